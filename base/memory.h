@@ -1,0 +1,58 @@
+#pragma once
+// Memory allocation, bounded strings, escapes, length-prefixed strings and
+// two-dimensional arrays.
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "base/types.h"
+
+void *xaxMalloc(int size);
+void *xaxRealloc(void *block, int size);
+void axFree(void *block);
+void axSetMemoryVerbose(int flag);
+int axGetMemoryVerbose(void);
+
+char *xaxStrClone(const char *text);
+char *xaxCloneString(const char *text);
+char *xaxDuplicateString(const char *text);
+char *xaxStrConcat(const char *first, const char *second);
+
+// Two-dimensional arrays: row pointers into one block of rows x columns.
+double **xaxDMatAlloc(int rows, int columns);
+void axDMatFree(double **matrix);
+float **xaxFMatAlloc(int rows, int columns);
+void axFMatFree(float **matrix);
+int32_t **xaxLMatAlloc(int rows, int columns);
+void axLMatFree(int32_t **matrix);
+int16_t **xaxSMatAlloc(int rows, int columns);
+void axSMatFree(int16_t **matrix);
+int **xaxIMatAlloc(int rows, int columns);
+void axIMatFree(int **matrix);
+char **xaxCMatAlloc(int rows, int columns);
+void axCMatFree(char **matrix);
+unsigned char **xaxUCMatAlloc(int rows, int columns);
+void axUCMatFree(unsigned char **matrix);
+
+char *axStrCopy(char *dst, int size, const char *src);
+char *axStrCat(char *dst, int size, const char *src);
+int axStrCaseCmp(const char *a, const char *b);
+int axStrNCaseCmp(const char *a, const char *b, int n);
+int axVSNPrintf(char *buf, int size, const char *format, va_list args);
+const char *axSkipBlank(const char *text);
+int axIsBlankString(const char *text);
+
+int axEscapeString(char *dst, int size, const char *src, const char *chars);
+int axUnescapeString(char *dst, int size, const char *src, const char *chars);
+
+void axCToPString(const char *src, unsigned char *pstr);
+void axPToCString(const unsigned char *pstr, char *dst);
+void axPStrCopy(const unsigned char *src, unsigned char *dst);
+void axPStrCat(unsigned char *dst, const unsigned char *src);
+
+// Decides whether the byte at text[index] is the second byte of a
+// double-byte character. The default knows no double-byte code page; the
+// locale code installs the test of the current code set.
+typedef int (*AxTrailByteTest)(const char *text, int index);
+void _axSetTrailByteTest(AxTrailByteTest test);
+int _axIsTrailByteAt(const char *text, int index);

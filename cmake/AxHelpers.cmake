@@ -1,0 +1,25 @@
+# ax_add_library(NAME DIR [DEPENDS libs...])
+# A shared library from every .cpp below DIR. Shared, so that plug-ins
+# loaded with dlopen share the program's allocator and global state.
+function(ax_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} SHARED ${sources})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# ax_add_test_suite(NAME [DEPENDS libs...])
+# One GoogleTest program from every .cpp in the calling folder.
+function(ax_add_test_suite name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    AX_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    AX_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "AX_TEST=1")
+endfunction()

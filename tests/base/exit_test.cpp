@@ -1,0 +1,119 @@
+#include "base/exit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string calls;
+void record(void *data) { calls += static_cast<const char *>(data); }
+
+int hook_status = -100;
+int hookReturning7(int status)
+{
+    hook_status = status;
+    return 7;
+}
+
+int setup_writes = 0;
+void countSetupWrite() { setup_writes++; }
+
+class ExitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        calls.clear();
+        setup_writes = 0;
+        axSetExitFunc(hookReturning7);
+        _axSetExitSetupWriter(countSetupWrite);
+    }
+    void TearDown() override
+    {
+        axCallExitCallbacks();
+        axSetExitFunc(nullptr);
+        _axSetExitSetupWriter(nullptr);
+    }
+};
+
+TEST_F(ExitTest, CallbacksRunMostRecentFirst)
+{
+    axAddExitCallback(record, (void *)"A");
+    axAddExitCallback(record, (void *)"B");
+    axAddExitCallback(record, (void *)"C");
+    EXPECT_EQ(axExit(1), 7);
+    EXPECT_EQ(calls, "CBA");
+    EXPECT_EQ(hook_status, 1);
+    EXPECT_EQ(setup_writes, 0);
+}
+
+TEST_F(ExitTest, StatusZeroWritesSetupFirst)
+{
+    axAddExitCallback(record, (void *)"A");
+    axExit(0);
+    EXPECT_EQ(setup_writes, 1);
+    EXPECT_EQ(calls, "A");
+}
+
+TEST_F(ExitTest, ListIsEmptyAfterExit)
+{
+    axAddExitCallback(record, (void *)"A");
+    axExit(1);
+    calls.clear();
+    axExit(1);
+    EXPECT_EQ(calls, "");
+}
+
+TEST_F(ExitTest, RemovedCallbackIsNotCalled)
+{
+    axAddExitCallback(record, (void *)"A");
+    axAddExitCallback(record, (void *)"B");
+    EXPECT_EQ(axRemoveExitCallback(record, "A"), 1);
+    EXPECT_EQ(axRemoveExitCallback(record, "never"), 0);
+    EXPECT_EQ(axRemoveExitCallback(nullptr, "A"), 0);
+    axCallExitCallbacks();
+    EXPECT_EQ(calls, "B");
+}
+
+TEST_F(ExitTest, NullCallbackIsRefused)
+{
+    EXPECT_EQ(axAddExitCallback(nullptr, nullptr), 0);
+}
+
+TEST_F(ExitTest, ManyCallbacksAllRunInReverse)
+{
+    static const char *const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    std::string expected;
+    for (int i = 0; i < 100; i++) {
+        ASSERT_EQ(axAddExitCallback(record, (void *)digits[i % 10]), 1);
+        expected.insert(0, digits[i % 10]);
+    }
+    axCallExitCallbacks();
+    EXPECT_EQ(calls, expected);
+}
+
+void registerAnother(void *)
+{
+    calls += "R";
+    axAddExitCallback(record, (void *)"late");
+}
+
+TEST_F(ExitTest, CallbackRegisteredDuringExitIsNotRevisited)
+{
+    axAddExitCallback(record, (void *)"A");
+    axAddExitCallback(registerAnother, nullptr);
+    axCallExitCallbacks();
+    EXPECT_EQ(calls, "RA");
+}
+
+TEST(ExitProcess, EndsProcessWithStatusWithoutHook)
+{
+    EXPECT_EXIT(
+        {
+            axSetExitFunc(nullptr);
+            axExit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+} // namespace
