@@ -1,0 +1,1 @@
+// The native layer: a Win32-shaped window system, GDI and devices on Linux.
