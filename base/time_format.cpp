@@ -27,7 +27,10 @@ int unitOfName(const char *name, size_t *prefix_length)
     struct Ending {
         const char *text;
         int unit;
-    } endings[] = {{"msec", AX_TIME_FORMAT_MSEC}, {"sec", AX_TIME_FORMAT_SEC}, {"m", AX_TIME_FORMAT_MSEC}, {"s", AX_TIME_FORMAT_SEC}};
+    } endings[] = {{"msec", AX_TIME_FORMAT_MSEC},
+                   {"sec", AX_TIME_FORMAT_SEC},
+                   {"m", AX_TIME_FORMAT_MSEC},
+                   {"s", AX_TIME_FORMAT_SEC}};
     for (const Ending &e : endings) {
         if (endsWith(name, length, e.text)) {
             *prefix_length = length - strlen(e.text);
@@ -170,7 +173,10 @@ int axTimeToStringN(int code, char *buf, int size, double seconds)
     }
 }
 
-int axTimeToString(int code, char *buf, double seconds) { return axTimeToStringN(code, buf, AX_TIME_STRING_SIZE, seconds); }
+int axTimeToString(int code, char *buf, double seconds)
+{
+    return axTimeToStringN(code, buf, AX_TIME_STRING_SIZE, seconds);
+}
 
 int axStringToTime(const char *text, int code, double *seconds)
 {

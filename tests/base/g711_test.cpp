@@ -134,7 +134,7 @@ TEST(G711, TranscodingFollowsTheRecommendationTables)
 
     struct Case {
         int mulaw, alaw;
-    // 0xAF and 0x2F: the table entry that older copies of the table got wrong.
+        // 0xAF and 0x2F: the table entry that older copies of the table got wrong.
     } rows[] = {{0xFF, 0xD5}, {0x7F, 0x55}, {0x80, 0xAA}, {0x00, 0x2A}, {0xAF, 0x9A}, {0x2F, 0x1A}};
     for (const Case &r : rows) EXPECT_EQ(axMuLawToALaw(r.mulaw), r.alaw) << r.mulaw;
     EXPECT_EQ(axALawToMuLaw(0xD5), 0xFE);

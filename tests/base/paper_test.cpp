@@ -29,7 +29,8 @@ TEST(Paper, MetricSeriesHalveFromSizeZero)
         uint32_t base;
         const char *prefix;
         double width0, height0;
-    } series[] = {{AX_PAPER_ISO_A, "A", 841, 1189}, {AX_PAPER_ISO_B, "ISO B", 1000, 1414}, {AX_PAPER_JIS_B, "JIS B", 1030, 1456}};
+    } series[] = {
+        {AX_PAPER_ISO_A, "A", 841, 1189}, {AX_PAPER_ISO_B, "ISO B", 1000, 1414}, {AX_PAPER_JIS_B, "JIS B", 1030, 1456}};
     for (const Series &s : series) {
         double w = s.width0, h = s.height0;
         for (int n = 0; n <= 6; n++) {
@@ -62,15 +63,24 @@ TEST(Paper, InchPapersAreTheirInchSizesInMillimetres)
         const char *name;
         double width_in, height_in;
     } cases[] = {
-        {0x10, "Letter", 8.5, 11},           {0x80000010u, "Government Letter", 8, 10.5},
-        {0x20, "Legal", 8.5, 14},            {0x40, "Tabloid", 11, 17},
-        {0x100, "Statement", 5.5, 8.5},      {0x200, "Quarto", 8, 10},
-        {0x400, "Foolscap, Folio", 8, 13},   {0x800, "Executive, Monarch", 7.25, 10.5},
-        {AX_PAPER_ANSI + 4, "ANSI A", 8.5, 11}, {AX_PAPER_ANSI + 3, "ANSI B", 11, 17},
-        {AX_PAPER_ANSI + 2, "ANSI C", 17, 22},  {AX_PAPER_ANSI + 1, "ANSI D", 22, 34},
-        {AX_PAPER_ANSI + 0, "ANSI E", 34, 44},  {AX_PAPER_ARCH + 4, "Arch A", 9, 12},
-        {AX_PAPER_ARCH + 3, "Arch B", 12, 18},  {AX_PAPER_ARCH + 2, "Arch C", 18, 24},
-        {AX_PAPER_ARCH + 1, "Arch D", 24, 36},  {AX_PAPER_ARCH + 0, "Arch E", 36, 48},
+        {0x10, "Letter", 8.5, 11},
+        {0x80000010u, "Government Letter", 8, 10.5},
+        {0x20, "Legal", 8.5, 14},
+        {0x40, "Tabloid", 11, 17},
+        {0x100, "Statement", 5.5, 8.5},
+        {0x200, "Quarto", 8, 10},
+        {0x400, "Foolscap, Folio", 8, 13},
+        {0x800, "Executive, Monarch", 7.25, 10.5},
+        {AX_PAPER_ANSI + 4, "ANSI A", 8.5, 11},
+        {AX_PAPER_ANSI + 3, "ANSI B", 11, 17},
+        {AX_PAPER_ANSI + 2, "ANSI C", 17, 22},
+        {AX_PAPER_ANSI + 1, "ANSI D", 22, 34},
+        {AX_PAPER_ANSI + 0, "ANSI E", 34, 44},
+        {AX_PAPER_ARCH + 4, "Arch A", 9, 12},
+        {AX_PAPER_ARCH + 3, "Arch B", 12, 18},
+        {AX_PAPER_ARCH + 2, "Arch C", 18, 24},
+        {AX_PAPER_ARCH + 1, "Arch D", 24, 36},
+        {AX_PAPER_ARCH + 0, "Arch E", 36, 48},
         {AX_PAPER_ARCH + 5, "Arch E1", 30, 42},
     };
     for (const Case &c : cases) {
