@@ -263,6 +263,7 @@ int axGetLocaleLanguage(const char *name, char *buffer, int size)
 
 int axGetLocaleCharset(const char *name, char *buffer, int size)
 {
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
     const char *canonical = axGetCanonicalLocale(name);
     if (canonical == nullptr) return 0;
     const char *dot = strrchr(canonical, '.');

@@ -35,7 +35,9 @@ constexpr CodeSet kEUCJP = {"EUC-JP", Shape::EUCJP,
 constexpr CodeSet kEUCKR = {"EUC-KR", Shape::DoubleByte, {{0xA1, 0xFE}, kNone, kNone}, {{0xA1, 0xFE}, kNone, kNone}};
 constexpr CodeSet kEUCCN = {"EUC-CN", Shape::DoubleByte, {{0xA1, 0xFE}, kNone, kNone}, {{0xA1, 0xFE}, kNone, kNone}};
 constexpr CodeSet kGBK = {"GBK", Shape::DoubleByte, {{0x81, 0xFE}, kNone, kNone}, {{0x40, 0x7E}, {0x80, 0xFE}, kNone}};
-constexpr CodeSet kBig5 = {"BIG5", Shape::DoubleByte, {{0x81, 0xFE}, kNone, kNone}, {{0x40, 0x7E}, {0xA1, 0xFE}, kNone}};
+constexpr CodeSet kBig5 = {"BIG5", Shape::DoubleByte,
+                           {{0x81, 0xFE}, kNone, kNone},
+                           {{0x40, 0x7E}, {0xA1, 0xFE}, kNone}};
 
 constexpr CodeSet singleByte(const char *name)
 {

@@ -141,8 +141,9 @@ TEST(Mutexes, OwnerLocksAgainAndOthersWaitForTheLastUnlock)
     EXPECT_EQ(axLockMutex(contender.mutex), 1);
     EXPECT_EQ(axTryLockMutex(contender.mutex), 1);
     AxThread *thread = axCreateThread(0, 0, lockFromOtherThread, &contender);
-    axSleep(20);
+    for (int i = 0; i < 5000 && contender.foreign_unlock.load() == -1; i++) axSleep(1);
     EXPECT_EQ(contender.foreign_unlock.load(), 0);
+    axSleep(20);
     EXPECT_FALSE(contender.locked.load());
     EXPECT_EQ(axUnlockMutex(contender.mutex), 1);
     axSleep(20);
@@ -376,7 +377,8 @@ TEST_F(CommandFiles, ArgumentsReachTheProgramUnchanged)
     EXPECT_EQ(log.waitForEnd(), (Calls{{0, 0}, {2, 0}, {1, 0}}));
     EXPECT_EQ(readFile(out), expected);
 
-    const char *argv[] = {"sh", "-c", script, out.c_str(), "a b", "it's", "say \"hi\"", "back\\slash", "$HOME", "", nullptr};
+    const char *argv[] = {"sh",       "-c",         script,  out.c_str(), "a b", "it's",
+                          "say \"hi\"", "back\\slash", "$HOME", "",          nullptr};
     CommandLog direct;
     ASSERT_EQ(axCreateCommandThreadArgs(argv, logCommand, &direct), 1);
     EXPECT_EQ(direct.waitForEnd(), (Calls{{0, 0}, {2, 0}, {1, 0}}));
