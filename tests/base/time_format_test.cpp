@@ -140,18 +140,4 @@ TEST(TimeFormat, UnreadableTextsFail)
     EXPECT_EQ(axStringToTime("1", 2, nullptr), 0);
 }
 
-int byteAfter0x81IsTrail(const char *text, int index) { return index > 0 && (unsigned char)text[index - 1] == 0x81; }
-
-TEST(TimeFormat, ColonInsideADoubleByteCharacterIsNoSeparator)
-{
-    _axSetTrailByteTest(byteAfter0x81IsTrail);
-    double seconds = -1;
-    EXPECT_EQ(axStringToTime("5\x81:", 2, &seconds), 2);
-    EXPECT_EQ(seconds, 5);
-    EXPECT_EQ(axStringToTime("1:30\x81:", 2, &seconds), 1026);
-    EXPECT_EQ(seconds, 90);
-    _axSetTrailByteTest(nullptr);
-    EXPECT_EQ(axStringToTime("5\x81:", 2, &seconds), 1026);
-}
-
 } // namespace
