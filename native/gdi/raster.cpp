@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -69,20 +71,23 @@ int gdiDashPattern(int style, const int **lengths)
     }
 }
 
-bool gdiMaskInit(GdiMask *mask, const GdiTarget &target, const RECT &area)
+bool gdiMaskInit(GdiMask *mask, const GdiTarget &target, const RECT &area, bool sparse)
 {
     RECT box = {std::max(target.bounds.left, area.left), std::max(target.bounds.top, area.top),
                 std::min(target.bounds.right, area.right),
                 std::min(target.bounds.bottom, area.bottom)};
+    mask->sparse = sparse;
+    mask->bytes.clear();
+    mask->points.clear();
     if (rectEmpty(box)) {
         mask->box = {0, 0, 0, 0};
         mask->stride = 0;
-        mask->bytes.clear();
         return false;
     }
     mask->box = box;
     mask->stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, box.right - box.left);
-    mask->bytes.assign(static_cast<size_t>(mask->stride) * (box.bottom - box.top), 0);
+    if (!sparse)
+        mask->bytes.assign(static_cast<size_t>(mask->stride) * (box.bottom - box.top), 0);
     return true;
 }
 
@@ -90,25 +95,92 @@ void gdiMaskSet(GdiMask *mask, int64_t x, int64_t y)
 {
     if (x < mask->box.left || x >= mask->box.right || y < mask->box.top || y >= mask->box.bottom)
         return;
-    mask->bytes[static_cast<size_t>(y - mask->box.top) * mask->stride + (x - mask->box.left)] =
-        255;
+    if (mask->sparse)
+        mask->points.push_back({static_cast<int>(x), static_cast<int>(y)});
+    else
+        mask->bytes[static_cast<size_t>(y - mask->box.top) * mask->stride + (x - mask->box.left)] =
+            255;
+}
+
+namespace {
+
+uint8_t *denseByte(GdiMask *mask, int x, int y)
+{
+    if (x < mask->box.left || x >= mask->box.right || y < mask->box.top || y >= mask->box.bottom)
+        return nullptr;
+    return &mask->bytes[static_cast<size_t>(y - mask->box.top) * mask->stride +
+                        (x - mask->box.left)];
+}
+
+// Sorted and without repeats, so that each pixel is applied once.
+void normalisePoints(std::vector<GdiMaskPoint> *points)
+{
+    auto less = [](const GdiMaskPoint &a, const GdiMaskPoint &b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    };
+    auto equal = [](const GdiMaskPoint &a, const GdiMaskPoint &b) {
+        return a.x == b.x && a.y == b.y;
+    };
+    std::sort(points->begin(), points->end(), less);
+    points->erase(std::unique(points->begin(), points->end(), equal), points->end());
+}
+
+} // namespace
+
+void gdiMaskSubtract(GdiMask *mask, const GdiMask &cut)
+{
+    if (cut.sparse) {
+        if (mask->sparse) {
+            std::vector<GdiMaskPoint> removed = cut.points;
+            normalisePoints(&removed);
+            normalisePoints(&mask->points);
+            std::vector<GdiMaskPoint> kept;
+            auto less = [](const GdiMaskPoint &a, const GdiMaskPoint &b) {
+                return a.y != b.y ? a.y < b.y : a.x < b.x;
+            };
+            std::set_difference(mask->points.begin(), mask->points.end(), removed.begin(),
+                                removed.end(), std::back_inserter(kept), less);
+            mask->points.swap(kept);
+            return;
+        }
+        for (const GdiMaskPoint &p : cut.points)
+            if (uint8_t *byte = denseByte(mask, p.x, p.y))
+                *byte = 0;
+        return;
+    }
+    if (mask->sparse) {
+        std::vector<GdiMaskPoint> kept;
+        for (const GdiMaskPoint &p : mask->points)
+            if (!gdiMaskGet(cut, p.x, p.y))
+                kept.push_back(p);
+        mask->points.swap(kept);
+        return;
+    }
+    RECT overlap = {std::max(mask->box.left, cut.box.left), std::max(mask->box.top, cut.box.top),
+                    std::min(mask->box.right, cut.box.right),
+                    std::min(mask->box.bottom, cut.box.bottom)};
+    for (int y = overlap.top; y < overlap.bottom; y++) {
+        uint8_t *row = denseByte(mask, overlap.left, y);
+        const uint8_t *cut_row =
+            &cut.bytes[static_cast<size_t>(y - cut.box.top) * cut.stride + (overlap.left - cut.box.left)];
+        for (int i = 0; i < overlap.right - overlap.left; i++)
+            if (cut_row[i] >= 128)
+                row[i] = 0;
+    }
 }
 
 bool gdiMaskGet(const GdiMask &mask, int64_t x, int64_t y)
 {
     if (x < mask.box.left || x >= mask.box.right || y < mask.box.top || y >= mask.box.bottom)
         return false;
+    if (mask.sparse) {
+        for (const GdiMaskPoint &p : mask.points)
+            if (p.x == x && p.y == y)
+                return true;
+        return false;
+    }
     return mask.bytes[static_cast<size_t>(y - mask.box.top) * mask.stride + (x - mask.box.left)] >=
            128;
-}
-
-void gdiMaskSubtract(GdiMask *mask, const GdiMask &cut)
-{
-    for (int y = mask->box.top; y < mask->box.bottom; y++)
-        for (int x = mask->box.left; x < mask->box.right; x++)
-            if (gdiMaskGet(cut, x, y))
-                mask->bytes[static_cast<size_t>(y - mask->box.top) * mask->stride +
-                            (x - mask->box.left)] = 0;
 }
 
 cairo_t *gdiMaskCairo(GdiMask *mask)
@@ -207,11 +279,19 @@ bool gdiTargetClipContains(const GdiTarget &target, int64_t x, int64_t y)
 
 namespace {
 
-// Calls visit(x, y, coverage) once for each pixel of the mask inside the
-// target's clip (the clip rectangles are disjoint).
+// Calls visit(pixel, coverage) once for each covered pixel of the mask
+// inside the target's clip (the clip rectangles are disjoint).
 template <typename Visit> void forEachCovered(const GdiTarget &target, const GdiMask &mask,
                                               Visit visit)
 {
+    if (mask.sparse) {
+        std::vector<GdiMaskPoint> points = mask.points;
+        normalisePoints(&points);
+        for (const GdiMaskPoint &p : points)
+            if (gdiTargetClipContains(target, p.x, p.y))
+                visit(target.pixels + static_cast<size_t>(p.y) * target.stride + p.x, 255);
+        return;
+    }
     RECT whole = mask.box;
     int rect_count = target.clip_rects == nullptr ? 1 : target.clip_count;
     for (int i = 0; i < rect_count; i++) {
@@ -228,24 +308,38 @@ template <typename Visit> void forEachCovered(const GdiTarget &target, const Gdi
     }
 }
 
+template <int Rop2> void applyRop(const GdiTarget &target, const GdiMask &mask, uint32_t pen)
+{
+    forEachCovered(target, mask, [pen](uint32_t *pixel, uint8_t coverage) {
+        if (coverage >= 128)
+            *pixel = gdiRop2(Rop2, *pixel & 0xFFFFFFu, pen);
+    });
+}
+
+template <int... Rops>
+void applyRopOf(int rop2, const GdiTarget &target, const GdiMask &mask, uint32_t pen,
+                std::integer_sequence<int, Rops...>)
+{
+    ((rop2 == Rops + 1 ? applyRop<Rops + 1>(target, mask, pen) : void()), ...);
+}
+
 } // namespace
 
 void gdiApplyMask(const GdiTarget &target, const GdiMask &mask, COLORREF color, int rop2)
 {
-    if (mask.bytes.empty())
+    if (mask.bytes.empty() && mask.points.empty())
         return;
+    if (rop2 < R2_BLACK || rop2 > R2_WHITE)
+        rop2 = R2_COPYPEN;
     // Bitwise operations give the same bits in either channel order.
     uint32_t pen = gdiPixelFromColorref(color);
-    forEachCovered(target, mask, [&](uint32_t *pixel, uint8_t coverage) {
-        if (coverage >= 128)
-            *pixel = gdiRop2(rop2, *pixel & 0xFFFFFFu, pen);
-    });
+    applyRopOf(rop2, target, mask, pen, std::make_integer_sequence<int, R2_WHITE>());
     gdiTargetDirty(target);
 }
 
 void gdiBlendMask(const GdiTarget &target, const GdiMask &mask, COLORREF color)
 {
-    if (mask.bytes.empty())
+    if (mask.bytes.empty() && mask.points.empty())
         return;
     uint32_t pen = gdiPixelFromColorref(color);
     forEachCovered(target, mask, [&](uint32_t *pixel, uint8_t coverage) {

@@ -12,22 +12,31 @@
 
 typedef struct _cairo cairo_t;
 
-// A byte per pixel over `box` (surface pixels); a value of 128 or more
-// covers the pixel.
+struct GdiMaskPoint {
+    int x;
+    int y;
+};
+
+// The pixels of one shape, in surface pixels inside `box`. Dense: a byte
+// per pixel of the box, 128 or more covering it (what cairo renders).
+// Sparse: a list of covered pixels (what the thin-line rasteriser makes),
+// repeats allowed; a pixel is still applied once.
 struct GdiMask {
     RECT box;
     int stride;
+    bool sparse;
     std::vector<uint8_t> bytes;
+    std::vector<GdiMaskPoint> points;
 };
 
 // The mask over the target's drawable bounds intersected with `area`
 // (surface pixels); false when nothing of it can be drawn.
-bool gdiMaskInit(GdiMask *mask, const GdiTarget &target, const RECT &area);
+bool gdiMaskInit(GdiMask *mask, const GdiTarget &target, const RECT &area, bool sparse = false);
 void gdiMaskSet(GdiMask *mask, int64_t x, int64_t y);
 bool gdiMaskGet(const GdiMask &mask, int64_t x, int64_t y);
 // Clears in `mask` every pixel that `cut` covers.
 void gdiMaskSubtract(GdiMask *mask, const GdiMask &cut);
-// A cairo context drawing into the mask in surface pixel coordinates,
+// A cairo context drawing into a dense mask in surface pixel coordinates,
 // aliased (each pixel covered or not by its centre). Destroy it after use.
 cairo_t *gdiMaskCairo(GdiMask *mask);
 

@@ -243,9 +243,10 @@ void drawOutlinedShape(Draw &draw, const std::vector<PointI> &outline, bool clos
                        int fill_mode, RECT area)
 {
     GdiMask pen_mask, gap_mask, fill_mask;
-    if (!gdiMaskInit(&pen_mask, draw.target, area))
+    bool thin = draw.pen != nullptr && thinPen(*draw.pen);
+    if (!gdiMaskInit(&pen_mask, draw.target, area, thin))
         return;
-    gdiMaskInit(&gap_mask, draw.target, area);
+    gdiMaskInit(&gap_mask, draw.target, area, true);
     bool with_pen = draw.pen != nullptr;
     bool with_gaps = styledThin(draw);
     draw.dc->style_phase = 0;
@@ -323,15 +324,17 @@ double radialAngle(const EllipseBox &box, int64_t x, int64_t y)
     return std::atan2(-(y - cy) / ry, (x - cx) / rx);
 }
 
-int curveSamples(const Ellipse2D &e, double sweep)
+// `density` samples per pixel of the longer radius per radian: the thin
+// ring needs several, paths for cairo about one.
+int curveSamples(const Ellipse2D &e, double sweep, double density)
 {
-    double samples = std::ceil(sweep * std::max(e.rx, e.ry) * 4.0) + 2.0;
+    double samples = std::ceil(sweep * std::max(e.rx, e.ry) * density) + 2.0;
     return static_cast<int>(std::clamp(samples, 2.0, static_cast<double>(kMaxCurveSamples)));
 }
 
-std::vector<PointD> sampleArc(const Ellipse2D &e, double start, double sweep)
+std::vector<PointD> sampleArc(const Ellipse2D &e, double start, double sweep, double density)
 {
-    int count = curveSamples(e, sweep);
+    int count = curveSamples(e, sweep, density);
     std::vector<PointD> points(count);
     for (int i = 0; i < count; i++)
         points[i] = ellipsePoint(e, start + sweep * i / (count - 1));
@@ -354,7 +357,7 @@ bool adjacent(const PointI &a, const PointI &b)
 // that the ring stays one pixel thin.
 std::vector<ChainPixel> ellipseRing(const Ellipse2D &e)
 {
-    std::vector<PointD> samples = sampleArc(e, 0, 2 * kPi);
+    std::vector<PointD> samples = sampleArc(e, 0, 2 * kPi, 4.0);
     std::vector<ChainPixel> ring;
     for (size_t i = 0; i < samples.size(); i++) {
         double angle = 2 * kPi * i / (samples.size() - 1);
@@ -456,7 +459,7 @@ BOOL drawEllipseShape(HDC handle, int left, int top, int right, int bottom, int 
         sweep = start == end ? 2 * kPi : normalisedSweep(start, end);
     }
     Ellipse2D pen_curve = penEllipse(draw, box);
-    std::vector<PointD> curve = sampleArc(pen_curve, start, sweep);
+    std::vector<PointD> curve = sampleArc(pen_curve, start, sweep, 1.0);
     std::vector<PointI> outline;
     if (draw.pen != nullptr && thinPen(*draw.pen))
         outline = arcPixels(ellipseRing(pen_curve), pen_curve, start, sweep);
@@ -470,7 +473,7 @@ BOOL drawEllipseShape(HDC handle, int left, int top, int right, int bottom, int 
     std::vector<PointD> fill_path;
     if (shape != ARC_OPEN) {
         Ellipse2D fill_curve = fillEllipse(draw, box);
-        fill_path = sampleArc(fill_curve, start, sweep);
+        fill_path = sampleArc(fill_curve, start, sweep, 1.0);
         if (shape == ARC_PIE)
             fill_path.push_back({fill_curve.cx, fill_curve.cy});
     }
@@ -514,13 +517,14 @@ BOOL LineTo(HDC handle, int x, int y)
     std::vector<PointI> points = {{toSurfaceX(draw, from.x), toSurfaceY(draw, from.y)},
                                   {toSurfaceX(draw, x), toSurfaceY(draw, y)}};
     GdiMask pen_mask, gap_mask;
-    if (!gdiMaskInit(&pen_mask, draw.target, areaOfPoints(points, penMargin(draw)))) {
+    bool thin = thinPen(*draw.pen);
+    if (!gdiMaskInit(&pen_mask, draw.target, areaOfPoints(points, penMargin(draw)), thin)) {
         draw.dc->style_phase += static_cast<int>(std::min<int64_t>(
             INT32_MAX / 2, std::max(std::llabs(points[1].x - points[0].x),
                                     std::llabs(points[1].y - points[0].y))));
         return TRUE;
     }
-    gdiMaskInit(&gap_mask, draw.target, pen_mask.box);
+    gdiMaskInit(&gap_mask, draw.target, pen_mask.box, true);
     bool with_gaps = styledThin(draw);
     strokePolyline(draw, points, false, false, &pen_mask, with_gaps ? &gap_mask : nullptr);
     paintShape(draw, nullptr, with_gaps ? &gap_mask : nullptr, &pen_mask);
@@ -537,9 +541,10 @@ BOOL Polyline(HDC handle, const POINT *points, int count)
     std::vector<PointI> outline = surfacePoints(draw, points, count);
     draw.dc->style_phase = 0;
     GdiMask pen_mask, gap_mask;
-    if (!gdiMaskInit(&pen_mask, draw.target, areaOfPoints(outline, penMargin(draw))))
+    if (!gdiMaskInit(&pen_mask, draw.target, areaOfPoints(outline, penMargin(draw)),
+                     thinPen(*draw.pen)))
         return TRUE;
-    gdiMaskInit(&gap_mask, draw.target, pen_mask.box);
+    gdiMaskInit(&gap_mask, draw.target, pen_mask.box, true);
     bool with_gaps = styledThin(draw);
     strokePolyline(draw, outline, false, false, &pen_mask, with_gaps ? &gap_mask : nullptr);
     paintShape(draw, nullptr, with_gaps ? &gap_mask : nullptr, &pen_mask);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "tests/native/gdi_test_support.h"
 
@@ -158,6 +159,69 @@ TEST(GdiArcs, AnArcRunsCounterClockwiseBetweenTheRadials)
         EXPECT_LE(ellipseDistance(x, y, 10, 5, 10, 5), 0.8) << x << "," << y;
         EXPECT_GE(x, 10) << x << "," << y;
         EXPECT_LE(y, 5) << x << "," << y;
+    }
+}
+
+// The caller's radial-point rule: a point on the box edge on the ray of
+// parametric angle `degrees` from the box centre.
+POINT radialPoint(int x, int y, int width, int height, double degrees)
+{
+    double g = (width + 1) / 2.0, e = (height + 1) / 2.0;
+    double a = degrees * 3.14159265358979323846 / 180.0;
+    double t = std::tan(a);
+    bool left = std::cos(a) < 0;
+    auto round = [](double v) { return int(std::floor(v + 0.5)); };
+    if (t >= e / g)
+        return {x + round(left ? g - g / t : g + g / t), left ? y + height + 1 : y};
+    return {left ? x : x + width + 1, y + round(left ? e + t * e : e - t * e)};
+}
+
+struct ArcCase {
+    int x, y, width, height;
+    double start, sweep; // degrees, counter-clockwise
+};
+
+// Every pixel of an arc lies on the ellipse within the swept angles, and
+// both ends are drawn where the radials cross the curve.
+TEST(GdiArcs, ArcsEndOnTheirRadials)
+{
+    const ArcCase cases[] = {
+        {0, 0, 20, 10, 0, 90},   {0, 0, 10, 10, 0, -45},  {4, 4, 40, 40, 30, 120},
+        {4, 4, 40, 24, 200, 100}, {4, 4, 30, 40, -60, 45}, {4, 4, 40, 40, 100, 300},
+    };
+    for (const ArcCase &c : cases) {
+        TestCanvas canvas(60, 60);
+        PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, 1, kPen), GetStockObject(NULL_BRUSH));
+        double from = c.sweep < 0 ? c.start + c.sweep : c.start;
+        double to = c.sweep < 0 ? c.start : c.start + c.sweep;
+        POINT start = radialPoint(c.x, c.y, c.width, c.height, from);
+        POINT end = radialPoint(c.x, c.y, c.width, c.height, to);
+        Arc(canvas.dc, c.x, c.y, c.x + c.width + 1, c.y + c.height + 1, start.x, start.y, end.x,
+            end.y);
+        // The ellipse through the outer pixels' centres, in pixel coordinates.
+        double cx = c.x + c.width / 2.0, cy = c.y + c.height / 2.0;
+        double rx = c.width / 2.0, ry = c.height / 2.0;
+        PixelSet pixels = canvas.painted();
+        std::string label = std::to_string(c.start) + " " + std::to_string(c.sweep);
+        ASSERT_FALSE(pixels.empty()) << label;
+        double sweep = (to - from) * 3.14159265358979323846 / 180.0;
+        double base = from * 3.14159265358979323846 / 180.0;
+        for (const auto &[px, py] : pixels) {
+            EXPECT_LE(ellipseDistance(px, py, cx, cy, rx, ry), 0.8) << label;
+            double angle = std::atan2(-(py - cy) / ry, (px - cx) / rx) - base;
+            angle = std::fmod(angle + 8 * 3.14159265358979323846, 2 * 3.14159265358979323846);
+            double slack = 1.5 / std::min(rx, ry);
+            bool within = angle <= sweep + slack || angle >= 2 * 3.14159265358979323846 - slack;
+            EXPECT_TRUE(within) << label << " pixel " << px << "," << py;
+        }
+        for (double degrees : {from, to}) {
+            double a = degrees * 3.14159265358979323846 / 180.0;
+            double ex = cx + rx * std::cos(a), ey = cy - ry * std::sin(a);
+            bool near = false;
+            for (const auto &[px, py] : pixels)
+                near = near || (std::fabs(px - ex) <= 1.0 && std::fabs(py - ey) <= 1.0);
+            EXPECT_TRUE(near) << label << " end at " << degrees;
+        }
     }
 }
 
