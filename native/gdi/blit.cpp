@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "native/gdi/draw.h"
 #include "native/gdi/raster.h"
 
 namespace {
@@ -73,20 +74,23 @@ int64_t sourceAt(const Span &span, int64_t i)
     return span.source + (span.mirrored ? span.source_count - 1 - j : j);
 }
 
-BOOL transfer(HDC dest_handle, int x, int y, int width, int height, HDC source_handle,
-              int source_x, int source_y, int source_width, int source_height, DWORD rop)
+} // namespace
+
+bool gdiRopUsesSource(DWORD rop)
 {
-    GdiDc *dest = gdiDcFromHandle(dest_handle);
+    return ropUses(rop, kSource);
+}
+
+BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, GdiDc *source_dc,
+                       int source_x, int source_y, int source_width, int source_height, DWORD rop)
+{
     GdiTarget target;
-    if (dest == nullptr || !gdiDcTarget(dest, &target))
+    if (!gdiDcTarget(dest, &target))
         return FALSE;
-    bool uses_source = ropUses(rop, kSource);
+    bool uses_source = source_dc != nullptr;
     GdiTarget source = {};
-    if (uses_source) {
-        GdiDc *source_dc = gdiDcFromHandle(source_handle);
-        if (source_dc == nullptr || !gdiDcTarget(source_dc, &source))
-            return FALSE;
-    }
+    if (uses_source && !gdiDcTarget(source_dc, &source))
+        return FALSE;
     if (width == 0 || height == 0 || source_width == 0 || source_height == 0)
         return TRUE;
     Span columns = makeSpan(static_cast<int64_t>(x) + target.origin_x, width,
@@ -130,27 +134,4 @@ BOOL transfer(HDC dest_handle, int x, int y, int width, int height, HDC source_h
     }
     gdiTargetDirty(target);
     return TRUE;
-}
-
-} // namespace
-
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x,
-            int source_y, DWORD rop)
-{
-    return transfer(dest, x, y, width, height, source, source_x, source_y, width, height, rop);
-}
-
-// Every stretch mode picks the nearest source pixel (COLORONCOLOR).
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x,
-                int source_y, int source_width, int source_height, DWORD rop)
-{
-    return transfer(dest, x, y, width, height, source, source_x, source_y, source_width,
-                    source_height, rop);
-}
-
-BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
-{
-    if (ropUses(rop, kSource))
-        return FALSE;
-    return transfer(dc, x, y, width, height, nullptr, 0, 0, width, height, rop);
 }

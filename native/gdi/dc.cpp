@@ -3,6 +3,8 @@
 
 #include "native/gdi/dc.h"
 
+#include "native/gdi/draw.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +16,8 @@ int surfaceTarget(GdiDc *dc, GdiTarget *target);
 int memoryTarget(GdiDc *dc, GdiTarget *target);
 void destroyNothing(GdiDc *) {}
 
-const GdiDcKind kSurfaceKind = {OBJ_DC, surfaceTarget, destroyNothing};
-const GdiDcKind kMemoryKind = {OBJ_MEMDC, memoryTarget, destroyNothing};
+const GdiDcKind kSurfaceKind = {OBJ_DC, surfaceTarget, destroyNothing, &gdiRasterDrawOps};
+const GdiDcKind kMemoryKind = {OBJ_MEMDC, memoryTarget, destroyNothing, &gdiRasterDrawOps};
 
 bool rectEmpty(const RECT &rect)
 {

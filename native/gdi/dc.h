@@ -2,8 +2,8 @@
 // Device context records. Internal to native/gdi.
 //
 // A DC has a kind (a table of functions) so that printer and metafile
-// contexts can join the surface kind; every drawing function reaches the
-// pixels through the kind's target function.
+// contexts can join the surface and memory kinds: every drawing function
+// goes through the kind's drawing table (native/gdi/draw.h).
 
 #include <cstdint>
 
@@ -40,12 +40,14 @@ struct GdiTarget {
 };
 
 struct GdiDc;
+struct GdiDrawOps;
 
 struct GdiDcKind {
     DWORD object_type; // OBJ_DC or OBJ_MEMDC
-    // Fills *target; 0 when the DC has nothing to draw on.
+    // Fills *target with the DC's pixels; 0 when it has none.
     int (*target)(GdiDc *dc, GdiTarget *target);
     void (*destroy)(GdiDc *dc);
+    const GdiDrawOps *draw;
 };
 
 struct GdiDc {

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <vector>
 
+#include "native/gdi/draw.h"
 #include "native/gdi/raster.h"
 
 namespace {
@@ -43,10 +44,10 @@ struct Draw {
     const GdiBrush *brush; // NULL for the NULL brush
 };
 
-bool beginDraw(HDC handle, Draw *draw)
+bool beginDraw(GdiDc *dc, Draw *draw)
 {
-    draw->dc = gdiDcFromHandle(handle);
-    if (draw->dc == nullptr || !gdiDcTarget(draw->dc, &draw->target))
+    draw->dc = dc;
+    if (!gdiDcTarget(dc, &draw->target))
         return false;
     const GdiPen &pen = draw->dc->state.pen->pen;
     const GdiBrush &brush = draw->dc->state.brush->brush;
@@ -442,20 +443,16 @@ double normalisedSweep(double start, double end)
     return sweep;
 }
 
-enum ArcShape { ARC_OPEN, ARC_PIE, ARC_FULL };
-
-BOOL drawEllipseShape(HDC handle, int left, int top, int right, int bottom, int start_x,
-                      int start_y, int end_x, int end_y, ArcShape shape)
+void drawEllipseShape(Draw &draw, const RECT &logical_box, POINT start_point, POINT end_point,
+                      GdiEllipseShape shape)
 {
-    Draw draw;
-    if (!beginDraw(handle, &draw))
-        return FALSE;
-    EllipseBox box = normaliseBox(draw, left, top, right, bottom);
+    EllipseBox box = normaliseBox(draw, logical_box.left, logical_box.top, logical_box.right,
+                                  logical_box.bottom);
     double start = 0;
     double sweep = 2 * kPi;
-    if (shape != ARC_FULL) {
-        start = radialAngle(box, toSurfaceX(draw, start_x), toSurfaceY(draw, start_y));
-        double end = radialAngle(box, toSurfaceX(draw, end_x), toSurfaceY(draw, end_y));
+    if (shape != GDI_ELLIPSE) {
+        start = radialAngle(box, toSurfaceX(draw, start_point.x), toSurfaceY(draw, start_point.y));
+        double end = radialAngle(box, toSurfaceX(draw, end_point.x), toSurfaceY(draw, end_point.y));
         sweep = start == end ? 2 * kPi : normalisedSweep(start, end);
     }
     Ellipse2D pen_curve = penEllipse(draw, box);
@@ -463,7 +460,7 @@ BOOL drawEllipseShape(HDC handle, int left, int top, int right, int bottom, int 
     std::vector<PointI> outline;
     if (draw.pen != nullptr && thinPen(*draw.pen))
         outline = arcPixels(ellipseRing(pen_curve), pen_curve, start, sweep);
-    if (shape == ARC_PIE) {
+    if (shape == GDI_PIE) {
         // The radial lines run straight between the arc's ends and the centre.
         PointD centre = {pen_curve.cx, pen_curve.cy};
         curve.push_back(centre);
@@ -471,16 +468,15 @@ BOOL drawEllipseShape(HDC handle, int left, int top, int right, int bottom, int 
                            static_cast<int64_t>(std::floor(centre.y))});
     }
     std::vector<PointD> fill_path;
-    if (shape != ARC_OPEN) {
+    if (shape != GDI_ARC) {
         Ellipse2D fill_curve = fillEllipse(draw, box);
         fill_path = sampleArc(fill_curve, start, sweep, 1.0);
-        if (shape == ARC_PIE)
+        if (shape == GDI_PIE)
             fill_path.push_back({fill_curve.cx, fill_curve.cy});
     }
     RECT area = areaAround(box.left, box.top, box.right, box.bottom, penMargin(draw));
-    bool closed = shape != ARC_OPEN;
+    bool closed = shape != GDI_ARC;
     drawOutlinedShape(draw, outline, closed, &curve, fill_path, WINDING, area);
-    return TRUE;
 }
 
 std::vector<PointI> surfacePoints(const Draw &draw, const POINT *points, int count)
@@ -491,88 +487,67 @@ std::vector<PointI> surfacePoints(const Draw &draw, const POINT *points, int cou
     return result;
 }
 
-} // namespace
-
-BOOL MoveToEx(HDC handle, int x, int y, POINT *previous)
+// A thin or wide open path; `count` points, the last one left out.
+void strokeOpenPath(Draw &draw, const std::vector<PointI> &points)
 {
-    GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr)
-        return FALSE;
-    if (previous != nullptr)
-        *previous = dc->state.position;
-    dc->state.position = {x, y};
-    dc->style_phase = 0;
-    return TRUE;
-}
-
-BOOL LineTo(HDC handle, int x, int y)
-{
-    Draw draw;
-    if (!beginDraw(handle, &draw))
-        return FALSE;
-    POINT from = draw.dc->state.position;
-    draw.dc->state.position = {x, y};
-    if (draw.pen == nullptr)
-        return TRUE;
-    std::vector<PointI> points = {{toSurfaceX(draw, from.x), toSurfaceY(draw, from.y)},
-                                  {toSurfaceX(draw, x), toSurfaceY(draw, y)}};
     GdiMask pen_mask, gap_mask;
     bool thin = thinPen(*draw.pen);
     if (!gdiMaskInit(&pen_mask, draw.target, areaOfPoints(points, penMargin(draw)), thin)) {
-        draw.dc->style_phase += static_cast<int>(std::min<int64_t>(
-            INT32_MAX / 2, std::max(std::llabs(points[1].x - points[0].x),
-                                    std::llabs(points[1].y - points[0].y))));
-        return TRUE;
+        // Off the surface: the dash pattern still moves on.
+        for (size_t i = 0; i + 1 < points.size(); i++)
+            draw.dc->style_phase += static_cast<int>(std::min<int64_t>(
+                1 << 24, std::max(std::llabs(points[i + 1].x - points[i].x),
+                                  std::llabs(points[i + 1].y - points[i].y))));
+        return;
     }
     gdiMaskInit(&gap_mask, draw.target, pen_mask.box, true);
     bool with_gaps = styledThin(draw);
     strokePolyline(draw, points, false, false, &pen_mask, with_gaps ? &gap_mask : nullptr);
     paintShape(draw, nullptr, with_gaps ? &gap_mask : nullptr, &pen_mask);
-    return TRUE;
 }
 
-BOOL Polyline(HDC handle, const POINT *points, int count)
+} // namespace
+
+void gdiRasterLine(GdiDc *dc, POINT from, POINT to)
 {
     Draw draw;
-    if (!beginDraw(handle, &draw) || points == nullptr || count < 2)
-        return FALSE;
-    if (draw.pen == nullptr)
-        return TRUE;
-    std::vector<PointI> outline = surfacePoints(draw, points, count);
+    if (!beginDraw(dc, &draw) || draw.pen == nullptr)
+        return;
+    strokeOpenPath(draw, {{toSurfaceX(draw, from.x), toSurfaceY(draw, from.y)},
+                          {toSurfaceX(draw, to.x), toSurfaceY(draw, to.y)}});
+}
+
+void gdiRasterPolyline(GdiDc *dc, const POINT *points, int count)
+{
+    Draw draw;
+    if (!beginDraw(dc, &draw) || draw.pen == nullptr)
+        return;
     draw.dc->style_phase = 0;
-    GdiMask pen_mask, gap_mask;
-    if (!gdiMaskInit(&pen_mask, draw.target, areaOfPoints(outline, penMargin(draw)),
-                     thinPen(*draw.pen)))
-        return TRUE;
-    gdiMaskInit(&gap_mask, draw.target, pen_mask.box, true);
-    bool with_gaps = styledThin(draw);
-    strokePolyline(draw, outline, false, false, &pen_mask, with_gaps ? &gap_mask : nullptr);
-    paintShape(draw, nullptr, with_gaps ? &gap_mask : nullptr, &pen_mask);
-    return TRUE;
+    strokeOpenPath(draw, surfacePoints(draw, points, count));
 }
 
-BOOL Polygon(HDC handle, const POINT *points, int count)
+void gdiRasterPolygon(GdiDc *dc, const POINT *points, int count)
 {
     Draw draw;
-    if (!beginDraw(handle, &draw) || points == nullptr || count < 2)
-        return FALSE;
+    if (!beginDraw(dc, &draw))
+        return;
     std::vector<PointI> outline = surfacePoints(draw, points, count);
     std::vector<PointD> fill_path(count);
     for (int i = 0; i < count; i++)
         fill_path[i] = {static_cast<double>(outline[i].x), static_cast<double>(outline[i].y)};
     drawOutlinedShape(draw, outline, true, nullptr, fill_path, draw.dc->state.poly_fill_mode,
                       areaOfPoints(outline, penMargin(draw)));
-    return TRUE;
 }
 
-BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
+void gdiRasterRectangle(GdiDc *dc, const RECT &logical_box)
 {
     Draw draw;
-    if (!beginDraw(handle, &draw))
-        return FALSE;
-    EllipseBox box = normaliseBox(draw, left, top, right, bottom);
+    if (!beginDraw(dc, &draw))
+        return;
+    EllipseBox box = normaliseBox(draw, logical_box.left, logical_box.top, logical_box.right,
+                                  logical_box.bottom);
     if (box.right == box.left || box.bottom == box.top)
-        return TRUE;
+        return;
     int64_t shrink = draw.pen == nullptr ? 1 : 0;
     double fr = static_cast<double>(box.right - shrink);
     double fb = static_cast<double>(box.bottom - shrink);
@@ -590,53 +565,34 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
     RECT area = areaAround(box.left, box.top, box.right, box.bottom, penMargin(draw));
     drawOutlinedShape(draw, outline, true, wide.empty() ? nullptr : &wide, fill_path, WINDING,
                       area);
-    return TRUE;
 }
 
-BOOL Ellipse(HDC handle, int left, int top, int right, int bottom)
-{
-    return drawEllipseShape(handle, left, top, right, bottom, 0, 0, 0, 0, ARC_FULL);
-}
-
-BOOL Arc(HDC handle, int left, int top, int right, int bottom, int start_x, int start_y,
-         int end_x, int end_y)
-{
-    return drawEllipseShape(handle, left, top, right, bottom, start_x, start_y, end_x, end_y,
-                            ARC_OPEN);
-}
-
-BOOL Pie(HDC handle, int left, int top, int right, int bottom, int start_x, int start_y,
-         int end_x, int end_y)
-{
-    return drawEllipseShape(handle, left, top, right, bottom, start_x, start_y, end_x, end_y,
-                            ARC_PIE);
-}
-
-int FillRect(HDC handle, const RECT *rect, HBRUSH brush_handle)
+void gdiRasterEllipse(GdiDc *dc, const RECT &box, POINT start, POINT end, GdiEllipseShape shape)
 {
     Draw draw;
-    GdiObject *brush = gdiHandleLookup(brush_handle, GDI_KIND_BRUSH);
-    if (rect == nullptr || brush == nullptr || !beginDraw(handle, &draw))
-        return 0;
-    if (brush->brush.style == BS_NULL)
-        return 1;
-    int64_t l = toSurfaceX(draw, rect->left), r = toSurfaceX(draw, rect->right);
-    int64_t t = toSurfaceY(draw, rect->top), b = toSurfaceY(draw, rect->bottom);
-    if (r <= l || b <= t)
-        return 1;
+    if (beginDraw(dc, &draw))
+        drawEllipseShape(draw, box, start, end, shape);
+}
+
+// The brush as it is, whatever the raster operation.
+void gdiRasterFillRect(GdiDc *dc, const RECT &rect, COLORREF color)
+{
+    Draw draw;
+    if (!beginDraw(dc, &draw))
+        return;
+    int64_t l = toSurfaceX(draw, rect.left), r = toSurfaceX(draw, rect.right);
+    int64_t t = toSurfaceY(draw, rect.top), b = toSurfaceY(draw, rect.bottom);
     GdiMask mask;
-    if (!gdiMaskInit(&mask, draw.target, areaAround(l, t, r - 1, b - 1, 0)))
-        return 1;
+    if (r <= l || b <= t || !gdiMaskInit(&mask, draw.target, areaAround(l, t, r - 1, b - 1, 0)))
+        return;
     std::fill(mask.bytes.begin(), mask.bytes.end(), 255);
-    // FillRect paints the brush as it is, whatever the raster operation.
-    gdiApplyMask(draw.target, mask, brush->brush.color, R2_COPYPEN);
-    return 1;
+    gdiApplyMask(draw.target, mask, color, R2_COPYPEN);
 }
 
-COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
+COLORREF gdiRasterSetPixel(GdiDc *dc, int x, int y, COLORREF color)
 {
     Draw draw;
-    if (!beginDraw(handle, &draw))
+    if (!beginDraw(dc, &draw))
         return CLR_INVALID;
     int64_t sx = toSurfaceX(draw, x);
     int64_t sy = toSurfaceY(draw, y);
@@ -648,10 +604,10 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
     return color;
 }
 
-COLORREF GetPixel(HDC handle, int x, int y)
+COLORREF gdiRasterGetPixel(GdiDc *dc, int x, int y)
 {
     Draw draw;
-    if (!beginDraw(handle, &draw))
+    if (!beginDraw(dc, &draw))
         return CLR_INVALID;
     int64_t sx = toSurfaceX(draw, x);
     int64_t sy = toSurfaceY(draw, y);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "native/gdi/draw.h"
 #include "native/gdi/raster.h"
 
 namespace {
@@ -268,15 +269,11 @@ BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE *size)
     return TRUE;
 }
 
-BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length)
+void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length)
 {
-    GdiDc *dc = gdiDcFromHandle(handle);
     GdiTarget target;
-    if (dc == nullptr || length < 0 || (text == nullptr && length > 0) ||
-        !gdiDcTarget(dc, &target))
-        return FALSE;
-    if (length == 0)
-        return TRUE;
+    if (!gdiDcTarget(dc, &target))
+        return;
     const GdiFont &font = *selectedFont(dc);
     Metrics metrics = measure(font.description);
     PangoLayout *layout = makeLayout(font, text, length);
@@ -304,5 +301,4 @@ BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length)
         gdiBlendMask(target, mask, dc->state.text_color);
     }
     g_object_unref(layout);
-    return TRUE;
 }
