@@ -9,6 +9,7 @@
 #include <cstring>
 #include <pthread.h>
 
+#include "native/gdi/bitmap.h"
 #include "native/gdi/dc.h"
 
 namespace {
@@ -251,6 +252,9 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_c
     bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
     if (brush == nullptr || line_style > PS_INSIDEFRAME || style_count != 0 || user_style)
         return nullptr;
+    if ((brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL) ||
+        (style & PS_TYPE_MASK & ~PS_GEOMETRIC) != 0)
+        return nullptr;
     if (!geometric && width != 1)
         return nullptr;
     if (width > 0x7FFF)
@@ -265,7 +269,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_c
     COLORREF color = brush->lbColor & 0xFFFFFFu;
     if (brush->lbStyle == BS_NULL)
         line_style = PS_NULL;
-    object->pen = {line_style, static_cast<int>(width), end_cap, join, geometric, color};
+    object->pen = {line_style, static_cast<int>(width), end_cap, join, true, color};
     return reinterpret_cast<HPEN>(object->handle);
 }
 
@@ -345,11 +349,18 @@ DWORD GetObjectType(HGDIOBJ handle)
     if (object == nullptr)
         return 0;
     switch (object->kind) {
-    case GDI_KIND_PEN: return object->pen.geometric ? OBJ_EXTPEN : OBJ_PEN;
+    case GDI_KIND_PEN: return object->pen.extended ? OBJ_EXTPEN : OBJ_PEN;
     case GDI_KIND_BRUSH: return OBJ_BRUSH;
     case GDI_KIND_FONT: return OBJ_FONT;
     case GDI_KIND_BITMAP: return OBJ_BITMAP;
     case GDI_KIND_DC: return object->dc->kind->object_type;
     default: return 0;
     }
+}
+
+NativeSurface *nativeBitmapSurface(HBITMAP handle)
+{
+    gdiAssertGuiThread();
+    GdiObject *object = gdiHandleLookup(handle, GDI_KIND_BITMAP);
+    return object == nullptr ? nullptr : object->bitmap.surface;
 }

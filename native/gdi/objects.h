@@ -25,7 +25,7 @@ struct GdiPen {
     int width;      // device pixels; 0 and 1 draw thin lines
     int end_cap;    // PS_ENDCAP_*
     int join;       // PS_JOIN_*
-    bool geometric; // made by ExtCreatePen with PS_GEOMETRIC
+    bool extended;  // made by ExtCreatePen
     COLORREF color;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "native/gdi/bitmap.h"
 #include "tests/native/gdi_test_support.h"
 
 namespace {
@@ -39,8 +40,16 @@ TEST(GdiBlit, ANewBitmapIsBlackAndAFreshMemoryDcHasOnePixel)
     HGDIOBJ original = SelectObject(dc, bitmap);
     EXPECT_EQ(GetPixel(dc, 2, 1), RGB(0, 0, 0));
     EXPECT_EQ(GetPixel(dc, 3, 1), CLR_INVALID);
+    // The back ends read a bitmap's pixels through its surface.
+    SetPixel(dc, 1, 1, RGB(0x11, 0x22, 0x33));
+    NativeSurface *surface = nativeBitmapSurface(bitmap);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(nativeDCSurface(dc, nullptr, nullptr), surface);
+    int stride = 0;
+    EXPECT_EQ(nativeSurfacePixels(surface, &stride)[stride + 1] & 0xFFFFFFu, 0x112233u);
     SelectObject(dc, original);
     DeleteObject(bitmap);
+    EXPECT_EQ(nativeBitmapSurface(bitmap), nullptr);
     DeleteDC(dc);
 }
 
