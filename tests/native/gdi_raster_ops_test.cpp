@@ -127,6 +127,12 @@ TEST(GdiRasterOps, XorDrawnTwiceRestoresEveryPixel)
         {"pie", thinPen, brush, [](HDC dc) { Pie(dc, 5, 5, 55, 45, 55, 30, 5, 5); }},
         {"wide pie", wideMiterPen, brush, [](HDC dc) { Pie(dc, 5, 5, 55, 45, 5, 30, 55, 5); }},
         {"ellipse", widePen, brush, [](HDC dc) { Ellipse(dc, 4, 6, 56, 50); }},
+        {"ellipse across the edges", widePen, brush, [](HDC dc) { Ellipse(dc, -30, -10, 40, 90); }},
+        {"far polygon", thinPen, brush,
+         [](HDC dc) {
+             const POINT far[] = {{-100000, 30}, {30, -100000}, {100000, 59}, {20, 100000}};
+             Polygon(dc, far, 4);
+         }},
     };
     for (const XorCase &c : cases) {
         TestCanvas canvas(60, 60);
