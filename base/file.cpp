@@ -9,6 +9,7 @@
 
 #include "base/debug.h"
 #include "base/memory.h"
+#include "base/trail_scan.h"
 #include "base/path.h"
 
 namespace {
@@ -99,10 +100,11 @@ int axCreateDirRecursive(const char *path, int mode)
     if (isEmpty(path)) return 0;
     std::string prefix;
     int length = (int)strlen(path);
+    AxTrailScan trail;
     for (int i = 0; i < length; i++) {
         prefix += path[i];
-        bool boundary = i == length - 1 ||
-                        (i > 0 && path[i] == '/' && !_axIsTrailByteAt(path, i));
+        bool is_trail = trail.next(path[i]);
+        bool boundary = i == length - 1 || (i > 0 && path[i] == '/' && !is_trail);
         if (!boundary || axIsDir(prefix.c_str())) continue;
         if (!axCreateDir(prefix.c_str(), mode)) return 0;
     }

@@ -5,13 +5,15 @@
 
 #include "base/folders.h"
 #include "base/memory.h"
+#include "base/trail_scan.h"
 
 int _axFindLastByte(const char *text, char c)
 {
     if (text == nullptr) return -1;
     int found = -1;
+    AxTrailScan trail;
     for (int i = 0; text[i] != '\0'; i++) {
-        if (text[i] == c && !_axIsTrailByteAt(text, i)) found = i;
+        if (!trail.next(text[i]) && text[i] == c) found = i;
     }
     return found;
 }
@@ -19,8 +21,9 @@ int _axFindLastByte(const char *text, char c)
 int _axFindFirstByte(const char *text, char c)
 {
     if (text == nullptr) return -1;
+    AxTrailScan trail;
     for (int i = 0; text[i] != '\0'; i++) {
-        if (text[i] == c && !_axIsTrailByteAt(text, i)) return i;
+        if (!trail.next(text[i]) && text[i] == c) return i;
     }
     return -1;
 }

@@ -14,6 +14,7 @@
 #include "base/memory.h"
 #include "base/path.h"
 #include "base/text_line.h"
+#include "base/trail_scan.h"
 
 namespace {
 
@@ -67,9 +68,10 @@ std::string escapeValue(const char *text)
     if (!hasText(text)) return kEmptyText;
     int length = (int)strlen(text);
     std::string result;
+    AxTrailScan trail;
     for (int i = 0; i < length; i++) {
         char c = text[i];
-        bool plain = !_axIsTrailByteAt(text, i);
+        bool plain = !trail.next(c);
         if (plain && c == '\n') {
             result += "\\n";
             continue;

@@ -8,6 +8,7 @@
 #include "base/file.h"
 #include "base/memory.h"
 #include "base/path.h"
+#include "base/trail_scan.h"
 
 namespace {
 
@@ -78,26 +79,6 @@ private:
     int position_ = 0;
 };
 
-// Tells, byte by byte, whether a byte is the second byte of a double-byte
-// character (a byte after such a second byte never is).
-class TrailTracker {
-public:
-    bool next(int c)
-    {
-        char pair[3] = {(char)previous_, (char)c, '\0'};
-        bool trail = have_previous_ && !previous_trail_ && _axIsTrailByteAt(pair, 1);
-        previous_ = c;
-        previous_trail_ = trail;
-        have_previous_ = true;
-        return trail;
-    }
-
-private:
-    int previous_ = 0;
-    bool have_previous_ = false;
-    bool previous_trail_ = false;
-};
-
 bool isLineEnd(int c) { return c == '\n' || c == '\r'; }
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 
@@ -127,13 +108,13 @@ int readLogicalLine(char *buffer, int size, Source &in, int *was_cut)
 {
     if (buffer == nullptr || size <= 0) return -1;
     Output out{buffer, size};
-    TrailTracker trail;
+    AxTrailScan trail;
     bool seen = false, escaped = false, backslash_stored = false;
     int quote = 0;
     for (;;) {
         int c = in.get();
         if (c == EOF) break;
-        bool is_trail = trail.next(c);
+        bool is_trail = trail.next((char)c);
         bool was_escaped = escaped;
         escaped = false;
         if (c == '\r' || (c == '\n' && quote == 0)) {
@@ -171,13 +152,13 @@ int readLogicalLine(char *buffer, int size, Source &in, int *was_cut)
 bool readRawLine(char *buffer, int size, Source &in)
 {
     Output out{buffer, size};
-    TrailTracker trail;
+    AxTrailScan trail;
     bool any = false, escaped = false, backslash_stored = false;
     for (;;) {
         int c = in.get();
         if (c == EOF) break;
         any = true;
-        bool is_trail = trail.next(c);
+        bool is_trail = trail.next((char)c);
         if (isLineEnd(c)) {
             if (c == '\r') in.skipLineFeed();
             if (!escaped) break;
@@ -230,14 +211,14 @@ struct ColumnReader {
 
 int readColumn(ColumnReader &reader, Source &in)
 {
-    TrailTracker trail;
+    AxTrailScan trail;
     bool any_input = false, escaped = false;
     int quote = 0;
     for (;;) {
         int c = in.get();
         if (c == EOF) break;
         any_input = true;
-        bool is_trail = trail.next(c);
+        bool is_trail = trail.next((char)c);
         if (escaped) {
             escaped = false;
             if (isLineEnd(c)) {
@@ -325,17 +306,18 @@ struct Writer {
 bool needsQuotation(const char *text)
 {
     if (text[0] == '\0') return true;
+    AxTrailScan trail;
     for (int i = 0; text[i] != '\0'; i++) {
-        if ((isBlank(text[i]) || isLineEnd(text[i])) && !_axIsTrailByteAt(text, i)) return true;
+        bool is_trail = trail.next(text[i]);
+        if ((isBlank(text[i]) || isLineEnd(text[i])) && !is_trail) return true;
     }
     return false;
 }
 
-// The escape pair for byte i of text, or a plain byte.
-int escapedForm(const char *text, int i, bool newline_as_n, char pair[2])
+// The escape pair for byte c, or the plain byte.
+int escapedForm(char c, bool is_trail, bool newline_as_n, char pair[2])
 {
-    char c = text[i];
-    if (_axIsTrailByteAt(text, i)) {
+    if (is_trail) {
         pair[0] = c;
         return 1;
     }
@@ -355,9 +337,10 @@ int escapedForm(const char *text, int i, bool newline_as_n, char pair[2])
 
 int writeEscaped(const char *text, Writer &out, bool newline_as_n)
 {
+    AxTrailScan trail;
     for (int i = 0; text[i] != '\0'; i++) {
         char pair[2];
-        int count = escapedForm(text, i, newline_as_n, pair);
+        int count = escapedForm(text[i], trail.next(text[i]), newline_as_n, pair);
         if (!out.write(pair, count)) break;
     }
     return out.length;
@@ -545,9 +528,10 @@ int axSGetNLabelValue(const char *line, char *label, int label_size, char *value
     Output key{label, label_size}, text{value, value_size};
     enum { kLead, kLabel, kGap, kValue } part = kLead;
     bool escaped = false, pending_blank = false;
+    AxTrailScan trail;
     for (int i = 0; line[i] != '\0'; i++) {
         int c = (unsigned char)line[i];
-        bool plain = !escaped && !_axIsTrailByteAt(line, i);
+        bool plain = !trail.next(line[i]) && !escaped;
         bool was_escaped = escaped;
         escaped = false;
         if (plain && c == '\\') {

@@ -16,6 +16,7 @@
 #define AX_LABEL_SIZE 128
 #define AX_VALUE_SIZE 8192
 
+// A NULL stream reads the library's input stream.
 int axFGetNLine(char *buffer, int size, FILE *stream);
 int axFGetLine(char *buffer, FILE *stream);
 int axGetNLine(char *buffer, int size);
