@@ -30,7 +30,13 @@ const int kUsagePartSize = 256;
 int lowType(intptr_t type) { return (int)(type & 0xff); }
 bool hasText(const char *text) { return text != nullptr && text[0] != '\0'; }
 
-bool isPathType(int type) { return type == AX_TYPE_STRING || type == AX_TYPE_STRING_A; }
+// Texts and characters given by the user are taken whole: a '|' or '@' in
+// a file name or a lone '|' is the value itself. Only defaults are choice
+// lists for these types.
+bool isTakenWhole(int type)
+{
+    return type == AX_TYPE_STRING || type == AX_TYPE_STRING_A || type == AX_TYPE_CHAR;
+}
 
 // The value a text stands for: the item marked with '@' of a '|' list,
 // else the text up to its first '|'.
@@ -133,14 +139,12 @@ int clearValue(AxOption *option, bool initial)
     return -1;
 }
 
-// File names and other strings given by the user are taken whole: a '|'
-// or '@' in them is part of the name. Defaults may be choice lists.
 int convertOptionValue(AxOption *option, const char *text, bool initial)
 {
     if (option == nullptr) return -1;
     if (!hasText(text)) return clearValue(option, initial);
     int type = lowType(option->type);
-    std::string value = isPathType(type) && !initial ? std::string(text) : chooseValue(text);
+    std::string value = isTakenWhole(type) && !initial ? std::string(text) : chooseValue(text);
     if (type == AX_TYPE_STRING_A && value.size() >= AX_OPTION_TEXT_SIZE) {
         axWarning("Value too long (at most %d characters): %.40s...\n", AX_OPTION_TEXT_SIZE - 1,
                   value.c_str());
@@ -409,7 +413,7 @@ AxOptions *axAllocOptions(int num_option, AxOption *table)
 {
     auto *options = static_cast<AxOptions *>(xaxMalloc(sizeof(AxOptions)));
     memset(options, 0, sizeof(AxOptions));
-    options->num_option = num_option > 0 ? num_option : 0;
+    options->num_option = num_option > 0 && table != nullptr ? num_option : 0;
     options->option = table;
     options->section = 1;
     options->arg_index = 1;

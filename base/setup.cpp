@@ -94,6 +94,11 @@ std::string valueText(AxOption *row)
     if (axEqOptionType(type, AX_TYPE_STRING_A)) {
         return escapeValue(static_cast<const char *>(row->value));
     }
+    // A blank, '#' or backslash alone would be lost or join the next line.
+    if (axEqOptionType(type, AX_TYPE_CHAR)) {
+        char letter[2] = {*static_cast<const char *>(row->value), '\0'};
+        return escapeValue(letter);
+    }
     char text[AX_OPTION_TEXT_SIZE];
     if (!_axGetOptionSetupString(row, text, sizeof(text))) return "";
     return text;

@@ -230,6 +230,7 @@ TEST(OptionValues, ConversionByType)
         {AX_TYPE_DOUBLE, &real, "8000", 1, "8000.0"},
         {AX_TYPE_DOUBLE, &real, "0.125", 1, "0.125"},
         {AX_TYPE_CHAR, &character, "xyz", 1, "x"},
+        {AX_TYPE_CHAR, &character, "|", 1, "|"},
         {AX_TYPE_STRING, &string, "a b|c", 1, "a b|c"},
         {AX_TYPE_STRING, &string, "@name", 1, "@name"},
         {AX_TYPE_STRING, &string, "", -1, ""},

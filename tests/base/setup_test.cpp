@@ -128,7 +128,7 @@ TEST_F(SetupTest, WrittenFormat)
               "choice 1\n"
               "single 0.000000\n"
               "real 44100.000000\n"
-              "letter \n"
+              "letter \"\"\n"
               "name a\\ \\ b \\#1\n"
               "fixed \\ lead\n");
     struct stat info;
@@ -152,7 +152,7 @@ TEST_F(SetupTest, RoundTripKeepsEveryValue)
         written.choice = 7;
         written.single = 0.1f;
         written.real = 0.1 + 0.2;
-        written.letter = 'z';
+        written.letter = text[0] != '\0' ? text[0] : 'z';
         written.setName(text);
         axStrCopy(written.fixed, sizeof(written.fixed), text);
         ASSERT_EQ(axWriteSetup(path().c_str(), options), 1);
@@ -169,7 +169,7 @@ TEST_F(SetupTest, RoundTripKeepsEveryValue)
         EXPECT_EQ(read.choice, 7);
         EXPECT_EQ(read.single, 0.1f);
         EXPECT_EQ(read.real, 0.1 + 0.2);
-        EXPECT_EQ(read.letter, 'z');
+        EXPECT_EQ(read.letter, text[0] != '\0' ? text[0] : 'z');
         EXPECT_STREQ(read.name != nullptr ? read.name : "", text) << readText(path());
         EXPECT_STREQ(read.fixed, text);
         axFreeOptionsValues(again, 0);
