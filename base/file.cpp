@@ -111,15 +111,9 @@ int axCreateDirRecursive(const char *path, int mode)
     return 1;
 }
 
-int axRemoveFile(const char *path)
-{
-    return !isEmpty(path) && unlink(path) == 0 ? 1 : 0;
-}
+int axRemoveFile(const char *path) { return !isEmpty(path) && unlink(path) == 0 ? 1 : 0; }
 
-int axRemoveDir(const char *path)
-{
-    return !isEmpty(path) && rmdir(path) == 0 ? 1 : 0;
-}
+int axRemoveDir(const char *path) { return !isEmpty(path) && rmdir(path) == 0 ? 1 : 0; }
 
 int axRenameFile(const char *from, const char *to)
 {

@@ -188,14 +188,20 @@ const SpecialDir kSpecialDirs[] = {
     {20, "XDG_MUSIC_DIR", -1, {"My Music", "Music", "music"}},
     {21, nullptr, 20, {"My Sounds", "My Sound", "Sounds", "Sound", "sounds", "sound"}},
     {25, "XDG_VIDEOS_DIR", -1, {"My Movies", "My Movie", "Movies", "movies", "movie"}},
-    {30, nullptr, -1,
+    {30,
+     nullptr,
+     -1,
      {"My Applications", "My Application", "Applications", "applications", "Application",
       "application", "bin"}},
     {31, nullptr, -1, {"Libraries", "Library", "libraries", "library", "lib"}},
-    {40, "XDG_DOWNLOAD_DIR", -1,
+    {40,
+     "XDG_DOWNLOAD_DIR",
+     -1,
      {"Downloads", "Download", "downloads", "download", "Archives", "Archive", "archive", "Tools",
       "Tool", "tools", "tool"}},
-    {50, nullptr, -1,
+    {50,
+     nullptr,
+     -1,
      {"My Sites", "My Site", "Sites", "Site", "URIs", "URI", "URLs", "URL", "Sites", "Site"}},
 };
 
@@ -292,8 +298,10 @@ const char *axGetDefaultDir(void)
     if (cache.program[0] == '\0') {
         std::string path = programPath();
         const char *base = axGetBaseName(path.c_str());
-        std::string dir = base == nullptr ? std::string("/") : path.substr(0, (size_t)(base - path.c_str()));
-        if (!store(cache.program, kFolderSize, withoutTrailingSeparator(dir))) store(cache.program, kFolderSize, "/");
+        std::string dir =
+            base == nullptr ? std::string("/") : path.substr(0, (size_t)(base - path.c_str()));
+        if (!store(cache.program, kFolderSize, withoutTrailingSeparator(dir)))
+            store(cache.program, kFolderSize, "/");
         axDebug(80, "axGetDefaultDir", "ax_default_directory = %s\n", cache.program);
     }
     return cache.program;
@@ -343,7 +351,8 @@ int axCreateApplicationDir(char *buf, int size, int *is_appdata, const char *app
                            const char *company, int create)
 {
     std::string fallback = axGetHomeDir();
-    std::string name = application != nullptr && application[0] != '\0' ? application : programStem();
+    std::string name =
+        application != nullptr && application[0] != '\0' ? application : programStem();
     std::string result = fallback;
     int flag = 0;
     if (!name.empty()) {

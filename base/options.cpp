@@ -250,15 +250,15 @@ std::string valueTextFor(AxOption *option)
 std::string labelKey(AxOption *option)
 {
     char *key = xaxGetOptionLabel(option, 0);
-    std::string result = key != nullptr ? key : "?" "?" "?";
+    std::string result = key != nullptr ? key
+                                        : "?"
+                                          "?"
+                                          "?";
     axFree(key);
     return result;
 }
 
-bool variableIsSet(const AxOption *option)
-{
-    return *static_cast<const int *>(option->value) != 0;
-}
+bool variableIsSet(const AxOption *option) { return *static_cast<const int *>(option->value) != 0; }
 
 std::string usageLineText(AxOption *option)
 {
@@ -314,8 +314,9 @@ void printHelpLine()
         printTo("%s\n", help_message);
         return;
     }
-    std::string name = std::string(global_options->progname != nullptr ? global_options->progname : "") +
-                       " (" + std::to_string(global_options->section) + ")";
+    std::string name =
+        std::string(global_options->progname != nullptr ? global_options->progname : "") + " (" +
+        std::to_string(global_options->section) + ")";
     printTo("%-24s- %s\n", name.c_str(), help_message);
 }
 
@@ -346,7 +347,12 @@ void printManEntry(AxOption *option)
 {
     if (!hasText(option->flag) || !hasText(option->description)) return;
     char *raw_key = xaxGetOptionLabel(option, 0);
-    std::string key = raw_key != nullptr ? raw_key : "<" "?" "?" "?" ">";
+    std::string key = raw_key != nullptr ? raw_key
+                                         : "<"
+                                           "?"
+                                           "?"
+                                           "?"
+                                           ">";
     axFree(raw_key);
     std::string line = "\\fB" + manFlag(option->flag) + "\\fR";
     if (hasText(option->subflag)) line += ", \\fB" + manFlag(option->subflag) + "\\fR";
@@ -371,7 +377,8 @@ void printManEntry(AxOption *option)
 
 std::string manName(const AxOptions *options)
 {
-    std::string name = options != nullptr && hasText(options->progname) ? options->progname : "a.out";
+    std::string name =
+        options != nullptr && hasText(options->progname) ? options->progname : "a.out";
     if (name.size() > 4 && axStrCaseCmp(name.c_str() + name.size() - 4, ".exe") == 0) {
         name.resize(name.size() - 4);
     }
@@ -514,8 +521,7 @@ void axGetOptionsValue(int argc, char **argv, AxOptions *options)
 {
     if (options == nullptr || argv == nullptr) return;
     char *handled = nullptr;
-    while (argc > 0 && optionStep(argc, argv, options, &handled) == Step::kHandled) {
-    }
+    while (argc > 0 && optionStep(argc, argv, options, &handled) == Step::kHandled) {}
 }
 
 char *axGetFile(AxOptions *options)
@@ -594,11 +600,13 @@ int _axGetOptionSetupString(AxOption *option, char *buf, int size)
     bool is_float = axEqOptionType(type, AX_TYPE_FLOAT);
     if (axEqOptionType(type, AX_TYPE_BOOLEAN)) {
         int value = *static_cast<const int *>(option->value);
-        if (value == 1 || value == 0) return axStrCopy(buf, size, value ? "True" : "False") != nullptr;
+        if (value == 1 || value == 0)
+            return axStrCopy(buf, size, value ? "True" : "False") != nullptr;
         snprintf(buf, (size_t)size, "%d", value);
         return 1;
     }
-    if (!is_float && !axEqOptionType(type, AX_TYPE_DOUBLE)) return axGetOptionValueString(option, buf, size);
+    if (!is_float && !axEqOptionType(type, AX_TYPE_DOUBLE))
+        return axGetOptionValueString(option, buf, size);
     double value = is_float ? *static_cast<const float *>(option->value)
                             : *static_cast<const double *>(option->value);
     snprintf(buf, (size_t)size, "%f", value);
@@ -660,7 +668,10 @@ int axEqOptionType(int type, int code)
 }
 
 int axGetNumOption(AxOptions *options) { return options != nullptr ? options->num_option : -1; }
-AxOption *axGetOptionTable(AxOptions *options) { return options != nullptr ? options->option : nullptr; }
+AxOption *axGetOptionTable(AxOptions *options)
+{
+    return options != nullptr ? options->option : nullptr;
+}
 
 AxOptions *axSetIgnoreUnknownOption(AxOptions *options, int flag)
 {
@@ -693,7 +704,8 @@ char *axGetHelpMessage(void) { return help_message; }
 void axPrintOptionUsage(AxOption *option)
 {
     if (option == nullptr || !hasText(option->flag) || !hasText(option->description)) return;
-    printTo("    %-*s: %s\n", usage_label_width, usageLineText(option).c_str(), option->description);
+    printTo("    %-*s: %s\n", usage_label_width, usageLineText(option).c_str(),
+            option->description);
 }
 
 void axPrintOptionsUsage(AxOptions *options)
@@ -754,7 +766,7 @@ void axCheckNumFile(AxOptions *options)
 {
     if (options == nullptr || options->num_collected == options->num_file) return;
     axPrintOptionError(options->num_collected < options->num_file ? "Not enough files."
-                                                                   : "Too many files.");
+                                                                  : "Too many files.");
 }
 
 void axPrintManPage(AxOptions *options, const char *description, const char *author)
@@ -762,8 +774,8 @@ void axPrintManPage(AxOptions *options, const char *description, const char *aut
     std::string name = manName(options);
     std::string upper = name;
     for (char &c : upper) c = (char)toupper((unsigned char)c);
-    printTo(".TH %s %d\n.SH NAME\n%s \\- ", upper.c_str(), options != nullptr ? options->section : 1,
-            name.c_str());
+    printTo(".TH %s %d\n.SH NAME\n%s \\- ", upper.c_str(),
+            options != nullptr ? options->section : 1, name.c_str());
     if (help_message[0] != '\0') {
         printTo("%s\n", help_message);
     } else {

@@ -30,10 +30,7 @@ int _axFindFirstByte(const char *text, char c)
 
 namespace {
 
-char *cloneString(const std::string &text)
-{
-    return xaxStrClone(text.c_str());
-}
+char *cloneString(const std::string &text) { return xaxStrClone(text.c_str()); }
 
 // Offset of the suffix's '.' inside path, or -1.
 int suffixIndex(const char *path)

@@ -16,7 +16,8 @@ namespace {
 // with one byte of push-back.
 class Source {
 public:
-    Source(const char *text, FILE *stream) : text_(text), stream_(text != nullptr ? nullptr : stream)
+    Source(const char *text, FILE *stream)
+        : text_(text), stream_(text != nullptr ? nullptr : stream)
     {
         if (text_ != nullptr) length_ = (int)strlen(text_);
     }

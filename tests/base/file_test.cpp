@@ -32,7 +32,9 @@ TEST(FileTests, KindsOfPaths)
         int exists, is_file, is_dir;
         int64_t size;
     } cases[] = {
-        {"f", 1, 1, 0, 5}, {"", 1, 0, 1, -1}, {"missing", 0, 0, 0, -1},
+        {"f", 1, 1, 0, 5},
+        {"", 1, 0, 1, -1},
+        {"missing", 0, 0, 0, -1},
     };
     for (const Case &c : cases) {
         std::string path = c.path[0] != '\0' ? home / c.path : home.path();
@@ -143,8 +145,8 @@ TEST(FileStreams, FilesAreClosedOnExecAndFailuresWarn)
     EXPECT_EQ(axOpenFile(path.c_str(), ""), nullptr);
     EXPECT_EQ(axOpenFile("", "r"), nullptr);
     fflush(err);
-    EXPECT_NE(std::string(err_data, err_size).find("Can't open file: " + (home / "missing") +
-                                                   " (error code = 2)"),
+    EXPECT_NE(std::string(err_data, err_size)
+                  .find("Can't open file: " + (home / "missing") + " (error code = 2)"),
               std::string::npos);
     axSetStdFiles(nullptr, nullptr, nullptr);
     fclose(err);

@@ -179,8 +179,8 @@ TEST_F(FoldersTest, SpecialFoldersFollowXdgUserDirs)
         int type;
         std::string expected;
     } cases[] = {
-        {0, home / "Docs"},     {1, home / "Docs/src"},      {2, home / "Docs"},
-        {20, home / "Tunes"},   {21, home / "Docs/Sounds"},  {10, home / "Pictures"},
+        {0, home / "Docs"},      {1, home / "Docs/src"},     {2, home / "Docs"},
+        {20, home / "Tunes"},    {21, home / "Docs/Sounds"}, {10, home / "Pictures"},
         {11, home / "Pictures"}, {25, home / "Docs"},        {99, home / "Docs"},
     };
     for (const Case &c : cases) EXPECT_EQ(taken(xaxGetSpecialDir(c.type)), c.expected) << c.type;

@@ -26,10 +26,10 @@ TEST(PathText, BaseNameAndSuffix)
     struct Case {
         const char *path, *base, *suffix;
     } cases[] = {
-        {"/a/b.wav", "b.wav", ".wav"},     {"b.wav", "b.wav", ".wav"},
-        {"/a/", nullptr, nullptr},         {"", nullptr, nullptr},
-        {"/a.d/b", "b", nullptr},          {"/a/b.tar.gz", "b.tar.gz", ".gz"},
-        {"a\\b.c", "a\\b.c", ".c"},        {"/x/.orvane", ".orvane", ".orvane"},
+        {"/a/b.wav", "b.wav", ".wav"}, {"b.wav", "b.wav", ".wav"},
+        {"/a/", nullptr, nullptr},     {"", nullptr, nullptr},
+        {"/a.d/b", "b", nullptr},      {"/a/b.tar.gz", "b.tar.gz", ".gz"},
+        {"a\\b.c", "a\\b.c", ".c"},    {"/x/.orvane", ".orvane", ".orvane"},
         {"dir.x/", nullptr, nullptr},
     };
     for (const Case &c : cases) {
@@ -152,11 +152,20 @@ TEST_F(ExactNameTest, ExpandsHomeDotsAndRelativeNames)
         const char *path;
         std::string exact;
     } cases[] = {
-        {"~/x.wav", home / "x.wav"},  {"~", home.path()},        {"~foo/bar", work + "/bar"},
-        {"..", home.path()},          {"../x", home / "x"},      {".", work},
-        {"./x", work + "/x"},         {"./", work},              {"/abs/x", "/abs/x"},
-        {"rel/x", work + "/rel/x"},   {"", work},                {"a/../b", work + "/a/../b"},
-        {"c:/x", work + "/c:/x"},     {"\\x", work + "/\\x"},
+        {"~/x.wav", home / "x.wav"},
+        {"~", home.path()},
+        {"~foo/bar", work + "/bar"},
+        {"..", home.path()},
+        {"../x", home / "x"},
+        {".", work},
+        {"./x", work + "/x"},
+        {"./", work},
+        {"/abs/x", "/abs/x"},
+        {"rel/x", work + "/rel/x"},
+        {"", work},
+        {"a/../b", work + "/a/../b"},
+        {"c:/x", work + "/c:/x"},
+        {"\\x", work + "/\\x"},
     };
     for (const Case &c : cases) EXPECT_EQ(taken(xaxGetExactName(c.path)), c.exact) << c.path;
     EXPECT_EQ(taken(xaxGetExactName(nullptr)), work);
@@ -181,12 +190,12 @@ TEST_F(ExactNameTest, PathLists)
         char *result;
         const char *expected;
     } cases[] = {
-        {xaxPrependPathList("a", "b:c"), "a:b:c"}, {xaxPrependPathList("a", ":c"), "a:c"},
-        {xaxPrependPathList("a", nullptr), "a"},   {xaxPrependPathList("a", ""), "a"},
-        {xaxAppendPathList("a", "b"), "b:a"},      {xaxAppendPathList("a", "b:"), "b:a"},
-        {xaxAppendPathList("a", nullptr), "a"},    {xaxGetPathListItem("/x:/y", 1), "/y"},
-        {xaxGetPathListItem("/x:y", 1), nullptr},  {xaxGetPathListItem("/x:/y", 2), nullptr},
-        {xaxGetPathListItem("", 0), nullptr},      {xaxGetPathListItem(nullptr, 0), nullptr},
+        {xaxPrependPathList("a", "b:c"), "a:b:c"},  {xaxPrependPathList("a", ":c"), "a:c"},
+        {xaxPrependPathList("a", nullptr), "a"},    {xaxPrependPathList("a", ""), "a"},
+        {xaxAppendPathList("a", "b"), "b:a"},       {xaxAppendPathList("a", "b:"), "b:a"},
+        {xaxAppendPathList("a", nullptr), "a"},     {xaxGetPathListItem("/x:/y", 1), "/y"},
+        {xaxGetPathListItem("/x:y", 1), nullptr},   {xaxGetPathListItem("/x:/y", 2), nullptr},
+        {xaxGetPathListItem("", 0), nullptr},       {xaxGetPathListItem(nullptr, 0), nullptr},
         {xaxGetPathListItem("~/p:/q", 0), nullptr},
     };
     std::string relative = work + "/y";

@@ -27,7 +27,8 @@ int countEntries(const std::string &dir)
 {
     int count = 0;
     DIR *stream = opendir(dir.c_str());
-    while (dirent *entry = readdir(stream)) count += entry->d_name[0] != '.' || strlen(entry->d_name) > 2;
+    while (dirent *entry = readdir(stream))
+        count += entry->d_name[0] != '.' || strlen(entry->d_name) > 2;
     closedir(stream);
     return count;
 }
@@ -119,18 +120,17 @@ TEST_F(SetupTest, WrittenFormat)
     settings.setName("a  b #1");
     strcpy(settings.fixed, " lead");
     ASSERT_EQ(axWriteSetup(path().c_str(), options), 1);
-    EXPECT_EQ(readText(path()),
-              "flag False\n"
-              "two 2\n"
-              "count 3\n"
-              "small 0\n"
-              "big 0\n"
-              "choice 1\n"
-              "single 0.000000\n"
-              "real 44100.000000\n"
-              "letter \"\"\n"
-              "name a\\ \\ b \\#1\n"
-              "fixed \\ lead\n");
+    EXPECT_EQ(readText(path()), "flag False\n"
+                                "two 2\n"
+                                "count 3\n"
+                                "small 0\n"
+                                "big 0\n"
+                                "choice 1\n"
+                                "single 0.000000\n"
+                                "real 44100.000000\n"
+                                "letter \"\"\n"
+                                "name a\\ \\ b \\#1\n"
+                                "fixed \\ lead\n");
     struct stat info;
     ASSERT_EQ(stat(path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -138,9 +138,9 @@ TEST_F(SetupTest, WrittenFormat)
 
 TEST_F(SetupTest, RoundTripKeepsEveryValue)
 {
-    const char *texts[] = {"",          "  lead",     "a  b",       "trail ",  "tab\there",
-                           "new\nline", "back\\",     "q\"uote's",  "#hash",   "|pipe@ x|@y",
-                           "\"\"",      "x\\ny",      "\\ ",        "plain"};
+    const char *texts[] = {"",          "  lead", "a  b",      "trail ", "tab\there",
+                           "new\nline", "back\\", "q\"uote's", "#hash",  "|pipe@ x|@y",
+                           "\"\"",      "x\\ny",  "\\ ",       "plain"};
     for (const char *text : texts) {
         Settings written;
         AxOptions *options = load(written);

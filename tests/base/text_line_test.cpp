@@ -20,7 +20,8 @@ class TextStream {
 public:
     explicit TextStream(const std::string &text) : data_(text)
     {
-        stream_ = fmemopen(data_.empty() ? nullptr : data_.data(), data_.empty() ? 1 : data_.size(), "r");
+        stream_ =
+            fmemopen(data_.empty() ? nullptr : data_.data(), data_.empty() ? 1 : data_.size(), "r");
     }
     ~TextStream() { fclose(stream_); }
     FILE *get() const { return stream_; }
@@ -173,9 +174,15 @@ TEST(Writers, QuotingWriterReadsBackThroughTheColumnReader)
     struct Case {
         const char *text, *written;
     } cases[] = {
-        {"a b", "\"a b\""},       {"", "\"\""},          {"it's", "it\\'s"},
-        {"a\\b", "a\\\\b"},       {"#x", "\\#x"},        {"\"q r\"", "\"\\\"q r\\\"\""},
-        {"tab\there", "\"tab\there\""}, {"x\ny", "\"x\ny\""}, {"plain", "plain"},
+        {"a b", "\"a b\""},
+        {"", "\"\""},
+        {"it's", "it\\'s"},
+        {"a\\b", "a\\\\b"},
+        {"#x", "\\#x"},
+        {"\"q r\"", "\"\\\"q r\\\"\""},
+        {"tab\there", "\"tab\there\""},
+        {"x\ny", "\"x\ny\""},
+        {"plain", "plain"},
     };
     for (const Case &c : cases) {
         char buffer[64];
