@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "base/debug.h"
 #include "base/file.h"
@@ -374,9 +376,43 @@ int countColumns(const char *path, const char *separators)
 
 } // namespace
 
+namespace {
+
+// The console while a line is read from it: characters arrive one at a
+// time and are not echoed. Streams that are no terminal stay as they are.
+class QuietConsole {
+public:
+    explicit QuietConsole(FILE *stream) : fd_(fileno(stream))
+    {
+        if (fd_ < 0 || !isatty(fd_) || tcgetattr(fd_, &saved_) != 0) return;
+        struct termios quiet = saved_;
+        quiet.c_lflag &= ~(tcflag_t)(ECHO | ICANON);
+        quiet.c_cc[VMIN] = 1;
+        quiet.c_cc[VTIME] = 0;
+        active_ = tcsetattr(fd_, TCSANOW, &quiet) == 0;
+    }
+    ~QuietConsole()
+    {
+        if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+    }
+
+private:
+    int fd_;
+    struct termios saved_ = {};
+    bool active_ = false;
+};
+
+} // namespace
+
 int _axFGetNLineChecked(char *buffer, int size, FILE *stream, int *was_cut)
 {
-    Source in(nullptr, stream != nullptr ? stream : axGetStdIn());
+    if (stream != nullptr) {
+        Source in(nullptr, stream);
+        return readLogicalLine(buffer, size, in, was_cut);
+    }
+    FILE *console = axGetStdIn();
+    QuietConsole quiet(console);
+    Source in(nullptr, console);
     return readLogicalLine(buffer, size, in, was_cut);
 }
 

@@ -16,7 +16,8 @@
 #define AX_LABEL_SIZE 128
 #define AX_VALUE_SIZE 8192
 
-// A NULL stream reads the library's input stream.
+// A NULL stream reads the library's input stream; a terminal there gives
+// its characters one at a time without echo.
 int axFGetNLine(char *buffer, int size, FILE *stream);
 int axFGetLine(char *buffer, FILE *stream);
 int axGetNLine(char *buffer, int size);

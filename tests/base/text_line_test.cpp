@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -347,6 +351,41 @@ TEST(ShiftJisBytes, UnderUtf8TheSameBytesAreABackslash)
     EXPECT_STREQ(line, "\x95next");
     fclose(in);
     axSetCodeSet(nullptr);
+}
+
+// A pseudo terminal stands for the console. The input is typed only once
+// the reader has switched echo off, as a user would type it.
+TEST(ConsoleLines, NoStreamReadsTheConsoleWithoutEcho)
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    FILE *console = fdopen(slave, "r");
+    axSetStdFiles(console, nullptr, nullptr);
+    char line[32] = "";
+    int length = -2;
+    std::thread reader([&] { length = axFGetNLine(line, sizeof(line), nullptr); });
+    struct termios mode;
+    for (int i = 0; i < 500; i++) {
+        tcgetattr(slave, &mode);
+        if ((mode.c_lflag & ECHO) == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(mode.c_lflag & (ECHO | ICANON), 0u);
+    ASSERT_EQ(write(master, "typed # note\n", 13), 13);
+    reader.join();
+    EXPECT_EQ(length, 6);
+    EXPECT_STREQ(line, "typed ");
+    ASSERT_EQ(tcgetattr(slave, &mode), 0);
+    EXPECT_NE(mode.c_lflag & ECHO, 0u) << "echo is back after the line";
+    struct pollfd echoed = {master, POLLIN, 0};
+    EXPECT_EQ(poll(&echoed, 1, 200), 0) << "nothing was echoed";
+    axSetStdFiles(nullptr, nullptr, nullptr);
+    fclose(console);
+    close(master);
 }
 
 } // namespace
