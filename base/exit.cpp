@@ -4,6 +4,7 @@
 
 #include "base/debug.h"
 #include "base/memory.h"
+#include "base/setup.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ int axRemoveExitCallback(AxExitCallback callback, const void *data)
 int axExit(int status)
 {
     if (status == 0 && setup_writer != nullptr) setup_writer();
+    axSetSetup(nullptr);
     runExitCallbacks();
     if (exit_hook != nullptr) return exit_hook(status);
     exit(status);
