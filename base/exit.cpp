@@ -1,13 +1,18 @@
 #include "base/exit.h"
 
+#include <pthread.h>
+
 #include <cstdlib>
 
 #include "base/debug.h"
 #include "base/memory.h"
+#include "base/setup.h"
 
 namespace {
 
-// Registered from the GUI thread or during start-up; no lock.
+// Libraries register from any thread (the first kanji conversion, each
+// command thread), so the list is guarded by exit_list_lock. Callbacks run
+// without it: one may register another or wait for a thread that does.
 struct ExitCallbackList {
     int count;
     int capacity;
@@ -16,6 +21,14 @@ struct ExitCallbackList {
 };
 
 ExitCallbackList *exit_list = nullptr;
+pthread_mutex_t exit_list_lock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+
+struct ExitListGuard {
+    ExitListGuard() { pthread_mutex_lock(&exit_list_lock); }
+    ~ExitListGuard() { pthread_mutex_unlock(&exit_list_lock); }
+    ExitListGuard(const ExitListGuard &) = delete;
+    ExitListGuard &operator=(const ExitListGuard &) = delete;
+};
 AxExitFunc exit_hook = nullptr;
 AxExitSetupWriter setup_writer = nullptr;
 
@@ -39,13 +52,30 @@ bool growList(ExitCallbackList *list)
 // may register more; those land above the current index and are skipped.
 void runExitCallbacks()
 {
-    ExitCallbackList *list = exit_list;
-    if (list == nullptr) return;
-    for (int i = list->count - 1; i >= 0; i--) {
-        if (list->callbacks[i] != nullptr) list->callbacks[i](list->data[i]);
-        list = exit_list;
+    int index;
+    {
+        ExitListGuard guard;
+        if (exit_list == nullptr) return;
+        index = exit_list->count - 1;
     }
-    exit_list = nullptr;
+    for (; index >= 0; index--) {
+        AxExitCallback callback;
+        void *data;
+        {
+            ExitListGuard guard;
+            if (exit_list == nullptr) return;
+            callback = exit_list->callbacks[index];
+            data = exit_list->data[index];
+        }
+        if (callback != nullptr) callback(data);
+    }
+    ExitCallbackList *list;
+    {
+        ExitListGuard guard;
+        list = exit_list;
+        exit_list = nullptr;
+    }
+    if (list == nullptr) return;
     axFree(list->callbacks);
     axFree(list->data);
     axFree(list);
@@ -56,6 +86,7 @@ void runExitCallbacks()
 int axAddExitCallback(AxExitCallback callback, void *data)
 {
     if (callback == nullptr) return 0;
+    ExitListGuard guard;
     if (exit_list == nullptr) {
         exit_list = static_cast<ExitCallbackList *>(xaxMalloc(sizeof(ExitCallbackList)));
         if (exit_list == nullptr) return 0;
@@ -73,7 +104,9 @@ int axAddExitCallback(AxExitCallback callback, void *data)
 
 int axRemoveExitCallback(AxExitCallback callback, const void *data)
 {
-    if (callback == nullptr || exit_list == nullptr) return 0;
+    if (callback == nullptr) return 0;
+    ExitListGuard guard;
+    if (exit_list == nullptr) return 0;
     for (int i = 0; i < exit_list->count; i++) {
         if (exit_list->callbacks[i] == callback && exit_list->data[i] == data) {
             exit_list->callbacks[i] = nullptr;
@@ -87,6 +120,7 @@ int axRemoveExitCallback(AxExitCallback callback, const void *data)
 int axExit(int status)
 {
     if (status == 0 && setup_writer != nullptr) setup_writer();
+    axSetSetup(nullptr);
     runExitCallbacks();
     if (exit_hook != nullptr) return exit_hook(status);
     exit(status);

@@ -11,7 +11,8 @@ int axExit(int status);
 int axSetExitFunc(AxExitFunc hook);
 int axCallExitCallbacks(void);
 
-// Called by axExit(0) before the callbacks, to save the settings. The
-// setup-file code installs it; without it nothing is written.
+// Called by axExit(0) before the callbacks, to save the settings. Naming a
+// setup file (axSetSetup) installs the writer; without it nothing is
+// written. axExit forgets the setup file name whatever the status.
 typedef void (*AxExitSetupWriter)(void);
 void _axSetExitSetupWriter(AxExitSetupWriter writer);

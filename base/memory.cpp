@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "base/debug.h"
+#include "base/kanji/multibyte.h"
 
 // Set once at start-up if at all.
 static int memory_verbose = 1;
-static AxTrailByteTest trail_byte_test = nullptr;
 
 void axSetMemoryVerbose(int flag) { memory_verbose = flag; }
 int axGetMemoryVerbose(void) { return memory_verbose; }
@@ -182,11 +182,9 @@ int axIsBlankString(const char *text)
     return *axSkipBlank(text) == '\0' ? 1 : 0;
 }
 
-void _axSetTrailByteTest(AxTrailByteTest test) { trail_byte_test = test; }
-
 int _axIsTrailByteAt(const char *text, int index)
 {
-    return trail_byte_test != nullptr ? trail_byte_test(text, index) : 0;
+    return axIsTrailByteAtMB(text, index);
 }
 
 int axEscapeString(char *dst, int size, const char *src, const char *chars)

@@ -50,9 +50,6 @@ void axPToCString(const unsigned char *pstr, char *dst);
 void axPStrCopy(const unsigned char *src, unsigned char *dst);
 void axPStrCat(unsigned char *dst, const unsigned char *src);
 
-// Decides whether the byte at text[index] is the second byte of a
-// double-byte character. The default knows no double-byte code page; the
-// locale code installs the test of the current code set.
-typedef int (*AxTrailByteTest)(const char *text, int index);
-void _axSetTrailByteTest(AxTrailByteTest test);
+// 1 when text[index] is a byte after the first of a multibyte character of
+// the current code set, so that byte searches never take it for a separator.
 int _axIsTrailByteAt(const char *text, int index);

@@ -32,7 +32,6 @@ typedef void *HANDLE;
 #define AX_DECLARE_HANDLE(name) typedef struct name##__ *name
 AX_DECLARE_HANDLE(HWND);
 AX_DECLARE_HANDLE(HDC);
-AX_DECLARE_HANDLE(HGDIOBJ);
 AX_DECLARE_HANDLE(HPEN);
 AX_DECLARE_HANDLE(HBRUSH);
 AX_DECLARE_HANDLE(HFONT);
@@ -44,6 +43,9 @@ AX_DECLARE_HANDLE(HMENU);
 AX_DECLARE_HANDLE(HINSTANCE);
 AX_DECLARE_HANDLE(HACCEL);
 #undef AX_DECLARE_HANDLE
+// As with Windows' STRICT declarations, any GDI object handle converts to
+// HGDIOBJ without a cast (SelectObject(dc, pen)).
+typedef void *HGDIOBJ;
 
 typedef struct tagPOINT {
     LONG x;

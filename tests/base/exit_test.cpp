@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -114,6 +117,27 @@ TEST(ExitProcess, EndsProcessWithStatusWithoutHook)
             axExit(3);
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+} // namespace
+
+namespace {
+
+std::atomic<int> thread_calls{0};
+void countThreadCall(void *) { thread_calls++; }
+
+TEST_F(ExitTest, RegistrationsFromManyThreadsAreAllKept)
+{
+    thread_calls = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; t++) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 100; i++) axAddExitCallback(countThreadCall, nullptr);
+        });
+    }
+    for (auto &thread : threads) thread.join();
+    axCallExitCallbacks();
+    EXPECT_EQ(thread_calls.load(), 800);
 }
 
 } // namespace

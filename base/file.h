@@ -1,0 +1,32 @@
+#pragma once
+// File and folder tests and changes, buffered streams with "-", "stdin"
+// and "stdout" mapped to the library's standard streams, 64-bit seeks and
+// 64-bit values kept in a file's byte order. A NULL or empty path gives 0.
+
+#include <cstdint>
+#include <cstdio>
+
+int axExist(const char *path);
+int axFileExists(const char *path);
+int axIsFile(const char *path);
+int axIsDir(const char *path);
+int axGetFileInfo(const char *path, int *is_dir, int64_t *size);
+int axCreateDir(const char *path, int mode);
+int axCreateDirRecursive(const char *path, int mode);
+int axRemoveFile(const char *path);
+int axRemoveDir(const char *path);
+// Never replaces an existing target: fails instead.
+int axRenameFile(const char *from, const char *to);
+
+FILE *axOpenFile(const char *path, const char *mode);
+int axCloseFile(FILE *stream);
+int axSeekFile(FILE *stream, int64_t offset, int origin);
+int axSeekFile64(FILE *stream, int64_t offset, int origin);
+int64_t axTellFile(FILE *stream);
+int axSeekFile64Swapped(FILE *stream, const int64_t *offset, int swap, int origin);
+
+int64_t axGetInt64Swapped(const int64_t *stored, int swap);
+intptr_t axGetPointerSwapped(const intptr_t *stored, int swap);
+void axSetInt64Swapped(int64_t value, int64_t *stored, int swap);
+void axSetInt64Swapped2(int64_t value, int64_t *stored, int swap);
+void axAddInt64Swapped(int64_t *stored, int add, int swap);

@@ -1,0 +1,70 @@
+#pragma once
+// Device context records. Internal to native/gdi.
+//
+// A DC has a kind (a table of functions) so that printer and metafile
+// contexts can join the surface and memory kinds: every drawing function
+// goes through the kind's drawing table (native/gdi/draw.h).
+
+#include <cstdint>
+
+#include "native/gdi/objects.h"
+
+struct GdiDcState {
+    GdiObject *pen;
+    GdiObject *brush;
+    GdiObject *font;
+    int rop2;
+    int bk_mode;
+    COLORREF bk_color;
+    COLORREF text_color;
+    UINT text_align;
+    int poly_fill_mode;
+    int stretch_mode;
+    POINT position;
+};
+
+// The pixels a DC draws on, in surface pixels: logical (x, y) is the
+// pixel (x + origin_x, y + origin_y); drawing stays inside `bounds`
+// and, when clip_count > 0, inside the union of the disjoint clip_rects.
+struct GdiTarget {
+    NativeSurface *surface;
+    uint32_t *pixels;
+    int stride;
+    int width;
+    int height;
+    int origin_x;
+    int origin_y;
+    RECT bounds;
+    const RECT *clip_rects;
+    int clip_count;
+};
+
+struct GdiDc;
+struct GdiDrawOps;
+
+struct GdiDcKind {
+    DWORD object_type; // OBJ_DC or OBJ_MEMDC
+    // Fills *target with the DC's pixels; 0 when it has none.
+    int (*target)(GdiDc *dc, GdiTarget *target);
+    void (*destroy)(GdiDc *dc);
+    const GdiDrawOps *draw;
+};
+
+struct GdiDc {
+    const GdiDcKind *kind;
+    GdiObject *object;
+    NativeSurface *surface; // surface kind
+    GdiObject *bitmap;      // memory kind: the selected bitmap
+    int origin_x;
+    int origin_y;
+    RECT *clip_rects; // disjoint, in surface pixels
+    int clip_count;
+    GdiDcState state;
+    GdiDcState *saved;
+    int saved_count;
+    int style_phase; // pixels into the pen's dash pattern along a path
+};
+
+// The DC behind a handle, or NULL for a dead or wrong-kind handle.
+GdiDc *gdiDcFromHandle(HDC dc);
+int gdiDcTarget(GdiDc *dc, GdiTarget *target);

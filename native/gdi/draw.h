@@ -1,0 +1,42 @@
+#pragma once
+// The drawing functions of one kind of DC. The Win32 entry points check
+// their arguments, find the DC and call its kind's functions; the raster
+// kinds (window surfaces and memory bitmaps) share the functions below,
+// which draw pixels through coverage masks. Internal to native/gdi.
+
+#include "native/gdi/dc.h"
+
+enum GdiEllipseShape { GDI_ARC, GDI_PIE, GDI_ELLIPSE };
+
+struct GdiDrawOps {
+    void (*line)(GdiDc *dc, POINT from, POINT to);
+    void (*polyline)(GdiDc *dc, const POINT *points, int count);
+    void (*polygon)(GdiDc *dc, const POINT *points, int count);
+    void (*rectangle)(GdiDc *dc, const RECT &box);
+    // Start and end are ignored for GDI_ELLIPSE.
+    void (*ellipse)(GdiDc *dc, const RECT &box, POINT start, POINT end, GdiEllipseShape shape);
+    void (*fill_rect)(GdiDc *dc, const RECT &rect, COLORREF color);
+    COLORREF (*set_pixel)(GdiDc *dc, int x, int y, COLORREF color);
+    COLORREF (*get_pixel)(GdiDc *dc, int x, int y);
+    void (*text_out)(GdiDc *dc, int x, int y, const char *text, int length);
+    // Source is NULL for operations without one; extents may be negative.
+    BOOL (*transfer)(GdiDc *dest, int x, int y, int width, int height, GdiDc *source,
+                     int source_x, int source_y, int source_width, int source_height, DWORD rop);
+};
+
+extern const GdiDrawOps gdiRasterDrawOps;
+
+void gdiRasterLine(GdiDc *dc, POINT from, POINT to);
+void gdiRasterPolyline(GdiDc *dc, const POINT *points, int count);
+void gdiRasterPolygon(GdiDc *dc, const POINT *points, int count);
+void gdiRasterRectangle(GdiDc *dc, const RECT &box);
+void gdiRasterEllipse(GdiDc *dc, const RECT &box, POINT start, POINT end, GdiEllipseShape shape);
+void gdiRasterFillRect(GdiDc *dc, const RECT &rect, COLORREF color);
+COLORREF gdiRasterSetPixel(GdiDc *dc, int x, int y, COLORREF color);
+COLORREF gdiRasterGetPixel(GdiDc *dc, int x, int y);
+void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length);
+BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, GdiDc *source,
+                       int source_x, int source_y, int source_width, int source_height, DWORD rop);
+
+// Whether a ternary raster operation reads the source.
+bool gdiRopUsesSource(DWORD rop);

@@ -1,0 +1,361 @@
+// Coverage masks, the thin-line rasteriser and the raster operations.
+
+#include "native/gdi/raster.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+bool rectEmpty(const RECT &rect)
+{
+    return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
+// Rounds n / d (d > 0) half up, exactly.
+int64_t divRoundHalfUp(__int128 n, __int128 d)
+{
+    __int128 twice = 2 * n + d;
+    __int128 q = twice / (2 * d);
+    if (twice % (2 * d) != 0 && twice < 0)
+        q -= 1;
+    return static_cast<int64_t>(q);
+}
+
+bool dashOn(const int *lengths, int count, int period, int position)
+{
+    int offset = position % period;
+    for (int i = 0; i < count; i++) {
+        if (offset < lengths[i])
+            return i % 2 == 0;
+        offset -= lengths[i];
+    }
+    return true;
+}
+
+constexpr int kDash[] = {18, 6};
+constexpr int kDot[] = {3, 3};
+constexpr int kDashDot[] = {9, 6, 3, 6};
+constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+
+void markStep(const GdiThinStroke &stroke, int64_t x, int64_t y, int step)
+{
+    const int *lengths = nullptr;
+    int count = gdiDashPattern(stroke.style, &lengths);
+    bool on = true;
+    if (count > 0) {
+        int period = 0;
+        for (int i = 0; i < count; i++)
+            period += lengths[i];
+        on = dashOn(lengths, count, period, (*stroke.phase + step) % period);
+    }
+    if (on)
+        gdiMaskSet(stroke.on_mask, x, y);
+    else if (stroke.gap_mask != nullptr)
+        gdiMaskSet(stroke.gap_mask, x, y);
+}
+
+} // namespace
+
+int gdiDashPattern(int style, const int **lengths)
+{
+    switch (style) {
+    case PS_DASH: *lengths = kDash; return 2;
+    case PS_DOT: *lengths = kDot; return 2;
+    case PS_DASHDOT: *lengths = kDashDot; return 4;
+    case PS_DASHDOTDOT: *lengths = kDashDotDot; return 6;
+    default: *lengths = nullptr; return 0;
+    }
+}
+
+bool gdiMaskInit(GdiMask *mask, const GdiTarget &target, const RECT &area, bool sparse)
+{
+    RECT box = {std::max(target.bounds.left, area.left), std::max(target.bounds.top, area.top),
+                std::min(target.bounds.right, area.right),
+                std::min(target.bounds.bottom, area.bottom)};
+    mask->sparse = sparse;
+    mask->bytes.clear();
+    mask->points.clear();
+    if (rectEmpty(box)) {
+        mask->box = {0, 0, 0, 0};
+        mask->stride = 0;
+        return false;
+    }
+    mask->box = box;
+    mask->stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, box.right - box.left);
+    if (!sparse)
+        mask->bytes.assign(static_cast<size_t>(mask->stride) * (box.bottom - box.top), 0);
+    return true;
+}
+
+void gdiMaskSet(GdiMask *mask, int64_t x, int64_t y)
+{
+    if (x < mask->box.left || x >= mask->box.right || y < mask->box.top || y >= mask->box.bottom)
+        return;
+    if (mask->sparse)
+        mask->points.push_back({static_cast<int>(x), static_cast<int>(y)});
+    else
+        mask->bytes[static_cast<size_t>(y - mask->box.top) * mask->stride + (x - mask->box.left)] =
+            255;
+}
+
+namespace {
+
+uint8_t *denseByte(GdiMask *mask, int x, int y)
+{
+    if (x < mask->box.left || x >= mask->box.right || y < mask->box.top || y >= mask->box.bottom)
+        return nullptr;
+    return &mask->bytes[static_cast<size_t>(y - mask->box.top) * mask->stride +
+                        (x - mask->box.left)];
+}
+
+// Sorted and without repeats, so that each pixel is applied once.
+void normalisePoints(std::vector<GdiMaskPoint> *points)
+{
+    auto less = [](const GdiMaskPoint &a, const GdiMaskPoint &b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    };
+    auto equal = [](const GdiMaskPoint &a, const GdiMaskPoint &b) {
+        return a.x == b.x && a.y == b.y;
+    };
+    std::sort(points->begin(), points->end(), less);
+    points->erase(std::unique(points->begin(), points->end(), equal), points->end());
+}
+
+} // namespace
+
+void gdiMaskSubtract(GdiMask *mask, const GdiMask &cut)
+{
+    if (cut.sparse) {
+        if (mask->sparse) {
+            std::vector<GdiMaskPoint> removed = cut.points;
+            normalisePoints(&removed);
+            normalisePoints(&mask->points);
+            std::vector<GdiMaskPoint> kept;
+            auto less = [](const GdiMaskPoint &a, const GdiMaskPoint &b) {
+                return a.y != b.y ? a.y < b.y : a.x < b.x;
+            };
+            std::set_difference(mask->points.begin(), mask->points.end(), removed.begin(),
+                                removed.end(), std::back_inserter(kept), less);
+            mask->points.swap(kept);
+            return;
+        }
+        for (const GdiMaskPoint &p : cut.points)
+            if (uint8_t *byte = denseByte(mask, p.x, p.y))
+                *byte = 0;
+        return;
+    }
+    if (mask->sparse) {
+        std::vector<GdiMaskPoint> kept;
+        for (const GdiMaskPoint &p : mask->points)
+            if (!gdiMaskGet(cut, p.x, p.y))
+                kept.push_back(p);
+        mask->points.swap(kept);
+        return;
+    }
+    RECT overlap = {std::max(mask->box.left, cut.box.left), std::max(mask->box.top, cut.box.top),
+                    std::min(mask->box.right, cut.box.right),
+                    std::min(mask->box.bottom, cut.box.bottom)};
+    for (int y = overlap.top; y < overlap.bottom; y++) {
+        uint8_t *row = denseByte(mask, overlap.left, y);
+        const uint8_t *cut_row =
+            &cut.bytes[static_cast<size_t>(y - cut.box.top) * cut.stride + (overlap.left - cut.box.left)];
+        for (int i = 0; i < overlap.right - overlap.left; i++)
+            if (cut_row[i] >= 128)
+                row[i] = 0;
+    }
+}
+
+bool gdiMaskGet(const GdiMask &mask, int64_t x, int64_t y)
+{
+    if (x < mask.box.left || x >= mask.box.right || y < mask.box.top || y >= mask.box.bottom)
+        return false;
+    if (mask.sparse) {
+        for (const GdiMaskPoint &p : mask.points)
+            if (p.x == x && p.y == y)
+                return true;
+        return false;
+    }
+    return mask.bytes[static_cast<size_t>(y - mask.box.top) * mask.stride + (x - mask.box.left)] >=
+           128;
+}
+
+cairo_t *gdiMaskCairo(GdiMask *mask)
+{
+    int width = mask->box.right - mask->box.left;
+    int height = mask->box.bottom - mask->box.top;
+    cairo_surface_t *surface = cairo_image_surface_create_for_data(
+        mask->bytes.data(), CAIRO_FORMAT_A8, width, height, mask->stride);
+    cairo_t *cr = cairo_create(surface);
+    cairo_surface_destroy(surface); // the context keeps its own reference
+    cairo_translate(cr, -mask->box.left, -mask->box.top);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    return cr;
+}
+
+void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                 bool include_last)
+{
+    const RECT &box = stroke.on_mask->box;
+    int64_t dx = x1 - x0;
+    int64_t dy = y1 - y0;
+    bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    int64_t start_major = x_major ? x0 : y0;
+    int64_t end_major = x_major ? x1 : y1;
+    int64_t length = end_major > start_major ? end_major - start_major : start_major - end_major;
+    if (length == 0) {
+        if (include_last)
+            markStep(stroke, x0, y0, 0);
+        *stroke.phase += include_last ? 1 : 0;
+        return;
+    }
+    // Walk from the end with the smaller major coordinate so that both
+    // directions give the same pixels.
+    bool forward = end_major > start_major;
+    int64_t low_major = forward ? start_major : end_major;
+    int64_t low_minor = forward ? (x_major ? y0 : x0) : (x_major ? y1 : x1);
+    int64_t minor_delta = forward ? (x_major ? dy : dx) : -(x_major ? dy : dx);
+    int64_t box_low = x_major ? box.left : box.top;
+    int64_t box_high = x_major ? box.right - 1 : box.bottom - 1;
+    int64_t first = std::max(low_major, box_low);
+    int64_t last = std::min(low_major + length, box_high);
+    for (int64_t major = first; major <= last; major++) {
+        int64_t step_from_low = major - low_major;
+        int step = static_cast<int>(forward ? step_from_low : length - step_from_low);
+        if (step == length && !include_last)
+            continue;
+        int64_t minor = low_minor + divRoundHalfUp(static_cast<__int128>(step_from_low) * minor_delta,
+                                                   length);
+        if (x_major)
+            markStep(stroke, major, minor, step);
+        else
+            markStep(stroke, minor, major, step);
+    }
+    *stroke.phase += static_cast<int>(length) + (include_last ? 1 : 0);
+}
+
+uint32_t gdiRop2(int rop2, uint32_t d, uint32_t p)
+{
+    uint32_t result;
+    switch (rop2) {
+    case R2_BLACK: result = 0; break;
+    case R2_NOTMERGEPEN: result = ~(p | d); break;
+    case R2_MASKNOTPEN: result = ~p & d; break;
+    case R2_NOTCOPYPEN: result = ~p; break;
+    case R2_MASKPENNOT: result = p & ~d; break;
+    case R2_NOT: result = ~d; break;
+    case R2_XORPEN: result = p ^ d; break;
+    case R2_NOTMASKPEN: result = ~(p & d); break;
+    case R2_MASKPEN: result = p & d; break;
+    case R2_NOTXORPEN: result = ~(p ^ d); break;
+    case R2_NOP: result = d; break;
+    case R2_MERGENOTPEN: result = ~p | d; break;
+    case R2_MERGEPENNOT: result = p | ~d; break;
+    case R2_MERGEPEN: result = p | d; break;
+    case R2_WHITE: result = 0xFFFFFFu; break;
+    default: result = p; break; // R2_COPYPEN
+    }
+    return result & 0xFFFFFFu;
+}
+
+bool gdiTargetClipContains(const GdiTarget &target, int64_t x, int64_t y)
+{
+    const RECT &b = target.bounds;
+    if (x < b.left || x >= b.right || y < b.top || y >= b.bottom)
+        return false;
+    if (target.clip_rects == nullptr)
+        return true;
+    for (int i = 0; i < target.clip_count; i++) {
+        const RECT &r = target.clip_rects[i];
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Calls visit(pixel, coverage) once for each covered pixel of the mask
+// inside the target's clip (the clip rectangles are disjoint).
+template <typename Visit> void forEachCovered(const GdiTarget &target, const GdiMask &mask,
+                                              Visit visit)
+{
+    if (mask.sparse) {
+        std::vector<GdiMaskPoint> points = mask.points;
+        normalisePoints(&points);
+        for (const GdiMaskPoint &p : points)
+            if (gdiTargetClipContains(target, p.x, p.y))
+                visit(target.pixels + static_cast<size_t>(p.y) * target.stride + p.x, 255);
+        return;
+    }
+    RECT whole = mask.box;
+    int rect_count = target.clip_rects == nullptr ? 1 : target.clip_count;
+    for (int i = 0; i < rect_count; i++) {
+        RECT clip = target.clip_rects == nullptr ? target.bounds : target.clip_rects[i];
+        RECT area = {std::max(whole.left, clip.left), std::max(whole.top, clip.top),
+                     std::min(whole.right, clip.right), std::min(whole.bottom, clip.bottom)};
+        for (int y = area.top; y < area.bottom; y++) {
+            const uint8_t *row = mask.bytes.data() + static_cast<size_t>(y - whole.top) * mask.stride;
+            uint32_t *pixels = target.pixels + static_cast<size_t>(y) * target.stride;
+            for (int x = area.left; x < area.right; x++)
+                if (row[x - whole.left] != 0)
+                    visit(pixels + x, row[x - whole.left]);
+        }
+    }
+}
+
+template <int Rop2> void applyRop(const GdiTarget &target, const GdiMask &mask, uint32_t pen)
+{
+    forEachCovered(target, mask, [pen](uint32_t *pixel, uint8_t coverage) {
+        if (coverage >= 128)
+            *pixel = gdiRop2(Rop2, *pixel & 0xFFFFFFu, pen);
+    });
+}
+
+template <int... Rops>
+void applyRopOf(int rop2, const GdiTarget &target, const GdiMask &mask, uint32_t pen,
+                std::integer_sequence<int, Rops...>)
+{
+    ((rop2 == Rops + 1 ? applyRop<Rops + 1>(target, mask, pen) : void()), ...);
+}
+
+} // namespace
+
+void gdiApplyMask(const GdiTarget &target, const GdiMask &mask, COLORREF color, int rop2)
+{
+    if (mask.bytes.empty() && mask.points.empty())
+        return;
+    if (rop2 < R2_BLACK || rop2 > R2_WHITE)
+        rop2 = R2_COPYPEN;
+    // Bitwise operations give the same bits in either channel order.
+    uint32_t pen = gdiPixelFromColorref(color);
+    applyRopOf(rop2, target, mask, pen, std::make_integer_sequence<int, R2_WHITE>());
+    gdiTargetDirty(target);
+}
+
+void gdiBlendMask(const GdiTarget &target, const GdiMask &mask, COLORREF color)
+{
+    if (mask.bytes.empty() && mask.points.empty())
+        return;
+    uint32_t pen = gdiPixelFromColorref(color);
+    forEachCovered(target, mask, [&](uint32_t *pixel, uint8_t coverage) {
+        uint32_t result = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            uint32_t d = (*pixel >> shift) & 0xFFu;
+            uint32_t s = (pen >> shift) & 0xFFu;
+            uint32_t mixed = (s * coverage + d * (255u - coverage) + 127u) / 255u;
+            result |= mixed << shift;
+        }
+        *pixel = result;
+    });
+    gdiTargetDirty(target);
+}
+
+void gdiTargetDirty(const GdiTarget &target)
+{
+    cairo_surface_mark_dirty(nativeSurfaceCairo(target.surface));
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Coverage masks and the pixel loops that combine them with a surface.
+// Every shape is rendered into one mask per colour (its pen, its brush,
+// the gaps of a styled pen) and then applied once, so that each pixel is
+// touched at most once per mask: XOR drawn twice restores the surface.
+// Internal to native/gdi.
+
+#include <cstdint>
+#include <vector>
+
+#include "native/gdi/dc.h"
+
+typedef struct _cairo cairo_t;
+
+struct GdiMaskPoint {
+    int x;
+    int y;
+};
+
+// The pixels of one shape, in surface pixels inside `box`. Dense: a byte
+// per pixel of the box, 128 or more covering it (what cairo renders).
+// Sparse: a list of covered pixels (what the thin-line rasteriser makes),
+// repeats allowed; a pixel is still applied once.
+struct GdiMask {
+    RECT box;
+    int stride;
+    bool sparse;
+    std::vector<uint8_t> bytes;
+    std::vector<GdiMaskPoint> points;
+};
+
+// The mask over the target's drawable bounds intersected with `area`
+// (surface pixels); false when nothing of it can be drawn.
+bool gdiMaskInit(GdiMask *mask, const GdiTarget &target, const RECT &area, bool sparse = false);
+void gdiMaskSet(GdiMask *mask, int64_t x, int64_t y);
+bool gdiMaskGet(const GdiMask &mask, int64_t x, int64_t y);
+// Clears in `mask` every pixel that `cut` covers.
+void gdiMaskSubtract(GdiMask *mask, const GdiMask &cut);
+// A cairo context drawing into a dense mask in surface pixel coordinates,
+// aliased (each pixel covered or not by its centre). Destroy it after use.
+cairo_t *gdiMaskCairo(GdiMask *mask);
+
+// The dash pattern of a thin styled pen, counted in pixels along the path.
+// `on_mask` receives the dash pixels, `gap_mask` (may be NULL) the gaps.
+struct GdiThinStroke {
+    GdiMask *on_mask;
+    GdiMask *gap_mask;
+    int style;  // PS_SOLID .. PS_DASHDOTDOT
+    int *phase; // pixels already drawn along the path
+};
+
+// A thin line by our own rasteriser: one pixel per step of the major axis,
+// the minor coordinate rounded half up; the pixels do not depend on the
+// direction. The last point is left out unless include_last.
+void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                 bool include_last);
+
+// The pattern of a styled pen: lengths of dash, gap, dash, gap ... in units
+// (pixels for thin pens, pen widths for wide ones); count 0 for solid.
+int gdiDashPattern(int style, const int **lengths);
+
+uint32_t gdiRop2(int rop2, uint32_t destination, uint32_t pen);
+// Combines the covered pixels of `mask` with `color` by `rop2`.
+void gdiApplyMask(const GdiTarget &target, const GdiMask &mask, COLORREF color, int rop2);
+// Blends `color` into the covered pixels by the mask's coverage (text).
+void gdiBlendMask(const GdiTarget &target, const GdiMask &mask, COLORREF color);
+// Marks the surface as changed behind cairo's back.
+void gdiTargetDirty(const GdiTarget &target);
+bool gdiTargetClipContains(const GdiTarget &target, int64_t x, int64_t y);

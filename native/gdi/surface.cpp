@@ -1,0 +1,159 @@
+// Pixel surfaces: retained cairo RGB24 image surfaces.
+
+#include "native/gdi/surface.h"
+
+#include <cairo.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+struct NativeSurface {
+    cairo_surface_t *image;
+};
+
+namespace {
+
+constexpr int kMaxSide = 32767; // cairo's limit for image surfaces
+
+cairo_surface_t *createWhiteImage(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return nullptr;
+    cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return nullptr;
+    }
+    cairo_surface_flush(image);
+    unsigned char *data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < height; y++) {
+        auto *row = reinterpret_cast<uint32_t *>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; x++)
+            row[x] = 0x00FFFFFFu;
+    }
+    cairo_surface_mark_dirty(image);
+    return image;
+}
+
+} // namespace
+
+NativeSurface *nativeSurfaceCreate(int width, int height)
+{
+    cairo_surface_t *image = createWhiteImage(width, height);
+    if (image == nullptr)
+        return nullptr;
+    auto *surface = static_cast<NativeSurface *>(calloc(1, sizeof(NativeSurface)));
+    if (surface == nullptr) {
+        cairo_surface_destroy(image);
+        return nullptr;
+    }
+    surface->image = image;
+    return surface;
+}
+
+void nativeSurfaceDestroy(NativeSurface *surface)
+{
+    if (surface == nullptr)
+        return;
+    cairo_surface_destroy(surface->image);
+    free(surface);
+}
+
+int nativeSurfaceResize(NativeSurface *surface, int width, int height)
+{
+    if (surface == nullptr)
+        return 0;
+    if (width == nativeSurfaceWidth(surface) && height == nativeSurfaceHeight(surface))
+        return 1;
+    cairo_surface_t *image = createWhiteImage(width, height);
+    if (image == nullptr)
+        return 0;
+    int old_stride = 0;
+    int new_stride = cairo_image_surface_get_stride(image);
+    uint32_t *old_pixels = nativeSurfacePixels(surface, &old_stride);
+    unsigned char *new_data = cairo_image_surface_get_data(image);
+    int keep_width = std::min(width, nativeSurfaceWidth(surface));
+    int keep_height = std::min(height, nativeSurfaceHeight(surface));
+    for (int y = 0; y < keep_height; y++)
+        memcpy(new_data + static_cast<size_t>(y) * new_stride,
+               old_pixels + static_cast<size_t>(y) * old_stride,
+               static_cast<size_t>(keep_width) * sizeof(uint32_t));
+    cairo_surface_mark_dirty(image);
+    cairo_surface_destroy(surface->image);
+    surface->image = image;
+    return 1;
+}
+
+int nativeSurfaceWidth(const NativeSurface *surface)
+{
+    return surface == nullptr ? 0 : cairo_image_surface_get_width(surface->image);
+}
+
+int nativeSurfaceHeight(const NativeSurface *surface)
+{
+    return surface == nullptr ? 0 : cairo_image_surface_get_height(surface->image);
+}
+
+uint32_t *nativeSurfacePixels(NativeSurface *surface, int *stride_pixels)
+{
+    if (surface == nullptr)
+        return nullptr;
+    cairo_surface_flush(surface->image);
+    if (stride_pixels != nullptr)
+        *stride_pixels = cairo_image_surface_get_stride(surface->image) / 4;
+    return reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(surface->image));
+}
+
+cairo_surface_t *nativeSurfaceCairo(NativeSurface *surface)
+{
+    return surface == nullptr ? nullptr : surface->image;
+}
+
+namespace {
+
+cairo_status_t writeAll(void *closure, const unsigned char *data, unsigned int length)
+{
+    int fd = *static_cast<int *>(closure);
+    while (length > 0) {
+        ssize_t written = write(fd, data, length);
+        if (written <= 0)
+            return CAIRO_STATUS_WRITE_ERROR;
+        data += written;
+        length -= static_cast<unsigned int>(written);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+// Written to a temporary file beside the target, then renamed over it, so
+// that a failed write never leaves a half-written picture.
+int nativeSurfaceWritePng(NativeSurface *surface, const char *path)
+{
+    if (surface == nullptr || path == nullptr || path[0] == '\0')
+        return 0;
+    cairo_surface_flush(surface->image);
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    bool ok = cairo_surface_write_to_png_stream(surface->image, writeAll, &fd) ==
+              CAIRO_STATUS_SUCCESS;
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporary.c_str(), path) == 0;
+    if (!ok)
+        unlink(temporary.c_str());
+    return ok ? 1 : 0;
+}

@@ -1,0 +1,304 @@
+// Fonts from LOGFONTA onto pango, text metrics, extents and TextOutA.
+//
+// lfHeight < 0 is the character (em) height in pixels, > 0 the cell
+// height (ascent + descent), 0 a default of 16 pixels; lfEscapement turns
+// the baseline counter-clockwise about the reference point, in tenths of a
+// degree. Text is drawn in the text colour whatever the raster operation,
+// as on Windows; the background box is filled when the mode is OPAQUE.
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "native/gdi/draw.h"
+#include "native/gdi/raster.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kDefaultEmPixels = 16;
+constexpr int kMaxEmPixels = 4096;
+constexpr int kReferenceEm = 1024;
+
+// The one pango context of the GDI core. Owner: the GUI thread; made on
+// first use and kept for the life of the process.
+PangoContext *g_context;
+
+PangoContext *pangoContext()
+{
+    if (g_context != nullptr)
+        return g_context;
+    PangoFontMap *font_map = pango_cairo_font_map_get_default();
+    g_context = pango_font_map_create_context(font_map);
+    cairo_font_options_t *options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(g_context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(g_context, 96);
+    return g_context;
+}
+
+const char *familyOf(const LOGFONTA &font)
+{
+    char face[LF_FACESIZE + 1] = {};
+    memcpy(face, font.lfFaceName, LF_FACESIZE);
+    bool fixed = (font.lfPitchAndFamily & 0x3) == FIXED_PITCH;
+    if (face[0] == '\0' || strcmp(face, "*") == 0)
+        return fixed ? "Monospace" : "Sans";
+    if (g_ascii_strcasecmp(face, "fixed") == 0)
+        return "Monospace";
+    return nullptr; // the face name itself
+}
+
+struct Metrics {
+    int ascent;
+    int descent;
+    int average_width;
+    int max_width;
+};
+
+Metrics measure(PangoFontDescription *description)
+{
+    PangoFontMetrics *metrics = pango_context_get_metrics(pangoContext(), description, nullptr);
+    Metrics result = {
+        PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics)),
+        PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(metrics)),
+        PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(metrics)),
+        0,
+    };
+    result.max_width = std::max(result.average_width,
+                                2 * PANGO_PIXELS(pango_font_metrics_get_approximate_digit_width(metrics)));
+    pango_font_metrics_unref(metrics);
+    return result;
+}
+
+PangoFontDescription *describe(const LOGFONTA &font)
+{
+    PangoFontDescription *description = pango_font_description_new();
+    const char *family = familyOf(font);
+    if (family != nullptr) {
+        pango_font_description_set_family(description, family);
+    } else {
+        char face[LF_FACESIZE + 1] = {};
+        memcpy(face, font.lfFaceName, LF_FACESIZE);
+        pango_font_description_set_family(description, face);
+    }
+    int weight = font.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(font.lfWeight, 1000);
+    pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(description,
+                                     font.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    int64_t height = font.lfHeight;
+    int em = kDefaultEmPixels;
+    if (height < 0) {
+        em = static_cast<int>(std::min<int64_t>(-height, kMaxEmPixels));
+    } else if (height > 0) {
+        // A cell height: scale the em so that ascent + descent matches it.
+        pango_font_description_set_absolute_size(description, kReferenceEm * PANGO_SCALE);
+        Metrics reference = measure(description);
+        int cell = std::max(1, reference.ascent + reference.descent);
+        em = static_cast<int>(std::clamp<int64_t>(height * kReferenceEm / cell, 1, kMaxEmPixels));
+    }
+    pango_font_description_set_absolute_size(description, static_cast<double>(em) * PANGO_SCALE);
+    return description;
+}
+
+GdiFont *selectedFont(GdiDc *dc)
+{
+    return &dc->state.font->font;
+}
+
+// A layout of `length` bytes of UTF-8 text (invalid sequences replaced),
+// on one line whatever the text holds.
+PangoLayout *makeLayout(const GdiFont &font, const char *text, int length)
+{
+    PangoLayout *layout = pango_layout_new(pangoContext());
+    pango_layout_set_font_description(layout, font.description);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    gchar *valid = g_utf8_make_valid(text, length);
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+    if (font.logfont.lfUnderline || font.logfont.lfStrikeOut) {
+        PangoAttrList *attributes = pango_attr_list_new();
+        if (font.logfont.lfUnderline)
+            pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (font.logfont.lfStrikeOut)
+            pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+    }
+    return layout;
+}
+
+int layoutWidth(PangoLayout *layout)
+{
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    return logical.width;
+}
+
+struct TextBox {
+    double left;     // from the reference point along the baseline
+    double baseline; // from the reference point, downwards
+    int width;
+    int ascent;
+    int descent;
+};
+
+TextBox placeText(const GdiDcState &state, int width, const Metrics &metrics)
+{
+    TextBox box = {0, 0, width, metrics.ascent, metrics.descent};
+    UINT horizontal = state.text_align & TA_CENTER;
+    if (horizontal == TA_CENTER)
+        box.left = -(width / 2);
+    else if (horizontal == TA_RIGHT)
+        box.left = -width;
+    UINT vertical = state.text_align & TA_BASELINE;
+    if (vertical == TA_BASELINE)
+        box.baseline = 0;
+    else if (vertical == TA_BOTTOM)
+        box.baseline = -metrics.descent;
+    else
+        box.baseline = metrics.ascent;
+    return box;
+}
+
+void rotatedCorner(double x, double y, double angle, double *out_x, double *out_y)
+{
+    *out_x = x * std::cos(angle) + y * std::sin(angle);
+    *out_y = -x * std::sin(angle) + y * std::cos(angle);
+}
+
+// Surface pixels the text can touch, with room for glyphs that reach out
+// of their cells.
+RECT textArea(double ref_x, double ref_y, const TextBox &box, double angle)
+{
+    double margin = box.ascent + box.descent;
+    double xs[] = {box.left - margin, box.left + box.width + margin};
+    double ys[] = {box.baseline - box.ascent - margin, box.baseline + box.descent + margin};
+    double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+    for (double x : xs) {
+        for (double y : ys) {
+            double rx, ry;
+            rotatedCorner(x, y, angle, &rx, &ry);
+            left = std::min(left, ref_x + rx);
+            right = std::max(right, ref_x + rx);
+            top = std::min(top, ref_y + ry);
+            bottom = std::max(bottom, ref_y + ry);
+        }
+    }
+    auto clamp = [](double v) { return static_cast<LONG>(std::clamp(v, -1e9, 1e9)); };
+    return {clamp(std::floor(left)), clamp(std::floor(top)), clamp(std::ceil(right) + 1),
+            clamp(std::ceil(bottom) + 1)};
+}
+
+void orientContext(cairo_t *cr, double ref_x, double ref_y, double angle)
+{
+    cairo_translate(cr, ref_x, ref_y);
+    cairo_rotate(cr, -angle);
+}
+
+} // namespace
+
+HFONT CreateFontIndirectA(const LOGFONTA *font)
+{
+    gdiAssertGuiThread();
+    if (font == nullptr)
+        return nullptr;
+    GdiObject *object = gdiObjectNew(GDI_KIND_FONT);
+    if (object == nullptr)
+        return nullptr;
+    object->font.logfont = *font;
+    object->font.description = describe(*font);
+    return reinterpret_cast<HFONT>(object->handle);
+}
+
+BOOL GetTextMetricsA(HDC handle, TEXTMETRICA *out)
+{
+    GdiDc *dc = gdiDcFromHandle(handle);
+    if (dc == nullptr || out == nullptr)
+        return FALSE;
+    const GdiFont &font = *selectedFont(dc);
+    Metrics metrics = measure(font.description);
+    int em = static_cast<int>(pango_font_description_get_size(font.description) / PANGO_SCALE);
+    memset(out, 0, sizeof(*out));
+    out->tmAscent = metrics.ascent;
+    out->tmDescent = metrics.descent;
+    out->tmHeight = metrics.ascent + metrics.descent;
+    out->tmInternalLeading = std::max(0, out->tmHeight - em);
+    out->tmAveCharWidth = metrics.average_width;
+    out->tmMaxCharWidth = metrics.max_width;
+    out->tmWeight = font.logfont.lfWeight <= 0 ? FW_NORMAL : font.logfont.lfWeight;
+    out->tmDigitizedAspectX = 96;
+    out->tmDigitizedAspectY = 96;
+    out->tmFirstChar = 0x20;
+    out->tmLastChar = 0xFF;
+    out->tmDefaultChar = '?';
+    out->tmBreakChar = ' ';
+    out->tmItalic = font.logfont.lfItalic ? 1 : 0;
+    out->tmUnderlined = font.logfont.lfUnderline ? 1 : 0;
+    out->tmStruckOut = font.logfont.lfStrikeOut ? 1 : 0;
+    bool fixed = strcmp(pango_font_description_get_family(font.description), "Monospace") == 0 ||
+                 (font.logfont.lfPitchAndFamily & 0x3) == FIXED_PITCH;
+    out->tmPitchAndFamily = static_cast<BYTE>((font.logfont.lfPitchAndFamily & 0xF0) |
+                                              TMPF_VECTOR | TMPF_TRUETYPE |
+                                              (fixed ? 0 : TMPF_FIXED_PITCH));
+    out->tmCharSet = font.logfont.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET
+                                                                : font.logfont.lfCharSet;
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE *size)
+{
+    GdiDc *dc = gdiDcFromHandle(handle);
+    if (dc == nullptr || size == nullptr || length < 0 || (text == nullptr && length > 0))
+        return FALSE;
+    const GdiFont &font = *selectedFont(dc);
+    Metrics metrics = measure(font.description);
+    size->cy = metrics.ascent + metrics.descent;
+    size->cx = 0;
+    if (length == 0)
+        return TRUE;
+    PangoLayout *layout = makeLayout(font, text, length);
+    size->cx = layoutWidth(layout);
+    g_object_unref(layout);
+    return TRUE;
+}
+
+void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length)
+{
+    GdiTarget target;
+    if (!gdiDcTarget(dc, &target))
+        return;
+    const GdiFont &font = *selectedFont(dc);
+    Metrics metrics = measure(font.description);
+    PangoLayout *layout = makeLayout(font, text, length);
+    TextBox box = placeText(dc->state, layoutWidth(layout), metrics);
+    double angle = font.logfont.lfEscapement / 10.0 * kPi / 180.0;
+    double ref_x = static_cast<double>(x) + target.origin_x;
+    double ref_y = static_cast<double>(y) + target.origin_y;
+    RECT area = textArea(ref_x, ref_y, box, angle);
+    GdiMask mask;
+    if (dc->state.bk_mode == OPAQUE && gdiMaskInit(&mask, target, area)) {
+        cairo_t *cr = gdiMaskCairo(&mask);
+        orientContext(cr, ref_x, ref_y, angle);
+        cairo_rectangle(cr, box.left, box.baseline - box.ascent, box.width,
+                        box.ascent + box.descent);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        gdiApplyMask(target, mask, dc->state.bk_color, R2_COPYPEN);
+    }
+    if (gdiMaskInit(&mask, target, area)) {
+        cairo_t *cr = gdiMaskCairo(&mask);
+        orientContext(cr, ref_x, ref_y, angle);
+        cairo_move_to(cr, box.left, box.baseline);
+        pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
+        cairo_destroy(cr);
+        gdiBlendMask(target, mask, dc->state.text_color);
+    }
+    g_object_unref(layout);
+}

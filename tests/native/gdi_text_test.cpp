@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/native/gdi_test_support.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kInk = RGB(0, 0, 0);
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30); // inclusive
+    int count = 0;
+};
+
+Box inkBox(const TestCanvas &canvas)
+{
+    Box box;
+    for (const auto &[x, y] : canvas.painted()) {
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+        box.count++;
+    }
+    return box;
+}
+
+class GdiText : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // Fontconfig keeps caches under the home folder: give it a private one.
+        static char home[] = "/tmp/ax-gdi-text-XXXXXX";
+        if (mkdtemp(home) != nullptr) {
+            setenv("HOME", home, 1);
+            setenv("XDG_CACHE_HOME", home, 1);
+            setenv("XDG_CONFIG_HOME", home, 1);
+        }
+    }
+
+    // DejaVu Sans with the given height and escapement, selected into dc.
+    HFONT selectFont(HDC dc, int height, int escapement = 0, const char *face = "DejaVu Sans")
+    {
+        LOGFONTA font = {};
+        font.lfHeight = height;
+        font.lfEscapement = escapement;
+        font.lfWeight = FW_NORMAL;
+        font.lfCharSet = DEFAULT_CHARSET;
+        strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+        HFONT handle = CreateFontIndirectA(&font);
+        SelectObject(dc, handle);
+        return handle;
+    }
+};
+
+TEST_F(GdiText, ANegativeHeightIsTheCharacterHeightInPixels)
+{
+    TestCanvas canvas(10, 10);
+    for (int height : {-12, -20, -33}) {
+        HFONT font = selectFont(canvas.dc, height);
+        TEXTMETRICA metrics;
+        ASSERT_TRUE(GetTextMetricsA(canvas.dc, &metrics));
+        EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, -height);
+        EXPECT_EQ(metrics.tmAscent + metrics.tmDescent, metrics.tmHeight);
+        EXPECT_EQ(metrics.tmWeight, FW_NORMAL);
+        EXPECT_EQ(metrics.tmOverhang, 0);
+        SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+    }
+    // A positive height is the cell height.
+    HFONT font = selectFont(canvas.dc, 30);
+    TEXTMETRICA metrics;
+    GetTextMetricsA(canvas.dc, &metrics);
+    EXPECT_NEAR(metrics.tmHeight, 30, 1);
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+// What TextOutA draws lies inside the box GetTextExtentPoint32A gives.
+TEST_F(GdiText, TheInkLiesWithinTheMeasuredExtent)
+{
+    const char *texts[] = {"Hello, World", "Waveform 123", "AVAW", "\xE6\xB3\xA2\xE5\xBD\xA2"
+                                                                   "\xE3\x81\xAE\xE8\xA1\xA8"
+                                                                   "\xE7\xA4\xBA"};
+    for (const char *text : texts) {
+        TestCanvas canvas(300, 60);
+        HFONT font = selectFont(canvas.dc, -20);
+        SetBkMode(canvas.dc, TRANSPARENT);
+        SIZE size;
+        ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc, text, int(strlen(text)), &size));
+        TEXTMETRICA metrics;
+        GetTextMetricsA(canvas.dc, &metrics);
+        EXPECT_EQ(size.cy, metrics.tmHeight);
+        ASSERT_TRUE(TextOutA(canvas.dc, 10, 10, text, int(strlen(text))));
+        Box ink = inkBox(canvas);
+        ASSERT_GT(ink.count, 0) << text;
+        EXPECT_GE(ink.left, 10 - 1) << text;
+        EXPECT_LE(ink.right, 10 + size.cx) << text;
+        EXPECT_GE(ink.top, 10) << text;
+        EXPECT_LE(ink.bottom, 10 + size.cy - 1) << text;
+        EXPECT_GT(ink.right - ink.left, size.cx * 3 / 4) << text;
+        SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+    }
+}
+
+TEST_F(GdiText, AlignmentPlacesTheReferencePoint)
+{
+    TestCanvas canvas(200, 80);
+    HFONT font = selectFont(canvas.dc, -20);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    TEXTMETRICA metrics;
+    GetTextMetricsA(canvas.dc, &metrics);
+    SIZE size;
+    GetTextExtentPoint32A(canvas.dc, "HH", 2, &size);
+
+    SetTextAlign(canvas.dc, TA_BASELINE | TA_LEFT);
+    TextOutA(canvas.dc, 20, 40, "HH", 2);
+    Box baseline = inkBox(canvas);
+    EXPECT_EQ(baseline.bottom, 39); // capitals stand on the baseline
+    EXPECT_LE(40 - baseline.top, metrics.tmAscent);
+
+    canvas.fill(kWhite);
+    SetTextAlign(canvas.dc, TA_TOP | TA_RIGHT);
+    TextOutA(canvas.dc, 100, 10, "HH", 2);
+    Box right = inkBox(canvas);
+    EXPECT_EQ(right.bottom, 10 + metrics.tmAscent - 1);
+    EXPECT_LE(right.right, 99);
+    EXPECT_GE(right.left, 100 - size.cx - 1);
+
+    canvas.fill(kWhite);
+    SetTextAlign(canvas.dc, TA_TOP | TA_CENTER);
+    TextOutA(canvas.dc, 100, 10, "HH", 2);
+    Box centre = inkBox(canvas);
+    EXPECT_NEAR((centre.left + centre.right) / 2.0, 100, 2);
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+TEST_F(GdiText, EscapementTurnsTheBaselineCounterClockwise)
+{
+    TestCanvas canvas(120, 200);
+    HFONT font = selectFont(canvas.dc, -20, 900);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    const char *text = "Rotated text";
+    SIZE size;
+    GetTextExtentPoint32A(canvas.dc, text, int(strlen(text)), &size);
+    TextOutA(canvas.dc, 40, 180, text, int(strlen(text)));
+    Box ink = inkBox(canvas);
+    // Upwards from (40, 180), the top of the cell facing left.
+    EXPECT_GE(ink.left, 40 - 1);
+    EXPECT_LE(ink.right, 40 + size.cy);
+    EXPECT_LE(ink.bottom, 180 + 1);
+    EXPECT_GE(ink.top, 180 - size.cx - 1);
+    EXPECT_GT(ink.bottom - ink.top, 3 * (ink.right - ink.left));
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+TEST_F(GdiText, OpaqueModeFillsTheCellWithTheBackgroundColour)
+{
+    TestCanvas canvas(120, 40);
+    HFONT font = selectFont(canvas.dc, -16);
+    SetBkMode(canvas.dc, OPAQUE);
+    SetBkColor(canvas.dc, RGB(255, 0, 0));
+    SetTextColor(canvas.dc, RGB(0, 0, 255));
+    SIZE size;
+    GetTextExtentPoint32A(canvas.dc, "a b", 3, &size);
+    TextOutA(canvas.dc, 5, 5, "a b", 3);
+    int cell = 0, blue = 0;
+    for (int y = 0; y < 40; y++)
+        for (int x = 0; x < 120; x++) {
+            bool inside = x >= 5 && x < 5 + size.cx && y >= 5 && y < 5 + size.cy;
+            COLORREF c = GetPixel(canvas.dc, x, y);
+            if (inside)
+                cell += c != kWhite;
+            blue += c == RGB(0, 0, 255);
+        }
+    EXPECT_EQ(cell, size.cx * size.cy);
+    EXPECT_GT(blue, 0); // the text colour itself at the glyphs' cores
+    EXPECT_EQ(inkBox(canvas).left, 5);
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+TEST_F(GdiText, TextIgnoresTheRasterOperation)
+{
+    TestCanvas copy(100, 30), xored(100, 30);
+    HFONT font_a = selectFont(copy.dc, -16);
+    HFONT font_b = selectFont(xored.dc, -16);
+    SetROP2(xored.dc, R2_XORPEN);
+    TextOutA(copy.dc, 2, 2, "Text", 4);
+    TextOutA(xored.dc, 2, 2, "Text", 4);
+    EXPECT_EQ(copy.pixels(), xored.pixels());
+    SelectObject(copy.dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(xored.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font_a);
+    DeleteObject(font_b);
+}
+
+TEST_F(GdiText, BadArgumentsAreRefused)
+{
+    TestCanvas canvas(10, 10);
+    SIZE size;
+    EXPECT_FALSE(GetTextExtentPoint32A(canvas.dc, nullptr, 3, &size));
+    EXPECT_FALSE(TextOutA(canvas.dc, 0, 0, "x", -1));
+    EXPECT_TRUE(GetTextExtentPoint32A(canvas.dc, "", 0, &size));
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(CreateFontIndirectA(nullptr), nullptr);
+    // Invalid UTF-8 is drawn, not refused.
+    EXPECT_TRUE(TextOutA(canvas.dc, 0, 0, "\xFF\xFE", 2));
+}
+
+} // namespace
