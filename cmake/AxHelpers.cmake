@@ -23,3 +23,14 @@ function(ax_add_test_suite name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "AX_TEST=1")
 endfunction()
+
+# ax_add_plugin(NAME SOURCES files... [DEPENDS libs...])
+# A plug-in library NAME.so in bin/plugins, the "plugins" folder beside the
+# program, where the plug-in search finds it without installing.
+function(ax_add_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+  set_target_properties(${name} PROPERTIES PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/plugins)
+endfunction()
