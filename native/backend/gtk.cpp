@@ -79,9 +79,13 @@ uint64_t gtkNow(void)
     return uint64_t(g_get_monotonic_time() / 1000);
 }
 
+// Enough rounds to empty the event queue, bounded so that a source that is
+// always ready cannot hold the GUI thread here.
+const int kPollRounds = 64;
+
 void gtkPoll(void)
 {
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    for (int round = 0; round < kPollRounds && g_main_context_iteration(nullptr, FALSE); round++) {
     }
 }
 

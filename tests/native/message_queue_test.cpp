@@ -202,3 +202,18 @@ TEST_F(MessageQueue, QuitInsideAModalLoopEndsItAndReachesTheOuterLoop)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MessageThreads, WindowFunctionsOutsideTheGuiThreadAbortWithAMessage)
+{
+    ASSERT_TRUE(nativeTestInitialize());
+    EXPECT_DEATH(
+        {
+            std::thread other([] { GetFocus(); });
+            other.join();
+        },
+        "GetFocus: called outside the GUI thread");
+}
+
+} // namespace

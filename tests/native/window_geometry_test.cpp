@@ -132,3 +132,26 @@ TEST_F(WindowGeometry, ShowAndHideSendShowWindowAndReportThePreviousState)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DisplayScale, DpiAndSystemMetricsFollowTheDisplayScale)
+{
+    ASSERT_TRUE(nativeTestInitialize());
+    nativeTestSetDisplay(2560, 1440, 2.0);
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 192);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 192);
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+    EXPECT_EQ(nativeDisplayDpi(), 192);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 34);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 2560);
+    RECT desktop;
+    GetClientRect(GetDesktopWindow(), &desktop);
+    EXPECT_EQ(desktop.right, 2560);
+    EXPECT_EQ(desktop.bottom, 1440);
+    nativeTestSetDisplay(1920, 1080, 1.0);
+}
+
+} // namespace
