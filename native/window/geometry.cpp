@@ -8,6 +8,7 @@
 
 #include "native/backend/backend.h"
 #include "native/message/message.h"
+#include "native/paint/paint_internal.h"
 #include "native/window/window_internal.h"
 
 namespace {
@@ -194,6 +195,7 @@ BOOL nativeSetMenuStripHeight(HWND hwnd, int height)
     if (!window || !nativeIsTopLevel(window) || height < 0)
         return FALSE;
     window->menu_height = height;
+    nativeInvalidateTree(window, true);
     RECT client;
     GetClientRect(hwnd, &client);
     SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));

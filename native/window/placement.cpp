@@ -56,9 +56,9 @@ void hideWindow(NativeWindow *window)
         if (GetActiveWindow() == window->handle)
             nativeActivateNext(window);
     } else {
-        if (focusInside(window))
-            SetFocus(nullptr);
         nativeInvalidateArea(window->parent, old);
+        if (focusInside(window))
+            SetFocus(nullptr); // may run any code: window is not touched after
     }
 }
 
@@ -182,6 +182,8 @@ BOOL ShowWindow(HWND hwnd, int command)
     }
     if (!was_visible || state_changed)
         showWindow(window, command);
+    if (!(window = nativeWindowFromHandle(hwnd)))
+        return was_visible;
     if (state_changed && nativeIsTopLevel(window) && !maximize)
         sendSizeAfterStateChange(window);
     return was_visible;

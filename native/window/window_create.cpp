@@ -234,6 +234,8 @@ BOOL DestroyWindow(HWND hwnd)
     if (!window || window == g_desktop || window->destroying)
         return FALSE;
     nativeHideForDestroy(window);
+    if (!(window = nativeWindowFromHandle(hwnd)))
+        return TRUE;
     destroyOwnedWindows(window);
     window = nativeWindowFromHandle(hwnd);
     if (!window)
