@@ -298,11 +298,14 @@ gboolean onFocus(GtkWidget *, GdkEventFocus *event, gpointer data)
     return FALSE;
 }
 
-gboolean onConfigure(GtkWidget *widget, GdkEventConfigure *event, gpointer data)
+// The drawing area's origin on the screen is the window's position: the
+// window manager's frame lies outside the window rectangle.
+gboolean onConfigure(GtkWidget *, GdkEventConfigure *event, gpointer data)
 {
     GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
     int x = event->x, y = event->y;
-    gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+    if (GdkWindow *area = gtk_widget_get_window(top->area))
+        gdk_window_get_origin(area, &x, &y);
     top->known = RECT{x, y, x + event->width, y + event->height};
     nativeInputTopLevelConfigured(top->window, x, y, event->width, event->height);
     return FALSE;

@@ -257,12 +257,12 @@ BOOL GetMessageA(MSG *msg, HWND hwnd, UINT filter_min, UINT filter_max)
             backend->advance_clock(uint64_t(timeout));
             continue;
         }
-        if (backend->advance_clock && timeout < 0 &&
-            std::chrono::steady_clock::now() - stall_start > kHeadlessStall) {
+        bool nothing_ahead = backend->advance_clock && timeout <= 0;
+        if (nothing_ahead && std::chrono::steady_clock::now() - stall_start > kHeadlessStall) {
             fprintf(stderr, "GetMessageA: the headless loop waits for input that never comes\n");
             return -1;
         }
-        backend->wait(backend->advance_clock && timeout < 0 ? 1000 : timeout);
+        backend->wait(nothing_ahead ? 1000 : timeout);
     }
 }
 
