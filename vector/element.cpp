@@ -68,7 +68,7 @@ template <class V> bool offerPaste(V *dst, int dst_offset, V *src, int src_offse
     callSlot<int>(radd, dst->instance, dst_offset, src->instance, src_offset, m, add_flag);
     if (dst->imag != nullptr && src->imag != nullptr)
         callSlot<int>(iadd, dst->instance, dst_offset, src->instance, src_offset, m, add_flag);
-    return bothStillUseInstances(dst, src);
+    return targetStillUsesInstance(dst, src);
 }
 
 template <class V> void putElement(V *dst, int64_t k, const SourceCopy<V> &s, int64_t i, bool add, bool cplx)
@@ -147,7 +147,7 @@ template <class V> void append(V *x, V *src)
         if (radd && iadd) {
             callSlot<int>(radd, x->instance, old, src->instance, 0, n, 0);
             if (src_complex) callSlot<int>(iadd, x->instance, old, src->instance, 0, n, 0);
-            if (bothStillUseInstances(x, src)) return;
+            if (targetStillUsesInstance(x, src)) return;
         }
     }
     bringUpToDate(x);
@@ -200,7 +200,7 @@ template <class V> bool offerCopy(V *dst, V *src, CopyKind kind, int n)
         break;
     }
     }
-    return bothStillUseInstances(dst, src);
+    return targetStillUsesInstance(dst, src);
 }
 
 template <class V> void copyRun(Elem<V> *dst, const Elem<V> *src, int n)

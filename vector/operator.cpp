@@ -194,7 +194,7 @@ template <class V> bool offerVectorOp(V *x, V *y, Op op, int reverse)
         callSlot<int>(slot, x->instance, y->instance, n);
     else
         callSlot<int>(slot, x->instance, y->instance, n, reverse);
-    return bothStillUseInstances(x, y);
+    return targetStillUsesInstance(x, y);
 }
 
 template <class V> void vectorOp(V *x, V *y, Op op, int reverse)
@@ -236,7 +236,7 @@ template <class V> void logical(V *x, V *y, Logic logic)
         static constexpr int slots[] = {slotOf("logiand"), slotOf("logior"), slotOf("logixor")};
         if (void *slot = listSlot(x, false, slots[(int)logic])) {
             callSlot<int>(slot, x->instance, y->instance, std::min(x->length, y->length));
-            if (bothStillUseInstances(x, y)) return;
+            if (targetStillUsesInstance(x, y)) return;
         }
     }
     bringUpToDate(x);
@@ -258,7 +258,7 @@ template <class V, class T> void morph(V *x, V *y, T t)
     if (y != nullptr && pairOffered(x, y)) {
         if (void *slot = listSlot(x, x->imag != nullptr, slotOf("morph"))) {
             callSlot<int>(slot, x->instance, y->instance, std::min(x->length, y->length), (double)u, (double)tt);
-            if (bothStillUseInstances(x, y)) return;
+            if (targetStillUsesInstance(x, y)) return;
         }
     }
     bringUpToDate(x);

@@ -259,9 +259,13 @@ template <class V, class W> bool pairOffered(V *x, W *y)
     return true;
 }
 
-template <class V, class W> bool bothStillUseInstances(const V *x, const W *y)
+// Whether a two-vector operation that a slot served is finished. Only the
+// target is tested: a locked source with an rlock slot fails the use test
+// right after the slot ran, and running the host path then would apply the
+// operation a second time.
+template <class V, class W> bool targetStillUsesInstance(const V *x, const W *)
 {
-    return usesInstance(x) && usesInstance(y);
+    return usesInstance(x) != 0;
 }
 
 // ---- typed entries the generic code reaches by overload ----
