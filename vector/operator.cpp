@@ -69,7 +69,7 @@ template <class V> void integerElement(V *x, const V *y, int i, Op op, int rever
     if (x->imag != nullptr) x->imag[i] = wrapInt<E>(im);
 }
 
-template <class V> void divideElement(V *x, int i, Pair<V> p, int reverse, DivideWarning &warn)
+template <class V> void divideElement(V *x, int i, Pair<V> p, int reverse, DivideWarning<V> &warn)
 {
     using R = Real<V>;
     auto [a, b, c, d, xc, yc] = p;
@@ -101,7 +101,7 @@ template <class V> void divideElement(V *x, int i, Pair<V> p, int reverse, Divid
 }
 
 // An integer quotient of two real parts, truncating toward zero.
-template <class V> void integerDivide(V *x, const V *y, int i, int reverse, DivideWarning &warn)
+template <class V> void integerDivide(V *x, const V *y, int i, int reverse, DivideWarning<V> &warn)
 {
     int64_t num = reverse ? y->data[i] : x->data[i], den = reverse ? x->data[i] : y->data[i];
     auto quotient = [&](int64_t n) {
@@ -165,7 +165,7 @@ template <class V> void pastEnd(V *x, int i, Op op, int reverse)
     }
 }
 
-template <class V> void vectorElement(V *x, const V *y, int i, Op op, int reverse, DivideWarning &warn)
+template <class V> void vectorElement(V *x, const V *y, int i, Op op, int reverse, DivideWarning<V> &warn)
 {
     bool yc = y->imag != nullptr;
     if constexpr (isInteger<V>) {
@@ -197,15 +197,44 @@ template <class V> bool offerVectorOp(V *x, V *y, Op op, int reverse)
     return targetStillUsesInstance(x, y);
 }
 
+// Sums, differences and products of two real floating-point vectors, as
+// loops the compiler can vectorise.
+template <class V> bool realLoop(V *x, const V *y, int n, Op op, int reverse)
+{
+    if constexpr (isInteger<V>) {
+        return false;
+    } else {
+        if (x->imag != nullptr || y->imag != nullptr) return false;
+        Elem<V> *a = x->data;
+        const Elem<V> *c = y->data;
+        switch (op) {
+        case Op::plus:
+            for (int i = 0; i < n; i++) a[i] = a[i] + c[i];
+            return true;
+        case Op::minus:
+            if (reverse)
+                for (int i = 0; i < n; i++) a[i] = c[i] - a[i];
+            else
+                for (int i = 0; i < n; i++) a[i] = a[i] - c[i];
+            return true;
+        case Op::times:
+            for (int i = 0; i < n; i++) a[i] = a[i] * c[i];
+            return true;
+        default: return false;
+        }
+    }
+}
+
 template <class V> void vectorOp(V *x, V *y, Op op, int reverse)
 {
     if (y->imag != nullptr && x->imag == nullptr) zeroImag(x, x->length);
     if (offerVectorOp(x, y, op, reverse)) return;
     bringUpToDate(x);
     bringUpToDate(y);
-    DivideWarning warn(memberName<V>("dvoper"));
+    DivideWarning<V> warn("dvoper");
     int n = std::min(x->length, y->length);
-    for (int i = 0; i < n; i++) vectorElement(x, y, i, op, reverse, warn);
+    if (!realLoop(x, y, n, op, reverse))
+        for (int i = 0; i < n; i++) vectorElement(x, y, i, op, reverse, warn);
     for (int i = n; i < x->length; i++) pastEnd(x, i, op, reverse);
     pushBack(x);
 }
@@ -304,7 +333,7 @@ template <class V> void integerScalarElement(V *x, int i, int64_t v, Op op, int 
     }
 }
 
-template <class V> void scalarElement(V *x, int i, Real<V> v, Op op, int reverse, DivideWarning &warn)
+template <class V> void scalarElement(V *x, int i, Real<V> v, Op op, int reverse, DivideWarning<V> &warn)
 {
     using R = Real<V>;
     R a = (R)x->data[i], b = x->imag != nullptr ? (R)x->imag[i] : R(0);
@@ -342,11 +371,32 @@ template <class V> void scalarElement(V *x, int i, Real<V> v, Op op, int reverse
     }
 }
 
+// Scalar sums and products of floating-point vectors, as loops the
+// compiler can vectorise.
+template <class V> bool scalarLoop(V *x, Real<V> v, Op op)
+{
+    if constexpr (isInteger<V>) {
+        return false;
+    } else {
+        Elem<V> *a = x->data, *b = x->imag;
+        int n = x->length;
+        if (op == Op::plus) {
+            for (int i = 0; i < n; i++) a[i] = a[i] + v;
+            return true;
+        }
+        if (op != Op::times) return false;
+        for (int i = 0; i < n; i++) a[i] = a[i] * v;
+        if (b != nullptr)
+            for (int i = 0; i < n; i++) b[i] = b[i] * v;
+        return true;
+    }
+}
+
 template <class V, class S> void scalarOp(V *x, S v, Op op, int reverse)
 {
     if (offerScalarOp(x, (double)v, op, reverse)) return;
     bringUpToDate(x);
-    DivideWarning warn(memberName<V>("dvscoper"));
+    DivideWarning<V> warn("dvscoper");
     if constexpr (isInteger<V>) {
         if (op == Op::plus || op == Op::minus) {
             int64_t rounded = axSaturateToInt32(axRound(v));
@@ -355,7 +405,8 @@ template <class V, class S> void scalarOp(V *x, S v, Op op, int reverse)
             return;
         }
     }
-    for (int i = 0; i < x->length; i++) scalarElement(x, i, (Real<V>)v, op, reverse, warn);
+    if (!scalarLoop(x, (Real<V>)v, op))
+        for (int i = 0; i < x->length; i++) scalarElement(x, i, (Real<V>)v, op, reverse, warn);
     pushBack(x);
 }
 

@@ -80,17 +80,19 @@ template <class R> void complexExpTimes(R &a, R &b, R l, R k)
 template <class R> R overTiny(R part) { return part != 0 ? part / (R)kTiny : R(0); }
 
 // The divide-by-zero warning, written once for a whole call.
-class DivideWarning {
+// front is the double member's front-end name; V's own name is formed only
+// when the warning is due.
+template <class V> class DivideWarning {
 public:
-    explicit DivideWarning(const char *front) : front_(front) {}
+    explicit DivideWarning(const char *dv_front) : dv_front_(dv_front) {}
     void raise() { raised_ = true; }
     ~DivideWarning()
     {
-        if (raised_) axWarning("warning: %s: divide by zero\n", front_);
+        if (raised_) axWarning("warning: %s: divide by zero\n", memberName<V>(dv_front_));
     }
 
 private:
-    const char *front_;
+    const char *dv_front_;
     bool raised_ = false;
 };
 

@@ -43,7 +43,7 @@ template <class V> void cplxIntegerSum(V *x, double c, double d, Op op, int reve
 }
 
 template <class V> void cplxElement(V *x, int i, Real<V> c, Real<V> d, Op op, int reverse,
-                                    DivideWarning &warn, Real<V> log_re, Real<V> log_im)
+                                    DivideWarning<V> &warn, Real<V> log_re, Real<V> log_im)
 {
     using R = Real<V>;
     R a = (R)x->data[i], b = (R)x->imag[i];
@@ -91,7 +91,7 @@ template <class V, class C> void cplxOp(V *x, C c, C d, Op op, int reverse)
     if (isInteger<V> && (op == Op::plus || op == Op::minus)) {
         cplxIntegerSum(x, (double)c, (double)d, op, reverse);
     } else {
-        DivideWarning warn(memberName<V>("dvcplxoper"));
+        DivideWarning<V> warn("dvcplxoper");
         R log_re = (R)c, log_im = (R)d;
         if (op == Op::power && reverse && (c != 0 || d != 0)) complexLog(log_re, log_im);
         for (int i = 0; i < x->length; i++) cplxElement(x, i, (R)c, (R)d, op, reverse, warn, log_re, log_im);
@@ -129,7 +129,7 @@ template <class V> bool offerRampOp(V *x, double start, double step, Op op, int 
 }
 
 // Integer ramps: "+", "-", "*" and real quotients stay in integers.
-template <class V> void integerRampElement(V *x, int i, int64_t r, Op op, int reverse, DivideWarning &warn)
+template <class V> void integerRampElement(V *x, int i, int64_t r, Op op, int reverse, DivideWarning<V> &warn)
 {
     using E = Elem<V>;
     int64_t a = x->data[i];
@@ -164,7 +164,7 @@ template <class V> void integerRampElement(V *x, int i, int64_t r, Op op, int re
 // The ramp's division by zero is carried out: nonzero parts become infinite.
 template <class R> R overZero(R part, R zero) { return part != 0 ? part / zero : R(0); }
 
-template <class V> void rampElement(V *x, int i, Real<V> r, Op op, int reverse, DivideWarning &warn)
+template <class V> void rampElement(V *x, int i, Real<V> r, Op op, int reverse, DivideWarning<V> &warn)
 {
     using R = Real<V>;
     R a = (R)x->data[i], b = x->imag != nullptr ? (R)x->imag[i] : R(0);
@@ -204,7 +204,7 @@ template <class V, class S> void rampOp(V *x, S start, S step, Op op, int revers
 {
     if (offerRampOp(x, (double)start, (double)step, op, reverse)) return;
     bringUpToDate(x);
-    DivideWarning warn(memberName<V>("dvlinoper"));
+    DivideWarning<V> warn("dvlinoper");
     if constexpr (isInteger<V>) {
         // The ramp accumulates in the element's width and wraps there.
         Elem<V> r = (Elem<V>)start;
