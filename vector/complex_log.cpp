@@ -59,7 +59,19 @@ template <class R, bool base10> R complexLog(R *re, R *im, const char *warning)
 
 void cexp(double *re, double *im) { complexExp(re, im); }
 void cexpf(float *re, float *im) { complexExp(re, im); }
-double clog(double *re, double *im) { return complexLog<double, false>(re, im, "warning: clog: log of zero\n"); }
-float clogf(float *re, float *im) { return complexLog<float, false>(re, im, "warning: clogf: log of zero\n"); }
-double clog10(double *re, double *im) { return complexLog<double, true>(re, im, "warning: clog: log of zero\n"); }
-float clog10f(float *re, float *im) { return complexLog<float, true>(re, im, "warning: clog: log of zero\n"); }
+double clog(double *re, double *im)
+{
+    return complexLog<double, false>(re, im, "warning: clog: log of zero\n");
+}
+float clogf(float *re, float *im)
+{
+    return complexLog<float, false>(re, im, "warning: clogf: log of zero\n");
+}
+double clog10(double *re, double *im)
+{
+    return complexLog<double, true>(re, im, "warning: clog: log of zero\n");
+}
+float clog10f(float *re, float *im)
+{
+    return complexLog<float, true>(re, im, "warning: clog: log of zero\n");
+}

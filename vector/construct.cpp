@@ -20,10 +20,7 @@ static int countFromDouble(double value)
     return (int)value;
 }
 
-static int countFromInt64(int64_t value)
-{
-    return (int)std::clamp<int64_t>(value, -1, INT_MAX);
-}
+static int countFromInt64(int64_t value) { return (int)std::clamp<int64_t>(value, -1, INT_MAX); }
 
 template <class V> V *newRecord(AxPlugin *plugin, int n, Elem<V> *data)
 {
@@ -65,10 +62,7 @@ template FVector *allocUl<FVector>(AxPlugin *, int, int);
 template LVector *allocUl<LVector>(AxPlugin *, int, int);
 template SVector *allocUl<SVector>(AxPlugin *, int, int);
 
-template <class V> V *allocLike(const V *x, int n)
-{
-    return allocUl<V>(x->plugin, n, x->locked ? 0 : 1);
-}
+template <class V> V *allocLike(const V *x, int n) { return allocUl<V>(x->plugin, n, x->locked ? 0 : 1); }
 
 template <class V> V *riallocUl(AxPlugin *plugin, int n, int unlock_flag)
 {
@@ -81,7 +75,8 @@ template <class V> Elem<V> *reallocBuffer(V *x, Elem<V> *buffer, int n)
 {
     int64_t bytes = bufferBytes(std::max(n, 0), sizeof(Elem<V>));
     if (bytes < 0) {
-        if (axGetMemoryVerbose()) axError(-1, "Can't realloc %lld bytes\n", (long long)n * (long long)sizeof(Elem<V>));
+        if (axGetMemoryVerbose())
+            axError(-1, "Can't realloc %lld bytes\n", (long long)n * (long long)sizeof(Elem<V>));
         return nullptr;
     }
     const AxVectorPluginRec *rec = recordOf(x);
@@ -166,8 +161,8 @@ static int intRangeCount(int a, int b, int c)
     return countFromInt64((n < 0 ? -n : n) + 1);
 }
 
-template <class V> int rangeCount(typename Traits<V>::Fill a, typename Traits<V>::Fill b,
-                                  typename Traits<V>::Fill c)
+template <class V>
+int rangeCount(typename Traits<V>::Fill a, typename Traits<V>::Fill b, typename Traits<V>::Fill c)
 {
     if constexpr (isInteger<V>)
         return intRangeCount(a, b, c);
@@ -422,7 +417,8 @@ template <class V> typename Traits<V>::List *listAlloc(int n)
     n = std::max(n, 0);
     int64_t bytes = bufferBytes(std::max(n, 1), sizeof(V *));
     if (bytes < 0) {
-        if (axGetMemoryVerbose()) axError(-1, "Can't malloc %lld bytes\n", (long long)n * (long long)sizeof(V *));
+        if (axGetMemoryVerbose())
+            axError(-1, "Can't malloc %lld bytes\n", (long long)n * (long long)sizeof(V *));
         return nullptr;
     }
     auto *list = static_cast<List *>(xaxMalloc(sizeof(List)));
@@ -443,7 +439,8 @@ template <class V, class List> List *listRealloc(List *list, int n)
     if (n <= list->num_vector) return list;
     int64_t bytes = bufferBytes(n, sizeof(V *));
     if (bytes < 0) {
-        if (axGetMemoryVerbose()) axError(-1, "Can't realloc %lld bytes\n", (long long)n * (long long)sizeof(V *));
+        if (axGetMemoryVerbose())
+            axError(-1, "Can't realloc %lld bytes\n", (long long)n * (long long)sizeof(V *));
         return nullptr;
     }
     auto **grown = static_cast<V **>(xaxRealloc(list->vector, (int)bytes));
@@ -506,10 +503,22 @@ DVector *xdvallocplugin(AxPlugin *plugin, int n) { return allocPlugin<DVector>(p
 FVector *xfvallocplugin(AxPlugin *plugin, int n) { return allocPlugin<FVector>(plugin, n); }
 LVector *xlvallocplugin(AxPlugin *plugin, int n) { return allocPlugin<LVector>(plugin, n); }
 SVector *xsvallocplugin(AxPlugin *plugin, int n) { return allocPlugin<SVector>(plugin, n); }
-DVector *xdvallocul(AxPlugin *plugin, int n, int unlock_flag) { return allocUl<DVector>(plugin, n, unlock_flag); }
-FVector *xfvallocul(AxPlugin *plugin, int n, int unlock_flag) { return allocUl<FVector>(plugin, n, unlock_flag); }
-LVector *xlvallocul(AxPlugin *plugin, int n, int unlock_flag) { return allocUl<LVector>(plugin, n, unlock_flag); }
-SVector *xsvallocul(AxPlugin *plugin, int n, int unlock_flag) { return allocUl<SVector>(plugin, n, unlock_flag); }
+DVector *xdvallocul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return allocUl<DVector>(plugin, n, unlock_flag);
+}
+FVector *xfvallocul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return allocUl<FVector>(plugin, n, unlock_flag);
+}
+LVector *xlvallocul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return allocUl<LVector>(plugin, n, unlock_flag);
+}
+SVector *xsvallocul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return allocUl<SVector>(plugin, n, unlock_flag);
+}
 DVector *xdvalloclike(const DVector *x, int n) { return allocLike(x, n); }
 FVector *xfvalloclike(const FVector *x, int n) { return allocLike(x, n); }
 LVector *xlvalloclike(const LVector *x, int n) { return allocLike(x, n); }
@@ -518,15 +527,39 @@ DVector *xdvrialloc(int n) { return riallocUl<DVector>(nullptr, n, 0); }
 FVector *xfvrialloc(int n) { return riallocUl<FVector>(nullptr, n, 0); }
 LVector *xlvrialloc(int n) { return riallocUl<LVector>(nullptr, n, 0); }
 SVector *xsvrialloc(int n) { return riallocUl<SVector>(nullptr, n, 0); }
-DVector *xdvriallocul(AxPlugin *plugin, int n, int unlock_flag) { return riallocUl<DVector>(plugin, n, unlock_flag); }
-FVector *xfvriallocul(AxPlugin *plugin, int n, int unlock_flag) { return riallocUl<FVector>(plugin, n, unlock_flag); }
-LVector *xlvriallocul(AxPlugin *plugin, int n, int unlock_flag) { return riallocUl<LVector>(plugin, n, unlock_flag); }
-SVector *xsvriallocul(AxPlugin *plugin, int n, int unlock_flag) { return riallocUl<SVector>(plugin, n, unlock_flag); }
+DVector *xdvriallocul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return riallocUl<DVector>(plugin, n, unlock_flag);
+}
+FVector *xfvriallocul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return riallocUl<FVector>(plugin, n, unlock_flag);
+}
+LVector *xlvriallocul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return riallocUl<LVector>(plugin, n, unlock_flag);
+}
+SVector *xsvriallocul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return riallocUl<SVector>(plugin, n, unlock_flag);
+}
 
-DVector *xdvinit(double start, double increment, double end) { return initUl<DVector>(nullptr, start, increment, end, 0); }
-FVector *xfvinit(float start, float increment, float end) { return initUl<FVector>(nullptr, start, increment, end, 0); }
-LVector *xlvinit(int start, int increment, int end) { return initUl<LVector>(nullptr, start, increment, end, 0); }
-SVector *xsvinit(int start, int increment, int end) { return initUl<SVector>(nullptr, start, increment, end, 0); }
+DVector *xdvinit(double start, double increment, double end)
+{
+    return initUl<DVector>(nullptr, start, increment, end, 0);
+}
+FVector *xfvinit(float start, float increment, float end)
+{
+    return initUl<FVector>(nullptr, start, increment, end, 0);
+}
+LVector *xlvinit(int start, int increment, int end)
+{
+    return initUl<LVector>(nullptr, start, increment, end, 0);
+}
+SVector *xsvinit(int start, int increment, int end)
+{
+    return initUl<SVector>(nullptr, start, increment, end, 0);
+}
 DVector *xdvinitul(AxPlugin *plugin, double start, double increment, double end, int unlock_flag)
 {
     return initUl<DVector>(plugin, start, increment, end, unlock_flag);
@@ -548,18 +581,42 @@ DVector *xdvwrap(double *buffer, int n) { return wrapPlugin<DVector>(nullptr, bu
 FVector *xfvwrap(float *buffer, int n) { return wrapPlugin<FVector>(nullptr, buffer, n); }
 LVector *xlvwrap(int32_t *buffer, int n) { return wrapPlugin<LVector>(nullptr, buffer, n); }
 SVector *xsvwrap(int16_t *buffer, int n) { return wrapPlugin<SVector>(nullptr, buffer, n); }
-DVector *xdvwrapplugin(AxPlugin *plugin, double *buffer, int n) { return wrapPlugin<DVector>(plugin, buffer, n); }
-FVector *xfvwrapplugin(AxPlugin *plugin, float *buffer, int n) { return wrapPlugin<FVector>(plugin, buffer, n); }
-LVector *xlvwrapplugin(AxPlugin *plugin, int32_t *buffer, int n) { return wrapPlugin<LVector>(plugin, buffer, n); }
-SVector *xsvwrapplugin(AxPlugin *plugin, int16_t *buffer, int n) { return wrapPlugin<SVector>(plugin, buffer, n); }
+DVector *xdvwrapplugin(AxPlugin *plugin, double *buffer, int n)
+{
+    return wrapPlugin<DVector>(plugin, buffer, n);
+}
+FVector *xfvwrapplugin(AxPlugin *plugin, float *buffer, int n)
+{
+    return wrapPlugin<FVector>(plugin, buffer, n);
+}
+LVector *xlvwrapplugin(AxPlugin *plugin, int32_t *buffer, int n)
+{
+    return wrapPlugin<LVector>(plugin, buffer, n);
+}
+SVector *xsvwrapplugin(AxPlugin *plugin, int16_t *buffer, int n)
+{
+    return wrapPlugin<SVector>(plugin, buffer, n);
+}
 DVector *xdvfromarray(const double *array, int n) { return fromArrayPlugin<DVector>(nullptr, array, n); }
 FVector *xfvfromarray(const float *array, int n) { return fromArrayPlugin<FVector>(nullptr, array, n); }
 LVector *xlvfromarray(const int32_t *array, int n) { return fromArrayPlugin<LVector>(nullptr, array, n); }
 SVector *xsvfromarray(const int16_t *array, int n) { return fromArrayPlugin<SVector>(nullptr, array, n); }
-DVector *xdvfromarrayplugin(AxPlugin *plugin, const double *array, int n) { return fromArrayPlugin<DVector>(plugin, array, n); }
-FVector *xfvfromarrayplugin(AxPlugin *plugin, const float *array, int n) { return fromArrayPlugin<FVector>(plugin, array, n); }
-LVector *xlvfromarrayplugin(AxPlugin *plugin, const int32_t *array, int n) { return fromArrayPlugin<LVector>(plugin, array, n); }
-SVector *xsvfromarrayplugin(AxPlugin *plugin, const int16_t *array, int n) { return fromArrayPlugin<SVector>(plugin, array, n); }
+DVector *xdvfromarrayplugin(AxPlugin *plugin, const double *array, int n)
+{
+    return fromArrayPlugin<DVector>(plugin, array, n);
+}
+FVector *xfvfromarrayplugin(AxPlugin *plugin, const float *array, int n)
+{
+    return fromArrayPlugin<FVector>(plugin, array, n);
+}
+LVector *xlvfromarrayplugin(AxPlugin *plugin, const int32_t *array, int n)
+{
+    return fromArrayPlugin<LVector>(plugin, array, n);
+}
+SVector *xsvfromarrayplugin(AxPlugin *plugin, const int16_t *array, int n)
+{
+    return fromArrayPlugin<SVector>(plugin, array, n);
+}
 
 DVector *xdvcut(DVector *x, int offset, int length) { return cutVector(x, offset, length); }
 FVector *xfvcut(FVector *x, int offset, int length) { return cutVector(x, offset, length); }

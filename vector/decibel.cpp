@@ -18,5 +18,11 @@ static void powersToDecibels(double *values, int count, bool amplitudes, const c
     if (floored) axWarning("%s", warning);
 }
 
-void decibel(double *values, int count) { powersToDecibels(values, count, true, "warning: decibel: log of zero\n"); }
-void decibelp(double *values, int count) { powersToDecibels(values, count, false, "warning: decibelp: log of zero\n"); }
+void decibel(double *values, int count)
+{
+    powersToDecibels(values, count, true, "warning: decibel: log of zero\n");
+}
+void decibelp(double *values, int count)
+{
+    powersToDecibels(values, count, false, "warning: decibelp: log of zero\n");
+}

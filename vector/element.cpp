@@ -85,8 +85,8 @@ template <class V> void putElement(V *dst, int64_t k, const SourceCopy<V> &s, in
 template <class V> int paste(V *dst, int dst_offset, V *src, int src_offset, int length, int add_flag)
 {
     int64_t end = std::min<int64_t>((int64_t)src_offset + length, src->length);
-    int64_t m = std::min({(int64_t)src->length - src_offset, (int64_t)length,
-                          (int64_t)dst->length - dst_offset});
+    int64_t m =
+        std::min({(int64_t)src->length - src_offset, (int64_t)length, (int64_t)dst->length - dst_offset});
     if (offerPaste(dst, dst_offset, src, src_offset, (int)std::clamp<int64_t>(m, INT_MIN, INT_MAX), add_flag))
         return (int)std::clamp<int64_t>(m, INT_MIN, INT_MAX);
     bringUpToDate(src);
@@ -193,7 +193,8 @@ template <class V> bool offerCopy(V *dst, V *src, CopyKind kind, int n)
         break;
     }
     default: {
-        static constexpr int slots[] = {0, slotOf("rcopy"), slotOf("rcopyi"), slotOf("icopy"), slotOf("icopyr")};
+        static constexpr int slots[] = {0, slotOf("rcopy"), slotOf("rcopyi"), slotOf("icopy"),
+                                        slotOf("icopyr")};
         void *slot = listSlot(src, src_cplx, slots[(int)kind]);
         if (slot == nullptr) return false;
         callSlot<int>(slot, dst->instance, src->instance, n);
@@ -286,7 +287,8 @@ template <class V> void erase(V *x, int offset, int count, int inverse_flag)
         void *ierase = listSlot(x, x->imag != nullptr, slotOf("ierase"));
         if (rerase && ierase) {
             callSlot<int>(rerase, x->instance, x->length, (int)start, (int)n, inverse_flag);
-            if (x->imag != nullptr) callSlot<int>(ierase, x->instance, x->length, (int)start, (int)n, inverse_flag);
+            if (x->imag != nullptr)
+                callSlot<int>(ierase, x->instance, x->length, (int)start, (int)n, inverse_flag);
             return;
         }
     }
@@ -312,8 +314,8 @@ static int truncatedCount(double value)
     return (int)value;
 }
 
-template <class V> bool badIncrement(typename Traits<V>::Fill a, typename Traits<V>::Fill b,
-                                     typename Traits<V>::Fill c)
+template <class V>
+bool badIncrement(typename Traits<V>::Fill a, typename Traits<V>::Fill b, typename Traits<V>::Fill c)
 {
     if ((b > 0 && a > c) || (b < 0 && a < c)) {
         errorLine("bad increment value\n");
@@ -365,8 +367,8 @@ template <class V> int offerFill(V *x, int parts, int count, double a, double b)
     return callSlot<int>(iinit, x->instance, x->length, count, a, b) == 1 ? 1 : 0;
 }
 
-template <class V> int fill(V *x, int parts, typename Traits<V>::Fill a, typename Traits<V>::Fill b,
-                            typename Traits<V>::Fill c)
+template <class V>
+int fill(V *x, int parts, typename Traits<V>::Fill a, typename Traits<V>::Fill b, typename Traits<V>::Fill c)
 {
     int count = initLength<V>(x->length, a, b, c);
     if (count < 0) {
@@ -508,8 +510,8 @@ template <class V> void swapParts(V *x)
 
 // ---- rebinding ----
 
-template <class V> Elem<V> *movedPart(V *x, const Elem<V> *part, const AxVectorPluginRec *new_rec,
-                                      AxPlugin *plugin)
+template <class V>
+Elem<V> *movedPart(V *x, const Elem<V> *part, const AxVectorPluginRec *new_rec, AxPlugin *plugin)
 {
     if (part == nullptr) return nullptr;
     Elem<V> *moved = (new_rec != nullptr && new_rec->alloc_memory != nullptr)
@@ -726,22 +728,10 @@ int svgetridata(SVector *x, int offset, int16_t *re_values, int16_t *im_values, 
     return getRawData(x, offset, re_values, im_values, count);
 }
 
-void dverase(DVector *x, int offset, int count, int inverse_flag)
-{
-    erase(x, offset, count, inverse_flag);
-}
-void fverase(FVector *x, int offset, int count, int inverse_flag)
-{
-    erase(x, offset, count, inverse_flag);
-}
-void lverase(LVector *x, int offset, int count, int inverse_flag)
-{
-    erase(x, offset, count, inverse_flag);
-}
-void sverase(SVector *x, int offset, int count, int inverse_flag)
-{
-    erase(x, offset, count, inverse_flag);
-}
+void dverase(DVector *x, int offset, int count, int inverse_flag) { erase(x, offset, count, inverse_flag); }
+void fverase(FVector *x, int offset, int count, int inverse_flag) { erase(x, offset, count, inverse_flag); }
+void lverase(LVector *x, int offset, int count, int inverse_flag) { erase(x, offset, count, inverse_flag); }
+void sverase(SVector *x, int offset, int count, int inverse_flag) { erase(x, offset, count, inverse_flag); }
 
 int dvgetinitlength(int default_length, double start, double increment, double end)
 {
@@ -764,14 +754,8 @@ int fvinit(FVector *x, float start, float increment, float end)
 {
     return fill(x, kReal, start, increment, end);
 }
-int lvinit(LVector *x, int start, int increment, int end)
-{
-    return fill(x, kReal, start, increment, end);
-}
-int svinit(SVector *x, int start, int increment, int end)
-{
-    return fill(x, kReal, start, increment, end);
-}
+int lvinit(LVector *x, int start, int increment, int end) { return fill(x, kReal, start, increment, end); }
+int svinit(SVector *x, int start, int increment, int end) { return fill(x, kReal, start, increment, end); }
 
 int dviinit(DVector *x, double start, double increment, double end)
 {
@@ -781,14 +765,8 @@ int fviinit(FVector *x, float start, float increment, float end)
 {
     return fill(x, kImag, start, increment, end);
 }
-int lviinit(LVector *x, int start, int increment, int end)
-{
-    return fill(x, kImag, start, increment, end);
-}
-int sviinit(SVector *x, int start, int increment, int end)
-{
-    return fill(x, kImag, start, increment, end);
-}
+int lviinit(LVector *x, int start, int increment, int end) { return fill(x, kImag, start, increment, end); }
+int sviinit(SVector *x, int start, int increment, int end) { return fill(x, kImag, start, increment, end); }
 
 int dvriinit(DVector *x, double start, double increment, double end)
 {
@@ -798,14 +776,8 @@ int fvriinit(FVector *x, float start, float increment, float end)
 {
     return fill(x, kBoth, start, increment, end);
 }
-int lvriinit(LVector *x, int start, int increment, int end)
-{
-    return fill(x, kBoth, start, increment, end);
-}
-int svriinit(SVector *x, int start, int increment, int end)
-{
-    return fill(x, kBoth, start, increment, end);
-}
+int lvriinit(LVector *x, int start, int increment, int end) { return fill(x, kBoth, start, increment, end); }
+int svriinit(SVector *x, int start, int increment, int end) { return fill(x, kBoth, start, increment, end); }
 
 int dvidxnums(DVector *x, LVector *index_vector, double value)
 {

@@ -174,7 +174,8 @@ template <class V> void vectorElement(V *x, const V *y, int i, Op op, int revers
         if (op == Op::divide && !complex_quotient) return integerDivide(x, y, i, reverse, warn);
     }
     Pair<V> p{(Real<V>)x->data[i], x->imag != nullptr ? (Real<V>)x->imag[i] : Real<V>(0),
-              (Real<V>)y->data[i], yc ? (Real<V>)y->imag[i] : Real<V>(0), x->imag != nullptr, yc};
+              (Real<V>)y->data[i], yc ? (Real<V>)y->imag[i] : Real<V>(0),
+              x->imag != nullptr,  yc};
     switch (op) {
     case Op::divide: return divideElement(x, i, p, reverse, warn);
     case Op::power: return powerElement(x, i, p, reverse);
@@ -286,7 +287,8 @@ template <class V, class T> void morph(V *x, V *y, T t)
     R u = (R)(1 - t), tt = (R)t;
     if (y != nullptr && pairOffered(x, y)) {
         if (void *slot = listSlot(x, x->imag != nullptr, slotOf("morph"))) {
-            callSlot<int>(slot, x->instance, y->instance, std::min(x->length, y->length), (double)u, (double)tt);
+            callSlot<int>(slot, x->instance, y->instance, std::min(x->length, y->length), (double)u,
+                          (double)tt);
             if (targetStillUsesInstance(x, y)) return;
         }
     }

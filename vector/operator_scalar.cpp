@@ -270,13 +270,20 @@ template <class V, class S> void compare(V *x, S v, Cmp cmp)
 bool parseComparison(const char *op, Cmp *out)
 {
     if (op == nullptr) return false;
-    if (strncmp(op, "<=", 2) == 0) *out = Cmp::le;
-    else if (op[0] == '<') *out = Cmp::lt;
-    else if (strncmp(op, ">=", 2) == 0) *out = Cmp::ge;
-    else if (op[0] == '>') *out = Cmp::gt;
-    else if (strncmp(op, "==", 2) == 0) *out = Cmp::eq;
-    else if (strncmp(op, "!=", 2) == 0) *out = Cmp::ne;
-    else return false;
+    if (strncmp(op, "<=", 2) == 0)
+        *out = Cmp::le;
+    else if (op[0] == '<')
+        *out = Cmp::lt;
+    else if (strncmp(op, ">=", 2) == 0)
+        *out = Cmp::ge;
+    else if (op[0] == '>')
+        *out = Cmp::gt;
+    else if (strncmp(op, "==", 2) == 0)
+        *out = Cmp::eq;
+    else if (strncmp(op, "!=", 2) == 0)
+        *out = Cmp::ne;
+    else
+        return false;
     return true;
 }
 
@@ -314,72 +321,30 @@ void fvcplxplus(FVector *x, float c, float d) { cplxOp(x, c, d, Op::plus, 0); }
 void lvcplxplus(LVector *x, double c, double d) { cplxOp(x, c, d, Op::plus, 0); }
 void svcplxplus(SVector *x, double c, double d) { cplxOp(x, c, d, Op::plus, 0); }
 
-void dvcplxminus(DVector *x, double c, double d, int reverse)
-{
-    cplxOp(x, c, d, Op::minus, reverse);
-}
+void dvcplxminus(DVector *x, double c, double d, int reverse) { cplxOp(x, c, d, Op::minus, reverse); }
 void fvcplxminus(FVector *x, float c, float d, int reverse) { cplxOp(x, c, d, Op::minus, reverse); }
-void lvcplxminus(LVector *x, double c, double d, int reverse)
-{
-    cplxOp(x, c, d, Op::minus, reverse);
-}
-void svcplxminus(SVector *x, double c, double d, int reverse)
-{
-    cplxOp(x, c, d, Op::minus, reverse);
-}
+void lvcplxminus(LVector *x, double c, double d, int reverse) { cplxOp(x, c, d, Op::minus, reverse); }
+void svcplxminus(SVector *x, double c, double d, int reverse) { cplxOp(x, c, d, Op::minus, reverse); }
 
 void dvcplxtimes(DVector *x, double c, double d) { cplxOp(x, c, d, Op::times, 0); }
 void fvcplxtimes(FVector *x, float c, float d) { cplxOp(x, c, d, Op::times, 0); }
 void lvcplxtimes(LVector *x, double c, double d) { cplxOp(x, c, d, Op::times, 0); }
 void svcplxtimes(SVector *x, double c, double d) { cplxOp(x, c, d, Op::times, 0); }
 
-void dvcplxdivide(DVector *x, double c, double d, int reverse)
-{
-    cplxOp(x, c, d, Op::divide, reverse);
-}
-void fvcplxdivide(FVector *x, float c, float d, int reverse)
-{
-    cplxOp(x, c, d, Op::divide, reverse);
-}
-void lvcplxdivide(LVector *x, double c, double d, int reverse)
-{
-    cplxOp(x, c, d, Op::divide, reverse);
-}
-void svcplxdivide(SVector *x, double c, double d, int reverse)
-{
-    cplxOp(x, c, d, Op::divide, reverse);
-}
+void dvcplxdivide(DVector *x, double c, double d, int reverse) { cplxOp(x, c, d, Op::divide, reverse); }
+void fvcplxdivide(FVector *x, float c, float d, int reverse) { cplxOp(x, c, d, Op::divide, reverse); }
+void lvcplxdivide(LVector *x, double c, double d, int reverse) { cplxOp(x, c, d, Op::divide, reverse); }
+void svcplxdivide(SVector *x, double c, double d, int reverse) { cplxOp(x, c, d, Op::divide, reverse); }
 
-void dvcplxpower(DVector *x, double c, double d, int reverse)
-{
-    cplxOp(x, c, d, Op::power, reverse);
-}
+void dvcplxpower(DVector *x, double c, double d, int reverse) { cplxOp(x, c, d, Op::power, reverse); }
 void fvcplxpower(FVector *x, float c, float d, int reverse) { cplxOp(x, c, d, Op::power, reverse); }
-void lvcplxpower(LVector *x, double c, double d, int reverse)
-{
-    cplxOp(x, c, d, Op::power, reverse);
-}
-void svcplxpower(SVector *x, double c, double d, int reverse)
-{
-    cplxOp(x, c, d, Op::power, reverse);
-}
+void lvcplxpower(LVector *x, double c, double d, int reverse) { cplxOp(x, c, d, Op::power, reverse); }
+void svcplxpower(SVector *x, double c, double d, int reverse) { cplxOp(x, c, d, Op::power, reverse); }
 
-int dvlinoper(DVector *x, const char *op, double start, double step)
-{
-    return rampOper(x, op, start, step);
-}
-int fvlinoper(FVector *x, const char *op, float start, float step)
-{
-    return rampOper(x, op, start, step);
-}
-int lvlinoper(LVector *x, const char *op, int start, int step)
-{
-    return rampOper(x, op, start, step);
-}
-int svlinoper(SVector *x, const char *op, int start, int step)
-{
-    return rampOper(x, op, start, step);
-}
+int dvlinoper(DVector *x, const char *op, double start, double step) { return rampOper(x, op, start, step); }
+int fvlinoper(FVector *x, const char *op, float start, float step) { return rampOper(x, op, start, step); }
+int lvlinoper(LVector *x, const char *op, int start, int step) { return rampOper(x, op, start, step); }
+int svlinoper(SVector *x, const char *op, int start, int step) { return rampOper(x, op, start, step); }
 
 void dvlinplus(DVector *x, double start, double step) { rampOp(x, start, step, Op::plus, 0); }
 void fvlinplus(FVector *x, float start, float step) { rampOp(x, start, step, Op::plus, 0); }
@@ -394,14 +359,8 @@ void fvlinminus(FVector *x, float start, float step, int reverse)
 {
     rampOp(x, start, step, Op::minus, reverse);
 }
-void lvlinminus(LVector *x, int start, int step, int reverse)
-{
-    rampOp(x, start, step, Op::minus, reverse);
-}
-void svlinminus(SVector *x, int start, int step, int reverse)
-{
-    rampOp(x, start, step, Op::minus, reverse);
-}
+void lvlinminus(LVector *x, int start, int step, int reverse) { rampOp(x, start, step, Op::minus, reverse); }
+void svlinminus(SVector *x, int start, int step, int reverse) { rampOp(x, start, step, Op::minus, reverse); }
 
 void dvlintimes(DVector *x, double start, double step) { rampOp(x, start, step, Op::times, 0); }
 void fvlintimes(FVector *x, float start, float step) { rampOp(x, start, step, Op::times, 0); }
@@ -433,14 +392,8 @@ void fvlinpower(FVector *x, float start, float step, int reverse)
 {
     rampOp(x, start, step, Op::power, reverse);
 }
-void lvlinpower(LVector *x, int start, int step, int reverse)
-{
-    rampOp(x, start, step, Op::power, reverse);
-}
-void svlinpower(SVector *x, int start, int step, int reverse)
-{
-    rampOp(x, start, step, Op::power, reverse);
-}
+void lvlinpower(LVector *x, int start, int step, int reverse) { rampOp(x, start, step, Op::power, reverse); }
+void svlinpower(SVector *x, int start, int step, int reverse) { rampOp(x, start, step, Op::power, reverse); }
 
 int dvsceval(DVector *x, const char *op, double v) { return compareOper(x, op, v); }
 int fvsceval(FVector *x, const char *op, float v) { return compareOper(x, op, v); }

@@ -164,8 +164,7 @@ void **axGetVectorPluginInternalFuncList(AxPlugin *plugin, int type_index, int c
 {
     auto *table = static_cast<unsigned char *>(hostArea(plugin));
     if (table == nullptr || type_index < 0 || type_index > 3) return nullptr;
-    axDebug(100, "axGetVectorPluginInternalFuncList", "index = %d, cplx_flag = %d\n", type_index,
-            cplx_flag);
+    axDebug(100, "axGetVectorPluginInternalFuncList", "index = %d, cplx_flag = %d\n", type_index, cplx_flag);
     int c = cplx_flag ? 1 : 0;
     return reinterpret_cast<void **>(table + (c + 2 * type_index) * AX_VECTOR_FUNC_LIST_SIZE);
 }
@@ -234,8 +233,7 @@ char *xaxSearchVectorPluginFile(int *index)
 
 // ---- plug-in-side lookups ----
 
-const AxVectorPluginFuncRec *axFindVectorPluginFuncRec(const AxVectorPluginFuncRec *table,
-                                                       const char *name)
+const AxVectorPluginFuncRec *axFindVectorPluginFuncRec(const AxVectorPluginFuncRec *table, const char *name)
 {
     int index = axFindVectorPluginFuncIndex(table, name);
     return index >= 0 ? &table[index] : nullptr;
@@ -261,8 +259,7 @@ static int32_t typeMaskBit(char type)
     }
 }
 
-void *axFindVectorPluginFunc(const AxVectorPluginFuncRec *table, char type, int cplx_flag,
-                             const char *name)
+void *axFindVectorPluginFunc(const AxVectorPluginFuncRec *table, char type, int cplx_flag, const char *name)
 {
     const AxVectorPluginFuncRec *row = axFindVectorPluginFuncRec(table, name);
     int32_t bit = typeMaskBit(type);
@@ -374,8 +371,6 @@ int axsizeof(char type)
     case 'l':
     case 'f': return 4;
     case 'd': return 8;
-    default:
-        axDebug(10, "axsizeof", "unknown type %c\n", type);
-        return 0;
+    default: axDebug(10, "axsizeof", "unknown type %c\n", type); return 0;
     }
 }

@@ -111,10 +111,8 @@ int axCreateVectorPluginInternalFuncListTable(AxPlugin *plugin);
 void **axGetVectorPluginInternalFuncList(AxPlugin *plugin, int type_index, int cplx_flag);
 void *axGetVectorPluginInternalFuncListTable(AxPlugin *plugin);
 
-void *axFindVectorPluginFunc(const AxVectorPluginFuncRec *table, char type, int cplx_flag,
-                             const char *name);
-const AxVectorPluginFuncRec *axFindVectorPluginFuncRec(const AxVectorPluginFuncRec *table,
-                                                       const char *name);
+void *axFindVectorPluginFunc(const AxVectorPluginFuncRec *table, char type, int cplx_flag, const char *name);
+const AxVectorPluginFuncRec *axFindVectorPluginFuncRec(const AxVectorPluginFuncRec *table, const char *name);
 int axFindVectorPluginFuncIndex(const AxVectorPluginFuncRec *table, const char *name);
 
 int axGetDefaultVectorPluginNumDevice(int *num_device);

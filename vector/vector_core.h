@@ -66,32 +66,31 @@ constexpr double kTiny = 1e-10;
 
 // The operation names of the function lists; slot k sits at byte 8k.
 inline constexpr AxVectorPluginSlotName kSlotNames[] = {
-    {"rset", 8}, {"rget", 16}, {"iset", 24}, {"iget", 32}, {"conj", 40},
-    {"rcopy", 48}, {"icopy", 56}, {"rcopyi", 64}, {"icopyr", 72}, {"radd", 80},
-    {"iadd", 88}, {"rerase", 96}, {"ierase", 104}, {"rinit", 112}, {"iinit", 120},
-    {"ridxnums", 128}, {"iidxnums", 136}, {"rshift", 144}, {"ishift", 152}, {"plus", 160},
-    {"minus", 168}, {"times", 176}, {"divide", 184}, {"power", 192}, {"logiand", 200},
-    {"logior", 208}, {"logixor", 216}, {"scplus", 224}, {"scminus", 232}, {"sctimes", 240},
-    {"scdivide", 248}, {"scpower", 256}, {"linplus", 304}, {"linminus", 312},
-    {"lintimes", 320}, {"lindivide", 328}, {"linpower", 336}, {"morph", 344}, {"find", 352},
-    {"remap", 360}, {"scevalle", 368}, {"scevallt", 376}, {"scevalge", 384},
-    {"scevalgt", 392}, {"scevaleq", 400}, {"scevalne", 408}, {"sum", 416}, {"isum", 424},
-    {"sqsum", 432}, {"abssum", 440}, {"prod", 456}, {"riprod", 464}, {"minfunc", 472},
-    {"maxfunc", 480}, {"scmin", 488}, {"scmax", 496}, {"elmin", 504}, {"elmax", 512},
-    {"nmin", 520}, {"nmax", 528}, {"abs", 536}, {"sqrt", 544}, {"square", 552},
-    {"sign", 560}, {"cumsum", 568}, {"cumprod", 576}, {"codiff", 584}, {"sort", 592},
-    {"sortidx", 600}, {"median", 608}, {"zerocross", 616}, {"angle", 624}, {"unwrap", 632},
-    {"hamming", 640}, {"nhamming", 648}, {"hanning", 656}, {"nhanning", 664}, {"hann", 672},
-    {"nhann", 680}, {"blackman", 688}, {"nblackman", 696}, {"gausswin", 704},
-    {"ngausswin", 712}, {"kaiser", 720}, {"nkaiser", 728}, {"nboxcar", 736},
-    {"decibela", 744}, {"decibelp", 752}, {"undecibela", 760}, {"undecibelp", 768},
-    {"initfft", 776}, {"resetfft", 784}, {"freefft", 792}, {"fft", 800}, {"rfft", 808},
-    {"rffttopower", 816}, {"rffttoreal", 824}, {"rffttoimag", 832}, {"rffttoangle", 840},
-    {"fftturn", 848}, {"fftshift", 856}, {"fftgrpdly", 864}, {"ceptompc", 872},
-    {"srand", 880}, {"randun", 888}, {"gauss", 896}, {"dot", 904}, {"cos", 920},
-    {"sin", 928}, {"tan", 936}, {"cosh", 944}, {"sinh", 952}, {"tanh", 960}, {"acos", 968},
-    {"asin", 976}, {"atan", 984}, {"atan2", 992}, {"exp", 1000}, {"log", 1008},
-    {"log10", 1016}, {nullptr, 0},
+    {"rset", 8},          {"rget", 16},        {"iset", 24},        {"iget", 32},         {"conj", 40},
+    {"rcopy", 48},        {"icopy", 56},       {"rcopyi", 64},      {"icopyr", 72},       {"radd", 80},
+    {"iadd", 88},         {"rerase", 96},      {"ierase", 104},     {"rinit", 112},       {"iinit", 120},
+    {"ridxnums", 128},    {"iidxnums", 136},   {"rshift", 144},     {"ishift", 152},      {"plus", 160},
+    {"minus", 168},       {"times", 176},      {"divide", 184},     {"power", 192},       {"logiand", 200},
+    {"logior", 208},      {"logixor", 216},    {"scplus", 224},     {"scminus", 232},     {"sctimes", 240},
+    {"scdivide", 248},    {"scpower", 256},    {"linplus", 304},    {"linminus", 312},    {"lintimes", 320},
+    {"lindivide", 328},   {"linpower", 336},   {"morph", 344},      {"find", 352},        {"remap", 360},
+    {"scevalle", 368},    {"scevallt", 376},   {"scevalge", 384},   {"scevalgt", 392},    {"scevaleq", 400},
+    {"scevalne", 408},    {"sum", 416},        {"isum", 424},       {"sqsum", 432},       {"abssum", 440},
+    {"prod", 456},        {"riprod", 464},     {"minfunc", 472},    {"maxfunc", 480},     {"scmin", 488},
+    {"scmax", 496},       {"elmin", 504},      {"elmax", 512},      {"nmin", 520},        {"nmax", 528},
+    {"abs", 536},         {"sqrt", 544},       {"square", 552},     {"sign", 560},        {"cumsum", 568},
+    {"cumprod", 576},     {"codiff", 584},     {"sort", 592},       {"sortidx", 600},     {"median", 608},
+    {"zerocross", 616},   {"angle", 624},      {"unwrap", 632},     {"hamming", 640},     {"nhamming", 648},
+    {"hanning", 656},     {"nhanning", 664},   {"hann", 672},       {"nhann", 680},       {"blackman", 688},
+    {"nblackman", 696},   {"gausswin", 704},   {"ngausswin", 712},  {"kaiser", 720},      {"nkaiser", 728},
+    {"nboxcar", 736},     {"decibela", 744},   {"decibelp", 752},   {"undecibela", 760},  {"undecibelp", 768},
+    {"initfft", 776},     {"resetfft", 784},   {"freefft", 792},    {"fft", 800},         {"rfft", 808},
+    {"rffttopower", 816}, {"rffttoreal", 824}, {"rffttoimag", 832}, {"rffttoangle", 840}, {"fftturn", 848},
+    {"fftshift", 856},    {"fftgrpdly", 864},  {"ceptompc", 872},   {"srand", 880},       {"randun", 888},
+    {"gauss", 896},       {"dot", 904},        {"cos", 920},        {"sin", 928},         {"tan", 936},
+    {"cosh", 944},        {"sinh", 952},       {"tanh", 960},       {"acos", 968},        {"asin", 976},
+    {"atan", 984},        {"atan2", 992},      {"exp", 1000},       {"log", 1008},        {"log10", 1016},
+    {nullptr, 0},
 };
 inline constexpr int kNumSlotNames = sizeof(kSlotNames) / sizeof(kSlotNames[0]) - 1;
 // Type letters in type-index order.
@@ -233,8 +232,7 @@ template <class V> void prepareUnlocked(V *x)
 
 template <class V> void *listSlot(V *list_owner, bool cplx, int slot)
 {
-    void **list = axGetVectorPluginInternalFuncList(list_owner->plugin, Traits<V>::type_index,
-                                                    cplx ? 1 : 0);
+    void **list = axGetVectorPluginInternalFuncList(list_owner->plugin, Traits<V>::type_index, cplx ? 1 : 0);
     return list != nullptr ? list[slot] : nullptr;
 }
 

@@ -75,7 +75,8 @@ TEST(VectorConstruction, IntegerRangesAddAndWrap)
 {
     ErrorCapture errors;
     LVector *down = xlvinit(10, -3, 0);
-    EXPECT_EQ(std::vector<int32_t>(down->data, down->data + down->length), (std::vector<int32_t>{10, 7, 4, 1}));
+    EXPECT_EQ(std::vector<int32_t>(down->data, down->data + down->length),
+              (std::vector<int32_t>{10, 7, 4, 1}));
     LVector *up = xlvinit(0, 3, 10);
     EXPECT_EQ(std::vector<int32_t>(up->data, up->data + up->length), (std::vector<int32_t>{0, 3, 6, 9}));
     LVector *none = xlvinit(0, 0, -4);

@@ -23,11 +23,8 @@ TEST(ElementRangeCount, TableOfCounts)
         int dv, fv, lv;
     };
     const Case cases[] = {
-        {0, 0.1, 0.3, 4, 4, 0},
-        {0, 0, 0, 5, 5, 5},
-        {0, 0, 3, 3, 3, 3},
-        {1, 1, 0, 0, -1, -1},
-        {10, -3, 0, 4, 4, 4},
+        {0, 0.1, 0.3, 4, 4, 0}, {0, 0, 0, 5, 5, 5},   {0, 0, 3, 3, 3, 3},
+        {1, 1, 0, 0, -1, -1},   {10, -3, 0, 4, 4, 4},
     };
     ErrorCapture errors;
     for (const auto &c : cases) {
@@ -277,12 +274,8 @@ TEST(ElementLists, ShiftsByCopyingAndByMoving)
         std::vector<double> after;
     };
     const Case cases[] = {
-        {1, false, {0, 1, 2, 3}},
-        {-1, false, {2, 3, 4, 0}},
-        {0, false, {1, 2, 3, 4}},
-        {1, true, {-1, 1, 2, 3}},
-        {-2, true, {3, 4, -1, -1}},
-        {0, true, {1, 2, 3, 4}},
+        {1, false, {0, 1, 2, 3}},    {-1, false, {2, 3, 4, 0}},  {0, false, {1, 2, 3, 4}},
+        {1, true, {-1, 1, 2, 3}},    {-2, true, {3, 4, -1, -1}}, {0, true, {1, 2, 3, 4}},
         {9, true, {-1, -1, -1, -1}},
     };
     for (const auto &c : cases) {

@@ -93,7 +93,8 @@ TEST(ComplexLogarithms, FloorsAndRealArguments)
     float f = 0;
     clogf(&f, nullptr);
     EXPECT_EQ(f, std::log((float)1e-10));
-    EXPECT_EQ(errors.take(), "warning: clog: log of zero\nwarning: clog: log of zero\nwarning: clogf: log of zero\n");
+    EXPECT_EQ(errors.take(),
+              "warning: clog: log of zero\nwarning: clog: log of zero\nwarning: clogf: log of zero\n");
     re = 0, im = M_PI;
     cexp(&re, &im);
     EXPECT_DOUBLE_EQ(re, -1);
@@ -195,7 +196,9 @@ TEST(NoteNames, NameToFrequencyAndStepping)
 TEST(Keyboard, GeometryFromTheClosedFormulas)
 {
     // White keys C, D, E share 500 cents and F, G, A, B share 700, from -50.
-    auto upper_edge = [](int white) { return white < 3 ? -50 + (white + 1) * 500.0 / 3 : 450 + (white - 2) * 175.0; };
+    auto upper_edge = [](int white) {
+        return white < 3 ? -50 + (white + 1) * 500.0 / 3 : 450 + (white - 2) * 175.0;
+    };
     const int white_above[12] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
     for (int index = 0; index < 12; index++) {
         int white = white_above[index];

@@ -39,9 +39,9 @@ struct OperCase {
 TEST(Operators, PastTheEndOfTheSecondOperand)
 {
     const OperCase cases[] = {
-        {"+", {11, 2, 3}}, {"!-", {9, -2, -3}}, {"*", {10, 0, 0}}, {"/", {0.1, 0, 0}},
-        {"^", {1, 1, 1}},  {"!^", {10, 0, 0}},  {"!+", {11, 2, 3}}, {"!*", {10, 0, 0}},
-        {"-5", {-9, 2, 3}}, {"+=", {11, 2, 3}}, {"**", {10, 0, 0}}, {"!/", {10, 0, 0}},
+        {"+", {11, 2, 3}},  {"!-", {9, -2, -3}}, {"*", {10, 0, 0}},  {"/", {0.1, 0, 0}},
+        {"^", {1, 1, 1}},   {"!^", {10, 0, 0}},  {"!+", {11, 2, 3}}, {"!*", {10, 0, 0}},
+        {"-5", {-9, 2, 3}}, {"+=", {11, 2, 3}},  {"**", {10, 0, 0}}, {"!/", {10, 0, 0}},
     };
     for (const auto &c : cases) {
         DVector *x = vec({1, 2, 3}), *y = vec({10});
@@ -76,11 +76,15 @@ TEST(Operators, UnknownOperatorsFailWithAMessage)
     EXPECT_EQ(dvscoper(empty, nullptr, 1), 1);
     EXPECT_EQ(dvscoper(x, "%", 1), 0);
     EXPECT_EQ(errors.take(), "dvscoper: unknouwn operation: %\n");
-    EXPECT_EQ(svoper(xsvalloc(0), "x", xsvalloc(0)), 0);
+    SVector *s = xsvalloc(0);
+    EXPECT_EQ(svoper(s, "x", s), 0);
+    xsvfree(s);
     EXPECT_EQ(errors.take(), "svoper: unknouwn operation: x\n");
     EXPECT_EQ(dvsceval(empty, "=", 1), 0);
     EXPECT_EQ(errors.take(), "xdvsceval: unknouwn operation: =\n");
-    EXPECT_EQ(lvcplxoper(xlvinit(1, 1, 2), "&", 0, 0), 0);
+    LVector *l = xlvinit(1, 1, 2);
+    EXPECT_EQ(lvcplxoper(l, "&", 0, 0), 0);
+    xlvfree(l);
     EXPECT_EQ(errors.take(), "lvcplxoper: unknouwn operation: &\n");
     for (DVector *v : {x, y, empty}) xdvfree(v);
 }
@@ -104,15 +108,9 @@ TEST(Operators, ComplexArithmeticMatchesStdComplex)
         std::complex<double> x, y, expected;
     };
     const Case cases[] = {
-        {"*", a, b, a * b},
-        {"/", a, b, a / b},
-        {"!/", a, b, b / a},
-        {"-", a, b, a - b},
-        {"!-", a, b, b - a},
-        {"^", a, b, std::pow(a, b)},
-        {"!^", a, b, std::pow(b, a)},
-        {"^", zero, zero, zero},
-        {"!^", a, zero, zero},
+        {"*", a, b, a * b},           {"/", a, b, a / b},      {"!/", a, b, b / a},
+        {"-", a, b, a - b},           {"!-", a, b, b - a},     {"^", a, b, std::pow(a, b)},
+        {"!^", a, b, std::pow(b, a)}, {"^", zero, zero, zero}, {"!^", a, zero, zero},
     };
     for (const auto &c : cases) {
         DVector *x = cvec({c.x}), *y = cvec({c.y});
@@ -211,9 +209,9 @@ TEST(IntegerOperators, RoundingVersusTruncation)
         std::vector<int32_t> after;
     };
     const Case scalar_cases[] = {
-        {{1, 1}, "+", 2.5, {4, 4}},   {{1, 1}, "+", -2.5, {-1, -1}}, {{3, -3}, "*", 0.5, {2, -1}},
-        {{7, -7}, "/", 2, {4, -3}},   {{5, 0}, "/", 0, {INT_MAX, 0}}, {{2, 4}, "!/", 8, {4, 2}},
-        {{2, 3}, "^", 2, {4, 9}},     {{INT_MAX}, "+", 1, {INT_MIN}},
+        {{1, 1}, "+", 2.5, {4, 4}}, {{1, 1}, "+", -2.5, {-1, -1}},  {{3, -3}, "*", 0.5, {2, -1}},
+        {{7, -7}, "/", 2, {4, -3}}, {{5, 0}, "/", 0, {INT_MAX, 0}}, {{2, 4}, "!/", 8, {4, 2}},
+        {{2, 3}, "^", 2, {4, 9}},   {{INT_MAX}, "+", 1, {INT_MIN}},
     };
     ErrorCapture errors;
     for (const auto &c : scalar_cases) {

@@ -213,7 +213,10 @@ int coreInitInstance(AxPlugin *plugin)
     return 1;
 }
 const AxVectorPluginRec *coreRecord(AxPlugin *plugin) { return mockOf(plugin)->rec; }
-void *coreInstance(AxPlugin *plugin) { return mockOf(plugin)->instance_made ? &mockOf(plugin)->instance_made : nullptr; }
+void *coreInstance(AxPlugin *plugin)
+{
+    return mockOf(plugin)->instance_made ? &mockOf(plugin)->instance_made : nullptr;
+}
 int coreAllocHostArea(AxPlugin *plugin, int size)
 {
     MockPlugin *mock = mockOf(plugin);
@@ -222,7 +225,10 @@ int coreAllocHostArea(AxPlugin *plugin, int size)
     mock->host_area = size > 0 ? calloc(1, (size_t)size) : nullptr;
     return 1;
 }
-void *coreHostArea(AxPlugin *plugin) { return mockOf(plugin)->host_version >= 1007 ? mockOf(plugin)->host_area : nullptr; }
+void *coreHostArea(AxPlugin *plugin)
+{
+    return mockOf(plugin)->host_version >= 1007 ? mockOf(plugin)->host_area : nullptr;
+}
 int coreSearch(AxPluginTest test, void *data)
 {
     int count = 0;
@@ -236,9 +242,9 @@ int coreSearch(AxPluginTest test, void *data)
 }
 char *coreSearchFile(int *, AxPluginTest, void *) { return nullptr; }
 
-const AxVectorPluginCore mock_core = {coreLoad,      coreFree,     coreEqType,        coreInitInstance,
-                                      coreRecord,    coreInstance, coreAllocHostArea, coreHostArea,
-                                      coreSearch,    coreSearchFile};
+const AxVectorPluginCore mock_core = {coreLoad,   coreFree,      coreEqType,        coreInitInstance,
+                                      coreRecord, coreInstance,  coreAllocHostArea, coreHostArea,
+                                      coreSearch, coreSearchFile};
 
 class PluginHook : public ::testing::Test {
 protected:
@@ -321,7 +327,8 @@ TEST_F(PluginHook, LockProtocolCallOrderAndFlags)
     AxPlugin *p = axLoadVectorPlugin("full");
     calls.clear();
     DVector *x = xdvallocul(p, 4, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"alloc_memory 32", "get_vinstance d", "ralloc 4", "runlock 2"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"alloc_memory 32", "get_vinstance d", "ralloc 4", "runlock 2"}));
     EXPECT_EQ(x->locked, 0);
     EXPECT_EQ(dvusesvinstance(x), 1);
     calls.clear();
@@ -339,7 +346,8 @@ TEST_F(PluginHook, LockProtocolCallOrderAndFlags)
     EXPECT_EQ(calls, (std::vector<std::string>{"alloc_memory 32", "ialloc 4"}));
     calls.clear();
     xdvfree(x);
-    EXPECT_EQ(calls, (std::vector<std::string>{"rfree", "free_memory", "ifree", "free_memory", "free_vinstance"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"rfree", "free_memory", "ifree", "free_memory", "free_vinstance"}));
 
     calls.clear();
     DVector *locked = xdvallocul(p, 2, 2);
