@@ -441,6 +441,8 @@ template <class V> int setElement(V *x, int index, int parts, typename Traits<V>
 {
     Elem<V> element = (Elem<V>)value;
     if (parts == kImag && x->imag == nullptr) return 0;
+    // An index outside the vector would write past its buffers.
+    if (index < 0 || index >= x->length) return 0;
     if (void *slot = offerSlot(x, slotOf(parts == kReal ? "rset" : "iset")))
         return callSlot<int>(slot, x->instance, index, &element);
     bringUpToDate(x);

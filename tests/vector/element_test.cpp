@@ -214,6 +214,8 @@ TEST(ElementIndexNumbers, SkipPositionsOutsideTheVector)
     EXPECT_EQ(x->imag[1], 4);
     DVector *real = xdvalloc(2);
     EXPECT_EQ(dvsetielem(real, 0, 1), 0);
+    EXPECT_EQ(dvsetelem(real, 2, 1), 0);
+    EXPECT_EQ(dvsetelem(real, -1, 1), 0);
     xdvfree(x);
     xdvfree(real);
     xlvfree(idx);

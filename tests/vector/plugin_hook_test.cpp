@@ -12,6 +12,7 @@
 
 #include "vector/element.h"
 #include "vector/operator.h"
+#include "vector/random.h"
 #include "vector/vector.h"
 #include "vector/vector_core.h"
 
@@ -317,6 +318,9 @@ TEST_F(PluginHook, DefaultPluginAndForwarders)
     DVector *x = xdvalloc(2);
     EXPECT_EQ(x->plugin, p);
     xdvfree(x);
+    calls.clear();
+    EXPECT_EQ(axSetRandSeed(5), 1);
+    EXPECT_EQ(calls, std::vector<std::string>{"srand 5"});
     EXPECT_EQ(axFreeDefaultVectorPlugin(), 1);
     EXPECT_EQ(axGetDefaultVectorPlugin(), nullptr);
     EXPECT_EQ(axFreeDefaultVectorPlugin(), 0);
