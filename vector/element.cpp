@@ -443,7 +443,7 @@ template <class V> int setElement(V *x, int index, int parts, typename Traits<V>
     if (parts == kImag && x->imag == nullptr) return 0;
     // An index outside the vector would write past its buffers.
     if (index < 0 || index >= x->length) return 0;
-    if (void *slot = offerSlot(x, slotOf(parts == kReal ? "rset" : "iset")))
+    if (void *slot = offerSlot(x, parts == kReal ? slotOf("rset") : slotOf("iset")))
         return callSlot<int>(slot, x->instance, index, &element);
     bringUpToDate(x);
     (parts == kReal ? x->data : x->imag)[index] = element;

@@ -77,10 +77,13 @@ struct AxVectorPluginSlotName {
 // One function list: 128 pointer slots; slot 0 carries the built marker.
 typedef void *AxVectorPluginInternalFuncList[AX_VECTOR_FUNC_LIST_SLOTS];
 
-// What the hook needs of the base library's plug-in core: loading, the
-// record, the plug-in-level instance and the host area. The plug-in core
-// installs it with axSetVectorPluginCore; until it does, no vector plug-in
-// loads and every vector runs on the host.
+// What the hook needs of the base library's plug-in core: loading and
+// releasing, the type test, the plug-in-level instance, the record, the host
+// area and the searches. Every use of the core goes through this table
+// (loading through loadPluginThroughCore in plugin_hook.cpp), so the core's
+// own functions plug in here; tests install an in-process stand-in. While no
+// table is installed no vector plug-in loads and every vector runs on the
+// host.
 typedef int (*AxPluginTest)(AxPlugin *plugin, void *data);
 struct AxVectorPluginCore {
     AxPlugin *(*load)(const char *name);

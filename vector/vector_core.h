@@ -103,7 +103,7 @@ constexpr bool sameName(const char *a, const char *b)
 }
 
 // The list slot of a named operation, resolved at compile time.
-constexpr int slotOf(const char *name)
+consteval int slotOf(const char *name)
 {
     for (int i = 0; kSlotNames[i].name != nullptr; i++)
         if (sameName(kSlotNames[i].name, name)) return kSlotNames[i].offset / 8;
