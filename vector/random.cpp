@@ -1,6 +1,5 @@
 #include "vector/random.h"
 
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 
 #include "base/debug.h"
 #include "base/memory.h"
+#include "base/thread.h"
 #include "vector/vector_core.h"
 
 namespace {
@@ -28,7 +28,7 @@ int drawInteger()
 {
     if (!seeded.load()) {
         int expected = 0;
-        if (seeded.compare_exchange_strong(expected, 1)) generator_state.store((uint32_t)getpid());
+        if (seeded.compare_exchange_strong(expected, 1)) generator_state.store((uint32_t)axGetPid());
     }
     uint32_t state = generator_state.load(), next;
     do {
