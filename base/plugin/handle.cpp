@@ -89,10 +89,10 @@ const char *instanceRefusal(const AxPlugin *plugin)
     if (host == nullptr || plugin->rec->init_instance == nullptr) return "not instantiatable\n";
     const AxPluginRec *rec = plugin->rec;
     if ((rec->flags & AX_PLUGIN_FLAG_THREAD_SAFE) != 0 || host->num_instance < 1) {
-        axDebug(50, "instantiatable", "instantiatable\n");
+        axDebug(50, "admitInstance", "instantiatable\n");
         return nullptr;
     }
-    axDebug(50, "instantiatable", "not thread safe\n");
+    axDebug(50, "admitInstance", "not thread safe\n");
     if (!isPerThread(host, rec)) return "not instantiatable\n";
     if (threadHasInstance(host, axGetCurrentThreadId())) {
         return "an instance for this thread already exists in thread-by-thread "
