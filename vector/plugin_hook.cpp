@@ -19,12 +19,32 @@ static_assert(offsetof(AxVectorPluginRec, iptr) == 344);
 static_assert(sizeof(AxVectorPluginInternalFuncList) == AX_VECTOR_FUNC_LIST_SIZE);
 static_assert(axvec::kNumSlotNames == 120);
 
+static const AxVectorPluginRec *baseCoreRecord(AxPlugin *plugin)
+{
+    return reinterpret_cast<const AxVectorPluginRec *>(plugin->rec);
+}
+
+static void *baseCoreInstance(AxPlugin *plugin) { return plugin->instance; }
+
+static int baseCoreAllocHostArea(AxPlugin *plugin, int size) { return axAllocPluginHostArea(plugin, size); }
+
+static void *baseCoreHostArea(AxPlugin *plugin) { return axGetPluginHostArea(plugin); }
+
+static const AxVectorPluginCore base_library_core = {
+    axLoadPlugin,   axFreePlugin,     axEqPluginType,        axInitPluginInstance,
+    baseCoreRecord, baseCoreInstance, baseCoreAllocHostArea, baseCoreHostArea,
+    axSearchSpecificPlugin, xaxSearchSpecificPluginFile,
+};
+
 // Both set while no vector operation runs (at start-up, before any vector
 // is bound to a plug-in) and read without a lock afterwards.
-static const AxVectorPluginCore *plugin_core = nullptr;
+static const AxVectorPluginCore *plugin_core = &base_library_core;
 static AxPlugin *default_vector_plugin = nullptr;
 
-void axSetVectorPluginCore(const AxVectorPluginCore *core) { plugin_core = core; }
+void axSetVectorPluginCore(const AxVectorPluginCore *core)
+{
+    plugin_core = core != nullptr ? core : &base_library_core;
+}
 const AxVectorPluginCore *axGetVectorPluginCore(void) { return plugin_core; }
 
 namespace axvec {

@@ -6,11 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/plugin/plugin.h"
 #include "vector/vector.h"
 
 #define AX_VECTOR_PLUGIN_TYPE "vector 1.2"
-// Bytes of the common plug-in record header that every record begins with.
-#define AX_PLUGIN_REC_HEADER_SIZE 112
 // The eight function lists live in the plug-in's host area.
 #define AX_VECTOR_FUNC_LIST_TABLE_SIZE 8192
 #define AX_VECTOR_FUNC_LIST_SIZE 1024
@@ -20,7 +19,7 @@
 // Plug-ins are built separately: the layout is binding (offsets pinned in
 // plugin_hook.cpp).
 struct AxVectorPluginRec {
-    unsigned char plugin_header[AX_PLUGIN_REC_HEADER_SIZE];
+    AxPluginRec header;
     int (*get_num_device)(void *plugin_instance, int *num_device);
     const char *(*get_device_name)(void *plugin_instance, int index);
     int (*select_device)(void *plugin_instance, int index);
@@ -79,11 +78,9 @@ typedef void *AxVectorPluginInternalFuncList[AX_VECTOR_FUNC_LIST_SLOTS];
 
 // What the hook needs of the base library's plug-in core: loading and
 // releasing, the type test, the plug-in-level instance, the record, the host
-// area and the searches. Every use of the core goes through this table
-// (loading through loadPluginThroughCore in plugin_hook.cpp), so the core's
-// own functions plug in here; tests install an in-process stand-in. While no
-// table is installed no vector plug-in loads and every vector runs on the
-// host.
+// area and the searches. Every use of the core goes through this table; by
+// default it is the base library's core, and tests install an in-process
+// stand-in (NULL restores the default).
 typedef int (*AxPluginTest)(AxPlugin *plugin, void *data);
 struct AxVectorPluginCore {
     AxPlugin *(*load)(const char *name);
