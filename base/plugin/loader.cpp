@@ -97,12 +97,16 @@ AxPlugin *loadLibraryPlugin(const char *file_name)
     return plugin;
 }
 
-AxPlugin *loadListed(const char *name)
+// A handle for the listed record that the name denotes, in *plugin (NULL
+// when its init fails); false when no listed record has that name.
+bool loadListed(const char *name, AxPlugin **plugin)
 {
     AxPluginHostData *host_data = _axPeekPluginHostData();
-    if (host_data == nullptr || host_data->rec_list == nullptr) return nullptr;
+    if (host_data == nullptr || host_data->rec_list == nullptr) return false;
     AxPluginRecList *node = _axFindPluginRecNode(host_data, name, 0);
-    return node != nullptr ? _axAllocPlugin(node->rec, name, nullptr) : nullptr;
+    if (node == nullptr) return false;
+    *plugin = _axAllocPlugin(node->rec, name, nullptr);
+    return true;
 }
 
 char *concatenated(const char *first, const char *separator, const char *second)
@@ -155,12 +159,11 @@ AxPlugin *axLoadPlugin(const char *name)
 {
     if (name == nullptr || name[0] == '\0') return nullptr;
     AxPluginLock lock;
-    AxPlugin *plugin = loadListed(name);
-    if (plugin != nullptr) return plugin;
+    AxPlugin *plugin = nullptr;
+    if (loadListed(name, &plugin)) return plugin;
     char *file_name = xgetExactPluginName(name);
     if (file_name == nullptr) return nullptr;
-    plugin = loadListed(file_name);
-    if (plugin == nullptr) plugin = loadLibraryPlugin(file_name);
+    if (!loadListed(file_name, &plugin)) plugin = loadLibraryPlugin(file_name);
     axFree(file_name);
     return plugin;
 }
