@@ -81,8 +81,9 @@ void printFileTypes(AxPlugin *plugin)
 }
 
 // Up to four attempts: description, type, and both again where an empty
-// name (the first type) also counts. Only the first two are a match.
-int selectFileType(AxPlugin *plugin, const AxWaveInfo &info)
+// name (the first type) also counts. Only the first two are a match; a
+// device never fails here.
+int selectFileType(AxPlugin *plugin, const AxWaveInfo &info, int device_type)
 {
     AxIoPluginRec *rec = ioRecOf(plugin);
     int ended_at = 4;
@@ -97,8 +98,7 @@ int selectFileType(AxPlugin *plugin, const AxWaveInfo &info)
             break;
         }
     }
-    return ended_at >= 2 && rec != nullptr && rec->device_type == AX_DEVICE_TYPE_FILE ? AX_PLUGIN_ERROR_FILE_TYPE
-                                                                                        : 1;
+    return ended_at >= 2 && device_type == AX_DEVICE_TYPE_FILE ? AX_PLUGIN_ERROR_FILE_TYPE : 1;
 }
 
 // Hands the wave information to the plug-in; the last refusal is the code.
@@ -110,7 +110,7 @@ int applyWaveInfo(AxPlugin *plugin, const OpenRequest &req)
         printFileTypes(plugin);
         return AX_PLUGIN_ERROR_FILE_TYPE;
     }
-    if (info.file_type[0] != '\0' || info.file_desc[0] != '\0') code = selectFileType(plugin, info);
+    if (info.file_type[0] != '\0' || info.file_desc[0] != '\0') code = selectFileType(plugin, info, req.device_type);
     if (info.num_channel > 0 && axSetPluginNumChannel(plugin, info.num_channel) == 0)
         code = AX_PLUGIN_ERROR_NUM_CHANNEL;
     if (info.samp_bit > 0 && axSetPluginSampleBit(plugin, info.samp_bit) == 0) code = AX_PLUGIN_ERROR_SAMP_BIT;
@@ -144,9 +144,9 @@ void readBackFileType(AxPlugin *plugin, AxWaveInfo &info)
     int index = axGetPluginFileTypeIndex(plugin);
     const char *type = listEntry(rec->file_type_list, index);
     if (type == nullptr) return;
-    const char *desc = rec->file_desc_list != nullptr ? listEntry(rec->file_desc_list, index) : type;
+    const char *desc = listEntry(rec->file_desc_list, index);
     axStrCopy(info.file_type, sizeof(info.file_type), type);
-    axStrCopy(info.file_desc, sizeof(info.file_desc), desc != nullptr ? desc : "");
+    axStrCopy(info.file_desc, sizeof(info.file_desc), desc != nullptr ? desc : type);
     if (rec->file_filter_list != nullptr) {
         const char *filter = listEntry(rec->file_filter_list, index);
         axStrCopy(info.file_filter, sizeof(info.file_filter), filter != nullptr ? filter : "*");
@@ -210,8 +210,10 @@ AxPlugin *openFilePlugin(const OpenRequest &req, int *error_out)
 {
     int unused;
     int *error = error_out != nullptr ? error_out : &unused;
-    *error = 1;
+    // Without a mode nothing is opened, and the code must not say it was.
+    *error = 0;
     if (isEmpty(req.mode)) return nullptr;
+    *error = 1;
     char *name = choosePluginName(req);
     if (name == nullptr) {
         axDebug(10, kOpenTrace, "can't find suitable plugin.\n");

@@ -28,7 +28,7 @@ protected:
     {
         g_mock.file_code = code;
         AxPlugin *plugin = load(name, code);
-        EXPECT_EQ(axOpenPlugin(plugin, "in.mka", "r"), 1);
+        EXPECT_EQ(axOpenPlugin(plugin, "in.mocka", "r"), 1);
         return plugin;
     }
     void TearDown() override

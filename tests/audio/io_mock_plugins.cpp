@@ -32,8 +32,11 @@ bool hasSuffix(const char *file_name, const char *suffix)
     return found != nullptr && strcmp(found, suffix) == 0;
 }
 
-int claimsMock(const char *file_name) { return hasSuffix(file_name, ".mka") || hasSuffix(file_name, ".mkb"); }
-int claimsMka(const char *file_name) { return hasSuffix(file_name, ".mka"); }
+int claimsMock(const char *file_name)
+{
+    return hasSuffix(file_name, ".mocka") || hasSuffix(file_name, ".mockb");
+}
+int claimsMockA(const char *file_name) { return hasSuffix(file_name, ".mocka"); }
 int claimsPrio(const char *file_name) { return hasSuffix(file_name, ".prio"); }
 
 void *newInstance(bool float_data)
@@ -281,7 +284,9 @@ void fillRecords()
     fillHeader(g_rw, AX_RW_PLUGIN_TYPE, "mockrw", 2, AX_PLUGIN_FLAG_THREAD_SAFE | AX_IO_PLUGIN_FLAG_FLOAT_DATA);
     fillCommon(g_rw);
     g_rw.header.init_instance = initFloatInstance;
-    g_rw.is_supported = claimsMka;
+    g_rw.is_supported = claimsMockA;
+    g_rw.file_desc_list = nullptr;
+    g_rw.file_filter_list = nullptr;
     g_rw.direction.rw = AxRwSlots{writeData, flush, setTotalLength, readData, seekTo, getTotalLength};
 
     fillHeader(g_bare, AX_INPUT_PLUGIN_TYPE, "bare", 4, AX_PLUGIN_FLAG_THREAD_SAFE);

@@ -84,20 +84,22 @@ TEST_F(OpenTest, WritingAFileNoPluginClaimsReportsOnceWithoutPlugin)
     EXPECT_EQ(log.calls[0].value, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
 }
 
-TEST_F(OpenTest, EmptyModeDoesNothing)
+TEST_F(OpenTest, WithoutAModeNothingIsOpened)
 {
-    CallLog log;
-    int error = 7;
-    EXPECT_EQ(axOpenFilePlugin(MOCK_READER, "a.mka", "", 0, nullptr, nullptr, logCall, &log, &error), nullptr);
-    EXPECT_EQ(axOpenFilePlugin(MOCK_READER, "a.mka", nullptr, 0, nullptr, nullptr, logCall, &log, &error),
-              nullptr);
-    EXPECT_TRUE(log.calls.empty());
+    for (const char *mode : {"", (const char *)nullptr}) {
+        CallLog log;
+        int error = 7;
+        EXPECT_EQ(axOpenFilePlugin(MOCK_READER, "a.mocka", mode, 0, nullptr, nullptr, logCall, &log, &error),
+                  nullptr);
+        EXPECT_EQ(error, 0);
+        EXPECT_TRUE(log.calls.empty());
+    }
 }
 
 TEST_F(OpenTest, ThePluginThatClaimsTheFileOpensItAndHandsTheWholeMode)
 {
     int error = 0;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, "song.mka", "rb", 0, nullptr, nullptr, nullptr, nullptr, &error);
+    AxPlugin *plugin = axOpenFilePlugin(nullptr, "song.mocka", "rb", 0, nullptr, nullptr, nullptr, nullptr, &error);
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(error, 1);
     EXPECT_STREQ(axGetPluginId(plugin), "mock");
@@ -121,7 +123,7 @@ TEST_F(OpenTest, LoadAndInstanceFailuresAreReportedWithoutPlugin)
         SCOPED_TRACE(c.name);
         CallLog log;
         int error = 1;
-        EXPECT_EQ(axOpenFilePlugin(c.name, "x.mka", "r", 0, nullptr, nullptr, logCall, &log, &error), nullptr);
+        EXPECT_EQ(axOpenFilePlugin(c.name, "x.mocka", "r", 0, nullptr, nullptr, logCall, &log, &error), nullptr);
         EXPECT_EQ(error, c.error);
         ASSERT_EQ(log.calls.size(), 1u);
         EXPECT_FALSE(log.calls[0].has_plugin);
@@ -133,7 +135,7 @@ TEST_F(OpenTest, LoadAndInstanceFailuresAreReportedWithoutPlugin)
 TEST_F(OpenTest, APluginOfAnotherKindCannotOpen)
 {
     int error = 1;
-    EXPECT_EQ(axOpenFilePlugin(MOCK_OTHER, "x.mka", "r", 0, nullptr, nullptr, nullptr, nullptr, &error), nullptr);
+    EXPECT_EQ(axOpenFilePlugin(MOCK_OTHER, "x.mocka", "r", 0, nullptr, nullptr, nullptr, nullptr, &error), nullptr);
     EXPECT_EQ(error, AX_PLUGIN_ERROR_NOT_IO_PLUGIN);
 }
 
@@ -144,7 +146,7 @@ TEST_F(OpenTest, TheOpenResultOfThePluginIsPassedOn)
         g_mock.open_result = result;
         CallLog log;
         int error = 1;
-        EXPECT_EQ(axOpenFilePlugin(MOCK_READER, "x.mka", "r", 0, nullptr, nullptr, logCall, &log, &error), nullptr);
+        EXPECT_EQ(axOpenFilePlugin(MOCK_READER, "x.mocka", "r", 0, nullptr, nullptr, logCall, &log, &error), nullptr);
         EXPECT_EQ(error, result);
         ASSERT_EQ(log.errors().size(), 1u);
         EXPECT_TRUE(log.errors()[0].has_plugin);
@@ -174,7 +176,7 @@ TEST_F(OpenTest, AWriterRefusingFormatReportsTheLastRefusal)
         AxWaveInfo info = waveInfo("", 24, 2, 44100.0);
         CallLog log;
         int error = 1;
-        EXPECT_EQ(axOpenFilePlugin(nullptr, "out.mka", "w", 0, &info, nullptr, logCall, &log, &error), nullptr);
+        EXPECT_EQ(axOpenFilePlugin(nullptr, "out.mocka", "w", 0, &info, nullptr, logCall, &log, &error), nullptr);
         EXPECT_EQ(error, c.error);
         ASSERT_EQ(log.calls.size(), 1u);
         EXPECT_TRUE(log.calls[0].has_plugin);
@@ -189,7 +191,7 @@ TEST_F(OpenTest, AReaderRefusingTheAskedFormatStillOpens)
     g_mock.refuse_rate = true;
     AxWaveInfo info = waveInfo("", 24, 2, 44100.0);
     int error = 0;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, "in.mka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
+    AxPlugin *plugin = axOpenFilePlugin(nullptr, "in.mocka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(error, 1);
     axCloseFilePlugin(plugin);
@@ -212,7 +214,7 @@ TEST_F(OpenTest, AReaderThatDoesNotKnowTheTypeOpensAndReportsItsOwn)
         AxWaveInfo info = waveInfo(c.asked_type, 0, 0, 0.0);
         axStrCopy(info.file_desc, sizeof info.file_desc, c.asked_desc);
         int error = 0;
-        AxPlugin *plugin = axOpenFilePlugin(MOCK_READER, "in.mka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
+        AxPlugin *plugin = axOpenFilePlugin(MOCK_READER, "in.mocka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
         ASSERT_NE(plugin, nullptr);
         EXPECT_EQ(error, 1);
         EXPECT_STREQ(info.file_type, c.type);
@@ -227,10 +229,17 @@ TEST_F(OpenTest, AWriterThatDoesNotKnowTheTypeFails)
     AxWaveInfo info = waveInfo("zzz", 16, 1, 8000.0);
     CallLog log;
     int error = 1;
-    EXPECT_EQ(axOpenFilePlugin(nullptr, "out.mka", "w", 0, &info, nullptr, logCall, &log, &error), nullptr);
+    EXPECT_EQ(axOpenFilePlugin(nullptr, "out.mocka", "w", 0, &info, nullptr, logCall, &log, &error), nullptr);
     EXPECT_EQ(error, AX_PLUGIN_ERROR_FILE_TYPE);
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_EQ(log.errors()[0].value, AX_PLUGIN_ERROR_FILE_TYPE);
+
+    // A device has no file type to refuse.
+    AxPlugin *device =
+        axOpenFilePlugin(MOCK_WRITER, "out.mocka", "w", AX_DEVICE_TYPE_AUDIO, &info, nullptr, nullptr, nullptr, &error);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(error, 1);
+    axCloseFilePlugin(device);
 }
 
 TEST_F(OpenTest, HelpListsTheTypesAndFailsWithoutEndingTheProgram)
@@ -242,7 +251,7 @@ TEST_F(OpenTest, HelpListsTheTypesAndFailsWithoutEndingTheProgram)
     AxWaveInfo info = waveInfo("help", 16, 1, 8000.0);
     CallLog log;
     int error = 1;
-    AxPlugin *plugin = axOpenFilePlugin(MOCK_READER, "in.mka", "r", 0, &info, nullptr, logCall, &log, &error);
+    AxPlugin *plugin = axOpenFilePlugin(MOCK_READER, "in.mocka", "r", 0, &info, nullptr, logCall, &log, &error);
     axSetStdFiles(axGetStdIn(), saved_out, axGetStdErr());
 
     EXPECT_EQ(plugin, nullptr);
@@ -260,7 +269,7 @@ TEST_F(OpenTest, CancellingInTheOptionCallbackFailsWithNotOpened)
     CallLog log;
     log.option_answer = 0;
     int error = 1;
-    AxPlugin *plugin = axOpenFilePlugin(MOCK_READER, "in.mka", "r", 0, nullptr, nullptr, logCall, &log, &error);
+    AxPlugin *plugin = axOpenFilePlugin(MOCK_READER, "in.mocka", "r", 0, nullptr, nullptr, logCall, &log, &error);
     EXPECT_EQ(plugin, nullptr);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(g_mock.set_options_calls, 1);
@@ -274,7 +283,7 @@ TEST_F(OpenTest, OptionStringsReachThePluginBeforeTheOpen)
     char gain_flag[] = "-gain", gain_value[] = "7";
     char *args[] = {gain_flag, gain_value};
     int error = 0;
-    AxPlugin *plugin = axOpenFilePluginArg(MOCK_READER, "in.mka", "r", 0, nullptr, nullptr, 2, args, &error);
+    AxPlugin *plugin = axOpenFilePluginArg(MOCK_READER, "in.mocka", "r", 0, nullptr, nullptr, 2, args, &error);
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(mockInstance(plugin)->gain, 7);
     EXPECT_EQ(g_mock.set_options_calls, 1);
@@ -293,7 +302,7 @@ TEST_F(OpenTest, AReaderReportsWhatItFoundInTheFile)
     song.info_mask = AX_SONG_ARTIST_MASK;
     strcpy(song.artist, "stale");
     int error = 0;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, "in.mka", "r", 0, &info, &song, nullptr, nullptr, &error);
+    AxPlugin *plugin = axOpenFilePlugin(nullptr, "in.mocka", "r", 0, &info, &song, nullptr, nullptr, &error);
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(info.samp_bit, 24);
     EXPECT_EQ(info.num_channel, 2);
@@ -307,6 +316,21 @@ TEST_F(OpenTest, AReaderReportsWhatItFoundInTheFile)
     axCloseFilePlugin(plugin);
 }
 
+TEST_F(OpenTest, APluginWithoutDescriptionsOrFiltersReportsItsType)
+{
+    AxWaveInfo info = waveInfo("mkb", 0, 0, 0.0);
+    strcpy(info.file_filter, "kept");
+    int error = 0;
+    AxPlugin *plugin = axOpenFilePlugin(MOCK_RW, "in.mocka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_STREQ(info.file_type, "mkb");
+    EXPECT_STREQ(info.file_desc, "mkb");
+    EXPECT_STREQ(info.file_filter, "kept");
+    EXPECT_EQ(takeString(xaxGetPluginFileDescription(plugin, 1)), "mkb");
+    EXPECT_EQ(takeString(xaxGetPluginFileFilter(plugin)), "(null)");
+    axCloseFilePlugin(plugin);
+}
+
 TEST_F(OpenTest, AWriterGetsTheFormatTagsAndLengthButReportsNoLength)
 {
     AxWaveInfo info = waveInfo("mkb", 24, 2, 44100.0);
@@ -317,7 +341,7 @@ TEST_F(OpenTest, AWriterGetsTheFormatTagsAndLengthButReportsNoLength)
     song.info_mask = AX_SONG_TITLE_MASK;
     strcpy(song.title, "Written");
     int error = 0;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, "out.mka", "w", 0, &info, &song, nullptr, nullptr, &error);
+    AxPlugin *plugin = axOpenFilePlugin(nullptr, "out.mocka", "w", 0, &info, &song, nullptr, nullptr, &error);
     ASSERT_NE(plugin, nullptr);
     MockInstance *inst = mockInstance(plugin);
     EXPECT_EQ(inst->total_length, 500);
@@ -351,7 +375,7 @@ TEST_F(OpenTest, DefaultOpeningKeepsARefusalOfTheClaimingPlugin)
     g_mock.refuse_rate = true;
     AxWaveInfo info = waveInfo("", 16, 1, 44100.0);
     int error = 0;
-    EXPECT_EQ(axOpenFilePluginDefault(MOCK_RW, "out.mka", "w", 0, &info, nullptr, nullptr, nullptr, &error),
+    EXPECT_EQ(axOpenFilePluginDefault(MOCK_RW, "out.mocka", "w", 0, &info, nullptr, nullptr, nullptr, &error),
               nullptr);
     EXPECT_EQ(error, AX_PLUGIN_ERROR_SAMP_RATE);
 }
@@ -383,11 +407,11 @@ TEST_F(OpenTest, ALowerPriorityWinsWhateverTheOrder)
 
 TEST_F(OpenTest, TheChoiceFollowsModeAndDeviceType)
 {
-    EXPECT_EQ(takeString(xaxFindSuitablePluginFile(0, "a.mka", "r")), MOCK_READER);
-    EXPECT_EQ(takeString(xaxFindSuitablePluginFile(0, "a.mka", "w")), MOCK_WRITER);
-    EXPECT_EQ(takeString(xaxFindSuitablePluginFile(0, "a.mka", "a")), "(null)");
-    EXPECT_EQ(takeString(xaxFindSuitablePluginFile(0, "a.mka", "")), "(null)");
-    EXPECT_EQ(takeString(xaxFindSuitablePluginFile(AX_DEVICE_TYPE_AUDIO, "a.mka", "r")), "(null)");
+    EXPECT_EQ(takeString(xaxFindSuitablePluginFile(0, "a.mocka", "r")), MOCK_READER);
+    EXPECT_EQ(takeString(xaxFindSuitablePluginFile(0, "a.mocka", "w")), MOCK_WRITER);
+    EXPECT_EQ(takeString(xaxFindSuitablePluginFile(0, "a.mocka", "a")), "(null)");
+    EXPECT_EQ(takeString(xaxFindSuitablePluginFile(0, "a.mocka", "")), "(null)");
+    EXPECT_EQ(takeString(xaxFindSuitablePluginFile(AX_DEVICE_TYPE_AUDIO, "a.mocka", "r")), "(null)");
 }
 
 TEST_F(OpenTest, TheRelatedPluginHasTheSameIdAndTheOtherDirection)

@@ -68,7 +68,7 @@ TEST_F(SlotsTest, MissingSlotsGiveTheDefaults)
         int32_t bytes = 5;
         double rate = 5.0;
         AxSongInfo song{};
-        EXPECT_EQ(axIsSupportedByPlugin(plugin, "a.mka"), 0);
+        EXPECT_EQ(axIsSupportedByPlugin(plugin, "a.mocka"), 0);
         EXPECT_EQ(axSetPluginFileTypeIndex(plugin, 0), 0);
         EXPECT_EQ(axGetPluginFileTypeIndex(plugin), -1);
         EXPECT_EQ(axSetPluginSongInfo(plugin, &song), 0);
@@ -89,7 +89,7 @@ TEST_F(SlotsTest, MissingSlotsGiveTheDefaults)
         EXPECT_EQ(axGetPluginSampleRate(plugin, &rate), 0);
         EXPECT_EQ(axSetPluginOtherInfo(plugin, "key", &value), 0);
         EXPECT_EQ(axGetPluginOtherInfo(plugin, "key", &value), 0);
-        EXPECT_EQ(axOpenPlugin(plugin, "a.mka", "r"), -1);
+        EXPECT_EQ(axOpenPlugin(plugin, "a.mocka", "r"), -1);
         EXPECT_EQ(axClosePlugin(plugin), 0);
         EXPECT_EQ(axQueryPluginStatus(plugin), -1);
         EXPECT_EQ(axGetPluginCurrentPosition(plugin), -1);
@@ -117,7 +117,7 @@ TEST_F(SlotsTest, AHandleThatCannotGetAnInstanceIsNotCalled)
     ASSERT_EQ(axInitPluginInstance(first), 1);
     AxPlugin *second = load(MOCK_SINGLE);
     int code = 0;
-    EXPECT_EQ(axOpenPlugin(second, "a.mka", "r"), 0);
+    EXPECT_EQ(axOpenPlugin(second, "a.mocka", "r"), 0);
     EXPECT_EQ(axGetPluginSampleBit(second, &code), 0);
     EXPECT_EQ(axReadPlugin(second, &code, 1), -1);
     EXPECT_EQ(second->instance, nullptr);
@@ -195,9 +195,9 @@ TEST_F(SlotsTest, SongInfoMaskAsksThePluginFirst)
 TEST_F(SlotsTest, SuffixSupportPassesOnlyTheSuffix)
 {
     AxPlugin *plugin = load(MOCK_READER);
-    EXPECT_EQ(axIsSupportedByPlugin(plugin, "/x/song.mka"), 1);
+    EXPECT_EQ(axIsSupportedByPlugin(plugin, "/x/song.mocka"), 1);
     EXPECT_EQ(axIsSupportedByPlugin(plugin, nullptr), 0);
-    EXPECT_EQ(axIsSuffixSupportedByPlugin(plugin, "/x/song.mkb"), 1);
+    EXPECT_EQ(axIsSuffixSupportedByPlugin(plugin, "/x/song.mockb"), 1);
     EXPECT_EQ(axIsSuffixSupportedByPlugin(plugin, "/x/song"), 0);
 }
 
