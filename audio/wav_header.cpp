@@ -74,6 +74,18 @@ bool writeFormatChunk(const AxWavHeader &header, FILE *fp)
            axWriteRiffWord(f.block_align, fp) && axWriteRiffWord(f.bits_per_sample, fp);
 }
 
+// Sample widths in bytes that the sample data readers know for a tag.
+bool hasReadableWidth(int tag, int sample_bytes)
+{
+    switch (tag) {
+    case AX_WAVE_FORMAT_IEEE_FLOAT: return sample_bytes == 4 || sample_bytes == 8;
+    case AX_WAVE_FORMAT_ALAW:
+    case AX_WAVE_FORMAT_MULAW: return sample_bytes == 1;
+    case AX_WAVE_FORMAT_PCM: return sample_bytes >= 1 && sample_bytes <= 4;
+    default: return true;
+    }
+}
+
 bool refuseChannelsAndBits(const AxWaveFormat &format, int check)
 {
     if (format.num_channel == 0) {
@@ -90,6 +102,10 @@ bool refuseChannelsAndBits(const AxWaveFormat &format, int check)
     int sample_bytes = format.block_align / format.num_channel;
     if (format.block_align % format.num_channel != 0 || sample_bytes != (format.bits_per_sample + 7) / 8) {
         axDebug(1, "readWaveFormatInfo", "Invalid block align: %d\n", format.block_align);
+        return true;
+    }
+    if (!hasReadableWidth(axGetWaveFormatCodingTag(&format), sample_bytes)) {
+        axDebug(1, "readWaveFormatInfo", "Invalid bits/sample: %d\n", format.bits_per_sample);
         return true;
     }
     return false;

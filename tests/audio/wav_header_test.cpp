@@ -241,6 +241,7 @@ TEST(WavHeader, BrokenHeadersAreRefused)
         {"no RIFF", 0, 4, 0x58464952},  {"no WAVE", 8, 4, 0x45564157 + 1}, {"no fmt", 12, 4, 0x20746d67},
         {"short fmt", 16, 4, 14},       {"ADPCM", 20, 2, 2},                {"no channels", 22, 2, 0},
         {"4 bits", 34, 2, 4},           {"block align 3", 32, 2, 3},        {"no data", 36, 4, 0x61746164 + 1},
+        {"16-bit float", 20, 2, 3},     {"16-bit A-law", 20, 2, 6},
     };
     for (const Broken &c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,6 +255,20 @@ TEST(WavHeader, BrokenHeadersAreRefused)
         EXPECT_EQ(info.header_size, 0);
         fclose(fp);
     }
+}
+
+TEST(WavHeader, SamplesTakeTheWidthOfTheirBytesInTheFrame)
+{
+    // 12 significant bits in 16-bit frames read as 16-bit samples.
+    std::vector<unsigned char> bytes = readFixture("wav_pcm16.wav");
+    put16(bytes, 34, 12);
+    FILE *fp = fileOf(bytes);
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    ASSERT_EQ(axReadWavInfo(&info, fp), 1);
+    EXPECT_EQ(info.samp_bit, 16);
+    EXPECT_EQ(info.length, 48);
+    fclose(fp);
 }
 
 TEST(WavHeader, CutShortFileGivesTheFramesThatAreThere)
