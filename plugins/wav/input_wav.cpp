@@ -84,6 +84,15 @@ int closeFile(void *instance)
     return ok;
 }
 
+// Tags follow the data as this library writes them; other writers put
+// them before the data, where a walk over every chunk finds them.
+void readTags(WavReader *reader)
+{
+    axReadWavSongInfo(&reader->info, &reader->song, reader->fp);
+    if (reader->song.info_mask != 0 || fseeko(reader->fp, 12, SEEK_SET) != 0) return;
+    axGetWavSongInfo(&reader->song, reader->fp);
+}
+
 int openFile(void *instance, const char *file_name, const char *mode)
 {
     WavReader *reader = readerOf(instance);
@@ -101,7 +110,7 @@ int openFile(void *instance, const char *file_name, const char *mode)
         return 0;
     }
     reader->code = wavSampleCodeOf(&reader->info);
-    axReadWavSongInfo(&reader->info, &reader->song, reader->fp);
+    readTags(reader);
     reader->position = 0;
     if (fseeko(reader->fp, reader->info.header_size, SEEK_SET) != 0) {
         closeFile(instance);

@@ -35,7 +35,9 @@ std::vector<double> soxSamples(const std::string &name, const std::string &raw)
             int32_t v = b[at] | (b[at + 1] << 8) | (b[at + 2] << 16);
             out.push_back(v >= 0x800000 ? v - 0x1000000 : v);
         }
-        if (raw == "s32") out.push_back((int32_t)(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24)));
+        if (raw == "s32") {
+            out.push_back((int32_t)(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24)));
+        }
         if (raw == "f32") {
             float f;
             memcpy(&f, &b[at], 4);

@@ -128,7 +128,8 @@ TEST(WavInfoChunk, SubChunksWithoutPadBytesAreReadToo)
 TEST(WavInfoChunk, LongTextsAreCutToTheirField)
 {
     ScopedLang lang("C");
-    FILE *fp = wavWithInfo(subChunk("IART", std::string(200, 'a'), true) + subChunk("IGNR", std::string(100, 'g'), true) +
+    FILE *fp = wavWithInfo(subChunk("IART", std::string(200, 'a'), true) +
+                           subChunk("IGNR", std::string(100, 'g'), true) +
                            subChunk("ICMT", std::string(3000, 'c'), true) + subChunk("INAM", "After", true));
     AxSongInfo song;
     ASSERT_EQ(readSong(fp, &song), 1);

@@ -34,8 +34,17 @@ AxIoPluginRec *loadRecord(const char *name)
     return (AxIoPluginRec *)get();
 }
 
-AxIoPluginRec *reader() { static AxIoPluginRec *rec = loadRecord("input_wav"); return rec; }
-AxIoPluginRec *writer() { static AxIoPluginRec *rec = loadRecord("output_wav"); return rec; }
+AxIoPluginRec *reader()
+{
+    static AxIoPluginRec *rec = loadRecord("input_wav");
+    return rec;
+}
+
+AxIoPluginRec *writer()
+{
+    static AxIoPluginRec *rec = loadRecord("output_wav");
+    return rec;
+}
 
 std::string fixture(const std::string &name) { return std::string(AX_FIXTURE_DIR) + "/audio/" + name; }
 
@@ -147,8 +156,12 @@ TEST(WavPlugin, ReaderClaimsWavContentAndWriterTheSuffix)
     EXPECT_EQ(reader()->is_supported(fixture("wav_pcm16.wav").c_str()), 1);
     EXPECT_EQ(reader()->is_supported(fixture("wav_pcm16.raw").c_str()), 0);
     EXPECT_EQ(reader()->is_supported(fixture("missing.wav").c_str()), 0);
-    for (const char *name : {"out.wav", "OUT.WAV", ".wav", "/a/b.Wav"}) EXPECT_EQ(writer()->is_supported(name), 1) << name;
-    for (const char *name : {"out.flac", "wav", "out.wav.bak", ""}) EXPECT_EQ(writer()->is_supported(name), 0) << name;
+    for (const char *name : {"out.wav", "OUT.WAV", ".wav", "/a/b.Wav"}) {
+        EXPECT_EQ(writer()->is_supported(name), 1) << name;
+    }
+    for (const char *name : {"out.flac", "wav", "out.wav.bak", ""}) {
+        EXPECT_EQ(writer()->is_supported(name), 0) << name;
+    }
 }
 
 struct SoxCase {
@@ -201,6 +214,31 @@ TEST(WavPlugin, ReaderHandsOutSoxFilesInItsOwnFormat)
         EXPECT_EQ(r.length, (int64_t)count);
         EXPECT_EQ(r.data, expected);
     }
+}
+
+TEST(WavPlugin, TagsBeforeTheDataAreFoundToo)
+{
+    ASSERT_NE(reader(), nullptr);
+    auto le = [](uint32_t v) {
+        return std::string{(char)(v & 0xFF), (char)(v >> 8 & 0xFF), (char)(v >> 16 & 0xFF), (char)(v >> 24)};
+    };
+    std::string fmt = std::string("fmt ") + le(16) + std::string("\1\0\1\0", 4) + le(8000) + le(16000) +
+                      std::string("\2\0\x10\0", 4);
+    std::string list = std::string("LIST") + le(4 + 8 + 6) + "INFO" + "INAM" + le(6) + std::string("Front\0", 6);
+    std::string data = std::string("data") + le(4) + std::string("\1\0\2\0", 4);
+    std::string body = "WAVE" + fmt + list + data;
+    TempDir dir;
+    std::string path = dir.file("front.wav");
+    FILE *fp = fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    std::string file = "RIFF" + le((uint32_t)body.size()) + body;
+    fwrite(file.data(), 1, file.size(), fp);
+    fclose(fp);
+    Reading r;
+    ASSERT_TRUE(readAll(path, &r));
+    EXPECT_EQ(r.length, 2);
+    EXPECT_EQ(r.song.info_mask, AX_SONG_TITLE_MASK);
+    EXPECT_STREQ(r.song.title, "Front");
 }
 
 TEST(WavPlugin, SeekTakesSamplePointsAndLandsOnTheFrame)
