@@ -1,0 +1,356 @@
+// Opening and closing sound files through I/O plug-ins, and the choice of
+// the plug-in that claims a file.
+
+#include <cstring>
+
+#include "audio/io_access.h"
+#include "audio/io_plugin.h"
+#include "base/debug.h"
+#include "base/memory.h"
+#include "base/options.h"
+
+using namespace ax_io;
+
+namespace {
+
+const char *const kOpenTrace = "openFilePlugin";
+
+struct OpenRequest {
+    const char *plugin_name;
+    const char *file_name;
+    const char *mode;
+    int device_type;
+    AxWaveInfo *wave_info;
+    AxSongInfo *song_info;
+    AxFilePluginCallback callback;
+    void *callback_data;
+    int num_option;
+    char **options;
+};
+
+void reportError(const OpenRequest &req, AxPlugin *plugin, int code)
+{
+    if (req.callback != nullptr) req.callback(plugin, 0, code, req.callback_data);
+}
+
+bool isEmpty(const char *text) { return text == nullptr || text[0] == '\0'; }
+
+bool isHelpRequest(const AxWaveInfo &info)
+{
+    return strcmp(info.file_type, "help") == 0 || strcmp(info.file_desc, "help") == 0;
+}
+
+// The plug-in to use: the one named, or the one that claims the file.
+char *choosePluginName(const OpenRequest &req)
+{
+    if (!isEmpty(req.plugin_name)) return xaxStrClone(req.plugin_name);
+    return xaxFindSuitablePlugin(req.device_type, req.file_name, req.mode, nullptr);
+}
+
+// Loads the plug-in and makes its instance; 1, or the failure code.
+int loadWithInstance(const char *name, AxPlugin **out)
+{
+    *out = axLoadPlugin(name);
+    if (*out == nullptr) {
+        axDebug(10, kOpenTrace, "can't load plugin: %s\n", name);
+        return AX_PLUGIN_ERROR_LOAD_FAILED;
+    }
+    if (axIsPluginInstantiatable(*out) != 1) {
+        axDebug(10, kOpenTrace, "not instantiatable\n");
+        return AX_PLUGIN_ERROR_NOT_INSTANTIATABLE;
+    }
+    if (axInitPluginInstance(*out) != 1) {
+        axDebug(10, kOpenTrace, "instantiate error\n");
+        return AX_PLUGIN_ERROR_INSTANTIATE_FAILED;
+    }
+    return 1;
+}
+
+void printFileTypes(AxPlugin *plugin)
+{
+    FILE *out = axGetStdOut();
+    fputs("Supported file types:\n", out);
+    AxIoPluginRec *rec = ioRecOf(plugin);
+    if (rec == nullptr) return;
+    for (int i = 0; listEntry(rec->file_type_list, i) != nullptr; i++) {
+        const char *desc = listEntry(rec->file_desc_list, i);
+        if (desc != nullptr) fprintf(out, "  %s (%s)\n", rec->file_type_list[i], desc);
+        else fprintf(out, "  %s\n", rec->file_type_list[i]);
+    }
+    fflush(out);
+}
+
+// Up to four attempts: description, type, and both again where an empty
+// name (the first type) also counts. Only the first two are a match; a
+// device never fails here.
+int selectFileType(AxPlugin *plugin, const AxWaveInfo &info, int device_type)
+{
+    AxIoPluginRec *rec = ioRecOf(plugin);
+    int ended_at = 4;
+    for (int i = 0; i < 4; i++) {
+        const char *name = i % 2 == 0 ? info.file_desc : info.file_type;
+        if (rec == nullptr || rec->set_file_type == nullptr || rec->file_type_list == nullptr ||
+            !ensureInstance(plugin))
+            continue;
+        int index = axFindPluginRecFileTypeIndex(rec, name);
+        if (rec->set_file_type(plugin->instance, index) == 1 && (name[0] != '\0' || i >= 2)) {
+            ended_at = i;
+            break;
+        }
+    }
+    return ended_at >= 2 && device_type == AX_DEVICE_TYPE_FILE ? AX_PLUGIN_ERROR_FILE_TYPE : 1;
+}
+
+// Hands the wave information to the plug-in; the last refusal is the code.
+int applyWaveInfo(AxPlugin *plugin, const OpenRequest &req)
+{
+    AxWaveInfo &info = *req.wave_info;
+    int code = 1;
+    if (isHelpRequest(info)) {
+        printFileTypes(plugin);
+        return AX_PLUGIN_ERROR_FILE_TYPE;
+    }
+    if (info.file_type[0] != '\0' || info.file_desc[0] != '\0') code = selectFileType(plugin, info, req.device_type);
+    if (info.num_channel > 0 && axSetPluginNumChannel(plugin, info.num_channel) == 0)
+        code = AX_PLUGIN_ERROR_NUM_CHANNEL;
+    if (info.samp_bit > 0 && axSetPluginSampleBit(plugin, info.samp_bit) == 0) code = AX_PLUGIN_ERROR_SAMP_BIT;
+    if (info.samp_rate > 0.0 && axSetPluginSampleRate(plugin, info.samp_rate) == 0)
+        code = AX_PLUGIN_ERROR_SAMP_RATE;
+    if (info.buffer_size > 0) axSetPluginBufferSize(plugin, info.buffer_size);
+    if (info.length > 0 && axIsOutputPlugin(plugin)) axSetPluginTotalLength(plugin, info.length);
+    if (req.song_info != nullptr) {
+        if (req.mode[0] != 'w' || req.song_info->info_mask == 0) axInitSongInfo(req.song_info);
+        else axSetPluginSongInfo(plugin, req.song_info);
+    }
+    return code;
+}
+
+// 1 to go on, 0 when the caller's callback cancelled.
+int passOptions(AxPlugin *plugin, const OpenRequest &req)
+{
+    AxOptions *options = axGetPluginOptions(plugin);
+    if (options == nullptr) return 1;
+    if (req.num_option > 0 && req.options != nullptr) axSetOptionsFromArgs(req.num_option, req.options, options);
+    int go_on = 1;
+    if (req.callback != nullptr)
+        go_on = req.callback(plugin, 1, (int64_t)(intptr_t)options, req.callback_data);
+    axSetPluginOptions(plugin, options);
+    return go_on;
+}
+
+void readBackFileType(AxPlugin *plugin, AxWaveInfo &info)
+{
+    AxIoPluginRec *rec = ioRecOf(plugin);
+    int index = axGetPluginFileTypeIndex(plugin);
+    const char *type = listEntry(rec->file_type_list, index);
+    if (type == nullptr) return;
+    const char *desc = rec->file_desc_list != nullptr ? listEntry(rec->file_desc_list, index) : type;
+    axStrCopy(info.file_type, sizeof(info.file_type), type);
+    axStrCopy(info.file_desc, sizeof(info.file_desc), desc != nullptr ? desc : "");
+    if (rec->file_filter_list != nullptr) {
+        const char *filter = listEntry(rec->file_filter_list, index);
+        axStrCopy(info.file_filter, sizeof(info.file_filter), filter != nullptr ? filter : "*");
+    }
+}
+
+void readBackWaveInfo(AxPlugin *plugin, const OpenRequest &req)
+{
+    AxWaveInfo &info = *req.wave_info;
+    readBackFileType(plugin, info);
+    int32_t buffer_size;
+    if (axGetPluginBufferSize(plugin, &buffer_size) != 0) info.buffer_size = buffer_size;
+    int value;
+    if (axGetPluginSampleBit(plugin, &value) != 0) info.samp_bit = value;
+    if (axGetPluginNumChannel(plugin, &value) != 0) info.num_channel = value;
+    double rate;
+    if (axGetPluginSampleRate(plugin, &rate) != 0) info.samp_rate = rate;
+    if (req.song_info != nullptr) axGetPluginSongInfo(plugin, req.song_info);
+    int64_t length = axGetPluginTotalLength(plugin);
+    info.length = length > 0 ? length : 0;
+}
+
+AxPlugin *releaseAndFail(AxPlugin *plugin, int code, int *error)
+{
+    if (plugin != nullptr) axFreePlugin(plugin);
+    *error = code;
+    return nullptr;
+}
+
+AxPlugin *openWithName(const OpenRequest &req, const char *name, int *error)
+{
+    AxPlugin *plugin = nullptr;
+    int code = loadWithInstance(name, &plugin);
+    if (code != 1) {
+        reportError(req, nullptr, code);
+        return releaseAndFail(plugin, code, error);
+    }
+    if (req.wave_info != nullptr) {
+        code = applyWaveInfo(plugin, req);
+        // A help request is answered, never opened; refusals fail writers only.
+        if (code != 1 && (req.mode[0] == 'w' || isHelpRequest(*req.wave_info))) {
+            axDebug(10, kOpenTrace, "wrong file information: err = %d\n", code);
+            reportError(req, plugin, code);
+            return releaseAndFail(plugin, code, error);
+        }
+    }
+    // A cancel is a failure: "not opened", never the success code.
+    if (passOptions(plugin, req) == 0) return releaseAndFail(plugin, 0, error);
+    int rc = axOpenPlugin(plugin, req.file_name, req.mode);
+    axDebug(30, kOpenTrace, "open done: err = %d\n", rc);
+    if (rc != 1) {
+        reportError(req, plugin, rc);
+        return releaseAndFail(plugin, rc, error);
+    }
+    if (req.wave_info != nullptr) readBackWaveInfo(plugin, req);
+    *error = 1;
+    return plugin;
+}
+
+AxPlugin *openFilePlugin(const OpenRequest &req, int *error_out)
+{
+    int unused;
+    int *error = error_out != nullptr ? error_out : &unused;
+    *error = 1;
+    if (isEmpty(req.mode)) return nullptr;
+    char *name = choosePluginName(req);
+    if (name == nullptr) {
+        axDebug(10, kOpenTrace, "can't find suitable plugin.\n");
+        if (req.mode[0] == 'w') reportError(req, nullptr, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
+        *error = AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND;
+        return nullptr;
+    }
+    AxPlugin *plugin = openWithName(req, name, error);
+    axFree(name);
+    return plugin;
+}
+
+// The claiming plug-in first, then the named one when none claimed the file.
+AxPlugin *openDefault(OpenRequest req, int *error_out)
+{
+    int unused;
+    int *error = error_out != nullptr ? error_out : &unused;
+    const char *name = req.plugin_name;
+    req.plugin_name = nullptr;
+    AxPlugin *plugin = openFilePlugin(req, error);
+    if (plugin != nullptr || isEmpty(name)) return plugin;
+    if (*error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND && *error != 0) return nullptr;
+    req.plugin_name = name;
+    return openFilePlugin(req, error);
+}
+
+bool claimsFile(AxPlugin *plugin, int priority, int device_type, const char *file_name, char mode)
+{
+    if (axGetPluginPriority(plugin) != priority || axGetPluginDeviceType(plugin) != device_type) return false;
+    bool direction = mode == 'r' ? axIsInputPlugin(plugin) == 1 : mode == 'w' && axIsOutputPlugin(plugin) == 1;
+    return direction && axIsSupportedByPlugin(plugin, file_name) == 1;
+}
+
+// The first plug-in file of the search order that claims the file at this
+// priority, as a new text.
+char *findAtPriority(int priority, int device_type, const char *file_name, char mode)
+{
+    for (int i = 0;; i++) {
+        char *name = xaxSearchPluginFile(i);
+        if (name == nullptr) return nullptr;
+        AxPlugin *plugin = axLoadPlugin(name);
+        bool match = plugin != nullptr && claimsFile(plugin, priority, device_type, file_name, mode);
+        if (plugin != nullptr) axFreePlugin(plugin);
+        if (match) return name;
+        axFree(name);
+    }
+}
+
+bool isRelated(AxPlugin *candidate, AxPlugin *plugin, bool want_reader)
+{
+    const char *id = axGetPluginId(plugin);
+    const char *candidate_id = axGetPluginId(candidate);
+    if (id == nullptr || candidate_id == nullptr || strcmp(id, candidate_id) != 0) return false;
+    if (axGetPluginDeviceType(candidate) != axGetPluginDeviceType(plugin)) return false;
+    return want_reader ? axIsInputPlugin(candidate) == 1 : axIsOutputPlugin(candidate) == 1;
+}
+
+} // namespace
+
+AxPlugin *axOpenFilePlugin(const char *plugin_name, const char *file_name, const char *mode, int device_type,
+                           AxWaveInfo *wave_info, AxSongInfo *song_info, AxFilePluginCallback callback,
+                           void *callback_data, int *error)
+{
+    OpenRequest req{plugin_name, file_name, mode, device_type, wave_info, song_info, callback, callback_data, 0,
+                    nullptr};
+    return openFilePlugin(req, error);
+}
+
+AxPlugin *axOpenFilePluginArg(const char *plugin_name, const char *file_name, const char *mode, int device_type,
+                              AxWaveInfo *wave_info, AxSongInfo *song_info, int num_option, char **options,
+                              int *error)
+{
+    OpenRequest req{plugin_name, file_name, mode,    device_type, wave_info, song_info, nullptr, nullptr,
+                    num_option,  options};
+    return openFilePlugin(req, error);
+}
+
+AxPlugin *axOpenFilePluginDefault(const char *plugin_name, const char *file_name, const char *mode,
+                                  int device_type, AxWaveInfo *wave_info, AxSongInfo *song_info,
+                                  AxFilePluginCallback callback, void *callback_data, int *error)
+{
+    OpenRequest req{plugin_name, file_name, mode, device_type, wave_info, song_info, callback, callback_data, 0,
+                    nullptr};
+    return openDefault(req, error);
+}
+
+AxPlugin *axOpenFilePluginDefaultArg(const char *plugin_name, const char *file_name, const char *mode,
+                                     int device_type, AxWaveInfo *wave_info, AxSongInfo *song_info,
+                                     int num_option, char **options, int *error)
+{
+    OpenRequest req{plugin_name, file_name, mode,    device_type, wave_info, song_info, nullptr, nullptr,
+                    num_option,  options};
+    return openDefault(req, error);
+}
+
+int axCloseFilePlugin(AxPlugin *plugin)
+{
+    if (plugin == nullptr) return 0;
+    int closed = axClosePlugin(plugin);
+    int freed = axFreePlugin(plugin);
+    return closed == 1 && freed == 1 ? 1 : 0;
+}
+
+char *xaxFindSuitablePlugin(int device_type, const char *file_name, const char *mode, int *priority)
+{
+    if (isEmpty(mode)) return nullptr;
+    int p = priority != nullptr && *priority > 0 ? *priority : 0;
+    char *found = nullptr;
+    for (; p <= AX_PLUGIN_LOWEST_PRIORITY; p++) {
+        found = findAtPriority(p, device_type, file_name, mode[0]);
+        if (found != nullptr) break;
+    }
+    if (priority != nullptr) *priority = p;
+    return found;
+}
+
+char *xaxFindSuitablePluginFile(int device_type, const char *file_name, const char *mode)
+{
+    return xaxFindSuitablePlugin(device_type, file_name, mode, nullptr);
+}
+
+char *xaxFindRelatedPluginFile(const char *plugin_name)
+{
+    if (isEmpty(plugin_name)) return nullptr;
+    AxPlugin *plugin = axLoadPlugin(plugin_name);
+    if (plugin == nullptr) return nullptr;
+    IoKind kind = kindOf(plugin);
+    char *found = nullptr;
+    if (kind != IoKind::None) {
+        bool want_reader = kind != IoKind::Input;
+        for (int i = 0; found == nullptr; i++) {
+            char *name = xaxSearchPluginFile(i);
+            if (name == nullptr) break;
+            AxPlugin *candidate = axLoadPlugin(name);
+            if (candidate != nullptr && isRelated(candidate, plugin, want_reader)) found = name;
+            else axFree(name);
+            if (candidate != nullptr) axFreePlugin(candidate);
+        }
+    }
+    axFreePlugin(plugin);
+    return found;
+}
