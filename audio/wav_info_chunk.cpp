@@ -1,0 +1,219 @@
+#include <cctype>
+#include <cstddef>
+#include <cstring>
+
+#include "audio/riff.h"
+#include "audio/wav.h"
+#include "base/debug.h"
+#include "base/kanji/kanji.h"
+#include "base/memory.h"
+
+namespace {
+
+struct InfoTag {
+    const char *id;
+    uint32_t mask;
+    size_t offset;
+    int size;
+};
+
+#define AX_INFO_FIELD(id, mask, field) {id, mask, offsetof(AxSongInfo, field), (int)sizeof(AxSongInfo::field)}
+
+// In the order in which they are written.
+constexpr InfoTag kInfoTags[] = {
+    AX_INFO_FIELD("INAM", AX_SONG_TITLE_MASK, title),
+    AX_INFO_FIELD("IART", AX_SONG_ARTIST_MASK, artist),
+    AX_INFO_FIELD("ICMT", AX_SONG_COMMENT_MASK, comment),
+    AX_INFO_FIELD("IGNR", AX_SONG_GENRE_MASK, genre),
+    AX_INFO_FIELD("ICRD", AX_SONG_RELEASE_MASK, release),
+    AX_INFO_FIELD("ICOP", AX_SONG_COPYRIGHT_MASK, copyright),
+    AX_INFO_FIELD("IENG", AX_SONG_ENGINEER_MASK, engineer),
+    AX_INFO_FIELD("ISRC", AX_SONG_SOURCE_MASK, source),
+    AX_INFO_FIELD("ISFT", AX_SONG_SOFTWARE_MASK, software),
+    AX_INFO_FIELD("ISBJ", AX_SONG_SUBJECT_MASK, subject),
+};
+
+#undef AX_INFO_FIELD
+
+// What the file stores of one text: 127 characters and the NUL.
+constexpr int kStoredTextSize = 128;
+
+char *fieldOf(AxSongInfo *song, const InfoTag &tag) { return (char *)song + tag.offset; }
+
+const InfoTag *findTag(const char id[4])
+{
+    for (const InfoTag &tag : kInfoTags) {
+        if (axEqRiffFourCC(id, tag.id)) return &tag;
+    }
+    return nullptr;
+}
+
+// Converts between Shift_JIS and the locale's code into dst (size bytes,
+// cut at a character boundary); without a kanji locale the bytes are kept.
+void convertText(const char *src, char *dst, int size, bool to_file)
+{
+    int locale_code = axGetLocaleKanjiCode(nullptr);
+    int converted = -1;
+    if (locale_code != AX_KANJI_CODE_UNKNOWN) {
+        converted = to_file ? axConvertKanjiCode(src, dst, size, locale_code, AX_KANJI_CODE_SJIS)
+                            : axConvertKanjiCode(src, dst, size, AX_KANJI_CODE_SJIS, locale_code);
+    }
+    if (converted == -1) axStrCopy(dst, size, src);
+}
+
+// Reads an id and size; an id that does not begin with a letter is moved
+// on byte by byte until it does, which steps over pad bytes. consumed
+// counts the bytes read.
+bool readAlignedChunk(char id[4], uint32_t *size, FILE *fp, int64_t *consumed)
+{
+    if (fread(id, 1, 4, fp) != 4) return false;
+    *consumed += 4;
+    while (!isalpha((unsigned char)id[0])) {
+        int c = fgetc(fp);
+        if (c == EOF) return false;
+        memmove(id, id + 1, 3);
+        id[3] = (char)c;
+        ++*consumed;
+    }
+    if (!axReadRiffDWord(size, fp)) return false;
+    *consumed += 4;
+    return true;
+}
+
+// Reads one sub-chunk's text into the song info; texts longer than the
+// reading buffer keep their beginning and the rest is stepped over.
+bool readInfoText(AxSongInfo *song, const InfoTag &tag, uint32_t size, FILE *fp)
+{
+    char text[AX_WAV_INFO_TEXT_SIZE];
+    size_t n = size < sizeof(text) - 1 ? size : sizeof(text) - 1;
+    if (fread(text, 1, n, fp) != n || !axSkipRiffBytes((int64_t)size - (int64_t)n, fp)) return false;
+    text[n < kStoredTextSize ? n : kStoredTextSize - 1] = '\0';
+    int field_size = tag.size < kStoredTextSize ? tag.size : kStoredTextSize;
+    convertText(text, fieldOf(song, tag), field_size, false);
+    song->info_mask |= tag.mask;
+    return true;
+}
+
+// The sub-chunks of an INFO list of this size ("INFO" already read).
+int readInfoList(AxSongInfo *song, uint32_t list_size, FILE *fp)
+{
+    axInitSongInfo(song);
+    int64_t remaining = (int64_t)list_size - 4;
+    while (remaining >= 8) {
+        char id[4];
+        uint32_t size;
+        int64_t consumed = 0;
+        if (!readAlignedChunk(id, &size, fp, &consumed)) break;
+        remaining -= consumed;
+        if (size > remaining) {
+            axDebug(1, "axGetWavSongInfo", "INFO sub-chunk runs past its list.\n");
+            break;
+        }
+        const InfoTag *tag = findTag(id);
+        bool ok = tag != nullptr ? readInfoText(song, *tag, size, fp) : axSkipRiffBytes(size, fp);
+        if (!ok) break;
+        remaining -= size;
+        if (size % 2 == 1 && remaining > 0) {
+            int pad = fgetc(fp);
+            if (pad == 0) remaining--;
+            else if (pad != EOF) ungetc(pad, fp);
+        }
+    }
+    return 1;
+}
+
+bool skipHeaderAndData(FILE *fp)
+{
+    AxWavHeader header;
+    int64_t header_size = readWavHeader(&header, fp, 0, 0);
+    return header_size > 0 && fseeko(fp, header_size + header.data_size, SEEK_SET) == 0;
+}
+
+bool writeInfoText(const InfoTag &tag, const char *text, FILE *fp, uint32_t *list_size)
+{
+    char stored[kStoredTextSize];
+    convertText(text, stored, sizeof(stored), true);
+    uint32_t size = (uint32_t)strlen(stored) + 1;
+    uint32_t padded = size + size % 2;
+    bool ok = axWriteRiffFourCC(tag.id, fp) && axWriteRiffDWord(size, fp) && fwrite(stored, 1, size, fp) == size &&
+              (size % 2 == 0 || fputc(0, fp) == 0);
+    *list_size += 8 + padded;
+    return ok;
+}
+
+// Bytes from the data's end to the next chunk: the pad of an odd size.
+int64_t paddedDataEnd(const AxWaveInfo *info)
+{
+    int64_t data_size = info->length * (info->samp_bit / 8);
+    return info->header_size + data_size + data_size % 2;
+}
+
+} // namespace
+
+int axGetWavSongInfo(AxSongInfo *song, FILE *fp)
+{
+    if (song == nullptr || fp == nullptr) return 0;
+    if (ftello(fp) <= 0 && !skipHeaderAndData(fp)) return 0;
+    char id[4];
+    uint32_t size;
+    int64_t consumed = 0;
+    while (readAlignedChunk(id, &size, fp, &consumed)) {
+        if (axEqRiffFourCC(id, "LIST")) {
+            char list_type[4];
+            if (fread(list_type, 1, 4, fp) != 4 || !axEqRiffFourCC(list_type, "INFO")) {
+                axDebug(1, "axGetWavSongInfo", "Can't find INFO chunk.\n");
+                return 0;
+            }
+            return readInfoList(song, size, fp);
+        }
+        if (!axSkipRiffBytes(size, fp)) break;
+    }
+    axDebug(1, "axGetWavSongInfo", "Can't find LIST chunk.\n");
+    return 0;
+}
+
+int axReadWavSongInfo(AxWaveInfo *info, AxSongInfo *song, FILE *fp)
+{
+    if (info == nullptr || song == nullptr || fp == nullptr) return 0;
+    if (info->header_size <= 0 || info->samp_bit < 8) return 0;
+    int64_t data_end = info->header_size + info->length * (info->samp_bit / 8);
+    if (fseeko(fp, data_end, SEEK_SET) != 0) return 0;
+    axGetWavSongInfo(song, fp);
+    return 1;
+}
+
+int axPutWavSongInfo(AxSongInfo *song, FILE *fp)
+{
+    if (song == nullptr || fp == nullptr || song->info_mask == 0) return 0;
+    int64_t list_pos = ftello(fp);
+    if (list_pos <= 0) {
+        if (fseeko(fp, 0, SEEK_END) != 0) return 0;
+        list_pos = ftello(fp);
+    }
+    uint32_t list_size = 4;
+    bool ok = axWriteRiffFourCC("LIST", fp) && axWriteRiffDWord(list_size, fp) && axWriteRiffFourCC("INFO", fp);
+    for (const InfoTag &tag : kInfoTags) {
+        const char *text = fieldOf(song, tag);
+        if (!ok || (song->info_mask & tag.mask) == 0 || text[0] == '\0') continue;
+        ok = writeInfoText(tag, text, fp, &list_size);
+    }
+    int64_t riff_size = list_pos + list_size;
+    if (!ok || riff_size > (int64_t)AX_RIFF_MAX_SIZE) {
+        axDebug(1, "axPutWavSongInfo", "Can't write the INFO chunk.\n");
+        return 0;
+    }
+    ok = fseeko(fp, list_pos, SEEK_SET) == 0 && axWriteRiffFourCC("LIST", fp) && axWriteRiffDWord(list_size, fp) &&
+         fseeko(fp, 4, SEEK_SET) == 0 && axWriteRiffDWord((uint32_t)riff_size, fp) &&
+         fseeko(fp, 0, SEEK_END) == 0;
+    return ok ? 1 : 0;
+}
+
+int axWriteWavSongInfo(AxWaveInfo *info, AxSongInfo *song, FILE *fp)
+{
+    if (info == nullptr || song == nullptr || fp == nullptr) return 0;
+    if (info->header_size <= 0 || info->length <= 0 || info->samp_bit < 8) return 0;
+    int64_t data_end = info->header_size + info->length * (info->samp_bit / 8);
+    if (fseeko(fp, data_end, SEEK_SET) != 0) return 0;
+    if (paddedDataEnd(info) != data_end && fputc(0, fp) != 0) return 0;
+    return axPutWavSongInfo(song, fp);
+}

@@ -1,0 +1,340 @@
+// "output_wav": writes RIFF/WAVE files (PCM 8 to 32 bits, IEEE float, A-law,
+// mu-law) with LIST/INFO tags. The file is written under a temporary name
+// beside the target, its header written first with the largest data size
+// and rewritten at close with the sizes of what was written; only then does
+// it replace the target. A file that a writer never closed is still a
+// valid WAV file up to its last whole write.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "audio/io_plugin.h"
+#include "audio/riff.h"
+#include "audio/wav.h"
+#include "base/debug.h"
+#include "base/memory.h"
+#include "plugins/wav/wav_plugin_types.h"
+
+namespace {
+
+// One file being written; every instance has its own.
+struct WavWriter {
+    FILE *fp = nullptr;
+    std::string target;
+    std::string temporary;
+    int type = WAV_TYPE_PCM;
+    int code = 16;
+    int num_channel = 1;
+    double samp_rate = 8000.0;
+    AxSongInfo song{};
+    AxWaveInfo info{};  // the coding that axWriteWavData follows
+    AxWavHeader header{};
+    int64_t written = 0; // samples
+    bool failed = false;
+};
+
+WavWriter *writerOf(void *instance) { return static_cast<WavWriter *>(instance); }
+
+int isSupported(const char *file_name)
+{
+    if (file_name == nullptr) return 0;
+    size_t n = strlen(file_name);
+    return n >= 4 && axStrCaseCmp(file_name + n - 4, ".wav") == 0;
+}
+
+int setFileType(void *instance, int index)
+{
+    if (index < 0 || index >= WAV_TYPE_COUNT) return -1;
+    writerOf(instance)->type = index;
+    return 1;
+}
+
+int getFileType(void *instance) { return writerOf(instance)->type; }
+
+int setSongInfo(void *instance, AxSongInfo *song)
+{
+    if (song == nullptr) return 0;
+    axCopySongInfoV2(&writerOf(instance)->song, song);
+    writerOf(instance)->song.info_mask &= AX_WAV_SONG_INFO_MASK;
+    return 1;
+}
+
+int getSongInfo(void *instance, AxSongInfo *song)
+{
+    if (song == nullptr) return 0;
+    axCopySongInfoV2(song, &writerOf(instance)->song);
+    return 1;
+}
+
+int setSampBit(void *instance, int code)
+{
+    if (code != 8 && code != 16 && code != 24 && code != 32 && code != 33 && code != 64) return 0;
+    writerOf(instance)->code = code;
+    return 1;
+}
+
+int getSampBit(void *instance, int *code)
+{
+    *code = writerOf(instance)->code;
+    return 1;
+}
+
+int setNumChannel(void *instance, int count)
+{
+    if (count < 1 || count > 0xFFFF) return 0;
+    writerOf(instance)->num_channel = count;
+    return 1;
+}
+
+int getNumChannel(void *instance, int *count)
+{
+    *count = writerOf(instance)->num_channel;
+    return 1;
+}
+
+int setSampRate(void *instance, double rate)
+{
+    if (!(rate >= 0.5 && rate < 4294967295.0)) return 0;
+    writerOf(instance)->samp_rate = rate;
+    return 1;
+}
+
+int getSampRate(void *instance, double *rate)
+{
+    *rate = writerOf(instance)->samp_rate;
+    return 1;
+}
+
+int setTotalLength(void *instance, int64_t length) { return length >= 0; }
+
+int getOtherInfo(void *instance, const char *key, void *value)
+{
+    if (!wavIsSongInfoMaskKey(key) || value == nullptr) return 0;
+    *static_cast<uint32_t *>(value) = AX_WAV_SONG_INFO_MASK;
+    return 1;
+}
+
+// The type decides the coding, except that float codes make a PCM file a
+// float file; the laws take 16-bit data.
+void settleCoding(WavWriter *writer)
+{
+    bool float_code = writer->code == 33 || writer->code == 64;
+    if (writer->type == WAV_TYPE_PCM && float_code) writer->type = WAV_TYPE_FLOAT;
+    if (writer->type == WAV_TYPE_FLOAT && !float_code) writer->code = 33;
+    if (writer->type == WAV_TYPE_ALAW || writer->type == WAV_TYPE_MULAW) writer->code = 16;
+
+    int file_bits = writer->code == 33 ? 32 : writer->code;
+    if (writer->type == WAV_TYPE_ALAW || writer->type == WAV_TYPE_MULAW) file_bits = 8;
+    axInitWaveInfo(&writer->info);
+    axStrCopy(writer->info.file_desc, sizeof(writer->info.file_desc), wav_file_descs[writer->type]);
+    writer->info.samp_bit = file_bits;
+    writer->info.num_channel = writer->num_channel;
+
+    memset(&writer->header, 0, sizeof(writer->header));
+    writer->header.format.format_tag = (uint16_t)wavTagOfFileType(writer->type);
+    writer->header.format.num_channel = (uint16_t)writer->num_channel;
+    writer->header.format.samp_rate = (uint32_t)(writer->samp_rate + 0.5);
+    writer->header.format.bits_per_sample = (uint16_t)file_bits;
+}
+
+int64_t sampleBytes(const WavWriter *writer) { return writer->info.samp_bit / 8; }
+
+// The most data the header can state, in whole frames.
+int64_t maxDataBytes(const WavWriter *writer)
+{
+    int64_t frame = sampleBytes(writer) * writer->num_channel;
+    int64_t room = (int64_t)AX_RIFF_MAX_SIZE - (AX_WAV_FLOAT_HEADER_SIZE - 8) - 1;
+    return room / frame * frame;
+}
+
+// The process's file mode mask, read without changing it (umask() would
+// change it for every thread for a moment).
+mode_t currentUmask()
+{
+    mode_t mask = 022;
+    FILE *fp = fopen("/proc/self/status", "re");
+    if (fp == nullptr) return mask;
+    char line[256];
+    while (fgets(line, sizeof(line), fp) != nullptr) {
+        unsigned int value;
+        if (sscanf(line, "Umask: %o", &value) == 1) {
+            mask = (mode_t)value;
+            break;
+        }
+    }
+    fclose(fp);
+    return mask;
+}
+
+// A file made under an unguessable name beside the target, with the mode
+// that a new file would get.
+FILE *createTemporary(WavWriter *writer)
+{
+    writer->temporary = writer->target + ".XXXXXX";
+    int fd = mkostemp(writer->temporary.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    fchmod(fd, 0666 & ~currentUmask());
+    FILE *fp = fdopen(fd, "w+b");
+    if (fp == nullptr) {
+        close(fd);
+        unlink(writer->temporary.c_str());
+    }
+    return fp;
+}
+
+void discard(WavWriter *writer)
+{
+    if (writer->fp != nullptr) fclose(writer->fp);
+    writer->fp = nullptr;
+    unlink(writer->temporary.c_str());
+}
+
+int openFile(void *instance, const char *file_name, const char *mode)
+{
+    WavWriter *writer = writerOf(instance);
+    if (file_name == nullptr || file_name[0] == '\0' || mode == nullptr || mode[0] != 'w') return 0;
+    if (writer->fp != nullptr) discard(writer);
+    settleCoding(writer);
+    writer->target = file_name;
+    writer->written = 0;
+    writer->failed = false;
+    writer->fp = createTemporary(writer);
+    if (writer->fp == nullptr) {
+        axDebug(1, "output_wav", "can't create a file beside %s: %s\n", file_name, strerror(errno));
+        return 0;
+    }
+    if (axWriteWavHeaderSized(&writer->header, maxDataBytes(writer), writer->fp) <= 0 || fflush(writer->fp) != 0) {
+        discard(writer);
+        return 0;
+    }
+    return 1;
+}
+
+int32_t writeData(void *instance, void *data, int32_t length)
+{
+    WavWriter *writer = writerOf(instance);
+    if (writer->fp == nullptr || writer->failed || data == nullptr || length < 0) return -1;
+    if ((writer->written + length) * sampleBytes(writer) > maxDataBytes(writer)) {
+        axDebug(1, "output_wav", "a WAV file holds at most 4 GiB\n");
+        return -1;
+    }
+    int n = axWriteWavData(&writer->info, data, length, writer->fp);
+    if (n != length) {
+        writer->failed = true;
+        axDebug(1, "output_wav", "write error: %s\n", strerror(errno));
+        return -1;
+    }
+    writer->written += n;
+    return n;
+}
+
+int flushData(void *instance)
+{
+    WavWriter *writer = writerOf(instance);
+    return writer->fp != nullptr && fflush(writer->fp) == 0;
+}
+
+// The sizes of what was written, the pad byte of odd data, and the tags.
+bool finish(WavWriter *writer)
+{
+    int64_t data_size = writer->written / writer->num_channel * writer->num_channel * sampleBytes(writer);
+    int64_t data_end = 0;
+    bool ok = fflush(writer->fp) == 0;
+    if (ok) {
+        int header_size = axWriteWavHeaderSized(&writer->header, data_size, writer->fp);
+        data_end = header_size + data_size;
+        ok = header_size > 0 && ftruncate(fileno(writer->fp), data_end) == 0 &&
+             fseeko(writer->fp, data_end, SEEK_SET) == 0;
+    }
+    if (ok && data_size % 2 == 1) ok = fputc(0, writer->fp) == 0;
+    if (ok && writer->song.info_mask != 0) ok = axPutWavSongInfo(&writer->song, writer->fp) == 1;
+    return ok && fflush(writer->fp) == 0 && fsync(fileno(writer->fp)) == 0;
+}
+
+int closeFile(void *instance)
+{
+    WavWriter *writer = writerOf(instance);
+    if (writer->fp == nullptr) return 0;
+    bool ok = !writer->failed && finish(writer);
+    ok = fclose(writer->fp) == 0 && ok;
+    writer->fp = nullptr;
+    if (ok && rename(writer->temporary.c_str(), writer->target.c_str()) != 0) ok = false;
+    if (!ok) {
+        axDebug(1, "output_wav", "can't write %s\n", writer->target.c_str());
+        unlink(writer->temporary.c_str());
+    }
+    return ok ? 1 : 0;
+}
+
+int64_t getCurrentPosition(void *instance) { return writerOf(instance)->written; }
+
+int initPlugin(const char *language) { return 1; }
+void freePlugin(void) {}
+
+void *initInstance(const char *language) { return new (std::nothrow) WavWriter; }
+
+// An instance freed with its file open finishes the file as close does.
+int freeInstance(void *instance)
+{
+    if (instance == nullptr) return 0;
+    closeFile(instance);
+    delete writerOf(instance);
+    return 1;
+}
+
+AxIoPluginRec makeRecord()
+{
+    AxIoPluginRec rec{};
+    rec.header.type = AX_OUTPUT_PLUGIN_TYPE;
+    rec.header.id = WAV_PLUGIN_ID;
+    rec.header.version = WAV_PLUGIN_VERSION;
+    rec.header.priority = 0;
+    rec.header.flags = AX_PLUGIN_FLAG_THREAD_SAFE;
+    rec.header.init = initPlugin;
+    rec.header.free = freePlugin;
+    rec.header.description = "WAV Output Plugin";
+    rec.header.information = "output_wav version 1.0\nWrites RIFF/WAVE files: PCM, IEEE float, A-law, U-law.";
+    rec.header.init_instance = initInstance;
+    rec.header.free_instance = freeInstance;
+    rec.device_type = AX_DEVICE_TYPE_FILE;
+    rec.file_type_list = wav_file_types;
+    rec.file_desc_list = wav_file_descs;
+    rec.file_filter_list = wav_file_filters;
+    rec.is_supported = isSupported;
+    rec.set_file_type = setFileType;
+    rec.get_file_type = getFileType;
+    rec.song_info_mask = AX_WAV_SONG_INFO_MASK;
+    rec.set_song_info = setSongInfo;
+    rec.get_song_info = getSongInfo;
+    rec.set_samp_bit = setSampBit;
+    rec.get_samp_bit = getSampBit;
+    rec.set_num_channel = setNumChannel;
+    rec.get_num_channel = getNumChannel;
+    rec.set_samp_rate = setSampRate;
+    rec.get_samp_rate = getSampRate;
+    rec.get_other_info = getOtherInfo;
+    rec.open = openFile;
+    rec.close = closeFile;
+    rec.get_current_position = getCurrentPosition;
+    rec.direction.output.write = writeData;
+    rec.direction.output.flush = flushData;
+    rec.direction.output.set_total_length = setTotalLength;
+    return rec;
+}
+
+// The core fills in host_data at the first load.
+AxIoPluginRec output_wav_rec = makeRecord();
+
+} // namespace
+
+AX_PLUGIN_EXPORT AxPluginRec *axGetPluginRec(void) { return &output_wav_rec.header; }
+AX_PLUGIN_EXPORT int32_t axPluginSystemVersion(void) { return AX_PLUGIN_HOST_VERSION; }
+AX_PLUGIN_EXPORT int32_t axPluginSupportedVersion(void) { return AX_PLUGIN_MIN_SYSTEM_VERSION; }

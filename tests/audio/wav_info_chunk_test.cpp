@@ -1,0 +1,275 @@
+#include "audio/wav.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Sets LANG for one test and puts the old value back.
+class ScopedLang {
+public:
+    explicit ScopedLang(const char *lang)
+    {
+        const char *old = getenv("LANG");
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv("LANG", lang, 1);
+    }
+    ~ScopedLang()
+    {
+        if (had_) setenv("LANG", old_.c_str(), 1);
+        else unsetenv("LANG");
+    }
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+std::vector<unsigned char> contents(FILE *fp)
+{
+    std::vector<unsigned char> bytes;
+    rewind(fp);
+    int c;
+    while ((c = fgetc(fp)) != EOF) bytes.push_back((unsigned char)c);
+    return bytes;
+}
+
+uint32_t le32(const std::vector<unsigned char> &b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24);
+}
+
+void append32(std::string &s, uint32_t v)
+{
+    for (int i = 0; i < 4; i++) s += (char)((v >> (8 * i)) & 0xFF);
+}
+
+std::string subChunk(const char *id, const std::string &text, bool pad)
+{
+    std::string s = id;
+    append32(s, (uint32_t)text.size() + 1);
+    s += text;
+    s += '\0';
+    if (pad && (text.size() + 1) % 2 == 1) s += '\0';
+    return s;
+}
+
+// A 16-bit mono WAV of two samples followed by a LIST/INFO of these
+// sub-chunks.
+FILE *wavWithInfo(const std::string &subs)
+{
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    info.length = 2;
+    FILE *fp = tmpfile();
+    axWriteWavHeader(&info, fp);
+    fwrite("\1\0\2\0", 1, 4, fp);
+    std::string list = "LIST";
+    append32(list, (uint32_t)subs.size() + 4);
+    list += "INFO" + subs;
+    fwrite(list.data(), 1, list.size(), fp);
+    rewind(fp);
+    return fp;
+}
+
+int readSong(FILE *fp, AxSongInfo *song)
+{
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    if (axReadWavInfo(&info, fp) != 1) return -1;
+    memset(song, 0x5A, sizeof(*song));
+    return axReadWavSongInfo(&info, song, fp);
+}
+
+TEST(WavInfoChunk, OddSubChunksOfASoxFileAreRead)
+{
+    ScopedLang lang("C");
+    FILE *fp = fopen(AX_FIXTURE_DIR "/audio/wav_pcm24_info.wav", "rb");
+    ASSERT_NE(fp, nullptr);
+    AxSongInfo song;
+    ASSERT_EQ(readSong(fp, &song), 1);
+    EXPECT_EQ(song.info_mask, AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK | AX_SONG_COMMENT_MASK);
+    EXPECT_STREQ(song.title, "Odd");
+    EXPECT_STREQ(song.artist, "Artist");
+    EXPECT_EQ(std::string(song.comment), std::string(127, 'c'));
+
+    // From the start of the file the header and the data are read first.
+    AxSongInfo again;
+    rewind(fp);
+    ASSERT_EQ(axGetWavSongInfo(&again, fp), 1);
+    EXPECT_EQ(axEqSongInfoV2(&song, &again), 1);
+    fclose(fp);
+}
+
+TEST(WavInfoChunk, SubChunksWithoutPadBytesAreReadToo)
+{
+    ScopedLang lang("C");
+    for (bool pad : {true, false}) {
+        SCOPED_TRACE(pad ? "padded" : "unpadded");
+        FILE *fp = wavWithInfo(subChunk("IART", "Odd", pad) + subChunk("ICCC", "xx", pad) +
+                               subChunk("INAM", "Name", pad) + subChunk("IGNR", "Jazz", pad));
+        AxSongInfo song;
+        ASSERT_EQ(readSong(fp, &song), 1);
+        EXPECT_EQ(song.info_mask, AX_SONG_ARTIST_MASK | AX_SONG_TITLE_MASK | AX_SONG_GENRE_MASK);
+        EXPECT_STREQ(song.artist, "Odd");
+        EXPECT_STREQ(song.title, "Name");
+        EXPECT_STREQ(song.genre, "Jazz");
+        fclose(fp);
+    }
+}
+
+TEST(WavInfoChunk, LongTextsAreCutToTheirField)
+{
+    ScopedLang lang("C");
+    FILE *fp = wavWithInfo(subChunk("IART", std::string(200, 'a'), true) + subChunk("IGNR", std::string(100, 'g'), true) +
+                           subChunk("ICMT", std::string(3000, 'c'), true) + subChunk("INAM", "After", true));
+    AxSongInfo song;
+    ASSERT_EQ(readSong(fp, &song), 1);
+    EXPECT_EQ(std::string(song.artist), std::string(127, 'a'));
+    // The genre field is 32 bytes: the album artist behind it stays clear.
+    EXPECT_EQ(std::string(song.genre), std::string(31, 'g'));
+    EXPECT_STREQ(song.album_artist, "");
+    EXPECT_EQ(std::string(song.comment), std::string(127, 'c'));
+    EXPECT_STREQ(song.title, "After");
+    fclose(fp);
+}
+
+TEST(WavInfoChunk, SizesPastTheListStopTheReading)
+{
+    ScopedLang lang("C");
+    std::string bad = "INAM";
+    append32(bad, 0x7FFFFFFF);
+    bad += "Name";
+    FILE *fp = wavWithInfo(subChunk("IART", "Artist", true) + bad);
+    AxSongInfo song;
+    ASSERT_EQ(readSong(fp, &song), 1);
+    EXPECT_EQ(song.info_mask, AX_SONG_ARTIST_MASK);
+    fclose(fp);
+
+    fp = wavWithInfo("");
+    fseek(fp, -4, SEEK_END);
+    fwrite("JUNK", 1, 4, fp);
+    rewind(fp);
+    AxSongInfo none;
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    ASSERT_EQ(axReadWavInfo(&info, fp), 1);
+    ASSERT_EQ(fseek(fp, 44 + 4, SEEK_SET), 0);
+    EXPECT_EQ(axGetWavSongInfo(&none, fp), 0);
+    fclose(fp);
+}
+
+AxSongInfo allTags()
+{
+    AxSongInfo song;
+    axInitSongInfoV2(&song);
+    song.info_mask = AX_WAV_SONG_INFO_MASK;
+    strcpy(song.title, "Title");
+    strcpy(song.artist, "An artist");
+    strcpy(song.comment, "Odd comment");
+    strcpy(song.genre, "Rock");
+    strcpy(song.release, "2024");
+    strcpy(song.copyright, "(c) nobody");
+    strcpy(song.engineer, "Eng");
+    strcpy(song.source, "Tape");
+    strcpy(song.software, "ax");
+    strcpy(song.subject, "Tests");
+    return song;
+}
+
+TEST(WavInfoChunk, WrittenTagsReadBackAndKeepTheFileWhole)
+{
+    ScopedLang lang("C");
+    // Three 8-bit samples: an odd data chunk that needs its pad byte.
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    info.samp_bit = 8;
+    info.length = 3;
+    FILE *fp = tmpfile();
+    ASSERT_EQ(axWriteWavHeader(&info, fp), 1);
+    int16_t samples[3] = {0, 256, -256};
+    ASSERT_EQ(axWriteWavData(&info, samples, 3, fp), 3);
+    AxSongInfo song = allTags();
+    ASSERT_EQ(axWriteWavSongInfo(&info, &song, fp), 1);
+
+    std::vector<unsigned char> b = contents(fp);
+    EXPECT_EQ(le32(b, 4), b.size() - 8);
+    EXPECT_EQ(b[47], 0);
+    ASSERT_EQ(memcmp(&b[48], "LIST", 4), 0);
+    EXPECT_EQ(le32(b, 52), b.size() - 56);
+    EXPECT_EQ(b.size() % 2, 0u);
+    // Sub-chunks in the written order; "Title" (6 bytes with the NUL)
+    // needs no pad, "An artist" (10) neither, "Odd comment" (12)...
+    EXPECT_EQ(memcmp(&b[60], "INAM", 4), 0);
+    EXPECT_EQ(le32(b, 64), 6u);
+    EXPECT_EQ(memcmp(&b[74], "IART", 4), 0);
+    // "Rock" (5 bytes) is followed by a pad byte.
+    size_t genre = 74 + 8 + 10 + 8 + 12;
+    ASSERT_EQ(memcmp(&b[genre], "IGNR", 4), 0);
+    EXPECT_EQ(le32(b, genre + 4), 5u);
+    EXPECT_EQ(b[genre + 8 + 5], 0);
+    EXPECT_EQ(memcmp(&b[genre + 14], "ICRD", 4), 0);
+
+    AxSongInfo back;
+    ASSERT_EQ(readSong(fp, &back), 1);
+    EXPECT_EQ(back.info_mask, AX_WAV_SONG_INFO_MASK);
+    EXPECT_EQ(axEqSongInfoV2(&song, &back), 1);
+    fclose(fp);
+}
+
+TEST(WavInfoChunk, EmptyTagsWriteAnEmptyList)
+{
+    AxSongInfo song;
+    axInitSongInfoV2(&song);
+    FILE *fp = tmpfile();
+    EXPECT_EQ(axPutWavSongInfo(&song, fp), 0);
+    EXPECT_TRUE(contents(fp).empty());
+
+    // Only an empty title present: "LIST", 4, "INFO" and nothing else.
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    info.length = 2;
+    ASSERT_EQ(axWriteWavHeader(&info, fp), 1);
+    fwrite("\1\0\2\0", 1, 4, fp);
+    song.info_mask = AX_SONG_TITLE_MASK;
+    ASSERT_EQ(axWriteWavSongInfo(&info, &song, fp), 1);
+    std::vector<unsigned char> b = contents(fp);
+    ASSERT_EQ(b.size(), 44u + 4u + 12u);
+    EXPECT_EQ(memcmp(&b[48], "LIST\4\0\0\0INFO", 12), 0);
+    EXPECT_EQ(le32(b, 4), 52u);
+    fclose(fp);
+}
+
+TEST(WavInfoChunk, JapaneseTagsAreStoredInShiftJIS)
+{
+    ScopedLang lang("ja_JP.UTF-8");
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    info.length = 2;
+    FILE *fp = tmpfile();
+    ASSERT_EQ(axWriteWavHeader(&info, fp), 1);
+    fwrite("\1\0\2\0", 1, 4, fp);
+    AxSongInfo song;
+    axInitSongInfoV2(&song);
+    song.info_mask = AX_SONG_TITLE_MASK;
+    strcpy(song.title, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"); // three kanji in UTF-8
+    ASSERT_EQ(axWriteWavSongInfo(&info, &song, fp), 1);
+    std::vector<unsigned char> b = contents(fp);
+    ASSERT_EQ(b.size(), 48u + 12u + 8u + 8u);
+    EXPECT_EQ(le32(b, 64), 7u);
+    EXPECT_EQ(memcmp(&b[68], "\x93\xFA\x96\x7B\x8C\xEA\0\0", 8), 0);
+
+    AxSongInfo back;
+    ASSERT_EQ(readSong(fp, &back), 1);
+    EXPECT_STREQ(back.title, song.title);
+    fclose(fp);
+}
+
+} // namespace
