@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "audio/io_plugin.h"
 #include "audio/wave_info.h"
-#include "base/memory.h"
 #include "tools/sound_open.h"
 
 namespace {
@@ -25,6 +25,16 @@ void printUsage(FILE *stream)
                     "  -h         this help\n");
 }
 
+// The plug-in's name without its folder and suffix.
+std::string pluginShortName(const char *name)
+{
+    std::string text = name != nullptr ? name : "";
+    const size_t slash = text.rfind('/');
+    if (slash != std::string::npos) text.erase(0, slash + 1);
+    if (text.size() > 3 && text.compare(text.size() - 3, 3, ".so") == 0) text.resize(text.size() - 3);
+    return text;
+}
+
 int printInfo(const char *file_name, const SoundFileRequest &request)
 {
     AxWaveInfo wave;
@@ -37,7 +47,7 @@ int printInfo(const char *file_name, const SoundFileRequest &request)
         return 0;
     }
     printf("File: %s\n", file_name);
-    printf("Plug-in: %s\n", axGetPluginName(plugin));
+    printf("Plug-in: %s\n", pluginShortName(axGetPluginName(plugin)).c_str());
     printf("Type: %s (%s)\n", wave.file_type, wave.file_desc);
     printf("Sample code: %d\n", (int)wave.samp_bit);
     printf("Channels: %d\n", (int)wave.num_channel);

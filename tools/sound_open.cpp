@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +33,10 @@ AxPlugin *openSoundForReading(const char *file_name, const SoundFileRequest &req
                               AxSongInfo *song, int *error)
 {
     applyRequest(request, wave);
+    if (access(file_name, R_OK) != 0) {
+        *error = 0;
+        return nullptr;
+    }
     AxPlugin *plugin = axOpenFilePlugin(request.plugin, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song, nullptr,
                                         nullptr, error);
     if (plugin != nullptr || *error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND || !formatGiven(request)) return plugin;
@@ -53,7 +58,7 @@ const char *openErrorMessage(int error)
     case AX_PLUGIN_ERROR_SAMP_RATE: return "the sampling rate is not supported";
     case AX_PLUGIN_ERROR_SAMP_BIT: return "the sample format is not supported";
     case AX_PLUGIN_ERROR_NUM_CHANNEL: return "the number of channels is not supported";
-    default: return "the file could not be opened";
+    default: return "the file could not be opened or read";
     }
 }
 
