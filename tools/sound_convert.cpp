@@ -96,8 +96,8 @@ int convert(const char *input, const char *output, const ConvertRequest &request
     out_wave.num_channel = in_wave.num_channel;
     out_wave.samp_rate = in_wave.samp_rate;
     out_wave.length = in_wave.length;
-    AxPlugin *out = axOpenFilePlugin(request.output_plugin, output, "w", AX_DEVICE_TYPE_FILE, &out_wave, &song,
-                                     nullptr, nullptr, &error);
+    AxPlugin *out = axOpenFilePlugin(request.output_plugin, output, "w", AX_DEVICE_TYPE_FILE, &out_wave, &song, nullptr,
+                                     nullptr, &error);
     if (out == nullptr) {
         fprintf(stderr, "orvane-convert: %s: %s\n", output, openErrorMessage(error));
         axCloseFilePlugin(in);

@@ -37,8 +37,8 @@ AxPlugin *openSoundForReading(const char *file_name, const SoundFileRequest &req
         *error = 0;
         return nullptr;
     }
-    AxPlugin *plugin = axOpenFilePlugin(request.plugin, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song, nullptr,
-                                        nullptr, error);
+    AxPlugin *plugin =
+        axOpenFilePlugin(request.plugin, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song, nullptr, nullptr, error);
     if (plugin != nullptr || *error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND || !formatGiven(request)) return plugin;
     applyRequest(request, wave);
     const char *fallback = request.file_type != nullptr && isTextType(request.file_type) ? "input_text" : "input_raw";

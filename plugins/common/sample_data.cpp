@@ -4,10 +4,7 @@
 
 #include "base/numeric.h"
 
-bool isSampleCode(int code)
-{
-    return code == 8 || code == 16 || code == 24 || code == 32 || code == 33 || code == 64;
-}
+bool isSampleCode(int code) { return code == 8 || code == 16 || code == 24 || code == 32 || code == 33 || code == 64; }
 
 SampleStore sampleStoreOf(int code)
 {

@@ -120,7 +120,8 @@ int64_t getTotalLength(void *instance)
 AxIoPluginRec makeRecord()
 {
     AxIoPluginRec rec = {};
-    rec.header = ioPluginHeader(AX_INPUT_PLUGIN_TYPE, "raw", AX_PLUGIN_LOWEST_PRIORITY, "Raw sample reader", "input_raw 1.0\nHeaderless samples.", initInstance, freeInstance);
+    rec.header = ioPluginHeader(AX_INPUT_PLUGIN_TYPE, "raw", AX_PLUGIN_LOWEST_PRIORITY, "Raw sample reader",
+                                "input_raw 1.0\nHeaderless samples.", initInstance, freeInstance);
     rec.device_type = AX_DEVICE_TYPE_FILE;
     rec.file_type_list = raw_file_type_list;
     rec.file_desc_list = raw_file_desc_list;

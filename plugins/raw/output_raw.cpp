@@ -99,7 +99,8 @@ int setTotalLength(void *instance, int64_t length) { return 1; }
 AxIoPluginRec makeRecord()
 {
     AxIoPluginRec rec = {};
-    rec.header = ioPluginHeader(AX_OUTPUT_PLUGIN_TYPE, "raw", AX_PLUGIN_LOWEST_PRIORITY, "Raw sample writer", "output_raw 1.0\nHeaderless samples.", initInstance, freeInstance);
+    rec.header = ioPluginHeader(AX_OUTPUT_PLUGIN_TYPE, "raw", AX_PLUGIN_LOWEST_PRIORITY, "Raw sample writer",
+                                "output_raw 1.0\nHeaderless samples.", initInstance, freeInstance);
     rec.device_type = AX_DEVICE_TYPE_FILE;
     rec.file_type_list = raw_file_type_list;
     rec.file_desc_list = raw_file_desc_list;

@@ -6,9 +6,10 @@
 #include "plugins/common/sample_data.h"
 
 const char *raw_file_type_list[RAW_TYPE_COUNT + 1] = {"raw", "swap", "little", "big", "ulaw", "alaw", nullptr};
-const char *raw_file_desc_list[RAW_TYPE_COUNT + 1] = {"Raw",        "Swap Raw", "Little Endian", "Big Endian",
-                                                      "U-law",      "A-law",    nullptr};
-const char *raw_file_filter_list[RAW_TYPE_COUNT + 1] = {"*.raw", "*.raw", "*.raw", "*.raw", "*.ulaw", "*.alaw", nullptr};
+const char *raw_file_desc_list[RAW_TYPE_COUNT + 1] = {"Raw",   "Swap Raw", "Little Endian", "Big Endian",
+                                                      "U-law", "A-law",    nullptr};
+const char *raw_file_filter_list[RAW_TYPE_COUNT + 1] = {"*.raw",  "*.raw",  "*.raw", "*.raw",
+                                                        "*.ulaw", "*.alaw", nullptr};
 
 namespace {
 
@@ -60,10 +61,7 @@ int rawSetSampleRate(RawFormat *format, double rate)
     return 1;
 }
 
-int rawDataCode(const RawFormat &format)
-{
-    return isCompanded(format) ? 16 : format.samp_bit;
-}
+int rawDataCode(const RawFormat &format) { return isCompanded(format) ? 16 : format.samp_bit; }
 
 int rawFileSampleBytes(const RawFormat &format)
 {

@@ -140,6 +140,13 @@ int getOtherInfo(void *instance, const char *key, void *value)
     return 1;
 }
 
+// Opus runs at a few rates only, which the format check does not see.
+bool isOpusRate(int format, int rate)
+{
+    if ((format & SF_FORMAT_SUBMASK) != SF_FORMAT_OPUS) return true;
+    return rate == 8000 || rate == 12000 || rate == 16000 || rate == 24000 || rate == 48000;
+}
+
 int openWriter(void *instance, const char *file_name, const char *mode)
 {
     SndfileWriter *writer = writerOf(instance);
@@ -157,7 +164,7 @@ int openWriter(void *instance, const char *file_name, const char *mode)
     SNDFILE *file = sf_open_fd(writer->fd, SFM_WRITE, &info, SF_FALSE);
     if (file == nullptr) {
         dropOpenFile(writer);
-        return 0;
+        return isOpusRate(info.format, writer->rate) ? 0 : AX_PLUGIN_ERROR_SAMP_RATE;
     }
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     writeSongTags(file, &writer->song);

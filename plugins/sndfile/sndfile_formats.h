@@ -10,7 +10,7 @@ struct SndfileType {
     const char *description;
     const char *filter;
     int major;
-    int lossy_subtype;          // 0 for sample formats chosen by the sample code
+    int lossy_subtype;           // 0 for sample formats chosen by the sample code
     const char *const *suffixes; // NULL-terminated
 };
 

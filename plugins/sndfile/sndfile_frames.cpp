@@ -64,8 +64,8 @@ int32_t readStreamSamples(FrameStream *stream, void *data, int32_t length)
 
     const sf_count_t frames = (length - given) / stream->channels;
     if (frames > 0) {
-        const sf_count_t got = readFrames(stream->file, stream->code, out + (size_t)given * bytes, frames,
-                                          stream->channels);
+        const sf_count_t got =
+            readFrames(stream->file, stream->code, out + (size_t)given * bytes, frames, stream->channels);
         given += (int32_t)(got > 0 ? got * stream->channels : 0);
         if (got < frames) return given;
     }

@@ -91,7 +91,8 @@ int32_t readSamples(void *instance, void *data, int32_t length)
     const int64_t left = (int64_t)reader->values.size() - reader->position;
     const int32_t count = (int32_t)(length < left ? length : left);
     const SampleStore store = sampleStoreOf(reader->format.samp_bit);
-    for (int32_t i = 0; i < count; i++) sampleFromDouble(reader->values[(size_t)(reader->position + i)], data, i, store);
+    for (int32_t i = 0; i < count; i++)
+        sampleFromDouble(reader->values[(size_t)(reader->position + i)], data, i, store);
     reader->position += count > 0 ? count : 0;
     return count > 0 ? count : 0;
 }

@@ -79,16 +79,16 @@ TEST(FilePlugins, RawWriterAndReaderKeepDoublesThroughTheHost)
             SCOPED_TRACE(testing::Message() << "code " << code << " type " << type);
             AxWaveInfo wave = waveInfo(type, code, 2, 16000.0);
             int error = 1;
-            AxPlugin *out = axOpenFilePlugin("output_raw", file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr,
-                                             &error);
+            AxPlugin *out =
+                axOpenFilePlugin("output_raw", file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error);
             ASSERT_NE(out, nullptr) << error;
             std::vector<double> data = values;
             EXPECT_EQ(axWritePluginDouble(out, data.data(), (int)data.size()), (int)data.size());
             ASSERT_EQ(axCloseFilePlugin(out), 1);
 
             wave = waveInfo(type, code, 2, 16000.0);
-            AxPlugin *in = axOpenFilePlugin("input_raw", file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr,
-                                            &error);
+            AxPlugin *in =
+                axOpenFilePlugin("input_raw", file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error);
             ASSERT_NE(in, nullptr) << error;
             EXPECT_EQ(wave.length, (int64_t)values.size());
             EXPECT_EQ(axSeekPlugin(in, 100), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,7 +65,8 @@ TEST(SndfilePlugins, LosslessFilesMadeBySoxReadBackEqual)
 {
     const std::vector<int32_t> reference = soxInt24("plugins/stereo24.s24");
     ASSERT_EQ(reference.size(), 2205u * 2);
-    for (const auto &[name, type] : {std::pair{"plugins/stereo24.flac", "flac"}, {"plugins/stereo24.aiff", "aiff"},
+    for (const auto &[name, type] : {std::pair{"plugins/stereo24.flac", "flac"},
+                                     {"plugins/stereo24.aiff", "aiff"},
                                      {"plugins/stereo24.wav", "wav"}}) {
         SCOPED_TRACE(name);
         DirectPlugin reader("input_sndfile");
@@ -133,7 +135,8 @@ std::vector<unsigned char> samplesFor(int code, int count)
     wave[0] = -1.0;
     if (code == 8 || code == 16) {
         std::vector<int16_t> v;
-        for (double x : wave) v.push_back((int16_t)(std::lround(x * (code == 8 ? 127 : 32767)) * (code == 8 ? 256 : 1)));
+        for (double x : wave)
+            v.push_back((int16_t)(std::lround(x * (code == 8 ? 127 : 32767)) * (code == 8 ? 256 : 1)));
         put(v);
     } else if (code == 24 || code == 32) {
         std::vector<int32_t> v;
@@ -188,6 +191,43 @@ TEST(SndfilePlugins, WrittenFilesReadBackEqualInEveryLosslessFormat)
     }
 }
 
+TEST(SndfilePlugins, LossyFormatsWrittenReadBackClose)
+{
+    TempFolder folder;
+    DirectPlugin lister("output_sndfile");
+    std::vector<std::string> writable;
+    for (int i = 0; lister.rec()->file_type_list[i] != nullptr; i++)
+        writable.push_back(lister.rec()->file_type_list[i]);
+    std::vector<float> source(24000);
+    for (size_t i = 0; i < source.size(); i++)
+        source[i] = 0.5f * (float)std::sin(2 * M_PI * 440.0 * (double)i / 48000.0);
+    for (const char *type : {"ogg", "opus", "mp3"}) {
+        if (std::find(writable.begin(), writable.end(), type) == writable.end()) continue;
+        SCOPED_TRACE(type);
+        const std::string file = folder.file((std::string("lossy.") + type).c_str());
+        {
+            DirectPlugin writer("output_sndfile");
+            ASSERT_EQ(writer.configure(nullptr, 33, 1, 48000.0), 1);
+            ASSERT_EQ(writer.open(file, "w"), 1);
+            EXPECT_EQ(writer.write(source.data(), (int)source.size()), (int)source.size());
+            ASSERT_EQ(writer.close(), 1);
+        }
+        DirectPlugin reader("input_sndfile");
+        ASSERT_EQ(reader.open(file, "r"), 1);
+        EXPECT_EQ(formatOf(reader).type, type);
+        const std::vector<float> back = readAll<float>(reader, 4096);
+        ASSERT_EQ(back.size(), source.size());
+        double worst = 0;
+        for (size_t i = 1000; i + 1000 < back.size(); i++)
+            worst = std::max(worst, (double)std::fabs(back[i] - source[i]));
+        EXPECT_LT(worst, 0.05);
+    }
+    DirectPlugin writer("output_sndfile");
+    ASSERT_EQ(writer.configure(nullptr, 33, 1, 44100.0), 1);
+    EXPECT_EQ(writer.open(folder.file("odd_rate.opus"), "w"), AX_PLUGIN_ERROR_SAMP_RATE);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("odd_rate.opus")));
+}
+
 TEST(SndfilePlugins, TagsRoundTripThroughFlac)
 {
     TempFolder folder;
@@ -228,7 +268,8 @@ TEST(SndfilePlugins, WriterRefusesWhatTheFormatCannotHold)
     EXPECT_EQ(writer.open(folder.file("float.flac"), "w"), AX_PLUGIN_ERROR_SAMP_BIT);
     EXPECT_EQ(writer.open(folder.file("unknown.xyz"), "w"), AX_PLUGIN_ERROR_FILE_TYPE);
     EXPECT_FALSE(std::filesystem::exists(folder.file("float.flac")));
-    for (const char *name : {"x.flac", ".flac", "/a/b.AIFF", "x.ogg"}) EXPECT_EQ(writer.rec()->is_supported(name), 1) << name;
+    for (const char *name : {"x.flac", ".flac", "/a/b.AIFF", "x.ogg"})
+        EXPECT_EQ(writer.rec()->is_supported(name), 1) << name;
     for (const char *name : {"x.txt", "flac", "x.raw"}) EXPECT_EQ(writer.rec()->is_supported(name), 0) << name;
 
     DirectPlugin reader("input_sndfile");
@@ -243,7 +284,8 @@ TEST(SndfilePlugins, TypeListsFollowTheInstalledLibrary)
     DirectPlugin reader("input_sndfile");
     DirectPlugin writer("output_sndfile");
     std::vector<std::string> read_types;
-    for (int i = 0; reader.rec()->file_type_list[i] != nullptr; i++) read_types.push_back(reader.rec()->file_type_list[i]);
+    for (int i = 0; reader.rec()->file_type_list[i] != nullptr; i++)
+        read_types.push_back(reader.rec()->file_type_list[i]);
     for (const char *type : {"aiff", "au", "flac", "ogg", "caf", "w64", "rf64", "sndfile"}) {
         EXPECT_NE(std::find(read_types.begin(), read_types.end(), type), read_types.end()) << type;
     }

@@ -36,8 +36,7 @@ template <typename T> void writeThroughText(const std::string &file, const char 
     ASSERT_EQ(writer.close(), 1);
 }
 
-template <typename T> std::vector<T> readThroughText(const std::string &file, const char *type, int code,
-                                                     int channels)
+template <typename T> std::vector<T> readThroughText(const std::string &file, const char *type, int code, int channels)
 {
     DirectPlugin reader("input_text");
     std::vector<T> values;
