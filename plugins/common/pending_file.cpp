@@ -23,11 +23,29 @@ mode_t currentUmask()
     return (mode_t)value;
 }
 
-mode_t modeForTarget(const char *target)
+mode_t modeForTarget(const std::string &target)
 {
     struct stat info;
-    if (stat(target, &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+    if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
     return 0666 & ~currentUmask();
+}
+
+// A link is followed so that the file it names is replaced, not the link.
+std::string resolvedTarget(const char *target)
+{
+    struct stat info;
+    if (lstat(target, &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    char *real = realpath(target, nullptr);
+    if (real == nullptr) return target;
+    std::string path = real;
+    free(real);
+    return path;
+}
+
+bool isSpecialFile(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -35,15 +53,18 @@ mode_t modeForTarget(const char *target)
 int createPendingDescriptor(PendingFile *file, const char *target)
 {
     if (file == nullptr || target == nullptr || target[0] == '\0') return -1;
-    file->target = target;
+    file->target = resolvedTarget(target);
+    file->temp.clear();
     file->failed = false;
+    // Devices and pipes are written in place: there is nothing to replace.
+    if (isSpecialFile(file->target)) return open(file->target.c_str(), O_WRONLY | O_CLOEXEC);
     std::string name = file->target + ".XXXXXX";
     std::vector<char> pattern(name.begin(), name.end());
     pattern.push_back('\0');
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return -1;
     file->temp = pattern.data();
-    if (fchmod(fd, modeForTarget(target)) != 0) {
+    if (fchmod(fd, modeForTarget(file->target)) != 0) {
         close(fd);
         unlink(file->temp.c_str());
         file->temp.clear();
@@ -59,7 +80,7 @@ int openPendingFile(PendingFile *file, const char *target)
     file->fp = fdopen(fd, "wb");
     if (file->fp == nullptr) {
         close(fd);
-        unlink(file->temp.c_str());
+        if (!file->temp.empty()) unlink(file->temp.c_str());
         file->temp.clear();
         return 0;
     }
@@ -68,7 +89,7 @@ int openPendingFile(PendingFile *file, const char *target)
 
 int renamePendingFile(PendingFile *file)
 {
-    if (file->temp.empty()) return 0;
+    if (file->temp.empty()) return file->failed ? 0 : 1;
     if (file->failed || rename(file->temp.c_str(), file->target.c_str()) != 0) {
         unlink(file->temp.c_str());
         file->temp.clear();
@@ -83,7 +104,8 @@ int commitPendingFile(PendingFile *file)
     if (file == nullptr || file->fp == nullptr) return 0;
     FILE *fp = file->fp;
     file->fp = nullptr;
-    if (fflush(fp) != 0 || ferror(fp) || fsync(fileno(fp)) != 0) file->failed = true;
+    if (fflush(fp) != 0 || ferror(fp)) file->failed = true;
+    if (!file->temp.empty() && fsync(fileno(fp)) != 0) file->failed = true;
     if (fclose(fp) != 0) file->failed = true;
     return renamePendingFile(file);
 }

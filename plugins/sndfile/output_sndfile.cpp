@@ -56,7 +56,7 @@ int closeWriter(void *instance)
     bool failed = writer->failed || sf_error(writer->stream.file) != SF_ERR_NO_ERROR;
     if (sf_close(writer->stream.file) != 0) failed = true;
     writer->stream.file = nullptr;
-    if (fsync(writer->fd) != 0) failed = true;
+    if (!writer->file.temp.empty() && fsync(writer->fd) != 0) failed = true;
     if (close(writer->fd) != 0) failed = true;
     writer->fd = -1;
     writer->file.failed = failed;

@@ -101,6 +101,38 @@ TEST(FilePlugins, RawWriterAndReaderKeepDoublesThroughTheHost)
     }
 }
 
+// The application names the text types by their descriptions too.
+TEST(FilePlugins, TextWriterAndReaderKeepPointsWithTheirLeadingColumn)
+{
+    TempFolder folder;
+    const std::string file = folder.file("spectrum.dat");
+    for (const char *type : {"Text", "Text with Time", "Text with Frequency"}) {
+        SCOPED_TRACE(type);
+        AxWaveInfo wave = waveInfo(type, 64, 2, 2000.0);
+        int error = 1;
+        AxPlugin *out = axOpenFilePlugin("output_text", file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error);
+        ASSERT_NE(out, nullptr) << error;
+        EXPECT_STREQ(wave.file_desc, type);
+        std::vector<double> values = {0.5, -0.25, 1.0 / 3.0, 2.0, -1e-9, 0.0};
+        std::vector<double> data = values;
+        EXPECT_EQ(axWritePlugin(out, data.data(), 6), 6);
+        ASSERT_EQ(axCloseFilePlugin(out), 1);
+
+        wave = waveInfo(type, 64, 2, 2000.0);
+        AxPlugin *in = axOpenFilePlugin("input_text", file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error);
+        ASSERT_NE(in, nullptr) << error;
+        EXPECT_EQ(wave.length, 6);
+        std::vector<double> back(6);
+        EXPECT_EQ(axReadPlugin(in, back.data(), 6), 6);
+        EXPECT_EQ(back, values);
+        EXPECT_EQ(axCloseFilePlugin(in), 1);
+    }
+    const std::vector<unsigned char> bytes = fileBytes(file);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.substr(0, 16), "0\t0.5\t-0.25\n500\t");
+    EXPECT_NE(text.find("\n1000\t"), std::string::npos);
+}
+
 TEST(FilePlugins, RefusedFormatsGiveTheirErrorCodes)
 {
     TempFolder folder;

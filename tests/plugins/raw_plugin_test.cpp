@@ -256,4 +256,27 @@ TEST(RawPlugins, UnfinishedWriteLeavesTheTargetAlone)
     EXPECT_EQ(writer.open(folder.file("missing/x.raw"), "w"), 0);
 }
 
+TEST(RawPlugins, WriterReplacesTheFileBehindALinkAndWritesDevicesInPlace)
+{
+    TempFolder folder;
+    const std::string real = folder.file("real.raw");
+    const std::string link = folder.file("link.raw");
+    FILE *fp = fopen(real.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fclose(fp);
+    std::filesystem::create_symlink(real, link);
+    int16_t data[3] = {1, 2, 3};
+    for (const std::string &target : {link, std::string("/dev/null")}) {
+        SCOPED_TRACE(target);
+        DirectPlugin writer("output_raw");
+        ASSERT_EQ(writer.configure("raw", 16, 1, 8000.0), 1);
+        ASSERT_EQ(writer.open(target, "w"), 1);
+        EXPECT_EQ(writer.write(data, 3), 3);
+        EXPECT_EQ(writer.close(), 1);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(fileBytes(real).size(), 6u);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 } // namespace
