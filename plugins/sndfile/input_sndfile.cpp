@@ -4,6 +4,7 @@
 // the library can open; our own WAV reader comes first by priority.
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <new>
@@ -47,9 +48,12 @@ int freeInstance(void *instance)
     return 1;
 }
 
+// Only regular files are probed: opening a pipe or "-" (the standard
+// input to libsndfile) would take data that the real reader needs.
 int isSupported(const char *file_name)
 {
-    if (file_name == nullptr || file_name[0] == '\0') return 0;
+    struct stat status;
+    if (file_name == nullptr || stat(file_name, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
     SF_INFO info = {};
     SNDFILE *file = sf_open(file_name, SFM_READ, &info);
     if (file == nullptr) return 0;

@@ -275,6 +275,8 @@ TEST(SndfilePlugins, WriterRefusesWhatTheFormatCannotHold)
     DirectPlugin reader("input_sndfile");
     EXPECT_EQ(reader.rec()->is_supported(fixturePath("base/g711_codes.u8").c_str()), 0);
     EXPECT_EQ(reader.rec()->is_supported(folder.file("missing.flac").c_str()), 0);
+    EXPECT_EQ(reader.rec()->is_supported("-"), 0);
+    EXPECT_EQ(reader.rec()->is_supported("/dev/null"), 0);
     EXPECT_EQ(reader.rec()->header.priority, 1u);
     EXPECT_STREQ(reader.rec()->header.id, writer.rec()->header.id);
 }
