@@ -144,9 +144,9 @@ void readBackFileType(AxPlugin *plugin, AxWaveInfo &info)
     int index = axGetPluginFileTypeIndex(plugin);
     const char *type = listEntry(rec->file_type_list, index);
     if (type == nullptr) return;
-    const char *desc = rec->file_desc_list != nullptr ? listEntry(rec->file_desc_list, index) : type;
+    const char *desc = listEntry(rec->file_desc_list, index);
     axStrCopy(info.file_type, sizeof(info.file_type), type);
-    axStrCopy(info.file_desc, sizeof(info.file_desc), desc != nullptr ? desc : "");
+    axStrCopy(info.file_desc, sizeof(info.file_desc), desc != nullptr ? desc : type);
     if (rec->file_filter_list != nullptr) {
         const char *filter = listEntry(rec->file_filter_list, index);
         axStrCopy(info.file_filter, sizeof(info.file_filter), filter != nullptr ? filter : "*");
@@ -210,8 +210,10 @@ AxPlugin *openFilePlugin(const OpenRequest &req, int *error_out)
 {
     int unused;
     int *error = error_out != nullptr ? error_out : &unused;
-    *error = 1;
+    // Without a mode nothing is opened, and the code must not say it was.
+    *error = 0;
     if (isEmpty(req.mode)) return nullptr;
+    *error = 1;
     char *name = choosePluginName(req);
     if (name == nullptr) {
         axDebug(10, kOpenTrace, "can't find suitable plugin.\n");

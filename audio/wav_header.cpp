@@ -337,7 +337,8 @@ int axReadWavInfo(AxWaveInfo *info, FILE *fp)
     info->samp_bit = f.block_align / f.num_channel * 8;
     info->num_channel = f.num_channel;
     info->samp_rate = f.samp_rate;
-    info->bit_rate = (int32_t)((int64_t)f.avg_bytes_per_sec * 8 > INT32_MAX ? INT32_MAX : f.avg_bytes_per_sec * 8LL);
+    int64_t bit_rate = (int64_t)f.avg_bytes_per_sec * 8;
+    info->bit_rate = bit_rate > INT32_MAX ? INT32_MAX : (int32_t)bit_rate;
     info->length = (int64_t)(header.data_size / f.block_align) * f.num_channel;
     return 1;
 }

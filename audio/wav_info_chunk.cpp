@@ -87,7 +87,8 @@ bool readInfoText(AxSongInfo *song, const InfoTag &tag, uint32_t size, FILE *fp)
     char text[AX_WAV_INFO_TEXT_SIZE];
     size_t n = size < sizeof(text) - 1 ? size : sizeof(text) - 1;
     if (fread(text, 1, n, fp) != n || !axSkipRiffBytes((int64_t)size - (int64_t)n, fp)) return false;
-    text[n < kStoredTextSize ? n : kStoredTextSize - 1] = '\0';
+    text[n] = '\0';
+    // Cut after the conversion, so that no character is split.
     int field_size = tag.size < kStoredTextSize ? tag.size : kStoredTextSize;
     convertText(text, fieldOf(song, tag), field_size, false);
     song->info_mask |= tag.mask;

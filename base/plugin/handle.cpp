@@ -46,7 +46,7 @@ bool threadHasInstance(const AxPluginHost *host, uint32_t thread_id)
     return false;
 }
 
-void appendThreadInstance(AxPluginHost *host, void *instance)
+AxThreadInstance *appendThreadInstance(AxPluginHost *host, void *instance)
 {
     auto *entry = static_cast<AxThreadInstance *>(xaxMalloc(sizeof(AxThreadInstance)));
     entry->instance = instance;
@@ -58,19 +58,26 @@ void appendThreadInstance(AxPluginHost *host, void *instance)
         entry->prev->next = entry;
     else
         host->thread_instances = entry;
+    return entry;
+}
+
+void unlinkThreadInstance(AxPluginHost *host, AxThreadInstance *entry)
+{
+    if (entry->prev != nullptr)
+        entry->prev->next = entry->next;
+    else
+        host->thread_instances = entry->next;
+    if (entry->next != nullptr) entry->next->prev = entry->prev;
+    axFree(entry);
 }
 
 void removeThreadInstance(AxPluginHost *host, void *instance)
 {
     for (AxThreadInstance *entry = host->thread_instances; entry != nullptr; entry = entry->next) {
-        if (entry->instance != instance) continue;
-        if (entry->prev != nullptr)
-            entry->prev->next = entry->next;
-        else
-            host->thread_instances = entry->next;
-        if (entry->next != nullptr) entry->next->prev = entry->prev;
-        axFree(entry);
-        return;
+        if (entry->instance == instance) {
+            unlinkThreadInstance(host, entry);
+            return;
+        }
     }
 }
 
@@ -82,10 +89,10 @@ const char *instanceRefusal(const AxPlugin *plugin)
     if (host == nullptr || plugin->rec->init_instance == nullptr) return "not instantiatable\n";
     const AxPluginRec *rec = plugin->rec;
     if ((rec->flags & AX_PLUGIN_FLAG_THREAD_SAFE) != 0 || host->num_instance < 1) {
-        axDebug(50, "instantiatable", "instantiatable\n");
+        axDebug(50, "admitInstance", "instantiatable\n");
         return nullptr;
     }
-    axDebug(50, "instantiatable", "not thread safe\n");
+    axDebug(50, "admitInstance", "not thread safe\n");
     if (!isPerThread(host, rec)) return "not instantiatable\n";
     if (threadHasInstance(host, axGetCurrentThreadId())) {
         return "an instance for this thread already exists in thread-by-thread "
@@ -121,8 +128,8 @@ AxPlugin *axAllocPluginHandle(void)
 int axFreePlugin(AxPlugin *plugin)
 {
     if (plugin == nullptr) return 0;
-    AxPluginLock lock;
     if (plugin->instance != nullptr) axFreePluginInstance(plugin);
+    AxPluginLock lock;
     bool listed = _axIsPluginRecListed(plugin->rec) != 0;
     AxPluginHost *host = liveHost(plugin);
     bool last = host == nullptr || host->ref_count <= 1;
@@ -297,41 +304,57 @@ int axIsPluginInstantiatable(AxPlugin *plugin)
     return 0;
 }
 
+// The admission and its count are taken under the lock; the plug-in's own
+// init_instance and free_instance run outside it, so that a plug-in that
+// locks its host mutex there cannot deadlock against a thread that holds
+// that mutex and calls the core.
 int axInitPluginInstance(AxPlugin *plugin)
 {
     if (plugin == nullptr) return 0;
-    AxPluginLock lock;
-    if (plugin->instance != nullptr) return 1;
-    AxPluginHost *host = liveHost(plugin);
-    if (host == nullptr || plugin->rec->init_instance == nullptr) return 0;
-    const char *refusal = instanceRefusal(plugin);
-    if (refusal != nullptr) {
-        axDebug(10, "axInitPluginInstance", "%s", refusal);
-        return 0;
+    char language[AX_PLUGIN_LANGUAGE_SIZE];
+    AxPluginHost *host;
+    AxThreadInstance *entry = nullptr;
+    {
+        AxPluginLock lock;
+        if (plugin->instance != nullptr) return 1;
+        host = liveHost(plugin);
+        if (host == nullptr || plugin->rec->init_instance == nullptr) return 0;
+        const char *refusal = instanceRefusal(plugin);
+        if (refusal != nullptr) {
+            axDebug(10, "axInitPluginInstance", "%s", refusal);
+            return 0;
+        }
+        host->num_instance++;
+        if (isPerThread(host, plugin->rec)) entry = appendThreadInstance(host, nullptr);
+        axStrCopy(language, AX_PLUGIN_LANGUAGE_SIZE, axGetPluginLanguage());
     }
-    void *instance = plugin->rec->init_instance(axGetPluginLanguage());
+    void *instance = plugin->rec->init_instance(language);
+    AxPluginLock lock;
     if (instance == nullptr) {
         axDebug(10, "axInitPluginInstance", "init_instance failed\n");
+        host->num_instance--;
+        if (entry != nullptr) unlinkThreadInstance(host, entry);
         return 0;
     }
+    if (entry != nullptr) entry->instance = instance;
     plugin->instance = instance;
-    host->num_instance++;
-    if (isPerThread(host, plugin->rec)) appendThreadInstance(host, instance);
     return 1;
 }
 
 int axFreePluginInstance(AxPlugin *plugin)
 {
     if (plugin == nullptr) return 0;
-    AxPluginLock lock;
-    AxPluginHost *host = liveHost(plugin);
-    if (host == nullptr || plugin->instance == nullptr) return 0;
-    void *instance = plugin->instance;
-    if (isPerThread(host, plugin->rec)) removeThreadInstance(host, instance);
-    int result = plugin->rec->free_instance != nullptr ? plugin->rec->free_instance(instance) : 0;
-    plugin->instance = nullptr;
-    host->num_instance--;
-    return result;
+    void *instance;
+    {
+        AxPluginLock lock;
+        AxPluginHost *host = liveHost(plugin);
+        if (host == nullptr || plugin->instance == nullptr) return 0;
+        instance = plugin->instance;
+        if (isPerThread(host, plugin->rec)) removeThreadInstance(host, instance);
+        plugin->instance = nullptr;
+        host->num_instance--;
+    }
+    return plugin->rec->free_instance != nullptr ? plugin->rec->free_instance(instance) : 0;
 }
 
 AxOptions *axGetPluginOptions(AxPlugin *plugin)

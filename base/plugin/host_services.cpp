@@ -1,6 +1,8 @@
 // What the core offers each plug-in through its host record: a scratch
 // buffer, a host area, a host callback and a mutex. Every function takes a
 // handle or a record, since both begin with the host record pointer.
+// The buffer, the host area and the callback belong to the plug-in: one
+// that shares them between instances guards them with its host mutex.
 
 #include <cstdarg>
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include "base/memory.h"
 #include "base/mutex.h"
 #include "base/plugin/plugin.h"
-#include "base/plugin/registry.h"
 
 namespace {
 
@@ -33,7 +34,6 @@ int axReservePluginBuffer(void *plugin_or_rec, int size)
 {
     AxPluginHost *host = hostOf(plugin_or_rec);
     if (host == nullptr) return 0;
-    AxPluginLock lock;
     if (host->buffer == nullptr) {
         int first_size = size > 0 ? size : kDefaultBufferSize;
         host->buffer = xaxMalloc(first_size);
@@ -55,7 +55,6 @@ int axReservePluginBuffer(void *plugin_or_rec, int size)
 int axAllocPluginHostAreaByHost(AxPluginHost *host, int size)
 {
     if (host == nullptr || host->version < kHostAreaHostVersion) return 0;
-    AxPluginLock lock;
     axFree(host->host_area);
     host->host_area = nullptr;
     if (size > 0) {
@@ -85,7 +84,6 @@ int axSetPluginHostCallback(void *plugin_or_rec, AxPluginHostCallback callback, 
 {
     AxPluginHost *host = hostOf(plugin_or_rec);
     if (host == nullptr || host->version < kCallbackHostVersion) return 0;
-    AxPluginLock lock;
     host->callback = callback;
     host->callback_data = data;
     return 1;

@@ -147,11 +147,15 @@ void settleCoding(WavWriter *writer)
 
 int64_t sampleBytes(const WavWriter *writer) { return writer->info.samp_bit / 8; }
 
-// The most data the header can state, in whole frames.
+// The largest LIST/INFO chunk: ten texts of at most 128 bytes.
+constexpr int64_t kMaxInfoListBytes = 12 + 10 * (8 + 128);
+
+// The most data the header can state in whole frames, leaving room for
+// the pad byte and the tags.
 int64_t maxDataBytes(const WavWriter *writer)
 {
     int64_t frame = sampleBytes(writer) * writer->num_channel;
-    int64_t room = (int64_t)AX_RIFF_MAX_SIZE - (AX_WAV_FLOAT_HEADER_SIZE - 8) - 1;
+    int64_t room = (int64_t)AX_RIFF_MAX_SIZE - (AX_WAV_FLOAT_HEADER_SIZE - 8) - 1 - kMaxInfoListBytes;
     return room / frame * frame;
 }
 

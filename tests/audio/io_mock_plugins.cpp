@@ -285,6 +285,8 @@ void fillRecords()
     fillCommon(g_rw);
     g_rw.header.init_instance = initFloatInstance;
     g_rw.is_supported = claimsMockA;
+    g_rw.file_desc_list = nullptr;
+    g_rw.file_filter_list = nullptr;
     g_rw.direction.rw = AxRwSlots{writeData, flush, setTotalLength, readData, seekTo, getTotalLength};
 
     fillHeader(g_bare, AX_INPUT_PLUGIN_TYPE, "bare", 4, AX_PLUGIN_FLAG_THREAD_SAFE);

@@ -59,7 +59,7 @@ struct MockInstance {
 #define MOCK_READER "mock_in"           // input 1.3, id "mock", claims .mocka/.mockb
 #define MOCK_WRITER "mock_out"          // output 1.3, id "mock", claims .mocka/.mockb
 #define MOCK_FLOAT_WRITER "mock_outf"   // output 1.3 with float data
-#define MOCK_RW "mock_rw"               // rw 1.1, float data, claims .mocka
+#define MOCK_RW "mock_rw"               // rw 1.1, float data, claims .mocka, types only
 #define MOCK_BARE "mock_bare"           // input 1.3 without slots
 #define MOCK_SINGLE "mock_single"       // input 1.3, one instance at a time
 #define MOCK_BROKEN "mock_broken"       // input 1.3 whose init_instance fails

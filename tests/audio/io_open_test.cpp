@@ -84,14 +84,16 @@ TEST_F(OpenTest, WritingAFileNoPluginClaimsReportsOnceWithoutPlugin)
     EXPECT_EQ(log.calls[0].value, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
 }
 
-TEST_F(OpenTest, EmptyModeDoesNothing)
+TEST_F(OpenTest, WithoutAModeNothingIsOpened)
 {
-    CallLog log;
-    int error = 7;
-    EXPECT_EQ(axOpenFilePlugin(MOCK_READER, "a.mocka", "", 0, nullptr, nullptr, logCall, &log, &error), nullptr);
-    EXPECT_EQ(axOpenFilePlugin(MOCK_READER, "a.mocka", nullptr, 0, nullptr, nullptr, logCall, &log, &error),
-              nullptr);
-    EXPECT_TRUE(log.calls.empty());
+    for (const char *mode : {"", (const char *)nullptr}) {
+        CallLog log;
+        int error = 7;
+        EXPECT_EQ(axOpenFilePlugin(MOCK_READER, "a.mocka", mode, 0, nullptr, nullptr, logCall, &log, &error),
+                  nullptr);
+        EXPECT_EQ(error, 0);
+        EXPECT_TRUE(log.calls.empty());
+    }
 }
 
 TEST_F(OpenTest, ThePluginThatClaimsTheFileOpensItAndHandsTheWholeMode)
@@ -311,6 +313,21 @@ TEST_F(OpenTest, AReaderReportsWhatItFoundInTheFile)
     EXPECT_STREQ(info.file_filter, "*.mka");
     EXPECT_STREQ(song.title, "Mock Title");
     EXPECT_STREQ(song.artist, "");
+    axCloseFilePlugin(plugin);
+}
+
+TEST_F(OpenTest, APluginWithoutDescriptionsOrFiltersReportsItsType)
+{
+    AxWaveInfo info = waveInfo("mkb", 0, 0, 0.0);
+    strcpy(info.file_filter, "kept");
+    int error = 0;
+    AxPlugin *plugin = axOpenFilePlugin(MOCK_RW, "in.mocka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_STREQ(info.file_type, "mkb");
+    EXPECT_STREQ(info.file_desc, "mkb");
+    EXPECT_STREQ(info.file_filter, "kept");
+    EXPECT_EQ(takeString(xaxGetPluginFileDescription(plugin, 1)), "mkb");
+    EXPECT_EQ(takeString(xaxGetPluginFileFilter(plugin)), "(null)");
     axCloseFilePlugin(plugin);
 }
 

@@ -270,6 +270,16 @@ TEST(WavInfoChunk, JapaneseTagsAreStoredInShiftJIS)
     ASSERT_EQ(readSong(fp, &back), 1);
     EXPECT_STREQ(back.title, song.title);
     fclose(fp);
+
+    // 70 kanji in Shift_JIS are cut on reading at a whole character: 42 of
+    // them fill 126 of the title's 128 bytes in UTF-8.
+    std::string sjis, utf8;
+    for (int i = 0; i < 70; i++) sjis += "\x93\xFA";
+    for (int i = 0; i < 42; i++) utf8 += "\xE6\x97\xA5";
+    fp = wavWithInfo(subChunk("INAM", sjis, true));
+    ASSERT_EQ(readSong(fp, &back), 1);
+    EXPECT_EQ(std::string(back.title), utf8);
+    fclose(fp);
 }
 
 } // namespace

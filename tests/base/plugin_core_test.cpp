@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -334,6 +336,36 @@ TEST_F(CoreTest, InstancesAreAdmittedByTheThreadRules)
         EXPECT_EQ(axGetPluginNumInstance(&rec), 0);
         axCleanupPlugins();
     }
+}
+
+// An instance whose making waits for another thread's use of the core.
+std::thread helper_thread;
+bool helper_finished_in_time = false;
+
+void *instanceWaitingForAnotherThread(const char *)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    helper_thread = std::thread([&done] {
+        axFreePlugin(axLoadPlugin("beta"));
+        done.set_value();
+    });
+    helper_finished_in_time =
+        finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    return new int(0);
+}
+
+TEST_F(CoreTest, MakingAnInstanceDoesNotHoldTheCoreFromOtherThreads)
+{
+    AxPluginRec rec = makeRec("waiting", AX_PLUGIN_FLAG_THREAD_SAFE);
+    rec.init_instance = instanceWaitingForAnotherThread;
+    axAddBuiltinPluginRec(&rec, "waiting");
+    axAddBuiltinPluginRec(&rec_b, "beta");
+    AxPlugin *plugin = axLoadPluginInstance("waiting");
+    helper_thread.join();
+    EXPECT_TRUE(helper_finished_in_time);
+    axFreePlugin(plugin);
+    axCleanupPlugins();
 }
 
 TEST_F(CoreTest, AFailedInstanceLeavesTheHandleWithoutOne)

@@ -59,8 +59,10 @@ AxPluginRec linked_in_rec = {nullptr, nullptr,  "drawing 1.1", "Printer", 1,
 
 TEST_F(PluginFilesTest, EnumerationListsLoadableFilesByFolderThenTheLinkedInRecords)
 {
-    ASSERT_EQ(axAddBuiltinPluginRec(&linked_in_rec, "Printer"), 1);
     install("tp_reader1", "", first);
+    // A record linked in after a library was loaded still follows the files.
+    axFreePlugin(axLoadPlugin("tp_reader1"));
+    ASSERT_EQ(axAddBuiltinPluginRec(&linked_in_rec, "Printer"), 1);
     install("tp_good", "", first);
     install("tp_old", "", first);
     install("tp_reader0", "", second);

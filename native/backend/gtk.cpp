@@ -1,0 +1,526 @@
+// The GTK back end (GTK 3 on X11): one GTK window with one drawing area per
+// top-level window; GTK events become the layer's input; the backing
+// surface is painted on draw. The layer works in device pixels, so GDK's
+// own scaling is turned off and the display scale only sets the DPI.
+#include <gdk/gdk.h>
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "native/backend/backend.h"
+#include "native/gdi/caps.h"
+#include "native/gdi/surface.h"
+#include "native/input/input_internal.h"
+
+namespace {
+
+struct GtkTopLevel {
+    NativeWindow *window;
+    GtkWidget *gtk_window;
+    GtkWidget *area;
+    GtkIMContext *im;
+    RECT known; // the placement GTK last reported or was told
+};
+
+double g_scale = 1.0; // GUI thread
+bool g_in_key_press;
+std::string *g_committed; // text the input method committed during a key press
+HCURSOR g_cursor;
+
+GtkTopLevel *topOf(NativeWindow *window)
+{
+    return static_cast<GtkTopLevel *>(window->backend_data);
+}
+
+double displayScale(void)
+{
+    const char *forced = getenv("GDK_SCALE");
+    if (forced && atoi(forced) > 0)
+        return atoi(forced);
+    int xft_dpi = 0;
+    g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &xft_dpi, nullptr);
+    if (xft_dpi <= 0)
+        return 1.0;
+    double scale = xft_dpi / 1024.0 / 96.0;
+    return scale < 1.0 ? 1.0 : scale;
+}
+
+int gtkOpen(void)
+{
+    gdk_set_allowed_backends("x11");
+    const char *forced = getenv("GDK_SCALE");
+    std::string saved = forced ? forced : "";
+    setenv("GDK_SCALE", "1", 1);
+    if (!gtk_init_check(nullptr, nullptr))
+        return 0;
+    if (saved.empty())
+        unsetenv("GDK_SCALE");
+    else
+        setenv("GDK_SCALE", saved.c_str(), 1);
+    g_scale = displayScale();
+    g_committed = new std::string;
+    int width, height;
+    GdkRectangle geometry = {0, 0, 1920, 1080};
+    GdkMonitor *monitor = gdk_display_get_primary_monitor(gdk_display_get_default());
+    if (!monitor)
+        monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
+    if (monitor)
+        gdk_monitor_get_geometry(monitor, &geometry);
+    width = geometry.width;
+    height = geometry.height;
+    nativeGdiSetScreen(width, height, g_scale);
+    return 1;
+}
+
+uint64_t gtkNow(void)
+{
+    return uint64_t(g_get_monotonic_time() / 1000);
+}
+
+// Enough rounds to empty the event queue, bounded so that a source that is
+// always ready cannot hold the GUI thread here.
+const int kPollRounds = 64;
+
+void gtkPoll(void)
+{
+    for (int round = 0; round < kPollRounds && g_main_context_iteration(nullptr, FALSE); round++) {
+    }
+}
+
+gboolean timeoutFired(gpointer fired)
+{
+    *static_cast<bool *>(fired) = true;
+    return G_SOURCE_REMOVE;
+}
+
+void gtkWait(int64_t timeout_ms)
+{
+    if (timeout_ms == 0) {
+        g_main_context_iteration(nullptr, FALSE);
+        return;
+    }
+    bool fired = false;
+    guint source = 0;
+    if (timeout_ms > 0)
+        source = g_timeout_add(guint(timeout_ms > 0x7fffffff ? 0x7fffffff : timeout_ms),
+                               timeoutFired, &fired);
+    g_main_context_iteration(nullptr, TRUE);
+    if (source && !fired)
+        g_source_remove(source);
+}
+
+void gtkWake(void)
+{
+    g_main_context_wakeup(nullptr);
+}
+
+void syncModifiers(guint state)
+{
+    nativeInputSyncModifiers((state & GDK_SHIFT_MASK) != 0, (state & GDK_CONTROL_MASK) != 0,
+                             (state & GDK_MOD1_MASK) != 0);
+}
+
+POINT screenPoint(GtkTopLevel *top, double x, double y)
+{
+    return POINT{top->window->rect.left + LONG(x), top->window->rect.top + LONG(y)};
+}
+
+gboolean onDraw(GtkWidget *, cairo_t *cr, gpointer data)
+{
+    GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
+    cairo_surface_t *image = nativeSurfaceCairo(top->window->surface);
+    if (!image)
+        return TRUE;
+    cairo_surface_mark_dirty(image);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    return TRUE;
+}
+
+gboolean onMotion(GtkWidget *, GdkEventMotion *event, gpointer data)
+{
+    syncModifiers(event->state);
+    nativeInputMouseMove(screenPoint(static_cast<GtkTopLevel *>(data), event->x, event->y));
+    return TRUE;
+}
+
+gboolean onButton(GtkWidget *, GdkEventButton *event, gpointer data)
+{
+    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)
+        return TRUE; // double clicks are recognised by the layer
+    NativeMouseButton button;
+    switch (event->button) {
+    case 1:
+        button = NATIVE_BUTTON_LEFT;
+        break;
+    case 2:
+        button = NATIVE_BUTTON_MIDDLE;
+        break;
+    case 3:
+        button = NATIVE_BUTTON_RIGHT;
+        break;
+    default:
+        return TRUE;
+    }
+    syncModifiers(event->state);
+    nativeInputMouseButton(screenPoint(static_cast<GtkTopLevel *>(data), event->x, event->y),
+                           button, event->type == GDK_BUTTON_PRESS);
+    return TRUE;
+}
+
+gboolean onScroll(GtkWidget *, GdkEventScroll *event, gpointer data)
+{
+    static double pending_x, pending_y; // smooth scrolling not yet a notch
+    POINT point = screenPoint(static_cast<GtkTopLevel *>(data), event->x, event->y);
+    syncModifiers(event->state);
+    switch (event->direction) {
+    case GDK_SCROLL_UP:
+        nativeInputWheel(point, WHEEL_DELTA, false);
+        break;
+    case GDK_SCROLL_DOWN:
+        nativeInputWheel(point, -WHEEL_DELTA, false);
+        break;
+    case GDK_SCROLL_LEFT:
+        nativeInputWheel(point, -WHEEL_DELTA, true);
+        break;
+    case GDK_SCROLL_RIGHT:
+        nativeInputWheel(point, WHEEL_DELTA, true);
+        break;
+    case GDK_SCROLL_SMOOTH:
+        pending_x += event->delta_x;
+        pending_y += event->delta_y;
+        if (pending_y <= -1.0 || pending_y >= 1.0) {
+            nativeInputWheel(point, -int(pending_y) * WHEEL_DELTA, false);
+            pending_y -= int(pending_y);
+        }
+        if (pending_x <= -1.0 || pending_x >= 1.0) {
+            nativeInputWheel(point, int(pending_x) * WHEEL_DELTA, true);
+            pending_x -= int(pending_x);
+        }
+        break;
+    }
+    return TRUE;
+}
+
+struct KeyMapping {
+    guint keyval;
+    UINT virtual_key;
+};
+
+const KeyMapping kKeys[] = {
+    {GDK_KEY_BackSpace, VK_BACK},   {GDK_KEY_Tab, VK_TAB},          {GDK_KEY_ISO_Left_Tab, VK_TAB},
+    {GDK_KEY_Return, VK_RETURN},    {GDK_KEY_KP_Enter, VK_RETURN},  {GDK_KEY_Escape, VK_ESCAPE},
+    {GDK_KEY_space, VK_SPACE},      {GDK_KEY_Shift_L, VK_SHIFT},    {GDK_KEY_Shift_R, VK_SHIFT},
+    {GDK_KEY_Control_L, VK_CONTROL}, {GDK_KEY_Control_R, VK_CONTROL}, {GDK_KEY_Alt_L, VK_MENU},
+    {GDK_KEY_Alt_R, VK_MENU},       {GDK_KEY_Meta_L, VK_MENU},      {GDK_KEY_Meta_R, VK_MENU},
+    {GDK_KEY_ISO_Level3_Shift, VK_MENU}, {GDK_KEY_Pause, VK_PAUSE}, {GDK_KEY_Caps_Lock, VK_CAPITAL},
+    {GDK_KEY_Page_Up, VK_PRIOR},    {GDK_KEY_Page_Down, VK_NEXT},   {GDK_KEY_End, VK_END},
+    {GDK_KEY_Home, VK_HOME},        {GDK_KEY_Left, VK_LEFT},        {GDK_KEY_Up, VK_UP},
+    {GDK_KEY_Right, VK_RIGHT},      {GDK_KEY_Down, VK_DOWN},        {GDK_KEY_Select, VK_SELECT},
+    {GDK_KEY_Print, VK_SNAPSHOT},   {GDK_KEY_Execute, VK_EXECUTE},  {GDK_KEY_Insert, VK_INSERT},
+    {GDK_KEY_Delete, VK_DELETE},    {GDK_KEY_Help, VK_HELP},        {GDK_KEY_Super_L, VK_LWIN},
+    {GDK_KEY_Super_R, VK_RWIN},     {GDK_KEY_Menu, VK_APPS},        {GDK_KEY_KP_Multiply, VK_MULTIPLY},
+    {GDK_KEY_KP_Add, VK_ADD},       {GDK_KEY_KP_Separator, VK_SEPARATOR},
+    {GDK_KEY_KP_Subtract, VK_SUBTRACT}, {GDK_KEY_KP_Decimal, VK_DECIMAL},
+    {GDK_KEY_KP_Divide, VK_DIVIDE}, {GDK_KEY_Num_Lock, VK_NUMLOCK}, {GDK_KEY_Scroll_Lock, VK_SCROLL},
+    {GDK_KEY_semicolon, VK_OEM_1},  {GDK_KEY_equal, VK_OEM_PLUS},   {GDK_KEY_comma, VK_OEM_COMMA},
+    {GDK_KEY_minus, VK_OEM_MINUS},  {GDK_KEY_period, VK_OEM_PERIOD}, {GDK_KEY_slash, VK_OEM_2},
+    {GDK_KEY_grave, VK_OEM_3},      {GDK_KEY_bracketleft, VK_OEM_4}, {GDK_KEY_backslash, VK_OEM_5},
+    {GDK_KEY_bracketright, VK_OEM_6}, {GDK_KEY_apostrophe, VK_OEM_7},
+};
+
+UINT virtualKeyOf(guint keyval)
+{
+    if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z)
+        return UINT(keyval - GDK_KEY_a + 'A');
+    if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z)
+        return UINT(keyval - GDK_KEY_A + 'A');
+    if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9)
+        return UINT(keyval - GDK_KEY_0 + '0');
+    if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9)
+        return UINT(keyval - GDK_KEY_KP_0 + VK_NUMPAD0);
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24)
+        return UINT(keyval - GDK_KEY_F1 + VK_F1);
+    for (const KeyMapping &key : kKeys)
+        if (key.keyval == keyval)
+            return key.virtual_key;
+    return 0;
+}
+
+// The key's own symbol, whatever Shift or the lock keys make of it.
+guint baseKeyval(GdkEventKey *event)
+{
+    guint keyval = event->keyval;
+    gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                        event->hardware_keycode, GdkModifierType(0), 0, &keyval,
+                                        nullptr, nullptr, nullptr);
+    return virtualKeyOf(keyval) ? keyval : event->keyval;
+}
+
+void onCommit(GtkIMContext *, const gchar *text, gpointer)
+{
+    if (g_in_key_press)
+        g_committed->append(text);
+    else
+        nativeInputText(text);
+}
+
+gboolean onKey(GtkWidget *, GdkEventKey *event, gpointer data)
+{
+    GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
+    bool down = event->type == GDK_KEY_PRESS;
+    UINT vk = virtualKeyOf(baseKeyval(event));
+    UINT scan = event->hardware_keycode >= 8 ? UINT(event->hardware_keycode - 8) : 0;
+    syncModifiers(event->state);
+    g_committed->clear();
+    g_in_key_press = true;
+    bool filtered = (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) == 0 &&
+                    gtk_im_context_filter_keypress(top->im, event);
+    g_in_key_press = false;
+    if (filtered && g_committed->empty() && down)
+        return TRUE; // the input method is composing
+    if (vk == 0 && g_committed->empty())
+        return TRUE;
+    nativeInputKey(vk ? vk : 0xE5, down, scan, down ? g_committed->c_str() : nullptr);
+    return TRUE;
+}
+
+gboolean onFocus(GtkWidget *, GdkEventFocus *event, gpointer data)
+{
+    GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
+    if (event->in)
+        gtk_im_context_focus_in(top->im);
+    else
+        gtk_im_context_focus_out(top->im);
+    nativeInputTopLevelFocus(top->window, event->in != 0);
+    return FALSE;
+}
+
+// The drawing area's origin on the screen is the window's position: the
+// window manager's frame lies outside the window rectangle.
+gboolean onConfigure(GtkWidget *, GdkEventConfigure *event, gpointer data)
+{
+    GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
+    int x = event->x, y = event->y;
+    if (GdkWindow *area = gtk_widget_get_window(top->area))
+        gdk_window_get_origin(area, &x, &y);
+    top->known = RECT{x, y, x + event->width, y + event->height};
+    nativeInputTopLevelConfigured(top->window, x, y, event->width, event->height);
+    return FALSE;
+}
+
+gboolean onDelete(GtkWidget *, GdkEvent *, gpointer data)
+{
+    nativeInputCloseRequest(static_cast<GtkTopLevel *>(data)->window);
+    return TRUE;
+}
+
+const char *cursorName(HCURSOR cursor)
+{
+    switch (reinterpret_cast<uintptr_t>(cursor)) {
+    case 32513: return "text";
+    case 32514: return "wait";
+    case 32515: return "crosshair";
+    case 32642: return "nwse-resize";
+    case 32643: return "nesw-resize";
+    case 32644: return "ew-resize";
+    case 32645: return "ns-resize";
+    case 32646: return "move";
+    case 32648: return "not-allowed";
+    case 32649: return "pointer";
+    case 32650: return "progress";
+    case 32651: return "help";
+    default: return "default";
+    }
+}
+
+void applyCursor(GtkTopLevel *top)
+{
+    GdkWindow *gdk_window = gtk_widget_get_window(top->area);
+    if (!gdk_window)
+        return;
+    GdkCursor *cursor = gdk_cursor_new_from_name(gdk_display_get_default(), cursorName(g_cursor));
+    gdk_window_set_cursor(gdk_window, cursor);
+    if (cursor)
+        g_object_unref(cursor);
+}
+
+void connect(GtkTopLevel *top)
+{
+    gtk_widget_add_events(top->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                         GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK |
+                                         GDK_SMOOTH_SCROLL_MASK);
+    g_signal_connect(top->area, "draw", G_CALLBACK(onDraw), top);
+    g_signal_connect(top->area, "motion-notify-event", G_CALLBACK(onMotion), top);
+    g_signal_connect(top->area, "button-press-event", G_CALLBACK(onButton), top);
+    g_signal_connect(top->area, "button-release-event", G_CALLBACK(onButton), top);
+    g_signal_connect(top->area, "scroll-event", G_CALLBACK(onScroll), top);
+    g_signal_connect(top->gtk_window, "key-press-event", G_CALLBACK(onKey), top);
+    g_signal_connect(top->gtk_window, "key-release-event", G_CALLBACK(onKey), top);
+    g_signal_connect(top->gtk_window, "focus-in-event", G_CALLBACK(onFocus), top);
+    g_signal_connect(top->gtk_window, "focus-out-event", G_CALLBACK(onFocus), top);
+    g_signal_connect(top->gtk_window, "configure-event", G_CALLBACK(onConfigure), top);
+    g_signal_connect(top->gtk_window, "delete-event", G_CALLBACK(onDelete), top);
+    g_signal_connect(top->im, "commit", G_CALLBACK(onCommit), top);
+}
+
+void applyStyles(GtkTopLevel *top)
+{
+    NativeWindow *window = top->window;
+    GtkWindow *gtk_window = GTK_WINDOW(top->gtk_window);
+    bool caption = (window->style & WS_CAPTION) == WS_CAPTION;
+    gtk_window_set_decorated(gtk_window, caption || !(window->style & WS_POPUP));
+    gtk_window_set_resizable(gtk_window, (window->style & WS_THICKFRAME) != 0);
+    if (window->ex_style & WS_EX_TOOLWINDOW)
+        gtk_window_set_type_hint(gtk_window, GDK_WINDOW_TYPE_HINT_UTILITY);
+    gtk_window_set_keep_above(gtk_window, (window->ex_style & WS_EX_TOPMOST) != 0);
+    if (window->owner && window->owner->backend_data)
+        gtk_window_set_transient_for(gtk_window, GTK_WINDOW(topOf(window->owner)->gtk_window));
+}
+
+void placeNow(GtkTopLevel *top)
+{
+    const RECT &r = top->window->rect;
+    int width = r.right - r.left > 0 ? r.right - r.left : 1;
+    int height = r.bottom - r.top > 0 ? r.bottom - r.top : 1;
+    if (top->window->style & WS_THICKFRAME)
+        gtk_widget_set_size_request(top->area, 1, 1);
+    else
+        gtk_widget_set_size_request(top->area, width, height);
+    gtk_window_move(GTK_WINDOW(top->gtk_window), r.left, r.top);
+    gtk_window_resize(GTK_WINDOW(top->gtk_window), width, height);
+    top->known = r;
+}
+
+int gtkCreateWindow(NativeWindow *window)
+{
+    GtkTopLevel *top = new GtkTopLevel{};
+    top->window = window;
+    top->gtk_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    top->area = gtk_drawing_area_new();
+    top->im = gtk_im_multicontext_new();
+    gtk_container_add(GTK_CONTAINER(top->gtk_window), top->area);
+    gtk_widget_set_can_focus(top->gtk_window, TRUE);
+    window->backend_data = top;
+    applyStyles(top);
+    connect(top);
+    placeNow(top);
+    gtk_widget_realize(top->gtk_window);
+    gtk_im_context_set_client_window(top->im, gtk_widget_get_window(top->gtk_window));
+    return 1;
+}
+
+void gtkDestroyWindow(NativeWindow *window)
+{
+    GtkTopLevel *top = topOf(window);
+    if (!top)
+        return;
+    g_signal_handlers_disconnect_by_data(top->gtk_window, top);
+    g_signal_handlers_disconnect_by_data(top->area, top);
+    g_signal_handlers_disconnect_by_data(top->im, top);
+    gtk_im_context_set_client_window(top->im, nullptr);
+    g_object_unref(top->im);
+    gtk_widget_destroy(top->gtk_window);
+    window->backend_data = nullptr;
+    delete top;
+}
+
+void gtkShowWindow(NativeWindow *window, int command)
+{
+    GtkTopLevel *top = topOf(window);
+    if (!top)
+        return;
+    GtkWindow *gtk_window = GTK_WINDOW(top->gtk_window);
+    if (command == SW_HIDE) {
+        gtk_widget_hide(top->gtk_window);
+        return;
+    }
+    applyStyles(top);
+    bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
+                    command != SW_SHOWMINNOACTIVE;
+    gtk_window_set_focus_on_map(gtk_window, activate);
+    gtk_widget_show_all(top->gtk_window);
+    applyCursor(top);
+    switch (command) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        gtk_window_iconify(gtk_window);
+        break;
+    case SW_SHOWMAXIMIZED:
+        gtk_window_maximize(gtk_window);
+        break;
+    case SW_RESTORE:
+        gtk_window_deiconify(gtk_window);
+        gtk_window_unmaximize(gtk_window);
+        break;
+    default:
+        break;
+    }
+    if (activate)
+        gtk_window_present(gtk_window);
+}
+
+void gtkPlaceWindow(NativeWindow *window)
+{
+    GtkTopLevel *top = topOf(window);
+    if (top && !EqualRect(&top->known, &window->rect))
+        placeNow(top);
+}
+
+void gtkSetTitle(NativeWindow *window)
+{
+    if (GtkTopLevel *top = topOf(window))
+        gtk_window_set_title(GTK_WINDOW(top->gtk_window), window->text.c_str());
+}
+
+void gtkPresent(NativeWindow *window, const RECT *rect)
+{
+    GtkTopLevel *top = topOf(window);
+    if (!top)
+        return;
+    if (rect)
+        gtk_widget_queue_draw_area(top->area, rect->left, rect->top, rect->right - rect->left,
+                                   rect->bottom - rect->top);
+    else
+        gtk_widget_queue_draw(top->area);
+}
+
+void gtkSetCursor(HCURSOR cursor)
+{
+    g_cursor = cursor;
+    NativeWindow *desktop = nativeDesktop();
+    if (!desktop)
+        return;
+    for (NativeWindow *window : desktop->children)
+        if (GtkTopLevel *top = topOf(window))
+            applyCursor(top);
+}
+
+void gtkScreenSize(int *width, int *height)
+{
+    GdkRectangle geometry = {0, 0, 1920, 1080};
+    GdkMonitor *monitor = gdk_display_get_primary_monitor(gdk_display_get_default());
+    if (!monitor)
+        monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
+    if (monitor)
+        gdk_monitor_get_geometry(monitor, &geometry);
+    *width = geometry.width;
+    *height = geometry.height;
+}
+
+int gtkDpi(void)
+{
+    return int(96 * g_scale + 0.5);
+}
+
+} // namespace
+
+const NativeBackend nativeGtkBackend = {
+    "gtk",           gtkOpen,          gtkNow,         nullptr,          nullptr,
+    gtkPoll,         gtkWait,          gtkWake,        gtkCreateWindow,  gtkDestroyWindow,
+    gtkShowWindow,   gtkPlaceWindow,   gtkSetTitle,    gtkPresent,       gtkSetCursor,
+    gtkScreenSize,   gtkDpi,
+};

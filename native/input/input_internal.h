@@ -1,0 +1,42 @@
+#pragma once
+// Internal to the native layer: how back ends feed input in, and what the
+// message loop needs of the input module.
+
+#include <string>
+
+#include "native/input/input.h"
+#include "native/message/message.h"
+#include "native/window/window_internal.h"
+
+#define SC_CLOSE 0xF060
+
+// Back-end entry points (GUI thread). Points are in screen coordinates.
+enum NativeMouseButton { NATIVE_BUTTON_LEFT, NATIVE_BUTTON_RIGHT, NATIVE_BUTTON_MIDDLE };
+void nativeInputMouseMove(POINT screen);
+void nativeInputMouseButton(POINT screen, NativeMouseButton button, bool down);
+// delta in WHEEL_DELTA units per notch, positive away from the user (or
+// to the right for a horizontal wheel).
+void nativeInputWheel(POINT screen, int delta, bool horizontal);
+// A key went down (again, when held: auto-repeat) or up. text is what the
+// key types (UTF-8, may be NULL or empty).
+void nativeInputKey(UINT virtual_key, bool down, UINT scan_code, const char *text);
+// Text committed by an input method, without a key.
+void nativeInputText(const char *text);
+// The pressed state of the modifier keys as the display reports it.
+void nativeInputSyncModifiers(bool shift, bool control, bool alt);
+// The window manager activated or deactivated a top-level window.
+void nativeInputTopLevelFocus(NativeWindow *window, bool focused);
+// The window manager moved or resized a top-level window.
+void nativeInputTopLevelConfigured(NativeWindow *window, int x, int y, int width, int height);
+// The user asked to close a top-level window.
+void nativeInputCloseRequest(NativeWindow *window);
+
+// Message loop helpers.
+// Called when an input message leaves the queue: updates the key state
+// that GetKeyState reports and asks for the cursor (WM_SETCURSOR).
+void nativeInputOnRemove(const MSG &msg);
+// Text attached to a key message (MSG.lPrivate), or "".
+std::string nativeKeyText(DWORD id);
+POINT nativeCursorScreenPos(void);
+// Test resets: key state, focus, capture, activation.
+void nativeInputReset(void);

@@ -1,0 +1,30 @@
+#pragma once
+// Internal to the native layer: the message queue of the GUI thread.
+
+#include <cstdint>
+
+#include "native/message/message.h"
+
+// Appends an input message (mouse, key) on the GUI thread.
+void nativeQueueInput(const MSG &msg);
+// Milliseconds of the back end's clock.
+uint64_t nativeNow(void);
+// True when a message of any kind is ready (posted, input, quit, paint or
+// a due timer).
+bool nativeQueueHasMessage(void);
+
+// Timers.
+int64_t nativeTimerMillisecondsToNext(void); // -1: no timer
+bool nativeTimerFetch(MSG *msg, HWND filter, UINT first, UINT last, bool remove);
+bool nativeTimerProcExists(HWND hwnd, UINT_PTR id, TIMERPROC proc);
+void nativeTimerForgetWindow(HWND hwnd);
+void nativeTimerReset(void);
+
+// Modal loops.
+HWND nativeModalOwner(void);
+
+// Remembers the calling thread as the GUI thread of the queue.
+void nativeMessageInitThread(void);
+
+// Drops queued messages and the quit request (test resets).
+void nativeQueueReset(void);

@@ -1,0 +1,60 @@
+#pragma once
+// The headless back end's test API: input injection, pumping, a virtual
+// clock for timers, a responder for loops that would block, and the
+// pixels of windows. Call from the GUI thread (the test's thread).
+
+#include "native/windows.h"
+
+// Modifier flags for injected input (MK_SHIFT and MK_CONTROL as the mouse
+// messages spell them, plus Alt).
+#define NATIVE_TEST_SHIFT MK_SHIFT
+#define NATIVE_TEST_CONTROL MK_CONTROL
+#define NATIVE_TEST_ALT 0x1000u
+
+// Starts the layer with the headless back end (AX_NATIVE_BACKEND is set to
+// "headless" when unset). 1 when the headless back end runs.
+int nativeTestInitialize(void);
+// Destroys every window and clears the queue, timers, key state, focus,
+// capture and the responder. The clock keeps running forward.
+void nativeTestReset(void);
+// The display the headless back end reports (before or after start).
+void nativeTestSetDisplay(int width, int height, double scale);
+
+// Mouse input at client coordinates of hwnd; button 0 left, 1 right,
+// 2 middle. The message goes where a real one would (the window under the
+// point, or the capture).
+void nativeTestMouseMove(HWND hwnd, int x, int y, UINT modifiers);
+void nativeTestMouseButton(HWND hwnd, int x, int y, int button, int down, UINT modifiers);
+void nativeTestClick(HWND hwnd, int x, int y, UINT modifiers);
+// notches > 0 turns the wheel away from the user (or to the right).
+void nativeTestWheel(HWND hwnd, int x, int y, int notches, int horizontal, UINT modifiers);
+
+// A key going down (again when it is held: auto-repeat) or up; text is
+// what it types (may be NULL).
+void nativeTestKey(UINT virtual_key, int down, const char *text);
+// Presses and releases a key with modifiers held around it.
+void nativeTestKeyPress(UINT virtual_key, UINT modifiers);
+// Types UTF-8 text key by key (Shift for capitals; characters beyond
+// ASCII as an input method delivers them).
+void nativeTestType(const char *text);
+
+// Gets, translates and dispatches messages until none waits (timers that
+// are not due do not count). Returns how many it dispatched; -1 when it
+// stopped after a very large number (a window that never validates).
+int nativeTestPumpUntilIdle(void);
+// The virtual clock in milliseconds, and moving it forward.
+uint64_t nativeTestClock(void);
+void nativeTestAdvanceClock(uint64_t ms);
+
+// Called whenever a message loop (the main loop or a modal one) would
+// block: it may inject input, post messages or close windows. owner is
+// the window of the innermost modal loop (NULL outside one), depth the
+// number of nested modal loops. Returns 1 when it did something.
+typedef int (*NativeTestResponder)(HWND owner, int depth, void *data);
+void nativeTestSetResponder(NativeTestResponder responder, void *data);
+
+// The colour of a pixel of a window at client coordinates, read from its
+// top-level surface; CLR_INVALID outside the surface.
+COLORREF nativeTestGetPixel(HWND hwnd, int x, int y);
+// Writes the whole window (non-client area included) as a PNG file.
+int nativeTestSaveWindowPng(HWND hwnd, const char *path);

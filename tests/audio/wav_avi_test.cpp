@@ -1,0 +1,227 @@
+// The AVI readers on files laid out here by the published AVI RIFF form.
+
+#include "audio/avi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string u16(uint16_t v) { return std::string{(char)(v & 0xFF), (char)(v >> 8)}; }
+std::string u32(uint32_t v) { return u16((uint16_t)(v & 0xFFFF)) + u16((uint16_t)(v >> 16)); }
+std::string u64(uint64_t v) { return u32((uint32_t)v) + u32((uint32_t)(v >> 32)); }
+
+std::string chunk(const std::string &id, const std::string &body)
+{
+    return id + u32((uint32_t)body.size()) + body + (body.size() % 2 ? std::string(1, '\0') : "");
+}
+
+std::string list(const std::string &type, const std::string &body) { return chunk("LIST", type + body); }
+
+std::string avih(uint32_t streams)
+{
+    std::string b = u32(40000) + u32(1000) + u32(0) + u32(0x10) + u32(2) + u32(0) + u32(streams) + u32(4096) +
+                    u32(64) + u32(48);
+    return chunk("avih", b + std::string(16, '\0'));
+}
+
+std::string strh(const char *type, const char *handler, uint32_t rate, uint32_t length)
+{
+    std::string b = std::string(type) + handler + u32(0) + u16(0) + u16(0) + u32(0) + u32(1) + u32(rate) + u32(0) +
+                    u32(length) + u32(0) + u32(0xFFFFFFFF) + u32(0);
+    b += u16(0) + u16(0) + u16(64) + u16(48);
+    return chunk("strh", b);
+}
+
+std::string bitmapInfo()
+{
+    return chunk("strf", u32(40) + u32(64) + u32(48) + u16(1) + u16(24) + u32(0) + u32(64 * 48 * 3) + u32(0) +
+                             u32(0) + u32(0) + u32(0));
+}
+
+std::string waveFormat()
+{
+    return chunk("strf", u16(1) + u16(2) + u32(8000) + u32(32000) + u16(4) + u16(16) + u16(0));
+}
+
+// An OpenDML super index with one entry.
+std::string superIndex(const char *id, uint64_t offset, uint32_t size, uint32_t duration)
+{
+    std::string b = u16(4) + std::string{0, 0} + u32(1) + id + std::string(12, '\0');
+    return chunk("indx", b + u64(offset) + u32(size) + u32(duration));
+}
+
+// A standard index of two frames: the second no key frame.
+std::string stdIndex(const char *id, uint64_t base, uint32_t first, uint32_t second)
+{
+    std::string b = u16(2) + std::string{0, 1} + u32(2) + id + u64(base) + u32(0);
+    return chunk("ix00", b + u32(first) + u32(5) + u32(second) + u32(6 | 0x80000000u));
+}
+
+FILE *fileOf(const std::string &bytes)
+{
+    FILE *fp = tmpfile();
+    fwrite(bytes.data(), 1, bytes.size(), fp);
+    rewind(fp);
+    return fp;
+}
+
+// Two streams, video and audio, and an AVI 1.0 index after "movi".
+std::string aviOne()
+{
+    std::string hdrl = avih(2) + list("strl", strh("vids", "DIB ", 25, 2) + bitmapInfo()) +
+                       list("strl", strh("auds", "\0\0\0\0", 8000, 4) + waveFormat());
+    std::string movi = chunk("00db", "frame") + chunk("01wb", std::string(8, 'a')) + chunk("00db", "frame2");
+    // Offsets from the "movi" list type to each chunk header.
+    std::string idx1 = std::string("00db") + u32(0x10) + u32(4) + u32(5) + "01wb" + u32(0) + u32(4 + 14) + u32(8) +
+                       "00db" + u32(0) + u32(4 + 14 + 16) + u32(6);
+    return chunk("RIFF", "AVI " + list("hdrl", hdrl) + list("movi", movi) + chunk("idx1", idx1)).substr(0);
+}
+
+TEST(Avi, HeadersStreamsAndFormatsAreRead)
+{
+    FILE *fp = fileOf(aviOne());
+    AxAviInfo info;
+    ASSERT_GT(axReadAviAVStreamsInfo(&info, fp), 0);
+    EXPECT_EQ(info.main.micro_sec_per_frame, 40000u);
+    EXPECT_EQ(info.main.streams, 2u);
+    EXPECT_EQ(info.main.width, 64u);
+    EXPECT_EQ(info.main.height, 48u);
+    ASSERT_EQ(info.num_stream, 2);
+
+    const AxAviStream &video = info.streams[0];
+    EXPECT_EQ(axIsAviVideoStream(&video.header), 1);
+    EXPECT_EQ(axIsAviAudioStream(&video.header), 0);
+    EXPECT_EQ(memcmp(video.header.handler, "DIB ", 4), 0);
+    EXPECT_EQ(video.header.rate, 25u);
+    EXPECT_EQ(video.header.length, 2u);
+    EXPECT_EQ(video.header.frame[2], 64);
+    ASSERT_NE(video.video_format, nullptr);
+    EXPECT_EQ(video.video_format->width, 64);
+    EXPECT_EQ(video.video_format->bit_count, 24);
+    EXPECT_EQ(memcmp(video.chunk_name, "00db", 4), 0);
+    EXPECT_EQ(axIsAviStreamValid(&video), 1);
+
+    const AxAviStream &audio = info.streams[1];
+    EXPECT_EQ(axIsAviAudioStream(&audio.header), 1);
+    ASSERT_NE(audio.audio_format, nullptr);
+    EXPECT_EQ(audio.audio_format->num_channel, 2);
+    EXPECT_EQ(audio.audio_format->samp_rate, 8000u);
+    EXPECT_EQ(memcmp(audio.chunk_name, "01wb", 4), 0);
+    EXPECT_EQ(audio.super_index, nullptr);
+    axFreeAviStreamsInfo(&info);
+    fclose(fp);
+}
+
+TEST(Avi, OldIndexSplitsIntoStreamsAndFindsTheChunks)
+{
+    FILE *fp = fileOf(aviOne());
+    AxAviInfo info;
+    ASSERT_GT(axReadAviAVStreamsInfo(&info, fp), 0);
+    AxAviIndex old_index;
+    int64_t movi = 0;
+    ASSERT_EQ(readAviOldIndexChunk(&old_index, &movi, fp), 8 + 48);
+    ASSERT_EQ(old_index.entries_in_use, 3u);
+    EXPECT_EQ(old_index.entries[0].flags, AX_AVI_IF_KEYFRAME);
+    ASSERT_EQ(convAviOldIndexToStdIndexList(&old_index, movi, &info), 1);
+    ASSERT_EQ(info.streams[0].num_std_index, 1);
+    const AxAviIndex &video = info.streams[0].std_indexes[0];
+    ASSERT_EQ(video.entries_in_use, 2u);
+    EXPECT_EQ(video.entries[1].size, 6u);
+    ASSERT_EQ(axSeekAviStreamChunk(&video, &video.entries[1], fp), 1);
+    char head[14];
+    ASSERT_EQ(fread(head, 1, 14, fp), 14u);
+    EXPECT_EQ(std::string(head, 14), std::string("00db") + u32(6) + "frame2");
+    EXPECT_EQ(info.streams[1].std_indexes[0].entries_in_use, 1u);
+
+    // Merged back: every chunk in file order.
+    AxAviIndex merged;
+    ASSERT_EQ(convAviStdIndexListToOldIndex(&info, &merged), 1);
+    ASSERT_EQ(merged.entries_in_use, 3u);
+    const char *order[] = {"00db", "01wb", "00db"};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(memcmp(merged.entries[i].chunk_id, order[i], 4), 0) << i;
+        EXPECT_EQ(merged.entries[i].offset, (uint64_t)movi + old_index.entries[i].offset) << i;
+    }
+    axFreeAviIndex(&merged);
+    axFreeAviIndex(&old_index);
+    axFreeAviStreamsInfo(&info);
+    fclose(fp);
+}
+
+// One video stream with an OpenDML super index whose standard index lies
+// in "movi"; offset is where the "ix00" chunk starts.
+std::string aviOpenDml(uint64_t ix_offset, uint64_t base)
+{
+    std::string hdrl = avih(1) + list("strl", strh("vids", "DIB ", 25, 2) + bitmapInfo() +
+                                                  superIndex("00db", ix_offset, 24 + 16 + 8, 2));
+    std::string movi = chunk("00db", "frame") + chunk("00db", "frame2") + stdIndex("00db", base, 8, 8 + 14);
+    return chunk("RIFF", "AVI " + list("hdrl", hdrl) + list("movi", movi));
+}
+
+TEST(Avi, SuperIndexLeadsToTheStandardIndex)
+{
+    std::string probe = aviOpenDml(0, 0);
+    uint64_t ix = probe.find("ix00");
+    uint64_t movi = probe.find("movi");
+    ASSERT_NE(ix, std::string::npos);
+    FILE *fp = fileOf(aviOpenDml(ix, movi + 4));
+    AxAviInfo info;
+    ASSERT_GT(axReadAviAVStreamsInfo(&info, fp), 0);
+    AxAviStream &stream = info.streams[0];
+    ASSERT_NE(stream.super_index, nullptr);
+    EXPECT_EQ(stream.super_index->type, AX_AVI_INDEX_OF_INDEXES);
+    ASSERT_EQ(stream.super_index->entries_in_use, 1u);
+    EXPECT_EQ(stream.super_index->entries[0].offset, ix);
+    EXPECT_EQ(stream.super_index->entries[0].duration, 2u);
+
+    ASSERT_EQ(readAviStdIndexList(&stream, fp), 1);
+    const AxAviIndex &index = stream.std_indexes[0];
+    EXPECT_EQ(index.base_offset, movi + 4);
+    ASSERT_EQ(index.entries_in_use, 2u);
+    EXPECT_EQ(index.entries[0].flags, AX_AVI_IF_KEYFRAME);
+    EXPECT_EQ(index.entries[1].flags, 0u);
+    EXPECT_EQ(index.entries[1].size, 6u);
+    ASSERT_EQ(axSeekAviStreamChunk(&index, &index.entries[1], fp), 1);
+    char head[14];
+    ASSERT_EQ(fread(head, 1, 14, fp), 14u);
+    EXPECT_EQ(std::string(head, 14), std::string("00db") + u32(6) + "frame2");
+    axFreeAviStreamsInfo(&info);
+    fclose(fp);
+}
+
+TEST(Avi, BrokenFilesAreRefused)
+{
+    struct Broken {
+        const char *what;
+        std::string bytes;
+    };
+    std::string good = aviOne();
+    std::string wave = good;
+    wave.replace(8, 4, "WAVE");
+    std::string short_avih = good.substr(0, 24 + 8 + 20);
+    std::string no_strf = good;
+    no_strf.replace(no_strf.find("strf"), 4, "strg");
+    // An index that claims more entries than its chunk holds.
+    std::string big_index = aviOpenDml(0, 0);
+    size_t at = big_index.find("indx") + 8 + 4;
+    big_index.replace(at, 4, u32(1000000));
+    const Broken cases[] = {
+        {"not AVI", wave}, {"short avih", short_avih}, {"no strf", no_strf}, {"index too large", big_index},
+    };
+    for (const Broken &c : cases) {
+        SCOPED_TRACE(c.what);
+        FILE *fp = fileOf(c.bytes);
+        AxAviInfo info;
+        EXPECT_EQ(axReadAviAVStreamsInfo(&info, fp), 0);
+        EXPECT_EQ(info.streams, nullptr);
+        fclose(fp);
+    }
+    EXPECT_EQ(axGetAviMaxIndexEntries(), 4086);
+}
+
+} // namespace
