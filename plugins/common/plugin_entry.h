@@ -1,0 +1,35 @@
+#pragma once
+// What every plug-in library of ours reports to the loader, and the common
+// header of our I/O plug-in records.
+
+#include <cstdint>
+
+#include "audio/io_plugin.h"
+#include "plugins/common/sample_data.h"
+
+constexpr int32_t kPluginSystemVersion = AX_PLUGIN_HOST_VERSION;
+constexpr int32_t kPluginSupportedVersion = AX_PLUGIN_MIN_SYSTEM_VERSION;
+constexpr uint32_t kOurPluginVersion = 1000;
+
+constexpr AxPluginRec ioPluginHeader(const char *type, const char *id, uint32_t priority, const char *description,
+                                     const char *information, AxPluginInitInstanceFunc init_instance,
+                                     AxPluginFreeInstanceFunc free_instance)
+{
+    return AxPluginRec{
+        .host_data = nullptr,
+        .reserved = nullptr,
+        .type = type,
+        .id = id,
+        .version = kOurPluginVersion,
+        .priority = priority,
+        .flags = kIoPluginFlags,
+        .init = nullptr,
+        .free = nullptr,
+        .description = description,
+        .information = information,
+        .init_instance = init_instance,
+        .free_instance = free_instance,
+        .get_options = nullptr,
+        .set_options = nullptr,
+    };
+}

@@ -1,0 +1,115 @@
+#include "plugins/text/text_samples.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "base/text_line.h"
+
+const char *text_file_type_list[TEXT_TYPE_COUNT + 1] = {"text", "time", "freq", nullptr};
+const char *text_file_desc_list[TEXT_TYPE_COUNT + 1] = {"Text", "Text with Time", "Text with Frequency", nullptr};
+const char *text_file_filter_list[TEXT_TYPE_COUNT + 1] = {"*.txt", "*.txt", "*.txt", nullptr};
+
+namespace {
+
+const int kMaxChannels = 4096;
+const int kLineSize = 65536;
+const int kColumnSize = 128;
+
+bool parseNumber(const char *text, double *value)
+{
+    char *end = nullptr;
+    errno = 0;
+    *value = strtod(text, &end);
+    return end != text && *end == '\0';
+}
+
+int leadingColumns(const TextFormat &format) { return format.file_type == TEXT_TYPE_PLAIN ? 0 : 1; }
+
+// Reads one point from a logical line; false when the line holds none.
+bool parsePoint(const TextFormat &format, const char *line, std::vector<double> *values)
+{
+    char column[kColumnSize];
+    const int first = leadingColumns(format);
+    if (axSGetNColumn(column, sizeof column, first, line) < 0) return false;
+    double value;
+    if (!parseNumber(column, &value)) return false;
+    values->push_back(value);
+    for (int c = 1; c < format.num_channel; c++) {
+        if (axSGetNColumn(column, sizeof column, first + c, line) < 0 || !parseNumber(column, &value)) value = 0.0;
+        values->push_back(value);
+    }
+    return true;
+}
+
+int printValue(double value, int code, FILE *fp)
+{
+    if (code <= 32) return fprintf(fp, "%.0f", value);
+    if (code == 33) return fprintf(fp, "%.9g", value);
+    return fprintf(fp, "%.17g", value);
+}
+
+double leadingValue(const TextFormat &format, int64_t point, int64_t num_points)
+{
+    if (format.file_type == TEXT_TYPE_TIME) return (double)point / format.samp_rate;
+    if (num_points < 2) return 0.0;
+    return (double)point * format.samp_rate / (2.0 * (double)(num_points - 1));
+}
+
+} // namespace
+
+int textSetFileType(TextFormat *format, int index)
+{
+    if (index < 0 || index >= TEXT_TYPE_COUNT) return 0;
+    format->file_type = index;
+    return 1;
+}
+
+int textSetSampleBit(TextFormat *format, int code)
+{
+    if (!isSampleCode(code)) return 0;
+    format->samp_bit = code;
+    return 1;
+}
+
+int textSetNumChannel(TextFormat *format, int count)
+{
+    if (count < 1 || count > kMaxChannels) return 0;
+    format->num_channel = count;
+    return 1;
+}
+
+int textSetSampleRate(TextFormat *format, double rate)
+{
+    if (!(rate > 0.0)) return 0;
+    format->samp_rate = rate;
+    return 1;
+}
+
+int textReadPoints(const TextFormat &format, FILE *fp, std::vector<double> *values)
+{
+    std::string line(kLineSize, '\0');
+    int was_cut = 0;
+    while (_axFGetNLineChecked(line.data(), kLineSize, fp, &was_cut) >= 0) {
+        if (was_cut) return 0;
+        parsePoint(format, line.c_str(), values);
+    }
+    return ferror(fp) ? 0 : 1;
+}
+
+int textWritePoints(const TextFormat &format, const std::vector<double> &values, int64_t first_point,
+                    int64_t num_points_total, FILE *fp)
+{
+    const size_t channels = (size_t)format.num_channel;
+    for (size_t start = 0; start + channels <= values.size(); start += channels) {
+        const int64_t point = first_point + (int64_t)(start / channels);
+        if (leadingColumns(format) > 0 && fprintf(fp, "%.10g\t", leadingValue(format, point, num_points_total)) < 0) {
+            return 0;
+        }
+        for (size_t c = 0; c < channels; c++) {
+            if (printValue(values[start + c], format.samp_bit, fp) < 0) return 0;
+            if (fputc(c + 1 < channels ? '\t' : '\n', fp) == EOF) return 0;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Samples written as text: one sample point per line, the channels in
+// columns, optionally led by a column with the point's time in seconds
+// ("time") or its frequency ("freq"), in the library's text-line grammar
+// ('#' comments, backslash joins, blanks and tabs between columns).
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "plugins/common/sample_data.h"
+
+enum TextFileType { TEXT_TYPE_PLAIN, TEXT_TYPE_TIME, TEXT_TYPE_FREQ, TEXT_TYPE_COUNT };
+
+extern const char *text_file_type_list[TEXT_TYPE_COUNT + 1];
+extern const char *text_file_desc_list[TEXT_TYPE_COUNT + 1];
+extern const char *text_file_filter_list[TEXT_TYPE_COUNT + 1];
+
+struct TextFormat {
+    int file_type = TEXT_TYPE_PLAIN;
+    int samp_bit = 16;
+    int num_channel = 1;
+    double samp_rate = 8000.0;
+};
+
+int textSetFileType(TextFormat *format, int index);
+int textSetSampleBit(TextFormat *format, int code);
+int textSetNumChannel(TextFormat *format, int count);
+int textSetSampleRate(TextFormat *format, double rate);
+
+// Reads every sample point of the stream: num_channel values per point,
+// 0 for a missing column; lines whose first value is no number are
+// skipped. 1 on success.
+int textReadPoints(const TextFormat &format, FILE *fp, std::vector<double> *values);
+// Writes the points of the values (whole points only); the leading column
+// of point k is k / rate for "time" and k x rate / (2 (points - 1)) for
+// "freq" (the points then span 0 to half the sampling rate). 1 on success.
+int textWritePoints(const TextFormat &format, const std::vector<double> &values, int64_t first_point,
+                    int64_t num_points_total, FILE *fp);

@@ -1,0 +1,259 @@
+// The shipped plug-ins through the host: opening by claim and by name, the
+// refusals, the pairing of readers and writers, and the tools.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "audio/io_plugin.h"
+#include "base/memory.h"
+#include "tests/plugins/plugin_harness.h"
+
+extern char **environ;
+
+namespace {
+
+std::string baseName(const char *name)
+{
+    std::string text = name != nullptr ? name : "";
+    const size_t slash = text.rfind('/');
+    if (slash != std::string::npos) text.erase(0, slash + 1);
+    if (text.size() > 3 && text.compare(text.size() - 3, 3, ".so") == 0) text.resize(text.size() - 3);
+    return text;
+}
+
+std::string takeName(char *name)
+{
+    std::string text = baseName(name);
+    axFree(name);
+    return text;
+}
+
+AxWaveInfo waveInfo(const char *type, int code, int channels, double rate)
+{
+    AxWaveInfo wave;
+    axInitWaveInfo(&wave);
+    snprintf(wave.file_type, sizeof wave.file_type, "%s", type);
+    wave.samp_bit = code;
+    wave.num_channel = channels;
+    wave.samp_rate = rate;
+    return wave;
+}
+
+TEST(FilePlugins, UnclaimedFileGivesMinusSixAndOpensWithTheRawReaderByName)
+{
+    const std::string file = fixturePath("base/g711_codes.u8");
+    AxWaveInfo wave = waveInfo("", 16, 1, 8000.0);
+    int error = 1;
+    EXPECT_EQ(axOpenFilePlugin(nullptr, file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error), nullptr);
+    EXPECT_EQ(error, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
+
+    wave = waveInfo("A-law", 8, 1, 8000.0);
+    AxPlugin *plugin = axOpenFilePlugin("input_raw", file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(error, 1);
+    EXPECT_STREQ(wave.file_type, "alaw");
+    EXPECT_STREQ(wave.file_desc, "A-law");
+    EXPECT_EQ(wave.samp_bit, 16);
+    EXPECT_EQ(wave.length, 256);
+    EXPECT_EQ(axCloseFilePlugin(plugin), 1);
+}
+
+// What the application does with its temporary files: doubles written
+// through "output_raw" come back through "input_raw" as the same values.
+TEST(FilePlugins, RawWriterAndReaderKeepDoublesThroughTheHost)
+{
+    TempFolder folder;
+    const std::string file = folder.file("work.ad");
+    std::vector<double> values(1000);
+    for (size_t i = 0; i < values.size(); i++) values[i] = std::sin((double)i * 0.01) * 0.75;
+    for (int code : {16, 24, 32, 33, 64}) {
+        for (const char *type : {"raw", "big"}) {
+            SCOPED_TRACE(testing::Message() << "code " << code << " type " << type);
+            AxWaveInfo wave = waveInfo(type, code, 2, 16000.0);
+            int error = 1;
+            AxPlugin *out =
+                axOpenFilePlugin("output_raw", file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error);
+            ASSERT_NE(out, nullptr) << error;
+            std::vector<double> data = values;
+            EXPECT_EQ(axWritePluginDouble(out, data.data(), (int)data.size()), (int)data.size());
+            ASSERT_EQ(axCloseFilePlugin(out), 1);
+
+            wave = waveInfo(type, code, 2, 16000.0);
+            AxPlugin *in =
+                axOpenFilePlugin("input_raw", file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error);
+            ASSERT_NE(in, nullptr) << error;
+            EXPECT_EQ(wave.length, (int64_t)values.size());
+            EXPECT_EQ(axSeekPlugin(in, 100), 1);
+            std::vector<double> back(values.size() - 200);
+            ASSERT_EQ(axReadPluginDouble(in, back.data(), (int)back.size()), (int)back.size());
+            const double step = code == 33 ? 1e-7 : code == 64 ? 0.0 : 1.0 / (code == 16 ? 32768.0 : 8388608.0);
+            for (size_t i = 0; i < back.size(); i++) ASSERT_NEAR(back[i], values[i + 200], step) << i;
+            EXPECT_EQ(axCloseFilePlugin(in), 1);
+        }
+    }
+}
+
+// The application names the text types by their descriptions too.
+TEST(FilePlugins, TextWriterAndReaderKeepPointsWithTheirLeadingColumn)
+{
+    TempFolder folder;
+    const std::string file = folder.file("spectrum.dat");
+    for (const char *type : {"Text", "Text with Time", "Text with Frequency"}) {
+        SCOPED_TRACE(type);
+        AxWaveInfo wave = waveInfo(type, 64, 2, 2000.0);
+        int error = 1;
+        AxPlugin *out = axOpenFilePlugin("output_text", file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error);
+        ASSERT_NE(out, nullptr) << error;
+        EXPECT_STREQ(wave.file_desc, type);
+        std::vector<double> values = {0.5, -0.25, 1.0 / 3.0, 2.0, -1e-9, 0.0};
+        std::vector<double> data = values;
+        EXPECT_EQ(axWritePlugin(out, data.data(), 6), 6);
+        ASSERT_EQ(axCloseFilePlugin(out), 1);
+
+        wave = waveInfo(type, 64, 2, 2000.0);
+        AxPlugin *in = axOpenFilePlugin("input_text", file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error);
+        ASSERT_NE(in, nullptr) << error;
+        EXPECT_EQ(wave.length, 6);
+        std::vector<double> back(6);
+        EXPECT_EQ(axReadPlugin(in, back.data(), 6), 6);
+        EXPECT_EQ(back, values);
+        EXPECT_EQ(axCloseFilePlugin(in), 1);
+    }
+    const std::vector<unsigned char> bytes = fileBytes(file);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.substr(0, 16), "0\t0.5\t-0.25\n500\t");
+    EXPECT_NE(text.find("\n1000\t"), std::string::npos);
+}
+
+TEST(FilePlugins, RefusedFormatsGiveTheirErrorCodes)
+{
+    TempFolder folder;
+    struct Refusal {
+        const char *plugin;
+        const char *file;
+        int code;
+        int channels;
+        double rate;
+        int error;
+    };
+    const Refusal refusals[] = {
+        {"output_raw", "a.raw", 12, 1, 8000.0, AX_PLUGIN_ERROR_SAMP_BIT},
+        {"output_raw", "a.raw", 16, 5000, 8000.0, AX_PLUGIN_ERROR_NUM_CHANNEL},
+        {"output_sndfile", "a.flac", 16, 1, 2e7, AX_PLUGIN_ERROR_SAMP_RATE},
+        {"output_sndfile", "a.flac", 64, 1, 8000.0, AX_PLUGIN_ERROR_SAMP_BIT},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(testing::Message() << r.plugin << " " << r.error);
+        AxWaveInfo wave = waveInfo("", r.code, r.channels, r.rate);
+        int error = 1;
+        const std::string file = folder.file(r.file);
+        EXPECT_EQ(axOpenFilePlugin(r.plugin, file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error), nullptr);
+        EXPECT_EQ(error, r.error);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+TEST(FilePlugins, ReadersAndWritersArePairedAndChosenByClaim)
+{
+    EXPECT_EQ(takeName(xaxFindRelatedPluginFile("input_raw")), "output_raw");
+    EXPECT_EQ(takeName(xaxFindRelatedPluginFile("output_raw")), "input_raw");
+    EXPECT_EQ(takeName(xaxFindRelatedPluginFile("input_text")), "output_text");
+    EXPECT_EQ(takeName(xaxFindRelatedPluginFile("output_sndfile")), "input_sndfile");
+    EXPECT_EQ(takeName(xaxFindSuitablePluginFile(0, "take.flac", "w")), "output_sndfile");
+    EXPECT_EQ(takeName(xaxFindSuitablePluginFile(0, "take.raw", "w")), "output_raw");
+    EXPECT_EQ(takeName(xaxFindSuitablePluginFile(0, "take.txt", "w")), "output_text");
+    EXPECT_EQ(takeName(xaxFindSuitablePluginFile(0, fixturePath("plugins/stereo24.flac").c_str(), "r")),
+              "input_sndfile");
+    EXPECT_EQ(takeName(xaxFindSuitablePluginFile(0, fixturePath("plugins/stereo24.aiff").c_str(), "r")),
+              "input_sndfile");
+}
+
+// Runs a tool of the build tree; its exit status, or -1.
+int runTool(const char *tool, std::vector<std::string> args, const std::string &output_file = "")
+{
+    const std::string program = std::string(AX_BUILD_DIR) + "/bin/" + tool;
+    args.insert(args.begin(), program);
+    std::vector<char *> argv;
+    for (std::string &arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!output_file.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    pid_t pid;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::vector<int32_t> readInt32Samples(const std::string &file, AxWaveInfo *wave)
+{
+    std::vector<int32_t> values;
+    int error = 1;
+    axInitWaveInfo(wave);
+    AxPlugin *plugin = axOpenFilePlugin(nullptr, file.c_str(), "r", 0, wave, nullptr, nullptr, nullptr, &error);
+    if (plugin == nullptr) return values;
+    values.resize((size_t)wave->length);
+    if (wave->samp_bit != 24 || axReadPlugin(plugin, values.data(), (int)values.size()) != (int)values.size()) {
+        values.clear();
+    }
+    axCloseFilePlugin(plugin);
+    return values;
+}
+
+TEST(SoundTools, ConvertTurnsStereo24BitWavIntoFlacAndBackWithIdenticalSamples)
+{
+    TempFolder folder;
+    const std::string source = fixturePath("plugins/stereo24.wav");
+    const std::string flac = folder.file("take.flac");
+    const std::string back = folder.file("back.wav");
+    ASSERT_EQ(runTool("orvane-convert", {source, flac}), 0);
+    ASSERT_EQ(runTool("orvane-convert", {flac, back}), 0);
+
+    AxWaveInfo wave;
+    const std::vector<int32_t> original = readInt32Samples(source, &wave);
+    ASSERT_EQ(original.size(), 2205u * 2);
+    EXPECT_EQ(readInt32Samples(flac, &wave), original);
+    EXPECT_STREQ(wave.file_type, "flac");
+    EXPECT_EQ(readInt32Samples(back, &wave), original);
+    EXPECT_STREQ(wave.file_type, "wav");
+    EXPECT_EQ(wave.num_channel, 2);
+    EXPECT_EQ(wave.samp_rate, 44100.0);
+
+    // A raw input needs its format; text output by suffix.
+    const std::string text = folder.file("codes.txt");
+    EXPECT_NE(runTool("orvane-convert", {fixturePath("base/g711_codes.u8"), text}), 0);
+    ASSERT_EQ(runTool("orvane-convert", {"-t", "ulaw", "-r", "8000", fixturePath("base/g711_codes.u8"), text}), 0);
+    const std::vector<unsigned char> lines = fileBytes(text);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 256);
+}
+
+TEST(SoundTools, InfoPrintsWaveInformationAndTags)
+{
+    TempFolder folder;
+    const std::string report = folder.file("info.txt");
+    ASSERT_EQ(runTool("orvane-info", {fixturePath("plugins/tagged.flac")}, report), 0);
+    const std::vector<unsigned char> bytes = fileBytes(report);
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char *line : {"Plug-in: input_sndfile\n", "Type: flac (FLAC)\n", "Sample code: 16\n", "Channels: 1\n",
+                             "Sampling rate: 8000\n", "Length: 80 points", "Title: Morning Light\n",
+                             "Artist: The Testers\n", "Track: 7\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+    EXPECT_EQ(runTool("orvane-info", {folder.file("missing.wav")}, report), 1);
+    EXPECT_EQ(runTool("orvane-info", {}, report), 2);
+}
+
+} // namespace

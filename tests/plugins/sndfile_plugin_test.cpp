@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/wave_info.h"
+#include "tests/plugins/plugin_harness.h"
+
+namespace {
+
+// The reference samples that sox wrote: 24-bit little-endian.
+std::vector<int32_t> soxInt24(const char *name)
+{
+    const std::vector<unsigned char> bytes = fileBytes(fixturePath(name));
+    std::vector<int32_t> values(bytes.size() / 3);
+    for (size_t i = 0; i < values.size(); i++) {
+        const int32_t v = bytes[3 * i] | (bytes[3 * i + 1] << 8) | (bytes[3 * i + 2] << 16);
+        values[i] = v >= 0x800000 ? v - 0x1000000 : v;
+    }
+    return values;
+}
+
+std::vector<int16_t> soxInt16(const char *name)
+{
+    const std::vector<unsigned char> bytes = fileBytes(fixturePath(name));
+    std::vector<int16_t> values(bytes.size() / 2);
+    for (size_t i = 0; i < values.size(); i++) values[i] = (int16_t)(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    return values;
+}
+
+struct OpenedFormat {
+    int code = 0;
+    int channels = 0;
+    double rate = 0;
+    int64_t total = 0;
+    std::string type;
+};
+
+OpenedFormat formatOf(const DirectPlugin &reader)
+{
+    OpenedFormat f;
+    reader.rec()->get_samp_bit(reader.instance(), &f.code);
+    reader.rec()->get_num_channel(reader.instance(), &f.channels);
+    reader.rec()->get_samp_rate(reader.instance(), &f.rate);
+    f.total = reader.totalLength();
+    f.type = reader.rec()->file_type_list[reader.rec()->get_file_type(reader.instance())];
+    return f;
+}
+
+// Reads everything in calls of an awkward size, so that frames are torn.
+template <typename T> std::vector<T> readAll(const DirectPlugin &reader, int chunk)
+{
+    std::vector<T> values;
+    std::vector<T> buffer((size_t)chunk);
+    int32_t n;
+    while ((n = reader.read(buffer.data(), chunk)) > 0) values.insert(values.end(), buffer.begin(), buffer.begin() + n);
+    return values;
+}
+
+TEST(SndfilePlugins, LosslessFilesMadeBySoxReadBackEqual)
+{
+    const std::vector<int32_t> reference = soxInt24("plugins/stereo24.s24");
+    ASSERT_EQ(reference.size(), 2205u * 2);
+    for (const auto &[name, type] : {std::pair{"plugins/stereo24.flac", "flac"},
+                                     {"plugins/stereo24.aiff", "aiff"},
+                                     {"plugins/stereo24.wav", "wav"}}) {
+        SCOPED_TRACE(name);
+        DirectPlugin reader("input_sndfile");
+        ASSERT_TRUE(reader.ok());
+        EXPECT_EQ(reader.rec()->is_supported(fixturePath(name).c_str()), 1);
+        ASSERT_EQ(reader.open(fixturePath(name), "r"), 1);
+        const OpenedFormat f = formatOf(reader);
+        EXPECT_EQ(f.code, 24);
+        EXPECT_EQ(f.channels, 2);
+        EXPECT_EQ(f.rate, 44100.0);
+        EXPECT_EQ(f.total, (int64_t)reference.size());
+        EXPECT_EQ(f.type, type);
+        EXPECT_EQ(readAll<int32_t>(reader, 7), reference);
+        ASSERT_EQ(reader.seek(1000), 1);
+        int32_t pair[2] = {};
+        EXPECT_EQ(reader.read(pair, 2), 2);
+        EXPECT_EQ(pair[0], reference[2000]);
+        EXPECT_EQ(pair[1], reference[2001]);
+        EXPECT_EQ(reader.rec()->get_current_position(reader.instance()), 2002);
+    }
+}
+
+TEST(SndfilePlugins, OggVorbisReadsCloseToSoxDecoding)
+{
+    const std::vector<int16_t> reference = soxInt16("plugins/mono16_ogg.s16");
+    DirectPlugin reader("input_sndfile");
+    ASSERT_EQ(reader.open(fixturePath("plugins/mono16.ogg"), "r"), 1);
+    const OpenedFormat f = formatOf(reader);
+    EXPECT_EQ(f.code, 33);
+    EXPECT_EQ(f.type, "ogg");
+    EXPECT_EQ(f.rate, 22050.0);
+    const std::vector<float> values = readAll<float>(reader, 1000);
+    ASSERT_EQ(values.size(), reference.size());
+    double worst = 0;
+    for (size_t i = 0; i < values.size(); i++) worst = std::max(worst, std::fabs(values[i] - reference[i] / 32768.0));
+    EXPECT_LT(worst, 2e-4);
+}
+
+TEST(SndfilePlugins, TagsOfSoxAreSongInformation)
+{
+    DirectPlugin reader("input_sndfile");
+    ASSERT_EQ(reader.open(fixturePath("plugins/tagged.flac"), "r"), 1);
+    AxSongInfo song;
+    ASSERT_EQ(reader.rec()->get_song_info(reader.instance(), &song), 1);
+    EXPECT_STREQ(song.title, "Morning Light");
+    EXPECT_STREQ(song.artist, "The Testers");
+    EXPECT_STREQ(song.album, "Fixtures");
+    EXPECT_EQ(song.track, 7);
+    EXPECT_EQ(song.info_mask, AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK | AX_SONG_ALBUM_MASK | AX_SONG_TRACK_MASK);
+}
+
+struct WriteCase {
+    const char *file;
+    int code;
+};
+
+std::vector<unsigned char> samplesFor(int code, int count)
+{
+    std::vector<unsigned char> bytes;
+    auto put = [&bytes](const auto &values) {
+        const auto *p = reinterpret_cast<const unsigned char *>(values.data());
+        bytes.assign(p, p + values.size() * sizeof(values[0]));
+    };
+    std::vector<double> wave((size_t)count);
+    for (int i = 0; i < count; i++) wave[(size_t)i] = std::sin(i * 0.37) * 0.9;
+    wave[0] = -1.0;
+    if (code == 8 || code == 16) {
+        std::vector<int16_t> v;
+        for (double x : wave)
+            v.push_back((int16_t)(std::lround(x * (code == 8 ? 127 : 32767)) * (code == 8 ? 256 : 1)));
+        put(v);
+    } else if (code == 24 || code == 32) {
+        std::vector<int32_t> v;
+        for (double x : wave) v.push_back((int32_t)std::lround(x * (code == 24 ? 8388607.0 : 2147483647.0)));
+        put(v);
+    } else if (code == 33) {
+        std::vector<float> v(wave.begin(), wave.end());
+        put(v);
+    } else {
+        put(wave);
+    }
+    return bytes;
+}
+
+TEST(SndfilePlugins, WrittenFilesReadBackEqualInEveryLosslessFormat)
+{
+    TempFolder folder;
+    const WriteCase cases[] = {{"a.flac", 8},  {"a.flac", 16}, {"a.flac", 24}, {"a.aiff", 8}, {"a.aiff", 16},
+                               {"a.aiff", 24}, {"a.aiff", 32}, {"a.aiff", 33}, {"a.au", 16},  {"a.au", 64},
+                               {"a.caf", 33},  {"a.w64", 24},  {"a.rf64", 32}, {"a.wav", 8}};
+    const int channels = 3;
+    const int count = 301 * channels;
+    for (const WriteCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " code " << c.code);
+        const std::string file = folder.file(c.file);
+        std::vector<unsigned char> samples = samplesFor(c.code, count);
+        const int bytes = (int)(samples.size() / count);
+        {
+            DirectPlugin writer("output_sndfile");
+            ASSERT_TRUE(writer.ok());
+            EXPECT_EQ(writer.rec()->is_supported(file.c_str()), 1);
+            ASSERT_EQ(writer.configure(nullptr, c.code, channels, 32000.0), 1);
+            ASSERT_EQ(writer.open(file, "w"), 1);
+            // Calls that tear frames apart, as the host's fixed buffers do.
+            for (int done = 0; done < count;) {
+                const int n = std::min(count - done, 100);
+                ASSERT_EQ(writer.write(samples.data() + (size_t)done * bytes, n), n);
+                done += n;
+            }
+            ASSERT_EQ(writer.close(), 1);
+        }
+        DirectPlugin reader("input_sndfile");
+        ASSERT_EQ(reader.open(file, "r"), 1);
+        const OpenedFormat f = formatOf(reader);
+        EXPECT_EQ(f.code, c.code);
+        EXPECT_EQ(f.channels, channels);
+        EXPECT_EQ(f.rate, 32000.0);
+        ASSERT_EQ(f.total, count);
+        std::vector<unsigned char> back(samples.size());
+        EXPECT_EQ(reader.read(back.data(), count), count);
+        EXPECT_EQ(back, samples);
+    }
+}
+
+TEST(SndfilePlugins, LossyFormatsWrittenReadBackClose)
+{
+    TempFolder folder;
+    DirectPlugin lister("output_sndfile");
+    std::vector<std::string> writable;
+    for (int i = 0; lister.rec()->file_type_list[i] != nullptr; i++)
+        writable.push_back(lister.rec()->file_type_list[i]);
+    std::vector<float> source(24000);
+    for (size_t i = 0; i < source.size(); i++)
+        source[i] = 0.5f * (float)std::sin(2 * M_PI * 440.0 * (double)i / 48000.0);
+    for (const char *type : {"ogg", "opus", "mp3"}) {
+        if (std::find(writable.begin(), writable.end(), type) == writable.end()) continue;
+        SCOPED_TRACE(type);
+        const std::string file = folder.file((std::string("lossy.") + type).c_str());
+        {
+            DirectPlugin writer("output_sndfile");
+            ASSERT_EQ(writer.configure(nullptr, 33, 1, 48000.0), 1);
+            ASSERT_EQ(writer.open(file, "w"), 1);
+            EXPECT_EQ(writer.write(source.data(), (int)source.size()), (int)source.size());
+            ASSERT_EQ(writer.close(), 1);
+        }
+        DirectPlugin reader("input_sndfile");
+        ASSERT_EQ(reader.open(file, "r"), 1);
+        EXPECT_EQ(formatOf(reader).type, type);
+        const std::vector<float> back = readAll<float>(reader, 4096);
+        ASSERT_EQ(back.size(), source.size());
+        double worst = 0;
+        for (size_t i = 1000; i + 1000 < back.size(); i++)
+            worst = std::max(worst, (double)std::fabs(back[i] - source[i]));
+        EXPECT_LT(worst, 0.05);
+    }
+    DirectPlugin writer("output_sndfile");
+    ASSERT_EQ(writer.configure(nullptr, 33, 1, 44100.0), 1);
+    EXPECT_EQ(writer.open(folder.file("odd_rate.opus"), "w"), AX_PLUGIN_ERROR_SAMP_RATE);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("odd_rate.opus")));
+}
+
+TEST(SndfilePlugins, TagsRoundTripThroughFlac)
+{
+    TempFolder folder;
+    const std::string file = folder.file("tags.flac");
+    AxSongInfo song = {};
+    song.info_mask = AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK | AX_SONG_ALBUM_MASK | AX_SONG_GENRE_MASK |
+                     AX_SONG_RELEASE_MASK | AX_SONG_COMMENT_MASK | AX_SONG_COPYRIGHT_MASK | AX_SONG_TRACK_MASK;
+    strcpy(song.title, "Dawn \xe3\x81\x82");
+    strcpy(song.artist, "Someone");
+    strcpy(song.album, "Collected");
+    strcpy(song.genre, "Ambient");
+    strcpy(song.release, "2024");
+    strcpy(song.comment, "made in a test");
+    strcpy(song.copyright, "none");
+    song.track = 12;
+    {
+        DirectPlugin writer("output_sndfile");
+        ASSERT_EQ(writer.configure("flac", 16, 1, 8000.0), 1);
+        ASSERT_EQ(writer.rec()->set_song_info(writer.instance(), &song), 1);
+        ASSERT_EQ(writer.open(file, "w"), 1);
+        int16_t data[16] = {1, 2, 3};
+        EXPECT_EQ(writer.write(data, 16), 16);
+        ASSERT_EQ(writer.close(), 1);
+    }
+    DirectPlugin reader("input_sndfile");
+    ASSERT_EQ(reader.open(file, "r"), 1);
+    AxSongInfo back;
+    ASSERT_EQ(reader.rec()->get_song_info(reader.instance(), &back), 1);
+    EXPECT_EQ(memcmp(&back, &song, sizeof song), 0);
+    EXPECT_STREQ(back.title, song.title);
+}
+
+TEST(SndfilePlugins, WriterRefusesWhatTheFormatCannotHold)
+{
+    TempFolder folder;
+    DirectPlugin writer("output_sndfile");
+    ASSERT_EQ(writer.configure(nullptr, 33, 1, 8000.0), 1);
+    EXPECT_EQ(writer.open(folder.file("float.flac"), "w"), AX_PLUGIN_ERROR_SAMP_BIT);
+    EXPECT_EQ(writer.open(folder.file("unknown.xyz"), "w"), AX_PLUGIN_ERROR_FILE_TYPE);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("float.flac")));
+    for (const char *name : {"x.flac", ".flac", "/a/b.AIFF", "x.ogg"})
+        EXPECT_EQ(writer.rec()->is_supported(name), 1) << name;
+    for (const char *name : {"x.txt", "flac", "x.raw"}) EXPECT_EQ(writer.rec()->is_supported(name), 0) << name;
+
+    DirectPlugin reader("input_sndfile");
+    EXPECT_EQ(reader.rec()->is_supported(fixturePath("base/g711_codes.u8").c_str()), 0);
+    EXPECT_EQ(reader.rec()->is_supported(folder.file("missing.flac").c_str()), 0);
+    EXPECT_EQ(reader.rec()->is_supported("-"), 0);
+    EXPECT_EQ(reader.rec()->is_supported("/dev/null"), 0);
+    EXPECT_EQ(reader.rec()->header.priority, 1u);
+    EXPECT_STREQ(reader.rec()->header.id, writer.rec()->header.id);
+}
+
+TEST(SndfilePlugins, TypeListsFollowTheInstalledLibrary)
+{
+    DirectPlugin reader("input_sndfile");
+    DirectPlugin writer("output_sndfile");
+    std::vector<std::string> read_types;
+    for (int i = 0; reader.rec()->file_type_list[i] != nullptr; i++)
+        read_types.push_back(reader.rec()->file_type_list[i]);
+    for (const char *type : {"aiff", "au", "flac", "ogg", "caf", "w64", "rf64", "sndfile"}) {
+        EXPECT_NE(std::find(read_types.begin(), read_types.end(), type), read_types.end()) << type;
+    }
+    EXPECT_EQ(read_types.back(), "sndfile");
+    for (int i = 0; writer.rec()->file_type_list[i] != nullptr; i++) {
+        EXPECT_NE(strcmp(writer.rec()->file_type_list[i], "sndfile"), 0);
+        EXPECT_NE(writer.rec()->file_desc_list[i], nullptr);
+    }
+}
+
+} // namespace

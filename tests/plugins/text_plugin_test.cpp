@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/plugins/plugin_harness.h"
+
+namespace {
+
+std::string textOf(const std::string &path)
+{
+    std::vector<unsigned char> bytes = fileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void writeText(const std::string &path, const std::string &text)
+{
+    FILE *fp = fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fputs(text.c_str(), fp);
+    fclose(fp);
+}
+
+template <typename T> void writeThroughText(const std::string &file, const char *type, int code, int channels,
+                                            double rate, std::vector<T> values)
+{
+    DirectPlugin writer("output_text");
+    ASSERT_TRUE(writer.ok());
+    ASSERT_EQ(writer.configure(type, code, channels, rate), 1);
+    ASSERT_EQ(writer.open(file, "w"), 1);
+    // Two calls that split a point: the writer keeps the torn half.
+    const int first = (int)values.size() / 2 + 1;
+    EXPECT_EQ(writer.write(values.data(), first), first);
+    EXPECT_EQ(writer.write(values.data() + first, (int)values.size() - first), (int)values.size() - first);
+    ASSERT_EQ(writer.close(), 1);
+}
+
+template <typename T> std::vector<T> readThroughText(const std::string &file, const char *type, int code, int channels)
+{
+    DirectPlugin reader("input_text");
+    std::vector<T> values;
+    if (reader.configure(type, code, channels, 8000.0) != 1 || reader.open(file, "r") != 1) return values;
+    values.resize((size_t)reader.totalLength());
+    if (reader.read(values.data(), (int)values.size()) != (int)values.size()) values.clear();
+    return values;
+}
+
+TEST(TextPlugins, WrittenSamplesReadBackEqualWithEveryLeadingColumn)
+{
+    TempFolder folder;
+    const std::string file = folder.file("points.txt");
+    for (const char *type : {"text", "time", "freq"}) {
+        SCOPED_TRACE(type);
+        const std::vector<int16_t> shorts = {-32768, 32767, 0, -1, 123, -456};
+        writeThroughText(file, type, 16, 2, 44100.0, shorts);
+        EXPECT_EQ(readThroughText<int16_t>(file, type, 16, 2), shorts);
+
+        const std::vector<int32_t> longs = {-8388608, 8388607, 1, -1, 65536, 0};
+        writeThroughText(file, type, 24, 3, 48000.0, longs);
+        EXPECT_EQ(readThroughText<int32_t>(file, type, 24, 3), longs);
+
+        const std::vector<float> floats = {0.1f, -1.0f, 1e-30f, 3.40282347e38f};
+        writeThroughText(file, type, 33, 1, 8000.0, floats);
+        EXPECT_EQ(readThroughText<float>(file, type, 33, 1), floats);
+
+        const std::vector<double> doubles = {0.1, -1.0 / 3.0, 1e-300, 2.5e300};
+        writeThroughText(file, type, 64, 2, 8000.0, doubles);
+        EXPECT_EQ(readThroughText<double>(file, type, 64, 2), doubles);
+    }
+}
+
+TEST(TextPlugins, LeadingColumnHoldsTimeOrFrequencyOfEachPoint)
+{
+    TempFolder folder;
+    const std::string file = folder.file("columns.txt");
+    writeThroughText(file, "time", 16, 2, 4.0, std::vector<int16_t>{1, -2, 3, 4, 5, 6});
+    EXPECT_EQ(textOf(file), "0\t1\t-2\n0.25\t3\t4\n0.5\t5\t6\n");
+    writeThroughText(file, "freq", 16, 1, 8000.0, std::vector<int16_t>{7, 8, 9});
+    EXPECT_EQ(textOf(file), "0\t7\n2000\t8\n4000\t9\n");
+    writeThroughText(file, "text", 16, 1, 8000.0, std::vector<int16_t>{7, 8});
+    EXPECT_EQ(textOf(file), "7\n8\n");
+}
+
+TEST(TextPlugins, ReaderFollowsTheTextLineGrammar)
+{
+    TempFolder folder;
+    const std::string file = folder.file("hand.txt");
+    writeText(file, "# recorded by hand\r\n"
+                    "time left right\n"
+                    "\n"
+                    "0.0  100 -100   # first\n"
+                    "0.5\t200\\\n"
+                    " -200\n"
+                    "1.0 300\n");
+    EXPECT_EQ(readThroughText<int16_t>(file, "time", 16, 2), (std::vector<int16_t>{100, -100, 200, -200, 300, 0}));
+    EXPECT_EQ(readThroughText<double>(file, "text", 64, 1), (std::vector<double>{0.0, 0.5, 1.0}));
+    // Values beyond the code's range saturate.
+    writeText(file, "70000\n-70000\n1e12\n");
+    EXPECT_EQ(readThroughText<int16_t>(file, "text", 16, 1), (std::vector<int16_t>{32767, -32768, 32767}));
+}
+
+TEST(TextPlugins, SeekTakesSamplePointsAndTheReaderClaimsNoFile)
+{
+    TempFolder folder;
+    const std::string file = folder.file("seek.txt");
+    writeText(file, "1 2\n3 4\n5 6\n");
+    DirectPlugin reader("input_text");
+    ASSERT_EQ(reader.configure("text", 16, 2, 8000.0), 1);
+    ASSERT_EQ(reader.open(file, "r"), 1);
+    EXPECT_EQ(reader.totalLength(), 6);
+    ASSERT_EQ(reader.seek(2), 1);
+    int16_t pair[2] = {};
+    EXPECT_EQ(reader.read(pair, 2), 2);
+    EXPECT_EQ(pair[0], 5);
+    EXPECT_EQ(pair[1], 6);
+    EXPECT_EQ(reader.read(pair, 2), 0);
+    EXPECT_EQ(reader.seek(4), 0);
+    EXPECT_EQ(reader.rec()->is_supported(file.c_str()), 0);
+
+    DirectPlugin writer("output_text");
+    EXPECT_EQ(writer.rec()->is_supported("a.TXT"), 1);
+    EXPECT_EQ(writer.rec()->is_supported("a.raw"), 0);
+    EXPECT_STREQ(writer.rec()->header.id, reader.rec()->header.id);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// orvane-convert: converts a sound file into another format through the
+// I/O plug-ins: any file a reader takes to any format a writer makes,
+// chosen by the output's suffix or by name.
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "audio/io_plugin.h"
+#include "audio/wave_info.h"
+#include "tools/sound_open.h"
+
+namespace {
+
+const int kChunkPoints = 4096;
+
+struct ConvertRequest {
+    SoundFileRequest input;
+    const char *output_plugin = nullptr;
+    const char *output_type = nullptr;
+    int output_code = 0;
+};
+
+void printUsage(FILE *stream)
+{
+    fprintf(stream, "usage: orvane-convert [options] input output\n"
+                    "  -P NAME    write with this plug-in (default: the one that claims the output's suffix)\n"
+                    "  -T TYPE    file type of the output (default: the writer's choice for the suffix)\n"
+                    "  -B CODE    sample code of the output: 8, 16, 24, 32, 33 (float), 64 (double)\n"
+                    "  -p NAME    read with this plug-in (default: the one that claims the input)\n"
+                    "  -t TYPE    file type for inputs no plug-in claims: raw, swap, little, big, ulaw,\n"
+                    "             alaw, text, time, freq\n"
+                    "  -b CODE    sample code of such an input\n"
+                    "  -c COUNT   number of channels of such an input\n"
+                    "  -r RATE    sampling rate of such an input in Hz\n"
+                    "  -h         this help\n");
+}
+
+// Bytes of one sample as the plug-in exchanges it.
+int exchangedBytes(AxPlugin *plugin, int code)
+{
+    if (code <= 16) return 2;
+    if (code <= 32) return 4;
+    if (code == 33 && axTestPluginFlags(plugin, AX_IO_PLUGIN_FLAG_FLOAT_DATA)) return 4;
+    return 8;
+}
+
+bool sameExchange(AxPlugin *in, int in_code, AxPlugin *out, int out_code)
+{
+    if (in_code != out_code) return false;
+    return exchangedBytes(in, in_code) == exchangedBytes(out, out_code);
+}
+
+bool copySamples(AxPlugin *in, AxPlugin *out, int code, int channels)
+{
+    const int length = kChunkPoints * channels;
+    std::vector<unsigned char> buffer((size_t)length * (size_t)exchangedBytes(in, code));
+    int n;
+    while ((n = axReadPlugin(in, buffer.data(), length)) > 0) {
+        if (axWritePlugin(out, buffer.data(), n) != n) return false;
+    }
+    return n == 0;
+}
+
+bool convertSamples(AxPlugin *in, AxPlugin *out, int channels)
+{
+    const int length = kChunkPoints * channels;
+    std::vector<double> buffer((size_t)length);
+    int n;
+    while ((n = axReadPluginDouble(in, buffer.data(), length)) > 0) {
+        if (axWritePluginDouble(out, buffer.data(), n) != n) return false;
+    }
+    return n == 0;
+}
+
+int convert(const char *input, const char *output, const ConvertRequest &request)
+{
+    AxWaveInfo in_wave;
+    AxSongInfo song;
+    axInitSongInfoV2(&song);
+    int error = 1;
+    AxPlugin *in = openSoundForReading(input, request.input, &in_wave, &song, &error);
+    if (in == nullptr) {
+        fprintf(stderr, "orvane-convert: %s: %s\n", input, openErrorMessage(error));
+        return 1;
+    }
+    AxWaveInfo out_wave;
+    axInitWaveInfo(&out_wave);
+    if (request.output_type != nullptr) {
+        snprintf(out_wave.file_type, sizeof out_wave.file_type, "%s", request.output_type);
+    }
+    out_wave.samp_bit = request.output_code > 0 ? request.output_code : in_wave.samp_bit;
+    out_wave.num_channel = in_wave.num_channel;
+    out_wave.samp_rate = in_wave.samp_rate;
+    out_wave.length = in_wave.length;
+    AxPlugin *out = axOpenFilePlugin(request.output_plugin, output, "w", AX_DEVICE_TYPE_FILE, &out_wave, &song, nullptr,
+                                     nullptr, &error);
+    if (out == nullptr) {
+        fprintf(stderr, "orvane-convert: %s: %s\n", output, openErrorMessage(error));
+        axCloseFilePlugin(in);
+        return 1;
+    }
+    const bool moved = sameExchange(in, in_wave.samp_bit, out, out_wave.samp_bit)
+                           ? copySamples(in, out, in_wave.samp_bit, in_wave.num_channel)
+                           : convertSamples(in, out, in_wave.num_channel);
+    axCloseFilePlugin(in);
+    if (!moved) {
+        // Freeing the writer without its close leaves the output untouched.
+        axFreePlugin(out);
+        fprintf(stderr, "orvane-convert: %s: the samples could not be converted\n", output);
+        return 1;
+    }
+    if (axCloseFilePlugin(out) != 1) {
+        fprintf(stderr, "orvane-convert: %s: the file could not be written\n", output);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ConvertRequest request;
+    int option;
+    while ((option = getopt(argc, argv, "P:T:B:p:t:b:c:r:h")) != -1) {
+        bool ok = true;
+        switch (option) {
+        case 'P': request.output_plugin = optarg; break;
+        case 'T': request.output_type = optarg; break;
+        case 'B': ok = parseCountOption(optarg, &request.output_code); break;
+        case 'p': request.input.plugin = optarg; break;
+        case 't': request.input.file_type = optarg; break;
+        case 'b': ok = parseCountOption(optarg, &request.input.samp_bit); break;
+        case 'c': ok = parseCountOption(optarg, &request.input.num_channel); break;
+        case 'r': ok = parseRateOption(optarg, &request.input.samp_rate); break;
+        case 'h': printUsage(stdout); return 0;
+        default: printUsage(stderr); return 2;
+        }
+        if (!ok) {
+            fprintf(stderr, "orvane-convert: bad value for -%c: %s\n", option, optarg);
+            return 2;
+        }
+    }
+    if (argc - optind != 2) {
+        printUsage(stderr);
+        return 2;
+    }
+    const int status = convert(argv[optind], argv[optind + 1], request);
+    axCleanupPlugins();
+    return status;
+}
