@@ -11,8 +11,6 @@
 
 namespace axvec {
 
-template <class V> bool isEmpty(const V *x) { return x == nullptr || x->length <= 0; }
-
 // The modulus of (a, b); the float and integer members form it in double
 // precision.
 template <class V> double modulusOf(Elem<V> a, Elem<V> b)

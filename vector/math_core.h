@@ -12,6 +12,8 @@
 
 namespace axvec {
 
+template <class V> bool isEmpty(const V *x) { return x == nullptr || x->length <= 0; }
+
 // A double result in the element type: integers truncate toward zero and
 // saturate (not-a-number gives 0).
 template <class V> Elem<V> truncStore(double value)
