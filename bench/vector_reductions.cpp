@@ -32,10 +32,7 @@ std::vector<double> sourceValues(int n, double offset)
     return v;
 }
 
-void finish(benchmark::State &state, int n)
-{
-    state.SetItemsProcessed(state.iterations() * (int64_t)n);
-}
+void finish(benchmark::State &state, int n) { state.SetItemsProcessed(state.iterations() * (int64_t)n); }
 
 void SquareSum(benchmark::State &state)
 {

@@ -13,10 +13,7 @@ namespace axvec {
 
 // The modulus of (a, b); the float and integer members form it in double
 // precision.
-template <class V> double modulusOf(Elem<V> a, Elem<V> b)
-{
-    return std::sqrt((double)a * a + (double)b * b);
-}
+template <class V> double modulusOf(Elem<V> a, Elem<V> b) { return std::sqrt((double)a * a + (double)b * b); }
 
 template <class V> Elem<V> absValue(Elem<V> a)
 {
@@ -43,7 +40,7 @@ template <class V> void absolute(V *x)
 template <class V> Elem<V> squareOf(Elem<V> a, Elem<V> b)
 {
     if constexpr (isInteger<V>)
-        return saturate<Elem<V>>((int64_t)a * a + (int64_t)b * b);
+        return saturate<Elem<V>>(saturatingAdd((int64_t)a * a, (int64_t)b * b));
     else
         return a * a + b * b;
 }
@@ -236,7 +233,8 @@ template <class V> void elementExtreme(V *x, V *y, bool larger)
 
 template <class V, class S> void scalarExtreme(V *x, S v, bool larger)
 {
-    if (isEmpty(x) || offerInPlace(x, larger ? slotOf("scmax") : slotOf("scmin"), x->length, (double)v)) return;
+    if (isEmpty(x) || offerInPlace(x, larger ? slotOf("scmax") : slotOf("scmin"), x->length, (double)v))
+        return;
     HostChange<V> host(x);
     Elem<V> *a = x->data, w = (Elem<V>)v;
     if (larger)

@@ -259,7 +259,7 @@ template <class V> void complexDot(V *x, V *y, Sum<V> *re_out, Sum<V> *im_out)
 
 template <class V> Elem<V> extreme(V *x, int *index_out, bool largest)
 {
-    if (!largest && !isInteger<V>) axDebug(100, memberName<V>("dvmin"), "in\n");
+    if (!largest && !isInteger<V>) axDebug(100, isSingle<V> ? "fvmin" : "dvmin", "in\n");
     if (x == nullptr) {
         if (index_out != nullptr) *index_out = -1;
         return 0;
@@ -359,7 +359,8 @@ template <class V> Norm<V> variance(V *x, Norm<V> *mean_out)
 template <class V> int zeroCrossings(V *x, int direction)
 {
     if (x == nullptr) return 0;
-    if (void *fn = offerSlot(x, slotOf("zerocross"))) return callSlot<int>(fn, x->instance, x->length, direction);
+    if (void *fn = offerSlot(x, slotOf("zerocross")))
+        return callSlot<int>(fn, x->instance, x->length, direction);
     if (x->length < 2) return 0;
     bringUpToDate(x);
     int count = 0, last_sign = 0;

@@ -194,7 +194,8 @@ template <class V> void toDecibels(V *x, Db db)
         a[i] = factor * std::log10(v);
     }
     if (floored)
-        axWarning("warning: %s: log of zero\n", memberName<V>(db == Db::amplitude ? "dvdecibela" : "dvdecibelp"));
+        axWarning("warning: %s: log of zero\n",
+                  memberName<V>(db == Db::amplitude ? "dvdecibela" : "dvdecibelp"));
 }
 
 template <class V> void fromDecibels(V *x, Db db)

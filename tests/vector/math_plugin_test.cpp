@@ -84,10 +84,10 @@ struct Served {
     bool real_only;
 };
 const Served served[] = {
-    {"abs", (void *)slotAbs, false},         {"angle", (void *)slotAngle, false},
-    {"elmax", (void *)slotElmax, true},      {"sum", (void *)slotSum, false},
-    {"dot", (void *)slotDot, true},          {"maxfunc", (void *)slotMaxfunc, true},
-    {"sort", (void *)slotSort, true},        {"zerocross", (void *)slotZerocross, true},
+    {"abs", (void *)slotAbs, false},    {"angle", (void *)slotAngle, false},
+    {"elmax", (void *)slotElmax, true}, {"sum", (void *)slotSum, false},
+    {"dot", (void *)slotDot, true},     {"maxfunc", (void *)slotMaxfunc, true},
+    {"sort", (void *)slotSort, true},   {"zerocross", (void *)slotZerocross, true},
 };
 
 void *getFunc(void *, char type, int cplx_flag, const char *name)
@@ -161,8 +161,8 @@ void *coreHostArea(AxPlugin *p) { return mockOf(p)->host_area; }
 int coreSearch(AxPluginTest, void *) { return 0; }
 char *coreSearchFile(int *, AxPluginTest, void *) { return nullptr; }
 
-const AxVectorPluginCore core = {coreLoad,   coreFree,     coreEqType,        coreInitInstance,
-                                 coreRecord, coreInstance, coreAllocHostArea, coreHostArea,
+const AxVectorPluginCore core = {coreLoad,   coreFree,      coreEqType,        coreInitInstance,
+                                 coreRecord, coreInstance,  coreAllocHostArea, coreHostArea,
                                  coreSearch, coreSearchFile};
 
 class MathFrame : public ::testing::Test {

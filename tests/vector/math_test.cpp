@@ -107,7 +107,12 @@ TEST(InPlaceMaths, IntegerResultsSaturate)
     LVector *prod = lvec({65536, 65536, -1, 0});
     lvcumprod(prod);
     EXPECT_EQ(re(prod), (std::vector<double>{65536, INT32_MAX, -INT32_MAX, 0}));
-    LVector *cprod = complexOf<LVector, int32_t>(xlvrialloc, {{INT32_MIN, INT32_MAX}, {INT32_MIN, INT32_MIN}});
+    LVector *lsq = complexOf<LVector, int32_t>(xlvrialloc, {{INT32_MIN, INT32_MIN}});
+    lvsquare(lsq);
+    EXPECT_EQ(lsq->data[0], INT32_MAX);
+    xlvfree(lsq);
+    LVector *cprod =
+        complexOf<LVector, int32_t>(xlvrialloc, {{INT32_MIN, INT32_MAX}, {INT32_MIN, INT32_MIN}});
     lvcumprod(cprod);
     EXPECT_EQ(cprod->data[1], INT32_MAX);
     EXPECT_EQ(cprod->imag[1], INT32_MAX);

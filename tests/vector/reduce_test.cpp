@@ -64,8 +64,26 @@ double clamp32(double v) { return std::clamp(v, (double)INT32_MIN, (double)INT32
 
 // Columns of a real case, in the fixture's order.
 enum RealColumn {
-    kSum, kSqsum, kAbssum, kProd, kMax, kImax, kMin, kImin, kNormM2, kNormM1, kNorm0, kNorm1, kNorm2, kNorm3,
-    kVar, kMean, kStd, kZc, kZcUp, kZcDown
+    kSum,
+    kSqsum,
+    kAbssum,
+    kProd,
+    kMax,
+    kImax,
+    kMin,
+    kImin,
+    kNormM2,
+    kNormM1,
+    kNorm0,
+    kNorm1,
+    kNorm2,
+    kNorm3,
+    kVar,
+    kMean,
+    kStd,
+    kZc,
+    kZcUp,
+    kZcDown
 };
 
 template <class V, class E> V *fromValues(V *(*make)(const E *, int), const std::vector<double> &values)
@@ -95,7 +113,8 @@ TEST(Reductions, RealCasesMatchNumpy)
         EXPECT_EQ(dvmin(x, &index), r[kMin]);
         EXPECT_EQ(index, r[kImin]);
         const int ps[] = {-2, -1, 0, 1, 2, 3};
-        for (int k = 0; k < 6; k++) expectClose(dvnorm(x, ps[k]), r[kNormM2 + k], 1e-12, "norm " + std::to_string(ps[k]));
+        for (int k = 0; k < 6; k++)
+            expectClose(dvnorm(x, ps[k]), r[kNormM2 + k], 1e-12, "norm " + std::to_string(ps[k]));
         double mean = 0;
         expectClose(dvvar(x, &mean), r[kVar], 1e-12, "var");
         expectClose(mean, r[kMean], 1e-12, "mean");
@@ -157,8 +176,20 @@ TEST(Reductions, IntegerCasesMatchNumpyAndSaturate)
 }
 
 enum ComplexColumn {
-    kCSum, kCIsum, kCSqsum, kCAbssum, kCProdRe, kCProdIm, kCNormM1, kCNorm1, kCNorm2, kCNorm3, kCVar, kCMean,
-    kCDotRe, kCDotIm
+    kCSum,
+    kCIsum,
+    kCSqsum,
+    kCAbssum,
+    kCProdRe,
+    kCProdIm,
+    kCNormM1,
+    kCNorm1,
+    kCNorm2,
+    kCNorm3,
+    kCVar,
+    kCMean,
+    kCDotRe,
+    kCDotIm
 };
 
 TEST(Reductions, ComplexCasesMatchNumpy)
@@ -221,12 +252,14 @@ TEST(Reductions, DocumentedValues)
     EXPECT_EQ(dvmin(low, &index), 0);
     EXPECT_EQ(index, 1);
     EXPECT_EQ(dvisum(x), 0);
-    FVector *fc = complexOf<FVector, float>(xfvrialloc, {{1, 2}}), *fd = complexOf<FVector, float>(xfvrialloc, {{3, 4}});
+    FVector *fc = complexOf<FVector, float>(xfvrialloc, {{1, 2}}),
+            *fd = complexOf<FVector, float>(xfvrialloc, {{3, 4}});
     float fre = 0, fim = 0;
     fvcplxdot(fc, fd, &fre, &fim);
     EXPECT_EQ(fre, 11);
     EXPECT_EQ(fim, 2);
-    LVector *lc = complexOf<LVector, int32_t>(xlvrialloc, {{1, 2}}), *ld = complexOf<LVector, int32_t>(xlvrialloc, {{3, 4}});
+    LVector *lc = complexOf<LVector, int32_t>(xlvrialloc, {{1, 2}}),
+            *ld = complexOf<LVector, int32_t>(xlvrialloc, {{3, 4}});
     int32_t lre = 0, lim = 0;
     lvcplxdot(lc, ld, &lre, &lim);
     EXPECT_EQ(lre, 11);
@@ -374,7 +407,8 @@ void complexDotOfDifferentLengths()
 TEST(DotProducts, DifferentLengthsEndTheProcess)
 {
     EXPECT_EXIT(dotOfDifferentLengths(), testing::ExitedWithCode(1), "dvdot: vector length must agree");
-    EXPECT_EXIT(complexDotOfDifferentLengths(), testing::ExitedWithCode(1), "lvcplxdot: vector length must agree");
+    EXPECT_EXIT(complexDotOfDifferentLengths(), testing::ExitedWithCode(1),
+                "lvcplxdot: vector length must agree");
 }
 
 TEST(Peaks, LargestValuesAndPeaksKeepTheirDistance)

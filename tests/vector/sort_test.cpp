@@ -87,7 +87,8 @@ TEST(Sorting, RealCasesMatchNumpyOverTheElementTypes)
         FVector *f = fromValues<FVector, float>(xfvfromarray, c.values);
         EXPECT_EQ(fvmedian(f), (float)c.median);
         expectSame(re(f), c.sorted, "fvsort");
-        bool finite = std::all_of(c.values.begin(), c.values.end(), [](double v) { return std::isfinite(v); });
+        bool finite =
+            std::all_of(c.values.begin(), c.values.end(), [](double v) { return std::isfinite(v); });
         if (finite) {
             LVector *l = fromValues<LVector, int32_t>(xlvfromarray, c.values);
             SVector *s = fromValues<SVector, int16_t>(xsvfromarray, c.values);

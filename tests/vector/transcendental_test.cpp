@@ -55,9 +55,9 @@ struct Function {
 };
 // In the fixture's column order.
 const Function kFunctions[kNumFunctions] = {
-    {"cos", dvcos, fvcos},    {"sin", dvsin, fvsin},    {"tan", dvtan, fvtan},       {"cosh", dvcosh, fvcosh},
-    {"sinh", dvsinh, fvsinh}, {"tanh", dvtanh, fvtanh}, {"acos", dvacos, fvacos},    {"asin", dvasin, fvasin},
-    {"atan", dvatan, fvatan}, {"exp", dvexp, fvexp},    {"log", dvlog, fvlog},       {"log10", dvlog10, fvlog10},
+    {"cos", dvcos, fvcos},    {"sin", dvsin, fvsin},    {"tan", dvtan, fvtan},    {"cosh", dvcosh, fvcosh},
+    {"sinh", dvsinh, fvsinh}, {"tanh", dvtanh, fvtanh}, {"acos", dvacos, fvacos}, {"asin", dvasin, fvasin},
+    {"atan", dvatan, fvatan}, {"exp", dvexp, fvexp},    {"log", dvlog, fvlog},    {"log10", dvlog10, fvlog10},
 };
 
 // All points in one vector per function: the relative error of each result
@@ -97,10 +97,14 @@ TEST(ComplexFunctions, DocumentedPoints)
         std::complex<double> z, w;
     };
     const Case cases[] = {
-        {dvtan, {0.5, 0.5}, {0.403896, 0.564083}},   {dvtanh, {0.5, 0.5}, {0.564083, 0.403896}},
-        {dvacos, {0.5, 0.5}, {1.118518, -0.530638}}, {dvasin, {0.5, 0.5}, {0.452278, 0.530638}},
-        {dvatan, {0.5, 0.5}, {0.553574, 0.402359}},  {dvasin, {0.5, 0}, {kPi / 6, 0}},
-        {dvexp, {0, kPi}, {-1, 0}},                  {dvlog, {-1, 0}, {0, kPi}},
+        {dvtan, {0.5, 0.5}, {0.403896, 0.564083}},
+        {dvtanh, {0.5, 0.5}, {0.564083, 0.403896}},
+        {dvacos, {0.5, 0.5}, {1.118518, -0.530638}},
+        {dvasin, {0.5, 0.5}, {0.452278, 0.530638}},
+        {dvatan, {0.5, 0.5}, {0.553574, 0.402359}},
+        {dvasin, {0.5, 0}, {kPi / 6, 0}},
+        {dvexp, {0, kPi}, {-1, 0}},
+        {dvlog, {-1, 0}, {0, kPi}},
     };
     for (const auto &c : cases) {
         DVector *x = cvec({c.z});
