@@ -188,10 +188,13 @@ template <class V> Sum<V> complexProduct(V *x, Sum<V> *im_out)
 
 // ---- dot products ----
 
-[[noreturn]] inline void lengthsMustAgree(const char *name)
+// Vectors of different lengths are refused with a message; the library never
+// ends the process over a caller's mistake.
+inline bool lengthsAgree(int x_length, int y_length, const char *name)
 {
+    if (x_length == y_length) return true;
     errorLine("%s: vector length must agree\n", name);
-    std::exit(1);
+    return false;
 }
 
 template <class V> bool bothUseInstances(V *x, V *y) { return usesInstance(x) && usesInstance(y); }
@@ -206,7 +209,7 @@ template <class V> Acc<V> realDot(const V *x, const V *y)
 template <class V> Sum<V> dot(V *x, V *y)
 {
     if (x == nullptr || y == nullptr) return 0;
-    if (x->length != y->length) lengthsMustAgree(memberName<V>("dvdot"));
+    if (!lengthsAgree(x->length, y->length, memberName<V>("dvdot"))) return 0;
     if (bothUseInstances(x, y)) {
         if (void *fn = listSlot(x, x->imag != nullptr, slotOf("dot")))
             return fromSlot<Sum<V>>(callSlot<double>(fn, x->instance, y->instance, x->length));
@@ -235,7 +238,11 @@ template <class V> void complexDot(V *x, V *y, Sum<V> *re_out, Sum<V> *im_out)
         *im_out = 0;
         return;
     }
-    if (x->length != y->length) lengthsMustAgree(memberName<V>("dvcplxdot"));
+    if (!lengthsAgree(x->length, y->length, memberName<V>("dvcplxdot"))) {
+        *re_out = 0;
+        *im_out = 0;
+        return;
+    }
     if (x->imag == nullptr && y->imag == nullptr) {
         *re_out = dot(x, y);
         *im_out = 0;

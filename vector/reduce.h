@@ -42,9 +42,9 @@ float fvriprod(FVector *x, float *im_out);
 int32_t lvriprod(LVector *x, int32_t *im_out);
 int32_t svriprod(SVector *x, int32_t *im_out);
 
-// Sum of the products of the real parts. Vectors of different lengths end
-// the process with status 1 after "dvdot: vector length must agree"; a
-// NULL operand gives 0.
+// Sum of the products of the real parts. Vectors of different lengths give
+// 0 after the message "dvdot: vector length must agree"; a NULL operand
+// gives 0.
 double dvdot(DVector *x, DVector *y);
 float fvdot(FVector *x, FVector *y);
 int32_t lvdot(LVector *x, LVector *y);

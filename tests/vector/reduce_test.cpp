@@ -391,24 +391,22 @@ TEST(ZeroCrossings, ThroughAnExactZeroCount)
     xlvfree(l);
 }
 
-void dotOfDifferentLengths()
+TEST(DotProducts, DifferentLengthsAreRefusedWithAMessage)
 {
+    ErrorCapture capture;
     DVector *x = vec({1, 2, 3}), *y = vec({1, 2, 3, 4});
-    dvdot(x, y);
-}
-
-void complexDotOfDifferentLengths()
-{
-    LVector *x = lvec({1}), *y = lvec({});
-    int32_t re, im;
-    lvcplxdot(x, y, &re, &im);
-}
-
-TEST(DotProducts, DifferentLengthsEndTheProcess)
-{
-    EXPECT_EXIT(dotOfDifferentLengths(), testing::ExitedWithCode(1), "dvdot: vector length must agree");
-    EXPECT_EXIT(complexDotOfDifferentLengths(), testing::ExitedWithCode(1),
-                "lvcplxdot: vector length must agree");
+    EXPECT_EQ(dvdot(x, y), 0.0);
+    EXPECT_NE(capture.take().find("dvdot: vector length must agree"), std::string::npos);
+    LVector *a = lvec({1}), *b = lvec({});
+    int32_t re = 7, im = 7;
+    lvcplxdot(a, b, &re, &im);
+    EXPECT_EQ(re, 0);
+    EXPECT_EQ(im, 0);
+    EXPECT_NE(capture.take().find("lvcplxdot: vector length must agree"), std::string::npos);
+    xdvfree(x);
+    xdvfree(y);
+    xlvfree(a);
+    xlvfree(b);
 }
 
 TEST(Peaks, LargestValuesAndPeaksKeepTheirDistance)
