@@ -14,6 +14,8 @@
 #include "vector/transcendental.h"
 #include "vector/operator_core.h"
 #include "vector/plugin_hook.h"
+#include "vector/reduce.h"
+#include "vector/sort.h"
 
 namespace axvec {
 namespace {
@@ -72,6 +74,14 @@ V *randomVector(AxPlugin *plugin, int n, int unlock_flag, void (*fill)(V *, P...
 {
     V *r = allocUl<V>(plugin, n, unlock_flag);
     if (r != nullptr) fill(r, static_cast<P>(args)...);
+    return r;
+}
+
+template <class V, class M, class R> V *medianCopy(V *x, M *m, R (*median)(V *))
+{
+    if (m == nullptr) return nullptr;
+    V *r = cloneOf(x);
+    *m = r != nullptr && r->length > 0 ? (M)median(r) : M(0);
     return r;
 }
 
@@ -187,7 +197,10 @@ template <bool largest, class V> LVector *extremes(V *x, int count, int dist, un
     LVector *r = xlvallocul(x->plugin, count, 0);
     if (r == nullptr) return nullptr;
     bringUpToDate(x);
-    r->length = searchExtremes<largest>(x, r->data, count, dist, flags);
+    if constexpr (largest && std::is_same_v<V, DVector>)
+        r->length = dvnmax(r, x, dist, (int)flags);
+    else
+        r->length = searchExtremes<largest>(x, r->data, count, dist, flags);
     if (!x->locked) lvunlock(r);
     return r;
 }
@@ -324,3 +337,16 @@ LVector *xdvnmin(DVector *x, int count, int dist, unsigned int flags) { return e
 LVector *xfvnmin(FVector *x, int count, int dist, unsigned int flags) { return extremes<false>(x, count, dist, flags); }
 LVector *xlvnmin(LVector *x, int count, int dist, unsigned int flags) { return extremes<false>(x, count, dist, flags); }
 LVector *xsvnmin(SVector *x, int count, int dist, unsigned int flags) { return extremes<false>(x, count, dist, flags); }
+
+DVector *xdvsort(DVector *x) { return cloneThen(x, dvsort); }
+FVector *xfvsort(FVector *x) { return cloneThen(x, fvsort); }
+LVector *xlvsort(LVector *x) { return cloneThen(x, lvsort); }
+SVector *xsvsort(SVector *x) { return cloneThen(x, svsort); }
+DVector *xdvmedian(DVector *x, double *m) { return medianCopy(x, m, dvmedian); }
+FVector *xfvmedian(FVector *x, float *m) { return medianCopy(x, m, fvmedian); }
+LVector *xlvmedian(LVector *x, double *m) { return medianCopy(x, m, lvmedian); }
+SVector *xsvmedian(SVector *x, double *m) { return medianCopy(x, m, svmedian); }
+LVector *xdvnmax(DVector *x, int count, int dist, unsigned int flags) { return extremes<true>(x, count, dist, flags); }
+LVector *xfvnmax(FVector *x, int count, int dist, unsigned int flags) { return extremes<true>(x, count, dist, flags); }
+LVector *xlvnmax(LVector *x, int count, int dist, unsigned int flags) { return extremes<true>(x, count, dist, flags); }
+LVector *xsvnmax(SVector *x, int count, int dist, unsigned int flags) { return extremes<true>(x, count, dist, flags); }

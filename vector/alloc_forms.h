@@ -148,3 +148,20 @@ LVector *xdvnmin(DVector *x, int count, int dist, unsigned int flags);
 LVector *xfvnmin(FVector *x, int count, int dist, unsigned int flags);
 LVector *xlvnmin(LVector *x, int count, int dist, unsigned int flags);
 LVector *xsvnmin(SVector *x, int count, int dist, unsigned int flags);
+
+// Sorted copies; the median of the real parts goes to *m (0 for an empty x),
+// and the copy is returned sorted unless a plug-in computed the median.
+// xdvmedian gives NULL for a NULL m.
+DVector *xdvsort(DVector *x);
+FVector *xfvsort(FVector *x);
+LVector *xlvsort(LVector *x);
+SVector *xsvsort(SVector *x);
+DVector *xdvmedian(DVector *x, double *m);
+FVector *xfvmedian(FVector *x, float *m);
+LVector *xlvmedian(LVector *x, double *m);
+SVector *xsvmedian(SVector *x, double *m);
+// Up to count positions of the largest real parts, as the n smallest.
+LVector *xdvnmax(DVector *x, int count, int dist, unsigned int flags);
+LVector *xfvnmax(FVector *x, int count, int dist, unsigned int flags);
+LVector *xlvnmax(LVector *x, int count, int dist, unsigned int flags);
+LVector *xsvnmax(SVector *x, int count, int dist, unsigned int flags);

@@ -23,10 +23,13 @@
 #include "base/memory.h"
 #include "base/numeric.h"
 #include "base/text_line.h"
+#include "vector/operator.h"
+#include "vector/reduce.h"
 #include "vector/shift.h"
 #include "vector/vector_core.h"
 
 namespace axvec {
+namespace {
 
 // ---- text forms ----
 
@@ -502,6 +505,40 @@ int writeFrame(DVector *x, int shift, int length, int swap, int double_flag, FIL
     return count;
 }
 
+// ---- peaks ----
+
+inline double largest(DVector *x) { return dvmax(x, nullptr); }
+inline float largest(FVector *x) { return fvmax(x, nullptr); }
+inline double smallest(DVector *x) { return dvmin(x, nullptr); }
+inline float smallest(FVector *x) { return fvmin(x, nullptr); }
+inline int scale(DVector *x, const char *op, double v) { return dvscoper(x, op, v); }
+inline int scale(FVector *x, const char *op, float v) { return fvscoper(x, op, v); }
+
+template <class V> Elem<V> peakOf(V *x)
+{
+    if (x == nullptr || x->length <= 0) return 0;
+    return std::max(std::fabs(largest(x)), std::fabs(smallest(x)));
+}
+
+template <class V> Elem<V> normalizeTo(V *x, Elem<V> value)
+{
+    Elem<V> peak = peakOf(x);
+    if (peak > 0) scale(x, "/", peak / value);
+    return peak;
+}
+
+template <class V> Elem<V> limitTo(V *x, Elem<V> limit)
+{
+    Elem<V> peak = peakOf(x);
+    if (peak > 0 && peak > limit) {
+        axWarning("power is too big: %f\n", (double)peak);
+        axWarning("execute normalization\n");
+        scale(x, "*", limit / peak);
+    }
+    return peak;
+}
+
+}  // namespace
 }  // namespace axvec
 
 using namespace axvec;
@@ -584,3 +621,10 @@ int dvfwriteframe(DVector *x, int shift, int length, int swap, int double_flag, 
 }
 int dvfwritedframe(DVector *x, int shift, int length, int swap, FILE *stream) { return writeFrame(x, shift, length, swap, 1, stream); }
 int dvfwritesframe(DVector *x, int shift, int length, int swap, FILE *stream) { return writeFrame(x, shift, length, swap, 0, stream); }
+
+double dvabsmax(DVector *x) { return peakOf(x); }
+float fvabsmax(FVector *x) { return peakOf(x); }
+double dvnormalize(DVector *x, double value) { return normalizeTo(x, value); }
+float fvnormalize(FVector *x, float value) { return normalizeTo(x, value); }
+double dvlimitpower(DVector *x, double limit) { return limitTo(x, limit); }
+float fvlimitpower(FVector *x, float limit) { return limitTo(x, limit); }

@@ -110,6 +110,20 @@ int dvfwriteframe(DVector *x, int shift, int length, int swap, int double_flag, 
 int dvfwritedframe(DVector *x, int shift, int length, int swap, FILE *stream);
 int dvfwritesframe(DVector *x, int shift, int length, int swap, FILE *stream);
 
+// ---- scaling by the peak ----
+
+// The largest magnitude of the real parts: max(|max|, |min|).
+double dvabsmax(DVector *x);
+float fvabsmax(FVector *x);
+// Scales x so that its largest magnitude becomes value; returns the
+// magnitude before (an all-zero x is left alone).
+double dvnormalize(DVector *x, double value);
+float fvnormalize(FVector *x, float value);
+// Scales x down to limit, with a warning, when its largest magnitude is
+// above it; returns the magnitude before.
+double dvlimitpower(DVector *x, double limit);
+float fvlimitpower(FVector *x, float limit);
+
 // ---- audio files (interleaved samples of all channels) ----
 
 // Progress of an audio-file write: code 8 before the first block, 16 after

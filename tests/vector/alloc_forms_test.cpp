@@ -14,6 +14,7 @@
 #include "vector/operator.h"
 #include "vector/operator_scalar.h"
 #include "vector/random.h"
+#include "vector/sort.h"
 #include "vector/transcendental.h"
 #include "vector/vector.h"
 
@@ -112,7 +113,7 @@ SVector *kSy = sy();
 std::vector<FormCase> formTable()
 {
     std::vector<FormCase> t = {
-        UNARY4(abs), UNARY4(sign), UNARY4(sqrt), UNARY4(square), UNARY4(cumsum), UNARY4(cumprod),
+        UNARY4(sort), UNARY4(abs), UNARY4(sign), UNARY4(sqrt), UNARY4(square), UNARY4(cumsum), UNARY4(cumprod),
         UNARY2(exp), UNARY2(log), UNARY2(log10), UNARY2(cos), UNARY2(cosh), UNARY2(sin), UNARY2(sinh),
         UNARY2(tan), UNARY2(tanh), UNARY2(acos), UNARY2(asin), UNARY2(atan), UNARY2(decibel), UNARY2(decibela),
         UNARY2(decibelp), UNARY2(undecibela), UNARY2(undecibelp),
@@ -156,6 +157,14 @@ std::vector<FormCase> formTable()
         };
     };
     t.push_back(form<DVector>("dvangle", xdvangle, phase(dvangle)));
+    t.push_back(form<DVector>(
+        "dvmedian", [](DVector *x) { double m; return xdvmedian(x, &m); }, [](DVector *x) { dvmedian(x); }));
+    t.push_back(form<FVector>(
+        "fvmedian", [](FVector *x) { float m; return xfvmedian(x, &m); }, [](FVector *x) { fvmedian(x); }));
+    t.push_back(form<LVector>(
+        "lvmedian", [](LVector *x) { double m; return xlvmedian(x, &m); }, [](LVector *x) { lvmedian(x); }));
+    t.push_back(form<SVector>(
+        "svmedian", [](SVector *x) { double m; return xsvmedian(x, &m); }, [](SVector *x) { svmedian(x); }));
     t.push_back(form<FVector>("fvangle", xfvangle, phase(fvangle)));
     return t;
 }
@@ -254,6 +263,50 @@ TEST(IndexSort, PositionsInSortedOrderWithTheHeapSortTies)
     xlvfree(r);
     xlvfree(fr);
     xfvfree(f);
+}
+
+TEST(AllocatingForms, MedianOfASortedCopy)
+{
+    const double in[] = {3, 1, 2, 4};
+    DVector *x = xdvfromarray(in, 4);
+    double m = -1;
+    DVector *sorted = xdvmedian(x, &m);
+    EXPECT_EQ(values(sorted), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(m, 2.5);
+    EXPECT_EQ(values(x), (std::vector<double>{3, 1, 2, 4}));
+    EXPECT_EQ(xdvmedian(x, nullptr), nullptr);
+    DVector *empty = xdvalloc(0);
+    DVector *empty_sorted = xdvmedian(empty, &m);
+    EXPECT_EQ(m, 0);
+    for (DVector *v : {x, sorted, empty, empty_sorted}) xdvfree(v);
+}
+
+TEST(LargestValues, EveryElementTypeFindsTheSamePositions)
+{
+    const double in[] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3};
+    DVector *x = xdvfromarray(in, 10);
+    FVector *f = xfvalloc(10);
+    LVector *l = xlvalloc(10);
+    SVector *s = xsvalloc(10);
+    for (int i = 0; i < 10; i++) f->data[i] = (float)in[i], l->data[i] = (int32_t)in[i], s->data[i] = (int16_t)in[i];
+    for (unsigned flags : {0u, 1u, 3u}) {
+        for (int dist : {0, 1, 3}) {
+            LVector *rd = xdvnmax(x, 4, dist, flags), *rf = xfvnmax(f, 4, dist, flags);
+            LVector *rl = xlvnmax(l, 4, dist, flags), *rs = xsvnmax(s, 4, dist, flags);
+            EXPECT_GT(rd->length, 0);
+            EXPECT_EQ(positions(rf), positions(rd)) << flags << " " << dist;
+            EXPECT_EQ(positions(rl), positions(rd)) << flags << " " << dist;
+            EXPECT_EQ(positions(rs), positions(rd)) << flags << " " << dist;
+            for (LVector *r : {rd, rf, rl, rs}) xlvfree(r);
+        }
+    }
+    LVector *top = xdvnmax(x, 2, 0, 0);
+    EXPECT_EQ(positions(top), (std::vector<int32_t>{5, 7}));
+    xlvfree(top);
+    xdvfree(x);
+    xfvfree(f);
+    xlvfree(l);
+    xsvfree(s);
 }
 
 TEST(SmallestValues, SearchWithDistancesAndValleys)

@@ -331,6 +331,36 @@ TEST(VectorPrinting, HugeValuesPrintWhole)
     xdvfree(x);
 }
 
+TEST(VectorPeaks, NormalizeAndLimit)
+{
+    DVector *x = vec({0.5, -2});
+    EXPECT_EQ(dvabsmax(x), 2);
+    EXPECT_EQ(dvnormalize(x, 1), 2);
+    EXPECT_EQ(values(x), (std::vector<double>{0.25, -1}));
+    DVector *zeros = vec({0, 0});
+    EXPECT_EQ(dvnormalize(zeros, 1), 0);
+    EXPECT_EQ(values(zeros), (std::vector<double>{0, 0}));
+    ErrorCapture capture;
+    DVector *y = vec({0.5, -2});
+    EXPECT_EQ(dvlimitpower(y, 4), 2);
+    EXPECT_EQ(values(y), (std::vector<double>{0.5, -2}));
+    EXPECT_EQ(capture.take(), "");
+    EXPECT_EQ(dvlimitpower(y, 1), 2);
+    EXPECT_EQ(values(y), (std::vector<double>{0.25, -1}));
+    EXPECT_EQ(capture.take(), "power is too big: 2.000000\nexecute normalization\n");
+    FVector *f = xfvalloc(2);
+    f->data[0] = 3, f->data[1] = -1.5f;
+    EXPECT_EQ(fvnormalize(f, 1.5f), 3.0f);
+    EXPECT_EQ(f->data[0], 1.5f);
+    EXPECT_EQ(fvabsmax(f), 1.5f);
+    EXPECT_EQ(fvlimitpower(f, 1), 1.5f);
+    EXPECT_EQ(f->data[1], -0.5f);
+    DVector *empty = xdvalloc(0);
+    EXPECT_EQ(dvabsmax(empty), 0);
+    for (DVector *v : {x, zeros, y, empty}) xdvfree(v);
+    xfvfree(f);
+}
+
 // ---- frames ----
 
 struct FrameStep {
