@@ -169,6 +169,8 @@ std::vector<FormCase> formTable()
     return t;
 }
 
+void PrintTo(const FormCase &c, std::ostream *os) { *os << c.name; }
+
 class AllocatingForm : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(AllocatingForm, EqualsTheOperationOnACloneAndLeavesTheArgument)

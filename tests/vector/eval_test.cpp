@@ -84,6 +84,8 @@ const EvalCase kCases[] = {
      "NULL vector"},
 };
 
+void PrintTo(const EvalCase &c, std::ostream *os) { *os << c.name; }
+
 class Evaluator : public ::testing::TestWithParam<EvalCase> {};
 
 TEST_P(Evaluator, GivesTheResultOrFailsWithAWarning)

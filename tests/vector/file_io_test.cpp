@@ -396,6 +396,8 @@ const FrameCase kFrameCases[] = {
      "shift must be 0 or more"},
 };
 
+void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
+
 class FrameSequence : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameSequence, ReadsFramesThatStartShiftApart)
