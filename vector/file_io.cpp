@@ -397,7 +397,8 @@ int keptFrameCopy(FILE *stream, int from, double *dst, int max, int *kept_length
 
 void keepFrame(FILE *stream, const double *data, int length)
 {
-    auto *copy = static_cast<double *>(xaxMalloc((int)std::min<int64_t>((int64_t)sizeof(double) * length, INT_MAX)));
+    int64_t bytes = bufferBytes(length, sizeof(double));
+    auto *copy = bytes >= 0 ? static_cast<double *>(xaxMalloc((int)bytes)) : nullptr;
     if (copy == nullptr) return;
     if (length > 0) memcpy(copy, data, sizeof(double) * length);
     pthread_mutex_lock(&frame_lock);

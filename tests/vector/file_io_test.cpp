@@ -468,6 +468,20 @@ TEST(FrameStreams, SixteenBitSamplesAndSwappedDoubles)
     xdvfree(x);
 }
 
+TEST(FrameStreams, AReadErrorIsAFailure)
+{
+    FILE *unreadable = fopen("/dev/null", "wb");
+    ASSERT_NE(unreadable, nullptr);
+    DVector *x = vec({5, 5});
+    EXPECT_EQ(dvfreaddframe(x, 0, 2, 0, unreadable), -1);
+    EXPECT_EQ(values(x), (std::vector<double>{0, 0}));
+    dvfreleaseframe(unreadable);
+    fclose(unreadable);
+    ErrorCapture capture;
+    EXPECT_EQ(dvreadtxt("/", x), 0);
+    xdvfree(x);
+}
+
 TEST(FrameStreams, WritingAFrameShiftsItDown)
 {
     DVector *x = vec({1, 2, 3.5, 4});
