@@ -172,8 +172,7 @@ template <bool largest, class V> int searchExtremes(const V *x, int32_t *found, 
         Elem<V> best{};
         for (int j = 0; j < x->length; j++) {
             bool near = false;
-            for (int k = 0; k < i && !near; k++)
-                near = (int64_t)found[k] - dist <= j && j <= (int64_t)found[k] + dist;
+            for (int k = 0; k < i && !near; k++) near = (int64_t)found[k] - dist <= j && j <= (int64_t)found[k] + dist;
             if (near) continue;
             if (found[i] >= 0 && !(largest ? x->data[j] > best : x->data[j] < best)) continue;
             if ((flags & 1u) && !isTurningPoint<largest>(x, j, flags)) continue;
@@ -209,7 +208,6 @@ template <bool largest, class V> LVector *extremes(V *x, int count, int dist, un
 }  // namespace axvec
 
 using namespace axvec;
-
 
 DVector *xdvabs(DVector *x) { return cloneThen(x, dvabs); }
 FVector *xfvabs(FVector *x) { return cloneThen(x, fvabs); }
@@ -307,27 +305,57 @@ DVector *xdvcplxoper(DVector *x, const char *op, double c, double d) { return cl
 FVector *xfvcplxoper(FVector *x, const char *op, float c, float d) { return cloneThen(x, fvcplxoper, op, c, d); }
 LVector *xlvcplxoper(LVector *x, const char *op, double c, double d) { return cloneThen(x, lvcplxoper, op, c, d); }
 SVector *xsvcplxoper(SVector *x, const char *op, double c, double d) { return cloneThen(x, svcplxoper, op, c, d); }
-DVector *xdvlinoper(DVector *x, const char *op, double start, double step) { return cloneThen(x, dvlinoper, op, start, step); }
-FVector *xfvlinoper(FVector *x, const char *op, float start, float step) { return cloneThen(x, fvlinoper, op, start, step); }
-LVector *xlvlinoper(LVector *x, const char *op, int start, int step) { return cloneThen(x, lvlinoper, op, start, step); }
-SVector *xsvlinoper(SVector *x, const char *op, int start, int step) { return cloneThen(x, svlinoper, op, start, step); }
+DVector *xdvlinoper(DVector *x, const char *op, double start, double step)
+{
+    return cloneThen(x, dvlinoper, op, start, step);
+}
+FVector *xfvlinoper(FVector *x, const char *op, float start, float step)
+{
+    return cloneThen(x, fvlinoper, op, start, step);
+}
+LVector *xlvlinoper(LVector *x, const char *op, int start, int step)
+{
+    return cloneThen(x, lvlinoper, op, start, step);
+}
+SVector *xsvlinoper(SVector *x, const char *op, int start, int step)
+{
+    return cloneThen(x, svlinoper, op, start, step);
+}
 DVector *xdvsceval(DVector *x, const char *op, double v) { return cloneThen(x, dvsceval, op, v); }
 FVector *xfvsceval(FVector *x, const char *op, float v) { return cloneThen(x, fvsceval, op, v); }
 LVector *xlvsceval(LVector *x, const char *op, int v) { return cloneThen(x, lvsceval, op, v); }
 SVector *xsvsceval(SVector *x, const char *op, int v) { return cloneThen(x, svsceval, op, v); }
 
 DVector *xdvrandun(int n) { return randomVector<DVector>(nullptr, n, 0, dvrandun); }
-DVector *xdvrandunul(AxPlugin *plugin, int n, int unlock_flag) { return randomVector<DVector>(plugin, n, unlock_flag, dvrandun); }
+DVector *xdvrandunul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return randomVector<DVector>(plugin, n, unlock_flag, dvrandun);
+}
 DVector *xdvgauss(int n, double mean, double sd) { return randomVector<DVector>(nullptr, n, 0, dvgauss, mean, sd); }
-DVector *xdvgaussul(AxPlugin *plugin, int n, int unlock_flag, double mean, double sd) { return randomVector<DVector>(plugin, n, unlock_flag, dvgauss, mean, sd); }
+DVector *xdvgaussul(AxPlugin *plugin, int n, int unlock_flag, double mean, double sd)
+{
+    return randomVector<DVector>(plugin, n, unlock_flag, dvgauss, mean, sd);
+}
 DVector *xdvrandn(int n) { return randomVector<DVector>(nullptr, n, 0, dvgauss, (double)0, (double)1); }
-DVector *xdvrandnul(AxPlugin *plugin, int n, int unlock_flag) { return randomVector<DVector>(plugin, n, unlock_flag, dvgauss, (double)0, (double)1); }
+DVector *xdvrandnul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return randomVector<DVector>(plugin, n, unlock_flag, dvgauss, (double)0, (double)1);
+}
 FVector *xfvrandun(int n) { return randomVector<FVector>(nullptr, n, 0, fvrandun); }
-FVector *xfvrandunul(AxPlugin *plugin, int n, int unlock_flag) { return randomVector<FVector>(plugin, n, unlock_flag, fvrandun); }
+FVector *xfvrandunul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return randomVector<FVector>(plugin, n, unlock_flag, fvrandun);
+}
 FVector *xfvgauss(int n, float mean, float sd) { return randomVector<FVector>(nullptr, n, 0, fvgauss, mean, sd); }
-FVector *xfvgaussul(AxPlugin *plugin, int n, int unlock_flag, float mean, float sd) { return randomVector<FVector>(plugin, n, unlock_flag, fvgauss, mean, sd); }
+FVector *xfvgaussul(AxPlugin *plugin, int n, int unlock_flag, float mean, float sd)
+{
+    return randomVector<FVector>(plugin, n, unlock_flag, fvgauss, mean, sd);
+}
 FVector *xfvrandn(int n) { return randomVector<FVector>(nullptr, n, 0, fvgauss, (float)0, (float)1); }
-FVector *xfvrandnul(AxPlugin *plugin, int n, int unlock_flag) { return randomVector<FVector>(plugin, n, unlock_flag, fvgauss, (float)0, (float)1); }
+FVector *xfvrandnul(AxPlugin *plugin, int n, int unlock_flag)
+{
+    return randomVector<FVector>(plugin, n, unlock_flag, fvgauss, (float)0, (float)1);
+}
 
 LVector *xdvsortidx(DVector *x) { return sortIndex(x); }
 LVector *xfvsortidx(FVector *x) { return sortIndex(x); }

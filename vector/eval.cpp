@@ -185,7 +185,8 @@ DVector *workingVector(AxDVEvalNode *node, DVector *x, AxDVEvalNode **result, bo
     node->value.vector = clone;
     node->owned = 1;
     if (second)
-        axDebug(100, "axDVEvalStackCalc", "**** allocate vector in operand2 ****: %lx\n", (unsigned long)(uintptr_t)clone);
+        axDebug(100, "axDVEvalStackCalc", "**** allocate vector in operand2 ****: %lx\n",
+                (unsigned long)(uintptr_t)clone);
     else
         axDebug(10, "axDVEvalStackCalc", "**** allocate vector in operand1 ****\n");
     return clone;
@@ -205,8 +206,7 @@ bool numberOperation(char op, double t1, double t2, double *out)
 
 // Applies one operator node to the two operands before it; returns the
 // operand node it consumed, or NULL on failure.
-AxDVEvalNode *applyOperator(AxDVEvalNode *node, AxDVEvalNode *op1, AxDVEvalNode *op2, DVector *x,
-                            AxDVEvalNode **result)
+AxDVEvalNode *applyOperator(AxDVEvalNode *node, AxDVEvalNode *op1, AxDVEvalNode *op2, DVector *x, AxDVEvalNode **result)
 {
     const char *op = node->token;
     char reversed[5] = "!";
@@ -301,7 +301,7 @@ namespace {
 
 struct Parser {
     DVector *x;
-    AxDVEvalNode *head = nullptr, *tail = nullptr;    // the postfix list
+    AxDVEvalNode *head = nullptr, *tail = nullptr;   // the postfix list
     AxDVEvalNode *bottom = nullptr, *top = nullptr;  // the operator stack
     bool expect_operand = true;
     int depth = 0;

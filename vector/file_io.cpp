@@ -81,8 +81,7 @@ template <class V> auto printable(Elem<V> v)
 template <class V> void printReal(FILE *stream, const char *form, Elem<V> v) { fprintf(stream, form, printable<V>(v)); }
 
 // A negative imaginary part prints the minus form with its magnitude.
-template <class V>
-void printComplex(FILE *stream, const char *plus, const char *minus, Elem<V> re, Elem<V> im)
+template <class V> void printComplex(FILE *stream, const char *plus, const char *minus, Elem<V> re, Elem<V> im)
 {
     auto b = printable<V>(im);
     if (b < 0)
@@ -355,7 +354,10 @@ int writeListFile(const char *path, typename Traits<V>::List *list, int swap, En
     return out.finish(ok) ? longest : -1;
 }
 
-template <class V> int frameLength(const V *x, int length) { return length > 0 && length <= x->length ? length : x->length; }
+template <class V> int frameLength(const V *x, int length)
+{
+    return length > 0 && length <= x->length ? length : x->length;
+}
 
 template <class V> int writeStream(FILE *stream, V *x, int length, int swap, Encoder<Elem<V>> encode)
 {
@@ -452,7 +454,8 @@ int readFrameTail(DVector *x, int head, int n, int swap, int double_flag, FILE *
     int got = 0;
     if (n > head) {
         double *at = x->data + head;
-        got = double_flag ? axFReadDouble(at, n - head, swap, stream) : axFReadShortToDouble(at, n - head, swap, stream);
+        got =
+            double_flag ? axFReadDouble(at, n - head, swap, stream) : axFReadShortToDouble(at, n - head, swap, stream);
         got = std::max(got, 0);
     }
     int valid = head + got;
@@ -557,16 +560,34 @@ void fvsfprint(FVectors *list, FILE *stream) { printList<FVector>(list, stream);
 void lvsfprint(LVectors *list, FILE *stream) { printList<LVector>(list, stream); }
 void svsfprint(SVectors *list, FILE *stream) { printList<SVector>(list, stream); }
 
-#define AX_PRINT_COLUMNS(V)          \
-    va_list args;                    \
-    va_start(args, stream);          \
-    printColumns<V>(stream, args);   \
-    va_end(args)
-
-void dvfprintcols(FILE *stream, ...) { AX_PRINT_COLUMNS(DVector); }
-void fvfprintcols(FILE *stream, ...) { AX_PRINT_COLUMNS(FVector); }
-void lvfprintcols(FILE *stream, ...) { AX_PRINT_COLUMNS(LVector); }
-void svfprintcols(FILE *stream, ...) { AX_PRINT_COLUMNS(SVector); }
+void dvfprintcols(FILE *stream, ...)
+{
+    va_list args;
+    va_start(args, stream);
+    printColumns<DVector>(stream, args);
+    va_end(args);
+}
+void fvfprintcols(FILE *stream, ...)
+{
+    va_list args;
+    va_start(args, stream);
+    printColumns<FVector>(stream, args);
+    va_end(args);
+}
+void lvfprintcols(FILE *stream, ...)
+{
+    va_list args;
+    va_start(args, stream);
+    printColumns<LVector>(stream, args);
+    va_end(args);
+}
+void svfprintcols(FILE *stream, ...)
+{
+    va_list args;
+    va_start(args, stream);
+    printColumns<SVector>(stream, args);
+    va_end(args);
+}
 
 int dvwritetxt(const char *path, DVector *x) { return writeTextFile(path, x); }
 int fvwritetxt(const char *path, FVector *x) { return writeTextFile(path, x); }
@@ -582,25 +603,67 @@ int lvreadcol(const char *path, int column, LVector *x) { return readColumn(path
 int svreadcol(const char *path, int column, SVector *x) { return readColumn(path, column, x); }
 
 int dvwritedfile(const char *path, DVector *x, int swap) { return writeBinaryFile(path, x, swap, axFWriteDouble); }
-int dvwriteffile(const char *path, DVector *x, int swap) { return writeBinaryFile(path, x, swap, axFWriteDoubleToFloat); }
-int dvwritelfile(const char *path, DVector *x, int swap) { return writeBinaryFile(path, x, swap, axFWriteDoubleToLong); }
-int dvwritesfile(const char *path, DVector *x, int swap) { return writeBinaryFile(path, x, swap, axFWriteDoubleToShort); }
+int dvwriteffile(const char *path, DVector *x, int swap)
+{
+    return writeBinaryFile(path, x, swap, axFWriteDoubleToFloat);
+}
+int dvwritelfile(const char *path, DVector *x, int swap)
+{
+    return writeBinaryFile(path, x, swap, axFWriteDoubleToLong);
+}
+int dvwritesfile(const char *path, DVector *x, int swap)
+{
+    return writeBinaryFile(path, x, swap, axFWriteDoubleToShort);
+}
 int fvwriteffile(const char *path, FVector *x, int swap) { return writeBinaryFile(path, x, swap, writeFloats); }
 int lvwritelfile(const char *path, LVector *x, int swap) { return writeBinaryFile(path, x, swap, writeLongs); }
 int svwritesfile(const char *path, SVector *x, int swap) { return writeBinaryFile(path, x, swap, axFWriteShort); }
 
-int dvswritedfile(const char *path, DVectors *list, int swap) { return writeListFile<DVector>(path, list, swap, axFWriteDouble); }
-int fvswriteffile(const char *path, FVectors *list, int swap) { return writeListFile<FVector>(path, list, swap, writeFloats); }
-int lvswritelfile(const char *path, LVectors *list, int swap) { return writeListFile<LVector>(path, list, swap, axFWriteInt32); }
-int svswritesfile(const char *path, SVectors *list, int swap) { return writeListFile<SVector>(path, list, swap, axFWriteShort); }
+int dvswritedfile(const char *path, DVectors *list, int swap)
+{
+    return writeListFile<DVector>(path, list, swap, axFWriteDouble);
+}
+int fvswriteffile(const char *path, FVectors *list, int swap)
+{
+    return writeListFile<FVector>(path, list, swap, writeFloats);
+}
+int lvswritelfile(const char *path, LVectors *list, int swap)
+{
+    return writeListFile<LVector>(path, list, swap, axFWriteInt32);
+}
+int svswritesfile(const char *path, SVectors *list, int swap)
+{
+    return writeListFile<SVector>(path, list, swap, axFWriteShort);
+}
 
-int dvfwrited(FILE *stream, DVector *x, int length, int swap) { return writeStream(stream, x, length, swap, axFWriteDouble); }
-int dvfwritef(FILE *stream, DVector *x, int length, int swap) { return writeStream(stream, x, length, swap, axFWriteDoubleToFloat); }
-int dvfwritel(FILE *stream, DVector *x, int length, int swap) { return writeStream(stream, x, length, swap, axFWriteDoubleToLong); }
-int dvfwrites(FILE *stream, DVector *x, int length, int swap) { return writeStream(stream, x, length, swap, axFWriteDoubleToShort); }
-int fvfwritef(FILE *stream, FVector *x, int length, int swap) { return writeStream(stream, x, length, swap, writeFloats); }
-int lvfwritel(FILE *stream, LVector *x, int length, int swap) { return writeStream(stream, x, length, swap, writeLongs); }
-int svfwrites(FILE *stream, SVector *x, int length, int swap) { return writeStream(stream, x, length, swap, axFWriteShort); }
+int dvfwrited(FILE *stream, DVector *x, int length, int swap)
+{
+    return writeStream(stream, x, length, swap, axFWriteDouble);
+}
+int dvfwritef(FILE *stream, DVector *x, int length, int swap)
+{
+    return writeStream(stream, x, length, swap, axFWriteDoubleToFloat);
+}
+int dvfwritel(FILE *stream, DVector *x, int length, int swap)
+{
+    return writeStream(stream, x, length, swap, axFWriteDoubleToLong);
+}
+int dvfwrites(FILE *stream, DVector *x, int length, int swap)
+{
+    return writeStream(stream, x, length, swap, axFWriteDoubleToShort);
+}
+int fvfwritef(FILE *stream, FVector *x, int length, int swap)
+{
+    return writeStream(stream, x, length, swap, writeFloats);
+}
+int lvfwritel(FILE *stream, LVector *x, int length, int swap)
+{
+    return writeStream(stream, x, length, swap, writeLongs);
+}
+int svfwrites(FILE *stream, SVector *x, int length, int swap)
+{
+    return writeStream(stream, x, length, swap, axFWriteShort);
+}
 
 int dvfreadframe(DVector *x, int shift, int length, int swap, int double_flag, FILE *stream)
 {
@@ -610,18 +673,36 @@ int dvfreadnextframe(DVector *x, int shift, int length, int swap, int double_fla
 {
     return readNextFrame(x, shift, length, swap, double_flag, stream);
 }
-int dvfreaddframe(DVector *x, int shift, int length, int swap, FILE *stream) { return readFirstFrame(x, shift, length, swap, 1, stream); }
-int dvfreadsframe(DVector *x, int shift, int length, int swap, FILE *stream) { return readFirstFrame(x, shift, length, swap, 0, stream); }
-int dvfreaddnextframe(DVector *x, int shift, int length, int swap, FILE *stream) { return readNextFrame(x, shift, length, swap, 1, stream); }
-int dvfreadsnextframe(DVector *x, int shift, int length, int swap, FILE *stream) { return readNextFrame(x, shift, length, swap, 0, stream); }
+int dvfreaddframe(DVector *x, int shift, int length, int swap, FILE *stream)
+{
+    return readFirstFrame(x, shift, length, swap, 1, stream);
+}
+int dvfreadsframe(DVector *x, int shift, int length, int swap, FILE *stream)
+{
+    return readFirstFrame(x, shift, length, swap, 0, stream);
+}
+int dvfreaddnextframe(DVector *x, int shift, int length, int swap, FILE *stream)
+{
+    return readNextFrame(x, shift, length, swap, 1, stream);
+}
+int dvfreadsnextframe(DVector *x, int shift, int length, int swap, FILE *stream)
+{
+    return readNextFrame(x, shift, length, swap, 0, stream);
+}
 void dvfreleaseframe(FILE *stream) { releaseFrame(stream); }
 
 int dvfwriteframe(DVector *x, int shift, int length, int swap, int double_flag, FILE *stream)
 {
     return writeFrame(x, shift, length, swap, double_flag, stream);
 }
-int dvfwritedframe(DVector *x, int shift, int length, int swap, FILE *stream) { return writeFrame(x, shift, length, swap, 1, stream); }
-int dvfwritesframe(DVector *x, int shift, int length, int swap, FILE *stream) { return writeFrame(x, shift, length, swap, 0, stream); }
+int dvfwritedframe(DVector *x, int shift, int length, int swap, FILE *stream)
+{
+    return writeFrame(x, shift, length, swap, 1, stream);
+}
+int dvfwritesframe(DVector *x, int shift, int length, int swap, FILE *stream)
+{
+    return writeFrame(x, shift, length, swap, 0, stream);
+}
 
 double dvabsmax(DVector *x) { return peakOf(x); }
 float fvabsmax(FVector *x) { return peakOf(x); }

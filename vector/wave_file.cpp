@@ -9,11 +9,10 @@
 // The file host of the audio library is referenced weakly: a program
 // without it still loads the vector library, and the audio-file functions
 // then fail as for a file that cannot be opened.
-extern AxPlugin *axOpenFilePluginArg(const char *plugin_name, const char *file_name, const char *mode,
-                                     int device_type, AxWaveInfo *wave_info, AxSongInfo *song_info,
-                                     int num_option, char **options, int *error) __attribute__((weak));
-extern int axWritePluginDoubleWeighted(AxPlugin *plugin, double *data, int length, double weight)
-    __attribute__((weak));
+extern AxPlugin *axOpenFilePluginArg(const char *plugin_name, const char *file_name, const char *mode, int device_type,
+                                     AxWaveInfo *wave_info, AxSongInfo *song_info, int num_option, char **options,
+                                     int *error) __attribute__((weak));
+extern int axWritePluginDoubleWeighted(AxPlugin *plugin, double *data, int length, double weight) __attribute__((weak));
 extern int axCloseFilePlugin(AxPlugin *plugin) __attribute__((weak));
 
 namespace {
