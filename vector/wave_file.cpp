@@ -6,15 +6,6 @@
 #include "audio/io_plugin.h"
 #include "vector/file_io.h"
 
-// The file host of the audio library is referenced weakly: a program
-// without it still loads the vector library, and the audio-file functions
-// then fail as for a file that cannot be opened.
-extern AxPlugin *axOpenFilePluginArg(const char *plugin_name, const char *file_name, const char *mode, int device_type,
-                                     AxWaveInfo *wave_info, AxSongInfo *song_info, int num_option, char **options,
-                                     int *error) __attribute__((weak));
-extern int axWritePluginDoubleWeighted(AxPlugin *plugin, double *data, int length, double weight) __attribute__((weak));
-extern int axCloseFilePlugin(AxPlugin *plugin) __attribute__((weak));
-
 namespace {
 
 constexpr int kBlockSamples = 8192;
@@ -22,16 +13,15 @@ enum ProgressCode { kStarting = 8, kBlockWritten = 16, kFinished = 32 };
 
 AxPlugin *openThroughLibrary(const char *plugin_name, const char *path, const char *mode, AxWaveInfo *info)
 {
-    if (axOpenFilePluginArg == nullptr) return nullptr;
     return axOpenFilePluginArg(plugin_name, path, mode, AX_DEVICE_TYPE_FILE, info, nullptr, 0, nullptr, nullptr);
 }
 
 int writeThroughLibrary(AxPlugin *plugin, double *data, int count, double weight)
 {
-    return axWritePluginDoubleWeighted != nullptr ? axWritePluginDoubleWeighted(plugin, data, count, weight) : -1;
+    return axWritePluginDoubleWeighted(plugin, data, count, weight);
 }
 
-int closeThroughLibrary(AxPlugin *plugin) { return axCloseFilePlugin != nullptr ? axCloseFilePlugin(plugin) : 0; }
+int closeThroughLibrary(AxPlugin *plugin) { return axCloseFilePlugin(plugin); }
 
 const AxDVWaveFileHost kLibraryHost = {openThroughLibrary, writeThroughLibrary, closeThroughLibrary};
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "audio/io_plugin.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -619,6 +623,35 @@ TEST_F(WaveFiles, TestingAFileTriesTheNamedPlugInSecond)
     EXPECT_EQ(dviswavefile("in.wav", ""), 0);
     rec_.fail_opens = 2;
     EXPECT_EQ(dviswavefile("in.wav", "input_raw"), 0);
+}
+
+TEST(WaveFilesThroughPlugins, AWrittenWaveFileReadsBackThroughTheAudioLibrary)
+{
+    char folder[] = "/tmp/ax_vector_wave_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string path = std::string(folder) + "/out.wav";
+    DVector *x = xdvinit(0, 0, 4);
+    const double values[] = {0.0, 0.5, -0.5, 0.25};
+    for (int i = 0; i < 4; i++) x->data[i] = values[i];
+
+    EXPECT_EQ(dvwritewavefile(x, path.c_str(), nullptr, 16, 1, 8000, 1.0), 4);
+    EXPECT_EQ(dviswavefile(path.c_str(), nullptr), 1);
+
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    int error = 0;
+    AxPlugin *plugin = axOpenFilePlugin(nullptr, path.c_str(), "r", AX_DEVICE_TYPE_FILE, &info, nullptr, nullptr,
+                                        nullptr, &error);
+    ASSERT_NE(plugin, nullptr) << error;
+    EXPECT_STREQ(info.file_type, "wav");
+    EXPECT_EQ(info.length, 4);
+    double back[4] = {};
+    EXPECT_EQ(axReadPluginDouble(plugin, back, 4), 4);
+    for (int i = 0; i < 4; i++) EXPECT_NEAR(back[i], values[i], 1.0 / 32768) << i;
+    axCloseFilePlugin(plugin);
+    xdvfree(x);
+    remove(path.c_str());
+    rmdir(folder);
 }
 
 TEST(WaveFilesWithoutAHost, AFileThatCannotBeOpenedFails)
