@@ -58,7 +58,7 @@ TEST(PlayCommand, TemplatesExpandWithQuotedValues)
 
 TEST(PlayCommand, OverlongCommandsAreRefusedNotCut)
 {
-    std::string name(1010, 'n');
+    std::string name(1020, 'n');
     EXPECT_EQ(xaxExpandPlayCommand("play %F", name.c_str(), 1, 8000, nullptr), nullptr);
     char *fits = xaxExpandPlayCommand("p %F", std::string(1019, 'n').c_str(), 1, 8000, nullptr);
     ASSERT_NE(fits, nullptr);
