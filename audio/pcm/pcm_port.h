@@ -59,6 +59,9 @@ struct AxPcmPort {
     int32_t direction; // AX_PCM_OUTPUT or AX_PCM_INPUT
     AxPcmFormat format;
     int32_t frame_bytes;
+    // 1 when output should start with silence queued ahead (a real clock
+    // that must not run dry); a file never runs dry.
+    int32_t wants_priming;
     AxPcmDoneFunc done;
     void *user_data;
     void *kind_data; // the port kind's own state

@@ -41,6 +41,8 @@ int64_t axAdvanceVirtualPcm(int direction, int64_t frames);
 // direction (not yet done). 1 when they are, 0 on time-out.
 int axWaitVirtualPcmQueued(int direction, int32_t buffers, int timeout_ms);
 int32_t axGetVirtualPcmQueued(int direction);
+// Waits up to timeout_ms until the input has been started. 1 when it has.
+int axWaitVirtualPcmStarted(int timeout_ms);
 
 // Every byte ever submitted for output since the open (silence included),
 // whether played or not.
