@@ -102,6 +102,9 @@ struct AxAudioDriver {
     char default_device_name[AX_AUDIO_DEVICE_NAME_SIZE]; // device to select at the next open
     AxAudioDriverFuncs funcs;
     void *driver_data; // a plug-in driver's AxPlugin handle
+    // What runs for this object at program exit (axTerminateAudio unless
+    // replaced by axSetAudioExitCallback).
+    void (*exit_callback)(void *driver);
 };
 
 // The built-in driver's table (audio/device/).
