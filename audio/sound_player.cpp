@@ -108,14 +108,21 @@ int axPlaySoundFileThroughDriver(const char *driver_name, const char *file_name,
         axMessage("can't open the sound file %s (error %d)\n", file_name, error);
         return 0;
     }
-    SampleSource source;
-    source.plugin = plugin;
-    source.code = ax_io::transferCode(wave.samp_bit, ax_io::hasFloatData(plugin));
-    source.num_channel = wave.num_channel;
-    source.samp_rate = wave.samp_rate;
-    int result = playSource(driver_name, source, stop);
+    int result = axPlayPluginThroughDriver(driver_name, plugin, &wave, stop);
     axCloseFilePlugin(plugin);
     return result;
+}
+
+int axPlayPluginThroughDriver(const char *driver_name, AxPlugin *reader, const AxWaveInfo *wave,
+                              const std::atomic<bool> *stop)
+{
+    if (reader == nullptr || wave == nullptr) return 0;
+    SampleSource source;
+    source.plugin = reader;
+    source.code = ax_io::transferCode(wave->samp_bit, ax_io::hasFloatData(reader));
+    source.num_channel = wave->num_channel;
+    source.samp_rate = wave->samp_rate;
+    return playSource(driver_name, source, stop);
 }
 
 int axPlayRawSoundFileThroughDriver(const char *driver_name, const char *file_name, int num_channel,
