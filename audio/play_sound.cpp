@@ -140,8 +140,11 @@ int templatePlayer(const char *file_name, int num_channel, int async_flag, doubl
         return 0;
     }
     int result = 0;
-    if (passes_channels == 0 && num_channel >= 2) axDebug(1, "axPlaySoundFile", "Multi channel data can't be played.\n");
-    else result = runShellCommand(command, async_flag);
+    if (passes_channels == 0 && num_channel >= 2) {
+        axDebug(1, "axPlaySoundFile", "Multi channel data can't be played.\n");
+    } else {
+        result = runShellCommand(command, async_flag);
+    }
     axFree(command);
     return result;
 }

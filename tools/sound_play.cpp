@@ -72,7 +72,8 @@ private:
     std::thread thread_;
 };
 
-int playFile(const std::string &driver_name, const char *file_name, const SoundFileRequest &request, bool virtual_device)
+int playFile(const std::string &driver_name, const char *file_name, const SoundFileRequest &request,
+             bool virtual_device)
 {
     AxWaveInfo wave;
     AxSongInfo song;
@@ -106,6 +107,7 @@ int main(int argc, char **argv)
     const char *device = nullptr;
     const char *driver = "";
     bool list = false;
+    bool ok = true;
     int c;
     while ((c = getopt_long(argc, argv, "d:D:lt:b:c:r:h", kOptions, nullptr)) != -1) {
         switch (c) {
@@ -113,17 +115,15 @@ int main(int argc, char **argv)
         case 'D': driver = optarg; break;
         case 'l': list = true; break;
         case 't': request.file_type = optarg; break;
-        case 'b':
-            if (!parseCountOption(optarg, &request.samp_bit)) return printUsage(stderr), 2;
-            break;
-        case 'c':
-            if (!parseCountOption(optarg, &request.num_channel)) return printUsage(stderr), 2;
-            break;
-        case 'r':
-            if (!parseRateOption(optarg, &request.samp_rate)) return printUsage(stderr), 2;
-            break;
+        case 'b': ok = parseCountOption(optarg, &request.samp_bit) == 1; break;
+        case 'c': ok = parseCountOption(optarg, &request.num_channel) == 1; break;
+        case 'r': ok = parseRateOption(optarg, &request.samp_rate) == 1; break;
         case 'h': printUsage(stdout); return 0;
-        default: printUsage(stderr); return 2;
+        default: ok = false; break;
+        }
+        if (!ok) {
+            printUsage(stderr);
+            return 2;
         }
     }
     if (list) {

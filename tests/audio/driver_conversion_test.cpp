@@ -64,7 +64,8 @@ TEST_F(DriverConversion, WideIntegersNarrowRoundingHalfUpAndSaturating)
 TEST_F(DriverConversion, FloatsAndDoublesNarrowRoundingHalfUpAndSaturating)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<double> values = {1.0, -1.0, 0.5, -0.5, 1.5, -2.0, 0.5 / 32768, -0.5 / 32768, 32767.0 / 32768, nan};
+    const std::vector<double> values = {1.0, -1.0, 0.5, -0.5, 1.5, -2.0,
+                                        0.5 / 32768, -0.5 / 32768, 32767.0 / 32768, nan};
     const std::vector<int16_t> expected = {32767, -32768, 16384, -16384, 32767, -32768, 1, 0, 32767, 0};
 
     ASSERT_EQ(axSetAudioSampleBit(driver_, 33), 1);

@@ -75,7 +75,8 @@ protected:
         dir_ = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/play_cmd_XXXXXX";
         ASSERT_NE(mkdtemp(dir_.data()), nullptr);
         script_ = dir_ + "/print args.sh";
-        std::ofstream(script_) << "#!/bin/sh\nout=$1\nshift\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$out\"\n";
+        std::ofstream(script_) << "#!/bin/sh\nout=$1\nshift\n"
+                                  "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$out\"\n";
         chmod(script_.c_str(), 0700);
         out_ = dir_ + "/out.txt";
     }

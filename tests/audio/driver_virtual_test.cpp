@@ -73,7 +73,7 @@ struct Gate {
     std::atomic<int> calls{0};
 };
 
-int positionGate(AxAudioDriver *, uint32_t type, void *, void *, void *user_data)
+int positionGate(AxAudioDriver *, uint32_t, void *, void *, void *user_data)
 {
     auto *gate = static_cast<Gate *>(user_data);
     return gate->calls++ < gate->allowed ? 1 : 0;
