@@ -182,6 +182,16 @@ TEST_F(DriverConversion, ByteCountsConvertToSamplesOfTheApplication)
     std::vector<int32_t> data(10, 65536);
     EXPECT_EQ(axWriteAudioInByte(driver_, data.data(), 40), 40);
     EXPECT_EQ(played().size(), 10u);
+    // 24-bit data lives in 32 bits: 12 bytes are three samples, not four.
+    g_fake.written.clear();
+    ASSERT_EQ(axSetAudioSampleBit(driver_, 24), 1);
+    std::vector<int32_t> wide = {256, 512, 768, 0x7F7F7F7F};
+    EXPECT_EQ(axWriteAudioInByte(driver_, wide.data(), 12), 12);
+    EXPECT_EQ(played(), (std::vector<int16_t>{1, 2, 3}));
+    g_fake.source = bytesOf(std::vector<int16_t>{1, 2, 3, 4});
+    wide.assign(4, -1);
+    EXPECT_EQ(axReadAudioInByte(driver_, wide.data(), 12), 12);
+    EXPECT_EQ(wide, (std::vector<int32_t>{256, 512, 768, -1}));
     EXPECT_EQ(axWriteAudio(driver_, nullptr, 1), -1);
     EXPECT_EQ(axWriteAudio(driver_, data.data(), -1), -1);
     EXPECT_EQ(axReadAudio(nullptr, data.data(), 1), -1);
