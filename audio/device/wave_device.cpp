@@ -27,17 +27,23 @@ int32_t frameBytes(const AxWaveDeviceState *state)
 }
 
 // The port's done call-back, on the port's thread.
-void portDone(AxPcmPort *port, AxPcmBuffer *buffer, void *user_data)
+void portDone(AxPcmPort *port, AxPcmBuffer *buffer, void *port_data)
 {
     (void)port;
-    auto *state = (AxWaveDeviceState *)user_data;
+    auto *state = (AxWaveDeviceState *)port_data;
     waveProcMain(state, buffer);
-    AxAudioDriver *driver = state->driver;
-    if (!state->output || buffer->status != AX_PCM_DONE || driver == nullptr) return;
-    if (driver->callback != nullptr && (state->call_type & AX_AUDIO_OUTPUT_DATA_CALLBACK)) {
-        int32_t count = buffer->length / state->samp_byte;
-        driver->callback(driver, AX_AUDIO_OUTPUT_DATA_CALLBACK, buffer->data, &count, driver->user_data);
+    if (!state->output || buffer->status != AX_PCM_DONE) return;
+    AxAudioCallbackFunc callback;
+    void *user_data;
+    {
+        StateLock hold(state);
+        if (!(state->call_type & AX_AUDIO_OUTPUT_DATA_CALLBACK)) return;
+        callback = state->callback;
+        user_data = state->user_data;
     }
+    if (callback == nullptr) return;
+    int32_t count = buffer->length / state->samp_byte;
+    callback(state->driver, AX_AUDIO_OUTPUT_DATA_CALLBACK, buffer->data, &count, user_data);
 }
 
 int reportFailure(AxWaveDeviceState *state)
@@ -210,15 +216,29 @@ int axGetAudioOutputPosition_Win(AxWaveDeviceState *state, int64_t *position)
     return 1;
 }
 
+void axSetAudioCallback_Win(AxWaveDeviceState *state, AxAudioDriver *driver)
+{
+    if (state == nullptr) return;
+    StateLock hold(state);
+    state->driver = driver;
+    state->call_type = driver->call_type;
+    state->callback = driver->callback;
+    state->user_data = driver->user_data;
+}
+
 int emitOutputPositionCallback(AxWaveDeviceState *state)
 {
-    AxAudioDriver *driver = state->driver;
-    if (driver == nullptr || driver->callback == nullptr || !(state->call_type & AX_AUDIO_OUTPUT_POSITION_CALLBACK)) {
-        return 1;
+    AxAudioCallbackFunc callback;
+    void *user_data;
+    {
+        StateLock hold(state);
+        if (!(state->call_type & AX_AUDIO_OUTPUT_POSITION_CALLBACK)) return 1;
+        callback = state->callback;
+        user_data = state->user_data;
     }
     int64_t position;
-    if (axGetAudioOutputPosition_Win(state, &position) != 1) return 1;
-    if (driver->callback(driver, AX_AUDIO_OUTPUT_POSITION_CALLBACK, &position, nullptr, driver->user_data) == 0) {
+    if (callback == nullptr || axGetAudioOutputPosition_Win(state, &position) != 1) return 1;
+    if (callback(state->driver, AX_AUDIO_OUTPUT_POSITION_CALLBACK, &position, nullptr, user_data) == 0) {
         state->start_flag = 0;
         return 0;
     }

@@ -39,7 +39,11 @@ typedef struct AxWaveDeviceState {
     int32_t failed;               // a buffer came back failed since the last reset
     AxPcmPort *port;
     int32_t output;
+    // Copied from the driver object at the open and when its callback is
+    // set again; under the lock, as the port's thread reads them.
     uint32_t call_type;
+    AxAudioCallbackFunc callback;
+    void *user_data;
     AxAudioDriver *driver;
 } AxWaveDeviceState;
 
@@ -59,5 +63,7 @@ int emitOutputPositionCallback(AxWaveDeviceState *state);
 int writeWaveFrame(AxWaveDeviceState *state);
 int readWaveFrame(AxWaveDeviceState *state);
 void waveProcMain(AxWaveDeviceState *state, AxPcmBuffer *buffer);
+// Takes the driver object's callback, call types and user data.
+void axSetAudioCallback_Win(AxWaveDeviceState *state, AxAudioDriver *driver);
 // Waits, closes the port and frees the state.
 void axCloseAudio_Win(AxWaveDeviceState *state);

@@ -34,8 +34,7 @@ AxWaveDeviceState *openDirection(AxAudioDriver *driver, WaveDriverState *state, 
 {
     AxWaveDeviceState *device = axInitAudio_Win(driver->num_buffer, driver->buffer_size);
     if (device == nullptr) return nullptr;
-    device->call_type = driver->call_type;
-    device->driver = driver;
+    axSetAudioCallback_Win(device, driver);
     if (!axOpenAudioDevice_Win(device, deviceNameToOpen(driver, state), driver->samp_bit, driver->num_channel,
                                driver->block_mode == 1, output_flag, driver->samp_rate)) {
         axCloseAudio_Win(device);
@@ -160,9 +159,15 @@ int waveSetSampBit(AxAudioDriver *driver)
     return 1;
 }
 
+// The front end has stored the callback in the object: open directions
+// take it at once.
 uint32_t waveSetCallback(AxAudioDriver *driver, uint32_t call_type, AxAudioCallbackFunc callback, void *user_data)
 {
-    (void)driver;
+    WaveDriverState *state = driverState(driver);
+    if (state != nullptr) {
+        axSetAudioCallback_Win(state->output, driver);
+        axSetAudioCallback_Win(state->input, driver);
+    }
     (void)callback;
     (void)user_data;
     return call_type & (AX_AUDIO_OUTPUT_POSITION_CALLBACK | AX_AUDIO_OUTPUT_DATA_CALLBACK);

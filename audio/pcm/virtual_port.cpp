@@ -27,6 +27,7 @@ struct VirtualDirection {
     bool quit = false;
     int64_t position_bytes = 0; // since the open or the last reset
     int64_t ramp_index = 0;     // input: samples recorded since the start
+    int64_t position_asked = 0; // since the open
     std::thread worker;
 };
 
@@ -208,6 +209,9 @@ int virtualGetPosition(AxPcmPort *port, int64_t *frames)
 {
     VirtualDevice *dev = device();
     std::lock_guard<std::mutex> hold(dev->lock);
+    VirtualDirection *dir = &dev->directions[port->direction];
+    dir->position_asked++;
+    dev->changed.notify_all();
     if (dev->failures & AX_VIRTUAL_FAIL_POSITION) return 0;
     *frames = dev->directions[port->direction].position_bytes / port->frame_bytes;
     return 1;
@@ -263,6 +267,7 @@ AxPcmPort *axOpenVirtualPcmPort(int direction, const AxPcmFormat *format, AxPcmD
     dir->quit = false;
     dir->position_bytes = 0;
     dir->ramp_index = 0;
+    dir->position_asked = 0;
     if (direction == AX_PCM_OUTPUT) {
         dev->submitted.clear();
         dev->played_bytes = 0;
@@ -329,6 +334,18 @@ int axWaitVirtualPcmStarted(int timeout_ms)
     std::unique_lock<std::mutex> hold(dev->lock);
     VirtualDirection *dir = &dev->directions[AX_PCM_INPUT];
     return dev->changed.wait_for(hold, std::chrono::milliseconds(timeout_ms), [dir] { return dir->started; }) ? 1 : 0;
+}
+
+int axWaitVirtualPcmPositionAsked(int direction, int64_t times, int timeout_ms)
+{
+    if (!isDirection(direction)) return 0;
+    VirtualDevice *dev = device();
+    std::unique_lock<std::mutex> hold(dev->lock);
+    VirtualDirection *dir = &dev->directions[direction];
+    return dev->changed.wait_for(hold, std::chrono::milliseconds(timeout_ms),
+                                 [dir, times] { return dir->position_asked >= times; })
+               ? 1
+               : 0;
 }
 
 int32_t axGetVirtualPcmQueued(int direction)

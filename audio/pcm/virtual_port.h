@@ -43,6 +43,9 @@ int axWaitVirtualPcmQueued(int direction, int32_t buffers, int timeout_ms);
 int32_t axGetVirtualPcmQueued(int direction);
 // Waits up to timeout_ms until the input has been started. 1 when it has.
 int axWaitVirtualPcmStarted(int timeout_ms);
+// Waits up to timeout_ms until the direction's position has been asked for
+// that many times since the open. 1 when it has.
+int axWaitVirtualPcmPositionAsked(int direction, int64_t times, int timeout_ms);
 
 // Every byte ever submitted for output since the open (silence included),
 // whether played or not.
