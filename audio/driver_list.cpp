@@ -82,13 +82,26 @@ DeviceNode *appendDriverDevices(AxPluginHostData *host_data, DeviceNode *tail, c
     return tail;
 }
 
+bool isEarlierDriver(AxPluginHostData *host_data, int index, const char *name)
+{
+    for (int i = 0; i < index; i++) {
+        const char *earlier = driverName(host_data, i);
+        if (earlier != nullptr && strcmp(earlier, name) == 0) return true;
+    }
+    return false;
+}
+
+// A name given twice (a plug-in shadowing the built-in driver) creates the
+// same driver each time: its devices are listed once.
 void buildDevices(AxPluginHostData *host_data)
 {
     DeviceNode *tail = nullptr;
     int count = numDriver(host_data);
     for (int i = 0; i < count; i++) {
         const char *name = driverName(host_data, i);
-        if (name != nullptr) tail = appendDriverDevices(host_data, tail, name);
+        if (name != nullptr && !isEarlierDriver(host_data, i, name)) {
+            tail = appendDriverDevices(host_data, tail, name);
+        }
     }
     axAddExitCallback(freeDevices, nullptr);
 }

@@ -53,13 +53,14 @@ TEST_F(DriverPlugin, DevicesOfAPluginDriverAreListed)
     char *name = xaxGetAudioDeviceName("tdev", 1);
     EXPECT_STREQ(name, "second");
     axFree(name);
-    bool found = false;
+    std::vector<std::string> joined;
     for (int i = 0; i < axGetNumAudioDevice(nullptr); i++) {
-        char *joined = xaxGetAudioDeviceName(nullptr, i);
-        found = found || std::string(joined) == "tdev/first";
-        axFree(joined);
+        char *name = xaxGetAudioDeviceName(nullptr, i);
+        joined.push_back(name);
+        axFree(name);
     }
-    EXPECT_TRUE(found);
+    // The shadowed built-in driver's name stands for the plug-in, once.
+    EXPECT_EQ(joined, (std::vector<std::string>{"wave/first", "wave/second", "tdev/first", "tdev/second"}));
     EXPECT_EQ(xaxGetAudioDeviceName("tdev", 2), nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
 #include "audio/sound_player.h"
+#include "base/memory.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         setenv("AX_PLUGIN_PATH", "/nonexistent/ax_driver_test_plugins", 1);
+        axSetPluginSearchPath(nullptr);
         axClearVirtualPcm();
         driver_ = axCreateAudioDriver(AX_WAVE_DEVICE_DRIVER_NAME "/virtual");
         ASSERT_NE(driver_, nullptr);
@@ -66,6 +68,17 @@ TEST_F(DriverVirtual, ASecondOpenOfADirectionIsRefused)
     EXPECT_EQ(axOpenAudioDevice(driver_, "x"), 0);
     EXPECT_EQ(axCloseAudioDevice(driver_), 1);
     EXPECT_EQ(axOpenAudioDevice(driver_, "w"), 1);
+}
+
+TEST_F(DriverVirtual, TheBuiltInDriverListsItsDefaultDeviceFirst)
+{
+    char *first = xaxGetAudioDeviceName(nullptr, 0);
+    EXPECT_STREQ(first, AX_WAVE_DEVICE_DRIVER_NAME "/default");
+    axFree(first);
+    first = xaxGetAudioDeviceName(AX_WAVE_DEVICE_DRIVER_NAME, 0);
+    EXPECT_STREQ(first, "default");
+    axFree(first);
+    EXPECT_GE(axGetNumAudioDevice(AX_WAVE_DEVICE_DRIVER_NAME), 2);
 }
 
 struct Gate {
@@ -151,6 +164,7 @@ protected:
     void SetUp() override
     {
         setenv("AX_PLUGIN_PATH", "/nonexistent/ax_driver_test_plugins", 1);
+        axSetPluginSearchPath(nullptr);
         const char *tmp = getenv("TMPDIR");
         dir_ = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/player_XXXXXX";
         ASSERT_NE(mkdtemp(dir_.data()), nullptr);
