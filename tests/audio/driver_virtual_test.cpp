@@ -189,6 +189,27 @@ TEST_F(PlayerToFile, OurPlayerWritesExactlyTheSamplesOfTheFile)
     EXPECT_EQ(played, wavData(kSource));
 }
 
+TEST_F(PlayerToFile, HeaderlessSamplesPlayWithTheGivenFormat)
+{
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 3000; i++) samples.push_back((int16_t)(i * 37 - 30000));
+    std::string raw = dir_ + "/samples.raw";
+    FILE *fp = fopen(raw.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fwrite(samples.data(), 2, samples.size(), fp);
+    fclose(fp);
+    std::string driver = "/file:" + out_;
+    EXPECT_EQ(axPlayRawSoundFileThroughDriver(driver.c_str(), raw.c_str(), 2, 11025, nullptr), 1);
+    std::vector<unsigned char> played = wavData(out_);
+    std::vector<unsigned char> expected(reinterpret_cast<unsigned char *>(samples.data()),
+                                        reinterpret_cast<unsigned char *>(samples.data() + samples.size()));
+    EXPECT_EQ(played, expected);
+
+    std::atomic<bool> stop{true};
+    EXPECT_EQ(axPlayRawSoundFileThroughDriver(driver.c_str(), raw.c_str(), 2, 11025, &stop), 0);
+    unlink(raw.c_str());
+}
+
 TEST_F(PlayerToFile, TheCommandLinePlayerWritesExactlyTheSamplesOfTheFile)
 {
     std::string command = std::string("'") + AX_BUILD_DIR "/bin/orvane-play' --device 'file:" + out_ + "' '" +
