@@ -39,7 +39,6 @@ struct AlsaPort {
     std::atomic<bool> reset_request{false};
     bool quit = false;
     bool started = false; // input records after start
-    int32_t front_bytes = 0;   // bytes of the front buffer moved so far
     std::vector<uint8_t> carry; // output: the start of a frame split across buffers
     std::thread feeder;
 };
@@ -194,8 +193,10 @@ void handleReset(AxPcmPort *port, std::unique_lock<std::mutex> &hold)
     dropped.insert(dropped.end(), alsa->queued.begin(), alsa->queued.end());
     alsa->in_flight.clear();
     alsa->queued.clear();
-    if (port->direction == AX_PCM_INPUT && !dropped.empty()) dropped.front()->length = alsa->front_bytes;
-    alsa->front_bytes = 0;
+    // A buffer being filled when the reset came holds nothing usable.
+    if (port->direction == AX_PCM_INPUT) {
+        for (AxPcmBuffer *buffer : dropped) buffer->length = 0;
+    }
     alsa->started = false;
     alsa->carry.clear();
     {
