@@ -134,7 +134,8 @@ int doublesToDevice(const AxAudioDriver *driver, const double *src, int count, d
     return axDoubleToSamplesClip(src, count, driver->conv_buffer, code, factor);
 }
 
-int deviceSampleBytes(int code) { return isByteCode(code) ? 1 : axGetSampleByteFromBits(code, nullptr); }
+// Bytes per sample of a code as stored: 24-bit samples live in 32 bits.
+int storedSampleBytes(int code) { return isByteCode(code) ? 1 : axGetSampleByteFromBits(code, nullptr); }
 
 void deviceToDoubles(double *buffer, int count, int code, double weight)
 {
@@ -169,7 +170,7 @@ int axReadAudio(AxAudioDriver *driver, void *buffer, int count)
 int axReadAudioInByte(AxAudioDriver *driver, void *buffer, int bytes)
 {
     if (driver == nullptr) return -1;
-    int sample_bytes = driver->data_samp_bit / 8;
+    int sample_bytes = storedSampleBytes(driver->data_samp_bit);
     int result = axReadAudio(driver, buffer, bytes / sample_bytes);
     return result > 0 ? result * sample_bytes : result;
 }
@@ -186,7 +187,7 @@ int axWriteAudio(AxAudioDriver *driver, const void *data, int count)
 int axWriteAudioInByte(AxAudioDriver *driver, const void *data, int bytes)
 {
     if (driver == nullptr) return -1;
-    int sample_bytes = driver->data_samp_bit / 8;
+    int sample_bytes = storedSampleBytes(driver->data_samp_bit);
     int result = axWriteAudio(driver, data, bytes / sample_bytes);
     return result > 0 ? result * sample_bytes : result;
 }
@@ -200,7 +201,7 @@ int axWriteAudioDoubleWeighted(AxAudioDriver *driver, const double *data, int co
 {
     if (driver == nullptr || data == nullptr || count < 0 || driver->conv_buffer == nullptr) return -1;
     double factor = axGetDoubleNormalizeFactor(driver->samp_bit) * weight;
-    int chunk_max = driver->conv_buffer_size / deviceSampleBytes(driver->samp_bit);
+    int chunk_max = driver->conv_buffer_size / storedSampleBytes(driver->samp_bit);
     int total = 0;
     while (total < count) {
         int chunk = count - total < chunk_max ? count - total : chunk_max;

@@ -64,7 +64,8 @@ TEST_F(DriverConversion, WideIntegersNarrowRoundingHalfUpAndSaturating)
 TEST_F(DriverConversion, FloatsAndDoublesNarrowRoundingHalfUpAndSaturating)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<double> values = {1.0, -1.0, 0.5, -0.5, 1.5, -2.0, 0.5 / 32768, -0.5 / 32768, 32767.0 / 32768, nan};
+    const std::vector<double> values = {1.0, -1.0, 0.5, -0.5, 1.5, -2.0,
+                                        0.5 / 32768, -0.5 / 32768, 32767.0 / 32768, nan};
     const std::vector<int16_t> expected = {32767, -32768, 16384, -16384, 32767, -32768, 1, 0, 32767, 0};
 
     ASSERT_EQ(axSetAudioSampleBit(driver_, 33), 1);
@@ -181,6 +182,16 @@ TEST_F(DriverConversion, ByteCountsConvertToSamplesOfTheApplication)
     std::vector<int32_t> data(10, 65536);
     EXPECT_EQ(axWriteAudioInByte(driver_, data.data(), 40), 40);
     EXPECT_EQ(played().size(), 10u);
+    // 24-bit data lives in 32 bits: 12 bytes are three samples, not four.
+    g_fake.written.clear();
+    ASSERT_EQ(axSetAudioSampleBit(driver_, 24), 1);
+    std::vector<int32_t> wide = {256, 512, 768, 0x7F7F7F7F};
+    EXPECT_EQ(axWriteAudioInByte(driver_, wide.data(), 12), 12);
+    EXPECT_EQ(played(), (std::vector<int16_t>{1, 2, 3}));
+    g_fake.source = bytesOf(std::vector<int16_t>{1, 2, 3, 4});
+    wide.assign(4, -1);
+    EXPECT_EQ(axReadAudioInByte(driver_, wide.data(), 12), 12);
+    EXPECT_EQ(wide, (std::vector<int32_t>{256, 512, 768, -1}));
     EXPECT_EQ(axWriteAudio(driver_, nullptr, 1), -1);
     EXPECT_EQ(axWriteAudio(driver_, data.data(), -1), -1);
     EXPECT_EQ(axReadAudio(nullptr, data.data(), 1), -1);

@@ -7,7 +7,11 @@ FakeDevice g_fake;
 
 namespace {
 
-int sampleBytes(const AxAudioDriver *driver) { return driver->samp_bit == 8 ? 1 : driver->samp_bit <= 16 ? 2 : driver->samp_bit <= 33 ? 4 : 8; }
+int sampleBytes(const AxAudioDriver *driver)
+{
+    int code = driver->samp_bit;
+    return code == 8 ? 1 : code <= 16 ? 2 : code <= 33 ? 4 : 8;
+}
 
 int logged(const char *slot)
 {

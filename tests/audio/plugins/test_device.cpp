@@ -9,11 +9,7 @@
 
 namespace {
 
-TestDeviceState *stateOf(void *instance)
-{
-    auto *state = static_cast<TestDeviceState *>(instance);
-    return state;
-}
+TestDeviceState *stateOf(void *instance) { return static_cast<TestDeviceState *>(instance); }
 
 TestDeviceState *logged(void *instance, const char *slot)
 {
@@ -122,7 +118,8 @@ int getOtherInfo(void *instance, const char *key, void *value)
     if (strcmp(key, "test_state") == 0) *static_cast<TestDeviceState **>(value) = state;
     else if (strcmp(key, "num_buffer") == 0) *static_cast<int32_t *>(value) = state->num_buffer;
     else if (strcmp(key, "blocking_mode") == 0) *static_cast<int32_t *>(value) = state->block_mode;
-    else if (strcmp(key, "device_callback_type") == 0) *static_cast<uint32_t *>(value) = AX_AUDIO_OUTPUT_POSITION_CALLBACK;
+    else if (strcmp(key, "device_callback_type") == 0)
+        *static_cast<uint32_t *>(value) = AX_AUDIO_OUTPUT_POSITION_CALLBACK;
     else return 0;
     return 1;
 }
