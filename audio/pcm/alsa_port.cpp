@@ -20,6 +20,9 @@
 #include "base/memory.h"
 
 #define ALSA_WAIT_MS 50
+// How often the end of the playing buffers is looked for when nothing
+// else is to be done.
+#define ALSA_POLL_MS 5
 #define ALSA_BUFFER_TIME_US 200000u
 #define ALSA_PERIOD_TIME_US 50000u
 
@@ -39,7 +42,6 @@ struct AlsaPort {
     std::atomic<bool> reset_request{false};
     bool quit = false;
     bool started = false; // input records after start
-    int32_t front_bytes = 0;   // bytes of the front buffer moved so far
     std::vector<uint8_t> carry; // output: the start of a frame split across buffers
     std::thread feeder;
 };
@@ -116,6 +118,8 @@ int setSoftwareParams(snd_pcm_t *pcm)
     return snd_pcm_sw_params(pcm, sw);
 }
 
+bool deliverPlayed(AxPcmPort *port, std::unique_lock<std::mutex> &hold);
+
 // Moves frames to or from the device; false when the device failed. An
 // underrun or overrun is recovered and the frames count as moved. Returns
 // early (true) when a reset is asked for.
@@ -143,6 +147,11 @@ bool moveFrames(AxPcmPort *port, uint8_t *data, int64_t frames)
             frames -= moved;
         } else if (moved == -EAGAIN) {
             snd_pcm_wait(alsa->pcm, ALSA_WAIT_MS);
+            // Buffers written before this one finish playing meanwhile.
+            if (port->direction == AX_PCM_OUTPUT) {
+                std::unique_lock<std::mutex> hold(alsa->lock);
+                if (!alsa->in_flight.empty()) deliverPlayed(port, hold);
+            }
         }
     }
     return true;
@@ -194,8 +203,10 @@ void handleReset(AxPcmPort *port, std::unique_lock<std::mutex> &hold)
     dropped.insert(dropped.end(), alsa->queued.begin(), alsa->queued.end());
     alsa->in_flight.clear();
     alsa->queued.clear();
-    if (port->direction == AX_PCM_INPUT && !dropped.empty()) dropped.front()->length = alsa->front_bytes;
-    alsa->front_bytes = 0;
+    // A buffer being filled when the reset came holds nothing usable.
+    if (port->direction == AX_PCM_INPUT) {
+        for (AxPcmBuffer *buffer : dropped) buffer->length = 0;
+    }
     alsa->started = false;
     alsa->carry.clear();
     {
@@ -277,10 +288,14 @@ void feederLoop(AxPcmPort *port)
     for (;;) {
         if (alsa->reset_request) {
             handleReset(port, hold);
-        } else if (!alsa->queued.empty() && (output || alsa->started)) {
+            continue;
+        }
+        bool delivered = !alsa->in_flight.empty() && deliverPlayed(port, hold);
+        if (alsa->reset_request) continue;
+        if (!alsa->queued.empty() && (output || alsa->started)) {
             output ? outputStep(port, hold) : inputStep(port, hold);
         } else if (!alsa->in_flight.empty()) {
-            if (!deliverPlayed(port, hold)) alsa->changed.wait_for(hold, std::chrono::milliseconds(5));
+            if (!delivered) alsa->changed.wait_for(hold, std::chrono::milliseconds(ALSA_POLL_MS));
         } else if (alsa->quit) {
             return;
         } else {

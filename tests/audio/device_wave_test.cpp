@@ -334,3 +334,26 @@ TEST_F(WaveDeviceTest, TheDeviceListOffersDefaultFirstAndVirtual)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WaveDeviceSettings, TheDeviceTakesAtMostSixteenBitsAndAtLeastTwoBuffers)
+{
+    AxAudioDriver *driver = axCreateAudioDriver(AX_WAVE_DEVICE_DRIVER_NAME);
+    ASSERT_NE(driver, nullptr);
+    const int codes[][2] = {{8, 8}, {16, 16}, {24, 16}, {32, 16}, {33, 16}, {64, 16}};
+    for (const auto &code : codes) {
+        EXPECT_EQ(axSetAudioSampleBit(driver, code[0]), 1);
+        EXPECT_EQ(driver->samp_bit, code[1]) << code[0];
+        EXPECT_EQ(driver->data_samp_bit, code[0]);
+    }
+    EXPECT_EQ(axSetAudioNumBuffer(driver, 3), 1);
+    EXPECT_EQ(driver->num_buffer, 3);
+    EXPECT_EQ(axSetAudioNumBuffer(driver, 1), 1);
+    EXPECT_EQ(driver->num_buffer, 2);
+    EXPECT_EQ(axSetAudioCallbackFunc(driver, 7, nullptr, nullptr), 7u);
+    EXPECT_EQ(driver->supported_call_type, 5u);
+    axFreeAudioDriver(driver);
+}
+
+} // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -14,6 +17,27 @@
 #include "base/debug.h"
 
 namespace {
+
+// alsa-lib reads ~/.asoundrc: every test of this program that reaches ALSA
+// (the device list does) gets a private, empty home instead of the user's.
+class PrivateHome : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const char *tmp = getenv("TMPDIR");
+        folder = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/ax-audio-home-XXXXXX";
+        if (mkdtemp(folder.data()) == nullptr) return;
+        setenv("HOME", folder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    }
+    void TearDown() override { rmdir(folder.c_str()); }
+
+private:
+    std::string folder;
+};
+
+const ::testing::Environment *const private_home = ::testing::AddGlobalTestEnvironment(new PrivateHome);
 
 struct DoneCount {
     std::mutex lock; // guards done and statuses
