@@ -1,0 +1,210 @@
+// The file device "file:PATH": what is played goes into a WAV file. The
+// file is written under a temporary name beside the target and renamed over
+// it at close, so a failed run leaves no half-written file behind.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "audio/pcm/pcm_port.h"
+#include "audio/wav.h"
+#include "base/debug.h"
+
+namespace {
+
+struct FilePort {
+    std::string path;
+    std::string temp_path;
+    FILE *fp = nullptr;
+    AxWavHeader header{};
+    // Guards everything below; changed wakes the writer and the waiters.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<AxPcmBuffer *> queued;
+    bool writing = false;
+    bool quit = false;
+    bool failed = false;
+    int64_t data_bytes = 0;
+    int64_t position_bytes = 0; // since the open or the last reset
+    std::thread writer;
+};
+
+FilePort *filePort(AxPcmPort *port)
+{
+    return (FilePort *)port->kind_data;
+}
+
+void writerLoop(AxPcmPort *port)
+{
+    FilePort *file = filePort(port);
+    std::unique_lock<std::mutex> hold(file->lock);
+    for (;;) {
+        file->changed.wait(hold, [file] { return !file->queued.empty() || file->quit; });
+        if (file->queued.empty()) return;
+        AxPcmBuffer *buffer = file->queued.front();
+        file->queued.pop_front();
+        file->writing = true;
+        bool failed = file->failed;
+        hold.unlock();
+        size_t length = (size_t)buffer->length;
+        bool written = !failed && fwrite(buffer->data, 1, length, file->fp) == length;
+        hold.lock();
+        if (written) {
+            file->data_bytes += buffer->length;
+            file->position_bytes += buffer->length;
+        } else if (!file->failed) {
+            file->failed = true;
+            axMessage("file sound device: can't write \"%s\": %s\n", file->temp_path.c_str(), strerror(errno));
+        }
+        buffer->status = written ? AX_PCM_DONE : AX_PCM_FAILED;
+        hold.unlock();
+        port->done(port, buffer, port->user_data);
+        hold.lock();
+        file->writing = false;
+        file->changed.notify_all();
+    }
+}
+
+int fileSubmit(AxPcmPort *port, AxPcmBuffer *buffer)
+{
+    FilePort *file = filePort(port);
+    std::lock_guard<std::mutex> hold(file->lock);
+    file->queued.push_back(buffer);
+    file->changed.notify_all();
+    return 1;
+}
+
+int fileStart(AxPcmPort *port)
+{
+    (void)port;
+    return 1;
+}
+
+int fileReset(AxPcmPort *port)
+{
+    FilePort *file = filePort(port);
+    std::deque<AxPcmBuffer *> dropped;
+    {
+        std::unique_lock<std::mutex> hold(file->lock);
+        dropped.swap(file->queued);
+        file->changed.wait(hold, [file] { return !file->writing; });
+        file->position_bytes = 0;
+    }
+    for (AxPcmBuffer *buffer : dropped) {
+        buffer->status = AX_PCM_DROPPED;
+        port->done(port, buffer, port->user_data);
+    }
+    return 1;
+}
+
+int fileGetPosition(AxPcmPort *port, int64_t *frames)
+{
+    FilePort *file = filePort(port);
+    std::lock_guard<std::mutex> hold(file->lock);
+    *frames = file->position_bytes / port->frame_bytes;
+    return 1;
+}
+
+bool finishFile(FilePort *file)
+{
+    bool ok = !file->failed;
+    if (ok && file->data_bytes % 2 != 0) ok = fputc(0, file->fp) != EOF;
+    ok = ok && axWriteWavHeaderSized(&file->header, file->data_bytes, file->fp) != 0;
+    ok = ok && fflush(file->fp) == 0 && fsync(fileno(file->fp)) == 0;
+    ok = (fclose(file->fp) == 0) && ok;
+    file->fp = nullptr;
+    ok = ok && rename(file->temp_path.c_str(), file->path.c_str()) == 0;
+    if (!ok) {
+        if (!file->failed) {
+            axMessage("file sound device: can't write \"%s\": %s\n", file->path.c_str(), strerror(errno));
+        }
+        unlink(file->temp_path.c_str());
+    }
+    return ok;
+}
+
+void fileClose(AxPcmPort *port)
+{
+    fileReset(port);
+    FilePort *file = filePort(port);
+    {
+        std::lock_guard<std::mutex> hold(file->lock);
+        file->quit = true;
+        file->changed.notify_all();
+    }
+    file->writer.join();
+    finishFile(file);
+    delete file;
+    delete port;
+}
+
+const AxPcmPortFuncs file_funcs = {fileSubmit, fileStart, fileReset, fileGetPosition, fileClose};
+
+AxWavHeader headerFor(const AxPcmFormat *format)
+{
+    AxWavHeader header{};
+    bool is_float = format->samp_bit == 33;
+    header.format.format_tag = is_float ? AX_WAVE_FORMAT_IEEE_FLOAT : AX_WAVE_FORMAT_PCM;
+    header.format.num_channel = (uint16_t)format->num_channel;
+    header.format.samp_rate = (uint32_t)format->samp_rate;
+    header.format.bits_per_sample = (uint16_t)(is_float ? 32 : format->samp_bit);
+    return header;
+}
+
+FILE *openTemporary(FilePort *file)
+{
+    std::string pattern = file->path + ".XXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) return nullptr;
+    file->temp_path = pattern;
+    // mkstemp makes the file private; a played-sound file is an ordinary one.
+    fchmod(fd, 0644);
+    FILE *fp = fdopen(fd, "w+b");
+    if (fp == nullptr) {
+        close(fd);
+        unlink(pattern.c_str());
+    }
+    return fp;
+}
+
+} // namespace
+
+AxPcmPort *axOpenFilePcmPort(int direction, const char *path, const AxPcmFormat *format, AxPcmDoneFunc done,
+                             void *user_data)
+{
+    if (direction != AX_PCM_OUTPUT) {
+        axMessage("file sound device: recording is not possible\n");
+        return nullptr;
+    }
+    if (path == nullptr || path[0] == '\0') {
+        axMessage("file sound device: no file name given (use file:PATH)\n");
+        return nullptr;
+    }
+    auto *file = new FilePort;
+    file->path = path;
+    file->header = headerFor(format);
+    file->fp = openTemporary(file);
+    if (file->fp == nullptr || axWriteWavHeaderSized(&file->header, 0, file->fp) == 0) {
+        axMessage("file sound device: can't create \"%s\": %s\n", path, strerror(errno));
+        if (file->fp != nullptr) {
+            fclose(file->fp);
+            unlink(file->temp_path.c_str());
+        }
+        delete file;
+        return nullptr;
+    }
+    auto *port = new AxPcmPort{&file_funcs, direction, *format,
+                               axGetPcmSampleBytes(format->samp_bit) * format->num_channel, 0, done, user_data,
+                               file};
+    file->writer = std::thread(writerLoop, port);
+    return port;
+}
