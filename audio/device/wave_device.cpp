@@ -26,13 +26,8 @@ int32_t frameBytes(const AxWaveDeviceState *state)
     return state->samp_byte * state->num_channel;
 }
 
-// The port's done call-back, on the port's thread.
-void portDone(AxPcmPort *port, AxPcmBuffer *buffer, void *port_data)
+void emitOutputDataCallback(AxWaveDeviceState *state, AxPcmBuffer *buffer)
 {
-    (void)port;
-    auto *state = (AxWaveDeviceState *)port_data;
-    waveProcMain(state, buffer);
-    if (!state->output || buffer->status != AX_PCM_DONE) return;
     AxAudioCallbackFunc callback;
     void *user_data;
     {
@@ -46,7 +41,18 @@ void portDone(AxPcmPort *port, AxPcmBuffer *buffer, void *port_data)
     callback(state->driver, AX_AUDIO_OUTPUT_DATA_CALLBACK, buffer->data, &count, user_data);
 }
 
-int reportFailure(AxWaveDeviceState *state)
+// The port's done call-back, on the port's thread. The played data goes to
+// the callback before the buffer is handed back, while the writer cannot
+// fill it again yet.
+void portDone(AxPcmPort *port, AxPcmBuffer *buffer, void *port_data)
+{
+    (void)port;
+    auto *state = (AxWaveDeviceState *)port_data;
+    if (state->output && buffer->status == AX_PCM_DONE) emitOutputDataCallback(state, buffer);
+    waveProcMain(state, buffer);
+}
+
+int hasFailed(AxWaveDeviceState *state)
 {
     StateLock hold(state);
     return state->failed;
@@ -254,7 +260,7 @@ int32_t axWriteWave_Win(AxWaveDeviceState *state, const void *data, int32_t coun
     int64_t queued = 0;
     while (queued < bytes) {
         waitBuffer(state, state->buffer_index);
-        if (reportFailure(state)) {
+        if (hasFailed(state)) {
             axMessage("write error: the sound device failed\n");
             return -1;
         }
@@ -334,7 +340,7 @@ int32_t axReadWave_Win(AxWaveDeviceState *state, void *buffer, int32_t count)
     while (copied < wanted) {
         int next = (state->buffer_index + 1) % state->count;
         waitBuffer(state, next);
-        if (reportFailure(state)) {
+        if (hasFailed(state)) {
             axMessage("read error: the sound device failed\n");
             return -1;
         }
@@ -378,7 +384,7 @@ int syncOrStopDevice(AxWaveDeviceState *state, int stop_flag)
     int failed = 0;
     if (!stop_flag && state->output) {
         waitFinish(state);
-        failed = reportFailure(state);
+        failed = hasFailed(state);
     }
     axResetDevice_Win(state);
     int requeued = state->output ? primeOutput(state) : queueInput(state);

@@ -213,11 +213,28 @@ int32_t waveRead(AxAudioDriver *driver, void *data, int32_t count)
 }
 
 const AxAudioDriverFuncs wave_device_funcs = {
-    waveInitDriver,    waveFreeDriver,    waveFreeDriverData, waveGetNumDevice, waveGetDeviceName,
-    waveSelectDevice,  nullptr,           nullptr,            waveAcceptSetting, waveSetNumBuffer,
-    waveAcceptSetting, waveSetCallback,   waveSetSampBit,     waveAcceptSetting, waveAcceptSetting,
-    axOpneAudioDeviceArch, waveClose,     waveGetOutputPosition, waveStop,      waveWrite,
-    waveSync,          waveRead,
+    .init_driver = waveInitDriver,
+    .free_driver = waveFreeDriver,
+    .free_driver_data = waveFreeDriverData,
+    .get_num_device = waveGetNumDevice,
+    .get_device_name = waveGetDeviceName,
+    .select_device = waveSelectDevice,
+    .get_driver_flags = nullptr,
+    .display_option_dialog = nullptr,
+    .set_buffer_size = waveAcceptSetting,
+    .set_num_buffer = waveSetNumBuffer,
+    .set_block_mode = waveAcceptSetting,
+    .set_callback = waveSetCallback,
+    .set_samp_bit = waveSetSampBit,
+    .set_samp_rate = waveAcceptSetting,
+    .set_channel = waveAcceptSetting,
+    .open = axOpneAudioDeviceArch,
+    .close = waveClose,
+    .get_output_position = waveGetOutputPosition,
+    .stop = waveStop,
+    .write = waveWrite,
+    .sync = waveSync,
+    .read = waveRead,
 };
 
 } // namespace

@@ -112,7 +112,8 @@ int setSoftwareParams(snd_pcm_t *pcm)
     snd_pcm_sw_params_t *sw;
     snd_pcm_sw_params_alloca(&sw);
     int err;
-    if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 || (err = snd_pcm_sw_params_set_start_threshold(pcm, sw, 1)) < 0) {
+    if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
+        (err = snd_pcm_sw_params_set_start_threshold(pcm, sw, 1)) < 0) {
         return err;
     }
     return snd_pcm_sw_params(pcm, sw);
