@@ -224,9 +224,8 @@ int64_t ovWriteValueBuf(AxPlugin *plugin, OvWaveRec *wave, int64_t points, int m
     int bits = writerBits(plugin, wave);
     DataForm form = formOfBits(bits);
     int64_t values = 0;
-    int64_t bytes = 0;
     if (wave->value_buf == nullptr || __builtin_mul_overflow(points, per_point, &values) ||
-        __builtin_mul_overflow(values, (int64_t)bytesOf(form), &bytes) || bytes > wave->value_buf_size * 8) {
+        values > wave->value_buf_size) {
         return -points;
     }
     return writeResult(writeValues(plugin, form, bits, wave->value_buf, values), points);

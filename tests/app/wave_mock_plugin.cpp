@@ -82,11 +82,10 @@ void fill(AxIoPluginRec &rec, const char *id, uint32_t flags, AxPluginInitInstan
     rec.direction.rw = AxRwSlots{writeData, flush, setTotalLength, readData, seekTo, getTotalLength};
 }
 
-void registerOnce()
+// Other tests of the program may clear the plug-in lists (a simulated exit
+// does), so the records are added again whenever they are missing.
+void registerRecords()
 {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
     fill(g_int_rec, "wave_memory", AX_PLUGIN_FLAG_THREAD_SAFE, initInstance);
     fill(g_float_rec, "wave_memory_float", AX_PLUGIN_FLAG_THREAD_SAFE | AX_IO_PLUGIN_FLAG_FLOAT_DATA,
          initFloatInstance);
@@ -98,8 +97,12 @@ void registerOnce()
 
 AxPlugin *loadMemoryPlugin(int code, bool float_data)
 {
-    registerOnce();
-    AxPlugin *plugin = axLoadPlugin(float_data ? kFloatName : kIntName);
+    const char *name = float_data ? kFloatName : kIntName;
+    AxPlugin *plugin = axLoadPlugin(name);
+    if (plugin == nullptr) {
+        registerRecords();
+        plugin = axLoadPlugin(name);
+    }
     if (plugin == nullptr || axInitPluginInstance(plugin) != 1) return nullptr;
     memoryInstance(plugin)->code = code;
     return plugin;
