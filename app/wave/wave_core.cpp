@@ -8,8 +8,6 @@
 #include "base/memory.h"
 #include "base/mutex.h"
 
-#define OV_SOUND_DATA_TYPE 134
-
 namespace {
 
 bool isCallingThread(AxThread *thread)
@@ -51,9 +49,9 @@ OvWaveCoreRec *xovNewWaveCore(const char *plugin_name, const char *path, const c
     }
     core->process_finished = 1;
     core->process_result = 1;
-    core->data_type = OV_SOUND_DATA_TYPE;
+    core->data_type = OV_DATA_TYPE_SOUND;
     // The table is read-only; nothing writes through the core's pointer.
-    core->data_type_rec = const_cast<OvDataTypeRec *>(ovFindDataType(OV_SOUND_DATA_TYPE));
+    core->data_type_rec = const_cast<OvDataTypeRec *>(ovFindDataType(OV_DATA_TYPE_SOUND));
     core->wave_mutex = axCreateMutex(nullptr);
     core->file_mutex = axCreateMutex(nullptr);
     core->answer_event = axCreateEvent(1, 1);
