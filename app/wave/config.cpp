@@ -5,6 +5,7 @@
 
 #include "app/wave/data_type.h"
 #include "app/wave/engine_state.h"
+#include "app/wave/temp_file.h"
 #include "base/memory.h"
 
 namespace {
@@ -113,9 +114,9 @@ void ovResetOptionVariables(void)
     ovHelpFlag = 0;
 }
 
-void ovDeriveSettings(OvConfigRec *config, OvWaveStateRec *state, int thread_safe)
+int ovDeriveSettings(OvConfigRec *config, OvWaveStateRec *state, int thread_safe)
 {
-    if (config == nullptr) return;
+    if (config == nullptr) return 0;
     config->use_lowlevel_thread = 1;
     // A negative index names no time format either.
     config->time_format = std::clamp(config->time_format, 0, kMaxTimeFormat);
@@ -125,8 +126,9 @@ void ovDeriveSettings(OvConfigRec *config, OvWaveStateRec *state, int thread_saf
     deriveRawFormat(config);
     config->analysis_type_code = analysisTypeCodeOf(config->analysis_type);
     config->window_type_code = windowTypeCodeOf(config->window_type);
-    if (state == nullptr) return;
+    if (state == nullptr) return 0;
     state->thread_safe = thread_safe;
     if (hasText(config->play_command)) state->play_by_device = config->use_play != 1 ? 1 : 0;
     state->audio_buffer_size = config->audio_buffer_size;
+    return ovSetTempDir(state, config->temp_dir);
 }

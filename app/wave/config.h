@@ -145,5 +145,6 @@ void ovResetOptionVariables(void);
 
 // Completes the settings after the options are read: limits, the raw
 // format fallbacks, the analysis and window codes and the engine state's
-// copies. thread_safe is the GUI toolkit's thread-safe flag.
-void ovDeriveSettings(OvConfigRec *config, OvWaveStateRec *state, int thread_safe);
+// copies with the temporary folder. thread_safe is the GUI toolkit's
+// thread-safe flag. 0 when no temporary folder could be set, else 1.
+int ovDeriveSettings(OvConfigRec *config, OvWaveStateRec *state, int thread_safe);

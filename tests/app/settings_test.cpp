@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/wave/config.h"
 #include "app/wave/engine_state.h"
 #include "base/exit.h"
+#include "base/folders.h"
 #include "settings_harness.h"
 
 namespace {
@@ -221,6 +223,31 @@ TEST_F(SettingsHarness, DerivedEngineState)
         EXPECT_EQ(ovWaveState.audio_buffer_size, c.audio_buffer_size);
         axCallExitCallbacks();
     }
+}
+
+TEST_F(SettingsHarness, TemporaryFolderFromTheSettingsOrThePrivateOne)
+{
+    std::ofstream(home / "a_file") << "x";
+    const std::string private_folder = std::string(axGetApplicationTempDir()) + "/";
+    const struct {
+        const char *name;
+        std::vector<std::string> words;
+        std::string temp_dir;
+    } cases[] = {
+        {"none given", {}, private_folder},
+        {"a new folder", {"-temp", home / "work"}, home / "work/"},
+        {"an existing folder with separator", {"-temp", home.path() + "/"}, home.path() + "/"},
+        {"a file", {"-temp", home / "a_file"}, private_folder},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ovResetOptionVariables();
+        start(c.words);
+        EXPECT_EQ(ovDeriveSettings(&ovConfig, &ovWaveState, 1), 1);
+        EXPECT_EQ(std::string(ovWaveState.temp_dir), c.temp_dir);
+        axCallExitCallbacks();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(home / "work"));
 }
 
 TEST(SettingsRecord, ResetRestoresTheInitialValuesAndTheEngineStateLink)
