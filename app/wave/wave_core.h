@@ -1,0 +1,77 @@
+#pragma once
+// The core that all versions of one document share: the file as first
+// opened, the state of the running process with its stored request, the
+// worker threads, and the locks and events that the GUI and the workers
+// meet on. It is reference counted by the wave records that point to it.
+
+#include <cstdint>
+
+#include "base/thread.h"
+
+struct OvWaveRec;
+struct OvDataTypeRec;
+
+#define OV_EDIT_REQUEST_TEXT_SIZE 128
+
+// The request of a threaded edit or play, stored by the edit entry; the
+// worker's start function receives its address.
+struct OvEditRequestRec {
+    OvWaveRec *process_wave; // the version a running process works on
+    int edit_type;
+    char text[OV_EDIT_REQUEST_TEXT_SIZE];
+    int value;
+    int64_t offset;
+    int64_t length;
+    double value1;
+    double value2;
+    double value3;
+    int loop_flag;
+    union {
+        OvWaveRec *second_wave; // paste source, filter
+        int orig_flag;          // generations: the orig flag of the result
+    };
+};
+
+struct OvWaveCoreRec {
+    char *orig_plugin_name;
+    char *orig_filename;
+    char *orig_file_type;
+
+    int process_finished;
+    int process_flag;
+    int play_flag;
+    int restart_flag;
+    int process_result;
+    void *owner_window;
+
+    int data_type;
+    OvDataTypeRec *data_type_rec;
+
+    // Holds process_wave first, then the stored request.
+    OvEditRequestRec request;
+
+    int edit_thread_busy;
+    int play_thread_busy;
+    AxThread *edit_thread;
+    AxThread *play_thread;
+
+    // Guards the fields of this core and of every wave record sharing it.
+    void *wave_mutex;
+    // Serialises reading the document's file and its peak file.
+    void *file_mutex;
+    void *answer_event;
+    void *start_event;
+
+    int ref_count; // under wave_mutex
+};
+
+// A new core for a version of the file at path: the three orig_ texts are
+// kept only for the user's own file (orig_flag 1); the file type becomes
+// "None" when none is given. Reference count 1, no process, no threads.
+OvWaveCoreRec *xovNewWaveCore(const char *plugin_name, const char *path, const char *file_type,
+                              int orig_flag);
+
+// Frees a core whose last version is being freed by wave. A worker thread
+// that may still use the core is joined first (through the engine's
+// thread-wait callback when installed) unless the caller is that thread.
+void ovReleaseWaveCore(OvWaveCoreRec *core, OvWaveRec *wave);

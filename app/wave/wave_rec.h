@@ -1,0 +1,137 @@
+#pragma once
+// One version of a document: a file (the user's own, or a temporary file
+// written by an edit) with its format, the thinned data last read for
+// display, its buffers and peak file, amplitude range, play region and
+// labels, linked into the undo chain. All versions of one file share one
+// OvWaveCoreRec.
+//
+// Lengths and positions are sample points. A point holds
+// num_channel x num_order values, channel after channel, each channel's
+// num_order values together. Values are doubles when doubles_flag is 1,
+// 32-bit integers when samp_bit is 17 to 32, else 16-bit integers.
+
+#include <cstdint>
+
+#include "app/wave/wave_core.h"
+#include "audio/wave_info.h"
+
+struct AxPlugin;
+struct DVector;
+struct OvLabelsRec;
+struct OvWaveStateRec;
+
+struct OvWaveRec {
+    OvWaveCoreRec *core;
+    char *plugin_name;
+    char *filename;
+    char *file_type;
+    char *new_plugin_name;
+    char *new_filename;
+    char *new_file_type;
+    int num_channel;
+    int sel_channel;
+    int samp_bit;
+    double samp_rate;
+    double samp_rate2;
+    int song_info_mask;
+    AxSongInfo song_info;
+    int num_order;
+
+    int64_t offset;
+    int64_t length;
+    int64_t range_length;
+    int64_t total_length;
+    int64_t thin_length;
+    int64_t data_alloc_size;
+
+    int doubles_flag;
+    int orig_flag;
+    int detail_flag;
+    int modified;
+    int freq_axis;
+    int overflow;
+    int thread_safe;
+
+    void *data;
+
+    int16_t min16, max16;
+    int32_t min32, max32;
+    double min_d, max_d;
+    int amp_range_valid;
+
+    int custom_axis_flag;
+    DVector *custom_x_axis;
+
+    char *peak_filename;
+    int64_t peak_length;
+    int64_t peak_thin_length;
+    int64_t peak_buf_alloc_size;
+    int64_t peak_buf_length;
+    int64_t peak_buf_thin_length;
+    void *peak_buf;
+
+    int64_t buf_alloc_size;
+    int64_t buf_length;
+    void *buf;
+
+    int64_t readbuf_size;
+    void *readbuf;
+
+    int64_t value_buf_size; // in values of 8 bytes
+    void *value_buf;
+
+    int64_t edit_offset;
+    int64_t edit_length;
+
+    int64_t play_offset;
+    int64_t play_length;
+    int64_t play_start_offset;
+    int play_set_flag;
+    int from_current_pos;
+    int play_suspend_flag;
+
+    // Running minimum and maximum of the current display block and of the
+    // current peak-file block, one entry per value of a point; positions
+    // are -1 when none.
+    int64_t *thin_min_pos;
+    int64_t *thin_max_pos;
+    double *thin_min;
+    double *thin_max;
+    int64_t *peak_min_pos;
+    int64_t *peak_max_pos;
+    double *peak_min;
+    double *peak_max;
+
+    OvLabelsRec *labels;
+    OvWaveStateRec *wave_state;
+    char *user_text;
+
+    OvWaveRec *next; // next older version (undo)
+    OvWaveRec *prev; // next newer version (redo)
+};
+
+// A new version of the file at path. It shares the core of share when
+// share is a wave with a core, else it gets a new core. num_order must be
+// at least 1.
+OvWaveRec *ovInitWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, const char *plugin_name,
+                      const char *file_type, int samp_bit, int num_channel, int num_order, double samp_rate,
+                      int orig_flag, int detail_flag);
+// Frees one version, unlinking it from its chain, removing its peak file
+// and, for a temporary version (orig_flag 0), its file. lock_flag 1 changes
+// the reference count and the links under the wave mutex. The last version
+// of a core frees the core.
+void ovFreeWave(OvWaveRec *wave, int lock_flag);
+// Frees every older version, then every newer one, then wave itself.
+void ovFreeWaveHistory(OvWaveRec *wave);
+
+// The label store frees a version's labels through this function, which it
+// installs when it starts.
+typedef void (*OvLabelsFreeFunc)(OvLabelsRec *labels);
+void ovSetLabelsFreeFunc(OvLabelsFreeFunc func);
+
+// Takes thread_safe and the total length in points from the open plug-in;
+// returns the length (the old one when the plug-in cannot tell).
+int64_t ovUpdateTotalLength(AxPlugin *plugin, OvWaveRec *wave);
+// 0 while a process runs; else whether the reading plug-in may be used by
+// one more reader.
+int ovIsWaveInstantiatable(OvWaveRec *wave);
