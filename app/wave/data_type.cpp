@@ -1,0 +1,109 @@
+#include "app/wave/data_type.h"
+
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+constexpr OvDataTypeRec kDataTypes[] = {
+    {70, "F0", OV_UNIT_HZ, 0, 50.0, 400.0},
+    {270465, "STRAIGHT Spectrum", OV_UNIT_SPECTRUM_DB, 1, 0.0, -1.0},
+    {134, "Amplitude", OV_UNIT_NONE, 0, -1.0, 1.0},
+    {262273, "Smoothed Amplitude", OV_UNIT_SPECTRUM_DB, 1, 0.0, -1.0},
+    {129, "Amplitude", OV_UNIT_SPECTRUM_DB, 1, 0.0, -1.0},
+    {131585, "Unwrapped Phase", OV_UNIT_RADIAN, 0, 0.0, -1.0},
+    {513, "Phase", OV_UNIT_RADIAN, 0, -std::numbers::pi, std::numbers::pi},
+    {263169, "Smoothed Group Delay", OV_UNIT_SECOND, 0, 0.0, -1.0},
+    {1025, "Group Delay", OV_UNIT_SECOND, 0, 0.0, -1.0},
+    {2050, "Cepstrum", OV_UNIT_NONE_CEPSTRUM, 0, 0.0, -1.0},
+    {262, "Power", OV_UNIT_DB, 0, 0.0, -1.0},
+    {4097, "Aperiodicity", OV_UNIT_DB, 0, 0.0, -1.0},
+    {2113665, "Amplitude", OV_UNIT_SPECTRUM_DB, 1, 0.0, -1.0},
+    {2637953, "Amplitude", OV_UNIT_SPECTRUM_DB, 1, 0.0, -1.0},
+};
+
+struct NamedCode {
+    int code;
+    const char *keyword;
+    const char *label;
+};
+
+constexpr NamedCode kAnalysisTypes[] = {
+    {129, "spectrum", "Spectrum"},
+    {262273, "smoothed_spectrum", "Smoothed Spectrum"},
+    {513, "phase", "Phase"},
+    {131585, "unwrapped_phase", "Unwrapped Phase"},
+    {1025, "group_delay", "Group Delay"},
+    {263169, "smoothed_group_delay", "Smoothed Group Delay"},
+    {1026, "td_group_delay", "Time-Domain Group Delay"},
+    {2050, "cepstrum", "Cepstrum"},
+};
+
+constexpr NamedCode kWindowTypes[] = {
+    {0, "rectangle", "Rectangle"}, {1, "hamming", "Hamming"}, {2, "hanning", "Hanning"},
+    {3, "blackman", "Blackman"},   {4, "gauss", "Gauss"},
+};
+
+template <size_t N> const NamedCode *findByName(const NamedCode (&table)[N], const char *text)
+{
+    if (text == nullptr) return nullptr;
+    for (const NamedCode &entry : table) {
+        if (strcmp(entry.keyword, text) == 0 || strcmp(entry.label, text) == 0) return &entry;
+    }
+    return nullptr;
+}
+
+template <size_t N> const NamedCode *findByCode(const NamedCode (&table)[N], int code)
+{
+    for (const NamedCode &entry : table) {
+        if (entry.code == code) return &entry;
+    }
+    return nullptr;
+}
+
+bool hasAllBits(int code, int bits) { return (code & bits) == bits; }
+
+} // namespace
+
+const OvDataTypeRec *ovFindDataType(int code)
+{
+    for (const OvDataTypeRec &row : kDataTypes) {
+        if ((row.mask & ~code) == 0) return &row;
+    }
+    return nullptr;
+}
+
+int ovGetAnalysisTypeFromName(const char *text)
+{
+    const NamedCode *entry = findByName(kAnalysisTypes, text);
+    return entry != nullptr ? entry->code : 0;
+}
+
+const char *ovGetAnalysisTypeKeyword(int code)
+{
+    const NamedCode *entry = findByCode(kAnalysisTypes, code);
+    return entry != nullptr ? entry->keyword : "";
+}
+
+const char *ovGetAnalysisTypeLabel(int code)
+{
+    const NamedCode *entry = findByCode(kAnalysisTypes, code);
+    return entry != nullptr ? entry->label : "";
+}
+
+int ovGetWindowTypeFromName(const char *text)
+{
+    const NamedCode *entry = findByName(kWindowTypes, text);
+    return entry != nullptr ? entry->code : -1;
+}
+
+const char *ovGetWindowTypeKeyword(int code)
+{
+    const NamedCode *entry = findByCode(kWindowTypes, code);
+    return entry != nullptr ? entry->keyword : "";
+}
+
+int ovIsF0Type(int code) { return hasAllBits(code, 0x46) ? 1 : 0; }
+int ovIsPowerType(int code) { return hasAllBits(code, 0x106) ? 1 : 0; }
+int ovIsAperiodicityType(int code) { return hasAllBits(code, 0x1001) ? 1 : 0; }
+int ovIsStraightType(int code) { return hasAllBits(code, 0x2000) ? 1 : 0; }
