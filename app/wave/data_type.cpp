@@ -3,6 +3,9 @@
 #include <cstring>
 #include <numbers>
 
+#include "app/wave/engine_state.h"
+#include "app/wave/wave_rec.h"
+
 namespace {
 
 constexpr OvDataTypeRec kDataTypes[] = {
@@ -63,6 +66,41 @@ template <size_t N> const NamedCode *findByCode(const NamedCode (&table)[N], int
 
 bool hasAllBits(int code, int bits) { return (code & bits) == bits; }
 
+const OvDataTypeRec *rowOf(OvWaveRec *wave)
+{
+    return wave != nullptr && wave->core != nullptr ? wave->core->data_type_rec : nullptr;
+}
+
+bool isLinearSpectrum(OvWaveRec *wave)
+{
+    const OvWaveStateRec *state = wave->wave_state != nullptr ? wave->wave_state : &ovWaveState;
+    return state->linear_spectrum == 1;
+}
+
+const char *unitText(int unit)
+{
+    switch (unit) {
+    case OV_UNIT_SPECTRUM_DB:
+    case OV_UNIT_DB: return "dB";
+    case OV_UNIT_HZ: return "Hz";
+    case OV_UNIT_SECOND: return "s";
+    case OV_UNIT_RADIAN: return "rad";
+    default: return nullptr;
+    }
+}
+
+const char *bracketedUnitText(int unit)
+{
+    switch (unit) {
+    case OV_UNIT_SPECTRUM_DB:
+    case OV_UNIT_DB: return "[dB]";
+    case OV_UNIT_HZ: return "[Hz]";
+    case OV_UNIT_SECOND: return "[s]";
+    case OV_UNIT_RADIAN: return "[rad]";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 const OvDataTypeRec *ovFindDataType(int code)
@@ -71,6 +109,30 @@ const OvDataTypeRec *ovFindDataType(int code)
         if ((row.mask & ~code) == 0) return &row;
     }
     return nullptr;
+}
+
+int ovSetDataType(OvWaveRec *wave, int code)
+{
+    if (wave == nullptr || wave->core == nullptr) return 0;
+    const OvDataTypeRec *row = ovFindDataType(code);
+    wave->core->data_type = row != nullptr ? code : 0;
+    // The table is read-only; nothing writes through the core's pointer.
+    wave->core->data_type_rec = const_cast<OvDataTypeRec *>(row);
+    return row != nullptr ? 1 : 0;
+}
+
+const char *ovGetDataTypeName(OvWaveRec *wave)
+{
+    const OvDataTypeRec *row = rowOf(wave);
+    return row != nullptr ? row->name : nullptr;
+}
+
+const char *ovGetDataTypeUnit(OvWaveRec *wave, int bracket_flag)
+{
+    const OvDataTypeRec *row = rowOf(wave);
+    if (row == nullptr) return nullptr;
+    if (row->unit == OV_UNIT_SPECTRUM_DB && isLinearSpectrum(wave)) return nullptr;
+    return bracket_flag ? bracketedUnitText(row->unit) : unitText(row->unit);
 }
 
 int ovGetAnalysisTypeFromName(const char *text)
