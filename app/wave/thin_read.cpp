@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/wave/chunk_scan.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/peak_file.h"
@@ -63,33 +64,6 @@ void updateRange(OvWaveRec *wave, T low, T high)
     if (high > max) max = high;
 }
 
-// Extremes of value index j over n points and the first points where they
-// occur.
-template <typename T>
-struct ValueExtremes {
-    T low;
-    T high;
-    int64_t low_pos;
-    int64_t high_pos;
-};
-
-template <typename T>
-ValueExtremes<T> scanValue(const T *chunk, int64_t n, int v, int j)
-{
-    ValueExtremes<T> e{chunk[j], chunk[j], 0, 0};
-    for (int64_t i = 1; i < n; i++) {
-        const T x = chunk[i * v + j];
-        if (x > e.high) {
-            e.high = x;
-            e.high_pos = i;
-        } else if (x < e.low) {
-            e.low = x;
-            e.low_pos = i;
-        }
-    }
-    return e;
-}
-
 template <typename T>
 bool writeValues(FILE *fp, const T *values, int64_t count)
 {
@@ -123,20 +97,31 @@ int64_t calculateBlock(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_va
     const int64_t points = block_values / v;
     const int64_t thin = wave->thin_length;
     const int64_t g = wave->peak_thin_length;
+    ValueExtremes<T> small[kSmallRecordValues];
+    std::vector<ValueExtremes<T>> large;
+    ValueExtremes<T> *extremes = small;
+    if (v > kSmallRecordValues) {
+        large.resize((size_t)v);
+        extremes = large.data();
+    }
+    // Points left in the current display block and peak block.
+    int64_t thin_left = thin > 1 ? 2 * thin - *in_pos % (2 * thin) : 0;
+    int64_t peak_left = g > 1 ? 2 * g - *in_pos % (2 * g) : 0;
     for (int64_t p = 0; p < points;) {
         if (out != nullptr && *out_pos >= out_values) return 0;
         const bool writing_peak = peak_file != nullptr && wave->peak_length >= 0;
         const bool peak_blocks = writing_peak && g > 1;
         const int64_t done = *in_pos;
         int64_t n = points - p;
-        if (thin > 1) n = std::min(n, 2 * thin - done % (2 * thin));
-        if (peak_blocks) n = std::min(n, 2 * g - done % (2 * g));
+        if (thin > 1) n = std::min(n, thin_left);
+        if (peak_blocks) n = std::min(n, peak_left);
         if (thin < 2 && out != nullptr) n = std::min(n, (out_values - *out_pos) / v);
         if (n <= 0) return 0;
         const T *chunk = block + p * v;
         if (range_flag == 1 || thin > 1 || peak_blocks) {
+            scanChunk(chunk, n, v, extremes);
             for (int j = 0; j < v; j++) {
-                const ValueExtremes<T> e = scanValue(chunk, n, v, j);
+                const ValueExtremes<T> &e = extremes[j];
                 if (range_flag == 1) updateRange(wave, e.low, e.high);
                 if (thin > 1) updateBlock(thinWorkOf(wave), j, e.low, done + e.low_pos, e.high, done + e.high_pos);
                 if (peak_blocks)
@@ -153,13 +138,19 @@ int64_t calculateBlock(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_va
         }
         *in_pos += n;
         p += n;
-        if (peak_blocks && *in_pos % (2 * g) == 0) writePeakRecord<T>(wave, peak_file);
-        if (thin > 1 && *in_pos % (2 * thin) == 0) {
+        peak_left -= n;
+        if (g > 1 && peak_left == 0) {
+            if (peak_blocks) writePeakRecord<T>(wave, peak_file);
+            peak_left = 2 * g;
+        }
+        thin_left -= n;
+        if (thin > 1 && thin_left == 0) {
             if (out != nullptr) {
                 blockRows(thinWorkOf(wave), v, out + *out_pos);
                 *out_pos += 2 * v;
             }
             resetBlock(thinWorkOf(wave), v);
+            thin_left = 2 * thin;
         }
     }
     if (out != nullptr && *out_pos >= out_values) return 0;
