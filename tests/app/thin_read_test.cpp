@@ -85,6 +85,9 @@ uint64_t dataHash(const OvWaveRec *wave, int64_t points)
 }
 
 class PeakFileTest : public WaveHarness {
+public:
+    using WaveHarness::input;
+
 protected:
     OvWaveRec *openSignal()
     {
@@ -196,28 +199,57 @@ TEST_F(PeakFileTest, UpTo16384PointsThePeakFileIsACopyOfTheSamples)
     EXPECT_EQ(over->peak_length, 2 * 4097);
 }
 
+template <typename T>
+std::vector<T> peakValues(const OvWaveRec *wave)
+{
+    const std::vector<unsigned char> bytes = fileBytes(wave->peak_filename);
+    std::vector<T> values(bytes.size() / sizeof(T));
+    memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
+    return values;
+}
+
+// 40000 points give blocks of 6 points (g = 3), in each sample format.
+template <typename T>
+void expectRecordsInOrder(PeakFileTest *test, OvWaveStateRec *state, int samp_bit, T unit)
+{
+    std::vector<T> values(40000, 0);
+    const std::vector<int> blocks = {5, 100, 3, -50, 7, 8,   // maximum first
+                                     0, -7, 0, 9, 9, -7,     // minimum first, later equal values
+                                     42, 42, 42, 42, 42, 42, // constant
+                                     1, 1, 1, 1, 1, 1};
+    for (size_t i = 0; i < blocks.size(); i++) values[i] = (T)blocks[i] * unit;
+    values.back() = (T)-3 * unit;
+    const std::string path = test->input("order.raw");
+    writeValues(path, values);
+    int error = 0;
+    OvWaveRec *wave = ovGetOrigWave(state, path.c_str(), "little", samp_bit, 1, 1, 8000.0, 0, 0, &error);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_GT(ovReadWholeThinWave(wave), 0);
+    EXPECT_EQ(wave->peak_thin_length, 3);
+    const std::vector<T> peak = peakValues<T>(wave);
+    ASSERT_EQ(peak.size(), 6667u * 2);
+    std::vector<T> expected;
+    for (int value : {100, -50, -7, 9, 42, 42, 1, 1, 0, 0}) expected.push_back((T)value * unit);
+    EXPECT_EQ(std::vector<T>(peak.begin(), peak.begin() + 10), expected);
+    // The last block holds 4 points, the last of them -3.
+    EXPECT_EQ(std::vector<T>(peak.end() - 2, peak.end()), (std::vector<T>{T(0), T(T(-3) * unit)}));
+    ovFreeWave(wave, 1);
+}
+
 TEST_F(PeakFileTest, ARecordHoldsTheExtremesInTheOrderTheyOccur)
 {
-    // 40000 points give blocks of 6 points (g = 3).
-    std::vector<int16_t> values(40000, 0);
-    const std::vector<int16_t> blocks = {5, 100, 3, -50, 7, 8,   // maximum first
-                                         0, -7, 0, 9, 9, -7,     // minimum first, later equal values
-                                         42, 42, 42, 42, 42, 42, // constant
-                                         1, 1, 1, 1, 1, 1};      // constant: the maximum comes first
-    std::copy(blocks.begin(), blocks.end(), values.begin());
-    values.back() = -3;
-    OvWaveRec *wave = openMono("order.raw", values);
-    ASSERT_NE(wave, nullptr);
-    ASSERT_GT(ovReadWholeThinWave(wave), 0);
-    ASSERT_EQ(wave->peak_thin_length, 3);
-    const std::vector<unsigned char> bytes = fileBytes(wave->peak_filename);
-    ASSERT_EQ(bytes.size(), 6667u * 2 * sizeof(int16_t));
-    std::vector<int16_t> peak(bytes.size() / 2);
-    memcpy(peak.data(), bytes.data(), bytes.size());
-    EXPECT_EQ(std::vector<int16_t>(peak.begin(), peak.begin() + 10),
-              (std::vector<int16_t>{100, -50, -7, 9, 42, 42, 1, 1, 0, 0}));
-    // The last block holds 4 points, the last of them -3.
-    EXPECT_EQ(std::vector<int16_t>(peak.end() - 2, peak.end()), (std::vector<int16_t>{0, -3}));
+    {
+        SCOPED_TRACE("16-bit");
+        expectRecordsInOrder<int16_t>(this, &state, 16, 1);
+    }
+    {
+        SCOPED_TRACE("32-bit");
+        expectRecordsInOrder<int32_t>(this, &state, 32, 1 << 20);
+    }
+    {
+        SCOPED_TRACE("doubles");
+        expectRecordsInOrder<double>(this, &state, 64, 0.01);
+    }
 }
 
 // A read callback that ends the read at its first progress report.
