@@ -64,3 +64,14 @@ struct OvWaveCoreRec {
 
     int ref_count; // under wave_mutex
 };
+
+// A new core for a version of the file at path: the three orig_ texts are
+// kept only for the user's own file (orig_flag 1); the file type becomes
+// "None" when none is given. Reference count 1, no process, no threads.
+OvWaveCoreRec *xovNewWaveCore(const char *plugin_name, const char *path, const char *file_type,
+                              int orig_flag);
+
+// Frees a core whose last version is being freed by wave. A worker thread
+// that may still use the core is joined first (through the engine's
+// thread-wait callback when installed) unless the caller is that thread.
+void ovReleaseWaveCore(OvWaveCoreRec *core, OvWaveRec *wave);

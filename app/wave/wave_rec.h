@@ -109,3 +109,29 @@ struct OvWaveRec {
     OvWaveRec *next; // next older version (undo)
     OvWaveRec *prev; // next newer version (redo)
 };
+
+// A new version of the file at path. It shares the core of share when
+// share is a wave with a core, else it gets a new core. num_order must be
+// at least 1.
+OvWaveRec *ovInitWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, const char *plugin_name,
+                      const char *file_type, int samp_bit, int num_channel, int num_order, double samp_rate,
+                      int orig_flag, int detail_flag);
+// Frees one version, unlinking it from its chain, removing its peak file
+// and, for a temporary version (orig_flag 0), its file. lock_flag 1 changes
+// the reference count and the links under the wave mutex. The last version
+// of a core frees the core.
+void ovFreeWave(OvWaveRec *wave, int lock_flag);
+// Frees every older version, then every newer one, then wave itself.
+void ovFreeWaveHistory(OvWaveRec *wave);
+
+// The label store frees a version's labels through this function, which it
+// installs when it starts.
+typedef void (*OvLabelsFreeFunc)(OvLabelsRec *labels);
+void ovSetLabelsFreeFunc(OvLabelsFreeFunc func);
+
+// Takes thread_safe and the total length in points from the open plug-in;
+// returns the length (the old one when the plug-in cannot tell).
+int64_t ovUpdateTotalLength(AxPlugin *plugin, OvWaveRec *wave);
+// 0 while a process runs; else whether the reading plug-in may be used by
+// one more reader.
+int ovIsWaveInstantiatable(OvWaveRec *wave);

@@ -1,0 +1,157 @@
+#include "app/wave/wave_access.h"
+
+#include <cstring>
+
+#include "base/memory.h"
+
+namespace {
+
+bool isSet(const char *text) { return text != nullptr && text[0] != '\0'; }
+
+int valuesPerPoint(const OvWaveRec *wave) { return wave->num_channel * wave->num_order; }
+
+bool multiplyFits(int64_t a, int64_t b, int64_t *product)
+{
+    return !__builtin_mul_overflow(a, b, product);
+}
+
+} // namespace
+
+int ovIsWaveNone(OvWaveRec *wave)
+{
+    if (wave == nullptr) return 1;
+    return isSet(wave->plugin_name) || isSet(wave->new_plugin_name) ? 0 : 1;
+}
+
+int ovIsWaveDouble(OvWaveRec *wave) { return wave != nullptr ? wave->doubles_flag : 0; }
+
+int ovIsWaveInt32(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->doubles_flag == 1) return 0;
+    return wave->samp_bit >= 17 && wave->samp_bit <= 32 ? 1 : 0;
+}
+
+int ovIsWavePlaying(OvWaveRec *wave) { return wave != nullptr && wave->core != nullptr ? wave->core->play_flag : 0; }
+
+int ovIsWaveProcessing(OvWaveRec *wave)
+{
+    return wave != nullptr && wave->core != nullptr && wave->core->process_flag == 1 ? 1 : 0;
+}
+
+int ovIsWaveProcessFinished(OvWaveRec *wave)
+{
+    return wave != nullptr && wave->core != nullptr ? wave->core->process_finished : 0;
+}
+
+int ovGetProcessResult(OvWaveRec *wave)
+{
+    return wave != nullptr && wave->core != nullptr ? wave->core->process_result : 0;
+}
+
+int ovIsWaveModified(OvWaveRec *wave) { return wave != nullptr ? wave->modified : 0; }
+int ovIsWaveThreadSafe(OvWaveRec *wave) { return wave != nullptr ? wave->thread_safe : 0; }
+
+int ovHasPeakFile(OvWaveRec *wave)
+{
+    return wave != nullptr && wave->peak_filename != nullptr && wave->peak_length > 0 ? 1 : 0;
+}
+
+int ovNeedProcessBlock(OvWaveRec *a, OvWaveRec *b)
+{
+    if (a == nullptr || b == nullptr || a->thread_safe == 1) return 0;
+    if (a->plugin_name == nullptr || b->plugin_name == nullptr) return 0;
+    return strcmp(a->plugin_name, b->plugin_name) == 0 ? 1 : 0;
+}
+
+double ovGetSampRate(OvWaveRec *wave) { return wave != nullptr ? wave->samp_rate : 0.0; }
+double ovGetSampRate2(OvWaveRec *wave) { return wave != nullptr ? wave->samp_rate2 : 0.0; }
+int ovGetSampBit(OvWaveRec *wave) { return wave != nullptr ? wave->samp_bit : 0; }
+
+int ovGetSampleBytes(OvWaveRec *wave)
+{
+    if (wave == nullptr) return 0;
+    if (ovIsWaveDouble(wave)) return 8;
+    return ovIsWaveInt32(wave) ? 4 : 2;
+}
+
+int ovGetNumChannel(OvWaveRec *wave) { return wave != nullptr ? wave->num_channel : 0; }
+int ovGetSelChannel(OvWaveRec *wave) { return wave != nullptr ? wave->sel_channel : 0; }
+int ovGetOverflow(OvWaveRec *wave) { return wave != nullptr ? wave->overflow : 0; }
+
+int64_t ovGetWaveOffset(OvWaveRec *wave) { return wave != nullptr ? wave->offset : 0; }
+int64_t ovGetLength(OvWaveRec *wave) { return wave != nullptr ? wave->length : 0; }
+int64_t ovGetTotalLength(OvWaveRec *wave) { return wave != nullptr ? wave->total_length : 0; }
+int64_t ovGetEditOffset(OvWaveRec *wave) { return wave != nullptr ? wave->edit_offset : 0; }
+int64_t ovGetEditLength(OvWaveRec *wave) { return wave != nullptr ? wave->edit_length : 0; }
+
+int ovSetTotalLength(OvWaveRec *wave, int64_t length)
+{
+    if (wave == nullptr) return 0;
+    wave->total_length = length;
+    return 1;
+}
+
+int64_t ovGetThinLength(OvWaveRec *wave) { return wave != nullptr ? wave->thin_length : 1; }
+
+const char *ovGetOrigFileName(OvWaveRec *wave)
+{
+    return wave != nullptr && wave->core != nullptr ? wave->core->orig_filename : nullptr;
+}
+
+const char *ovGetFileType(OvWaveRec *wave)
+{
+    if (wave == nullptr) return nullptr;
+    return isSet(wave->file_type) ? wave->file_type : "None";
+}
+
+AxSongInfo *ovGetSongInfo(OvWaveRec *wave) { return wave != nullptr ? &wave->song_info : nullptr; }
+int ovGetSongInfoMask(OvWaveRec *wave) { return wave != nullptr ? wave->song_info_mask : 0; }
+const char *ovGetPluginName(OvWaveRec *wave) { return wave != nullptr ? wave->plugin_name : nullptr; }
+OvWaveRec *ovGetNextVersion(OvWaveRec *wave) { return wave != nullptr ? wave->next : nullptr; }
+OvLabelsRec *ovGetLabels(OvWaveRec *wave) { return wave != nullptr ? wave->labels : nullptr; }
+OvWaveStateRec *ovGetWaveState(OvWaveRec *wave) { return wave != nullptr ? wave->wave_state : nullptr; }
+int ovGetDetailFlag(OvWaveRec *wave) { return wave != nullptr ? wave->detail_flag : 0; }
+
+int ovSetDetailFlag(OvWaveRec *wave, int flag)
+{
+    if (wave == nullptr) return 0;
+    wave->detail_flag = flag;
+    return 1;
+}
+
+const char *ovGetWaveText(OvWaveRec *wave) { return wave != nullptr ? wave->user_text : nullptr; }
+
+int ovSetWaveText(OvWaveRec *wave, const char *text)
+{
+    if (wave == nullptr) return 0;
+    if (text == wave->user_text) return 1;
+    axFree(wave->user_text);
+    wave->user_text = xaxStrClone(text);
+    return 1;
+}
+
+int64_t ovGetValueCount(OvWaveRec *wave, int64_t points)
+{
+    int64_t values = 0;
+    if (wave == nullptr || !multiplyFits(points, valuesPerPoint(wave), &values)) return 0;
+    return values;
+}
+
+int64_t ovGetByteCount(OvWaveRec *wave, int64_t points)
+{
+    int64_t bytes = 0;
+    if (!multiplyFits(ovGetValueCount(wave, points), ovGetSampleBytes(wave), &bytes)) return 0;
+    return bytes;
+}
+
+int64_t ovGetPointCount(OvWaveRec *wave, int64_t values)
+{
+    if (wave == nullptr || valuesPerPoint(wave) == 0) return 0;
+    return values / valuesPerPoint(wave);
+}
+
+int64_t ovGetPointCountOfBytes(OvWaveRec *wave, int64_t bytes)
+{
+    if (wave == nullptr || valuesPerPoint(wave) == 0) return 0;
+    return bytes / valuesPerPoint(wave) / ovGetSampleBytes(wave);
+}

@@ -1,0 +1,184 @@
+#include "app/wave/wave_rec.h"
+
+#include <algorithm>
+
+#include "app/wave/engine_state.h"
+#include "app/wave/sample_buffer.h"
+#include "app/wave/temp_file.h"
+#include "app/wave/wave_access.h"
+#include "audio/io_plugin.h"
+#include "base/debug.h"
+#include "base/file.h"
+#include "base/memory.h"
+#include "base/mutex.h"
+#include "base/plugin/plugin.h"
+
+namespace {
+
+// Installed by the label store; written once at start-up, then only read.
+OvLabelsFreeFunc labels_free_func = nullptr;
+
+constexpr int kMinBufferPoints = 8;
+constexpr int64_t kDefaultPeakThinLength = 256;
+
+OvWaveCoreRec *takeCore(OvWaveRec *share, const char *plugin_name, const char *path, const char *file_type,
+                        int orig_flag)
+{
+    if (share != nullptr && share->core != nullptr) {
+        OvWaveCoreRec *core = share->core;
+        axLockMutex(core->wave_mutex);
+        core->ref_count++;
+        axUnlockMutex(core->wave_mutex);
+        return core;
+    }
+    return xovNewWaveCore(plugin_name, path, file_type, orig_flag);
+}
+
+void setDefaults(OvWaveRec *wave)
+{
+    wave->sel_channel = -1;
+    wave->thin_length = 1;
+    wave->min16 = 0;
+    wave->max16 = -1;
+    wave->min32 = 0;
+    wave->max32 = -1;
+    wave->min_d = 0.0;
+    wave->max_d = -1.0;
+    wave->peak_thin_length = kDefaultPeakThinLength;
+    wave->from_current_pos = 1;
+}
+
+// The block buffers hold buffer_length (buf) and process_buffer_length
+// (readbuf) values, at least 8 points each.
+void allocateBlockBuffers(OvWaveRec *wave, const OvWaveStateRec *state)
+{
+    int buffer_length = state != nullptr ? state->buffer_length : 8192;
+    int process_length = state != nullptr ? state->process_buffer_length : 8192;
+    ovAllocBuffer(wave, std::max(kMinBufferPoints, buffer_length / wave->num_order));
+    ovAllocReadBuffer(wave, ovGetByteCount(wave, std::max(kMinBufferPoints, process_length / wave->num_order)));
+}
+
+void unlink(OvWaveRec *wave)
+{
+    if (wave->next != nullptr) wave->next->prev = wave->prev;
+    if (wave->prev != nullptr) wave->prev->next = wave->next;
+    wave->next = nullptr;
+    wave->prev = nullptr;
+}
+
+// Unlinks the version and drops its reference; returns the references left.
+int detach(OvWaveRec *wave, int lock_flag)
+{
+    OvWaveCoreRec *core = wave->core;
+    if (core == nullptr) {
+        unlink(wave);
+        return 1;
+    }
+    if (lock_flag == 1) axLockMutex(core->wave_mutex);
+    unlink(wave);
+    int left = --core->ref_count;
+    if (lock_flag == 1) axUnlockMutex(core->wave_mutex);
+    return left;
+}
+
+void removeTemporaryFile(OvWaveRec *wave)
+{
+    if (wave->orig_flag != 0 || wave->filename == nullptr || wave->filename[0] == '\0') return;
+    axRemoveFile(wave->filename);
+    axDebug(10, "ovFreeWave", "remove file done: %s\n", wave->filename);
+}
+
+void freeTexts(OvWaveRec *wave)
+{
+    char **texts[] = {&wave->plugin_name,     &wave->filename,     &wave->file_type,
+                      &wave->new_plugin_name, &wave->new_filename, &wave->new_file_type,
+                      &wave->user_text};
+    for (char **text : texts) {
+        axFree(*text);
+        *text = nullptr;
+    }
+}
+
+} // namespace
+
+OvWaveRec *ovInitWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, const char *plugin_name,
+                      const char *file_type, int samp_bit, int num_channel, int num_order, double samp_rate,
+                      int orig_flag, int detail_flag)
+{
+    if (num_order < 1 || num_channel < 1) return nullptr;
+    auto *wave = static_cast<OvWaveRec *>(xaxMalloc((int)sizeof(OvWaveRec)));
+    if (wave == nullptr) return nullptr;
+    *wave = OvWaveRec{};
+    wave->core = takeCore(share, plugin_name, path, file_type, orig_flag);
+    if (wave->core == nullptr) {
+        axFree(wave);
+        return nullptr;
+    }
+    wave->plugin_name = xaxStrClone(plugin_name);
+    wave->filename = xaxStrClone(path);
+    wave->file_type = xaxStrClone(file_type);
+    wave->samp_rate = samp_rate;
+    wave->samp_rate2 = samp_rate;
+    wave->num_channel = num_channel;
+    wave->samp_bit = samp_bit;
+    wave->orig_flag = orig_flag;
+    wave->detail_flag = detail_flag;
+    axInitSongInfoV2(&wave->song_info);
+    wave->num_order = num_order;
+    wave->doubles_flag = samp_bit > 32 ? 1 : 0;
+    setDefaults(wave);
+    wave->wave_state = state;
+    allocateBlockBuffers(wave, state);
+    return wave;
+}
+
+void ovFreeWave(OvWaveRec *wave, int lock_flag)
+{
+    if (wave == nullptr) return;
+    if (detach(wave, lock_flag) < 1) ovReleaseWaveCore(wave->core, wave);
+    wave->core = nullptr;
+    ovRemovePeakFile(wave);
+    removeTemporaryFile(wave);
+    freeTexts(wave);
+    ovFreeData(wave);
+    ovFreeBuffer(wave);
+    ovFreeReadBuffer(wave);
+    ovFreeValueBuffer(wave);
+    ovFreePeakBuffer(wave);
+    ovFreeThinWork(wave);
+    ovFreePeakWork(wave);
+    if (wave->labels != nullptr && labels_free_func != nullptr) labels_free_func(wave->labels);
+    axFree(wave);
+}
+
+void ovFreeWaveHistory(OvWaveRec *wave)
+{
+    if (wave == nullptr) return;
+    while (wave->next != nullptr) ovFreeWave(wave->next, 1);
+    while (wave->prev != nullptr) ovFreeWave(wave->prev, 1);
+    ovFreeWave(wave, 1);
+}
+
+void ovSetLabelsFreeFunc(OvLabelsFreeFunc func) { labels_free_func = func; }
+
+int64_t ovUpdateTotalLength(AxPlugin *plugin, OvWaveRec *wave)
+{
+    if (wave == nullptr) return 0;
+    wave->thread_safe = axTestPluginFlags(plugin, AX_PLUGIN_FLAG_THREAD_SAFE) == 1 ? 1 : 0;
+    // The plug-in counts values over all channels.
+    int64_t values = axGetPluginTotalLength(plugin);
+    if (values > 0) wave->total_length = ovGetPointCount(wave, values);
+    return wave->total_length;
+}
+
+int ovIsWaveInstantiatable(OvWaveRec *wave)
+{
+    if (wave == nullptr || ovIsWaveProcessing(wave)) return 0;
+    if (wave->thread_safe == 1) return 1;
+    if (wave->plugin_name == nullptr || wave->plugin_name[0] == '\0') return 0;
+    AxPlugin *plugin = axLoadPlugin(wave->plugin_name);
+    if (plugin == nullptr) return 0;
+    int result = axIsPluginInstantiatable(plugin) == 1 ? 1 : 0;
+    axFreePlugin(plugin);
+    return result;
+}
