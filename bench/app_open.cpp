@@ -24,6 +24,7 @@
 #include "app/wave/open_wave.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/thin_read.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
 #include "audio/wav.h"

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/sample_access.h"

@@ -5,7 +5,6 @@
 #include "app/wave/peak_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +14,9 @@
 #include "app/wave/sample_buffer.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/thin_block.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/wave/wave_thin_length.h"
 #include "base/debug.h"
 #include "base/memory.h"
 
@@ -25,20 +26,17 @@ namespace {
 
 // The largest thinning factor of a peak file.
 constexpr int64_t kMaxPeakThinLength = 256;
-// Size of the temporary names (with terminator).
-constexpr int kTempNameSize = 256;
 // Stream buffer of the peak file while it is written.
 constexpr size_t kPeakWriteBuffer = 1 << 16;
 
-// The peak file lives in the private temporary folder: it is made anew,
-// never through a link, and only the owner reads it.
-FILE *createPrivateFile(const char *name)
+// The temporary name comes as a new private file (made with O_EXCL); it is
+// opened again without following a link.
+FILE *openNamedFile(const char *name)
 {
-    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    FILE *fp = fdopen(fd, "wb");
+    const int fd = open(name, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    FILE *fp = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (fp == nullptr) {
-        close(fd);
+        if (fd >= 0) close(fd);
         unlink(name);
         return nullptr;
     }
@@ -130,10 +128,10 @@ FILE *getPeakFile(OvWaveRec *wave)
 {
     if (wave == nullptr) return nullptr;
     ScopedMutex lock(wave->core->wave_mutex);
-    char name[kTempNameSize];
-    if (ovGetTempFile(wave->wave_state, ".axk", name) != 1) return nullptr;
+    char name[OV_TEMP_NAME_SIZE];
+    if (ovGetTempFile(wave->wave_state, OV_PEAK_FILE_EXTENSION, name) != 1) return nullptr;
     axDebug(10, "getPeakFile", "create new peak: %s\n", name);
-    FILE *fp = createPrivateFile(name);
+    FILE *fp = openNamedFile(name);
     if (fp == nullptr) return nullptr;
     ovRemovePeakFile(wave);
     wave->peak_filename = xaxStrClone(name);

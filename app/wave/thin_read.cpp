@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "app/wave/chunk_scan.h"
+#include "app/wave/amplitude_range.h"
+#include "app/wave/buffer_io.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/peak_file.h"
-#include "app/wave/sample_access.h"
 #include "app/wave/sample_buffer.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/thin_block.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/wave/wave_thin_length.h"
 #include "audio/io_plugin.h"
 #include "base/debug.h"
 

@@ -17,6 +17,7 @@
 #include "app/wave/open_wave.h"
 #include "app/wave/peak_file.h"
 #include "app/wave/thin_read.h"
+#include "app/wave/wave_access.h"
 #include "tests/app/wave_harness.h"
 
 namespace {
