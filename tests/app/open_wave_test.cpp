@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +57,26 @@ TEST_F(OpenWaveTest, AWavFileTakesItsFormatFromTheFileNotFromTheSettings)
     EXPECT_STREQ(wave->file_type, "Microsoft PCM");
     EXPECT_EQ((uint32_t)wave->song_info_mask, (uint32_t)AX_WAV_SONG_INFO_MASK);
     EXPECT_EQ(readAll<int16_t>(wave), fixtureValues<int16_t>("open_stereo.raw"));
+}
+
+TEST_F(OpenWaveTest, AFloatWavFileIsShownAsDoubles)
+{
+    int error = 0;
+    const std::string path = std::string(AX_FIXTURE_DIR) + "/audio/wav_float32.wav";
+    OvWaveRec *wave = keep(ovGetOrigWave(&state, path.c_str(), "", 16, 1, 1, 8000.0, 0, 0, &error));
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->samp_bit, 33);
+    EXPECT_EQ(wave->doubles_flag, 1);
+    ASSERT_EQ(wave->total_length, 24);
+    ASSERT_EQ(ovReadWholeThinWave(wave), 24);
+    const std::vector<unsigned char> raw = fileBytes(std::string(AX_FIXTURE_DIR) + "/audio/wav_float32.raw");
+    std::vector<float> sox(raw.size() / sizeof(float));
+    memcpy(sox.data(), raw.data(), raw.size());
+    ASSERT_EQ(sox.size(), 48u);
+    const double *data = static_cast<const double *>(wave->data);
+    for (size_t i = 0; i < sox.size(); i++) EXPECT_EQ(data[i], (double)sox[i]) << i;
+    EXPECT_EQ(wave->min_d, (double)*std::min_element(sox.begin(), sox.end()));
+    EXPECT_EQ(wave->max_d, (double)*std::max_element(sox.begin(), sox.end()));
 }
 
 TEST_F(OpenWaveTest, AFileNoPluginClaimsFallsBackToTheRawFormatOfTheSettings)
@@ -116,6 +137,8 @@ struct RoundTripCase {
     const char *name;
     int samp_bit;
 };
+
+void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.name; }
 
 class RawRoundTripTest : public WaveHarness, public ::testing::WithParamInterface<RoundTripCase> {};
 
@@ -291,6 +314,8 @@ struct LabelCase {
     const char *region_suffix;
     std::vector<std::pair<std::string, int>> expected; // base names and region flags
 };
+
+void PrintTo(const LabelCase &c, std::ostream *os) { *os << c.name; }
 
 class DefaultLabelTest : public WaveHarness, public ::testing::WithParamInterface<LabelCase> {};
 
