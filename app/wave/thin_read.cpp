@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/wave/chunk_scan.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/buffer_io.h"
+#include "app/wave/chunk_scan.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/peak_file.h"
@@ -31,7 +31,7 @@ namespace {
 // A range holding at least progress_step values (times this when the
 // amplitude range is known) is read with progress shown.
 constexpr int64_t kKnownRangeProgressFactor = 32;
-// Values per point whose peak record is built on the stack.
+// Up to this many values per point, the work of a block lives on the stack.
 constexpr int kSmallRecordValues = 32;
 
 template <typename T>
