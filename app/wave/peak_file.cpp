@@ -122,6 +122,25 @@ int64_t readPeakPoints(OvWaveRec *wave, FILE *fp, int64_t thin_length, int64_t r
     return out_pos / v;
 }
 
+// From the record that holds the offset on.
+int64_t readPeakFrom(OvWaveRec *wave, FILE *fp, int64_t offset, int64_t thin_length, int64_t read_length,
+                     void *out, int callback_flag, int value)
+{
+    const int64_t g = wave->peak_thin_length;
+    const int64_t point_bytes = (int64_t)valuesPerPoint(wave) * ovGetSampleBytes(wave);
+    const int64_t start = g > 1 ? offset / (2 * g) * 2 * point_bytes : offset * point_bytes;
+    if (fseeko(fp, (off_t)start, SEEK_SET) != 0) return 0;
+    switch (valueKindOf(wave)) {
+    case ValueKind::Int16:
+        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<int16_t *>(out), callback_flag, value);
+    case ValueKind::Int32:
+        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<int32_t *>(out), callback_flag, value);
+    case ValueKind::Double:
+        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<double *>(out), callback_flag, value);
+    }
+    return 0;
+}
+
 } // namespace
 
 FILE *getPeakFile(OvWaveRec *wave)
@@ -145,36 +164,20 @@ int64_t readPeakFile(OvWaveRec *wave, int64_t offset, int64_t thin_length, int64
     if (wave == nullptr || out == nullptr || offset < 0 || read_length < 0) return -1;
     const int64_t g = wave->peak_thin_length;
     if (thin_length < g || wave->peak_filename == nullptr || wave->peak_length <= 0) return -1;
-    ScopedMutex lock(wave->core->file_mutex);
-    FILE *fp = fopen(wave->peak_filename, "rbe");
-    if (fp == nullptr) {
-        axDebug(10, "readPeakFile", "axOpenFile of %s failed\n", wave->peak_filename);
-        return -1;
-    }
-    if (callback_flag == 1 && reportRead(wave, value, OV_PROCESS_STARTED) != 1) {
-        fclose(fp);
-        return 0;
-    }
-    const int64_t point_bytes = (int64_t)valuesPerPoint(wave) * ovGetSampleBytes(wave);
-    const int64_t start = g > 1 ? offset / (2 * g) * 2 * point_bytes : offset * point_bytes;
-    int64_t points = 0;
-    if (fseeko(fp, (off_t)start, SEEK_SET) == 0) {
-        switch (valueKindOf(wave)) {
-        case ValueKind::Int16:
-            points = readPeakPoints(wave, fp, thin_length, read_length, static_cast<int16_t *>(out), callback_flag,
-                                    value);
-            break;
-        case ValueKind::Int32:
-            points = readPeakPoints(wave, fp, thin_length, read_length, static_cast<int32_t *>(out), callback_flag,
-                                    value);
-            break;
-        case ValueKind::Double:
-            points = readPeakPoints(wave, fp, thin_length, read_length, static_cast<double *>(out), callback_flag,
-                                    value);
-            break;
+    // The start and the end are reported outside the file mutex: the GUI
+    // answers them and may read the file meanwhile.
+    if (callback_flag == 1 && reportRead(wave, value, OV_PROCESS_STARTED) != 1) return 0;
+    int64_t points = -1;
+    {
+        ScopedMutex lock(wave->core->file_mutex);
+        FILE *fp = fopen(wave->peak_filename, "rbe");
+        if (fp != nullptr) {
+            points = readPeakFrom(wave, fp, offset, thin_length, read_length, out, callback_flag, value);
+            fclose(fp);
+        } else {
+            axDebug(10, "readPeakFile", "axOpenFile of %s failed\n", wave->peak_filename);
         }
     }
-    fclose(fp);
     if (callback_flag == 1) reportRead(wave, value, OV_PROCESS_FINISHED);
     return points;
 }
