@@ -1,0 +1,206 @@
+// The scan runs on vectors when the values of a point fill the lanes
+// evenly (1, 2, 4 or 8 values per point): one pass for the extremes of
+// each lane, then a search from the start for the first point that holds
+// one of them, which tells which extreme came first. Vectors are 32 bytes
+// where the processor has AVX2, else 16.
+
+#include "app/wave/chunk_scan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+namespace ov_thin {
+
+namespace {
+
+template <typename T>
+void scanExact(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+{
+    for (int j = 0; j < v; j++) {
+        ValueExtremes<T> e{x[j], x[j], 0, 0};
+        for (int64_t i = 1; i < n; i++) {
+            const T value = x[i * v + j];
+            if (value > e.high) {
+                e.high = value;
+                e.high_pos = i;
+            } else if (value < e.low) {
+                e.low = value;
+                e.low_pos = i;
+            }
+        }
+        out[j] = e;
+    }
+}
+
+// Records the first point of its value index that holds one of the
+// index's extremes; found has a bit per value index.
+template <typename T>
+void noteFirstHit(const T *x, int64_t i, int v_shift, ValueExtremes<T> *out, unsigned *found)
+{
+    const int j = (int)(i & ((1 << v_shift) - 1));
+    const bool is_high = x[i] == out[j].high;
+    const bool is_low = x[i] == out[j].low;
+    if ((*found & (1u << j)) != 0 || (!is_high && !is_low)) return;
+    const int64_t point = i >> v_shift;
+    out[j].high_pos = is_high ? point : point + 1;
+    out[j].low_pos = is_low ? point : point + 1;
+    *found |= 1u << j;
+}
+
+// Notes the lanes set in a comparison result (all ones per lane), read as
+// 64-bit words, in the order of the values; base is the first value.
+template <typename T, int kWords>
+[[gnu::always_inline]] inline void noteHitLanes(const uint64_t *words, const T *x, int64_t base, int v_shift,
+                                                ValueExtremes<T> *out, unsigned *found)
+{
+    constexpr int kLaneBits = 8 * (int)sizeof(T);
+    constexpr uint64_t kLaneMask = kLaneBits == 64 ? ~0ull : (1ull << kLaneBits) - 1;
+    for (int w = 0; w < kWords; w++) {
+        for (uint64_t bits = words[w]; bits != 0;) {
+            const int lane = __builtin_ctzll(bits) / kLaneBits;
+            noteFirstHit(x, base + w * (64 / kLaneBits) + lane, v_shift, out, found);
+            bits &= ~(kLaneMask << (lane * kLaneBits));
+        }
+    }
+}
+
+// Four vectors a step keep independent chains in flight. Vectors live in
+// this one body only (never passed by value), so that the AVX2 copy and
+// the plain one share it.
+template <typename T, int kBytes, int v>
+[[gnu::always_inline]] inline void scanLanes(const T *x, int64_t n, ValueExtremes<T> *out)
+{
+    constexpr int kLanes = kBytes / (int)sizeof(T);
+    constexpr int kStep = 4 * kLanes;
+    if constexpr (v > kLanes) {
+        scanExact(x, n, v, out); // not reached: the caller checks
+        return;
+    }
+    typedef T Vector __attribute__((vector_size(kBytes)));
+    const int64_t count = n * v;
+    constexpr int mask = v - 1;
+    Vector lo0, lo1, lo2, lo3;
+    memcpy(&lo0, x, sizeof lo0);
+    memcpy(&lo1, x + kLanes, sizeof lo1);
+    memcpy(&lo2, x + 2 * kLanes, sizeof lo2);
+    memcpy(&lo3, x + 3 * kLanes, sizeof lo3);
+    Vector hi0 = lo0, hi1 = lo1, hi2 = lo2, hi3 = lo3;
+    int64_t i = kStep;
+    for (; i + kStep <= count; i += kStep) {
+        Vector a, b, c, d;
+        memcpy(&a, x + i, sizeof a);
+        memcpy(&b, x + i + kLanes, sizeof b);
+        memcpy(&c, x + i + 2 * kLanes, sizeof c);
+        memcpy(&d, x + i + 3 * kLanes, sizeof d);
+        lo0 = a < lo0 ? a : lo0;
+        lo1 = b < lo1 ? b : lo1;
+        lo2 = c < lo2 ? c : lo2;
+        lo3 = d < lo3 ? d : lo3;
+        hi0 = a > hi0 ? a : hi0;
+        hi1 = b > hi1 ? b : hi1;
+        hi2 = c > hi2 ? c : hi2;
+        hi3 = d > hi3 ? d : hi3;
+    }
+    lo0 = lo1 < lo0 ? lo1 : lo0;
+    lo2 = lo3 < lo2 ? lo3 : lo2;
+    lo0 = lo2 < lo0 ? lo2 : lo0;
+    hi0 = hi1 > hi0 ? hi1 : hi0;
+    hi2 = hi3 > hi2 ? hi3 : hi2;
+    hi0 = hi2 > hi0 ? hi2 : hi0;
+    T lane_lo[kLanes], lane_hi[kLanes];
+    memcpy(lane_lo, &lo0, sizeof lane_lo);
+    memcpy(lane_hi, &hi0, sizeof lane_hi);
+    // Lane l holds value index l & mask; fold the lanes onto the first v.
+    for (int l = v; l < kLanes; l++) {
+        lane_lo[l & mask] = std::min(lane_lo[l & mask], lane_lo[l]);
+        lane_hi[l & mask] = std::max(lane_hi[l & mask], lane_hi[l]);
+    }
+    for (; i < count; i++) {
+        lane_lo[i & mask] = std::min(lane_lo[i & mask], x[i]);
+        lane_hi[i & mask] = std::max(lane_hi[i & mask], x[i]);
+    }
+    for (int l = v; l < kLanes; l++) {
+        lane_lo[l] = lane_lo[l & mask];
+        lane_hi[l] = lane_hi[l & mask];
+    }
+    for (int j = 0; j < v; j++) out[j] = {lane_lo[j], lane_hi[j], 0, 0};
+    Vector target_lo, target_hi;
+    memcpy(&target_lo, lane_lo, sizeof target_lo);
+    memcpy(&target_hi, lane_hi, sizeof target_hi);
+    typedef decltype(target_lo == target_hi) Mask;
+    Mask active = (target_lo == target_lo) | (target_lo != target_lo);
+    constexpr int v_shift = v == 1 ? 0 : v == 2 ? 1 : v == 4 ? 2 : 3;
+    constexpr unsigned all = (1u << v) - 1;
+    unsigned found = 0;
+    i = 0;
+    for (; i + 2 * kLanes <= count && found != all; i += 2 * kLanes) {
+        Vector a, b;
+        memcpy(&a, x + i, sizeof a);
+        memcpy(&b, x + i + kLanes, sizeof b);
+        const Mask hits_a = ((a == target_lo) | (a == target_hi)) & active;
+        const Mask hits_b = ((b == target_lo) | (b == target_hi)) & active;
+        uint64_t words[2 * kBytes / 8];
+        memcpy(words, &hits_a, kBytes);
+        memcpy(words + kBytes / 8, &hits_b, kBytes);
+        uint64_t any = 0;
+        for (uint64_t word : words) any |= word;
+        if (any == 0) continue;
+        const unsigned before = found;
+        noteHitLanes<T, 2 * kBytes / 8>(words, x, i, v_shift, out, &found);
+        if (found == before) continue;
+        // Value indexes found drop out of the search.
+        std::remove_cvref_t<decltype(hits_a[0])> lanes_active[kLanes];
+        for (int l = 0; l < kLanes; l++) lanes_active[l] = (found & (1u << (l & mask))) != 0 ? 0 : -1;
+        memcpy(&active, lanes_active, sizeof active);
+    }
+    for (; i < count && found != all; i++) noteFirstHit(x, i, v_shift, out, &found);
+}
+
+template <typename T, int kBytes>
+[[gnu::always_inline]] inline void scanLanesOf(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+{
+    switch (v) {
+    case 1: scanLanes<T, kBytes, 1>(x, n, out); break;
+    case 2: scanLanes<T, kBytes, 2>(x, n, out); break;
+    case 4: scanLanes<T, kBytes, 4>(x, n, out); break;
+    default: scanLanes<T, kBytes, 8>(x, n, out); break;
+    }
+}
+
+template <typename T>
+void scanLanes16(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+{
+    scanLanesOf<T, 16>(x, n, v, out);
+}
+
+template <typename T>
+__attribute__((target("avx2"))) void scanLanes32(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+{
+    scanLanesOf<T, 32>(x, n, v, out);
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+template <typename T>
+void scan(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+{
+    const bool wide = hasAvx2();
+    const int lanes = (wide ? 32 : 16) / (int)sizeof(T);
+    const bool fits = v == 1 || v == 2 || v == 4 || v == 8;
+    if (!fits || v > lanes || n * v < 4 * lanes) scanExact(x, n, v, out);
+    else if (wide) scanLanes32(x, n, v, out);
+    else scanLanes16(x, n, v, out);
+}
+
+} // namespace
+
+void scanChunk(const int16_t *x, int64_t n, int v, ValueExtremes<int16_t> *out) { scan(x, n, v, out); }
+void scanChunk(const int32_t *x, int64_t n, int v, ValueExtremes<int32_t> *out) { scan(x, n, v, out); }
+void scanChunk(const double *x, int64_t n, int v, ValueExtremes<double> *out) { scan(x, n, v, out); }
+
+} // namespace ov_thin

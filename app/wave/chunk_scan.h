@@ -1,0 +1,27 @@
+#pragma once
+// The extremes of each value index over a run of points, and which of them
+// occurred first: the one pass over the samples that thinning, the peak
+// file and the amplitude range share.
+
+#include <cstdint>
+
+namespace ov_thin {
+
+// Positions are points from the start of the run. The extreme that occurs
+// first has the position of its first point; the other one a larger
+// position within the run (the exact point is not needed to order them).
+// Both are equal when they lie on the same point.
+template <typename T>
+struct ValueExtremes {
+    T low;
+    T high;
+    int64_t low_pos;
+    int64_t high_pos;
+};
+
+// x holds n points of v values; out receives v entries.
+void scanChunk(const int16_t *x, int64_t n, int v, ValueExtremes<int16_t> *out);
+void scanChunk(const int32_t *x, int64_t n, int v, ValueExtremes<int32_t> *out);
+void scanChunk(const double *x, int64_t n, int v, ValueExtremes<double> *out);
+
+} // namespace ov_thin

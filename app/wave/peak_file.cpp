@@ -1,0 +1,207 @@
+// The peak file: made while a version is first read whole (the records are
+// written by calculatePeakData), read back merged to coarser thinnings, and
+// loaded whole into the peak buffer.
+
+#include "app/wave/peak_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/wave/engine_state.h"
+#include "app/wave/sample_buffer.h"
+#include "app/wave/temp_file.h"
+#include "app/wave/thin_block.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_rec.h"
+#include "app/wave/wave_thin_length.h"
+#include "base/debug.h"
+#include "base/memory.h"
+
+using namespace ov_thin;
+
+namespace {
+
+// The largest thinning factor of a peak file.
+constexpr int64_t kMaxPeakThinLength = 256;
+// Stream buffer of the peak file while it is written.
+constexpr size_t kPeakWriteBuffer = 1 << 16;
+
+// The temporary name comes as a new private file (made with O_EXCL); it is
+// opened again without following a link.
+FILE *openNamedFile(const char *name)
+{
+    const int fd = open(name, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    FILE *fp = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (fp == nullptr) {
+        if (fd >= 0) close(fd);
+        unlink(name);
+        return nullptr;
+    }
+    setvbuf(fp, nullptr, _IOFBF, kPeakWriteBuffer);
+    return fp;
+}
+
+// Merges the peak points of the buffer into display blocks of 2 x thin
+// points. k counts the peak points read so far, output the file points
+// already given out; a record's two points lie g points apart.
+struct PeakMerge {
+    BlockWork work;
+    int values;
+    int64_t g;
+    int64_t thin;
+    int64_t k = 0;
+    int64_t output = 0;
+};
+
+template <typename T>
+void mergePeakPoints(PeakMerge &merge, const T *points, int64_t count, T *out, int64_t *out_pos,
+                     int64_t out_values)
+{
+    const int v = merge.values;
+    for (int64_t i = 0; i < count && *out_pos < out_values; i++, merge.k++) {
+        const int64_t u = merge.g * merge.k;
+        for (int j = 0; j < v; j++) {
+            const double x = (double)points[i * v + j];
+            updateBlock(merge.work, j, x, u, x, u);
+        }
+        if (merge.k % 2 == 0 || u + merge.g - merge.output < 2 * merge.thin) continue;
+        blockRows(merge.work, v, out + *out_pos);
+        *out_pos += 2 * v;
+        resetBlock(merge.work, v);
+        merge.output += 2 * merge.thin;
+    }
+}
+
+template <typename T>
+int64_t readPeakPoints(OvWaveRec *wave, FILE *fp, int64_t thin_length, int64_t read_length, T *out,
+                       int callback_flag, int value)
+{
+    const int v = valuesPerPoint(wave);
+    const int64_t point_bytes = (int64_t)v * (int64_t)sizeof(T);
+    const int64_t capacity = std::max<int64_t>(2, wave->readbuf_size / point_bytes / 2 * 2);
+    if (wave->readbuf_size < capacity * point_bytes) ovAllocReadBuffer(wave, capacity * point_bytes);
+    T *points = static_cast<T *>(wave->readbuf);
+    const int64_t out_values = read_length * v;
+    const bool copy = thin_length == wave->peak_thin_length;
+    PeakMerge merge{thinWorkOf(wave), v, wave->peak_thin_length, thin_length};
+    if (!copy) {
+        ovInitThinWork(wave);
+        resetBlock(merge.work, v);
+    }
+    const int start_flag = wave->core->process_flag;
+    int64_t out_pos = 0;
+    int64_t reported = 0;
+    bool at_end = false;
+    while (out_pos < out_values) {
+        const int64_t n = (int64_t)fread(points, (size_t)point_bytes, (size_t)capacity, fp);
+        if (n <= 0) {
+            at_end = true;
+            break;
+        }
+        if (copy) {
+            const int64_t count = std::min(n * v, out_values - out_pos);
+            memcpy(out + out_pos, points, (size_t)count * sizeof(T));
+            out_pos += count;
+        } else {
+            mergePeakPoints(merge, points, n, out, &out_pos, out_values);
+        }
+        if (processStopped(wave, start_flag)) return 0;
+        if (callback_flag == 1 && (out_pos - reported) * thin_length >= wave->wave_state->progress_step) {
+            reported = out_pos;
+            if (reportRead(wave, value, out_pos / v) == 0) break;
+        }
+    }
+    // The last display block may hold fewer points than 2 x thin.
+    if (!copy && at_end && out_pos < out_values && blockHasPoints(merge.work)) {
+        blockRows(merge.work, v, out + out_pos);
+        out_pos += 2 * v;
+    }
+    return out_pos / v;
+}
+
+// From the record that holds the offset on.
+int64_t readPeakFrom(OvWaveRec *wave, FILE *fp, int64_t offset, int64_t thin_length, int64_t read_length,
+                     void *out, int callback_flag, int value)
+{
+    const int64_t g = wave->peak_thin_length;
+    const int64_t point_bytes = (int64_t)valuesPerPoint(wave) * ovGetSampleBytes(wave);
+    const int64_t start = g > 1 ? offset / (2 * g) * 2 * point_bytes : offset * point_bytes;
+    if (fseeko(fp, (off_t)start, SEEK_SET) != 0) return 0;
+    switch (valueKindOf(wave)) {
+    case ValueKind::Int16:
+        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<int16_t *>(out), callback_flag, value);
+    case ValueKind::Int32:
+        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<int32_t *>(out), callback_flag, value);
+    case ValueKind::Double:
+        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<double *>(out), callback_flag, value);
+    }
+    return 0;
+}
+
+} // namespace
+
+FILE *getPeakFile(OvWaveRec *wave)
+{
+    if (wave == nullptr) return nullptr;
+    ScopedMutex lock(wave->core->wave_mutex);
+    char name[OV_TEMP_NAME_SIZE];
+    if (ovGetTempFile(wave->wave_state, OV_PEAK_FILE_EXTENSION, name) != 1) return nullptr;
+    axDebug(10, "getPeakFile", "create new peak: %s\n", name);
+    FILE *fp = openNamedFile(name);
+    if (fp == nullptr) return nullptr;
+    ovRemovePeakFile(wave);
+    wave->peak_filename = xaxStrClone(name);
+    wave->peak_thin_length = std::min(ovGetThinLengthFor(wave, wave->total_length), kMaxPeakThinLength);
+    return fp;
+}
+
+int64_t readPeakFile(OvWaveRec *wave, int64_t offset, int64_t thin_length, int64_t read_length, void *out,
+                     int callback_flag, int value)
+{
+    if (wave == nullptr || out == nullptr || offset < 0 || read_length < 0) return -1;
+    const int64_t g = wave->peak_thin_length;
+    if (thin_length < g || wave->peak_filename == nullptr || wave->peak_length <= 0) return -1;
+    // The start and the end are reported outside the file mutex: the GUI
+    // answers them and may read the file meanwhile.
+    if (callback_flag == 1 && reportRead(wave, value, OV_PROCESS_STARTED) != 1) return 0;
+    int64_t points = -1;
+    {
+        ScopedMutex lock(wave->core->file_mutex);
+        FILE *fp = fopen(wave->peak_filename, "rbe");
+        if (fp != nullptr) {
+            points = readPeakFrom(wave, fp, offset, thin_length, read_length, out, callback_flag, value);
+            fclose(fp);
+        } else {
+            axDebug(10, "readPeakFile", "axOpenFile of %s failed\n", wave->peak_filename);
+        }
+    }
+    if (callback_flag == 1) reportRead(wave, value, OV_PROCESS_FINISHED);
+    return points;
+}
+
+int64_t preparePeakBuffer(OvWaveRec *wave, int64_t *read_length)
+{
+    int64_t length = 0;
+    int64_t thin = ovGetThinReadLength(wave, wave->total_length, 0, &length);
+    if (thin < wave->peak_thin_length) thin = ovGetThinReadLength(wave, wave->total_length, wave->peak_thin_length, &length);
+    ovAllocPeakBuffer(wave, roundUpPoints(length));
+    if (read_length != nullptr) *read_length = length;
+    return thin;
+}
+
+int64_t readPeakBuffer(OvWaveRec *wave, int value)
+{
+    if (wave == nullptr) return -1;
+    int64_t read_length = 0;
+    const int64_t thin = preparePeakBuffer(wave, &read_length);
+    const int64_t points = readPeakFile(wave, 0, thin, read_length, wave->peak_buf, 0, value);
+    if (points > 0) {
+        ScopedMutex lock(wave->core->wave_mutex);
+        wave->peak_buf_length = points;
+        wave->peak_buf_thin_length = thin;
+    }
+    return points;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// What thinned reading and the peak file share: the running minimum and
+// maximum of one block per value index, and the pair of points a finished
+// block becomes (the extreme that occurred first, then the other; the
+// maximum first when both lie on the same point).
+
+#include <cstdint>
+
+#include "app/wave/wave_rec.h"
+
+namespace ov_thin {
+
+// The sample format of a version's values.
+enum class ValueKind { Int16, Int32, Double };
+
+ValueKind valueKindOf(const OvWaveRec *wave);
+int valuesPerPoint(const OvWaveRec *wave);
+
+// One block's running extremes: arrays of one entry per value index.
+struct BlockWork {
+    int64_t *min_pos;
+    int64_t *max_pos;
+    double *min;
+    double *max;
+};
+
+inline BlockWork thinWorkOf(OvWaveRec *wave)
+{
+    return {wave->thin_min_pos, wave->thin_max_pos, wave->thin_min, wave->thin_max};
+}
+
+inline BlockWork peakWorkOf(OvWaveRec *wave)
+{
+    return {wave->peak_min_pos, wave->peak_max_pos, wave->peak_min, wave->peak_max};
+}
+
+void resetBlock(const BlockWork &work, int values);
+
+// Holds a mutex of the core for one scope.
+class ScopedMutex {
+public:
+    explicit ScopedMutex(void *mutex);
+    ~ScopedMutex();
+    ScopedMutex(const ScopedMutex &) = delete;
+    ScopedMutex &operator=(const ScopedMutex &) = delete;
+
+private:
+    void *mutex_;
+};
+
+// The engine's read callback with the owner window; 1 when none is set.
+int reportRead(OvWaveRec *wave, int value, int64_t position);
+
+// Tells whether the running process of the document was stopped since
+// process_flag had the value given (playing does not count).
+bool processStopped(const OvWaveRec *wave, int start_process_flag);
+
+// The points rounded up to the step in which data buffers grow.
+int64_t roundUpPoints(int64_t points);
+
+inline bool blockHasPoints(const BlockWork &work) { return work.max_pos[0] >= 0; }
+
+// A later value equal to the extreme does not move its position.
+inline void updateBlock(const BlockWork &work, int j, double low, int64_t low_pos, double high, int64_t high_pos)
+{
+    if (work.max_pos[j] < 0 || high > work.max[j]) {
+        work.max[j] = high;
+        work.max_pos[j] = high_pos;
+    }
+    if (work.min_pos[j] < 0 || low < work.min[j]) {
+        work.min[j] = low;
+        work.min_pos[j] = low_pos;
+    }
+}
+
+// Writes the block's two rows of v values at rows[0 .. 2v).
+template <typename T>
+void blockRows(const BlockWork &work, int values, T *rows)
+{
+    for (int j = 0; j < values; j++) {
+        const bool min_first = work.min_pos[j] < work.max_pos[j];
+        rows[j] = (T)(min_first ? work.min[j] : work.max[j]);
+        rows[values + j] = (T)(min_first ? work.max[j] : work.min[j]);
+    }
+}
+
+} // namespace ov_thin

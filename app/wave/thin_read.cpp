@@ -1,0 +1,397 @@
+// Thinned reading for display and the making of the peak file: the choice
+// between the peak buffer, the peak file and the audio file, and the one
+// pass over the audio file that thins, finds the amplitude range and
+// writes the peak records.
+
+#include "app/wave/thin_read.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "app/wave/amplitude_range.h"
+#include "app/wave/buffer_io.h"
+#include "app/wave/chunk_scan.h"
+#include "app/wave/engine_state.h"
+#include "app/wave/open_wave.h"
+#include "app/wave/peak_file.h"
+#include "app/wave/sample_buffer.h"
+#include "app/wave/temp_file.h"
+#include "app/wave/thin_block.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_rec.h"
+#include "app/wave/wave_thin_length.h"
+#include "audio/io_plugin.h"
+#include "base/debug.h"
+
+using namespace ov_thin;
+
+namespace {
+
+// A range holding at least progress_step values (times this when the
+// amplitude range is known) is read with progress shown.
+constexpr int64_t kKnownRangeProgressFactor = 32;
+// Up to this many values per point, the work of a block lives on the stack.
+constexpr int kSmallRecordValues = 32;
+
+template <typename T>
+struct RangeOf;
+template <>
+struct RangeOf<int16_t> {
+    static int16_t &min(OvWaveRec *w) { return w->min16; }
+    static int16_t &max(OvWaveRec *w) { return w->max16; }
+};
+template <>
+struct RangeOf<int32_t> {
+    static int32_t &min(OvWaveRec *w) { return w->min32; }
+    static int32_t &max(OvWaveRec *w) { return w->max32; }
+};
+template <>
+struct RangeOf<double> {
+    static double &min(OvWaveRec *w) { return w->min_d; }
+    static double &max(OvWaveRec *w) { return w->max_d; }
+};
+
+// The range starts invalid (minimum above maximum): the first values set it.
+template <typename T>
+void updateRange(OvWaveRec *wave, T low, T high)
+{
+    T &min = RangeOf<T>::min(wave);
+    T &max = RangeOf<T>::max(wave);
+    if (min > max) {
+        min = low;
+        max = high;
+        return;
+    }
+    if (low < min) min = low;
+    if (high > max) max = high;
+}
+
+template <typename T>
+bool writeValues(FILE *fp, const T *values, int64_t count)
+{
+    return fwrite(values, sizeof(T), (size_t)count, fp) == (size_t)count;
+}
+
+// Writes the finished peak block as one record and starts the next block.
+template <typename T>
+void writePeakRecord(OvWaveRec *wave, FILE *peak_file)
+{
+    const int v = valuesPerPoint(wave);
+    const BlockWork work = peakWorkOf(wave);
+    T small[2 * kSmallRecordValues];
+    std::vector<T> large;
+    T *rows = small;
+    if (v > kSmallRecordValues) {
+        large.resize(2 * (size_t)v);
+        rows = large.data();
+    }
+    blockRows(work, v, rows);
+    if (writeValues(peak_file, rows, 2 * v)) wave->peak_length += 2 * v;
+    else wave->peak_length = -1;
+    resetBlock(work, v);
+}
+
+template <typename T>
+int64_t calculateBlock(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
+                       const T *block, int64_t block_values, FILE *peak_file, int range_flag)
+{
+    const int v = valuesPerPoint(wave);
+    const int64_t points = block_values / v;
+    const int64_t thin = wave->thin_length;
+    const int64_t g = wave->peak_thin_length;
+    ValueExtremes<T> small[kSmallRecordValues];
+    std::vector<ValueExtremes<T>> large;
+    ValueExtremes<T> *extremes = small;
+    if (v > kSmallRecordValues) {
+        large.resize((size_t)v);
+        extremes = large.data();
+    }
+    // Points left in the current display block and peak block.
+    int64_t thin_left = thin > 1 ? 2 * thin - *in_pos % (2 * thin) : 0;
+    int64_t peak_left = g > 1 ? 2 * g - *in_pos % (2 * g) : 0;
+    for (int64_t p = 0; p < points;) {
+        if (out != nullptr && *out_pos >= out_values) return 0;
+        const bool writing_peak = peak_file != nullptr && wave->peak_length >= 0;
+        const bool peak_blocks = writing_peak && g > 1;
+        const int64_t done = *in_pos;
+        int64_t n = points - p;
+        if (thin > 1) n = std::min(n, thin_left);
+        if (peak_blocks) n = std::min(n, peak_left);
+        if (thin < 2 && out != nullptr) n = std::min(n, (out_values - *out_pos) / v);
+        if (n <= 0) return 0;
+        const T *chunk = block + p * v;
+        if (range_flag == 1 || thin > 1 || peak_blocks) {
+            scanChunk(chunk, n, v, extremes);
+            for (int j = 0; j < v; j++) {
+                const ValueExtremes<T> &e = extremes[j];
+                if (range_flag == 1) updateRange(wave, e.low, e.high);
+                if (thin > 1) updateBlock(thinWorkOf(wave), j, e.low, done + e.low_pos, e.high, done + e.high_pos);
+                if (peak_blocks)
+                    updateBlock(peakWorkOf(wave), j, e.low, done + e.low_pos, e.high, done + e.high_pos);
+            }
+        }
+        if (writing_peak && g < 2) {
+            if (writeValues(peak_file, chunk, n * v)) wave->peak_length += n * v;
+            else wave->peak_length = -1;
+        }
+        if (thin < 2 && out != nullptr) {
+            memcpy(out + *out_pos, chunk, (size_t)(n * v) * sizeof(T));
+            *out_pos += n * v;
+        }
+        *in_pos += n;
+        p += n;
+        peak_left -= n;
+        if (g > 1 && peak_left == 0) {
+            if (peak_blocks) writePeakRecord<T>(wave, peak_file);
+            peak_left = 2 * g;
+        }
+        thin_left -= n;
+        if (thin > 1 && thin_left == 0) {
+            if (out != nullptr) {
+                blockRows(thinWorkOf(wave), v, out + *out_pos);
+                *out_pos += 2 * v;
+            }
+            resetBlock(thinWorkOf(wave), v);
+            thin_left = 2 * thin;
+        }
+    }
+    if (out != nullptr && *out_pos >= out_values) return 0;
+    return block_values;
+}
+
+// The last block of the file, shorter than 2 x thin or 2 x g points.
+template <typename T>
+void finishPartialBlocks(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_values, bool input_ended,
+                         FILE *peak_file)
+{
+    const int v = valuesPerPoint(wave);
+    if (peak_file != nullptr && wave->peak_length >= 0 && wave->peak_thin_length > 1 &&
+        blockHasPoints(peakWorkOf(wave)))
+        writePeakRecord<T>(wave, peak_file);
+    if (input_ended && out != nullptr && wave->thin_length > 1 && *out_pos < out_values &&
+        blockHasPoints(thinWorkOf(wave))) {
+        blockRows(thinWorkOf(wave), v, out + *out_pos);
+        *out_pos += 2 * v;
+    }
+}
+
+void finishPartial(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, bool input_ended,
+                   FILE *peak_file)
+{
+    switch (valueKindOf(wave)) {
+    case ValueKind::Int16:
+        finishPartialBlocks(wave, static_cast<int16_t *>(out), out_pos, out_values, input_ended, peak_file);
+        break;
+    case ValueKind::Int32:
+        finishPartialBlocks(wave, static_cast<int32_t *>(out), out_pos, out_values, input_ended, peak_file);
+        break;
+    case ValueKind::Double:
+        finishPartialBlocks(wave, static_cast<double *>(out), out_pos, out_values, input_ended, peak_file);
+        break;
+    }
+}
+
+// Closes the new peak file; a failed, empty or unfinished one is removed.
+void closePeakFile(OvWaveRec *wave, FILE *peak_file, bool complete)
+{
+    ScopedMutex lock(wave->core->wave_mutex);
+    if (fclose(peak_file) != 0) wave->peak_length = -1;
+    if (complete && wave->peak_length > 0) wave->peak_length /= valuesPerPoint(wave);
+    else ovRemovePeakFile(wave);
+}
+
+bool isWholeRange(const OvWaveRec *wave) { return wave->offset == 0 && wave->range_length >= wave->total_length; }
+
+} // namespace
+
+int64_t calculatePeakData(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
+                          const void *block, int64_t block_values, FILE *peak_file, int range_flag)
+{
+    if (wave == nullptr || out_pos == nullptr || in_pos == nullptr || block == nullptr) return -1;
+    ScopedMutex lock(wave->core->wave_mutex);
+    switch (valueKindOf(wave)) {
+    case ValueKind::Int16:
+        return calculateBlock(wave, static_cast<int16_t *>(out), out_pos, out_values, in_pos,
+                              static_cast<const int16_t *>(block), block_values, peak_file, range_flag);
+    case ValueKind::Int32:
+        return calculateBlock(wave, static_cast<int32_t *>(out), out_pos, out_values, in_pos,
+                              static_cast<const int32_t *>(block), block_values, peak_file, range_flag);
+    case ValueKind::Double:
+        return calculateBlock(wave, static_cast<double *>(out), out_pos, out_values, in_pos,
+                              static_cast<const double *>(block), block_values, peak_file, range_flag);
+    }
+    return -1;
+}
+
+int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int make_peak, int callback_flag,
+                 int value)
+{
+    if (plugin == nullptr || wave == nullptr || read_length <= 0) return 0;
+    const int v = valuesPerPoint(wave);
+    const int64_t point_bytes = (int64_t)v * ovGetSampleBytes(wave);
+    const int64_t block = std::max<int64_t>(1, std::min(wave->readbuf_size / point_bytes, read_length));
+    // The peak file and the amplitude range describe the whole version:
+    // a read of part of it makes neither.
+    const bool range_flag = (make_peak == 1 || !ovIsAmplitudeRangeValid(wave)) && isWholeRange(wave);
+    FILE *peak_file = nullptr;
+    if (range_flag) {
+        ovResetAmplitudeRange(wave);
+        peak_file = getPeakFile(wave);
+    }
+    if (callback_flag == 1 && reportRead(wave, value, OV_PROCESS_STARTED) != 1) read_length = 0;
+    if (wave->thin_length > 1) {
+        ovInitThinWork(wave);
+        resetBlock(thinWorkOf(wave), v);
+    }
+    if (peak_file != nullptr && wave->peak_thin_length > 1) {
+        ovInitPeakWork(wave);
+        resetBlock(peakWorkOf(wave), v);
+    }
+    const int start_flag = wave->core->process_flag;
+    const int64_t out_values = read_length * v;
+    int64_t out_pos = 0;
+    int64_t in_pos = 0;
+    int64_t reported = 0;
+    bool stopped = false;
+    bool cut_short = false;
+    bool input_ended = false;
+    {
+        ScopedMutex lock(wave->core->file_mutex);
+        while (out_pos < out_values) {
+            const int64_t n = ovLoadIntoBuffer(plugin, wave, -1, block, wave->readbuf);
+            if (n <= 0) {
+                input_ended = true;
+                break;
+            }
+            const int64_t done = calculatePeakData(wave, wave->data, &out_pos, out_values, &in_pos, wave->readbuf,
+                                                   n * v, peak_file, range_flag ? 1 : 0);
+            if (processStopped(wave, start_flag)) {
+                stopped = true;
+                break;
+            }
+            if (callback_flag == 1 && (out_pos - reported) * wave->thin_length >= wave->wave_state->progress_step) {
+                reported = out_pos;
+                if (reportRead(wave, value, out_pos / v) == 0) {
+                    cut_short = true;
+                    break;
+                }
+            }
+            if (done <= 0) break;
+        }
+        if (!stopped && !cut_short) finishPartial(wave, wave->data, &out_pos, out_values, input_ended, peak_file);
+    }
+    const bool complete = !stopped && !cut_short && read_length > 0;
+    if (peak_file != nullptr) closePeakFile(wave, peak_file, complete);
+    const int64_t points = stopped ? 0 : out_pos / v;
+    if (points > 0 && range_flag && complete) {
+        ScopedMutex lock(wave->core->wave_mutex);
+        wave->amp_range_valid = 1;
+    }
+    if (peak_file != nullptr && ovHasPeakFile(wave)) readPeakBuffer(wave, value);
+    if (callback_flag == 1) reportRead(wave, value, OV_PROCESS_FINISHED);
+    return points;
+}
+
+int64_t readThinWaveDirectly(OvWaveRec *wave, int64_t offset, int64_t thin_length, int64_t read_length,
+                             int make_peak, int callback_flag, int value)
+{
+    AxPlugin *plugin = ovOpenWave(wave, "r");
+    if (plugin == nullptr) return -1;
+    ovAllocData(wave, roundUpPoints(read_length));
+    // Reading from the start after a failed seek would show the wrong samples.
+    if (axSeekPlugin(plugin, offset * wave->num_order) != 1 && offset > 0) {
+        axCloseFilePlugin(plugin);
+        return -1;
+    }
+    const int64_t points = readData(plugin, wave, read_length, make_peak, callback_flag, value);
+    if (points > 0) {
+        ScopedMutex lock(wave->core->wave_mutex);
+        wave->length = points;
+    }
+    axCloseFilePlugin(plugin);
+    return points;
+}
+
+int64_t readThinWaveUsingPeak(OvWaveRec *wave, int64_t offset, int64_t thin_length, int64_t read_length,
+                              int callback_flag, int value)
+{
+    ovAllocData(wave, roundUpPoints(read_length));
+    int64_t points = 0;
+    if (thin_length == wave->peak_buf_thin_length) {
+        ScopedMutex lock(wave->core->file_mutex);
+        const int v = valuesPerPoint(wave);
+        const int64_t bytes = ovGetSampleBytes(wave);
+        const int64_t first = thin_length > 1 ? offset / (2 * thin_length) * 2 : offset;
+        const int64_t available = wave->peak_buf_length - first;
+        points = std::max<int64_t>(0, std::min(read_length, available));
+        if (read_length > available && available > 0)
+            axDebug(10, "readThinWaveUsingPeak", "******** read_length %ld over peak_buf_length %ld\n",
+                    (long)read_length, (long)wave->peak_buf_length);
+        if (points > 0)
+            memcpy(wave->data, static_cast<const char *>(wave->peak_buf) + first * v * bytes,
+                   (size_t)(points * v * bytes));
+    } else {
+        points = readPeakFile(wave, offset, thin_length, read_length, wave->data, callback_flag, value);
+    }
+    if (points > 0) {
+        ScopedMutex lock(wave->core->wave_mutex);
+        wave->length = points;
+    }
+    return points;
+}
+
+int64_t readThinWaveMain(OvWaveRec *wave, int64_t offset, int64_t length, int64_t thin_length, int make_peak,
+                         int callback_flag, int value)
+{
+    if (wave == nullptr || offset < 0) return -1;
+    length = std::max<int64_t>(0, std::min(length, wave->total_length - offset));
+    int64_t read_length = 0;
+    const int64_t thin = ovGetThinReadLength(wave, length, thin_length, &read_length);
+    const bool has_peak = ovHasPeakFile(wave) == 1;
+    if (ovIsWaveThreadSafe(wave) == 0 && ovIsWaveProcessing(wave) == 1) {
+        if (!has_peak || (thin < wave->peak_thin_length && thin < wave->peak_buf_thin_length)) return -1;
+    }
+    {
+        ScopedMutex lock(wave->core->wave_mutex);
+        wave->thin_length = thin;
+        wave->offset = offset;
+        wave->length = read_length;
+        wave->range_length = length;
+    }
+    const bool range_valid = ovIsAmplitudeRangeValid(wave) == 1;
+    // Without a peak file (it could not be made) reads go to the audio file.
+    if (thin > 0 && thin >= wave->peak_thin_length && range_valid && has_peak)
+        return readThinWaveUsingPeak(wave, offset, thin, read_length, callback_flag, value);
+    const int64_t values = length * valuesPerPoint(wave);
+    const int64_t step = (int64_t)wave->wave_state->progress_step * (range_valid ? kKnownRangeProgressFactor : 1);
+    if (values >= step) callback_flag = 1;
+    return readThinWaveDirectly(wave, offset, thin, read_length, make_peak, callback_flag, value);
+}
+
+int64_t readThinWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t thin_length, int make_peak,
+                     int callback_flag, int value)
+{
+    if (wave == nullptr) return -1;
+    if (ovIsAmplitudeRangeValid(wave) == 0 && (offset != 0 || length != wave->total_length)) {
+        axDebug(10, "readThinWave", "read just for creating peak file\n");
+        if (readThinWaveMain(wave, 0, wave->total_length, 0, 1, 0, value) > 0 && wave->peak_length > 0)
+            make_peak = 0;
+    }
+    if (ovIsWaveInstantiatable(wave) == 0) {
+        thin_length = wave->peak_buf_thin_length;
+        callback_flag = 0;
+    }
+    return readThinWaveMain(wave, offset, length, thin_length, make_peak, callback_flag, value);
+}
+
+int64_t ovReadWholeThinWave(OvWaveRec *wave)
+{
+    if (wave == nullptr) return -1;
+    return readThinWave(wave, 0, wave->total_length, 0, 1, 1, 0);
+}
+
+int64_t ovReadThinWaveRange(OvWaveRec *wave, int in_thread, int64_t offset, int64_t length)
+{
+    return readThinWave(wave, offset, length, 0, 0, 0, in_thread);
+}

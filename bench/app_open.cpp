@@ -1,0 +1,243 @@
+// Opening a long sound file to its first whole view: the open, the one
+// pass that thins, finds the amplitude range and writes the peak file,
+// next to a plain read of the same file through the same plug-in; and the
+// thinned read of a 1600-pixel view at lengths from 800 points to an hour.
+//
+// The file is a stereo 48 kHz 16-bit WAV of 5 minutes; with
+// AX_BENCH_APP_HOUR=1 in the environment it is an hour long, when the disk
+// has three times its size free.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/wave/engine_state.h"
+#include "app/wave/open_wave.h"
+#include "app/wave/temp_file.h"
+#include "app/wave/thin_read.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_rec.h"
+#include "audio/io_plugin.h"
+#include "audio/wav.h"
+#include "base/plugin/plugin.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int kChannels = 2;
+constexpr int64_t kShortPoints = 5 * 60 * 48000;
+constexpr int64_t kHourPoints = 60 * 60 * 48000;
+constexpr int kChunkPoints = 1 << 16;
+constexpr int kReadPoints = 8192;
+
+struct BenchFile {
+    std::string path;
+    int64_t points = 0;
+};
+
+bool hourWanted(const std::string &dir)
+{
+    const char *flag = getenv("AX_BENCH_APP_HOUR");
+    if (flag == nullptr || strcmp(flag, "1") != 0) return false;
+    struct statvfs fs;
+    if (statvfs(dir.c_str(), &fs) != 0) return false;
+    const double free_bytes = (double)fs.f_bavail * (double)fs.f_frsize;
+    return free_bytes >= 3.0 * (double)kHourPoints * kChannels * 2;
+}
+
+// A tone with noise, so that every block has its own extremes.
+bool writeBenchWav(const std::string &path, int64_t points)
+{
+    FILE *fp = fopen(path.c_str(), "wb");
+    if (fp == nullptr) return false;
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    strcpy(info.file_desc, "Microsoft PCM");
+    info.samp_bit = 16;
+    info.num_channel = kChannels;
+    info.samp_rate = kRate;
+    info.length = points * kChannels;
+    bool ok = axWriteWavHeader(&info, fp) != 0;
+    std::vector<int16_t> chunk((size_t)kChunkPoints * kChannels);
+    uint32_t noise = 12345;
+    for (int64_t start = 0; ok && start < points; start += kChunkPoints) {
+        const int64_t n = std::min<int64_t>(kChunkPoints, points - start);
+        for (int64_t i = 0; i < n * kChannels; i++) {
+            noise = noise * 1664525u + 1013904223u;
+            chunk[(size_t)i] = (int16_t)((int)((start * kChannels + i) % 200) * 100 - 10000 + (int)(noise >> 22));
+        }
+        ok = fwrite(chunk.data(), sizeof(int16_t), (size_t)(n * kChannels), fp) == (size_t)(n * kChannels);
+    }
+    return fclose(fp) == 0 && ok;
+}
+
+const BenchFile &benchFile()
+{
+    static BenchFile *file = nullptr;
+    if (file != nullptr) return *file;
+    file = new BenchFile;
+    const char *tmp = getenv("TMPDIR");
+    const std::string dir = tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
+    file->points = hourWanted(dir) ? kHourPoints : kShortPoints;
+    file->path = dir + "/orvane_bench_" + std::to_string(getpid()) + ".wav";
+    if (!writeBenchWav(file->path, file->points)) file->points = 0;
+    return *file;
+}
+
+void removeBenchFile()
+{
+    if (!benchFile().path.empty()) unlink(benchFile().path.c_str());
+}
+
+OvWaveStateRec *engineState()
+{
+    static bool ready = false;
+    if (!ready) {
+        ovInitWaveStateRec(&ovWaveState);
+        ready = ovSetTempDir(&ovWaveState, "") == 1;
+    }
+    return &ovWaveState;
+}
+
+// Seconds of one plain read, for the ratio that the open reports.
+double g_plain_read_seconds = 0.0;
+
+int64_t plainRead(const char *path)
+{
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    int error = 0;
+    AxPlugin *plugin = axOpenFilePlugin(nullptr, path, "r", AX_DEVICE_TYPE_FILE, &info, nullptr, nullptr, nullptr,
+                                        &error);
+    if (plugin == nullptr) return -1;
+    std::vector<int16_t> block((size_t)kReadPoints * kChannels);
+    int64_t values = 0;
+    for (int n; (n = axReadPlugin(plugin, block.data(), (int)block.size())) > 0;) values += n;
+    axCloseFilePlugin(plugin);
+    return values / kChannels;
+}
+
+void BM_PlainRead(benchmark::State &state)
+{
+    const BenchFile &file = benchFile();
+    if (file.points == 0) {
+        state.SkipWithError("no bench file");
+        return;
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(plainRead(file.path.c_str()));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    g_plain_read_seconds = seconds / (double)state.iterations();
+    state.SetItemsProcessed(state.iterations() * file.points);
+    state.counters["samples/s"] =
+        benchmark::Counter((double)file.points * kChannels * (double)state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The open of a document to its first whole view, peak file included.
+void BM_OpenToFirstView(benchmark::State &state)
+{
+    const BenchFile &file = benchFile();
+    OvWaveStateRec *engine = engineState();
+    if (file.points == 0) {
+        state.SkipWithError("no bench file");
+        return;
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        int error = 0;
+        OvWaveRec *wave = ovGetOrigWave(engine, file.path.c_str(), "", 16, 2, 1, kRate, 0, 0, &error);
+        if (wave == nullptr || ovReadWholeThinWave(wave) <= 0 || ovHasPeakFile(wave) != 1) {
+            state.SkipWithError("the open failed");
+            ovFreeWave(wave, 1);
+            return;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        ovFreeWave(wave, 1);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * file.points);
+    state.counters["samples/s"] =
+        benchmark::Counter((double)file.points * kChannels * (double)state.iterations(), benchmark::Counter::kIsRate);
+    if (g_plain_read_seconds > 0.0)
+        state.counters["vs_plain_read"] = seconds / (double)state.iterations() / g_plain_read_seconds;
+}
+BENCHMARK(BM_OpenToFirstView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A document read whole once, made by the first view benchmark; the view's
+// range reads come after.
+OvWaveRec *g_viewed_wave = nullptr;
+
+OvWaveRec *viewedWave()
+{
+    if (g_viewed_wave != nullptr) return g_viewed_wave;
+    int error = 0;
+    OvWaveRec *wave = ovGetOrigWave(engineState(), benchFile().path.c_str(), "", 16, 2, 1, kRate, 0, 0, &error);
+    if (wave != nullptr && ovReadWholeThinWave(wave) <= 0) {
+        ovFreeWave(wave, 1);
+        wave = nullptr;
+    }
+    g_viewed_wave = wave;
+    return wave;
+}
+
+// The range of a 1600-pixel view of the given length, in the middle of the
+// document, as the window reads it.
+void BM_ReadThinWaveView(benchmark::State &state)
+{
+    OvWaveRec *wave = viewedWave();
+    const int64_t length = state.range(0);
+    if (wave == nullptr || length > wave->total_length) {
+        state.SkipWithError(wave == nullptr ? "the open failed" : "longer than the bench file");
+        return;
+    }
+    const int64_t offset = (wave->total_length - length) / 2;
+    for (auto _ : state) benchmark::DoNotOptimize(ovReadThinWaveRange(wave, 0, offset, length));
+    state.counters["thin"] = (double)wave->thin_length;
+    state.counters["points"] = (double)wave->length;
+}
+BENCHMARK(BM_ReadThinWaveView)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(800)
+    ->Arg(8000)
+    ->Arg(80000)
+    ->Arg(800000)
+    ->Arg(8000000)
+    ->Arg(kShortPoints)
+    ->Arg(kHourPoints / 2)
+    ->Arg(kHourPoints);
+
+// Removes the generated file when the program ends.
+struct BenchFileCleanup {
+    ~BenchFileCleanup() { removeBenchFile(); }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchFileCleanup cleanup;
+    setenv("AX_PLUGIN_PATH", "/nonexistent/ax_bench_plugins", 1);
+    axSetPluginSearchPath(nullptr);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_viewed_wave != nullptr) ovFreeWave(g_viewed_wave, 1);
+    axCleanupPlugins();
+    return 0;
+}

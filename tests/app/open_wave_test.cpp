@@ -1,0 +1,390 @@
+// Opening documents: through the plug-in that claims the file, through the
+// raw and text readers in the format of the settings, temporary versions,
+// files that cannot tell their length, and the default label files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/wave/open_wave.h"
+#include "app/wave/thin_read.h"
+#include "audio/io_plugin.h"
+#include "audio/wav.h"
+#include "base/memory.h"
+#include "tests/app/wave_harness.h"
+
+namespace {
+
+// All samples of a version, read through its plug-in as the engine does.
+template <typename T>
+std::vector<T> readAll(OvWaveRec *wave)
+{
+    std::vector<T> values((size_t)(wave->total_length * wave->num_channel * wave->num_order) + 16);
+    AxPlugin *plugin = ovOpenWave(wave, "r");
+    EXPECT_NE(plugin, nullptr);
+    if (plugin == nullptr) return {};
+    const int n = axReadPlugin(plugin, values.data(), (int)values.size());
+    axCloseFilePlugin(plugin);
+    values.resize(n > 0 ? (size_t)n : 0);
+    return values;
+}
+
+template <typename T>
+std::vector<T> fixtureValues(const std::string &name)
+{
+    std::vector<unsigned char> bytes = fileBytes(appFixture(name));
+    std::vector<T> values(bytes.size() / sizeof(T));
+    memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
+    return values;
+}
+
+using OpenWaveTest = WaveHarness;
+
+TEST_F(OpenWaveTest, AWavFileTakesItsFormatFromTheFileNotFromTheSettings)
+{
+    int error = 0;
+    OvWaveRec *wave = keep(ovGetOrigWave(&state, appFixture("open_stereo.wav").c_str(), "big", 8, 1, 1, 8000.0, 0,
+                                         0, &error));
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->num_channel, 2);
+    EXPECT_EQ(wave->samp_bit, 16);
+    EXPECT_EQ(wave->samp_rate, 22050.0);
+    EXPECT_EQ(wave->total_length, 1103);
+    EXPECT_EQ(wave->orig_flag, 1);
+    EXPECT_STREQ(wave->file_type, "Microsoft PCM");
+    EXPECT_EQ((uint32_t)wave->song_info_mask, (uint32_t)AX_WAV_SONG_INFO_MASK);
+    EXPECT_EQ(readAll<int16_t>(wave), fixtureValues<int16_t>("open_stereo.raw"));
+}
+
+TEST_F(OpenWaveTest, AFloatWavFileIsShownAsDoubles)
+{
+    int error = 0;
+    const std::string path = std::string(AX_FIXTURE_DIR) + "/audio/wav_float32.wav";
+    OvWaveRec *wave = keep(ovGetOrigWave(&state, path.c_str(), "", 16, 1, 1, 8000.0, 0, 0, &error));
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->samp_bit, 33);
+    EXPECT_EQ(wave->doubles_flag, 1);
+    ASSERT_EQ(wave->total_length, 24);
+    ASSERT_EQ(ovReadWholeThinWave(wave), 24);
+    const std::vector<unsigned char> raw = fileBytes(std::string(AX_FIXTURE_DIR) + "/audio/wav_float32.raw");
+    std::vector<float> sox(raw.size() / sizeof(float));
+    memcpy(sox.data(), raw.data(), raw.size());
+    ASSERT_EQ(sox.size(), 48u);
+    const double *data = static_cast<const double *>(wave->data);
+    for (size_t i = 0; i < sox.size(); i++) EXPECT_EQ(data[i], (double)sox[i]) << i;
+    EXPECT_EQ(wave->min_d, (double)*std::min_element(sox.begin(), sox.end()));
+    EXPECT_EQ(wave->max_d, (double)*std::max_element(sox.begin(), sox.end()));
+}
+
+TEST_F(OpenWaveTest, AFileNoPluginClaimsFallsBackToTheRawFormatOfTheSettings)
+{
+    int error = 0;
+    OvWaveRec *wave =
+        keep(ovGetOrigWave(&state, appFixture("open_big.raw").c_str(), "big", 16, 2, 1, 8000.0, 0, 0, &error));
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(error, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
+    EXPECT_NE(strstr(wave->plugin_name, "input_raw"), nullptr);
+    EXPECT_EQ(wave->num_channel, 2);
+    EXPECT_EQ(wave->total_length, 80);
+    EXPECT_EQ(readAll<int16_t>(wave), fixtureValues<int16_t>("open_little.raw"));
+}
+
+TEST_F(OpenWaveTest, AFileNoPluginClaimsWithoutAFormatIsNotOpened)
+{
+    int error = 0;
+    EXPECT_EQ(ovGetOrigWave(&state, appFixture("open_big.raw").c_str(), "", 16, 2, 1, 8000.0, 0, 0, &error),
+              nullptr);
+    EXPECT_EQ(error, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
+    EXPECT_EQ(ovGetOrigWave(&state, "", "big", 16, 2, 1, 8000.0, 0, 0, &error), nullptr);
+}
+
+TEST_F(OpenWaveTest, TextTypesOpenThroughTheTextReader)
+{
+    const std::string path = input("points.txt");
+    writeText(path, "0\t100\t-1\n0.000125\t-200\t2\n0.00025\t300\t-3\n");
+    for (const char *type : {"Text with Time", "time"}) {
+        SCOPED_TRACE(type);
+        int error = 0;
+        OvWaveRec *wave = keep(ovGetOrigWave(&state, path.c_str(), type, 16, 2, 1, 8000.0, 0, 0, &error));
+        ASSERT_NE(wave, nullptr);
+        EXPECT_NE(strstr(wave->plugin_name, "input_text"), nullptr);
+        EXPECT_STREQ(wave->file_type, "Text with Time");
+        EXPECT_EQ(wave->total_length, 3);
+        EXPECT_EQ(readAll<int16_t>(wave), (std::vector<int16_t>{100, -1, -200, 2, 300, -3}));
+    }
+}
+
+TEST_F(OpenWaveTest, An8BitTemporaryVersionIsReopenedAs16BitData)
+{
+    const std::string path = input("edit.ad");
+    const std::vector<int16_t> values = {0, 256, -256, 32512, -32768, 128, 7};
+    writeValues(path, values);
+    int error = 0;
+    OvWaveRec *wave = keep(getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 8, 1, 1, 8000.0, 0, 0, 0,
+                                   &error, 0));
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->samp_bit, 8);
+    EXPECT_EQ(wave->orig_flag, 0);
+    EXPECT_EQ(wave->total_length, 7);
+    EXPECT_EQ(readAll<int16_t>(wave), values);
+}
+
+// What output_raw writes, input_raw reads back as the same values.
+struct RoundTripCase {
+    const char *name;
+    int samp_bit;
+};
+
+void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.name; }
+
+class RawRoundTripTest : public WaveHarness, public ::testing::WithParamInterface<RoundTripCase> {};
+
+template <typename T>
+void expectRoundTrip(OvWaveStateRec *state, const std::string &path, int samp_bit, const std::vector<T> &values,
+                     std::vector<OvWaveRec *> *waves)
+{
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    strcpy(info.file_type, "raw");
+    info.samp_bit = samp_bit;
+    info.num_channel = 3;
+    info.samp_rate = 44100.0;
+    int error = 0;
+    AxPlugin *writer = axOpenFilePlugin("output_raw", path.c_str(), "w", AX_DEVICE_TYPE_FILE, &info, nullptr,
+                                        nullptr, nullptr, &error);
+    ASSERT_NE(writer, nullptr) << error;
+    ASSERT_EQ(axWritePlugin(writer, (void *)values.data(), (int)values.size()), (int)values.size());
+    ASSERT_EQ(axCloseFilePlugin(writer), 1);
+    OvWaveRec *wave =
+        getWave(state, nullptr, path.c_str(), "input_raw", "raw", samp_bit, 3, 1, 44100.0, 0, 0, 0, &error, 0);
+    ASSERT_NE(wave, nullptr);
+    waves->push_back(wave);
+    EXPECT_EQ(wave->total_length, (int64_t)values.size() / 3);
+    EXPECT_EQ(readAll<T>(wave), values);
+}
+
+TEST_P(RawRoundTripTest, IsBitExact)
+{
+    const int bits = GetParam().samp_bit;
+    const std::string path = input("round_trip.ad");
+    if (bits <= 16) {
+        expectRoundTrip<int16_t>(&state, path, bits, {0, 1, -1, 32767, -32768, 12345, -54, 3, 9}, &waves);
+    } else if (bits <= 32) {
+        const int32_t top = bits == 24 ? 8388607 : 2147483647;
+        expectRoundTrip<int32_t>(&state, path, bits, {0, 1, -1, top, -top - 1, 123456, -7654, 3, 9}, &waves);
+    } else {
+        expectRoundTrip<double>(&state, path, bits, {0.0, 0.1, -0.25, 1.0, -1.0, 1e-300, 0.3333333333333333, 3, 9},
+                                &waves);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RawRoundTripTest,
+                         ::testing::Values(RoundTripCase{"bits16", 16}, RoundTripCase{"bits24", 24},
+                                           RoundTripCase{"bits32", 32}, RoundTripCase{"doubles", 64}),
+                         [](const ::testing::TestParamInfo<RoundTripCase> &info) { return info.param.name; });
+
+// An in-process reader that cannot tell its length, as a stream would be.
+struct UnknownLengthSource {
+    int64_t points = 0;
+    int64_t position = 0;
+};
+UnknownLengthSource g_unknown;
+
+void *unknownInit(const char *) { return &g_unknown; }
+int unknownFree(void *) { return 1; }
+int unknownOpen(void *, const char *, const char *)
+{
+    g_unknown.position = 0;
+    return 1;
+}
+int unknownClose(void *) { return 1; }
+int unknownGetBits(void *, int *code)
+{
+    *code = 16;
+    return 1;
+}
+int unknownGetChannels(void *, int *count)
+{
+    *count = 1;
+    return 1;
+}
+int unknownSetBits(void *, int) { return 1; }
+int unknownSetChannels(void *, int) { return 1; }
+int unknownSetRate(void *, double) { return 1; }
+int32_t unknownRead(void *, void *data, int32_t length)
+{
+    int16_t *out = static_cast<int16_t *>(data);
+    int32_t n = 0;
+    for (; n < length && g_unknown.position < g_unknown.points; n++, g_unknown.position++)
+        out[n] = (int16_t)(g_unknown.position % 1000);
+    return n;
+}
+int unknownSeek(void *, int64_t point)
+{
+    g_unknown.position = point;
+    return 1;
+}
+int64_t unknownTotalLength(void *) { return -1; }
+int unknownSetType(void *, int index) { return index == 0 ? 1 : 0; }
+int unknownGetType(void *) { return 0; }
+const char *g_unknown_types[] = {"raw", nullptr};
+
+AxIoPluginRec makeUnknownLengthReader()
+{
+    AxIoPluginRec rec = {};
+    rec.header.type = AX_INPUT_PLUGIN_TYPE;
+    rec.header.id = "unknown_length";
+    rec.header.version = 1;
+    rec.header.priority = 4;
+    rec.header.description = "reader of unknown length";
+    rec.header.init_instance = unknownInit;
+    rec.header.free_instance = unknownFree;
+    rec.device_type = AX_DEVICE_TYPE_FILE;
+    rec.file_type_list = g_unknown_types;
+    rec.set_file_type = unknownSetType;
+    rec.get_file_type = unknownGetType;
+    rec.set_samp_bit = unknownSetBits;
+    rec.get_samp_bit = unknownGetBits;
+    rec.set_num_channel = unknownSetChannels;
+    rec.get_num_channel = unknownGetChannels;
+    rec.set_samp_rate = unknownSetRate;
+    rec.open = unknownOpen;
+    rec.close = unknownClose;
+    rec.direction.input = {unknownRead, unknownSeek, unknownTotalLength};
+    return rec;
+}
+
+AxIoPluginRec g_unknown_reader = makeUnknownLengthReader();
+
+TEST_F(OpenWaveTest, AFileThatCannotTellItsLengthIsCountedToItsEnd)
+{
+    static bool registered = false;
+    if (!registered) registered = axAddBuiltinPluginRec(&g_unknown_reader.header, "unknown_length") == 1;
+    ASSERT_TRUE(registered);
+    const std::string path = input("stream.bin");
+    writeText(path, "x");
+    g_unknown.points = 50000;
+    int error = 0;
+    OvWaveRec *wave = keep(getWave(&state, nullptr, path.c_str(), "unknown_length", "raw", 16, 1, 1, 8000.0, 1, 0,
+                                   0, &error, 0));
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->total_length, 50000);
+    // The whole document reaches the display, not only its first 16384 points.
+    ASSERT_GT(readThinWave(wave, 49000, 1000, 1, 0, 0, 0), 0);
+    EXPECT_EQ(static_cast<int16_t *>(wave->data)[999], 49999 % 1000);
+}
+
+TEST_F(OpenWaveTest, ReopeningForWritingUsesTheRelatedWriter)
+{
+    int error = 0;
+    OvWaveRec *wave =
+        keep(ovGetOrigWave(&state, appFixture("open_big.raw").c_str(), "big", 16, 2, 1, 8000.0, 0, 0, &error));
+    ASSERT_NE(wave, nullptr);
+    const std::string copy = input("copy.raw");
+    axFree(wave->filename);
+    wave->filename = xaxStrClone(copy.c_str());
+    AxPlugin *writer = ovOpenWave(wave, "w");
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(axIsOutputPlugin(writer), 1);
+    EXPECT_NE(strstr(axGetPluginName(writer), "output_raw"), nullptr);
+    axCloseFilePlugin(writer);
+    EXPECT_EQ(ovOpenWave(wave, nullptr), nullptr);
+    axFree(wave->filename);
+    wave->filename = xaxStrClone("");
+    EXPECT_EQ(ovOpenWave(wave, "r"), nullptr);
+    EXPECT_EQ(ovOpenWave(nullptr, "r"), nullptr);
+}
+
+// The label store's reader, stood in for by a recorder.
+std::vector<std::pair<std::string, int>> g_label_reads;
+
+int recordLabelRead(OvWaveRec *, const char *name, int format, int region_flag)
+{
+    EXPECT_EQ(format, -1);
+    g_label_reads.emplace_back(name, region_flag);
+    return 1;
+}
+
+struct LabelCase {
+    const char *name;
+    const char *suffix;
+    const char *region_suffix;
+    std::vector<std::pair<std::string, int>> expected; // base names and region flags
+};
+
+void PrintTo(const LabelCase &c, std::ostream *os) { *os << c.name; }
+
+class DefaultLabelTest : public WaveHarness, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(DefaultLabelTest, LoadsTheLabelFilesBesideTheSoundFile)
+{
+    const LabelCase &c = GetParam();
+    std::vector<int16_t> samples(10, 0);
+    writeValues(input("take.raw"), samples);
+    writeText(input("take.txt"), "0.0 0.1 a\n");
+    writeText(input("take.reg"), "0.0 0.1 b\n");
+    strcpy(state.default_label_suffix, c.suffix);
+    strcpy(state.default_region_label_suffix, c.region_suffix);
+    g_label_reads.clear();
+    ovSetDefaultLabelReader(recordLabelRead);
+    int error = 0;
+    OvWaveRec *wave = keep(ovGetOrigWave(&state, input("take.raw").c_str(), "raw", 16, 1, 1, 8000.0, 0, 0, &error));
+    ovSetDefaultLabelReader(nullptr);
+    ASSERT_NE(wave, nullptr);
+    std::vector<std::pair<std::string, int>> expected;
+    for (const auto &entry : c.expected) expected.emplace_back(input(entry.first), entry.second);
+    EXPECT_EQ(g_label_reads, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Suffixes, DefaultLabelTest,
+    ::testing::Values(LabelCase{"normal", ".txt", "", {{"take.txt", 0}}},
+                      LabelCase{"same_suffix_only_once", ".txt", ".txt", {{"take.txt", 0}}},
+                      LabelCase{"normal_and_region", ".txt", ".reg", {{"take.txt", 0}, {"take.reg", 1}}},
+                      LabelCase{"region_only", "", ".reg", {{"take.reg", 1}}},
+                      LabelCase{"missing_file_skipped", ".lab", ".reg", {{"take.reg", 1}}},
+                      LabelCase{"own_name_skipped", ".raw", "", {}}),
+    [](const ::testing::TestParamInfo<LabelCase> &info) { return info.param.name; });
+
+TEST_F(OpenWaveTest, TemporaryVersionsLoadNoLabels)
+{
+    writeValues(input("take.raw"), std::vector<int16_t>(10, 0));
+    writeText(input("take.txt"), "0.0 0.1 a\n");
+    g_label_reads.clear();
+    ovSetDefaultLabelReader(recordLabelRead);
+    int error = 0;
+    keep(getWave(&state, nullptr, input("take.raw").c_str(), "input_raw", "raw", 16, 1, 1, 8000.0, 0, 0, 0, &error,
+                 0));
+    state.load_default_label = 0;
+    keep(ovGetOrigWave(&state, input("take.raw").c_str(), "raw", 16, 1, 1, 8000.0, 0, 0, &error));
+    ovSetDefaultLabelReader(nullptr);
+    EXPECT_TRUE(g_label_reads.empty());
+}
+
+// The engine's error callback, recording what reached it.
+int g_error_code = 0;
+int recordError(OvWaveRec *wave, int in_thread, int error, int edit_type, void *window)
+{
+    EXPECT_EQ(wave, nullptr);
+    EXPECT_EQ(in_thread, 5);
+    EXPECT_EQ(edit_type, -1);
+    g_error_code = error;
+    return 1;
+}
+
+TEST_F(OpenWaveTest, PlugInErrorsDuringTheOpenReachTheErrorCallback)
+{
+    OvOpenContextRec context = {&state, nullptr, 5, 0};
+    EXPECT_EQ(ovOpenFileCallback(nullptr, 0, -13, &context), 0);
+    ovSetErrorFunc(&state, recordError);
+    EXPECT_EQ(ovOpenFileCallback(nullptr, 0, -13, &context), 1);
+    EXPECT_EQ(g_error_code, -13);
+    // A question without a document to ask about is answered yes.
+    EXPECT_EQ(ovOpenFileCallback(nullptr, 1, 0, &context), 1);
+    EXPECT_EQ(ovOpenFileCallback(nullptr, 7, 0, &context), 1);
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// orvane-view, the first waveform view without a window: what it prints
+// for a WAV file against the samples sox wrote beside it.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/wave_harness.h"
+
+extern char **environ;
+
+namespace {
+
+int runView(std::vector<std::string> args, const std::string &output_file)
+{
+    const std::string program = std::string(AX_BUILD_DIR) + "/bin/orvane-view";
+    args.insert(args.begin(), program);
+    std::vector<char *> argv;
+    for (std::string &arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+using WaveViewToolTest = WaveHarness;
+
+TEST_F(WaveViewToolTest, PrintsTheWaveInformationRangeAndColumns)
+{
+    const std::string report = input("view.txt");
+    ASSERT_EQ(runView({"-w", "4", appFixture("open_stereo.wav")}, report), 0);
+    const std::vector<unsigned char> bytes = fileBytes(report);
+    const std::string text(bytes.begin(), bytes.end());
+
+    const std::vector<unsigned char> raw = fileBytes(appFixture("open_stereo.raw"));
+    std::vector<int16_t> samples(raw.size() / 2);
+    memcpy(samples.data(), raw.data(), raw.size());
+    const int64_t points = (int64_t)samples.size() / 2;
+    ASSERT_EQ(points, 1103);
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    std::ostringstream expected;
+    expected << "Plug-in: input_wav\nType: Microsoft PCM\nSample bits: 16\nChannels: 2\nSampling rate: 22050\n"
+             << "Length: 1103 points (0.0500227 s)\nAmplitude: " << *low << " .. " << *high << "\n"
+             << "Thinning: 1 (1103 thinned points)\n";
+    EXPECT_NE(text.find(expected.str()), std::string::npos) << text;
+    // Each column holds the extremes of each channel over its quarter.
+    for (int x = 0; x < 4; x++) {
+        std::ostringstream line;
+        line << "\n" << x;
+        for (int channel = 0; channel < 2; channel++) {
+            int16_t column_low = 32767, column_high = -32768;
+            for (int64_t p = x * points / 4; p < (x + 1) * points / 4; p++) {
+                column_low = std::min(column_low, samples[(size_t)(p * 2 + channel)]);
+                column_high = std::max(column_high, samples[(size_t)(p * 2 + channel)]);
+            }
+            line << "\t" << column_low << "\t" << column_high;
+        }
+        line << "\n";
+        EXPECT_NE(text.find(line.str()), std::string::npos) << line.str() << " in\n" << text;
+    }
+}
+
+TEST_F(WaveViewToolTest, ReportsFilesItCannotOpenAndBadArguments)
+{
+    const std::string report = input("view.txt");
+    EXPECT_EQ(runView({input("missing.wav")}, report), 1);
+    EXPECT_EQ(runView({appFixture("open_big.raw")}, report), 1);
+    EXPECT_EQ(runView({"-t", "big", "-c", "2", appFixture("open_big.raw")}, report), 0);
+    EXPECT_EQ(runView({"-w", "0", appFixture("open_big.raw")}, report), 2);
+    EXPECT_EQ(runView({}, report), 2);
+}
+
+} // namespace
