@@ -469,6 +469,7 @@ void axFreeOptionsValues(AxOptions *options, int free_strings)
     }
     axFree(options->files);
     axFree(options->given);
+    _axForgetRefusedSetupLines(options);
     if (options == global_options) {
         global_options = nullptr;
         axRemoveExitCallback(releaseGlobalOptions, options);

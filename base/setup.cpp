@@ -31,6 +31,19 @@ const int kSetupLineSize = 2 * (AX_LABEL_SIZE + AX_VALUE_SIZE);
 // Written for an empty text; an empty value itself would be skipped.
 const char kEmptyText[] = "\"\"";
 
+// Setup lines whose value their row refused (too long for it), so that the
+// next write puts the user's line back instead of the value the row kept.
+// The line is written only while the row still holds that kept value: a
+// change the program made since wins. Main thread only, like the rest.
+struct RefusedLine {
+    const AxOptions *options;
+    int row;
+    char *line;
+    char *kept;
+    RefusedLine *next;
+};
+RefusedLine *refused_lines = nullptr;
+
 bool hasText(const char *text) { return text != nullptr && text[0] != '\0'; }
 
 std::string part(const char *text, int length)
@@ -117,7 +130,53 @@ bool isEmptyTextMark(const char *line)
     return length == 2 && strncmp(p, kEmptyText, 2) == 0;
 }
 
-void applyLine(AxOptions *options, const char *key, const char *value, bool empty_mark)
+RefusedLine **findRefused(const AxOptions *options, int row)
+{
+    RefusedLine **link = &refused_lines;
+    while (*link != nullptr && ((*link)->options != options || (*link)->row != row)) {
+        link = &(*link)->next;
+    }
+    return link;
+}
+
+void dropRefused(RefusedLine **link)
+{
+    RefusedLine *entry = *link;
+    *link = entry->next;
+    axFree(entry->line);
+    axFree(entry->kept);
+    axFree(entry);
+}
+
+void forgetRefused(const AxOptions *options, int row)
+{
+    RefusedLine **link = findRefused(options, row);
+    if (*link != nullptr) dropRefused(link);
+}
+
+void keepRefused(AxOptions *options, int row, const char *line)
+{
+    if (options->option[row].value == nullptr) return;
+    forgetRefused(options, row);
+    auto *entry = static_cast<RefusedLine *>(xaxMalloc(sizeof(RefusedLine)));
+    entry->options = options;
+    entry->row = row;
+    entry->line = xaxStrClone(line);
+    entry->kept = xaxStrClone(valueText(&options->option[row]).c_str());
+    entry->next = refused_lines;
+    refused_lines = entry;
+}
+
+// The refused line to write for the row, or NULL.
+const char *refusedLineFor(const AxOptions *options, int row)
+{
+    RefusedLine *entry = *findRefused(options, row);
+    if (entry == nullptr) return nullptr;
+    return valueText(&options->option[row]) == entry->kept ? entry->line : nullptr;
+}
+
+void applyLine(AxOptions *options, const char *line, const char *key, const char *value,
+               bool empty_mark)
 {
     for (int i = 0; i < options->num_option; i++) {
         AxOption *row = &options->option[i];
@@ -127,8 +186,10 @@ void applyLine(AxOptions *options, const char *key, const char *value, bool empt
         if (!match) continue;
         if (options->given != nullptr && options->given[i]) {
             axDebug(80, "axReadSetup", "%s: already updated\n", key);
+        } else if (axConvertOptionValue(row, empty_mark ? "" : value) < 0 && !empty_mark) {
+            keepRefused(options, i, line);
         } else {
-            axConvertOptionValue(row, empty_mark ? "" : value);
+            forgetRefused(options, i);
         }
         return;
     }
@@ -148,7 +209,7 @@ bool readSetupStream(FILE *stream, AxOptions *options, const char *path)
         if (axSGetNLabelValue(line, key, sizeof(key), value, AX_VALUE_SIZE) < 0) continue;
         bool empty_mark = isEmptyTextMark(line);
         if (value[0] == '\0' && !empty_mark) continue;
-        applyLine(options, key, value, empty_mark);
+        applyLine(options, line, key, value, empty_mark);
     }
     axFree(line);
     axFree(value);
@@ -173,7 +234,11 @@ std::string setupText(AxOptions *options)
     for (int i = 0; i < options->num_option; i++) {
         AxOption *row = &options->option[i];
         char *key = xaxGetOptionLabel(row, 0);
-        if (key != nullptr && row->value != nullptr) {
+        const char *refused = key != nullptr ? refusedLineFor(options, i) : nullptr;
+        if (refused != nullptr) {
+            text += refused;
+            text += '\n';
+        } else if (key != nullptr && row->value != nullptr) {
             text += key;
             text += ' ';
             text += valueText(row);
@@ -297,6 +362,17 @@ int axIsSetupFileName(const char *path)
     const char *own = axGetBaseName(setup_file_name);
     const char *other = axGetBaseName(path);
     return own != nullptr && other != nullptr && strcmp(own, other) == 0 ? 1 : 0;
+}
+
+void _axForgetRefusedSetupLines(const AxOptions *options)
+{
+    RefusedLine **link = &refused_lines;
+    while (*link != nullptr) {
+        if ((*link)->options == options)
+            dropRefused(link);
+        else
+            link = &(*link)->next;
+    }
 }
 
 void axSetInstanceHandle(void *handle) { instance_handle = handle; }

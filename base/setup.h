@@ -27,3 +27,7 @@ void *axGetInstanceHandle(void);
 // Reads the setup file at exactly this path: the name of the setup file
 // is not put in its place.
 int _axReadSetupAt(const char *path, AxOptions *options);
+
+// Forgets the setup lines that rows of these options refused when read;
+// called when the options are freed.
+void _axForgetRefusedSetupLines(const AxOptions *options);

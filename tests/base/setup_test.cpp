@@ -320,3 +320,42 @@ TEST_F(SetupTest, FailedWriteLeavesTheOldFile)
 }
 
 } // namespace
+
+namespace {
+
+// A value the row refuses (too long for its array) keeps the row's value;
+// writing the file again must not replace the user's line with that value.
+TEST_F(SetupTest, RefusedLineIsWrittenBackUnchanged)
+{
+    std::string refused = "fixed " + std::string(300, 'x') + "\\ y";
+    std::ofstream(path()) << refused << "\ncount 9\n";
+    {
+        Settings settings;
+        AxOptions *options = load(settings);
+        ASSERT_EQ(axReadSetup(path().c_str(), options), 1);
+        EXPECT_STREQ(settings.fixed, "");
+        EXPECT_EQ(settings.count, 9);
+        settings.count = 10;
+        ASSERT_EQ(axWriteSetup(path().c_str(), options), 1);
+        std::string text = readText(path());
+        EXPECT_NE(text.find("\n" + refused + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\ncount 10\n"), std::string::npos) << text;
+
+        strcpy(settings.fixed, "changed");
+        ASSERT_EQ(axWriteSetup(path().c_str(), options), 1);
+        text = readText(path());
+        EXPECT_NE(text.find("\nfixed changed\n"), std::string::npos) << "the program's own change wins";
+        EXPECT_EQ(text.find(std::string(300, 'x')), std::string::npos);
+        axFreeOptionsValues(options, 1);
+    }
+    std::ofstream(path()) << refused << "\nfixed short\n";
+    Settings settings;
+    AxOptions *options = load(settings);
+    ASSERT_EQ(axReadSetup(path().c_str(), options), 1);
+    EXPECT_STREQ(settings.fixed, "short");
+    ASSERT_EQ(axWriteSetup(path().c_str(), options), 1);
+    EXPECT_NE(readText(path()).find("\nfixed short\n"), std::string::npos) << "a later line wins";
+    axFreeOptionsValues(options, 1);
+}
+
+} // namespace
