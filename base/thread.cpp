@@ -18,10 +18,11 @@
 namespace {
 
 // What the creator and a waiter share about a thread. join_lock guards
-// joined and exit_code.
+// joined and exit_code; it is recursive because the wait pump may run a
+// handler that waits for the same thread on the same thread.
 struct ThreadHandle {
     pthread_t thread;
-    std::mutex join_lock;
+    std::recursive_mutex join_lock;
     bool joined = false;
     unsigned exit_code = 0;
 };
@@ -103,7 +104,8 @@ bool startThread(ThreadHandle *handle, StartBlock *block, int stack_size)
     return ok;
 }
 
-// Joins once; later waits read the stored code.
+// Joins once; later waits read the stored code. A wait inside the pump may
+// have joined the thread meanwhile.
 void joinThread(ThreadHandle *handle)
 {
     if (handle->joined) return;
@@ -122,6 +124,7 @@ void joinThread(ThreadHandle *handle)
             }
             if (pthread_timedjoin_np(handle->thread, &result, &deadline) == 0) break;
             pump();
+            if (handle->joined) return;
         }
     }
     handle->exit_code = (unsigned)reinterpret_cast<uintptr_t>(result);
@@ -180,7 +183,7 @@ int waitThreadWin(AxThread *thread)
 {
     if (thread == nullptr || thread->handle == nullptr) return -2;
     auto *handle = static_cast<ThreadHandle *>(thread->handle);
-    std::lock_guard<std::mutex> hold(handle->join_lock);
+    std::lock_guard<std::recursive_mutex> hold(handle->join_lock);
     joinThread(handle);
     axDebug(80, "waitThreadWin", "done: status = %u\n", handle->exit_code);
     return (int)handle->exit_code;

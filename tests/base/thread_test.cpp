@@ -234,6 +234,33 @@ TEST(Threads, WaitKeepsThePumpRunning)
     axDestroyEvent(pump_event);
 }
 
+AxThread *pumped_thread = nullptr;
+int inner_wait_result = 0;
+
+// A message handler run by the pump waits for the same thread again, as a
+// window closed during the wait would.
+void pumpWaitingAgain()
+{
+    static bool inside = false;
+    axSetEvent(pump_event);
+    if (inside || inner_wait_result != 0) return;
+    inside = true;
+    inner_wait_result = waitThreadWin(pumped_thread);
+    inside = false;
+}
+
+TEST(Threads, AWaitInsideThePumpJoinsTheSameThreadOnce)
+{
+    pump_event = axCreateEvent(1, 0);
+    axSetThreadWaitPump(pumpWaitingAgain);
+    pumped_thread = axCreateThread(0, 0, waitForPump, nullptr);
+    EXPECT_EQ(waitThreadWin(pumped_thread), 7);
+    EXPECT_EQ(inner_wait_result, 7);
+    axSetThreadWaitPump(nullptr);
+    axDestroyThread(pumped_thread);
+    axDestroyEvent(pump_event);
+}
+
 TEST(Process, SleepAndPid)
 {
     Clock::time_point start = Clock::now();
