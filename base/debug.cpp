@@ -41,20 +41,25 @@ static void prefixName(char *out, const char *function_name, const char *text)
     }
 }
 
+static void emitNamed(FILE *stream, const char *function_name, const char *format, va_list args)
+{
+    char text[AX_MESSAGE_BUFFER_SIZE];
+    char line[AX_MESSAGE_BUFFER_SIZE];
+    formatText(text, format, args);
+    prefixName(line, function_name, text);
+    emitText(line, stream);
+}
+
 void axDebug(int level, const char *function_name, const char *format, ...)
 {
     if (level > debug_level) return;
     FILE *stream = debug_to_stdout ? std_out : std_err;
     if (stream == nullptr) return;
 
-    char text[AX_MESSAGE_BUFFER_SIZE];
-    char line[AX_MESSAGE_BUFFER_SIZE];
     va_list args;
     va_start(args, format);
-    formatText(text, format, args);
+    emitNamed(stream, function_name, format, args);
     va_end(args);
-    prefixName(line, function_name, text);
-    emitText(line, stream);
 }
 
 void axError(int status, const char *format, ...)
@@ -97,14 +102,10 @@ void axMessage(const char *format, ...)
 void axNamedError(const char *function_name, const char *format, ...)
 {
     if (std_err != nullptr) {
-        char text[AX_MESSAGE_BUFFER_SIZE];
-        char line[AX_MESSAGE_BUFFER_SIZE];
         va_list args;
         va_start(args, format);
-        formatText(text, format, args);
+        emitNamed(std_err, function_name, format, args);
         va_end(args);
-        prefixName(line, function_name, text);
-        emitText(line, std_err);
     }
     axExit(1);
 }
