@@ -3,6 +3,8 @@
 
 #include "tests/base/plugins/test_plugin.h"
 
+#include <atomic>
+
 extern TestPluginRec test_plugin_rec;
 
 namespace {
@@ -13,15 +15,17 @@ int initPlugin(const char *)
     return TP_INIT_RESULT;
 }
 
+// The record is thread safe: instances are made and freed on several
+// threads at once, outside the core's lock, so the count is atomic.
 void *initInstance(const char *)
 {
-    test_plugin_rec.live_instances++;
+    std::atomic_ref<int>(test_plugin_rec.live_instances)++;
     return new int(0);
 }
 
 int freeInstance(void *instance)
 {
-    test_plugin_rec.live_instances--;
+    std::atomic_ref<int>(test_plugin_rec.live_instances)--;
     delete static_cast<int *>(instance);
     return 1;
 }
