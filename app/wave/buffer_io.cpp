@@ -197,7 +197,9 @@ int64_t ovWriteBuffer(AxPlugin *plugin, OvWaveRec *wave, int64_t offset, int64_t
 int ovSetValueBufValue(AxPlugin *plugin, OvWaveRec *wave, int channel, int order, int64_t index, int *overflow,
                        double value)
 {
-    if (wave == nullptr || wave->value_buf == nullptr || index < 0) return 0;
+    // Every slot lies at or beyond its index, so an index past the buffer
+    // is refused before the products below could leave the 64-bit range.
+    if (wave == nullptr || wave->value_buf == nullptr || index < 0 || index >= wave->value_buf_size) return 0;
     if (order < 0 || order >= wave->num_order) order = 0;
     if (channel >= wave->num_channel) channel = 0;
     int64_t slot = channel >= 0 ? (index * wave->num_channel + channel) * wave->num_order + order

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/sample_buffer.h"
 #include "app/wave/temp_file.h"
@@ -38,12 +39,7 @@ void setDefaults(OvWaveRec *wave)
 {
     wave->sel_channel = -1;
     wave->thin_length = 1;
-    wave->min16 = 0;
-    wave->max16 = -1;
-    wave->min32 = 0;
-    wave->max32 = -1;
-    wave->min_d = 0.0;
-    wave->max_d = -1.0;
+    ovResetAmplitudeRange(wave);
     wave->peak_thin_length = kDefaultPeakThinLength;
     wave->from_current_pos = 1;
 }

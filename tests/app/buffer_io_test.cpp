@@ -112,6 +112,33 @@ TEST_F(BufferIoTest, OneChannelLayoutAndOrdersInTheValueBuffer)
     freeMemoryPlugin(writer);
 }
 
+TEST_F(BufferIoTest, IndexesFarBeyondTheValueBufferAreRefusedWithoutWrapping)
+{
+    AxPlugin *writer = loadMemoryPlugin(16, false);
+    OvWaveRec *wave = make(16, 2, 3);
+    ASSERT_EQ(ovAllocValueBuffer(wave, 2), 1);
+    struct Case {
+        int channel;
+        int order;
+        int64_t index;
+    };
+    // Each index times the values of a point passes the 64-bit range.
+    const Case cases[] = {
+        {1, 2, INT64_MAX / 2 + 1},
+        {0, 0, INT64_MAX / 6 + 1},
+        {-1, 2, INT64_MAX / 3 + 1},
+        {-1, 0, INT64_MAX},
+        {1, 2, INT64_MAX},
+    };
+    int overflow = 0;
+    for (const Case &c : cases) {
+        EXPECT_EQ(ovSetValueBufValue(writer, wave, c.channel, c.order, c.index, &overflow, 1.0), 0)
+            << c.channel << " " << c.index;
+    }
+    ovFreeWave(wave, 1);
+    freeMemoryPlugin(writer);
+}
+
 TEST_F(BufferIoTest, ValueBufferClipsToTheWritersBitsAndReportsOnlyChanges)
 {
     AxPlugin *writer = loadMemoryPlugin(16, false);

@@ -10,6 +10,7 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/sample_buffer.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 
 namespace {
@@ -57,6 +58,23 @@ TEST_F(SampleBufferTest, SizesThatDoNotFitAreRefusedAndLeaveTheBuffer)
     EXPECT_EQ(wave->value_buf_size, 10 * 3 * 7);
     EXPECT_EQ(ovAllocData(nullptr, 1), 0);
     ovFreeWave(wave, 1);
+}
+
+TEST(SampleBufferCounts, ChannelsTimesOrdersBeyondIntAreCountedNotWrapped)
+{
+    // A spectrogram of many channels: 65536 x 65536 values a point.
+    OvWaveRec wave{};
+    wave.num_channel = 65536;
+    wave.num_order = 65536;
+    wave.samp_bit = 16;
+    EXPECT_EQ(ovGetValueCount(&wave, 1), (int64_t)1 << 32);
+    EXPECT_EQ(ovGetByteCount(&wave, 1), (int64_t)1 << 33);
+    EXPECT_EQ(ovGetPointCount(&wave, (int64_t)3 << 32), 3);
+    EXPECT_EQ(ovGetPointCountOfBytes(&wave, (int64_t)3 << 33), 3);
+    EXPECT_EQ(ovAllocData(&wave, 1), 0);
+    EXPECT_EQ(wave.data, nullptr);
+    EXPECT_EQ(ovInitThinWork(&wave), 0);
+    EXPECT_EQ(wave.thin_min, nullptr);
 }
 
 TEST_F(SampleBufferTest, WorkArraysAreAllocatedOnceAndReset)

@@ -143,6 +143,51 @@ TEST_F(WaveRecTest, HistoryFreesEveryVersionAndItsTemporaryFile)
     for (int i = 1; i < 5; i++) EXPECT_FALSE(axExist(files[i].c_str())) << files[i];
 }
 
+// Two threads free alternate versions of one chain at once: every unlink
+// and every drop of the count happens once, and the last one frees the
+// core exactly once (the sanitizer sees a double or missing free).
+struct AlternateFrees {
+    OvWaveRec **versions;
+    int count;
+    int first;
+    void *go;
+};
+
+unsigned freeAlternateVersions(void *arg)
+{
+    auto *job = static_cast<AlternateFrees *>(arg);
+    axWaitEvent(job->go);
+    for (int i = job->first; i < job->count; i += 2) ovFreeWave(job->versions[i], 1);
+    return 0;
+}
+
+TEST_F(WaveRecTest, TwoThreadsFreeingVersionsOfOneCoreFreeItOnce)
+{
+    constexpr int kVersions = 64;
+    for (int round = 0; round < 20; round++) {
+        OvWaveRec *versions[kVersions];
+        versions[0] = soundFile();
+        for (int i = 1; i < kVersions; i++) {
+            versions[i] = soundFile(versions[0]);
+            linkNewer(versions[i - 1], versions[i]);
+        }
+        ASSERT_EQ(versions[0]->core->ref_count, kVersions);
+        void *go = axCreateEvent(1, 0);
+        AlternateFrees even{versions, kVersions, 0, go};
+        AlternateFrees odd{versions, kVersions, 1, go};
+        AxThread *a = axCreateThread(0, 0, freeAlternateVersions, &even);
+        AxThread *b = axCreateThread(0, 0, freeAlternateVersions, &odd);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        axSetEvent(go);
+        waitThreadWin(a);
+        waitThreadWin(b);
+        axDestroyThread(a);
+        axDestroyThread(b);
+        axDestroyEvent(go);
+    }
+}
+
 TEST_F(WaveRecTest, TheUserFileIsNeverDeleted)
 {
     const std::string own = home / "own.raw";
