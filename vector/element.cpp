@@ -466,7 +466,8 @@ template <class V> void releaseReal(V *x)
 template <class V> void setRealBuffer(V *x, Elem<V> *buffer, int length)
 {
     if (x == nullptr) return;
-    if (buffer != nullptr) releaseReal(x);
+    // Adopting the buffer the vector already owns only sets the length.
+    if (buffer != nullptr && buffer != x->data) releaseReal(x);
     x->data = buffer;
     x->length = std::max(length, 0);
     x->locked = 1;
@@ -475,7 +476,7 @@ template <class V> void setRealBuffer(V *x, Elem<V> *buffer, int length)
 template <class V> void setImagBuffer(V *x, Elem<V> *buffer, int length)
 {
     if (x == nullptr) return;
-    ifree(x);
+    if (buffer == nullptr || buffer != x->imag) ifree(x);
     x->imag = buffer;
     x->length = std::max(length, 0);
     x->locked = 1;
