@@ -55,11 +55,22 @@ template <class V> V *codiffCopy(V *x, double c, void (*operation)(V *, double))
     return r;
 }
 
+inline void copyReal(DVector *dst, DVector *src) { dvrcopy(dst, src); }
+inline void copyReal(FVector *dst, FVector *src) { fvrcopy(dst, src); }
+
+// A real x gives a new vector on the default plug-in that holds the phases
+// of its elements: pi where an element is negative, 0 elsewhere, as the
+// in-place operation gives.
 template <class V> V *angleCopy(V *x, void (*operation)(V *))
 {
     if (x == nullptr) return nullptr;
-    if (x->imag == nullptr) return zerosOf<V>(x->length);
-    return cloneThen(x, operation);
+    if (x->imag != nullptr) return cloneThen(x, operation);
+    V *r = zerosOf<V>(x->length);
+    if (r != nullptr && r->length > 0) {
+        copyReal(r, x);
+        operation(r);
+    }
+    return r;
 }
 
 template <class V, class T> V *morphCopy(V *x, V *y, T t, void (*operation)(V *, V *, T))

@@ -466,7 +466,8 @@ template <class V> void releaseReal(V *x)
 template <class V> void setRealBuffer(V *x, Elem<V> *buffer, int length)
 {
     if (x == nullptr) return;
-    if (buffer != nullptr) releaseReal(x);
+    // Adopting the buffer the vector already owns only sets the length.
+    if (buffer != nullptr && buffer != x->data) releaseReal(x);
     x->data = buffer;
     x->length = std::max(length, 0);
     x->locked = 1;
@@ -475,7 +476,7 @@ template <class V> void setRealBuffer(V *x, Elem<V> *buffer, int length)
 template <class V> void setImagBuffer(V *x, Elem<V> *buffer, int length)
 {
     if (x == nullptr) return;
-    ifree(x);
+    if (buffer == nullptr || buffer != x->imag) ifree(x);
     x->imag = buffer;
     x->length = std::max(length, 0);
     x->locked = 1;
@@ -527,25 +528,28 @@ template <class V> int setPlugin(V *x, AxPlugin *plugin)
 {
     if (x == nullptr) return 0;
     if (plugin == x->plugin) return 1;
+    bringUpToDate(x);
+    const AxVectorPluginRec *old_rec = recordOf(x);
+    const AxVectorPluginRec *new_rec = pluginRecord(plugin);
+    if (old_rec != nullptr && x->instance != nullptr) {
+        if (old_rec->rptr(x->instance) != nullptr) old_rec->rfree(x->instance);
+        if (old_rec->iptr(x->instance) != nullptr) old_rec->ifree(x->instance);
+    }
+    // Buffers move into the new plug-in's memory, or out of the old one's,
+    // so that each buffer is released by the allocator that made it; host
+    // buffers stay host buffers. This holds for a vector without a plug-in
+    // too.
+    bool old_memory = old_rec != nullptr && (old_rec->alloc_memory || old_rec->free_memory);
+    bool new_memory = new_rec != nullptr && new_rec->alloc_memory;
+    if (old_memory || new_memory) {
+        Elem<V> *data = movedPart(x, x->data, new_rec, plugin);
+        Elem<V> *imag = movedPart(x, x->imag, new_rec, plugin);
+        releaseBuffer(x->plugin, x->data);
+        releaseBuffer(x->plugin, x->imag);
+        x->data = data;
+        x->imag = imag;
+    }
     if (x->plugin != nullptr) {
-        bringUpToDate(x);
-        const AxVectorPluginRec *old_rec = recordOf(x);
-        const AxVectorPluginRec *new_rec = pluginRecord(plugin);
-        if (old_rec != nullptr && x->instance != nullptr) {
-            if (old_rec->rptr(x->instance) != nullptr) old_rec->rfree(x->instance);
-            if (old_rec->iptr(x->instance) != nullptr) old_rec->ifree(x->instance);
-        }
-        // Buffers of the old plug-in's memory move; host buffers stay host buffers.
-        bool old_memory = old_rec != nullptr && (old_rec->alloc_memory || old_rec->free_memory);
-        bool new_memory = new_rec != nullptr && new_rec->alloc_memory;
-        if (old_memory || new_memory) {
-            Elem<V> *data = movedPart(x, x->data, new_rec, plugin);
-            Elem<V> *imag = movedPart(x, x->imag, new_rec, plugin);
-            releaseBuffer(x->plugin, x->data);
-            releaseBuffer(x->plugin, x->imag);
-            x->data = data;
-            x->imag = imag;
-        }
         if (old_rec != nullptr && x->instance != nullptr)
             old_rec->free_vinstance(pluginInstance(x->plugin), x->instance);
         x->instance = nullptr;

@@ -174,6 +174,8 @@ void removeNode(List list, AxDVEvalNode *node)
 DVector *workingVector(AxDVEvalNode *node, DVector *x, AxDVEvalNode **result, bool second)
 {
     if (*result == node) return x;
+    // A working copy made by an earlier operation is the node's own already.
+    if (node->owned == 1) return node->value.vector;
     if (*result == nullptr) {
         dvcopy(x, node->value.vector);
         node->value.vector = x;

@@ -43,7 +43,8 @@ template <class V> void storePair(V *x, int i, Real<V> a, Real<V> b)
     if (x->imag != nullptr) x->imag[i] = store<V>(b);
 }
 
-// Sums, differences and products of two integer vectors stay in integers.
+// Sums, differences and products of two integer vectors stay in integers
+// and saturate at the element range, as every other integer result does.
 template <class V> void integerElement(V *x, const V *y, int i, Op op, int reverse)
 {
     using E = Elem<V>;
@@ -61,12 +62,12 @@ template <class V> void integerElement(V *x, const V *y, int i, Op op, int rever
         im = yc ? (reverse ? d - b : b - d) : (reverse ? -b : b);
         break;
     default:
-        re = yc ? a * c - b * d : a * c;
-        im = yc ? a * d + b * c : b * c;
+        re = yc ? saturatingSub(a * c, b * d) : a * c;
+        im = yc ? saturatingAdd(a * d, b * c) : b * c;
         break;
     }
-    x->data[i] = wrapInt<E>(re);
-    if (x->imag != nullptr) x->imag[i] = wrapInt<E>(im);
+    x->data[i] = saturate<E>(re);
+    if (x->imag != nullptr) x->imag[i] = saturate<E>(im);
 }
 
 template <class V> void divideElement(V *x, int i, Pair<V> p, int reverse, DivideWarning<V> &warn)
@@ -322,16 +323,17 @@ template <class V> bool offerScalarOp(V *x, double v, Op op, int reverse)
     return true;
 }
 
-// Integer "+" and "-" round the scalar first and stay in integers.
+// Integer "+" and "-" round the scalar first and stay in integers,
+// saturating at the element range.
 template <class V> void integerScalarElement(V *x, int i, int64_t v, Op op, int reverse)
 {
     using E = Elem<V>;
     int64_t a = x->data[i];
     if (op == Op::plus) {
-        x->data[i] = wrapInt<E>(a + v);
+        x->data[i] = saturate<E>(a + v);
     } else {
-        x->data[i] = wrapInt<E>(reverse ? v - a : a - v);
-        if (reverse && x->imag != nullptr) x->imag[i] = wrapInt<E>(-(int64_t)x->imag[i]);
+        x->data[i] = saturate<E>(reverse ? v - a : a - v);
+        if (reverse && x->imag != nullptr) x->imag[i] = saturate<E>(-(int64_t)x->imag[i]);
     }
 }
 

@@ -43,6 +43,33 @@ template <class V> Elem<V> store(Real<V> value)
 // arithmetic does.
 template <class E> E wrapInt(int64_t value) { return (E)(uint64_t)value; }
 
+// An exact integer result saturated to the integer type E.
+template <class E> E saturate(int64_t value)
+{
+    return (E)std::clamp<int64_t>(value, std::numeric_limits<E>::min(), std::numeric_limits<E>::max());
+}
+
+// Sums and products of 64-bit accumulators that stick at the ends of the
+// range instead of wrapping.
+inline int64_t saturatingAdd(int64_t a, int64_t b)
+{
+    int64_t r;
+    if (!__builtin_add_overflow(a, b, &r)) return r;
+    return b < 0 ? INT64_MIN : INT64_MAX;
+}
+inline int64_t saturatingSub(int64_t a, int64_t b)
+{
+    int64_t r;
+    if (!__builtin_sub_overflow(a, b, &r)) return r;
+    return b < 0 ? INT64_MAX : INT64_MIN;
+}
+inline int64_t saturatingMul(int64_t a, int64_t b)
+{
+    int64_t r;
+    if (!__builtin_mul_overflow(a, b, &r)) return r;
+    return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+}
+
 // A truncating integer quotient saturated to the element range
 // (INT_MIN / -1 included).
 template <class E> E intQuotient(int64_t a, int64_t b)

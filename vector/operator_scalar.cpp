@@ -37,8 +37,8 @@ template <class V> void cplxIntegerSum(V *x, double c, double d, Op op, int reve
     for (int i = 0; i < x->length; i++) {
         int64_t a = x->data[i], b = x->imag[i];
         bool flip = op == Op::minus && reverse;
-        x->data[i] = wrapInt<E>(op == Op::plus ? a + rc : flip ? rc - a : a - rc);
-        x->imag[i] = wrapInt<E>(op == Op::plus ? b + rd : flip ? rd - b : b - rd);
+        x->data[i] = saturate<E>(op == Op::plus ? a + rc : flip ? rc - a : a - rc);
+        x->imag[i] = saturate<E>(op == Op::plus ? b + rd : flip ? rd - b : b - rd);
     }
 }
 
@@ -88,14 +88,17 @@ template <class V, class C> void cplxOp(V *x, C c, C d, Op op, int reverse)
     if (x->imag == nullptr) zeroImag(x, x->length);
     if (offerCplxOp(x, (double)c, (double)d, op, reverse)) return;
     bringUpToDate(x);
-    if (isInteger<V> && (op == Op::plus || op == Op::minus)) {
-        cplxIntegerSum(x, (double)c, (double)d, op, reverse);
-    } else {
-        DivideWarning<V> warn("dvcplxoper");
-        R log_re = (R)c, log_im = (R)d;
-        if (op == Op::power && reverse && (c != 0 || d != 0)) complexLog(log_re, log_im);
-        for (int i = 0; i < x->length; i++) cplxElement(x, i, (R)c, (R)d, op, reverse, warn, log_re, log_im);
+    if constexpr (isInteger<V>) {
+        if (op == Op::plus || op == Op::minus) {
+            cplxIntegerSum(x, (double)c, (double)d, op, reverse);
+            pushBack(x);
+            return;
+        }
     }
+    DivideWarning<V> warn("dvcplxoper");
+    R log_re = (R)c, log_im = (R)d;
+    if (op == Op::power && reverse && (c != 0 || d != 0)) complexLog(log_re, log_im);
+    for (int i = 0; i < x->length; i++) cplxElement(x, i, (R)c, (R)d, op, reverse, warn, log_re, log_im);
     pushBack(x);
 }
 
@@ -128,7 +131,8 @@ template <class V> bool offerRampOp(V *x, double start, double step, Op op, int 
     return true;
 }
 
-// Integer ramps: "+", "-", "*" and real quotients stay in integers.
+// Integer ramps: "+", "-", "*" and real quotients stay in integers,
+// saturating at the element range; the ramp itself wraps in its width.
 template <class V> void integerRampElement(V *x, int i, int64_t r, Op op, int reverse, DivideWarning<V> &warn)
 {
     using E = Elem<V>;
@@ -141,14 +145,14 @@ template <class V> void integerRampElement(V *x, int i, int64_t r, Op op, int re
         return num == 0 ? E(0) : num > 0 ? std::numeric_limits<E>::max() : std::numeric_limits<E>::min();
     };
     switch (op) {
-    case Op::plus: x->data[i] = wrapInt<E>(a + r); break;
+    case Op::plus: x->data[i] = saturate<E>(a + r); break;
     case Op::minus:
-        x->data[i] = wrapInt<E>(reverse ? r - a : a - r);
-        if (reverse && has_imag) x->imag[i] = wrapInt<E>(-b);
+        x->data[i] = saturate<E>(reverse ? r - a : a - r);
+        if (reverse && has_imag) x->imag[i] = saturate<E>(-b);
         break;
     case Op::times:
-        x->data[i] = wrapInt<E>(a * r);
-        if (has_imag) x->imag[i] = wrapInt<E>(b * r);
+        x->data[i] = saturate<E>(a * r);
+        if (has_imag) x->imag[i] = saturate<E>(b * r);
         break;
     default:
         if (reverse) {

@@ -84,8 +84,9 @@ template <class V, class X, class O> FormCase form(std::string name, X xform, O 
                     V *got = xform(x);
                     auto same = sameVector<V>(got, expected);
                     auto unchanged = sameVector<V>(x, before);
+                    const char *input = x->imag != nullptr ? " (complex input)" : " (real input)";
                     for (V *v : {x, before, expected, got}) release(v);
-                    if (!same) return same << (x->imag != nullptr ? " (complex input)" : " (real input)");
+                    if (!same) return same << input;
                     if (!unchanged) return unchanged << " (argument changed)";
                 }
                 return ::testing::AssertionSuccess();
@@ -150,13 +151,7 @@ std::vector<FormCase> formTable()
                               shorter([](LVector *x) { lvcodiff(x, 1); })));
     t.push_back(form<SVector>("svcodiff", [](SVector *x) { return xsvcodiff(x, -1); },
                               shorter([](SVector *x) { svcodiff(x, -1); })));
-    auto phase = [](auto angle) {
-        return [angle](auto *x) {
-            if (x->imag != nullptr) return angle(x);
-            memset(x->data, 0, sizeof(*x->data) * x->length);
-        };
-    };
-    t.push_back(form<DVector>("dvangle", xdvangle, phase(dvangle)));
+    t.push_back(form<DVector>("dvangle", xdvangle, dvangle));
     t.push_back(form<DVector>(
         "dvmedian", [](DVector *x) { double m; return xdvmedian(x, &m); }, [](DVector *x) { dvmedian(x); }));
     t.push_back(form<FVector>(
@@ -165,7 +160,7 @@ std::vector<FormCase> formTable()
         "lvmedian", [](LVector *x) { double m; return xlvmedian(x, &m); }, [](LVector *x) { lvmedian(x); }));
     t.push_back(form<SVector>(
         "svmedian", [](SVector *x) { double m; return xsvmedian(x, &m); }, [](SVector *x) { svmedian(x); }));
-    t.push_back(form<FVector>("fvangle", xfvangle, phase(fvangle)));
+    t.push_back(form<FVector>("fvangle", xfvangle, fvangle));
     return t;
 }
 

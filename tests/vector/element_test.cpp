@@ -241,6 +241,32 @@ TEST(ElementBuffers, AdoptDetachAndSwap)
     xdvfree(x);
 }
 
+// Handing a vector its own buffer again (to shorten it, say) keeps the
+// buffer alive in every element type.
+template <class V, class A, class F>
+void readoptOwnBuffers(A alloc, void (*set_real)(V *, decltype(V::data), int),
+                       void (*set_imag)(V *, decltype(V::data), int), F release)
+{
+    V *x = alloc(4);
+    for (int i = 0; i < 4; i++) x->data[i] = x->imag[i] = (std::remove_pointer_t<decltype(V::data)>)(i + 1);
+    set_real(x, x->data, 2);
+    set_imag(x, x->imag, 2);
+    ASSERT_NE(x->data, nullptr);
+    ASSERT_NE(x->imag, nullptr);
+    EXPECT_EQ(x->length, 2);
+    EXPECT_EQ(x->data[1], 2);
+    EXPECT_EQ(x->imag[1], 2);
+    release(x);
+}
+
+TEST(ElementBuffers, ReadoptingTheOwnBufferKeepsIt)
+{
+    readoptOwnBuffers<DVector>(xdvrialloc, dvsetrptr, dvsetiptr, xdvfree);
+    readoptOwnBuffers<FVector>(xfvrialloc, fvsetrptr, fvsetiptr, xfvfree);
+    readoptOwnBuffers<LVector>(xlvrialloc, lvsetrptr, lvsetiptr, xlvfree);
+    readoptOwnBuffers<SVector>(xsvrialloc, svsetrptr, svsetiptr, xsvfree);
+}
+
 TEST(ElementConj, IntegerNegationWraps)
 {
     SVector *x = xsvinit(1, 1, 2);

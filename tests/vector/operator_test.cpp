@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -211,7 +212,7 @@ TEST(IntegerOperators, RoundingVersusTruncation)
     const Case scalar_cases[] = {
         {{1, 1}, "+", 2.5, {4, 4}}, {{1, 1}, "+", -2.5, {-1, -1}},  {{3, -3}, "*", 0.5, {2, -1}},
         {{7, -7}, "/", 2, {4, -3}}, {{5, 0}, "/", 0, {INT_MAX, 0}}, {{2, 4}, "!/", 8, {4, 2}},
-        {{2, 3}, "^", 2, {4, 9}},   {{INT_MAX}, "+", 1, {INT_MIN}},
+        {{2, 3}, "^", 2, {4, 9}},   {{INT_MAX}, "+", 1, {INT_MAX}},
     };
     ErrorCapture errors;
     for (const auto &c : scalar_cases) {
@@ -231,7 +232,7 @@ TEST(IntegerOperators, RoundingVersusTruncation)
     xlvfree(y);
 }
 
-TEST(IntegerOperators, ShortResultsSaturateFromDoublesAndWrapInIntegers)
+TEST(IntegerOperators, ShortResultsSaturateFromDoublesAndInIntegers)
 {
     const int16_t a[] = {20000, -20000}, b[] = {20000, 20000};
     SVector *x = xsvfromarray(a, 2), *y = xsvfromarray(b, 2);
@@ -240,11 +241,60 @@ TEST(IntegerOperators, ShortResultsSaturateFromDoublesAndWrapInIntegers)
     EXPECT_EQ(x->data[1], -32768);
     SVector *s = xsvfromarray(a, 2);
     svoper(s, "+", y);
-    EXPECT_EQ(s->data[0], (int16_t)40000);
+    EXPECT_EQ(s->data[0], 32767);
     EXPECT_EQ(s->data[1], 0);
     xsvfree(x);
     xsvfree(y);
     xsvfree(s);
+}
+
+// Every integer family stops at the ends of the element range, whether the
+// result is formed in integers or through double precision.
+struct IntegerOverflowCase {
+    const char *name;
+    std::function<void(SVector *)> apply;  // on (30000, -30000) + (-30000, 30000)i
+    std::vector<int16_t> re, im;
+};
+
+const IntegerOverflowCase kOverflowCases[] = {
+    {"vector plus", [](SVector *x) { svoper(x, "+", x); }, {32767, -32768}, {-32768, 32767}},
+    {"vector minus reversed", [](SVector *x) {
+         const int16_t v[] = {-30000, 30000};
+         SVector *y = xsvfromarray(v, 2);
+         svoper(x, "!-", y);
+         xsvfree(y);
+     }, {-32768, 32767}, {30000, -30000}},
+    {"vector times, complex", [](SVector *x) { svoper(x, "*", x); }, {0, 0}, {-32768, -32768}},
+    {"scalar plus", [](SVector *x) { svscoper(x, "+", 10000); }, {32767, -20000}, {-30000, 30000}},
+    {"scalar minus reversed", [](SVector *x) { svscoper(x, "!-", -10000); }, {-32768, 20000},
+     {30000, -30000}},
+    {"complex scalar plus", [](SVector *x) { svcplxoper(x, "+", 5000, -5000); }, {32767, -25000},
+     {-32768, 25000}},
+    {"ramp plus", [](SVector *x) { svlinoper(x, "+", 5000, -10000); }, {32767, -32768}, {-30000, 30000}},
+    {"ramp times", [](SVector *x) { svlinoper(x, "*", 2, -4); }, {32767, 32767}, {-32768, -32768}},
+};
+
+TEST(IntegerOperators, OverflowSaturatesInEveryFamily)
+{
+    for (const auto &c : kOverflowCases) {
+        SVector *x = xsvrialloc(2);
+        x->data[0] = 30000, x->data[1] = -30000;
+        x->imag[0] = -30000, x->imag[1] = 30000;
+        c.apply(x);
+        EXPECT_EQ(std::vector<int16_t>(x->data, x->data + 2), c.re) << c.name;
+        EXPECT_EQ(std::vector<int16_t>(x->imag, x->imag + 2), c.im) << c.name;
+        xsvfree(x);
+    }
+}
+
+TEST(IntegerOperators, FullScaleComplexProductsStayDefined)
+{
+    LVector *x = xlvrialloc(1);
+    x->data[0] = x->imag[0] = INT_MIN;
+    lvoper(x, "*", x);
+    EXPECT_EQ(x->data[0], 0);
+    EXPECT_EQ(x->imag[0], INT_MAX);
+    xlvfree(x);
 }
 
 TEST(ComplexScalarOperators, EdgeCases)

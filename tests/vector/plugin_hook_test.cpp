@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -412,10 +414,16 @@ TEST_F(PluginHook, RebindingKeepsTheElements)
     EXPECT_EQ(dvsetplugin(x, nullptr), 1);
     EXPECT_EQ(x->instance, nullptr);
     EXPECT_EQ(x->data[0], 1);
+    // Library buffers move into the plug-in's memory, which later frees them.
+    calls.clear();
     EXPECT_EQ(dvsetplugin(x, full), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "alloc_memory 24"), 2);
     EXPECT_EQ(x->data[1], 2);
+    EXPECT_EQ(x->imag[2], 7);
     EXPECT_EQ(dvsetplugin(nullptr, full), 0);
+    calls.clear();
     xdvfree(x);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "free_memory"), 2);
 
     calls.clear();
     DVector *eager = xdvallocplugin(plain, 3);
