@@ -301,4 +301,41 @@ TEST(Avi, IndexSizesPastTheFileAreRefusedWithoutLargeAllocations)
     }
 }
 
+// Every four bytes of two small files replaced by values that break sizes,
+// counts and offsets: the readers stay inside their buffers and the file
+// (the sanitizers watch) and free what they took.
+TEST(Avi, CorruptedFieldsAreReadSafely)
+{
+    std::string probe = aviOpenDml(0, 0);
+    std::string open_dml = aviOpenDml(probe.find("ix00"), probe.find("movi") + 4);
+    const uint32_t values[] = {0, 1, 3, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+    for (const std::string &good : {aviOne(), open_dml}) {
+        for (size_t at = 0; at + 4 <= good.size(); at++) {
+            for (uint32_t value : values) {
+                SCOPED_TRACE("offset " + std::to_string(at) + " value " + std::to_string(value));
+                std::string broken = good;
+                broken.replace(at, 4, u32(value));
+                FILE *fp = fileOf(broken);
+                AxAviInfo info;
+                if (axReadAviAVStreamsInfo(&info, fp) > 0) {
+                    for (int s = 0; s < info.num_stream; s++) {
+                        if (info.streams[s].super_index != nullptr) readAviStdIndexList(&info.streams[s], fp);
+                    }
+                    AxAviIndex old_index;
+                    int64_t movi = 0;
+                    if (readAviOldIndexChunk(&old_index, &movi, fp) > 0) {
+                        convAviOldIndexToStdIndexList(&old_index, movi, &info);
+                        AxAviIndex merged;
+                        if (convAviStdIndexListToOldIndex(&info, &merged)) axFreeAviIndex(&merged);
+                        axFreeAviIndex(&old_index);
+                    }
+                    axFreeAviStreamsInfo(&info);
+                }
+                EXPECT_EQ(info.streams, nullptr);
+                fclose(fp);
+            }
+        }
+    }
+}
+
 } // namespace

@@ -283,4 +283,43 @@ TEST(WavInfoChunk, JapaneseTagsAreStoredInShiftJIS)
     fclose(fp);
 }
 
+// Every 32-bit field of a tagged file, and every unaligned four bytes,
+// replaced by values that break sizes and counts: the readers stay inside
+// their buffers and the file (the sanitizers watch) and give up cleanly.
+TEST(WavInfoChunk, CorruptedFieldsAreReadSafely)
+{
+    FILE *good = wavWithInfo(subChunk("INAM", "Title", true) + subChunk("IART", "Some artist", false) +
+                             subChunk("ICMT", std::string(1500, 'c'), true));
+    std::vector<unsigned char> bytes = contents(good);
+    fclose(good);
+    const uint32_t values[] = {0, 1, 3, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+    for (size_t at = 0; at + 4 <= bytes.size(); at++) {
+        // Within the long text a change is only other text.
+        if (at > 0 && at + 4 < bytes.size() && bytes[at - 1] == 'c' && bytes[at + 4] == 'c') continue;
+        for (uint32_t value : values) {
+            SCOPED_TRACE("offset " + std::to_string(at) + " value " + std::to_string(value));
+            std::vector<unsigned char> broken = bytes;
+            for (int i = 0; i < 4; i++) broken[at + i] = (unsigned char)(value >> (8 * i));
+            FILE *fp = tmpfile();
+            ASSERT_NE(fp, nullptr);
+            fwrite(broken.data(), 1, broken.size(), fp);
+            AxWaveInfo info;
+            axInitWaveInfo(&info);
+            AxSongInfo song;
+            axInitSongInfo(&song);
+            if (axReadWavInfo(&info, fp) == 1) {
+                EXPECT_EQ(axReadWavSongInfo(&info, &song, fp), 1);
+            }
+            for (const char *text : {song.title, song.artist, song.comment}) {
+                EXPECT_NE(memchr(text, '\0', sizeof song.title), nullptr);
+            }
+            AxWavHeader header;
+            EXPECT_GE(readWavHeader(&header, fp, 0, 0), 0);
+            rewind(fp);
+            axGetWavSongInfo(&song, fp);
+            fclose(fp);
+        }
+    }
+}
+
 } // namespace
