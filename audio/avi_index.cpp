@@ -141,16 +141,24 @@ int readAviStdIndexList(AxAviStream *stream, FILE *fp)
     stream->std_indexes = new (std::nothrow) AxAviIndex[super->entries_in_use]{};
     if (super->entries_in_use > 0 && stream->std_indexes == nullptr) return 0;
     stream->num_std_index = 0;
+    // Entries that lead to one chunk again must not multiply it: together
+    // the standard indexes hold no more than the file.
+    int64_t room = axGetRiffFileSize(fp);
     for (uint32_t i = 0; i < super->entries_in_use; i++) {
         char id[4];
         uint32_t size;
+        int64_t used = 0;
         if (fseeko(fp, (int64_t)super->entries[i].offset, SEEK_SET) != 0 || axReadRiffFourCC(id, &size, fp) != 8 ||
             id[0] != 'i' || id[1] != 'x' ||
-            readAviIndexChunk(&stream->std_indexes[stream->num_std_index], size, fp) == 0) {
+            (used = readAviIndexChunk(&stream->std_indexes[stream->num_std_index], size, fp)) == 0) {
             axDebug(1, "readAviStdIndexList", "Can't read standard index %lu.\n", (unsigned long)i);
             return 0;
         }
         stream->num_std_index++;
+        if (room >= 0 && (room -= used) < 0) {
+            axDebug(1, "readAviStdIndexList", "The standard indexes hold more than the file.\n");
+            return 0;
+        }
     }
     return stream->num_std_index;
 }

@@ -1,6 +1,7 @@
 #include "audio/riff.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 int axReadRiffFourCC(char id[4], uint32_t *size, FILE *fp)
 {
@@ -46,6 +47,13 @@ int axWriteRiffDWord(uint32_t value, FILE *fp)
     unsigned char b[4] = {(unsigned char)(value & 0xFF), (unsigned char)((value >> 8) & 0xFF),
                           (unsigned char)((value >> 16) & 0xFF), (unsigned char)(value >> 24)};
     return fp != nullptr && fwrite(b, 1, 4, fp) == 4;
+}
+
+int64_t axGetRiffFileSize(FILE *fp)
+{
+    struct stat st;
+    if (fp == nullptr || fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return st.st_size;
 }
 
 int axSkipRiffBytes(int64_t count, FILE *fp)

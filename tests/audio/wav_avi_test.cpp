@@ -338,4 +338,36 @@ TEST(Avi, CorruptedFieldsAreReadSafely)
     }
 }
 
+// A super index whose entries all lead to one standard index would read it
+// again for each: the standard indexes together cannot hold more entries
+// than the file has room for.
+TEST(Avi, SuperIndexEntriesCannotMultiplyOneStandardIndex)
+{
+    const uint32_t chunks = 2048;
+    const uint32_t entries = 8192;
+    std::string body = u16(2) + std::string{0, 1} + u32(entries) + "00db" + u64(0) + u32(0);
+    for (uint32_t i = 0; i < entries; i++) body += u32(8 + 16 * i) + u32(8);
+    FILE *fp = fileOf(chunk("ix00", body));
+    auto read = [&](FILE *file) -> int64_t {
+        AxAviInfo info{};
+        info.num_stream = 1;
+        info.streams = new AxAviStream[1]{};
+        AxAviIndex *super = new AxAviIndex{};
+        super->longs_per_entry = 4;
+        super->type = AX_AVI_INDEX_OF_INDEXES;
+        super->entries_in_use = chunks;
+        super->entries = new AxAviIndexEntry[chunks]{};
+        info.streams[0].super_index = super;
+        int read_count = readAviStdIndexList(&info.streams[0], file);
+        axFreeAviStreamsInfo(&info);
+        return read_count;
+    };
+    int64_t result = -1;
+    long growth = readerGrowthKiB(read, fp, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(growth, 0);
+    EXPECT_LT(growth, 32 * 1024);
+    fclose(fp);
+}
+
 } // namespace
