@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,39 @@ TEST(WavInfoChunk, CorruptedFieldsAreReadSafely)
             fclose(fp);
         }
     }
+}
+
+// A text may fill its slot to the end without a terminator: what is
+// written is the slot's text alone, never the next field or what lies
+// past the record.
+TEST(WavInfoChunk, TextsThatFillTheirSlotAreWrittenWithinIt)
+{
+    ScopedLang lang("C");
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    info.length = 2;
+    FILE *fp = tmpfile();
+    ASSERT_EQ(axWriteWavHeader(&info, fp), 1);
+    fwrite("\1\0\2\0", 1, 4, fp);
+    auto song = std::make_unique<AxSongInfo>();
+    axInitSongInfoV2(song.get());
+    song->info_mask = AX_SONG_GENRE_MASK | AX_SONG_COMMENT_MASK;
+    memset(song->genre, 'g', sizeof song->genre);
+    strcpy(song->album_artist, "next field");
+    memset(song->comment, 'c', sizeof song->comment);
+    ASSERT_EQ(axWriteWavSongInfo(&info, song.get(), fp), 1);
+
+    std::vector<unsigned char> b = contents(fp);
+    // The comment is written before the genre.
+    const size_t comment = 60;
+    ASSERT_EQ(memcmp(&b[comment], "ICMT", 4), 0);
+    EXPECT_EQ(le32(b, comment + 4), 128u);
+    EXPECT_EQ(std::string((const char *)&b[comment + 8]), std::string(127, 'c'));
+    const size_t genre = comment + 8 + 128;
+    ASSERT_EQ(memcmp(&b[genre], "IGNR", 4), 0);
+    EXPECT_EQ(le32(b, genre + 4), sizeof song->genre + 1);
+    EXPECT_EQ(std::string((const char *)&b[genre + 8]), std::string(sizeof song->genre, 'g'));
+    fclose(fp);
 }
 
 } // namespace
