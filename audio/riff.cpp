@@ -59,6 +59,11 @@ int64_t axGetRiffFileSize(FILE *fp)
 int axSkipRiffBytes(int64_t count, FILE *fp)
 {
     if (fp == nullptr || count < 0) return 0;
+    // A regular file seeks over bytes that it holds; past its end, and on
+    // streams, the bytes are read to find out how many were there.
+    int64_t size = axGetRiffFileSize(fp);
+    int64_t at = size >= 0 ? ftello(fp) : -1;
+    if (at >= 0 && count <= size - at) return fseeko(fp, count, SEEK_CUR) == 0;
     char scratch[4096];
     while (count > 0) {
         size_t n = count < (int64_t)sizeof(scratch) ? (size_t)count : sizeof(scratch);

@@ -356,4 +356,41 @@ TEST(WavInfoChunk, TextsThatFillTheirSlotAreWrittenWithinIt)
     fclose(fp);
 }
 
+// Bytes this process has read so far.
+long long bytesRead()
+{
+    FILE *io = fopen("/proc/self/io", "re");
+    if (io == nullptr) return -1;
+    long long value = -1;
+    char line[128];
+    while (fgets(line, sizeof line, io) != nullptr) {
+        if (sscanf(line, "rchar: %lld", &value) == 1) break;
+    }
+    fclose(io);
+    return value;
+}
+
+// Looking for tags in a large file without them steps over its data
+// rather than reading it.
+TEST(WavInfoChunk, TheSearchForTagsStepsOverTheData)
+{
+    const int64_t samples = 4 * 1024 * 1024;
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    info.length = samples;
+    FILE *fp = tmpfile();
+    ASSERT_EQ(axWriteWavHeader(&info, fp), 1);
+    std::vector<char> zeros(2 * samples, 0);
+    ASSERT_EQ(fwrite(zeros.data(), 1, zeros.size(), fp), zeros.size());
+    ASSERT_EQ(fflush(fp), 0);
+    ASSERT_EQ(fseeko(fp, 12, SEEK_SET), 0);
+    AxSongInfo song;
+    long long before = bytesRead();
+    EXPECT_EQ(axGetWavSongInfo(&song, fp), 0);
+    long long read = bytesRead() - before;
+    EXPECT_GE(read, 0);
+    EXPECT_LT(read, 1024 * 1024);
+    fclose(fp);
+}
+
 } // namespace
