@@ -36,16 +36,18 @@ bool readSuperEntry(AxAviIndexEntry *e, FILE *fp)
 }
 
 // Entries counted in 32-bit words; the words an entry has beyond the ones
-// read are stepped over.
-bool readEntries(AxAviIndex *index, FILE *fp)
+// read are stepped over. The count comes from the file, so the entries grow
+// with what is read rather than being allocated up front.
+bool readEntries(AxAviIndex *index, std::vector<AxAviIndexEntry> *entries, FILE *fp)
 {
     bool super = index->type == AX_AVI_INDEX_OF_INDEXES;
     uint32_t words = super ? 4 : 2;
     for (uint32_t i = 0; i < index->entries_in_use; i++) {
-        AxAviIndexEntry *e = &index->entries[i];
-        memcpy(e->chunk_id, index->chunk_id, 4);
-        bool ok = super ? readSuperEntry(e, fp) : readStdEntry(e, fp);
+        AxAviIndexEntry e{};
+        memcpy(e.chunk_id, index->chunk_id, 4);
+        bool ok = super ? readSuperEntry(&e, fp) : readStdEntry(&e, fp);
         if (!ok || !axSkipRiffBytes(4 * (int64_t)(index->longs_per_entry - words), fp)) return false;
+        entries->push_back(e);
     }
     return true;
 }
@@ -58,6 +60,19 @@ bool isChunkOfStream(const char id[4], int stream)
 AxAviIndexEntry *allocEntries(uint32_t count)
 {
     return count == 0 ? nullptr : new (std::nothrow) AxAviIndexEntry[count]{};
+}
+
+// The entries read, in an array of their own; false when out of memory.
+bool takeEntries(AxAviIndex *index, const std::vector<AxAviIndexEntry> &entries)
+{
+    index->entries = allocEntries((uint32_t)entries.size());
+    if (!entries.empty() && index->entries == nullptr) {
+        index->entries_in_use = 0;
+        return false;
+    }
+    index->entries_in_use = (uint32_t)entries.size();
+    std::copy(entries.begin(), entries.end(), index->entries);
+    return true;
 }
 
 // Walks the top-level chunks after "AVI " to "movi" and "idx1".
@@ -108,13 +123,13 @@ int64_t readAviIndexChunk(AxAviIndex *index, uint32_t size, FILE *fp)
         return 0;
     }
     if (index->type == AX_AVI_INDEX_OF_INDEXES) index->base_offset = 0;
-    index->entries = allocEntries(index->entries_in_use);
-    if (index->entries_in_use > 0 && index->entries == nullptr) return 0;
-    if (!readEntries(index, fp)) {
+    std::vector<AxAviIndexEntry> entries;
+    if (!readEntries(index, &entries, fp)) {
         axDebug(1, "readAviIndexChunk", "Can't read the index entries.\n");
-        axFreeAviIndex(index);
+        index->entries_in_use = 0;
         return 0;
     }
+    if (!takeEntries(index, entries)) return 0;
     return kIndexHeaderSize + (int64_t)index->entries_in_use * (int64_t)entry_bytes;
 }
 
@@ -126,16 +141,24 @@ int readAviStdIndexList(AxAviStream *stream, FILE *fp)
     stream->std_indexes = new (std::nothrow) AxAviIndex[super->entries_in_use]{};
     if (super->entries_in_use > 0 && stream->std_indexes == nullptr) return 0;
     stream->num_std_index = 0;
+    // Entries that lead to one chunk again must not multiply it: together
+    // the standard indexes hold no more than the file.
+    int64_t room = axGetRiffFileSize(fp);
     for (uint32_t i = 0; i < super->entries_in_use; i++) {
         char id[4];
         uint32_t size;
+        int64_t used = 0;
         if (fseeko(fp, (int64_t)super->entries[i].offset, SEEK_SET) != 0 || axReadRiffFourCC(id, &size, fp) != 8 ||
             id[0] != 'i' || id[1] != 'x' ||
-            readAviIndexChunk(&stream->std_indexes[stream->num_std_index], size, fp) == 0) {
+            (used = readAviIndexChunk(&stream->std_indexes[stream->num_std_index], size, fp)) == 0) {
             axDebug(1, "readAviStdIndexList", "Can't read standard index %lu.\n", (unsigned long)i);
             return 0;
         }
         stream->num_std_index++;
+        if (room >= 0 && (room -= used) < 0) {
+            axDebug(1, "readAviStdIndexList", "The standard indexes hold more than the file.\n");
+            return 0;
+        }
     }
     return stream->num_std_index;
 }
@@ -153,20 +176,20 @@ int64_t readAviOldIndexChunk(AxAviIndex *index, int64_t *movi_offset, FILE *fp)
     }
     index->longs_per_entry = 4;
     index->type = AX_AVI_INDEX_OF_CHUNKS;
-    index->entries_in_use = size / kOldEntrySize;
-    index->entries = allocEntries(index->entries_in_use);
-    if (index->entries_in_use > 0 && index->entries == nullptr) return 0;
-    for (uint32_t i = 0; i < index->entries_in_use; i++) {
-        AxAviIndexEntry *e = &index->entries[i];
+    // The count comes from the file: the entries grow with what is read.
+    std::vector<AxAviIndexEntry> entries;
+    for (uint32_t i = 0; i < size / kOldEntrySize; i++) {
+        AxAviIndexEntry e{};
         uint32_t offset;
-        if (fread(e->chunk_id, 1, 4, fp) != 4 || !axReadRiffDWord(&e->flags, fp) || !axReadRiffDWord(&offset, fp) ||
-            !axReadRiffDWord(&e->size, fp)) {
+        if (fread(e.chunk_id, 1, 4, fp) != 4 || !axReadRiffDWord(&e.flags, fp) || !axReadRiffDWord(&offset, fp) ||
+            !axReadRiffDWord(&e.size, fp)) {
             axDebug(1, "readAviOldIndexChunk", "Can't read chunkID.\n");
-            axFreeAviIndex(index);
             return 0;
         }
-        e->offset = offset;
+        e.offset = offset;
+        entries.push_back(e);
     }
+    if (!takeEntries(index, entries)) return 0;
     return 8 + (int64_t)size;
 }
 

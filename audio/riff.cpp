@@ -1,6 +1,7 @@
 #include "audio/riff.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 int axReadRiffFourCC(char id[4], uint32_t *size, FILE *fp)
 {
@@ -48,9 +49,21 @@ int axWriteRiffDWord(uint32_t value, FILE *fp)
     return fp != nullptr && fwrite(b, 1, 4, fp) == 4;
 }
 
+int64_t axGetRiffFileSize(FILE *fp)
+{
+    struct stat st;
+    if (fp == nullptr || fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return st.st_size;
+}
+
 int axSkipRiffBytes(int64_t count, FILE *fp)
 {
     if (fp == nullptr || count < 0) return 0;
+    // A regular file seeks over bytes that it holds; past its end, and on
+    // streams, the bytes are read to find out how many were there.
+    int64_t size = axGetRiffFileSize(fp);
+    int64_t at = size >= 0 ? ftello(fp) : -1;
+    if (at >= 0 && count <= size - at) return fseeko(fp, count, SEEK_CUR) == 0;
     char scratch[4096];
     while (count > 0) {
         size_t n = count < (int64_t)sizeof(scratch) ? (size_t)count : sizeof(scratch);

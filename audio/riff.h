@@ -24,8 +24,12 @@ int axWriteRiffFourCC(const char *name, FILE *fp);
 int axWriteRiffWord(uint16_t value, FILE *fp);
 int axWriteRiffDWord(uint32_t value, FILE *fp);
 
-// Steps over bytes by reading them, so that streams that cannot seek work
-// too; 1 when all were there.
+// The size of a regular file, -1 for anything else (a pipe, a device):
+// what sizes read from the file are checked against.
+int64_t axGetRiffFileSize(FILE *fp);
+
+// Steps over bytes (seeking in a regular file, reading a stream that
+// cannot seek); 1 when all were there.
 int axSkipRiffBytes(int64_t count, FILE *fp);
 
 // Steps over a chunk's contents of this size and its pad byte: an

@@ -1,7 +1,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "audio/riff.h"
 #include "audio/wav.h"
@@ -123,18 +122,11 @@ int readExtensibleFormat(AxWaveFormat *format, FILE *fp)
     return 22;
 }
 
-int64_t fileSize(FILE *fp)
-{
-    struct stat st;
-    if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    return st.st_size;
-}
-
 // A data chunk that claims more than the file holds was cut short: keep
 // the whole frames that are there.
 void clampDataToFile(AxWavHeader *header, int64_t header_size, FILE *fp)
 {
-    int64_t size = fileSize(fp);
+    int64_t size = axGetRiffFileSize(fp);
     if (size < 0) return;
     int64_t there = size > header_size ? size - header_size : 0;
     if (there >= (int64_t)header->data_size) return;

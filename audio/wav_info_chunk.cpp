@@ -130,8 +130,14 @@ bool skipHeaderAndData(FILE *fp)
     return header_size > 0 && fseeko(fp, header_size + header.data_size, SEEK_SET) == 0;
 }
 
-bool writeInfoText(const InfoTag &tag, const char *text, FILE *fp, uint32_t *list_size)
+bool writeInfoText(const InfoTag &tag, const char *field, FILE *fp, uint32_t *list_size)
 {
+    // A text may fill its slot without a terminator.
+    char text[kStoredTextSize + 1];
+    size_t length = strnlen(field, (size_t)tag.size);
+    length = length < kStoredTextSize ? length : kStoredTextSize;
+    memcpy(text, field, length);
+    text[length] = '\0';
     char stored[kStoredTextSize];
     convertText(text, stored, sizeof(stored), true);
     uint32_t size = (uint32_t)strlen(stored) + 1;

@@ -4,6 +4,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@
 namespace {
 
 const int kChunkPoints = 4096;
+// The most samples of one chunk: the channel count comes from the file.
+const int kChunkSamplesMax = 32768;
 
 struct ConvertRequest {
     SoundFileRequest input;
@@ -54,9 +57,18 @@ bool sameExchange(AxPlugin *in, int in_code, AxPlugin *out, int out_code)
     return exchangedBytes(in, in_code) == exchangedBytes(out, out_code);
 }
 
+// Whole points, at most kChunkPoints of them and no more than
+// kChunkSamplesMax samples unless one point is larger.
+int chunkSamples(int channels)
+{
+    channels = std::max(channels, 1);
+    const int points = std::clamp(kChunkSamplesMax / channels, 1, kChunkPoints);
+    return points * channels;
+}
+
 bool copySamples(AxPlugin *in, AxPlugin *out, int code, int channels)
 {
-    const int length = kChunkPoints * channels;
+    const int length = chunkSamples(channels);
     std::vector<unsigned char> buffer((size_t)length * (size_t)exchangedBytes(in, code));
     int n;
     while ((n = axReadPlugin(in, buffer.data(), length)) > 0) {
@@ -67,7 +79,7 @@ bool copySamples(AxPlugin *in, AxPlugin *out, int code, int channels)
 
 bool convertSamples(AxPlugin *in, AxPlugin *out, int channels)
 {
-    const int length = kChunkPoints * channels;
+    const int length = chunkSamples(channels);
     std::vector<double> buffer((size_t)length);
     int n;
     while ((n = axReadPluginDouble(in, buffer.data(), length)) > 0) {

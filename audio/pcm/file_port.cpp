@@ -2,6 +2,7 @@
 // file is written under a temporary name beside the target and renamed over
 // it at close, so a failed run leaves no half-written file behind.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,7 +164,7 @@ AxWavHeader headerFor(const AxPcmFormat *format)
 FILE *openTemporary(FilePort *file)
 {
     std::string pattern = file->path + ".XXXXXX";
-    int fd = mkstemp(pattern.data());
+    int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;
     file->temp_path = pattern;
     // mkstemp makes the file private; a played-sound file is an ordinary one.

@@ -285,11 +285,12 @@ void freePlugin(void) {}
 
 void *initInstance(const char *language) { return new (std::nothrow) WavWriter; }
 
-// An instance freed with its file open finishes the file as close does.
+// An instance freed with its file open was given up: the file being
+// written is removed and the target keeps what it held.
 int freeInstance(void *instance)
 {
     if (instance == nullptr) return 0;
-    closeFile(instance);
+    if (writerOf(instance)->fp != nullptr) discard(writerOf(instance));
     delete writerOf(instance);
     return 1;
 }

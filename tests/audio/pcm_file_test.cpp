@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -167,6 +168,33 @@ TEST_F(FilePortTest, AnUnwritableFolderOrRecordingFailsAndLeavesNothing)
     EXPECT_EQ(axOpenPcmPort(AX_PCM_INPUT, name.c_str(), &format, done, nullptr), nullptr);
     EXPECT_EQ(axOpenPcmPort(AX_PCM_OUTPUT, "file:", &format, done, nullptr), nullptr);
     EXPECT_TRUE(listFolder().empty());
+}
+
+// Programs started while a sound is being played into a file (a play
+// command, a player) do not inherit the file being written.
+TEST_F(FilePortTest, TheFileBeingWrittenIsClosedOnExec)
+{
+    AxPcmFormat format = {16, 1, 8000};
+    auto done = [](AxPcmPort *, AxPcmBuffer *, void *) {};
+    std::string name = "file:" + target;
+    AxPcmPort *port = axOpenPcmPort(AX_PCM_OUTPUT, name.c_str(), &format, done, nullptr);
+    ASSERT_NE(port, nullptr);
+    int found = 0;
+    DIR *fds = opendir("/proc/self/fd");
+    ASSERT_NE(fds, nullptr);
+    while (dirent *entry = readdir(fds)) {
+        char link[4096];
+        std::string path = std::string("/proc/self/fd/") + entry->d_name;
+        ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+        if (n <= 0) continue;
+        link[n] = '\0';
+        if (strncmp(link, folder.c_str(), folder.size()) != 0) continue;
+        found++;
+        EXPECT_NE(fcntl(atoi(entry->d_name), F_GETFD) & FD_CLOEXEC, 0) << link;
+    }
+    closedir(fds);
+    EXPECT_EQ(found, 1);
+    axClosePcmPort(port);
 }
 
 } // namespace

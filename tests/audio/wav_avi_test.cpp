@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -222,6 +226,148 @@ TEST(Avi, BrokenFilesAreRefused)
         fclose(fp);
     }
     EXPECT_EQ(axGetAviMaxIndexEntries(), 4086);
+}
+
+// The memory that a reader takes beyond what the process holds, in KiB:
+// it runs in a child process, whose peak starts from the present use.
+long readerGrowthKiB(const std::function<int64_t(FILE *)> &reader, FILE *fp, int64_t *result)
+{
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        long report[2] = {0, usage.ru_maxrss};
+        report[0] = (long)reader(fp);
+        getrusage(RUSAGE_SELF, &usage);
+        report[1] = usage.ru_maxrss - report[1];
+        ssize_t written = write(pipe_fds[1], report, sizeof report);
+        _exit(written == (ssize_t)sizeof report ? 0 : 1);
+    }
+    close(pipe_fds[1]);
+    long report[2] = {0, -1};
+    ssize_t got = read(pipe_fds[0], report, sizeof report);
+    close(pipe_fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got != (ssize_t)sizeof report) return -1;
+    *result = report[0];
+    return report[1];
+}
+
+// Index sizes are read from the file: a small file that claims a large
+// index is refused without memory for the entries that it does not hold.
+TEST(Avi, IndexSizesPastTheFileAreRefusedWithoutLargeAllocations)
+{
+    const uint32_t claimed = 0x08000000; // 128 MiB of entries
+    struct Claim {
+        const char *what;
+        std::string bytes;
+        std::function<int64_t(FILE *)> read;
+    };
+    std::string std_header = u16(2) + std::string{0, 1} + u32((claimed - 24) / 8) + "00db" + u64(0) + u32(0);
+    std::string super_header = u16(4) + std::string{0, 0} + u32((claimed - 24) / 16) + "00db" + u64(0) + u32(0);
+    std::string old_index = aviOne();
+    size_t idx1 = old_index.find("idx1");
+    old_index.replace(idx1 + 4, 4, u32(claimed));
+    const Claim cases[] = {
+        {"standard index", std_header + u32(8) + u32(5),
+         [&](FILE *fp) {
+             AxAviIndex index;
+             return readAviIndexChunk(&index, claimed, fp);
+         }},
+        {"super index", super_header + u64(0) + u32(0) + u32(0),
+         [&](FILE *fp) {
+             AxAviIndex index;
+             return readAviIndexChunk(&index, claimed, fp);
+         }},
+        {"old index", old_index,
+         [&](FILE *fp) {
+             AxAviIndex index;
+             int64_t movi = 0;
+             return readAviOldIndexChunk(&index, &movi, fp);
+         }},
+    };
+    for (const Claim &c : cases) {
+        SCOPED_TRACE(c.what);
+        FILE *fp = fileOf(c.bytes);
+        int64_t result = -1;
+        long growth = readerGrowthKiB(c.read, fp, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_GE(growth, 0);
+        EXPECT_LT(growth, 32 * 1024);
+        fclose(fp);
+    }
+}
+
+// Every four bytes of two small files replaced by values that break sizes,
+// counts and offsets: the readers stay inside their buffers and the file
+// (the sanitizers watch) and free what they took.
+TEST(Avi, CorruptedFieldsAreReadSafely)
+{
+    std::string probe = aviOpenDml(0, 0);
+    std::string open_dml = aviOpenDml(probe.find("ix00"), probe.find("movi") + 4);
+    const uint32_t values[] = {0, 1, 3, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+    for (const std::string &good : {aviOne(), open_dml}) {
+        for (size_t at = 0; at + 4 <= good.size(); at++) {
+            for (uint32_t value : values) {
+                SCOPED_TRACE("offset " + std::to_string(at) + " value " + std::to_string(value));
+                std::string broken = good;
+                broken.replace(at, 4, u32(value));
+                FILE *fp = fileOf(broken);
+                AxAviInfo info;
+                if (axReadAviAVStreamsInfo(&info, fp) > 0) {
+                    for (int s = 0; s < info.num_stream; s++) {
+                        if (info.streams[s].super_index != nullptr) readAviStdIndexList(&info.streams[s], fp);
+                    }
+                    AxAviIndex old_index;
+                    int64_t movi = 0;
+                    if (readAviOldIndexChunk(&old_index, &movi, fp) > 0) {
+                        convAviOldIndexToStdIndexList(&old_index, movi, &info);
+                        AxAviIndex merged;
+                        if (convAviStdIndexListToOldIndex(&info, &merged)) axFreeAviIndex(&merged);
+                        axFreeAviIndex(&old_index);
+                    }
+                    axFreeAviStreamsInfo(&info);
+                }
+                EXPECT_EQ(info.streams, nullptr);
+                fclose(fp);
+            }
+        }
+    }
+}
+
+// A super index whose entries all lead to one standard index would read it
+// again for each: the standard indexes together cannot hold more entries
+// than the file has room for.
+TEST(Avi, SuperIndexEntriesCannotMultiplyOneStandardIndex)
+{
+    const uint32_t chunks = 2048;
+    const uint32_t entries = 8192;
+    std::string body = u16(2) + std::string{0, 1} + u32(entries) + "00db" + u64(0) + u32(0);
+    for (uint32_t i = 0; i < entries; i++) body += u32(8 + 16 * i) + u32(8);
+    FILE *fp = fileOf(chunk("ix00", body));
+    auto read = [&](FILE *file) -> int64_t {
+        AxAviInfo info{};
+        info.num_stream = 1;
+        info.streams = new AxAviStream[1]{};
+        AxAviIndex *super = new AxAviIndex{};
+        super->longs_per_entry = 4;
+        super->type = AX_AVI_INDEX_OF_INDEXES;
+        super->entries_in_use = chunks;
+        super->entries = new AxAviIndexEntry[chunks]{};
+        info.streams[0].super_index = super;
+        int read_count = readAviStdIndexList(&info.streams[0], file);
+        axFreeAviStreamsInfo(&info);
+        return read_count;
+    };
+    int64_t result = -1;
+    long growth = readerGrowthKiB(read, fp, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(growth, 0);
+    EXPECT_LT(growth, 32 * 1024);
+    fclose(fp);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,115 @@ TEST(WavInfoChunk, JapaneseTagsAreStoredInShiftJIS)
     fp = wavWithInfo(subChunk("INAM", sjis, true));
     ASSERT_EQ(readSong(fp, &back), 1);
     EXPECT_EQ(std::string(back.title), utf8);
+    fclose(fp);
+}
+
+// Every 32-bit field of a tagged file, and every unaligned four bytes,
+// replaced by values that break sizes and counts: the readers stay inside
+// their buffers and the file (the sanitizers watch) and give up cleanly.
+TEST(WavInfoChunk, CorruptedFieldsAreReadSafely)
+{
+    FILE *good = wavWithInfo(subChunk("INAM", "Title", true) + subChunk("IART", "Some artist", false) +
+                             subChunk("ICMT", std::string(1500, 'c'), true));
+    std::vector<unsigned char> bytes = contents(good);
+    fclose(good);
+    const uint32_t values[] = {0, 1, 3, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+    for (size_t at = 0; at + 4 <= bytes.size(); at++) {
+        // Within the long text a change is only other text.
+        if (at > 0 && at + 4 < bytes.size() && bytes[at - 1] == 'c' && bytes[at + 4] == 'c') continue;
+        for (uint32_t value : values) {
+            SCOPED_TRACE("offset " + std::to_string(at) + " value " + std::to_string(value));
+            std::vector<unsigned char> broken = bytes;
+            for (int i = 0; i < 4; i++) broken[at + i] = (unsigned char)(value >> (8 * i));
+            FILE *fp = tmpfile();
+            ASSERT_NE(fp, nullptr);
+            fwrite(broken.data(), 1, broken.size(), fp);
+            AxWaveInfo info;
+            axInitWaveInfo(&info);
+            AxSongInfo song;
+            axInitSongInfo(&song);
+            if (axReadWavInfo(&info, fp) == 1) {
+                EXPECT_EQ(axReadWavSongInfo(&info, &song, fp), 1);
+            }
+            for (const char *text : {song.title, song.artist, song.comment}) {
+                EXPECT_NE(memchr(text, '\0', sizeof song.title), nullptr);
+            }
+            AxWavHeader header;
+            EXPECT_GE(readWavHeader(&header, fp, 0, 0), 0);
+            rewind(fp);
+            axGetWavSongInfo(&song, fp);
+            fclose(fp);
+        }
+    }
+}
+
+// A text may fill its slot to the end without a terminator: what is
+// written is the slot's text alone, never the next field or what lies
+// past the record.
+TEST(WavInfoChunk, TextsThatFillTheirSlotAreWrittenWithinIt)
+{
+    ScopedLang lang("C");
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    info.length = 2;
+    FILE *fp = tmpfile();
+    ASSERT_EQ(axWriteWavHeader(&info, fp), 1);
+    fwrite("\1\0\2\0", 1, 4, fp);
+    auto song = std::make_unique<AxSongInfo>();
+    axInitSongInfoV2(song.get());
+    song->info_mask = AX_SONG_GENRE_MASK | AX_SONG_COMMENT_MASK;
+    memset(song->genre, 'g', sizeof song->genre);
+    strcpy(song->album_artist, "next field");
+    memset(song->comment, 'c', sizeof song->comment);
+    ASSERT_EQ(axWriteWavSongInfo(&info, song.get(), fp), 1);
+
+    std::vector<unsigned char> b = contents(fp);
+    // The comment is written before the genre.
+    const size_t comment = 60;
+    ASSERT_EQ(memcmp(&b[comment], "ICMT", 4), 0);
+    EXPECT_EQ(le32(b, comment + 4), 128u);
+    EXPECT_EQ(std::string((const char *)&b[comment + 8]), std::string(127, 'c'));
+    const size_t genre = comment + 8 + 128;
+    ASSERT_EQ(memcmp(&b[genre], "IGNR", 4), 0);
+    EXPECT_EQ(le32(b, genre + 4), sizeof song->genre + 1);
+    EXPECT_EQ(std::string((const char *)&b[genre + 8]), std::string(sizeof song->genre, 'g'));
+    fclose(fp);
+}
+
+// Bytes this process has read so far.
+long long bytesRead()
+{
+    FILE *io = fopen("/proc/self/io", "re");
+    if (io == nullptr) return -1;
+    long long value = -1;
+    char line[128];
+    while (fgets(line, sizeof line, io) != nullptr) {
+        if (sscanf(line, "rchar: %lld", &value) == 1) break;
+    }
+    fclose(io);
+    return value;
+}
+
+// Looking for tags in a large file without them steps over its data
+// rather than reading it.
+TEST(WavInfoChunk, TheSearchForTagsStepsOverTheData)
+{
+    const int64_t samples = 4 * 1024 * 1024;
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    info.length = samples;
+    FILE *fp = tmpfile();
+    ASSERT_EQ(axWriteWavHeader(&info, fp), 1);
+    std::vector<char> zeros(2 * samples, 0);
+    ASSERT_EQ(fwrite(zeros.data(), 1, zeros.size(), fp), zeros.size());
+    ASSERT_EQ(fflush(fp), 0);
+    ASSERT_EQ(fseeko(fp, 12, SEEK_SET), 0);
+    AxSongInfo song;
+    long long before = bytesRead();
+    EXPECT_EQ(axGetWavSongInfo(&song, fp), 0);
+    long long read = bytesRead() - before;
+    EXPECT_GE(read, 0);
+    EXPECT_LT(read, 1024 * 1024);
     fclose(fp);
 }
 

@@ -444,4 +444,26 @@ TEST(WavPlugin, AShortWriteFailsAndLeavesNoFile)
     EXPECT_TRUE(dir.names().empty());
 }
 
+// A caller that gives up frees the writer without closing it: the target
+// keeps what it held and no temporary file stays behind.
+TEST(WavPlugin, AWriterFreedWithoutItsCloseLeavesTheTargetAlone)
+{
+    ASSERT_NE(writer(), nullptr);
+    AxIoPluginRec *rec = writer();
+    TempDir dir;
+    std::string path = dir.file("kept.wav");
+    FILE *fp = fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fputs("the old contents", fp);
+    fclose(fp);
+    void *instance = openWriter(path, 0, 16, 2, nullptr);
+    ASSERT_NE(instance, nullptr);
+    std::vector<unsigned char> data = samplesFor(16, 10);
+    ASSERT_EQ(rec->direction.output.write(instance, data.data(), 10), 10);
+    rec->header.free_instance(instance);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"kept.wav"});
+    std::vector<unsigned char> bytes = fileBytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the old contents");
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -176,8 +177,10 @@ TEST(FilePlugins, ReadersAndWritersArePairedAndChosenByClaim)
               "input_sndfile");
 }
 
-// Runs a tool of the build tree; its exit status, or -1.
-int runTool(const char *tool, std::vector<std::string> args, const std::string &output_file = "")
+// Runs a tool of the build tree; its exit status, or -1. peak_kib, when
+// given, takes the most memory that the tool held.
+int runTool(const char *tool, std::vector<std::string> args, const std::string &output_file = "",
+            long *peak_kib = nullptr)
 {
     const std::string program = std::string(AX_BUILD_DIR) + "/bin/" + tool;
     args.insert(args.begin(), program);
@@ -194,7 +197,9 @@ int runTool(const char *tool, std::vector<std::string> args, const std::string &
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    struct rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+    if (peak_kib != nullptr) *peak_kib = usage.ru_maxrss;
     return WEXITSTATUS(status);
 }
 
@@ -254,6 +259,48 @@ TEST(SoundTools, InfoPrintsWaveInformationAndTags)
     }
     EXPECT_EQ(runTool("orvane-info", {folder.file("missing.wav")}, report), 1);
     EXPECT_EQ(runTool("orvane-info", {}, report), 2);
+}
+
+// The channel count comes from the file: a short file that claims the most
+// channels a WAV header can state converts in chunks of bounded size.
+TEST(SoundTools, ConvertBoundsItsBufferWhateverTheChannelCount)
+{
+    TempFolder folder;
+    const uint32_t channels = 0xFFFF;
+    std::string header = "RIFF";
+    auto put32 = [&header](uint32_t v) {
+        for (int i = 0; i < 4; i++) header += (char)((v >> (8 * i)) & 0xFF);
+    };
+    auto put16 = [&header](uint16_t v) {
+        header += (char)(v & 0xFF);
+        header += (char)(v >> 8);
+    };
+    put32(36 + channels + 1);
+    header += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16((uint16_t)channels);
+    put32(8000);
+    put32(8000 * channels);
+    put16((uint16_t)channels);
+    put16(8);
+    header += "data";
+    put32(channels);
+    std::string bytes = header + std::string(channels, '\x80') + std::string(1, '\0');
+    const std::string source = folder.file("wide.wav");
+    FILE *fp = fopen(source.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), fp);
+    fclose(fp);
+
+    long small_peak = 0;
+    ASSERT_EQ(runTool("orvane-convert", {fixturePath("plugins/stereo24.wav"), folder.file("small.wav")}, "",
+                      &small_peak),
+              0);
+    long wide_peak = 0;
+    ASSERT_EQ(runTool("orvane-convert", {source, folder.file("out.wav")}, "", &wide_peak), 0);
+    EXPECT_LT(wide_peak - small_peak, 64 * 1024);
+    EXPECT_EQ(fileBytes(folder.file("out.wav")).size(), bytes.size());
 }
 
 } // namespace
