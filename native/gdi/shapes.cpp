@@ -97,7 +97,7 @@ RECT areaOfPoints(const std::vector<PointI> &points, int64_t margin)
 
 int64_t penMargin(const Draw &draw)
 {
-    return draw.pen == nullptr ? 1 : draw.pen->width + 2;
+    return draw.pen == nullptr ? 1 : static_cast<int64_t>(draw.pen->width) + 2;
 }
 
 // Dashes of wide pens, in pen widths.
@@ -118,7 +118,9 @@ int wideDashPattern(int style, const int **lengths)
 
 void setCairoPen(cairo_t *cr, const GdiPen &pen)
 {
-    double width = pen.width;
+    // Wider than any surface already covers it; cairo's fixed point
+    // would overflow beyond.
+    double width = std::min<double>(pen.width, kCairoLimit);
     cairo_set_line_width(cr, width);
     switch (pen.end_cap) {
     case PS_ENDCAP_SQUARE: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
@@ -352,11 +354,23 @@ bool adjacent(const PointI &a, const PointI &b)
     return std::llabs(a.x - b.x) <= 1 && std::llabs(a.y - b.y) <= 1;
 }
 
+// Whether the pixels between two ring pixels can come near `keep`.
+bool gapMeets(const PointI &a, const PointI &b, const RECT &keep)
+{
+    return std::max(a.x, b.x) >= int64_t(keep.left) - 1 &&
+           std::min(a.x, b.x) <= int64_t(keep.right) &&
+           std::max(a.y, b.y) >= int64_t(keep.top) - 1 &&
+           std::min(a.y, b.y) <= int64_t(keep.bottom);
+}
+
 // The thin ring of a whole ellipse, always sampled from angle 0 so that
 // every arc of the same box is a piece of the same ring: each sample's
 // pixel, gaps bridged, and the corner pixels of stair steps dropped so
-// that the ring stays one pixel thin.
-std::vector<ChainPixel> ellipseRing(const Ellipse2D &e)
+// that the ring stays one pixel thin. Gaps (left between the samples of
+// a very large ellipse) far from `keep` stay open: the thin line drawn
+// between ring pixels crosses them, and bridging them pixel by pixel
+// would cost memory in proportion to the ellipse's size.
+std::vector<ChainPixel> ellipseRing(const Ellipse2D &e, const RECT &keep)
 {
     std::vector<PointD> samples = sampleArc(e, 0, 2 * kPi, 4.0);
     std::vector<ChainPixel> ring;
@@ -366,7 +380,8 @@ std::vector<ChainPixel> ellipseRing(const Ellipse2D &e)
                         static_cast<int64_t>(std::floor(samples[i].y))};
         if (!ring.empty() && ring.back().pixel.x == pixel.x && ring.back().pixel.y == pixel.y)
             continue;
-        while (!ring.empty() && !adjacent(ring.back().pixel, pixel)) {
+        while (!ring.empty() && !adjacent(ring.back().pixel, pixel) &&
+               gapMeets(ring.back().pixel, pixel, keep)) {
             PointI last = ring.back().pixel;
             int64_t dx = pixel.x - last.x;
             int64_t dy = pixel.y - last.y;
@@ -459,7 +474,7 @@ void drawEllipseShape(Draw &draw, const RECT &logical_box, POINT start_point, PO
     std::vector<PointD> curve = sampleArc(pen_curve, start, sweep, 1.0);
     std::vector<PointI> outline;
     if (draw.pen != nullptr && thinPen(*draw.pen))
-        outline = arcPixels(ellipseRing(pen_curve), pen_curve, start, sweep);
+        outline = arcPixels(ellipseRing(pen_curve, draw.target.bounds), pen_curve, start, sweep);
     if (shape == GDI_PIE) {
         // The radial lines run straight between the arc's ends and the centre.
         PointD centre = {pen_curve.cx, pen_curve.cy};
@@ -495,9 +510,9 @@ void strokeOpenPath(Draw &draw, const std::vector<PointI> &points)
     if (!gdiMaskInit(&pen_mask, draw.target, areaOfPoints(points, penMargin(draw)), thin)) {
         // Off the surface: the dash pattern still moves on.
         for (size_t i = 0; i + 1 < points.size(); i++)
-            draw.dc->style_phase += static_cast<int>(std::min<int64_t>(
-                1 << 24, std::max(std::llabs(points[i + 1].x - points[i].x),
-                                  std::llabs(points[i + 1].y - points[i].y))));
+            draw.dc->style_phase = gdiAdvanceDashPhase(
+                draw.dc->style_phase, std::max(std::llabs(points[i + 1].x - points[i].x),
+                                               std::llabs(points[i + 1].y - points[i].y)));
         return;
     }
     gdiMaskInit(&gap_mask, draw.target, pen_mask.box, true);

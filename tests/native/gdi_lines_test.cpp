@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -144,6 +145,62 @@ TEST(GdiLines, TheDashPatternRunsOnAcrossJoinedSegments)
     LineTo(canvas.dc, 4, 1);
     LineTo(canvas.dc, 12, 1);
     EXPECT_EQ(canvas.picture(0, 1, 12, 2), "###...###...\n");
+}
+
+TEST(GdiLines, TheDashPatternRunsOnExactlyAcrossPathsLongerThanAnInt)
+{
+    // Two off-surface runs of 24 * N pixels each (a whole number of every
+    // thin pattern's period, and more than INT_MAX together) leave the
+    // pattern where a path without them would have it.
+    const int far_left = -48 - 24 * 89000000;
+    std::string expected, row;
+    for (int excursions : {0, 1}) {
+        TestCanvas canvas(40, 3);
+        PenAndBrush tools(canvas.dc, CreatePen(PS_DASHDOT, 1, RGB(0, 0, 0)),
+                          GetStockObject(NULL_BRUSH));
+        SetBkMode(canvas.dc, TRANSPARENT);
+        MoveToEx(canvas.dc, -48, 1, nullptr);
+        if (excursions) {
+            LineTo(canvas.dc, far_left, 1);
+            LineTo(canvas.dc, -48, 1);
+        }
+        LineTo(canvas.dc, 40, 1);
+        (excursions ? row : expected) = canvas.picture(0, 1, 40, 2);
+    }
+    EXPECT_EQ(row, expected);
+    EXPECT_NE(expected.find('#'), std::string::npos);
+}
+
+TEST(GdiLines, StyledLinesAcrossTheWholeCoordinateRangeDrawTheirDashes)
+{
+    // The dot pattern (3 on, 3 off) counted from where each line starts:
+    // 2^32 - 1 pixels along row 5, 4 down off the surface, then back.
+    TestCanvas canvas(16, 16);
+    PenAndBrush tools(canvas.dc, CreatePen(PS_DOT, 1, RGB(0, 0, 0)), GetStockObject(NULL_BRUSH));
+    SetBkMode(canvas.dc, TRANSPARENT);
+    MoveToEx(canvas.dc, INT_MIN, 5, nullptr);
+    LineTo(canvas.dc, INT_MAX, 5);
+    LineTo(canvas.dc, INT_MAX, 9);
+    LineTo(canvas.dc, INT_MIN, 9);
+    std::string out, back;
+    for (int64_t x = 0; x < 16; x++) {
+        out += (x - INT_MIN) % 6 < 3 ? '#' : '.';
+        back += (4294967295 + 4 + (INT_MAX - x)) % 6 < 3 ? '#' : '.';
+    }
+    EXPECT_EQ(canvas.picture(0, 5, 16, 6), out + "\n");
+    EXPECT_EQ(canvas.picture(0, 9, 16, 10), back + "\n");
+}
+
+TEST(GdiLines, APenWiderThanAnySurfaceCoversIt)
+{
+    for (int width : {100000, INT_MAX}) {
+        TestCanvas canvas(20, 20);
+        PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, width, RGB(0, 0, 0)),
+                          GetStockObject(NULL_BRUSH));
+        MoveToEx(canvas.dc, 2, 2, nullptr);
+        LineTo(canvas.dc, 10, 10);
+        EXPECT_EQ(canvas.painted().size(), 400u) << width;
+    }
 }
 
 TEST(GdiLines, WideDashedPensRepeatAlongTheLine)

@@ -146,6 +146,28 @@ TEST(GdiEllipses, AThinEllipseFollowsTheInscribedCurveOnePixelThin)
 }
 
 // The drawing layer's arc rule: the start and end points on the box edges.
+TEST(GdiEllipses, AHugeThinEllipseDrawsItsEdgeWhereItCrossesTheSurface)
+{
+    // Near the ends of its axes an ellipse of radius R bends by about
+    // d * d / (2 * R) pixels d pixels away: nothing at R = 500000000.
+    const int r = 500000000;
+    struct Case {
+        RECT box;
+        PixelSet expected;
+    } cases[] = {
+        {{20 - 2 * r, 10 - r, 20, 10 + r}, block(19, 0, 20, 20)},
+        {{0, 10 - r, 2 * r, 10 + r}, block(0, 0, 1, 20)},
+        {{10 - r, 20 - 2 * r, 10 + r, 20}, block(0, 19, 20, 20)},
+        {{10 - r, 0, 10 + r, 2 * r}, block(0, 0, 20, 1)},
+    };
+    for (const Case &c : cases) {
+        TestCanvas canvas(20, 20);
+        PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, 1, kPen), GetStockObject(NULL_BRUSH));
+        Ellipse(canvas.dc, c.box.left, c.box.top, c.box.right, c.box.bottom);
+        EXPECT_EQ(canvas.painted(), c.expected) << canvas.picture(0, 0, 20, 20);
+    }
+}
+
 TEST(GdiArcs, AnArcRunsCounterClockwiseBetweenTheRadials)
 {
     TestCanvas canvas(30, 20);
