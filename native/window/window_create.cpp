@@ -78,6 +78,11 @@ void freeWindow(NativeWindow *window)
         nativeBackend()->destroy_window(window);
         nativeSurfaceDestroy(window->surface);
     }
+    // A window that outlived its owner (it was already being destroyed
+    // when the owner went) is left without one.
+    for (NativeWindow *top : g_desktop->children)
+        if (top->owner == window)
+            top->owner = nullptr;
     window->window_class->window_count--;
     nativeHandleRelease(hwnd);
     delete window;
