@@ -2,6 +2,8 @@
 // wait for a thread or a message, and nested modal loops.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "window_test_support.h"
@@ -78,6 +80,33 @@ TEST_F(MessageQueue, BlockingLoopMovesTheVirtualClockToTheNextTimer)
     MSG msg;
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
     EXPECT_EQ(msg.message, UINT(WM_TIMER));
+    EXPECT_EQ(nativeTestClock() - before, 250u);
+}
+
+TEST_F(MessageQueue, WaitMessageMovesTheVirtualClockToTheNextTimer)
+{
+    HWND top = topLevel(0, 0, 100, 100);
+    SetTimer(top, 1, 250, nullptr);
+    uint64_t before = nativeTestClock();
+    // Should the wait not move the clock, a post from this thread ends it
+    // (and the test fails) instead of leaving it blocked for good.
+    std::mutex lock;
+    std::condition_variable done_changed;
+    bool done = false;
+    std::thread rescue([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!done_changed.wait_for(hold, std::chrono::seconds(5), [&] { return done; }))
+            PostMessageA(top, WM_USER, 0, 0);
+    });
+    EXPECT_TRUE(WaitMessage());
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+    }
+    done_changed.notify_one();
+    rescue.join();
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     EXPECT_EQ(nativeTestClock() - before, 250u);
 }
 
