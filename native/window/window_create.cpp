@@ -47,9 +47,7 @@ RECT defaultRect(bool child, int x, int y, int width, int height)
         width = child ? 0 : 640;
         height = child ? 0 : 480;
     }
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    return RECT{x, y, x + width, y + height};
+    return nativeClampedWindowRect(x, y, width, height);
 }
 
 void linkIntoParent(NativeWindow *window)
