@@ -222,6 +222,26 @@ TEST(GdiLines, WideDashedPensRepeatAlongTheLine)
     EXPECT_EQ(canvas.picture(1, 10, 2, 11), "#\n");
 }
 
+TEST(GdiLines, AWideDashedLineFromFarAwayKeepsItsDashesInStep)
+{
+    // Dashes of 12 on and 4 off: starting 10^7 periods further away, or
+    // two periods, leaves the same dashes on the canvas.
+    std::string rows[2];
+    for (int i = 0; i < 2; i++) {
+        TestCanvas canvas(40, 20);
+        LOGBRUSH brush = {BS_SOLID, RGB(0, 0, 0), 0};
+        PenAndBrush tools(
+            canvas.dc, ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 4, &brush, 0, nullptr),
+            GetStockObject(NULL_BRUSH));
+        MoveToEx(canvas.dc, 2 - 16 * (i == 0 ? 10000000 : 2), 10, nullptr);
+        LineTo(canvas.dc, 40, 10);
+        rows[i] = canvas.picture(0, 10, 40, 11);
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+    // From x = -30 the dashes run 12 on, 4 off: on again from column 2.
+    EXPECT_EQ(rows[1].substr(0, 20), "..############....##");
+}
+
 TEST(GdiLines, WideRoundPensCoverTheirCaps)
 {
     TestCanvas canvas(40, 40);
