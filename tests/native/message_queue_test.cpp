@@ -72,6 +72,23 @@ TEST_F(MessageQueue, ThreadTimerCallsItsProcedureThroughDispatch)
     KillTimer(nullptr, id);
 }
 
+TEST_F(MessageQueue, TheThreadFilterTakesThreadTimersAndLeavesWindowTimers)
+{
+    HWND top = topLevel(0, 0, 100, 100);
+    SetTimer(top, 7, 50, nullptr);
+    UINT_PTR id = SetTimer(nullptr, 0, 50, countingTimerProc);
+    nativeTestAdvanceClock(50);
+    const HWND thread_only = reinterpret_cast<HWND>(-1);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, thread_only, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, nullptr);
+    EXPECT_EQ(msg.wParam, id);
+    EXPECT_FALSE(PeekMessageA(&msg, thread_only, WM_TIMER, WM_TIMER, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, top);
+    KillTimer(nullptr, id);
+}
+
 TEST_F(MessageQueue, BlockingLoopMovesTheVirtualClockToTheNextTimer)
 {
     HWND top = topLevel(0, 0, 100, 100);
