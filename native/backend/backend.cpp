@@ -56,9 +56,11 @@ const char *nativeBackendName(void)
     return g_backend ? g_backend->name : nullptr;
 }
 
+// Other threads (PostMessageA) may ask while the GUI thread starts: the
+// back end is theirs to see only once the start is complete.
 const NativeBackend *nativeBackend(void)
 {
-    return g_backend;
+    return g_init_state.load() == 1 ? g_backend : nullptr;
 }
 
 bool nativeIsGuiThread(void)

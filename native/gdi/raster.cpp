@@ -41,7 +41,7 @@ constexpr int kDot[] = {3, 3};
 constexpr int kDashDot[] = {9, 6, 3, 6};
 constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
 
-void markStep(const GdiThinStroke &stroke, int64_t x, int64_t y, int step)
+void markStep(const GdiThinStroke &stroke, int64_t x, int64_t y, int64_t step)
 {
     const int *lengths = nullptr;
     int count = gdiDashPattern(stroke.style, &lengths);
@@ -50,7 +50,7 @@ void markStep(const GdiThinStroke &stroke, int64_t x, int64_t y, int step)
         int period = 0;
         for (int i = 0; i < count; i++)
             period += lengths[i];
-        on = dashOn(lengths, count, period, (*stroke.phase + step) % period);
+        on = dashOn(lengths, count, period, static_cast<int>((*stroke.phase + step) % period));
     }
     if (on)
         gdiMaskSet(stroke.on_mask, x, y);
@@ -69,6 +69,15 @@ int gdiDashPattern(int style, const int **lengths)
     case PS_DASHDOTDOT: *lengths = kDashDotDot; return 6;
     default: *lengths = nullptr; return 0;
     }
+}
+
+int gdiAdvanceDashPhase(int phase, int64_t pixels)
+{
+    // Every thin pattern's period divides the cycle, so the phase can be
+    // kept small however long the path grows.
+    constexpr int64_t kCycle = 24;
+    int64_t advanced = (phase % kCycle + pixels % kCycle) % kCycle;
+    return static_cast<int>(advanced < 0 ? advanced + kCycle : advanced);
 }
 
 bool gdiMaskInit(GdiMask *mask, const GdiTarget &target, const RECT &area, bool sparse)
@@ -210,7 +219,7 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
     if (length == 0) {
         if (include_last)
             markStep(stroke, x0, y0, 0);
-        *stroke.phase += include_last ? 1 : 0;
+        *stroke.phase = gdiAdvanceDashPhase(*stroke.phase, include_last ? 1 : 0);
         return;
     }
     // Walk from the end with the smaller major coordinate so that both
@@ -225,7 +234,7 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
     int64_t last = std::min(low_major + length, box_high);
     for (int64_t major = first; major <= last; major++) {
         int64_t step_from_low = major - low_major;
-        int step = static_cast<int>(forward ? step_from_low : length - step_from_low);
+        int64_t step = forward ? step_from_low : length - step_from_low;
         if (step == length && !include_last)
             continue;
         int64_t minor = low_minor + divRoundHalfUp(static_cast<__int128>(step_from_low) * minor_delta,
@@ -235,7 +244,7 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
         else
             markStep(stroke, minor, major, step);
     }
-    *stroke.phase += static_cast<int>(length) + (include_last ? 1 : 0);
+    *stroke.phase = gdiAdvanceDashPhase(*stroke.phase, length + (include_last ? 1 : 0));
 }
 
 uint32_t gdiRop2(int rop2, uint32_t d, uint32_t p)

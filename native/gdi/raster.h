@@ -58,6 +58,9 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
 // The pattern of a styled pen: lengths of dash, gap, dash, gap ... in units
 // (pixels for thin pens, pen widths for wide ones); count 0 for solid.
 int gdiDashPattern(int style, const int **lengths);
+// The phase after `pixels` more pixels of path, kept below the longest
+// pattern's period.
+int gdiAdvanceDashPhase(int phase, int64_t pixels);
 
 uint32_t gdiRop2(int rop2, uint32_t destination, uint32_t pen);
 // Combines the covered pixels of `mask` with `color` by `rop2`.

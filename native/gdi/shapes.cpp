@@ -97,7 +97,7 @@ RECT areaOfPoints(const std::vector<PointI> &points, int64_t margin)
 
 int64_t penMargin(const Draw &draw)
 {
-    return draw.pen == nullptr ? 1 : draw.pen->width + 2;
+    return draw.pen == nullptr ? 1 : static_cast<int64_t>(draw.pen->width) + 2;
 }
 
 // Dashes of wide pens, in pen widths.
@@ -116,9 +116,12 @@ int wideDashPattern(int style, const int **lengths)
     }
 }
 
-void setCairoPen(cairo_t *cr, const GdiPen &pen)
+// `distance`: how far along the shape's outline the stroked path begins.
+void setCairoPen(cairo_t *cr, const GdiPen &pen, double distance)
 {
-    double width = pen.width;
+    // Wider than any surface already covers it; cairo's fixed point
+    // would overflow beyond.
+    double width = std::min<double>(pen.width, kCairoLimit);
     cairo_set_line_width(cr, width);
     switch (pen.end_cap) {
     case PS_ENDCAP_SQUARE: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
@@ -138,10 +141,135 @@ void setCairoPen(cairo_t *cr, const GdiPen &pen)
     // shortened by as much to keep the pattern visible.
     double grow = pen.end_cap == PS_ENDCAP_FLAT ? 0.0 : width;
     double dashes[6];
-    for (int i = 0; i < count; i++)
+    double period = 0;
+    for (int i = 0; i < count; i++) {
         dashes[i] = i % 2 == 0 ? std::max(0.0, lengths[i] * width - grow)
                                : lengths[i] * width + grow;
-    cairo_set_dash(cr, dashes, count, 0);
+        period += dashes[i];
+    }
+    cairo_set_dash(cr, dashes, count, period > 0 ? std::fmod(distance, period) : 0);
+}
+
+// --- Clipping far paths ------------------------------------------------------
+// Coordinates far beyond any surface are clipped (not clamped, which would
+// turn edges) to a box that cairo's fixed point still holds.
+
+bool insideClip(const PointD &p)
+{
+    return std::fabs(p.x) <= kCairoLimit && std::fabs(p.y) <= kCairoLimit;
+}
+
+PointD along(const PointD &a, const PointD &b, double t)
+{
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+// The part [*t0, *t1] of the segment a -> b inside the box; false if none.
+bool clipSegment(const PointD &a, const PointD &b, double *t0, double *t1)
+{
+    double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x + kCairoLimit, kCairoLimit - a.x, a.y + kCairoLimit,
+                         kCairoLimit - a.y};
+    *t0 = 0;
+    *t1 = 1;
+    for (int i = 0; i < 4; i++) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        double r = q[i] / p[i];
+        if (p[i] < 0)
+            *t0 = std::max(*t0, r);
+        else
+            *t1 = std::min(*t1, r);
+    }
+    return *t0 <= *t1;
+}
+
+struct SubPath {
+    std::vector<PointD> points;
+    double distance; // along the whole outline to the first point
+    bool closed;
+};
+
+// A stroked outline as the pieces of it inside the box. A closed outline
+// that leaves the box is walked from a vertex outside it, so that every
+// join inside the box stays a join.
+std::vector<SubPath> clipStroke(const std::vector<PointD> &points, bool closed)
+{
+    size_t count = points.size();
+    if (count < 2 || std::all_of(points.begin(), points.end(), insideClip))
+        return {SubPath{points, 0, closed}};
+    size_t first = 0;
+    if (closed)
+        while (insideClip(points[first]))
+            first++;
+    std::vector<SubPath> pieces;
+    double distance = 0;
+    bool joined = false;
+    for (size_t k = 0; k < (closed ? count : count - 1); k++) {
+        const PointD &a = points[(first + k) % count];
+        const PointD &b = points[(first + k + 1) % count];
+        double length = std::hypot(b.x - a.x, b.y - a.y);
+        double t0, t1;
+        if (clipSegment(a, b, &t0, &t1)) {
+            if (!joined || t0 > 0)
+                pieces.push_back(SubPath{{along(a, b, t0)}, distance + t0 * length, false});
+            pieces.back().points.push_back(along(a, b, t1));
+            joined = t1 >= 1;
+        } else {
+            joined = false;
+        }
+        distance += length;
+    }
+    return pieces;
+}
+
+// A filled outline clipped to the box edge by edge; the winding of every
+// point inside the box is kept.
+std::vector<PointD> clipFill(const std::vector<PointD> &path)
+{
+    if (std::all_of(path.begin(), path.end(), insideClip))
+        return path;
+    std::vector<PointD> result = path;
+    for (int edge = 0; edge < 4; edge++) {
+        auto coordinate = [edge](const PointD &p) { return edge < 2 ? p.x : p.y; };
+        double sign = edge % 2 == 0 ? 1.0 : -1.0; // keeps sign * coordinate <= limit
+        auto inside = [&](const PointD &p) { return sign * coordinate(p) <= kCairoLimit; };
+        std::vector<PointD> input;
+        input.swap(result);
+        for (size_t i = 0; i < input.size(); i++) {
+            const PointD &previous = input[(i + input.size() - 1) % input.size()];
+            const PointD &current = input[i];
+            if (inside(current) != inside(previous)) {
+                double t = (sign * kCairoLimit - coordinate(previous)) /
+                           (coordinate(current) - coordinate(previous));
+                result.push_back(along(previous, current, t));
+            }
+            if (inside(current))
+                result.push_back(current);
+        }
+    }
+    return result;
+}
+
+void strokeClipped(cairo_t *cr, const GdiPen &pen, const std::vector<PointD> &points, bool closed)
+{
+    for (const SubPath &piece : clipStroke(points, closed)) {
+        setCairoPen(cr, pen, piece.distance);
+        for (size_t i = 0; i < piece.points.size(); i++) {
+            const PointD &p = piece.points[i];
+            if (i == 0)
+                cairo_move_to(cr, clampCairo(p.x), clampCairo(p.y));
+            else
+                cairo_line_to(cr, clampCairo(p.x), clampCairo(p.y));
+        }
+        if (piece.closed)
+            cairo_close_path(cr);
+        cairo_stroke(cr);
+    }
 }
 
 // Ours for thin pens, cairo's stroke for wide ones: pen pixels into
@@ -163,40 +291,24 @@ void strokePolyline(Draw &draw, const std::vector<PointI> &points, bool closed, 
             gdiThinLine(stroke, points[0].x, points[0].y, points[0].x, points[0].y, true);
         return;
     }
+    std::vector<PointD> centres;
+    for (const PointI &p : points)
+        centres.push_back({static_cast<double>(p.x) + 0.5, static_cast<double>(p.y) + 0.5});
     cairo_t *cr = gdiMaskCairo(pen_mask);
-    setCairoPen(cr, pen);
-    for (size_t i = 0; i < points.size(); i++) {
-        double x = clampCairo(points[i].x + 0.5);
-        double y = clampCairo(points[i].y + 0.5);
-        if (i == 0)
-            cairo_move_to(cr, x, y);
-        else
-            cairo_line_to(cr, x, y);
-    }
-    if (closed)
-        cairo_close_path(cr);
-    cairo_stroke(cr);
+    strokeClipped(cr, pen, centres, closed);
     cairo_destroy(cr);
 }
 
 void strokeCurve(Draw &draw, const std::vector<PointD> &curve, bool closed, GdiMask *pen_mask)
 {
     cairo_t *cr = gdiMaskCairo(pen_mask);
-    setCairoPen(cr, *draw.pen);
-    for (size_t i = 0; i < curve.size(); i++) {
-        if (i == 0)
-            cairo_move_to(cr, clampCairo(curve[i].x), clampCairo(curve[i].y));
-        else
-            cairo_line_to(cr, clampCairo(curve[i].x), clampCairo(curve[i].y));
-    }
-    if (closed)
-        cairo_close_path(cr);
-    cairo_stroke(cr);
+    strokeClipped(cr, *draw.pen, curve, closed);
     cairo_destroy(cr);
 }
 
-void fillPath(GdiMask *mask, const std::vector<PointD> &path, int fill_mode)
+void fillPath(GdiMask *mask, const std::vector<PointD> &outline, int fill_mode)
 {
+    std::vector<PointD> path = clipFill(outline);
     cairo_t *cr = gdiMaskCairo(mask);
     cairo_set_fill_rule(cr, fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING
                                                  : CAIRO_FILL_RULE_EVEN_ODD);
@@ -352,11 +464,23 @@ bool adjacent(const PointI &a, const PointI &b)
     return std::llabs(a.x - b.x) <= 1 && std::llabs(a.y - b.y) <= 1;
 }
 
+// Whether the pixels between two ring pixels can come near `keep`.
+bool gapMeets(const PointI &a, const PointI &b, const RECT &keep)
+{
+    return std::max(a.x, b.x) >= int64_t(keep.left) - 1 &&
+           std::min(a.x, b.x) <= int64_t(keep.right) &&
+           std::max(a.y, b.y) >= int64_t(keep.top) - 1 &&
+           std::min(a.y, b.y) <= int64_t(keep.bottom);
+}
+
 // The thin ring of a whole ellipse, always sampled from angle 0 so that
 // every arc of the same box is a piece of the same ring: each sample's
 // pixel, gaps bridged, and the corner pixels of stair steps dropped so
-// that the ring stays one pixel thin.
-std::vector<ChainPixel> ellipseRing(const Ellipse2D &e)
+// that the ring stays one pixel thin. Gaps (left between the samples of
+// a very large ellipse) far from `keep` stay open: the thin line drawn
+// between ring pixels crosses them, and bridging them pixel by pixel
+// would cost memory in proportion to the ellipse's size.
+std::vector<ChainPixel> ellipseRing(const Ellipse2D &e, const RECT &keep)
 {
     std::vector<PointD> samples = sampleArc(e, 0, 2 * kPi, 4.0);
     std::vector<ChainPixel> ring;
@@ -366,7 +490,8 @@ std::vector<ChainPixel> ellipseRing(const Ellipse2D &e)
                         static_cast<int64_t>(std::floor(samples[i].y))};
         if (!ring.empty() && ring.back().pixel.x == pixel.x && ring.back().pixel.y == pixel.y)
             continue;
-        while (!ring.empty() && !adjacent(ring.back().pixel, pixel)) {
+        while (!ring.empty() && !adjacent(ring.back().pixel, pixel) &&
+               gapMeets(ring.back().pixel, pixel, keep)) {
             PointI last = ring.back().pixel;
             int64_t dx = pixel.x - last.x;
             int64_t dy = pixel.y - last.y;
@@ -459,7 +584,7 @@ void drawEllipseShape(Draw &draw, const RECT &logical_box, POINT start_point, PO
     std::vector<PointD> curve = sampleArc(pen_curve, start, sweep, 1.0);
     std::vector<PointI> outline;
     if (draw.pen != nullptr && thinPen(*draw.pen))
-        outline = arcPixels(ellipseRing(pen_curve), pen_curve, start, sweep);
+        outline = arcPixels(ellipseRing(pen_curve, draw.target.bounds), pen_curve, start, sweep);
     if (shape == GDI_PIE) {
         // The radial lines run straight between the arc's ends and the centre.
         PointD centre = {pen_curve.cx, pen_curve.cy};
@@ -495,9 +620,9 @@ void strokeOpenPath(Draw &draw, const std::vector<PointI> &points)
     if (!gdiMaskInit(&pen_mask, draw.target, areaOfPoints(points, penMargin(draw)), thin)) {
         // Off the surface: the dash pattern still moves on.
         for (size_t i = 0; i + 1 < points.size(); i++)
-            draw.dc->style_phase += static_cast<int>(std::min<int64_t>(
-                1 << 24, std::max(std::llabs(points[i + 1].x - points[i].x),
-                                  std::llabs(points[i + 1].y - points[i].y))));
+            draw.dc->style_phase = gdiAdvanceDashPhase(
+                draw.dc->style_phase, std::max(std::llabs(points[i + 1].x - points[i].x),
+                                               std::llabs(points[i + 1].y - points[i].y)));
         return;
     }
     gdiMaskInit(&gap_mask, draw.target, pen_mask.box, true);

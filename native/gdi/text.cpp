@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "native/gdi/draw.h"
@@ -134,8 +135,27 @@ PangoLayout *makeLayout(const GdiFont &font, const char *text, int length)
     return layout;
 }
 
+// The sum of the glyph advances, counted past the range of pango's own
+// extents (an int of 1/1024 pixels, about two million pixels).
+int64_t glyphAdvanceSum(PangoLayout *layout)
+{
+    int64_t sum = 0;
+    PangoLayoutLine *line = pango_layout_get_line_readonly(layout, 0);
+    for (GSList *run = line != nullptr ? line->runs : nullptr; run != nullptr; run = run->next) {
+        const PangoGlyphString *glyphs = static_cast<PangoGlyphItem *>(run->data)->glyphs;
+        for (int i = 0; i < glyphs->num_glyphs; i++)
+            sum += glyphs->glyphs[i].geometry.width;
+    }
+    return sum;
+}
+
 int layoutWidth(PangoLayout *layout)
 {
+    int64_t advances = glyphAdvanceSum(layout);
+    if (advances >= int64_t(1) << 30) {
+        int64_t pixels = (advances + PANGO_SCALE - 1) / PANGO_SCALE;
+        return static_cast<int>(std::min<int64_t>(pixels, INT32_MAX));
+    }
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     return logical.width;
@@ -200,6 +220,50 @@ void orientContext(cairo_t *cr, double ref_x, double ref_y, double angle)
 {
     cairo_translate(cr, ref_x, ref_y);
     cairo_rotate(cr, -angle);
+}
+
+// How far from the reference point, along the baseline, the text can
+// still reach the target.
+double reachOnBaseline(const GdiTarget &target, double ref_x, double ref_y, const TextBox &box)
+{
+    double reach = 0;
+    for (double corner_x : {0.0, static_cast<double>(target.width)})
+        for (double corner_y : {0.0, static_cast<double>(target.height)})
+            reach = std::max(reach, std::hypot(corner_x - ref_x, corner_y - ref_y));
+    return reach + 2.0 * (box.ascent + box.descent) + 1;
+}
+
+// Pango places glyphs with ints of 1/1024 pixel: a line wider than that
+// range is drawn as the piece of it whose glyphs lie between `low` and
+// `high` pixels from the line's start. NULL when nothing lies there;
+// *start receives where the piece begins.
+PangoLayout *visiblePiece(const GdiFont &font, PangoLayout *layout, double low, double high,
+                          double *start)
+{
+    const char *text = pango_layout_get_text(layout);
+    int first = INT32_MAX, last = -1;
+    int64_t position = 0;
+    PangoLayoutLine *line = pango_layout_get_line_readonly(layout, 0);
+    for (GSList *run = line != nullptr ? line->runs : nullptr; run != nullptr; run = run->next) {
+        const PangoGlyphItem *item = static_cast<PangoGlyphItem *>(run->data);
+        for (int i = 0; i < item->glyphs->num_glyphs; i++) {
+            int64_t advance = item->glyphs->glyphs[i].geometry.width;
+            double from = static_cast<double>(position) / PANGO_SCALE;
+            double to = static_cast<double>(position + advance) / PANGO_SCALE;
+            position += advance;
+            if (to < low || from > high)
+                continue;
+            int byte = item->item->offset + item->glyphs->log_clusters[i];
+            if (last < 0)
+                *start = from;
+            first = std::min(first, byte);
+            last = std::max(last, byte);
+        }
+    }
+    if (last < 0)
+        return nullptr;
+    int end = static_cast<int>(g_utf8_next_char(text + last) - text);
+    return makeLayout(font, text + first, end - first);
 }
 
 } // namespace
@@ -282,23 +346,34 @@ void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length)
     double ref_x = static_cast<double>(x) + target.origin_x;
     double ref_y = static_cast<double>(y) + target.origin_y;
     RECT area = textArea(ref_x, ref_y, box, angle);
+    double reach = reachOnBaseline(target, ref_x, ref_y, box);
     GdiMask mask;
     if (dc->state.bk_mode == OPAQUE && gdiMaskInit(&mask, target, area)) {
+        double left = std::max(box.left, -reach);
+        double right = std::min(box.left + box.width, reach);
         cairo_t *cr = gdiMaskCairo(&mask);
         orientContext(cr, ref_x, ref_y, angle);
-        cairo_rectangle(cr, box.left, box.baseline - box.ascent, box.width,
+        cairo_rectangle(cr, left, box.baseline - box.ascent, std::max(0.0, right - left),
                         box.ascent + box.descent);
         cairo_fill(cr);
         cairo_destroy(cr);
         gdiApplyMask(target, mask, dc->state.bk_color, R2_COPYPEN);
     }
-    if (gdiMaskInit(&mask, target, area)) {
+    double start = 0;
+    if (glyphAdvanceSum(layout) >= int64_t(1) << 30) {
+        PangoLayout *piece = visiblePiece(font, layout, -box.left - reach, -box.left + reach,
+                                          &start);
+        g_object_unref(layout);
+        layout = piece;
+    }
+    if (layout != nullptr && gdiMaskInit(&mask, target, area)) {
         cairo_t *cr = gdiMaskCairo(&mask);
         orientContext(cr, ref_x, ref_y, angle);
-        cairo_move_to(cr, box.left, box.baseline);
+        cairo_move_to(cr, box.left + start, box.baseline);
         pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
         cairo_destroy(cr);
         gdiBlendMask(target, mask, dc->state.text_color);
     }
-    g_object_unref(layout);
+    if (layout != nullptr)
+        g_object_unref(layout);
 }

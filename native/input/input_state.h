@@ -2,6 +2,7 @@
 // Internal to the input module: its state, owned by the GUI thread.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "native/win_types.h"
@@ -15,7 +16,7 @@ struct NativeInputState {
     POINT cursor_pos;
     HCURSOR cursor;
     DWORD next_text_id;
-    std::string key_texts[256]; // ring of texts attached to key messages
+    std::map<DWORD, std::string> key_texts; // texts of queued key messages, by id
     HWND last_click_window;
     UINT last_click_message;
     uint64_t last_click_time;

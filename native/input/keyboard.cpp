@@ -39,8 +39,19 @@ DWORD attachText(const char *text)
     DWORD id = input.next_text_id++;
     if (input.next_text_id == 0)
         input.next_text_id = 1;
-    input.key_texts[id & 0xff] = text;
+    input.key_texts[id] = text;
     return id;
+}
+
+// Key messages leave the queue in order: once one is read, the texts of
+// those read long before it are no longer asked for (a few are kept for
+// loops nested between reading a message and translating it).
+void forgetOlderKeyTexts(DWORD read_id)
+{
+    const DWORD kKeep = 256;
+    std::map<DWORD, std::string> &texts = nativeInput().key_texts;
+    if (read_id > kKeep)
+        texts.erase(texts.begin(), texts.lower_bound(read_id - kKeep));
 }
 
 // Lengths of UTF-8 sequences by lead byte; 0 for a stray byte.
@@ -156,6 +167,7 @@ void nativeInputOnRemove(const MSG &msg)
     case WM_SYSKEYUP: {
         bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
         setKey(input.sync_keys, UINT(msg.wParam), down, (msg.lParam & kPreviousBit) != 0);
+        forgetOlderKeyTexts(msg.lPrivate);
         return;
     }
     default:
@@ -176,7 +188,9 @@ std::string nativeKeyText(DWORD id)
 {
     if (id == 0)
         return std::string();
-    return nativeInput().key_texts[id & 0xff];
+    const std::map<DWORD, std::string> &texts = nativeInput().key_texts;
+    auto found = texts.find(id);
+    return found == texts.end() ? std::string() : found->second;
 }
 
 BOOL TranslateMessage(const MSG *msg)

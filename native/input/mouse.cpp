@@ -92,10 +92,11 @@ void nativeInputMouseButton(POINT screen, NativeMouseButton button, bool down)
         return;
     UINT message = buttonMessage(button, down);
     if (down) {
-        HWND top = GetAncestor(window->handle, GA_ROOT);
+        HWND hwnd = window->handle;
+        HWND top = GetAncestor(hwnd, GA_ROOT);
         if (GetActiveWindow() != top)
             SetActiveWindow(top);
-        if (!(window = nativeWindowFromHandle(window->handle)))
+        if (!(window = nativeWindowFromHandle(hwnd))) // activation destroyed it
             return;
         if (isDoubleClick(window, message, screen))
             message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;

@@ -31,9 +31,12 @@ LRESULT getText(NativeWindow *window, WPARAM size, LPSTR buffer)
 
 LRESULT setCursor(NativeWindow *window, LPARAM lparam)
 {
+    HWND hwnd = window->handle;
     if ((window->style & WS_CHILD) && window->parent &&
-        SendMessageA(window->parent->handle, WM_SETCURSOR, WPARAM(window->handle), lparam))
+        SendMessageA(window->parent->handle, WM_SETCURSOR, WPARAM(hwnd), lparam))
         return TRUE;
+    if (!(window = nativeWindowFromHandle(hwnd))) // the parent destroyed it
+        return FALSE;
     if (short(LOWORD(lparam)) != HTCLIENT)
         return FALSE;
     HCURSOR cursor = window->window_class->cursor;

@@ -266,16 +266,25 @@ BOOL GetMessageA(MSG *msg, HWND hwnd, UINT filter_min, UINT filter_max)
     }
 }
 
+// Blocks as GetMessageA does (the headless clock moves to the next timer)
+// until a message of any kind waits.
 BOOL WaitMessage(void)
 {
     NATIVE_GUI_OR(FALSE);
-    while (!nativeQueueHasMessage()) {
-        nativeBackend()->poll();
+    const NativeBackend *backend = nativeBackend();
+    for (;;) {
+        backend->poll();
         if (nativeQueueHasMessage())
-            break;
-        nativeBackend()->wait(nativeTimerMillisecondsToNext());
+            return TRUE;
+        if (backend->before_block && backend->before_block())
+            continue;
+        int64_t timeout = nativeTimerMillisecondsToNext();
+        if (backend->advance_clock && timeout > 0) {
+            backend->advance_clock(uint64_t(timeout));
+            continue;
+        }
+        backend->wait(timeout);
     }
-    return TRUE;
 }
 
 void nativeSetIdleHook(NativeIdleHook hook, void *data)

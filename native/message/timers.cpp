@@ -35,6 +35,17 @@ Timer *findTimer(HWND hwnd, UINT_PTR id)
 
 const UINT kMinimumElapse = 10;
 
+// The window filter of GetMessage: -1 takes only thread timers, as it
+// takes only thread messages.
+bool timerMatches(const Timer &timer, HWND filter)
+{
+    if (!filter)
+        return true;
+    if (filter == reinterpret_cast<HWND>(-1))
+        return timer.hwnd == nullptr;
+    return timer.hwnd == filter || IsChild(filter, timer.hwnd);
+}
+
 } // namespace
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc)
@@ -92,7 +103,7 @@ bool nativeTimerFetch(MSG *msg, HWND filter, UINT first, UINT last, bool remove)
     for (Timer &timer : timers()) {
         if (timer.due > now)
             continue;
-        if (filter && timer.hwnd != filter && !IsChild(filter, timer.hwnd))
+        if (!timerMatches(timer, filter))
             continue;
         if (!chosen || timer.due < chosen->due)
             chosen = &timer;

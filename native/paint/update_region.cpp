@@ -143,8 +143,10 @@ BOOL GetUpdateRect(HWND hwnd, RECT *rect, BOOL erase)
         *rect = window->update;
     if (erase && window->update_erase) {
         HDC dc = GetDC(hwnd);
-        window->update_erase = SendMessageA(hwnd, WM_ERASEBKGND, WPARAM(dc), 0) == 0;
+        bool erased = SendMessageA(hwnd, WM_ERASEBKGND, WPARAM(dc), 0) != 0;
         ReleaseDC(hwnd, dc);
+        if ((window = nativeWindowFromHandle(hwnd))) // the erase may have destroyed it
+            window->update_erase = !erased;
     }
     return TRUE;
 }

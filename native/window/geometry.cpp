@@ -31,6 +31,16 @@ int borderSize(DWORD style, DWORD ex_style, bool top_level)
 
 } // namespace
 
+RECT nativeClampedWindowRect(int64_t x, int64_t y, int64_t width, int64_t height)
+{
+    auto position = [](int64_t v) {
+        return LONG(std::clamp<int64_t>(v, -kNativeMaxCoordinate, kNativeMaxCoordinate));
+    };
+    auto extent = [](int64_t v) { return LONG(std::clamp<int64_t>(v, 0, kNativeMaxCoordinate)); };
+    LONG left = position(x), top = position(y);
+    return RECT{left, top, left + extent(width), top + extent(height)};
+}
+
 int nativeScaleToDpi(int length)
 {
     int dpi = nativeBackend() ? nativeBackend()->dpi() : 96;

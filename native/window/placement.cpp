@@ -108,7 +108,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     window = nativeWindowFromHandle(hwnd);
     if (!window)
         return FALSE;
-    RECT now = {pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
+    RECT now = nativeClampedWindowRect(pos.x, pos.y, pos.cx, pos.cy);
+    pos.x = now.left;
+    pos.y = now.top;
+    pos.cx = now.right - now.left;
+    pos.cy = now.bottom - now.top;
     bool moved = now.left != old.left || now.top != old.top;
     bool sized = now.right - now.left != old.right - old.left ||
                  now.bottom - now.top != old.bottom - old.top;

@@ -47,9 +47,7 @@ RECT defaultRect(bool child, int x, int y, int width, int height)
         width = child ? 0 : 640;
         height = child ? 0 : 480;
     }
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    return RECT{x, y, x + width, y + height};
+    return nativeClampedWindowRect(x, y, width, height);
 }
 
 void linkIntoParent(NativeWindow *window)
@@ -78,6 +76,11 @@ void freeWindow(NativeWindow *window)
         nativeBackend()->destroy_window(window);
         nativeSurfaceDestroy(window->surface);
     }
+    // A window that outlived its owner (it was already being destroyed
+    // when the owner went) is left without one.
+    for (NativeWindow *top : g_desktop->children)
+        if (top->owner == window)
+            top->owner = nullptr;
     window->window_class->window_count--;
     nativeHandleRelease(hwnd);
     delete window;

@@ -108,3 +108,8 @@ void nativeHideForDestroy(NativeWindow *window);
 void nativeActivateNext(NativeWindow *except);
 // Scales a 96-DPI length to the display.
 int nativeScaleToDpi(int length);
+// A window's position is kept within +-kNativeMaxCoordinate and its size
+// within 0 .. kNativeMaxCoordinate, so that sums of positions down a tree
+// of windows stay inside int.
+const int kNativeMaxCoordinate = 1 << 24;
+RECT nativeClampedWindowRect(int64_t x, int64_t y, int64_t width, int64_t height);

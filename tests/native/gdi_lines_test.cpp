@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -146,6 +147,62 @@ TEST(GdiLines, TheDashPatternRunsOnAcrossJoinedSegments)
     EXPECT_EQ(canvas.picture(0, 1, 12, 2), "###...###...\n");
 }
 
+TEST(GdiLines, TheDashPatternRunsOnExactlyAcrossPathsLongerThanAnInt)
+{
+    // Two off-surface runs of 24 * N pixels each (a whole number of every
+    // thin pattern's period, and more than INT_MAX together) leave the
+    // pattern where a path without them would have it.
+    const int far_left = -48 - 24 * 89000000;
+    std::string expected, row;
+    for (int excursions : {0, 1}) {
+        TestCanvas canvas(40, 3);
+        PenAndBrush tools(canvas.dc, CreatePen(PS_DASHDOT, 1, RGB(0, 0, 0)),
+                          GetStockObject(NULL_BRUSH));
+        SetBkMode(canvas.dc, TRANSPARENT);
+        MoveToEx(canvas.dc, -48, 1, nullptr);
+        if (excursions) {
+            LineTo(canvas.dc, far_left, 1);
+            LineTo(canvas.dc, -48, 1);
+        }
+        LineTo(canvas.dc, 40, 1);
+        (excursions ? row : expected) = canvas.picture(0, 1, 40, 2);
+    }
+    EXPECT_EQ(row, expected);
+    EXPECT_NE(expected.find('#'), std::string::npos);
+}
+
+TEST(GdiLines, StyledLinesAcrossTheWholeCoordinateRangeDrawTheirDashes)
+{
+    // The dot pattern (3 on, 3 off) counted from where each line starts:
+    // 2^32 - 1 pixels along row 5, 4 down off the surface, then back.
+    TestCanvas canvas(16, 16);
+    PenAndBrush tools(canvas.dc, CreatePen(PS_DOT, 1, RGB(0, 0, 0)), GetStockObject(NULL_BRUSH));
+    SetBkMode(canvas.dc, TRANSPARENT);
+    MoveToEx(canvas.dc, INT_MIN, 5, nullptr);
+    LineTo(canvas.dc, INT_MAX, 5);
+    LineTo(canvas.dc, INT_MAX, 9);
+    LineTo(canvas.dc, INT_MIN, 9);
+    std::string out, back;
+    for (int64_t x = 0; x < 16; x++) {
+        out += (x - INT_MIN) % 6 < 3 ? '#' : '.';
+        back += (4294967295 + 4 + (INT_MAX - x)) % 6 < 3 ? '#' : '.';
+    }
+    EXPECT_EQ(canvas.picture(0, 5, 16, 6), out + "\n");
+    EXPECT_EQ(canvas.picture(0, 9, 16, 10), back + "\n");
+}
+
+TEST(GdiLines, APenWiderThanAnySurfaceCoversIt)
+{
+    for (int width : {100000, INT_MAX}) {
+        TestCanvas canvas(20, 20);
+        PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, width, RGB(0, 0, 0)),
+                          GetStockObject(NULL_BRUSH));
+        MoveToEx(canvas.dc, 2, 2, nullptr);
+        LineTo(canvas.dc, 10, 10);
+        EXPECT_EQ(canvas.painted().size(), 400u) << width;
+    }
+}
+
 TEST(GdiLines, WideDashedPensRepeatAlongTheLine)
 {
     TestCanvas canvas(120, 20);
@@ -163,6 +220,26 @@ TEST(GdiLines, WideDashedPensRepeatAlongTheLine)
     EXPECT_NE(column.find("#\n#\n#\n#\n"), std::string::npos) << column;
     EXPECT_EQ(std::count(column.begin(), column.end(), '#'), 4) << column;
     EXPECT_EQ(canvas.picture(1, 10, 2, 11), "#\n");
+}
+
+TEST(GdiLines, AWideDashedLineFromFarAwayKeepsItsDashesInStep)
+{
+    // Dashes of 12 on and 4 off: starting 10^7 periods further away, or
+    // two periods, leaves the same dashes on the canvas.
+    std::string rows[2];
+    for (int i = 0; i < 2; i++) {
+        TestCanvas canvas(40, 20);
+        LOGBRUSH brush = {BS_SOLID, RGB(0, 0, 0), 0};
+        PenAndBrush tools(
+            canvas.dc, ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 4, &brush, 0, nullptr),
+            GetStockObject(NULL_BRUSH));
+        MoveToEx(canvas.dc, 2 - 16 * (i == 0 ? 10000000 : 2), 10, nullptr);
+        LineTo(canvas.dc, 40, 10);
+        rows[i] = canvas.picture(0, 10, 40, 11);
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+    // From x = -30 the dashes run 12 on, 4 off: on again from column 2.
+    EXPECT_EQ(rows[1].substr(0, 20), "..############....##");
 }
 
 TEST(GdiLines, WideRoundPensCoverTheirCaps)

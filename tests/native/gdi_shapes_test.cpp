@@ -146,6 +146,28 @@ TEST(GdiEllipses, AThinEllipseFollowsTheInscribedCurveOnePixelThin)
 }
 
 // The drawing layer's arc rule: the start and end points on the box edges.
+TEST(GdiEllipses, AHugeThinEllipseDrawsItsEdgeWhereItCrossesTheSurface)
+{
+    // Near the ends of its axes an ellipse of radius R bends by about
+    // d * d / (2 * R) pixels d pixels away: nothing at R = 500000000.
+    const int r = 500000000;
+    struct Case {
+        RECT box;
+        PixelSet expected;
+    } cases[] = {
+        {{20 - 2 * r, 10 - r, 20, 10 + r}, block(19, 0, 20, 20)},
+        {{0, 10 - r, 2 * r, 10 + r}, block(0, 0, 1, 20)},
+        {{10 - r, 20 - 2 * r, 10 + r, 20}, block(0, 19, 20, 20)},
+        {{10 - r, 0, 10 + r, 2 * r}, block(0, 0, 20, 1)},
+    };
+    for (const Case &c : cases) {
+        TestCanvas canvas(20, 20);
+        PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, 1, kPen), GetStockObject(NULL_BRUSH));
+        Ellipse(canvas.dc, c.box.left, c.box.top, c.box.right, c.box.bottom);
+        EXPECT_EQ(canvas.painted(), c.expected) << canvas.picture(0, 0, 20, 20);
+    }
+}
+
 TEST(GdiArcs, AnArcRunsCounterClockwiseBetweenTheRadials)
 {
     TestCanvas canvas(30, 20);
@@ -277,6 +299,47 @@ TEST(GdiPolygons, APolygonFillCoversPixelsWhoseCentresAreInside)
     const POINT square[] = {{2, 3}, {9, 3}, {9, 7}, {2, 7}};
     Polygon(canvas.dc, square, 4);
     EXPECT_EQ(canvas.painted(), block(2, 3, 9, 7));
+}
+
+TEST(GdiPolygons, AFarVertexKeepsTheDirectionOfItsEdges)
+{
+    // Where the canvas shows it, a triangle reaching 10^8 pixels away
+    // covers what a small one along the same edges covers.
+    struct Case {
+        POINT far_point, near_point;
+    } cases[] = {
+        {{10 + 200000000, 100000000}, {10 + 40, 20}},
+        {{10 - 100000000, 300000000}, {10 - 20, 60}},
+    };
+    for (const Case &c : cases) {
+        PixelSet shapes[2];
+        for (int i = 0; i < 2; i++) {
+            TestCanvas canvas(20, 20);
+            PenAndBrush tools(canvas.dc, GetStockObject(NULL_PEN), CreateSolidBrush(kBrush));
+            POINT tip = i == 0 ? c.far_point : c.near_point;
+            const POINT triangle[] = {{10, 0}, tip, {10, tip.y}};
+            Polygon(canvas.dc, triangle, 3);
+            shapes[i] = canvas.painted();
+        }
+        EXPECT_EQ(shapes[0], shapes[1]) << c.far_point.x;
+        EXPECT_FALSE(shapes[1].empty());
+    }
+}
+
+TEST(GdiLines, AWideLineToAFarPointKeepsItsDirection)
+{
+    PixelSet lines[2];
+    for (int i = 0; i < 2; i++) {
+        TestCanvas canvas(20, 20);
+        PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, 5, kPen), GetStockObject(NULL_BRUSH));
+        MoveToEx(canvas.dc, 2, 2, nullptr);
+        if (i == 0)
+            LineTo(canvas.dc, 200000002, 100000002);
+        else
+            LineTo(canvas.dc, 42, 22);
+        lines[i] = canvas.painted();
+    }
+    EXPECT_EQ(lines[0], lines[1]);
 }
 
 TEST(GdiPolygons, ThePenOutlinesEveryVertex)

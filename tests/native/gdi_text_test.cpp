@@ -202,6 +202,37 @@ TEST_F(GdiText, TextIgnoresTheRasterOperation)
     DeleteObject(font_b);
 }
 
+TEST_F(GdiText, ALineWiderThanPangoCanPlaceMeasuresAndDrawsLikeAShortOne)
+{
+    // Pango counts positions in ints of 1/1024 pixel: 400000 glyphs of 13
+    // or more pixels lie far beyond that range.
+    const std::string longer(400000, 'W');
+    const std::string shorter(1000, 'W');
+    TestCanvas canvas(40, 24);
+    HFONT font = selectFont(canvas.dc, -16);
+    SIZE one, many;
+    ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc, "W", 1, &one));
+    ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc, longer.data(), int(longer.size()), &many));
+    EXPECT_EQ(int64_t(many.cx), int64_t(one.cx) * int64_t(longer.size()));
+    SetBkMode(canvas.dc, OPAQUE);
+    SetBkColor(canvas.dc, RGB(255, 0, 0));
+    struct Case {
+        UINT align;
+        int x;
+    } cases[] = {{TA_LEFT, 3}, {TA_RIGHT, 37}, {TA_CENTER, 20}};
+    for (const Case &c : cases) {
+        SetTextAlign(canvas.dc, c.align);
+        canvas.fill(kWhite);
+        TextOutA(canvas.dc, c.x, 2, shorter.data(), int(shorter.size()));
+        std::vector<COLORREF> expected = canvas.pixels();
+        canvas.fill(kWhite);
+        TextOutA(canvas.dc, c.x, 2, longer.data(), int(longer.size()));
+        EXPECT_EQ(canvas.pixels(), expected) << c.align << "\n" << canvas.picture(0, 0, 40, 24);
+    }
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
 TEST_F(GdiText, BadArgumentsAreRefused)
 {
     TestCanvas canvas(10, 10);

@@ -1,4 +1,6 @@
 // Mouse, capture, keys, characters, key state, focus and cursors.
+#include <string>
+
 #include "window_test_support.h"
 
 namespace {
@@ -212,6 +214,27 @@ TEST_F(Input, TextBeyondAsciiArrivesAsUtf8Bytes)
     EXPECT_EQ(got[0].wparam, WPARAM('A'));
     EXPECT_EQ(got[1].message, UINT(WM_IME_CHAR));
     EXPECT_EQ(got[1].wparam, WPARAM(0xE38182));
+}
+
+TEST_F(Input, LongTextTypedBeforeAnyIsReadArrivesWhole)
+{
+    HWND edit = child(topLevel(0, 0, 100, 100, WS_OVERLAPPED | WS_VISIBLE), 1, 0, 0, 50, 50);
+    SetFocus(edit);
+    nativeTestPumpUntilIdle();
+    recordedMessages().clear();
+    std::string typed;
+    for (int i = 0; i < 700; i++)
+        typed += char('a' + i % 26);
+    typed += "\xe3\x81\x82";
+    nativeTestType(typed.c_str());
+    nativeTestPumpUntilIdle();
+    std::string got;
+    for (const RecordedMessage &m : recordedOf({WM_CHAR, WM_IME_CHAR}))
+        if (m.message == WM_CHAR)
+            got += char(m.wparam);
+        else
+            got += {char(m.wparam >> 16), char(m.wparam >> 8), char(m.wparam)};
+    EXPECT_EQ(got, typed);
 }
 
 TEST_F(Input, FocusMovesWithKillThenSetAndActivationFollowsClicks)

@@ -2,6 +2,8 @@
 // wait for a thread or a message, and nested modal loops.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "window_test_support.h"
@@ -70,6 +72,23 @@ TEST_F(MessageQueue, ThreadTimerCallsItsProcedureThroughDispatch)
     KillTimer(nullptr, id);
 }
 
+TEST_F(MessageQueue, TheThreadFilterTakesThreadTimersAndLeavesWindowTimers)
+{
+    HWND top = topLevel(0, 0, 100, 100);
+    SetTimer(top, 7, 50, nullptr);
+    UINT_PTR id = SetTimer(nullptr, 0, 50, countingTimerProc);
+    nativeTestAdvanceClock(50);
+    const HWND thread_only = reinterpret_cast<HWND>(-1);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, thread_only, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, nullptr);
+    EXPECT_EQ(msg.wParam, id);
+    EXPECT_FALSE(PeekMessageA(&msg, thread_only, WM_TIMER, WM_TIMER, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, top);
+    KillTimer(nullptr, id);
+}
+
 TEST_F(MessageQueue, BlockingLoopMovesTheVirtualClockToTheNextTimer)
 {
     HWND top = topLevel(0, 0, 100, 100);
@@ -78,6 +97,33 @@ TEST_F(MessageQueue, BlockingLoopMovesTheVirtualClockToTheNextTimer)
     MSG msg;
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
     EXPECT_EQ(msg.message, UINT(WM_TIMER));
+    EXPECT_EQ(nativeTestClock() - before, 250u);
+}
+
+TEST_F(MessageQueue, WaitMessageMovesTheVirtualClockToTheNextTimer)
+{
+    HWND top = topLevel(0, 0, 100, 100);
+    SetTimer(top, 1, 250, nullptr);
+    uint64_t before = nativeTestClock();
+    // Should the wait not move the clock, a post from this thread ends it
+    // (and the test fails) instead of leaving it blocked for good.
+    std::mutex lock;
+    std::condition_variable done_changed;
+    bool done = false;
+    std::thread rescue([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!done_changed.wait_for(hold, std::chrono::seconds(5), [&] { return done; }))
+            PostMessageA(top, WM_USER, 0, 0);
+    });
+    EXPECT_TRUE(WaitMessage());
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+    }
+    done_changed.notify_one();
+    rescue.join();
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     EXPECT_EQ(nativeTestClock() - before, 250u);
 }
 

@@ -54,6 +54,22 @@ TEST_F(Painting, ValidatedWindowIsNotPaintedAndUpdateWindowPaintsAtOnce)
     EXPECT_EQ(erase.size(), 1u); // the default WM_PAINT erased through BeginPaint
 }
 
+TEST_F(Painting, AWindowDestroyedByTheEraseThatGetUpdateRectAsksForIsNotTouched)
+{
+    recorderHook() = [](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *result) {
+        if (message != WM_ERASEBKGND)
+            return false;
+        DestroyWindow(hwnd);
+        *result = 1;
+        return true;
+    };
+    HWND top = topLevel(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_TRUE(InvalidateRect(top, nullptr, TRUE));
+    RECT update;
+    EXPECT_TRUE(GetUpdateRect(top, &update, TRUE));
+    EXPECT_FALSE(IsWindow(top));
+}
+
 TEST_F(Painting, HiddenWindowsGetNoPaint)
 {
     HWND top = topLevel(0, 0, 100, 100, WS_OVERLAPPED);

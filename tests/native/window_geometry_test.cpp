@@ -1,4 +1,6 @@
 // Window and client rectangles with the non-client model, and mapping.
+#include <climits>
+
 #include "window_test_support.h"
 
 namespace {
@@ -112,6 +114,27 @@ TEST_F(WindowGeometry, MovingAndSizingSendsMoveAndSize)
     SetWindowPos(c, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     EXPECT_EQ(recordedOf({WM_SIZE}).size(), 0u);
     EXPECT_EQ(recordedOf({WM_MOVE}).size(), 1u);
+}
+
+TEST_F(WindowGeometry, PositionsAndSizesAtTheEndsOfTheIntRangeKeepTheirRectanglesWhole)
+{
+    HWND top = topLevel(0, 0, 200, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND c = child(top, 1, 0, 0, 50, 50);
+    ASSERT_TRUE(SetWindowPos(c, nullptr, INT_MAX - 10, INT_MAX - 10, 100, 100, SWP_NOZORDER));
+    HWND grandchild = child(c, 2, INT_MAX - 5, INT_MIN, INT_MAX, INT_MAX);
+    ASSERT_NE(grandchild, nullptr);
+    ASSERT_TRUE(MoveWindow(top, INT_MIN, INT_MIN, INT_MAX, INT_MAX, TRUE));
+    nativeTestPumpUntilIdle();
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(c, &rect));
+    EXPECT_EQ(rect.right - rect.left, 100);
+    EXPECT_LT(rect.top, rect.bottom);
+    ASSERT_TRUE(GetWindowRect(grandchild, &rect));
+    EXPECT_LT(rect.left, rect.right);
+    EXPECT_LT(rect.top, rect.bottom);
+    POINT point = {0, 0};
+    MapWindowPoints(grandchild, nullptr, &point, 1);
+    EXPECT_EQ(point.x, rect.left);
 }
 
 TEST_F(WindowGeometry, ShowAndHideSendShowWindowAndReportThePreviousState)

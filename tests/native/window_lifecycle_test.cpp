@@ -96,6 +96,67 @@ TEST_F(WindowLifecycle, WindowIsStillValidDuringItsDestroyMessage)
     EXPECT_TRUE(child_valid_in_destroy);
 }
 
+TEST_F(WindowLifecycle, AnOwnedWindowThatDestroysItsOwnerNoLongerNamesIt)
+{
+    static HWND owner, owned, owner_seen, root_owner_seen;
+    recorderHook() = [](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *) {
+        if (hwnd == owned && message == WM_DESTROY)
+            DestroyWindow(owner);
+        if (hwnd == owned && message == WM_NCDESTROY) {
+            owner_seen = GetWindow(hwnd, GW_OWNER);
+            root_owner_seen = GetAncestor(hwnd, GA_ROOTOWNER);
+        }
+        return false;
+    };
+    owner = topLevel(0, 0, 100, 100);
+    owned = CreateWindowExA(0, "Recorder", "owned", WS_POPUP, 0, 0, 20, 20, owner, nullptr,
+                            nullptr, nullptr);
+    ASSERT_EQ(GetWindow(owned, GW_OWNER), owner);
+    owner_seen = root_owner_seen = owner;
+    EXPECT_TRUE(DestroyWindow(owned));
+    EXPECT_FALSE(IsWindow(owner));
+    EXPECT_FALSE(IsWindow(owned));
+    EXPECT_EQ(owner_seen, nullptr);
+    EXPECT_EQ(root_owner_seen, owned);
+}
+
+TEST_F(WindowLifecycle, AChildDestroyedWhileItsParentAnswersForItIsNotTouchedAgain)
+{
+    static HWND parent, the_child;
+    recorderHook() = [](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *result) {
+        if (hwnd == parent && message == WM_SETCURSOR) {
+            DestroyWindow(the_child);
+            *result = FALSE;
+            return true;
+        }
+        return false;
+    };
+    parent = topLevel(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    the_child = child(parent, 1, 0, 0, 50, 50);
+    EXPECT_EQ(SendMessageA(the_child, WM_SETCURSOR, WPARAM(the_child), MAKELPARAM(HTCLIENT, 0)),
+              0);
+    EXPECT_FALSE(IsWindow(the_child));
+}
+
+TEST_F(WindowLifecycle, AWindowDestroyedWhileAClickActivatesItGetsNoClick)
+{
+    static HWND first, second;
+    recorderHook() = [](HWND hwnd, UINT message, WPARAM wparam, LPARAM, LRESULT *) {
+        if (hwnd == first && message == WM_ACTIVATE && LOWORD(wparam) == WA_INACTIVE)
+            DestroyWindow(second);
+        return false;
+    };
+    first = topLevel(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    second = topLevel(200, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetActiveWindow(first);
+    ASSERT_EQ(GetActiveWindow(), first);
+    recordedMessages().clear();
+    nativeTestMouseButton(second, 10, 10, 0, 1, 0);
+    nativeTestPumpUntilIdle();
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_TRUE(recordedOf({WM_LBUTTONDOWN}).empty());
+}
+
 TEST_F(WindowLifecycle, StaleHandleIsRefusedEvenWhenItsSlotIsReused)
 {
     HWND old = topLevel(0, 0, 100, 100);
