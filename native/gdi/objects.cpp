@@ -27,7 +27,8 @@ uint32_t g_slot_count;
 uint32_t g_slot_capacity;
 uint32_t g_first_free; // index + 1, 0 = none
 
-constexpr uint32_t kMaxSlots = 1u << 24;
+// index + 1 must fit the 24 bits below the kind.
+constexpr uint32_t kMaxSlots = (1u << 24) - 1;
 
 // A handle is (generation << 32) | (kind << 24) | (index + 1): never 0,
 // and never a small integer.
@@ -42,6 +43,7 @@ bool growSlots()
     if (g_slot_capacity >= kMaxSlots)
         return false;
     uint32_t capacity = g_slot_capacity ? g_slot_capacity * 2 : 256;
+    if (capacity > kMaxSlots) capacity = kMaxSlots;
     auto *slots = static_cast<HandleSlot *>(realloc(g_slots, capacity * sizeof(HandleSlot)));
     if (slots == nullptr)
         return false;
