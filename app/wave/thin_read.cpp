@@ -77,36 +77,42 @@ bool writeValues(FILE *fp, const T *values, int64_t count)
     return fwrite(values, sizeof(T), (size_t)count, fp) == (size_t)count;
 }
 
-// The finished peak block as one record at the end of rows; starts the
-// next block.
+// The records of finished peak blocks, gathered for one write.
 template <typename T>
-void appendPeakRecord(OvWaveRec *wave, std::vector<T> *rows)
+struct PeakRecords {
+    std::vector<T> values;
+    size_t used = 0;
+};
+
+// The finished peak block as the next record; starts the next block.
+template <typename T>
+void appendPeakRecord(OvWaveRec *wave, PeakRecords<T> *records)
 {
     const int v = valuesPerPoint(wave);
     const BlockWork work = peakWorkOf(wave);
-    const size_t end = rows->size();
-    rows->resize(end + 2 * (size_t)v);
-    blockRows(work, v, rows->data() + end);
+    if (records->values.size() < records->used + 2 * (size_t)v) records->values.resize(records->used + 2 * (size_t)v);
+    blockRows(work, v, records->values.data() + records->used);
+    records->used += 2 * (size_t)v;
     resetBlock(work, v);
 }
 
 // Writes the records gathered so far in one call.
 template <typename T>
-void flushPeakRecords(OvWaveRec *wave, FILE *peak_file, std::vector<T> *rows)
+void flushPeakRecords(OvWaveRec *wave, FILE *peak_file, PeakRecords<T> *records)
 {
-    if (rows->empty()) return;
-    const int64_t count = (int64_t)rows->size();
-    if (writeValues(peak_file, rows->data(), count)) wave->peak_length += count;
+    if (records->used == 0) return;
+    const int64_t count = (int64_t)records->used;
+    if (writeValues(peak_file, records->values.data(), count)) wave->peak_length += count;
     else wave->peak_length = -1;
-    rows->clear();
+    records->used = 0;
 }
 
 template <typename T>
 void writePeakRecord(OvWaveRec *wave, FILE *peak_file)
 {
-    std::vector<T> rows;
-    appendPeakRecord(wave, &rows);
-    flushPeakRecords(wave, peak_file, &rows);
+    PeakRecords<T> records;
+    appendPeakRecord(wave, &records);
+    flushPeakRecords(wave, peak_file, &records);
 }
 
 template <typename T>
@@ -125,7 +131,8 @@ int64_t calculateBlock(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_va
         extremes = large.data();
     }
     // The peak records of this block go out in one write at its end.
-    std::vector<T> records;
+    PeakRecords<T> records;
+    if (peak_file != nullptr && g > 1) records.values.resize((size_t)(points / (2 * g) + 2) * 2 * (size_t)v);
     // Points left in the current display block and peak block.
     int64_t thin_left = thin > 1 ? 2 * thin - *in_pos % (2 * thin) : 0;
     int64_t peak_left = g > 1 ? 2 * g - *in_pos % (2 * g) : 0;
