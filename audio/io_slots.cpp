@@ -12,9 +12,17 @@
 
 namespace ax_io {
 
+// Every slot call asks for the kind. A record that spells its type exactly
+// as one of ours is told apart with a plain comparison; any other spelling
+// goes through the full comparison of names and versions.
 IoKind kindOf(AxPlugin *plugin)
 {
     if (plugin == nullptr || plugin->rec == nullptr) return IoKind::None;
+    const char *type = plugin->rec->type;
+    if (type == nullptr) return IoKind::None;
+    if (strcmp(type, AX_INPUT_PLUGIN_TYPE) == 0) return IoKind::Input;
+    if (strcmp(type, AX_OUTPUT_PLUGIN_TYPE) == 0) return IoKind::Output;
+    if (strcmp(type, AX_RW_PLUGIN_TYPE) == 0) return IoKind::Rw;
     if (axEqPluginType(plugin, AX_INPUT_PLUGIN_TYPE)) return IoKind::Input;
     if (axEqPluginType(plugin, AX_OUTPUT_PLUGIN_TYPE)) return IoKind::Output;
     if (axEqPluginType(plugin, AX_RW_PLUGIN_TYPE)) return IoKind::Rw;

@@ -65,6 +65,23 @@ template <typename T, int kWords>
     }
 }
 
+// Folds the lanes of each value index together: afterwards every lane
+// holds the extreme over all lanes of its value index (lane l holds value
+// index l mod v). Rotations by multiples of v keep the value indexes apart.
+template <int kLanes, int kShift, int v, typename Vector, typename Mask>
+[[gnu::always_inline]] inline void foldLanes(Vector &lo, Vector &hi)
+{
+    if constexpr (kShift >= v) {
+        Mask rotation;
+        for (int l = 0; l < kLanes; l++) rotation[l] = (l + kShift) % kLanes;
+        const Vector lo_turned = __builtin_shuffle(lo, rotation);
+        const Vector hi_turned = __builtin_shuffle(hi, rotation);
+        lo = lo_turned < lo ? lo_turned : lo;
+        hi = hi_turned > hi ? hi_turned : hi;
+        foldLanes<kLanes, kShift / 2, v, Vector, Mask>(lo, hi);
+    }
+}
+
 // Four vectors a step keep independent chains in flight. Vectors live in
 // this one body only (never passed by value), so that the AVX2 copy and
 // the plain one share it.
@@ -78,6 +95,7 @@ template <typename T, int kBytes, int v>
         return;
     }
     typedef T Vector __attribute__((vector_size(kBytes)));
+    typedef decltype(Vector{} == Vector{}) Mask;
     const int64_t count = n * v;
     constexpr int mask = v - 1;
     Vector lo0, lo1, lo2, lo3;
@@ -108,33 +126,51 @@ template <typename T, int kBytes, int v>
     hi0 = hi1 > hi0 ? hi1 : hi0;
     hi2 = hi3 > hi2 ? hi3 : hi2;
     hi0 = hi2 > hi0 ? hi2 : hi0;
-    T lane_lo[kLanes], lane_hi[kLanes];
-    memcpy(lane_lo, &lo0, sizeof lane_lo);
-    memcpy(lane_hi, &hi0, sizeof lane_hi);
-    // Lane l holds value index l & mask; fold the lanes onto the first v.
-    for (int l = v; l < kLanes; l++) {
-        lane_lo[l & mask] = std::min(lane_lo[l & mask], lane_lo[l]);
-        lane_hi[l & mask] = std::max(lane_hi[l & mask], lane_hi[l]);
+    // The rest a vector at a time; the last vector overlaps the ones before
+    // it and ends with the run (count and kLanes are multiples of v, so its
+    // lanes hold the same value indexes).
+    for (; i + kLanes <= count; i += kLanes) {
+        Vector a;
+        memcpy(&a, x + i, sizeof a);
+        lo0 = a < lo0 ? a : lo0;
+        hi0 = a > hi0 ? a : hi0;
     }
-    for (; i < count; i++) {
-        lane_lo[i & mask] = std::min(lane_lo[i & mask], x[i]);
-        lane_hi[i & mask] = std::max(lane_hi[i & mask], x[i]);
+    if (i < count) {
+        Vector a;
+        memcpy(&a, x + count - kLanes, sizeof a);
+        lo0 = a < lo0 ? a : lo0;
+        hi0 = a > hi0 ? a : hi0;
     }
-    for (int l = v; l < kLanes; l++) {
-        lane_lo[l] = lane_lo[l & mask];
-        lane_hi[l] = lane_hi[l & mask];
-    }
-    for (int j = 0; j < v; j++) out[j] = {lane_lo[j], lane_hi[j], 0, 0};
-    Vector target_lo, target_hi;
-    memcpy(&target_lo, lane_lo, sizeof target_lo);
-    memcpy(&target_hi, lane_hi, sizeof target_hi);
-    typedef decltype(target_lo == target_hi) Mask;
+    foldLanes<kLanes, kLanes / 2, v, Vector, Mask>(lo0, hi0);
+    for (int j = 0; j < v; j++) out[j] = {lo0[j], hi0[j], 0, 0};
+    const Vector target_lo = lo0;
+    const Vector target_hi = hi0;
     Mask active = (target_lo == target_lo) | (target_lo != target_lo);
     constexpr int v_shift = v == 1 ? 0 : v == 2 ? 1 : v == 4 ? 2 : 3;
     constexpr unsigned all = (1u << v) - 1;
     unsigned found = 0;
+    // Two vectors a step, in order; where four vectors lie ahead, a step
+    // without a hit in any of them skips all four.
     i = 0;
-    for (; i + 2 * kLanes <= count && found != all; i += 2 * kLanes) {
+    while (i + 2 * kLanes <= count && found != all) {
+        if (i + kStep <= count) {
+            Vector a, b, c, d;
+            memcpy(&a, x + i, sizeof a);
+            memcpy(&b, x + i + kLanes, sizeof b);
+            memcpy(&c, x + i + 2 * kLanes, sizeof c);
+            memcpy(&d, x + i + 3 * kLanes, sizeof d);
+            const Mask hits = ((a == target_lo) | (a == target_hi) | (b == target_lo) | (b == target_hi) |
+                               (c == target_lo) | (c == target_hi) | (d == target_lo) | (d == target_hi)) &
+                              active;
+            uint64_t words[kBytes / 8];
+            memcpy(words, &hits, kBytes);
+            uint64_t any = 0;
+            for (uint64_t word : words) any |= word;
+            if (any == 0) {
+                i += kStep;
+                continue;
+            }
+        }
         Vector a, b;
         memcpy(&a, x + i, sizeof a);
         memcpy(&b, x + i + kLanes, sizeof b);
@@ -143,11 +179,9 @@ template <typename T, int kBytes, int v>
         uint64_t words[2 * kBytes / 8];
         memcpy(words, &hits_a, kBytes);
         memcpy(words + kBytes / 8, &hits_b, kBytes);
-        uint64_t any = 0;
-        for (uint64_t word : words) any |= word;
-        if (any == 0) continue;
         const unsigned before = found;
         noteHitLanes<T, 2 * kBytes / 8>(words, x, i, v_shift, out, &found);
+        i += 2 * kLanes;
         if (found == before) continue;
         // Value indexes found drop out of the search.
         std::remove_cvref_t<decltype(hits_a[0])> lanes_active[kLanes];

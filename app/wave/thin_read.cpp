@@ -33,6 +33,10 @@ namespace {
 constexpr int64_t kKnownRangeProgressFactor = 32;
 // Up to this many values per point, the work of a block lives on the stack.
 constexpr int kSmallRecordValues = 32;
+// The one pass over the file reads blocks of about this many bytes (at
+// least the version's read buffer): fewer calls through the plug-in, while
+// a block still sits in the processor's cache when it is scanned.
+constexpr int64_t kPassBlockBytes = 256 * 1024;
 
 template <typename T>
 struct RangeOf;
@@ -73,23 +77,42 @@ bool writeValues(FILE *fp, const T *values, int64_t count)
     return fwrite(values, sizeof(T), (size_t)count, fp) == (size_t)count;
 }
 
-// Writes the finished peak block as one record and starts the next block.
+// The records of finished peak blocks, gathered for one write.
 template <typename T>
-void writePeakRecord(OvWaveRec *wave, FILE *peak_file)
+struct PeakRecords {
+    std::vector<T> values;
+    size_t used = 0;
+};
+
+// The finished peak block as the next record; starts the next block.
+template <typename T>
+void appendPeakRecord(OvWaveRec *wave, PeakRecords<T> *records)
 {
     const int v = valuesPerPoint(wave);
     const BlockWork work = peakWorkOf(wave);
-    T small[2 * kSmallRecordValues];
-    std::vector<T> large;
-    T *rows = small;
-    if (v > kSmallRecordValues) {
-        large.resize(2 * (size_t)v);
-        rows = large.data();
-    }
-    blockRows(work, v, rows);
-    if (writeValues(peak_file, rows, 2 * v)) wave->peak_length += 2 * v;
-    else wave->peak_length = -1;
+    if (records->values.size() < records->used + 2 * (size_t)v) records->values.resize(records->used + 2 * (size_t)v);
+    blockRows(work, v, records->values.data() + records->used);
+    records->used += 2 * (size_t)v;
     resetBlock(work, v);
+}
+
+// Writes the records gathered so far in one call.
+template <typename T>
+void flushPeakRecords(OvWaveRec *wave, FILE *peak_file, PeakRecords<T> *records)
+{
+    if (records->used == 0) return;
+    const int64_t count = (int64_t)records->used;
+    if (writeValues(peak_file, records->values.data(), count)) wave->peak_length += count;
+    else wave->peak_length = -1;
+    records->used = 0;
+}
+
+template <typename T>
+void writePeakRecord(OvWaveRec *wave, FILE *peak_file)
+{
+    PeakRecords<T> records;
+    appendPeakRecord(wave, &records);
+    flushPeakRecords(wave, peak_file, &records);
 }
 
 template <typename T>
@@ -107,11 +130,15 @@ int64_t calculateBlock(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_va
         large.resize((size_t)v);
         extremes = large.data();
     }
+    // The peak records of this block go out in one write at its end.
+    PeakRecords<T> records;
+    if (peak_file != nullptr && g > 1) records.values.resize((size_t)(points / (2 * g) + 2) * 2 * (size_t)v);
     // Points left in the current display block and peak block.
     int64_t thin_left = thin > 1 ? 2 * thin - *in_pos % (2 * thin) : 0;
     int64_t peak_left = g > 1 ? 2 * g - *in_pos % (2 * g) : 0;
-    for (int64_t p = 0; p < points;) {
-        if (out != nullptr && *out_pos >= out_values) return 0;
+    int64_t p = 0;
+    while (p < points) {
+        if (out != nullptr && *out_pos >= out_values) break;
         const bool writing_peak = peak_file != nullptr && wave->peak_length >= 0;
         const bool peak_blocks = writing_peak && g > 1;
         const int64_t done = *in_pos;
@@ -119,7 +146,7 @@ int64_t calculateBlock(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_va
         if (thin > 1) n = std::min(n, thin_left);
         if (peak_blocks) n = std::min(n, peak_left);
         if (thin < 2 && out != nullptr) n = std::min(n, (out_values - *out_pos) / v);
-        if (n <= 0) return 0;
+        if (n <= 0) break;
         const T *chunk = block + p * v;
         if (range_flag == 1 || thin > 1 || peak_blocks) {
             scanChunk(chunk, n, v, extremes);
@@ -143,7 +170,7 @@ int64_t calculateBlock(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_va
         p += n;
         peak_left -= n;
         if (g > 1 && peak_left == 0) {
-            if (peak_blocks) writePeakRecord<T>(wave, peak_file);
+            if (peak_blocks) appendPeakRecord(wave, &records);
             peak_left = 2 * g;
         }
         thin_left -= n;
@@ -156,8 +183,9 @@ int64_t calculateBlock(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_va
             thin_left = 2 * thin;
         }
     }
+    if (peak_file != nullptr && wave->peak_length >= 0) flushPeakRecords(wave, peak_file, &records);
     if (out != nullptr && *out_pos >= out_values) return 0;
-    return block_values;
+    return p < points ? 0 : block_values;
 }
 
 // The last block of the file, shorter than 2 x thin or 2 x g points.
@@ -230,7 +258,9 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
     if (plugin == nullptr || wave == nullptr || read_length <= 0) return 0;
     const int v = valuesPerPoint(wave);
     const int64_t point_bytes = (int64_t)v * ovGetSampleBytes(wave);
-    const int64_t block = std::max<int64_t>(1, std::min(wave->readbuf_size / point_bytes, read_length));
+    const int64_t buffer_points = std::max(wave->readbuf_size, kPassBlockBytes) / point_bytes;
+    const int64_t block = std::max<int64_t>(1, std::min(buffer_points, std::max(read_length, wave->range_length)));
+    std::vector<unsigned char> buffer((size_t)(block * point_bytes));
     // The peak file and the amplitude range describe the whole version:
     // a read of part of it makes neither.
     const bool range_flag = (make_peak == 1 || !ovIsAmplitudeRangeValid(wave)) && isWholeRange(wave);
@@ -259,12 +289,12 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
     {
         ScopedMutex lock(wave->core->file_mutex);
         while (out_pos < out_values) {
-            const int64_t n = ovLoadIntoBuffer(plugin, wave, -1, block, wave->readbuf);
+            const int64_t n = ovLoadIntoBuffer(plugin, wave, -1, block, buffer.data());
             if (n <= 0) {
                 input_ended = true;
                 break;
             }
-            const int64_t done = calculatePeakData(wave, wave->data, &out_pos, out_values, &in_pos, wave->readbuf,
+            const int64_t done = calculatePeakData(wave, wave->data, &out_pos, out_values, &in_pos, buffer.data(),
                                                    n * v, peak_file, range_flag ? 1 : 0);
             if (processStopped(wave, start_flag)) {
                 stopped = true;

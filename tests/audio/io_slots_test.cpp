@@ -59,6 +59,30 @@ TEST_F(SlotsTest, KindTests)
 }
 
 // A plug-in without slots, and one of another kind, give every default.
+// The kind follows the record's type text as it stands at each call, in
+// any spelling that names the same type and version.
+TEST(SlotKinds, KindFollowsTheTypeSpelling)
+{
+    struct Case {
+        const char *type;
+        int io, input, output;
+    };
+    const Case cases[] = {{"input 1.3", 1, 1, 0},  {"input  1.3", 1, 1, 0}, {"input 1.03", 1, 1, 0},
+                          {"input 1.3 x", 1, 1, 0}, {"output 1.3", 1, 0, 1}, {"rw 1.1", 1, 0, 1},
+                          {"input 1.2", 0, 0, 0},   {"input", 0, 0, 0},      {"inputs 1.3", 0, 0, 0},
+                          {"rw", 0, 0, 0},          {"", 0, 0, 0},           {nullptr, 0, 0, 0}};
+    AxIoPluginRec rec{};
+    AxPlugin plugin{};
+    plugin.rec = &rec.header;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type != nullptr ? c.type : "(null)");
+        rec.header.type = c.type;
+        EXPECT_EQ(axIsIoPlugin(&plugin), c.io);
+        EXPECT_EQ(axIsInputPlugin(&plugin), c.input);
+        EXPECT_EQ(axIsOutputPlugin(&plugin), c.output);
+    }
+}
+
 TEST_F(SlotsTest, MissingSlotsGiveTheDefaults)
 {
     for (const char *name : {MOCK_BARE, MOCK_OTHER}) {
