@@ -14,6 +14,7 @@
 #include "math_helpers.h"
 #include "vector/element.h"
 #include "vector/math.h"
+#include "shared_buffer_plugin.h"
 #include "vector/plugin_hook.h"
 #include "vector/reduce.h"
 #include "vector/sort.h"
@@ -23,9 +24,7 @@ namespace {
 
 std::vector<std::string> calls;
 
-struct Instance {
-    void *real = nullptr;
-};
+using shared_buffer_plugin::Instance;
 
 double *realOf(void *vinstance) { return static_cast<double *>(static_cast<Instance *>(vinstance)->real); }
 
@@ -97,79 +96,14 @@ void *getFunc(void *, char type, int cplx_flag, const char *name)
         if (strcmp(s.name, name) == 0 && !(s.real_only && cplx_flag)) return s.fn;
     return nullptr;
 }
-void *getVInstance(void *, char) { return new Instance; }
-void freeVInstance(void *, void *vinstance) { delete static_cast<Instance *>(vinstance); }
-void *ralloc(void *vinstance, void *buffer, int32_t)
-{
-    static_cast<Instance *>(vinstance)->real = buffer;
-    return buffer;
-}
-void rfree(void *vinstance) { static_cast<Instance *>(vinstance)->real = nullptr; }
-void *ialloc(void *, void *buffer, int32_t) { return buffer; }
-void ifree(void *) {}
-void resize(void *, void *data, void *, int32_t, int32_t) {}
-void itor(void *, void *, int32_t) {}
-void *rptr(void *vinstance) { return static_cast<Instance *>(vinstance)->real; }
-void *iptr(void *) { return nullptr; }
+const AxVectorPluginRec record = shared_buffer_plugin::makeRecord(getFunc);
 
-AxVectorPluginRec makeRecord()
-{
-    AxVectorPluginRec rec{};
-    rec.get_func = getFunc;
-    rec.get_vinstance = getVInstance;
-    rec.free_vinstance = freeVInstance;
-    rec.ralloc = ralloc;
-    rec.rfree = rfree;
-    rec.ialloc = ialloc;
-    rec.ifree = ifree;
-    rec.resize = resize;
-    rec.itor = itor;
-    rec.rptr = rptr;
-    rec.iptr = iptr;
-    return rec;
-}
-const AxVectorPluginRec record = makeRecord();
-
-struct Mock {
-    int instance_made = 0;
-    void *host_area = nullptr;
-};
-Mock *mockOf(AxPlugin *p) { return reinterpret_cast<Mock *>(p); }
-
-AxPlugin *coreLoad(const char *) { return reinterpret_cast<AxPlugin *>(new Mock); }
-int coreFree(AxPlugin *p)
-{
-    free(mockOf(p)->host_area);
-    delete mockOf(p);
-    return 1;
-}
-int coreEqType(AxPlugin *, const char *type) { return strcmp(type, "vector 1.2") == 0; }
-int coreInitInstance(AxPlugin *p)
-{
-    mockOf(p)->instance_made = 1;
-    return 1;
-}
-const AxVectorPluginRec *coreRecord(AxPlugin *) { return &record; }
-void *coreInstance(AxPlugin *p) { return &mockOf(p)->instance_made; }
-int coreAllocHostArea(AxPlugin *p, int size)
-{
-    free(mockOf(p)->host_area);
-    mockOf(p)->host_area = size > 0 ? calloc(1, (size_t)size) : nullptr;
-    return 1;
-}
-void *coreHostArea(AxPlugin *p) { return mockOf(p)->host_area; }
-int coreSearch(AxPluginTest, void *) { return 0; }
-char *coreSearchFile(int *, AxPluginTest, void *) { return nullptr; }
-
-const AxVectorPluginCore core = {coreLoad,   coreFree,      coreEqType,        coreInitInstance,
-                                 coreRecord, coreInstance,  coreAllocHostArea, coreHostArea,
-                                 coreSearch, coreSearchFile};
 
 class MathFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        axSetVectorPluginCore(&core);
+        shared_buffer_plugin::install(&record);
         plugin_ = axLoadVectorPlugin("mock");
         ASSERT_NE(plugin_, nullptr);
         calls.clear();
@@ -178,7 +112,7 @@ protected:
     {
         for (DVector *v : vectors_) xdvfree(v);
         axFreeVectorPlugin(plugin_);
-        axSetVectorPluginCore(nullptr);
+        shared_buffer_plugin::install(nullptr);
     }
     DVector *bound(std::vector<double> values)
     {
