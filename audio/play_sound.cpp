@@ -156,8 +156,35 @@ PlayerFunc installedPlayer()
     return g_player;
 }
 
-bool appendValue(std::string &command, const std::string &value)
+// Where the template stands at a placeholder: a value must be quoted for
+// that context, or a name like "$(cmd)" inside the template's own double
+// quotes would run as a command.
+enum class QuoteContext { None, Single, Double };
+
+QuoteContext contextAfter(QuoteContext context, char c)
 {
+    switch (context) {
+    case QuoteContext::None: return c == '\'' ? QuoteContext::Single : c == '"' ? QuoteContext::Double : context;
+    case QuoteContext::Single: return c == '\'' ? QuoteContext::None : context;
+    case QuoteContext::Double: return c == '"' ? QuoteContext::None : context;
+    }
+    return context;
+}
+
+bool appendValue(std::string &command, const std::string &value, QuoteContext context)
+{
+    switch (context) {
+    case QuoteContext::Single:
+        for (char c : value) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return true;
+    case QuoteContext::Double:
+        for (char c : value) {
+            if (c == '\\' || c == '$' || c == '`' || c == '"') command += '\\';
+            command += c;
+        }
+        return true;
+    case QuoteContext::None: break;
+    }
     char *quoted = xaxShellQuote(value.c_str());
     if (quoted == nullptr) return false;
     command += quoted;
@@ -180,13 +207,18 @@ char *xaxExpandPlayCommand(const char *command_template, const char *file_name, 
     if (passes_channels != nullptr) *passes_channels = 0;
     if (command_template == nullptr || file_name == nullptr) return nullptr;
     std::string command;
+    QuoteContext context = QuoteContext::None;
     for (const char *p = command_template; *p != '\0'; p++) {
         if (*p == '\\' && p[1] != '\0') {
+            // Inside single quotes the backslash is literal, so the next
+            // character may still close the quote.
+            if (context == QuoteContext::Single) context = contextAfter(context, p[1]);
             command += *p++;
             command += *p;
             continue;
         }
         if (*p != '%') {
+            context = contextAfter(context, *p);
             command += *p;
             continue;
         }
@@ -196,13 +228,13 @@ char *xaxExpandPlayCommand(const char *command_template, const char *file_name, 
         case '%': command += '%'; break;
         case 'F':
         case 'W':
-        case 's': ok = appendValue(command, file_name); break;
+        case 's': ok = appendValue(command, file_name, context); break;
         case 'C':
-            ok = appendValue(command, std::to_string(num_channel));
+            ok = appendValue(command, std::to_string(num_channel), context);
             if (passes_channels != nullptr) *passes_channels = 1;
             break;
-        case 'H': ok = appendValue(command, formatted("%.0f", samp_rate)); break;
-        case 'K': ok = appendValue(command, formatted("%.2f", samp_rate / 1000.0)); break;
+        case 'H': ok = appendValue(command, formatted("%.0f", samp_rate), context); break;
+        case 'K': ok = appendValue(command, formatted("%.2f", samp_rate / 1000.0), context); break;
         case '\0': p--; break;
         default: p--; break;
         }

@@ -44,6 +44,10 @@ TEST(PlayCommand, TemplatesExpandWithQuotedValues)
         {"backslash keeps a percent literal", "a\\%F", "f", 1, 8000, "a\\%F", 0},
         {"blanks and quotes", "p %F", "it's a \"b\".wav", 1, 8000, "p 'it'\\''s a \"b\".wav'", 0},
         {"shell syntax stays text", "p %F", "$(touch x);`y`|z", 1, 8000, "p '$(touch x);`y`|z'", 0},
+        {"inside the template's double quotes", "p \"%F\"", "$(x)`y`\"z\\", 1, 8000,
+         "p \"\\$(x)\\`y\\`\\\"z\\\\\"", 0},
+        {"inside the template's single quotes", "p '%F'", "it's", 1, 8000, "p 'it'\\''s'", 0},
+        {"after a closed quote", "p \"a\" %F", "b c", 1, 8000, "p \"a\" 'b c'", 0},
     };
     for (const ExpandCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +112,20 @@ TEST_F(PlayCommandRun, TheShellGetsEachValueAsOneArgument)
     EXPECT_EQ(axPlaySoundFile(file.c_str(), 2, 44100), 1);
     EXPECT_EQ(printed(), "[" + file + "]\n[-r]\n[44100]\n[44.10]\n[-c]\n[2]\n");
     EXPECT_NE(access((dir_ + "/touched").c_str(), F_OK), 0);
+}
+
+TEST_F(PlayCommandRun, QuotedPlaceholdersStillGiveOneLiteralArgument)
+{
+    const std::string file = "my 'odd' \"file\" $(touch " + dir_ + "/touched) `x` \\.wav";
+    for (const char *rest : {"\"%F\"", "'%F'", "\"pre %F post\""}) {
+        SCOPED_TRACE(rest);
+        ASSERT_EQ(axSetPlayCommand(templateWith(rest).c_str()), 1);
+        EXPECT_EQ(axPlaySoundFile(file.c_str(), 1, 8000), 1);
+        std::string expected = std::string(rest).find("pre") != std::string::npos ? "[pre " + file + " post]\n"
+                                                                                  : "[" + file + "]\n";
+        EXPECT_EQ(printed(), expected);
+        EXPECT_NE(access((dir_ + "/touched").c_str(), F_OK), 0);
+    }
 }
 
 TEST_F(PlayCommandRun, StereoNeedsATemplateThatPassesChannels)
