@@ -55,6 +55,7 @@ void freeDevices(void *)
         node = next;
     }
     g_devices = nullptr;
+    g_devices_built = false; // a later use builds the list again
 }
 
 DeviceNode *appendDevice(DeviceNode *tail, const char *driver_name, int index, const char *device_name)

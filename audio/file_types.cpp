@@ -84,6 +84,7 @@ void freeFileTypes(void *)
         node = next;
     }
     g_file_types = nullptr;
+    g_file_types_built = false; // a later search builds the list again
 }
 
 void buildFileTypes(AxPluginHostData *host_data)

@@ -84,13 +84,32 @@ TEST_F(FileTypesTest, TheListIsKeptUntilExit)
 {
     std::vector<Entry> before = walkFileTypes("input 1.3", AX_DEVICE_TYPE_FILE);
     EXPECT_EQ(walkFileTypes("input 1.3", AX_DEVICE_TYPE_FILE), before);
-    EXPECT_EXIT(
-        {
-            axCallExitCallbacks();
-            bool empty = axSearchPluginFileType(0, "input 1.3", 0, nullptr, nullptr, nullptr, nullptr) == 0;
-            std::exit(empty ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace {
+
+int countInputFileTypes()
+{
+    int count = 0;
+    while (axSearchPluginFileType(count, "input 1.3", AX_DEVICE_TYPE_FILE, nullptr, nullptr, nullptr, nullptr) == 1)
+        count++;
+    return count;
+}
+
+// Run in a child process: the exit routine releases every plug-in.
+void listTwiceAroundTheExitRoutine()
+{
+    int before = countInputFileTypes();
+    axCallExitCallbacks();
+    int after = countInputFileTypes();
+    std::exit(before > 0 && after == before ? 0 : 1);
+}
+
+TEST(FileTypeList, IsBuiltAgainWhenUsedAfterTheExitRoutineFreedIt)
+{
+    EXPECT_EXIT(listTwiceAroundTheExitRoutine(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
