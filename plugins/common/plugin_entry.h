@@ -33,3 +33,10 @@ constexpr AxPluginRec ioPluginHeader(const char *type, const char *id, uint32_t 
         .set_options = nullptr,
     };
 }
+
+// The three entry points that the loader looks up in a plug-in library,
+// serving the given I/O plug-in record.
+#define AX_DEFINE_IO_PLUGIN_ENTRY_POINTS(record)                                                  \
+    AX_PLUGIN_EXPORT AxPluginRec *axGetPluginRec(void) { return &(record).header; }               \
+    AX_PLUGIN_EXPORT int32_t axPluginSystemVersion(void) { return kPluginSystemVersion; }         \
+    AX_PLUGIN_EXPORT int32_t axPluginSupportedVersion(void) { return kPluginSupportedVersion; }

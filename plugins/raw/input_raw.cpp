@@ -146,6 +146,4 @@ AxIoPluginRec input_raw_rec = makeRecord();
 
 } // namespace
 
-AX_PLUGIN_EXPORT AxPluginRec *axGetPluginRec(void) { return &input_raw_rec.header; }
-AX_PLUGIN_EXPORT int32_t axPluginSystemVersion(void) { return kPluginSystemVersion; }
-AX_PLUGIN_EXPORT int32_t axPluginSupportedVersion(void) { return kPluginSupportedVersion; }
+AX_DEFINE_IO_PLUGIN_ENTRY_POINTS(input_raw_rec)

@@ -234,6 +234,4 @@ AxIoPluginRec output_sndfile_rec = makeRecord();
 
 } // namespace
 
-AX_PLUGIN_EXPORT AxPluginRec *axGetPluginRec(void) { return &output_sndfile_rec.header; }
-AX_PLUGIN_EXPORT int32_t axPluginSystemVersion(void) { return kPluginSystemVersion; }
-AX_PLUGIN_EXPORT int32_t axPluginSupportedVersion(void) { return kPluginSupportedVersion; }
+AX_DEFINE_IO_PLUGIN_ENTRY_POINTS(output_sndfile_rec)

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "audio/io_plugin.h"
+#include "plugins/common/plugin_entry.h"
 #include "audio/wav.h"
 #include "base/debug.h"
 #include "plugins/wav/wav_plugin_types.h"
@@ -205,6 +206,4 @@ AxIoPluginRec input_wav_rec = makeRecord();
 
 } // namespace
 
-AX_PLUGIN_EXPORT AxPluginRec *axGetPluginRec(void) { return &input_wav_rec.header; }
-AX_PLUGIN_EXPORT int32_t axPluginSystemVersion(void) { return AX_PLUGIN_HOST_VERSION; }
-AX_PLUGIN_EXPORT int32_t axPluginSupportedVersion(void) { return AX_PLUGIN_MIN_SYSTEM_VERSION; }
+AX_DEFINE_IO_PLUGIN_ENTRY_POINTS(input_wav_rec)

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "audio/io_plugin.h"
+#include "plugins/common/plugin_entry.h"
 #include "audio/riff.h"
 #include "audio/wav.h"
 #include "base/debug.h"
@@ -340,6 +341,4 @@ AxIoPluginRec output_wav_rec = makeRecord();
 
 } // namespace
 
-AX_PLUGIN_EXPORT AxPluginRec *axGetPluginRec(void) { return &output_wav_rec.header; }
-AX_PLUGIN_EXPORT int32_t axPluginSystemVersion(void) { return AX_PLUGIN_HOST_VERSION; }
-AX_PLUGIN_EXPORT int32_t axPluginSupportedVersion(void) { return AX_PLUGIN_MIN_SYSTEM_VERSION; }
+AX_DEFINE_IO_PLUGIN_ENTRY_POINTS(output_wav_rec)
