@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wave/config.h"
+#include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 #include "base/exit.h"
 #include "base/folders.h"

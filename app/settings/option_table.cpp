@@ -2,7 +2,7 @@
 // and of the setup file's lines. A row without flag is set only from the
 // setup file; a row without setup key is never saved.
 
-#include "app/wave/config.h"
+#include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 
 #define OV_CONFIG(field) static_cast<void *>(&ovConfig.field)

@@ -1,4 +1,4 @@
-#include "app/wave/config.h"
+#include "app/settings/config.h"
 
 #include <algorithm>
 #include <cstring>
