@@ -1,0 +1,312 @@
+// The radix-2 kernels. Stages are fused in pairs (two radix-2 stages done in
+// registers, the same butterflies as one stage after the other), the blocks
+// are the outer loop and the contiguous run of twiddles the inner one, and
+// the twiddles come from the shared double table instead of a recurrence.
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "dsp/fft_core.h"
+#include "dsp/fft_kernel.h"
+
+namespace axdsp {
+namespace {
+
+template <class T, int S> void bitReverse(T *re, T *im, int n)
+{
+    int j = 0;
+    for (int i = 0; i < n - 1; i++) {
+        if (i < j) {
+            std::swap(re[S * i], re[S * j]);
+            std::swap(im[S * i], im[S * j]);
+        }
+        int m = n >> 1;
+        j ^= m;
+        while (j < m) {
+            m >>= 1;
+            j ^= m;
+        }
+    }
+}
+
+// The first stage of an odd order: span 2, twiddle 1.
+template <class T, int S> void radix2First(T *__restrict re, T *__restrict im, int n)
+{
+    for (int i = 0; i < n; i += 2) {
+        T ar = re[S * i], ai = im[S * i], br = re[S * (i + 1)], bi = im[S * (i + 1)];
+        re[S * i] = ar + br, im[S * i] = ai + bi;
+        re[S * (i + 1)] = ar - br, im[S * (i + 1)] = ai - bi;
+    }
+}
+
+// Spans 2 and 4 together: no twiddle but -i.
+template <class T, int S> void radix4First(T *__restrict re, T *__restrict im, int n)
+{
+    for (int i = 0; i < n; i += 4) {
+        T a0r = re[S * i], a0i = im[S * i], a1r = re[S * (i + 1)], a1i = im[S * (i + 1)];
+        T a2r = re[S * (i + 2)], a2i = im[S * (i + 2)], a3r = re[S * (i + 3)], a3i = im[S * (i + 3)];
+        T b0r = a0r + a1r, b0i = a0i + a1i, b1r = a0r - a1r, b1i = a0i - a1i;
+        T b2r = a2r + a3r, b2i = a2i + a3i, b3r = a2r - a3r, b3i = a2i - a3i;
+        re[S * i] = b0r + b2r, im[S * i] = b0i + b2i;
+        re[S * (i + 2)] = b0r - b2r, im[S * (i + 2)] = b0i - b2i;
+        re[S * (i + 1)] = b1r + b3i, im[S * (i + 1)] = b1i - b3r;
+        re[S * (i + 3)] = b1r - b3i, im[S * (i + 3)] = b1i + b3r;
+    }
+}
+
+// Spans 2h and 4h together. u = e^(-i pi j / h) serves the first pair of
+// butterflies, w = e^(-i pi j / 2h) the second (and -i w for its odd half).
+template <class T, int S>
+void radix4Stage(T *__restrict re, T *__restrict im, int n, int h, const T *__restrict ur_tab,
+                 const T *__restrict ui_tab, const T *__restrict wr_tab, const T *__restrict wi_tab)
+{
+    for (int b = 0; b < n; b += 4 * h) {
+        T *r0 = re + S * b, *i0 = im + S * b;
+        T *r1 = r0 + S * h, *i1 = i0 + S * h;
+        T *r2 = r1 + S * h, *i2 = i1 + S * h;
+        T *r3 = r2 + S * h, *i3 = i2 + S * h;
+        for (int j = 0; j < h; j++) {
+            T ur = ur_tab[j], ui = ui_tab[j], wr = wr_tab[j], wi = wi_tab[j];
+            T a0r = r0[S * j], a0i = i0[S * j], a1r = r1[S * j], a1i = i1[S * j];
+            T a2r = r2[S * j], a2i = i2[S * j], a3r = r3[S * j], a3i = i3[S * j];
+            T t1r = a1r * ur - a1i * ui, t1i = a1r * ui + a1i * ur;
+            T t3r = a3r * ur - a3i * ui, t3i = a3r * ui + a3i * ur;
+            T b0r = a0r + t1r, b0i = a0i + t1i, b1r = a0r - t1r, b1i = a0i - t1i;
+            T b2r = a2r + t3r, b2i = a2i + t3i, b3r = a2r - t3r, b3i = a2i - t3i;
+            T vr = b2r * wr - b2i * wi, vi = b2r * wi + b2i * wr;
+            T pr = b3r * wr - b3i * wi, pi = b3r * wi + b3i * wr;
+            r0[S * j] = b0r + vr, i0[S * j] = b0i + vi;
+            r2[S * j] = b0r - vr, i2[S * j] = b0i - vi;
+            r1[S * j] = b1r + pi, i1[S * j] = b1i - pr;
+            r3[S * j] = b1r - pi, i3[S * j] = b1i + pr;
+        }
+    }
+}
+
+// Twiddles e^(-i pi j / h), j < h, of a level beyond the shared table.
+template <class T> void directTwiddles(int h, std::vector<T> &re, std::vector<T> &im)
+{
+    re.resize(h), im.resize(h);
+    for (int j = 0; j < h; j++) {
+        double a = M_PI * (double)j / (double)h;
+        re[j] = (T)std::cos(a), im[j] = (T)-std::sin(a);
+    }
+}
+
+}  // namespace
+
+template <class T, int S> void forwardKernel(T *re, T *im, int order)
+{
+    int n = 1 << order;
+    if (n < 2) return;
+    bitReverse<T, S>(re, im, n);
+    int h;
+    if (order & 1) {
+        radix2First<T, S>(re, im, n);
+        h = 2;
+    } else {
+        radix4First<T, S>(re, im, n);
+        h = 4;
+    }
+    const Twiddles *table = twiddleTable(order);
+    const T *tre = tableRe<T>(table), *tim = tableIm<T>(table);
+    std::vector<T> ur, ui, wr, wi;
+    for (; h < n; h *= 4) {
+        if (4 * h <= table->size) {
+            radix4Stage<T, S>(re, im, n, h, tre + h, tim + h, tre + 2 * h, tim + 2 * h);
+        } else {
+            directTwiddles<T>(h, ur, ui);
+            directTwiddles<T>(2 * h, wr, wi);
+            radix4Stage<T, S>(re, im, n, h, ur.data(), ui.data(), wr.data(), wi.data());
+        }
+    }
+}
+
+template <class T, int S> void complexKernel(T *re, T *im, int order, int inverse)
+{
+    if (!inverse) {
+        forwardKernel<T, S>(re, im, order);
+        return;
+    }
+    forwardKernel<T, S>(im, re, order);
+    int n = 1 << order;
+    T scale = (T)(1.0 / (double)n);
+    for (int k = 0; k < n; k++) re[S * k] *= scale, im[S * k] *= scale;
+}
+
+template <class T> void realKernel(T *data, int order, int inverse)
+{
+    int n = 1 << order;
+    if (n < 2) return;
+    int half = n / 2;
+    T h = inverse ? (T)0.5 : (T)-0.5;
+    if (!inverse) complexKernel<T, 2>(data, data + 1, order - 1, 0);
+    // w_k = e^(-2 pi i k / n), conjugated for the inverse: entry half + k.
+    const Twiddles *table = order <= kTableOrder ? twiddleTable(order) : nullptr;
+    std::vector<T> dre, dim;
+    const T *tre, *tim;
+    if (table != nullptr) {
+        tre = tableRe<T>(table) + half, tim = tableIm<T>(table) + half;
+    } else {
+        directTwiddles<T>(half, dre, dim);
+        tre = dre.data(), tim = dim.data();
+    }
+    T sign = inverse ? (T)-1 : (T)1;
+    for (int k = 1; k < n / 4; k++) {
+        T wr = tre[k], wi = sign * tim[k];
+        T a = data[2 * k], b = data[2 * k + 1], c = data[n - 2 * k], e = data[n - 2 * k + 1];
+        T p = (a + c) / 2, q = (b - e) / 2, r = -h * (b + e), s = h * (a - c);
+        data[2 * k] = p + wr * r - wi * s;
+        data[2 * k + 1] = q + wr * s + wi * r;
+        data[n - 2 * k] = p - wr * r + wi * s;
+        data[n - 2 * k + 1] = -q + wr * s + wi * r;
+    }
+    if (n >= 4) data[half + 1] = -data[half + 1];
+    T a = data[0], b = data[1];
+    if (!inverse) {
+        data[0] = a + b, data[1] = a - b;
+    } else {
+        data[0] = (a + b) / 2, data[1] = (a - b) / 2;
+        complexKernel<T, 2>(data, data + 1, order - 1, 1);
+    }
+}
+
+template void forwardKernel<double, 1>(double *, double *, int);
+template void forwardKernel<float, 1>(float *, float *, int);
+template void complexKernel<double, 1>(double *, double *, int, int);
+template void complexKernel<float, 1>(float *, float *, int, int);
+template void complexKernel<double, 2>(double *, double *, int, int);
+template void complexKernel<float, 2>(float *, float *, int, int);
+template void realKernel<double>(double *, int, int);
+template void realKernel<float>(float *, int, int);
+
+}  // namespace axdsp
+
+using namespace axdsp;
+
+namespace {
+
+bool goodSize(int order, int n) { return order >= 0 && order <= kMaxOrder && n == (1 << order); }
+
+template <class T> int packReal(const T *re, const T *im, T *out, int n)
+{
+    if (re == nullptr || out == nullptr || n <= 0) return 0;
+    out[0] = re[0];
+    if (n % 2 == 0) {
+        T nyquist = re[n / 2];
+        for (int k = n / 2 - 1; k >= 1; k--) {
+            T r = re[k], i = im != nullptr ? im[k] : T(0);
+            out[2 * k] = r, out[2 * k + 1] = i;
+        }
+        if (n >= 2) out[1] = nyquist;
+    } else {
+        for (int k = (n - 1) / 2; k >= 1; k--) {
+            T r = re[k], i = im != nullptr ? im[k] : T(0);
+            out[2 * k - 1] = r, out[2 * k] = i;
+        }
+    }
+    return 1;
+}
+
+template <class T> int unpackReal(const T *packed, T *re, T *im, int n)
+{
+    if (packed == nullptr || re == nullptr || n <= 0) return 0;
+    T nyquist = n % 2 == 0 && n >= 2 ? packed[1] : T(0);
+    re[0] = packed[0];
+    if (im != nullptr) im[0] = 0;
+    if (n % 2 == 0) {
+        for (int k = 1; k < n / 2; k++) {
+            T r = packed[2 * k], i = packed[2 * k + 1];
+            re[k] = r;
+            if (im != nullptr) im[k] = i;
+        }
+        if (n >= 2) {
+            re[n / 2] = nyquist;
+            if (im != nullptr) im[n / 2] = 0;
+        }
+    } else {
+        for (int k = 1; k <= (n - 1) / 2; k++) {
+            T r = packed[2 * k - 1], i = packed[2 * k];
+            re[k] = r;
+            if (im != nullptr) im[k] = i;
+        }
+    }
+    for (int k = 1; k < (n + 1) / 2; k++) {
+        re[n - k] = re[k];
+        if (im != nullptr) im[n - k] = -im[k];
+    }
+    return 1;
+}
+
+template <class T> int multiplyPacked(T *a, const T *b, int n)
+{
+    if (a == nullptr || b == nullptr || n <= 0) return 0;
+    a[0] *= b[0];
+    int k = 1;
+    if (n % 2 == 0) {
+        if (n >= 2) a[1] *= b[1];
+        k = 2;
+    }
+    for (; k + 1 < n; k += 2) {
+        T ar = a[k], ai = a[k + 1], br = b[k], bi = b[k + 1];
+        a[k] = ar * br - ai * bi;
+        a[k + 1] = ar * bi + ai * br;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int axFFTCore(double *re, double *im, int order, int n, int inverse)
+{
+    if (!goodSize(order, n) || re == nullptr || im == nullptr) return 0;
+    complexKernel<double, 1>(re, im, order, inverse);
+    return 1;
+}
+
+int axFFTCoreF(float *re, float *im, int order, int n, int inverse)
+{
+    if (!goodSize(order, n) || re == nullptr || im == nullptr) return 0;
+    complexKernel<float, 1>(re, im, order, inverse);
+    return 1;
+}
+
+int axHalfFFTCore(double *data, int order, int n, int inverse)
+{
+    if (!goodSize(order, n) || data == nullptr) return 0;
+    complexKernel<double, 2>(data, data + 1, order, inverse);
+    return 1;
+}
+
+int axHalfFFTCoreF(float *data, int order, int n, int inverse)
+{
+    if (!goodSize(order, n) || data == nullptr) return 0;
+    complexKernel<float, 2>(data, data + 1, order, inverse);
+    return 1;
+}
+
+int axRealFFTCore(double *data, int order, int n, int inverse)
+{
+    if (!goodSize(order, n) || data == nullptr) return 0;
+    realKernel<double>(data, order, inverse);
+    return 1;
+}
+
+int axRealFFTCoreF(float *data, int order, int n, int inverse)
+{
+    if (!goodSize(order, n) || data == nullptr) return 0;
+    realKernel<float>(data, order, inverse);
+    return 1;
+}
+
+int axPackRealFFT(const double *re, const double *im, double *out, int n) { return packReal(re, im, out, n); }
+int axPackRealFFTF(const float *re, const float *im, float *out, int n) { return packReal(re, im, out, n); }
+int axPackRealFFTInPlace(double *data, const double *im, int n) { return packReal(data, im, data, n); }
+int axPackRealFFTInPlaceF(float *data, const float *im, int n) { return packReal(data, im, data, n); }
+int axUnpackRealFFT(const double *packed, double *re, double *im, int n) { return unpackReal(packed, re, im, n); }
+int axUnpackRealFFTF(const float *packed, float *re, float *im, int n) { return unpackReal(packed, re, im, n); }
+int axUnpackRealFFTInPlace(double *data, double *im, int n) { return unpackReal(data, data, im, n); }
+int axUnpackRealFFTInPlaceF(float *data, float *im, int n) { return unpackReal(data, data, im, n); }
+int axMultiplyPackedSpectrum(double *a, const double *b, int n) { return multiplyPacked(a, b, n); }
+int axMultiplyPackedSpectrumF(float *a, const float *b, int n) { return multiplyPacked(a, b, n); }

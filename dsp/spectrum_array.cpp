@@ -1,0 +1,131 @@
+// Conversions of one packed spectrum into power, amplitude or phase and back.
+
+#include <cmath>
+
+#include "dsp/spectrum.h"
+
+namespace {
+
+template <class T> T powerOf(T squared, T amplitude_of_real, T power, bool real_bin)
+{
+    if (power == T(1)) return squared;
+    if (power == T(0.5)) return real_bin ? amplitude_of_real : std::sqrt(squared);
+    return std::pow(squared, power);
+}
+
+// Bin k's (re, im) in the packed layout of n values; DC and the Nyquist of
+// an even n are real.
+template <class T> void packedBin(const T *data, int n, int k, T *re, T *im)
+{
+    if (k == 0) {
+        *re = data[0], *im = 0;
+    } else if (n % 2 == 0 && k == n / 2) {
+        *re = data[1], *im = 0;
+    } else if (n % 2 == 0) {
+        *re = data[2 * k], *im = data[2 * k + 1];
+    } else {
+        *re = data[2 * k - 1], *im = data[2 * k];
+    }
+}
+
+template <class T> T binPower(T re, T im, T power, bool real_bin)
+{
+    return powerOf(re * re + im * im, std::fabs(re), power, real_bin);
+}
+
+template <class T> int toPower(T *data, int n, T power)
+{
+    if (data == nullptr || n <= 0) return 0;
+    T re, im;
+    T nyquist = 0;
+    if (n % 2 == 0 && n >= 2) {
+        packedBin(data, n, n / 2, &re, &im);
+        nyquist = binPower(re, im, power, true);
+    }
+    packedBin(data, n, 0, &re, &im);
+    T dc = binPower(re, im, power, true);
+    // Bin k reads at 2k-1 or 2k, at or after k: ascending order is in place.
+    for (int k = 1; k < (n + 1) / 2; k++) {
+        packedBin(data, n, k, &re, &im);
+        data[k] = binPower(re, im, power, false);
+    }
+    data[0] = dc;
+    if (n % 2 == 0 && n >= 2) data[n / 2] = nyquist;
+    for (int k = 1; k < (n + 1) / 2; k++) data[n - k] = data[k];
+    return 1;
+}
+
+template <class T> int toHalfPower(const T *data, T *out, int n, T power)
+{
+    if (data == nullptr || out == nullptr || n <= 0) return 0;
+    T re, im;
+    for (int k = 0; k <= n / 2; k++) {
+        packedBin(data, n, k, &re, &im);
+        out[k] = binPower(re, im, power, k == 0 || (n % 2 == 0 && k == n / 2));
+    }
+    return 1;
+}
+
+template <class T> T realAngle(T x) { return x != 0 ? std::atan2(T(0), x) : T(0); }
+
+template <class T> int toAngle(T *data, int n)
+{
+    if (data == nullptr || n <= 0) return 0;
+    T re, im;
+    T nyquist = 0;
+    if (n % 2 == 0 && n >= 2) nyquist = realAngle(data[1]);
+    T dc = realAngle(data[0]);
+    for (int k = 1; k < (n + 1) / 2; k++) {
+        packedBin(data, n, k, &re, &im);
+        data[k] = re == 0 && im == 0 ? T(0) : std::atan2(im, re);
+    }
+    data[0] = dc;
+    if (n % 2 == 0 && n >= 2) data[n / 2] = nyquist;
+    for (int k = 1; k < (n + 1) / 2; k++) data[n - k] = -data[k];
+    return 1;
+}
+
+template <class T> T amplitudeOf(T value, T power)
+{
+    if (power == T(1)) return std::sqrt(value);
+    if (power == T(0.5)) return value;
+    return std::pow(value, T(1) / (T(2) * power));
+}
+
+template <class T> int fromPower(T *data, int n, T power)
+{
+    if (data == nullptr || n <= 0) return 0;
+    T nyquist = n % 2 == 0 && n >= 2 ? amplitudeOf(data[n / 2], power) : T(0);
+    // Bin k goes to 2k or 2k-1, at or after k: descending order is in place.
+    if (n % 2 == 0) {
+        for (int k = n / 2 - 1; k >= 1; k--) {
+            T a = amplitudeOf(data[k], power);
+            data[2 * k] = a, data[2 * k + 1] = 0;
+        }
+        if (n >= 2) data[1] = nyquist;
+    } else {
+        for (int k = (n - 1) / 2; k >= 1; k--) {
+            T a = amplitudeOf(data[k], power);
+            data[2 * k - 1] = a, data[2 * k] = 0;
+        }
+    }
+    data[0] = amplitudeOf(data[0], power);
+    return 1;
+}
+
+}  // namespace
+
+int axRealFFTToPower(double *data, int n, double power) { return toPower(data, n, power); }
+int axRealFFTToPowerF(float *data, int n, float power) { return toPower(data, n, power); }
+int axRealFFTToHalfPower(const double *data, double *out, int n, double power)
+{
+    return toHalfPower(data, out, n, power);
+}
+int axRealFFTToHalfPowerF(const float *data, float *out, int n, float power)
+{
+    return toHalfPower(data, out, n, power);
+}
+int axRealFFTToAngle(double *data, int n) { return toAngle(data, n); }
+int axRealFFTToAngleF(float *data, int n) { return toAngle(data, n); }
+int axPowerToRealFFT(double *data, int n, double power) { return fromPower(data, n, power); }
+int axPowerToRealFFTF(float *data, int n, float power) { return fromPower(data, n, power); }
