@@ -102,7 +102,7 @@ int axCepToMpc(double *data, int n)
 
 int dvceptompc(DVector *x)
 {
-    if (x == nullptr || x->data == nullptr) return 0;
+    if (x == nullptr || (x->data == nullptr && x->length > 0)) return 0;
     dvsync(x);
     axCepToMpc(x->data, x->length);
     dvunlockcore(x, 1);
@@ -178,7 +178,7 @@ int axCepstrum(double *data, double *power_out, int n)
 
 int dvceps(DVector *x)
 {
-    if (x == nullptr || x->data == nullptr) return 0;
+    if (x == nullptr || (x->data == nullptr && x->length > 0)) return 0;
     dvsync(x);
     int result = x->length > 0 ? axCepstrum(x->data, nullptr, x->length) : 1;
     dvunlockcore(x, 1);
@@ -208,7 +208,7 @@ int axCplxSpecToCepstrum(double *re, double *im, int n)
 
 int dvspectoceps(DVector *x)
 {
-    if (x == nullptr || x->data == nullptr) return 0;
+    if (x == nullptr || (x->data == nullptr && x->length > 0)) return 0;
     dvabs(x);
     dvlog(x);
     if (dvialloc(x) == nullptr) return 0;
@@ -238,7 +238,7 @@ int axCepToSpec(const double *cep, double *re, double *im, int n)
 
 int dvceptocplxspec(DVector *x)
 {
-    if (x == nullptr || x->data == nullptr) return 0;
+    if (x == nullptr || (x->data == nullptr && x->length > 0)) return 0;
     dvsync(x);
     if (x->imag == nullptr) {
         if (dvialloc(x) == nullptr) return 0;
@@ -272,7 +272,7 @@ int axLifter(double *data, int n, int lifter)
 
 int dvlifter(DVector *x, int n, int lifter)
 {
-    if (x == nullptr || x->data == nullptr) return 0;
+    if (x == nullptr || (x->data == nullptr && x->length > 0)) return 0;
     dvsync(x);
     lifterPart(x->data, x->length, n, lifter);
     lifterPart(x->imag, x->length, n, lifter);

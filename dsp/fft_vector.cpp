@@ -88,7 +88,7 @@ template <class V> int inPlace(V *x, int inverse)
 {
     using K = Kind<V>;
     using T = typename K::T;
-    if (x == nullptr || x->data == nullptr) return 0;
+    if (x == nullptr || (x->data == nullptr && x->length > 0)) return 0;
     K::sync(x);
     if (x->imag == nullptr) {
         if (K::ialloc(x) == nullptr) return 0;
