@@ -67,6 +67,25 @@ int firstFreeSlot(const OvLabelsRec *labels)
     return -1;
 }
 
+// New times of a slot in use. A free slot, or a time that would free the
+// slot, is refused: the counts would no longer match the slots. An end time
+// that turns one kind into the other moves the label between the counts.
+bool setTimes(OvLabelsRec *labels, int index, double time, double end_time)
+{
+    if (index < 0 || index >= labels->num_buffer || !(time >= 0.0) || std::isnan(end_time)) return false;
+    OvLabelRec &slot = labels->label[index];
+    if (!inUse(slot)) return false;
+    const bool was_region = isRegion(slot);
+    const bool region = end_time >= 0.0;
+    if (was_region != region) {
+        labels->num_region_label += region ? 1 : -1;
+        markChanged(labels, was_region);
+    }
+    slot.time = time;
+    slot.end_time = region ? end_time : -1.0;
+    return true;
+}
+
 void setFileName(char **slot, int *changed, const char *name)
 {
     if (name == nullptr || name[0] == '\0') return;
@@ -122,11 +141,9 @@ OvLabelsRec *xovNewLabels(const OvWaveStateRec *state)
                           .region_label_changed = 0,
                           .label_saved = 0,
                           .region_label_saved = 0};
+    // Versions free their stores through the wave record, connected to
+    // ovFreeLabels when the engine library is loaded (ovInitLabelFiles).
     ovGrowLabels(labels);
-    // Versions free their stores through the wave record; the first store
-    // made installs the way (a thread-safe one-time initialisation).
-    static const bool free_installed = (ovSetLabelsFreeFunc(ovFreeLabels), true);
-    (void)free_installed;
     return labels;
 }
 
@@ -170,24 +187,24 @@ double ovGetLabelEndTime(OvWaveRec *wave, int index)
 void ovSetNormalLabelTime(OvWaveRec *wave, int index, double seconds)
 {
     OvLabelsRec *labels = storeOf(wave);
-    if (labels == nullptr) return;
-    labels->label[index].time = seconds;
+    if (labels == nullptr || index < 0 || index >= labels->num_buffer) return;
+    if (!setTimes(labels, index, seconds, labels->label[index].end_time)) return;
     labels->label_changed = 1;
 }
 
 void ovSetRegionLabelTime(OvWaveRec *wave, int index, double seconds)
 {
     OvLabelsRec *labels = storeOf(wave);
-    if (labels == nullptr) return;
-    labels->label[index].time = seconds;
+    if (labels == nullptr || index < 0 || index >= labels->num_buffer) return;
+    if (!setTimes(labels, index, seconds, labels->label[index].end_time)) return;
     labels->region_label_changed = 1;
 }
 
 void ovSetRegionLabelEndTime(OvWaveRec *wave, int index, double seconds)
 {
     OvLabelsRec *labels = storeOf(wave);
-    if (labels == nullptr) return;
-    labels->label[index].end_time = seconds;
+    if (labels == nullptr || index < 0 || index >= labels->num_buffer) return;
+    if (!setTimes(labels, index, labels->label[index].time, seconds)) return;
     labels->region_label_changed = 1;
 }
 
@@ -195,8 +212,7 @@ int ovSetLabelTimes(OvWaveRec *wave, int index, double time, double end_time)
 {
     OvLabelsRec *labels = storeOf(wave);
     if (labels == nullptr || index < 0 || index >= labels->num_label) return 0;
-    labels->label[index].time = time;
-    labels->label[index].end_time = end_time;
+    if (!setTimes(labels, index, time, end_time)) return 0;
     markChanged(labels, end_time >= 0.0);
     return 1;
 }
@@ -268,10 +284,9 @@ int ovChangeChannelLabel(OvWaveRec *wave, int index, int channel, const char *da
 {
     OvLabelsRec *labels = storeOf(wave);
     if (labels == nullptr || index < 0 || index >= labels->num_label) return -1;
+    if (!setTimes(labels, index, time, end_time)) return -1;
     OvLabelRec *slot = &labels->label[index];
-    slot->time = time;
     slot->channel = channel;
-    slot->end_time = end_time;
     copyText(slot->data, data);
     copyText(slot->string, string);
     markChanged(labels, end_time >= 0.0);

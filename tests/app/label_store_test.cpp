@@ -223,6 +223,31 @@ TEST_F(LabelStoreTest, DefaultFormatsOutsideTheirTablesFallBackToSeconds)
     EXPECT_EQ(ovGetRegionLabelFormat(second->labels), OV_LABEL_FORMAT_POINT_WITH_DATA);
 }
 
+TEST_F(LabelStoreTest, TimeChangesKeepTheCountsTrue)
+{
+    OvWaveRec *wave = newWave();
+    ovAddLabel(wave, "n", 1.0, -1.0);
+    ovAddLabel(wave, "r", 2.0, 3.0);
+    ovAddLabel(wave, "gone", 4.0, -1.0);
+    ovRemoveLabel(wave->labels, 0);
+    // A free slot below num_label stays free.
+    EXPECT_EQ(ovChangeLabel(wave, 0, "x", "y", 5.0, -1.0), -1);
+    EXPECT_EQ(ovSetLabelTimes(wave, 0, 5.0, 6.0), 0);
+    ovSetNormalLabelTime(wave, 0, 5.0);
+    EXPECT_EQ(ovIsLabelIndexValid(wave, 0), 0);
+    // A negative time would free the slot behind the counts' back.
+    EXPECT_EQ(ovSetLabelTimes(wave, 1, -1.0, 3.0), 0);
+    ovSetRegionLabelTime(wave, 1, -2.0);
+    EXPECT_EQ(ovGetLabelTime(wave, 1), 2.0);
+    // A change of kind moves the label between the counts.
+    EXPECT_EQ(ovSetLabelTimes(wave, 1, 2.0, -1.0), 1);
+    EXPECT_EQ(ovGetNumRegionLabel(wave), 0);
+    EXPECT_EQ(ovGetNumNormalLabel(wave), 2);
+    ovSetRegionLabelEndTime(wave, 1, 2.5);
+    EXPECT_EQ(ovGetNumRegionLabel(wave), 1);
+    EXPECT_EQ(ovGetNumLabel(wave), 2);
+}
+
 struct FileNameCase {
     const char *name;
     const char *source;
