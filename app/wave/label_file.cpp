@@ -586,6 +586,7 @@ bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
                    OvLabelFileStatus *status)
 {
     int line_number = 0;
+    errno = 0;
     if (layout.format == OV_LABEL_FORMAT_ESPS && !skipEspsHeader(stream, &line_number)) {
         if (ferror(stream) == 0) {
             setStatus(status, 0, 0, "%s: no \"#\" line ends the ESPS header", filename);
@@ -606,7 +607,8 @@ bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
         list.push_back(std::move(label));
     }
     if (ferror(stream) != 0) {
-        setStatus(status, 0, EIO, "%s: %s", filename, strerror(EIO));
+        const int error = errno != 0 ? errno : EIO;
+        setStatus(status, 0, error, "%s: %s", filename, strerror(error));
         return false;
     }
     return true;

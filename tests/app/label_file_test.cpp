@@ -455,6 +455,8 @@ TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
     OvLabelFileStatus status;
     EXPECT_EQ(ovReadLabelEx(wave, input("missing.txt").c_str(), 0, 0, &status), 0);
     EXPECT_EQ(status.error_number, ENOENT);
+    EXPECT_EQ(ovReadLabelEx(wave, home.path().c_str(), 0, 0, &status), 0);
+    EXPECT_EQ(status.error_number, EISDIR) << status.message;
     EXPECT_EQ(wave->labels, nullptr);
 }
 
