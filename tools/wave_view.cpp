@@ -2,17 +2,24 @@
 // it whole for display (which makes its peak file and finds its amplitude
 // range) and prints the wave information, the amplitude range and the
 // minimum and maximum of each channel in each column of a view of the
-// given width: the first waveform view, without a window.
+// given width: the first waveform view, without a window. The labels that
+// come with the file (its default label files, or the "-label" file) are
+// listed after the view.
 
 #include <getopt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/wave/amplitude_range.h"
+#include "app/settings/config.h"
 #include "app/wave/engine_state.h"
+#include "app/wave/label_file.h"
+#include "app/wave/label_store.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/temp_file.h"
@@ -20,6 +27,7 @@
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
 #include "base/exit.h"
+#include "base/memory.h"
 #include "tools/sound_open.h"
 
 namespace {
@@ -36,6 +44,10 @@ void printUsage(FILE *stream)
                     "  -b CODE    sample code of such a file: 8, 16, 24, 32, 33 (float), 64 (double)\n"
                     "  -c COUNT   number of channels of such a file\n"
                     "  -r RATE    sampling rate of such a file in Hz\n"
+                    "  -label FILE  label file to read instead of the default label files\n"
+                    "  -reg       the \"-label\" file holds region labels\n"
+                    "  -lf INDEX  default label format (0-12)\n"
+                    "  -rf INDEX  default region label format (0-11)\n"
                     "  -h         this help\n",
                     kDefaultWidth);
 }
@@ -47,6 +59,17 @@ std::string pluginShortName(const char *name)
     if (slash != std::string::npos) text.erase(0, slash + 1);
     if (text.size() > 3 && text.compare(text.size() - 3, 3, ".so") == 0) text.resize(text.size() - 3);
     return text;
+}
+
+// A label format index: a whole number from 0 (the label code checks its
+// range).
+bool parseIndexOption(const char *text, int *value)
+{
+    char *end = nullptr;
+    const long number = strtol(text, &end, 10);
+    if (end == text || *end != '\0' || number < 0 || number > 1000) return false;
+    *value = (int)number;
+    return true;
 }
 
 void printWaveInfo(const char *path, const OvWaveRec *wave)
@@ -91,6 +114,30 @@ void printColumns(OvWaveRec *wave, int width)
     }
 }
 
+void printLabels(OvWaveRec *wave)
+{
+    printf("Labels: %d normal, %d region\n", ovGetNumNormalLabel(wave), ovGetNumRegionLabel(wave));
+    if (wave->labels == nullptr) return;
+    ovSortLabel(wave->labels, nullptr);
+    for (int i = 0; i < ovGetNumLabel(wave); i++) {
+        const OvLabelRec &label = wave->labels->label[i];
+        char time[OV_LABEL_TIME_STRING_SIZE], end[OV_LABEL_TIME_STRING_SIZE] = "-";
+        ovLabelTimeToString(OV_LABEL_FORMAT_SEC, time, label.time);
+        if (label.end_time >= 0.0) ovLabelTimeToString(OV_LABEL_FORMAT_SEC, end, label.end_time);
+        printf("Label\t%s\t%s\t%d\t%s\t%s\n", time, end, label.channel + 1, label.string, label.data);
+    }
+}
+
+// The "-label" file replaces what the default label files gave.
+bool readOptionLabel(OvWaveRec *wave)
+{
+    if (ovLabelFile[0] == '\0') return true;
+    OvLabelFileStatus status;
+    if (ovReadLabelEx(wave, ovLabelFile, -1, ovRegionLabelFlag, &status) == 1) return true;
+    fprintf(stderr, "orvane-view: %s\n", status.message);
+    return false;
+}
+
 int viewFile(const char *path, const SoundFileRequest &request, int width)
 {
     OvWaveStateRec *state = &ovWaveState;
@@ -106,7 +153,7 @@ int viewFile(const char *path, const SoundFileRequest &request, int width)
         return 1;
     }
     printWaveInfo(path, wave);
-    int status = 0;
+    int status = readOptionLabel(wave) ? 0 : 1;
     if (ovReadWholeThinWave(wave) < 0) {
         fprintf(stderr, "orvane-view: %s: the samples could not be read\n", path);
         status = 1;
@@ -117,6 +164,7 @@ int viewFile(const char *path, const SoundFileRequest &request, int width)
             printf("Amplitude: unknown\n");
         printColumns(wave, width);
     }
+    printLabels(wave);
     ovFreeWave(wave, 1);
     return status;
 }
@@ -127,8 +175,15 @@ int main(int argc, char **argv)
 {
     SoundFileRequest request;
     int width = kDefaultWidth;
+    ovInitWaveStateRec(&ovWaveState);
+    // The label options take the editor's own spellings.
+    const struct option long_options[] = {{"label", required_argument, nullptr, 'L'},
+                                          {"reg", no_argument, nullptr, 'R'},
+                                          {"lf", required_argument, nullptr, 'F'},
+                                          {"rf", required_argument, nullptr, 'G'},
+                                          {nullptr, 0, nullptr, 0}};
     int option;
-    while ((option = getopt(argc, argv, "w:t:b:c:r:h")) != -1) {
+    while ((option = getopt_long_only(argc, argv, "w:t:b:c:r:h", long_options, nullptr)) != -1) {
         bool ok = true;
         switch (option) {
         case 'w': ok = parseCountOption(optarg, &width) && width <= kMaxWidth; break;
@@ -136,11 +191,22 @@ int main(int argc, char **argv)
         case 'b': ok = parseCountOption(optarg, &request.samp_bit); break;
         case 'c': ok = parseCountOption(optarg, &request.num_channel); break;
         case 'r': ok = parseRateOption(optarg, &request.samp_rate); break;
+        case 'L':
+            ok = strlen(optarg) < sizeof ovLabelFile;
+            if (ok) axStrCopy(ovLabelFile, sizeof ovLabelFile, optarg);
+            break;
+        case 'R': ovRegionLabelFlag = 1; break;
+        case 'F': ok = parseIndexOption(optarg, &ovWaveState.label_format); break;
+        case 'G': ok = parseIndexOption(optarg, &ovWaveState.region_label_format); break;
         case 'h': printUsage(stdout); return 0;
         default: printUsage(stderr); return 2;
         }
         if (!ok) {
-            fprintf(stderr, "orvane-view: bad value for -%c: %s\n", option, optarg);
+            const char *name = option == 'L' ? "label" : option == 'F' ? "lf" : option == 'G' ? "rf" : nullptr;
+            if (name != nullptr)
+                fprintf(stderr, "orvane-view: bad value for -%s: %s\n", name, optarg);
+            else
+                fprintf(stderr, "orvane-view: bad value for -%c: %s\n", option, optarg);
             return 2;
         }
     }
@@ -148,7 +214,6 @@ int main(int argc, char **argv)
         printUsage(stderr);
         return 2;
     }
-    ovInitWaveStateRec(&ovWaveState);
     const int status = viewFile(argv[optind], request, width);
     axCleanupPlugins();
     axCallExitCallbacks();

@@ -87,3 +87,33 @@ TEST_F(WaveViewToolTest, ReportsFilesItCannotOpenAndBadArguments)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WaveViewToolTest, ListsTheDefaultLabelFileOrTheLabelOption)
+{
+    const std::string sound = input("song.wav");
+    writeValues(sound, fileBytes(appFixture("open_stereo.wav")));
+    writeText(input("song.txt"), "1:0.010000 first \"\"\n0.020000 second d\n");
+    writeText(input("other.lab"), "0.000000 0.025000 whole take\n");
+    const std::string report = input("view.txt");
+
+    ASSERT_EQ(runView({"-w", "2", sound}, report), 0);
+    std::vector<unsigned char> bytes = fileBytes(report);
+    std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("Labels: 2 normal, 0 region\nLabel\t0.010000\t-\t1\tfirst\t\n"
+                        "Label\t0.020000\t-\t0\tsecond\td\n"),
+              std::string::npos)
+        << text;
+
+    ASSERT_EQ(runView({"-w", "2", "-label", input("other.lab"), "-reg", sound}, report), 0);
+    bytes = fileBytes(report);
+    text.assign(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("Labels: 2 normal, 1 region\nLabel\t0.000000\t0.025000\t0\twhole\ttake\n"), std::string::npos)
+        << text;
+
+    EXPECT_EQ(runView({"-label", input("missing.lab"), sound}, report), 1);
+    EXPECT_EQ(runView({"-lf", "x", sound}, report), 2);
+}
+
+} // namespace

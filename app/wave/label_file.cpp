@@ -1,0 +1,750 @@
+// Label files in thirteen formats. A file is read whole into a list before
+// the store changes, so a bad file leaves the labels as they were; a file is
+// written through a new file beside the target that replaces it only when
+// every byte reached the disk.
+
+#include "app/wave/label_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/wave/engine_state.h"
+#include "app/wave/label_store.h"
+#include "app/wave/open_wave.h"
+#include "app/wave/wave_rec.h"
+#include "base/debug.h"
+#include "base/file.h"
+#include "base/kanji/kanji.h"
+#include "base/memory.h"
+#include "base/text_line.h"
+#include "base/trail_scan.h"
+
+const char *const ovLabelFormatNames[OV_NUM_LABEL_FORMATS + 1] = {
+    "Seconds",
+    "Milli Seconds",
+    "Points",
+    "Separated Seconds (hh:mm:ss.ssss)",
+    "Floored Separated Seconds (hh:mm:ss)",
+    "Indexed Separated Seconds",
+    "Seconds with Data",
+    "Milli Seconds with Data",
+    "Points with Data",
+    "Separated Seconds (hh:mm:ss.ssss) with Data",
+    "Floored Separated Seconds (hh:mm:ss) with Data",
+    "Indexed Separated Seconds with Data",
+    "ESPS",
+    nullptr,
+};
+const char *const ovLabelFormatFilters[OV_NUM_LABEL_FORMATS + 1] = {"*", "*", "*", "*", "*", "*", "*",
+                                                                    "*", "*", "*", "*", "*", "*", nullptr};
+const char *const ovRegionLabelFormatNames[OV_NUM_REGION_LABEL_FORMATS + 1] = {
+    "Seconds",
+    "Milli Seconds",
+    "Points",
+    "Separated Seconds (hh:mm:ss.ssss)",
+    "Floored Separated Seconds (hh:mm:ss)",
+    "Indexed Separated Seconds",
+    "Seconds with Data",
+    "Milli Seconds with Data",
+    "Points with Data",
+    "Separated Seconds (hh:mm:ss.ssss) with Data",
+    "Floored Separated Seconds (hh:mm:ss) with Data",
+    "Indexed Separated Seconds with Data",
+    nullptr,
+};
+const char *const ovRegionLabelFormatFilters[OV_NUM_REGION_LABEL_FORMATS + 1] = {
+    "*", "*", "*", "*", "*", "*", "*", "*", "*", "*", "*", "*", nullptr};
+
+namespace {
+
+// The ESPS (xlabel) header written before the labels, and the colour of a
+// label whose data names none.
+constexpr const char *kEspsHeaderTail = "type 0\ncolor 121\nfont -misc-*-bold-*-*-*-15-*-*-*-*-*-*-*\n"
+                                        "separator ;\nnfields 1\n#\n";
+constexpr const char *kEspsColour = "121";
+// Longest colour number taken from a label's data.
+constexpr size_t kMaxColourDigits = 9;
+
+void setStatus(OvLabelFileStatus *status, int line, int error_number, const char *format, ...) AX_PRINTF(4, 5);
+
+void setStatus(OvLabelFileStatus *status, int line, int error_number, const char *format, ...)
+{
+    if (status == nullptr) return;
+    status->line = line;
+    status->error_number = error_number;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(status->message, sizeof status->message, format, args);
+    va_end(args);
+}
+
+void clearStatus(OvLabelFileStatus *status)
+{
+    if (status != nullptr) *status = OvLabelFileStatus{.line = 0, .error_number = 0, .message = {}};
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isSeparatedFormat(int format)
+{
+    return format == OV_LABEL_FORMAT_SEPARATED_SEC || format == OV_LABEL_FORMAT_SEPARATED_SEC_WITH_DATA;
+}
+
+bool isIndexedFormat(int format)
+{
+    return format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC ||
+           format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA;
+}
+
+bool isPointFormat(int format)
+{
+    return format == OV_LABEL_FORMAT_POINT || format == OV_LABEL_FORMAT_POINT_WITH_DATA;
+}
+
+bool isValidFormat(int format, int region_flag)
+{
+    return format >= 0 && format < (region_flag == 1 ? OV_NUM_REGION_LABEL_FORMATS : OV_NUM_LABEL_FORMATS);
+}
+
+bool isDigits(std::string_view text)
+{
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// ---- writing ----
+
+// A text as one column of the base library's grammar: quoted when it is
+// empty or holds a blank, escaped, with a line feed as "\n" so that a label
+// stays on its line. A carriage return cannot be kept in a line; it goes.
+void putColumn(std::string &out, const char *text)
+{
+    std::string plain;
+    for (const char *p = text; *p != '\0'; p++)
+        if (*p != '\r') plain += *p;
+    bool quote = plain.empty();
+    AxTrailScan trail;
+    for (char c : plain)
+        if (!trail.next(c) && (isBlank(c) || c == '\n')) quote = true;
+    std::vector<char> escaped(plain.size() * 2 + 2);
+    axSPutEscapedString(plain.c_str(), escaped.data(), (int)escaped.size());
+    if (quote) out += '"';
+    out += escaped.data();
+    if (quote) out += '"';
+}
+
+// ESPS tools take the rest of a line as the label and unquote a double-
+// quoted one: a text with blanks, quotes or field separators is quoted with
+// '"' and '\' escaped; the others stay plain, backslashes and all.
+void putEspsText(std::string &out, const char *text)
+{
+    const size_t length = strlen(text);
+    bool plain = length > 0;
+    for (size_t i = 0; plain && i < length; i++)
+        if (strchr("\" ;\t\n\r", text[i]) != nullptr) plain = false;
+    if (plain) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (size_t i = 0; i < length; i++) {
+        if (text[i] == '\r') continue;
+        if (text[i] == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (text[i] == '"' || text[i] == '\\') out += '\\';
+        out += text[i];
+    }
+    out += '"';
+}
+
+// The colour column of an ESPS line: the label's data when it is a colour
+// number, else the usual colour.
+const char *espsColour(const char *data)
+{
+    const std::string_view text(data);
+    return isDigits(text) && text.size() <= kMaxColourDigits ? data : kEspsColour;
+}
+
+// A name on a header line must not end the line.
+std::string headerName(const char *name)
+{
+    if (name == nullptr || name[0] == '\0') return "null";
+    std::string text(name);
+    for (char &c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
+struct WriteLayout {
+    int format;
+    int region_flag;
+    double factor;
+};
+
+bool putTime(std::string &out, int format, double seconds)
+{
+    char text[OV_LABEL_TIME_STRING_SIZE];
+    if (ovLabelTimeToString(format, text, seconds) != 1) return false;
+    out += text;
+    return true;
+}
+
+void putChannelPrefix(std::string &out, int format, int channel)
+{
+    if (channel < 0 || format == OV_LABEL_FORMAT_ESPS) return;
+    out += std::to_string(channel + 1);
+    out += isSeparatedFormat(format) ? '/' : ':';
+}
+
+void putTexts(std::string &out, const OvLabelRec &label, bool data_first, bool always)
+{
+    if (!always && label.string[0] == '\0' && label.data[0] == '\0') return;
+    out += ' ';
+    putColumn(out, data_first ? label.data : label.string);
+    out += ' ';
+    putColumn(out, data_first ? label.string : label.data);
+}
+
+bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec &label, int number)
+{
+    const int format = layout.format;
+    const bool region = layout.region_flag == 1;
+    if (format == OV_LABEL_FORMAT_ESPS) {
+        out += "    ";
+        if (!putTime(out, format, label.time)) return false;
+        out += "  ";
+        out += espsColour(label.data);
+        out += ' ';
+        putEspsText(out, label.string);
+        out += '\n';
+        return true;
+    }
+    putChannelPrefix(out, format, label.channel);
+    if (isIndexedFormat(format)) {
+        char index[32];
+        snprintf(index, sizeof index, "%04d ", number);
+        out += index;
+        if (!putTime(out, format, label.time * layout.factor)) return false;
+        if (region) {
+            out += '-';
+            if (!putTime(out, format, label.end_time * layout.factor)) return false;
+        }
+        if (format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA) {
+            out += ' ';
+            putColumn(out, label.data);
+        }
+        out += ' ';
+        putColumn(out, label.string);
+        out += '\n';
+        return true;
+    }
+    if (!putTime(out, format, label.time * layout.factor)) return false;
+    if (region) {
+        out += ' ';
+        if (!putTime(out, format, label.end_time * layout.factor)) return false;
+    }
+    putTexts(out, label, ovIsLabelFormatWithData(format) == 1, region);
+    out += '\n';
+    return true;
+}
+
+// The whole file: header, then the labels of the kind in slot order.
+bool composeLabelFile(std::string &out, const OvLabelsRec *labels, const WriteLayout &layout,
+                      const char *signal_name)
+{
+    if (layout.format == OV_LABEL_FORMAT_ESPS)
+        out += "signal " + headerName(signal_name) + "\n" + kEspsHeaderTail;
+    else if (!isIndexedFormat(layout.format))
+        out += "# file: " + headerName(signal_name) + "\n";
+    int number = 1;
+    for (int i = 0; i < labels->num_buffer; i++) {
+        const OvLabelRec &label = labels->label[i];
+        if (label.time < 0.0 || (label.end_time >= 0.0) != (layout.region_flag == 1)) continue;
+        if (!putLabelLine(out, layout, label, number)) return false;
+        number++;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const std::string &text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        done += (size_t)written;
+    }
+    return true;
+}
+
+std::atomic<unsigned> temp_counter{0};
+
+// A new file beside the target, made by us alone.
+int createBeside(const std::string &target, std::string *temporary)
+{
+    for (int attempt = 0; attempt < 100; attempt++) {
+        *temporary = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(temp_counter++);
+        const int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Replaces path by text: a new file in the target's folder, every write and
+// the close checked, synced, then renamed over the target (a link is
+// followed, so the file it names is replaced). A failure removes the new
+// file and leaves the target as it was.
+bool replaceFileSafely(const char *path, const std::string &text, OvLabelFileStatus *status)
+{
+    std::string target = path;
+    char *real = realpath(path, nullptr);
+    if (real != nullptr) {
+        target = real;
+        free(real);
+    }
+    std::string temporary;
+    const int fd = createBeside(target, &temporary);
+    if (fd < 0) {
+        setStatus(status, 0, errno, "%s: %s", path, strerror(errno));
+        return false;
+    }
+    struct stat old_file;
+    bool ok = true;
+    if (stat(target.c_str(), &old_file) == 0) ok = fchmod(fd, old_file.st_mode & 07777) == 0;
+    ok = ok && writeAll(fd, text) && fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        setStatus(status, 0, error, "%s: %s", path, strerror(error));
+    }
+    return ok;
+}
+
+// ---- reading ----
+
+struct ParsedLabel {
+    int channel;
+    double time;
+    double end_time;
+    std::string data;
+    std::string string;
+};
+
+struct ReadLayout {
+    int format;
+    int region_flag;
+    double factor;
+    int num_channel;
+};
+
+// One physical line of any length; LF, CR LF and CR end it. A backslash
+// before the line end joins nothing.
+bool readPhysicalLine(FILE *stream, std::string &line)
+{
+    line.clear();
+    int c;
+    while ((c = getc(stream)) != EOF) {
+        if (c == '\n') return true;
+        if (c == '\r') {
+            const int next = getc(stream);
+            if (next != '\n' && next != EOF) ungetc(next, stream);
+            return true;
+        }
+        line += (char)c;
+    }
+    return !line.empty();
+}
+
+size_t skipBlanks(std::string_view text, size_t position)
+{
+    while (position < text.size() && isBlank(text[position])) position++;
+    return position;
+}
+
+// The next column of the base grammar (unquoted and unescaped); false when
+// the line holds no more columns. rest moves past the column.
+bool takeColumn(const char *&rest, std::string &column)
+{
+    // Wider than a label's text: the store cuts it at a character boundary.
+    char buffer[OV_LABEL_TEXT_SIZE * 4];
+    const char *after = axSGetFirstColumn(buffer, sizeof buffer, rest);
+    if (after == nullptr) return false;
+    column = buffer;
+    rest = after;
+    return true;
+}
+
+// The last text column, which may hold blanks: quotes are removed and
+// backslash pairs unescaped as in the other columns; outer blanks go.
+std::string lastColumn(const char *rest)
+{
+    std::string text;
+    size_t kept = 0;
+    bool escaped = false, quoted = false;
+    AxTrailScan trail;
+    const std::string_view line(rest);
+    for (size_t i = skipBlanks(line, 0); i < line.size(); i++) {
+        const char c = line[i];
+        const bool is_trail = trail.next(c);
+        if (escaped || is_trail) {
+            text += escaped && c == 'n' ? '\n' : c;
+            kept = text.size();
+            escaped = false;
+        } else if (c == '\\') {
+            escaped = true;
+        } else if (c == '"') {
+            quoted = !quoted;
+            kept = text.size();
+        } else {
+            text += c;
+            if (quoted || !isBlank(c)) kept = text.size();
+        }
+    }
+    text.resize(kept);
+    return text;
+}
+
+// The text of an ESPS line after its colour: the rest of the line, or a
+// double-quoted text with '\' escapes.
+std::string espsText(const char *rest)
+{
+    std::string_view line(rest);
+    const size_t first = skipBlanks(line, 0);
+    size_t last = line.size();
+    while (last > first && isBlank(line[last - 1])) last--;
+    line = line.substr(first, last - first);
+    if (line.size() < 2 || line.front() != '"' || line.back() != '"') return std::string(line);
+    std::string text;
+    for (size_t i = 1; i + 1 < line.size(); i++) {
+        if (line[i] == '\\' && i + 2 < line.size()) {
+            i++;
+            text += line[i] == 'n' ? '\n' : line[i];
+        } else {
+            text += line[i];
+        }
+    }
+    return text;
+}
+
+// Texts come in the file's kanji code; the store keeps the locale's.
+std::string toLocaleCode(const char *text)
+{
+    std::string converted(text);
+    if (converted.empty()) return converted;
+    std::vector<char> buffer(converted.size() * 3 + 16);
+    memcpy(buffer.data(), converted.c_str(), converted.size() + 1);
+    if (axConvertKanjiToLocaleCode(buffer.data(), (int)buffer.size(), AX_KANJI_CODE_UNKNOWN) >= 0)
+        converted = buffer.data();
+    return converted;
+}
+
+// A time text: a number, or hours:minutes:seconds; nothing else on it.
+bool parseTime(const std::string &text, const ReadLayout &layout, double *seconds)
+{
+    int colons = 0;
+    bool digit = false;
+    for (char c : text) {
+        if (c == ':') colons++;
+        if (c >= '0' && c <= '9') digit = true;
+        if (strchr("0123456789.+-eE:", c) == nullptr) return false;
+    }
+    if (!digit || colons > 2) return false;
+    double value = 0.0;
+    if (ovStringToLabelTime(text.c_str(), layout.format, &value) != 1) return false;
+    value *= layout.factor;
+    if (!std::isfinite(value) || value < 0.0) return false;
+    *seconds = value;
+    return true;
+}
+
+// Splits the channel prefix off the first column by the format's layout: a
+// '/' in the separated formats, whose times hold ':'; in the others a ':'
+// that leaves a plain number or an h:mm:ss time behind it. Without a prefix
+// the channel is -1.
+bool splitChannel(std::string &column, const ReadLayout &layout, int *channel)
+{
+    *channel = -1;
+    if (layout.format == OV_LABEL_FORMAT_ESPS) return true;
+    size_t separator = std::string::npos;
+    if (isSeparatedFormat(layout.format)) {
+        separator = column.find('/');
+    } else if (isIndexedFormat(layout.format)) {
+        separator = column.find_first_of("/:");
+    } else {
+        int colons = 0;
+        for (char c : column) colons += c == ':' ? 1 : 0;
+        if (colons == 1 || colons == 3) separator = column.find(':');
+    }
+    if (separator == std::string::npos) return true;
+    const std::string prefix = column.substr(0, separator);
+    if (!isDigits(prefix) || prefix.size() > 9) return false;
+    const int highest = layout.num_channel > 0 ? layout.num_channel - 1 : 0;
+    const int number = atoi(prefix.c_str()) - 1;
+    *channel = number < 0 ? 0 : number > highest ? highest : number;
+    column.erase(0, separator + 1);
+    return true;
+}
+
+// What parseLabelLine gives for a line that is no label but no fault
+// either: an ESPS line with a time alone.
+constexpr const char *kSkipLine = "";
+
+// Why a line is no label, or NULL when it is one (stored in label).
+const char *parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLabel *label)
+{
+    const char *rest = line.c_str();
+    std::string first, time_text, end_text;
+    if (!takeColumn(rest, first)) return "no time";
+    if (!splitChannel(first, layout, &label->channel)) return "the channel is not a number";
+    label->end_time = -1.0;
+    if (isIndexedFormat(layout.format)) {
+        if (!takeColumn(rest, time_text)) return "no time after the number";
+        const size_t dash = time_text.find('-', 1);
+        if (dash != std::string::npos) {
+            end_text = time_text.substr(dash + 1);
+            time_text.resize(dash);
+        }
+    } else {
+        time_text = first;
+        if (layout.region_flag == 1 && layout.format != OV_LABEL_FORMAT_ESPS && !takeColumn(rest, end_text))
+            return "no end time";
+    }
+    if (!parseTime(time_text, layout, &label->time)) return "the time is not a time";
+    if (layout.region_flag == 1) {
+        if (end_text.empty()) return "no end time";
+        if (!parseTime(end_text, layout, &label->end_time)) return "the end time is not a time";
+    }
+    const std::string texts = toLocaleCode(rest);
+    rest = texts.c_str();
+    std::string column;
+    switch (layout.format) {
+    case OV_LABEL_FORMAT_ESPS:
+        if (!takeColumn(rest, label->data)) return kSkipLine;
+        label->string = espsText(rest);
+        break;
+    case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC: label->string = lastColumn(rest); break;
+    default:
+        if (takeColumn(rest, column)) {
+            const std::string last = lastColumn(rest);
+            const bool data_first = ovIsLabelFormatWithData(layout.format) == 1;
+            label->data = data_first ? column : last;
+            label->string = data_first ? last : column;
+        }
+        break;
+    }
+    return nullptr;
+}
+
+// Lines that hold no label: blank ones, comments, and the extension lines
+// that other editors write after a label, which begin with a backslash.
+bool isSkippedLine(const std::string &line)
+{
+    const size_t first = skipBlanks(line, 0);
+    return first == line.size() || line[first] == '#' || line[first] == '\\';
+}
+
+// The ESPS header ends with the first line that begins with '#'.
+bool skipEspsHeader(FILE *stream, int *line_number)
+{
+    std::string line;
+    while (readPhysicalLine(stream, line)) {
+        (*line_number)++;
+        if (!line.empty() && line[0] == '#') return true;
+    }
+    return false;
+}
+
+bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout, std::vector<ParsedLabel> &list,
+                   OvLabelFileStatus *status)
+{
+    int line_number = 0;
+    errno = 0;
+    if (layout.format == OV_LABEL_FORMAT_ESPS && !skipEspsHeader(stream, &line_number)) {
+        if (ferror(stream) == 0) {
+            setStatus(status, 0, 0, "%s: no \"#\" line ends the ESPS header", filename);
+            return false;
+        }
+    }
+    std::string line;
+    while (ferror(stream) == 0 && readPhysicalLine(stream, line)) {
+        line_number++;
+        if (isSkippedLine(line)) continue;
+        ParsedLabel label{};
+        const char *fault = parseLabelLine(line, layout, &label);
+        if (fault == kSkipLine) continue;
+        if (fault != nullptr) {
+            setStatus(status, line_number, 0, "%s: line %d: %s", filename, line_number, fault);
+            return false;
+        }
+        list.push_back(std::move(label));
+    }
+    if (ferror(stream) != 0) {
+        const int error = errno != 0 ? errno : EIO;
+        setStatus(status, 0, error, "%s: %s", filename, strerror(error));
+        return false;
+    }
+    return true;
+}
+
+// The store after a whole file was read: the kind's old labels go, the
+// file's come in.
+int replaceLabels(OvWaveRec *wave, const std::vector<ParsedLabel> &list, const char *filename, int format,
+                  int region_flag)
+{
+    ovClearLabel(wave->labels, region_flag == 1 ? OV_LABEL_KIND_REGION : OV_LABEL_KIND_NORMAL);
+    for (const ParsedLabel &label : list)
+        ovAddChannelLabel(wave, label.channel, label.data.c_str(), label.string.c_str(), label.time,
+                          label.end_time);
+    OvLabelsRec *labels = wave->labels;
+    if (list.empty() || labels == nullptr) return 0;
+    // Points depend on the sampling rate, which edits may change; the next
+    // save writes seconds.
+    const int recorded = format == OV_LABEL_FORMAT_POINT ? OV_LABEL_FORMAT_SEC : format;
+    if (region_flag == 1) {
+        ovSetRegionLabelFileName(labels, filename);
+        ovSetRegionLabelFormat(labels, recorded);
+    } else {
+        ovSetNormalLabelFileName(labels, filename);
+        ovSetLabelFormat(labels, recorded);
+    }
+    return 1;
+}
+
+// A format the kind can take, -1 resolved to the kind's default; else a
+// message.
+bool resolveFormat(OvWaveRec *wave, int *format, int region_flag, const char *filename, OvLabelFileStatus *status)
+{
+    if (*format == -1) *format = ovDefaultLabelFormat(wave->wave_state, region_flag);
+    if (region_flag == 1 && *format == OV_LABEL_FORMAT_ESPS) {
+        setStatus(status, 0, 0, "%s: ESPS label files hold no region labels", filename);
+        return false;
+    }
+    if (!isValidFormat(*format, region_flag)) {
+        setStatus(status, 0, 0, "%s: no label file format %d", filename, *format);
+        return false;
+    }
+    if (isPointFormat(*format) && !(wave->samp_rate > 0.0)) {
+        setStatus(status, 0, 0, "%s: points need a sampling rate", filename);
+        return false;
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool kConnected = (ovInitLabelFiles(), true);
+
+} // namespace
+
+int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filename, int format, int region_flag,
+                   OvLabelFileStatus *status)
+{
+    clearStatus(status);
+    if (wave == nullptr || wave->labels == nullptr || filename == nullptr || filename[0] == '\0') {
+        setStatus(status, 0, 0, "no labels to write");
+        return 0;
+    }
+    region_flag = region_flag == 1 ? 1 : 0;
+    if (format == -1) {
+        setStatus(status, 0, 0, "%s: no label file format given", filename);
+        return 0;
+    }
+    if (!resolveFormat(wave, &format, region_flag, filename, status)) return 0;
+    OvLabelsRec *labels = wave->labels;
+    ovSortLabel(labels, nullptr);
+    const WriteLayout layout{.format = format,
+                             .region_flag = region_flag,
+                             .factor = isPointFormat(format) ? wave->samp_rate : 1.0};
+    std::string text;
+    if (!composeLabelFile(text, labels, layout, signal_name)) {
+        setStatus(status, 0, 0, "%s: a label time cannot be written", filename);
+        return 0;
+    }
+    if (!replaceFileSafely(filename, text, status)) return 0;
+    if (region_flag == 1) {
+        ovSetRegionLabelFileName(labels, filename);
+        labels->region_label_saved = 1;
+        ovSetRegionLabelFormat(labels, format);
+    } else {
+        ovSetNormalLabelFileName(labels, filename);
+        labels->label_saved = 1;
+        ovSetLabelFormat(labels, format);
+    }
+    return 1;
+}
+
+int ovWriteLabel(OvWaveRec *wave, const char *signal_name, const char *filename, int format, int region_flag)
+{
+    return ovWriteLabelEx(wave, signal_name, filename, format, region_flag, nullptr);
+}
+
+int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag, OvLabelFileStatus *status)
+{
+    clearStatus(status);
+    if (wave == nullptr || filename == nullptr || filename[0] == '\0') {
+        setStatus(status, 0, 0, "no file to read");
+        return 0;
+    }
+    region_flag = region_flag == 1 ? 1 : 0;
+    if (!resolveFormat(wave, &format, region_flag, filename, status)) return 0;
+    FILE *stream = axOpenFile(filename, "r");
+    if (stream == nullptr) {
+        const int error = errno;
+        axDebug(10, "ovReadLabel", "can't open file: %s\n", filename);
+        setStatus(status, 0, error, "%s: %s", filename, strerror(error));
+        return 0;
+    }
+    const ReadLayout layout{.format = format,
+                            .region_flag = region_flag,
+                            .factor = isPointFormat(format) ? 1.0 / wave->samp_rate : 1.0,
+                            .num_channel = wave->num_channel};
+    std::vector<ParsedLabel> list;
+    const bool whole = readLabelList(stream, filename, layout, list, status);
+    axCloseFile(stream);
+    if (!whole) return 0;
+    if (replaceLabels(wave, list, filename, format, region_flag) == 1) return 1;
+    setStatus(status, 0, 0, "%s: no labels", filename);
+    return 0;
+}
+
+int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_flag)
+{
+    OvLabelFileStatus status;
+    const int result = ovReadLabelEx(wave, filename, format, region_flag, &status);
+    // A file that is there but cannot be taken is worth telling the user.
+    if (result == 0 && (status.line > 0 || (status.error_number != 0 && status.error_number != ENOENT)))
+        axWarning("%s\n", status.message);
+    return result;
+}
+
+void ovInitLabelFiles(void)
+{
+    ovSetDefaultLabelReader(ovReadLabel);
+    ovSetLabelsFreeFunc(ovFreeLabels);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Label files: the normal labels or the region labels of a version read
+// from and written to plain text files in thirteen formats.
+//
+// Plain formats (0-4, 6-10): a "# file: name" line, then one label a line:
+// [channel prefix] time [end time] texts. Indexed formats (5, 11): a
+// running number before the time, region times joined by '-'. ESPS (12):
+// the xlabel header up to "#", then time, colour and text; normal labels
+// only. Text columns are quoted and escaped by the base library's column
+// grammar; the channel prefix is the channel + 1 and '/' in the separated
+// formats 3 and 9 (whose times hold ':'), ':' in the others.
+
+struct OvWaveRec;
+struct OvWaveStateRec;
+
+enum OvLabelFormat {
+    OV_LABEL_FORMAT_SEC = 0,
+    OV_LABEL_FORMAT_MSEC = 1,
+    OV_LABEL_FORMAT_POINT = 2,
+    OV_LABEL_FORMAT_SEPARATED_SEC = 3,
+    OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC = 4,
+    OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC = 5,
+    OV_LABEL_FORMAT_SEC_WITH_DATA = 6,
+    OV_LABEL_FORMAT_MSEC_WITH_DATA = 7,
+    OV_LABEL_FORMAT_POINT_WITH_DATA = 8,
+    OV_LABEL_FORMAT_SEPARATED_SEC_WITH_DATA = 9,
+    OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC_WITH_DATA = 10,
+    OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA = 11,
+    OV_LABEL_FORMAT_ESPS = 12,
+};
+
+// Formats that hold normal labels, and those that hold region labels.
+#define OV_NUM_LABEL_FORMATS 13
+#define OV_NUM_REGION_LABEL_FORMATS 12
+
+// The file types of the label open and save dialogs, NULL-terminated, each
+// paired with a table of filters ("*") of the same length.
+extern const char *const ovLabelFormatNames[OV_NUM_LABEL_FORMATS + 1];
+extern const char *const ovLabelFormatFilters[OV_NUM_LABEL_FORMATS + 1];
+extern const char *const ovRegionLabelFormatNames[OV_NUM_REGION_LABEL_FORMATS + 1];
+extern const char *const ovRegionLabelFormatFilters[OV_NUM_REGION_LABEL_FORMATS + 1];
+
+// Size of the message of OvLabelFileStatus (with terminator).
+#define OV_LABEL_MESSAGE_SIZE 512
+
+// Why a read or write failed: the 1-based line of a file that is not a
+// label file (0 when no line is to blame), the system's error number (0
+// when none) and a message naming the file, the line and the cause.
+struct OvLabelFileStatus {
+    int line;
+    int error_number;
+    char message[OV_LABEL_MESSAGE_SIZE];
+};
+
+// The default format of a kind from the state's settings; a value that
+// names no format the kind can take gives 0 (Seconds).
+int ovDefaultLabelFormat(const OvWaveStateRec *state, int region_flag);
+
+// Writes the normal labels (region_flag 0) or the region labels (1) in
+// ascending time through a new file beside the target that replaces it
+// only when complete; 1 when written. On success the kind's file name
+// becomes filename, its saved flag is set and format is recorded for it. A
+// failure leaves the old file and the store as they were; status (may be
+// NULL) tells why.
+int ovWriteLabel(OvWaveRec *wave, const char *signal_name, const char *filename, int format, int region_flag);
+int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filename, int format, int region_flag,
+                   OvLabelFileStatus *status);
+
+// Replaces the labels of a kind by those of a file; format -1 takes the
+// kind's default. The whole file is read before anything changes: a file
+// that cannot be read, or holds a line that is no label, leaves the labels
+// as they were and gives 0 (status tells the line). A file read whole
+// replaces the kind's labels; it gives 1 when it held at least one label,
+// and then names the kind's file and records its format (Points as
+// Seconds). Lines that begin with '#' or a backslash are skipped.
+int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_flag);
+int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag, OvLabelFileStatus *status);
+
+// Connects the label files to the opening of documents (the default label
+// files beside a sound file) and the label store to the freeing of
+// versions. Done when the engine library is loaded; callable again.
+void ovInitLabelFiles(void);

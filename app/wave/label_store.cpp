@@ -1,0 +1,556 @@
+// The label store: fixed-size slots that are freed in place and reused
+// first-free-first, grown in steps, brought into time order only by a sort.
+
+#include "app/wave/label_store.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/wave/engine_state.h"
+#include "app/wave/label_file.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_rec.h"
+#include "base/memory.h"
+#include "base/numeric.h"
+#include "base/path.h"
+#include "base/time_format.h"
+
+namespace {
+
+// Bound of the neighbour search's distances.
+constexpr double kFarDistance = 1e9;
+
+OvLabelsRec *storeOf(OvWaveRec *wave) { return wave != nullptr ? wave->labels : nullptr; }
+
+bool inUse(const OvLabelRec &slot) { return slot.time >= 0.0; }
+bool isRegion(const OvLabelRec &slot) { return inUse(slot) && slot.end_time >= 0.0; }
+
+void freeSlot(OvLabelRec *slot, int index)
+{
+    *slot = OvLabelRec{.index = index, .time = -1.0, .end_time = -1.0, .channel = -1, .data = {}, .string = {}};
+}
+
+// A text cut to the slot's size never ends inside a UTF-8 sequence.
+void copyText(char *target, const char *text)
+{
+    if (text == nullptr) {
+        target[0] = '\0';
+        return;
+    }
+    size_t length = strnlen(text, OV_LABEL_TEXT_SIZE);
+    if (length >= OV_LABEL_TEXT_SIZE) {
+        length = OV_LABEL_TEXT_SIZE - 1;
+        size_t back = length;
+        while (back > 0 && length - back < 3 && ((unsigned char)text[back] & 0xC0) == 0x80) back--;
+        if (back < length && ((unsigned char)text[length] & 0xC0) == 0x80 && (unsigned char)text[back] >= 0xC0)
+            length = back;
+    }
+    memcpy(target, text, length);
+    target[length] = '\0';
+}
+
+void markChanged(OvLabelsRec *labels, bool region)
+{
+    if (region)
+        labels->region_label_changed = 1;
+    else
+        labels->label_changed = 1;
+}
+
+int firstFreeSlot(const OvLabelsRec *labels)
+{
+    for (int i = 0; i < labels->num_buffer; i++)
+        if (!inUse(labels->label[i])) return i;
+    return -1;
+}
+
+// New times of a slot in use. A free slot, or a time that would free the
+// slot, is refused: the counts would no longer match the slots. An end time
+// that turns one kind into the other moves the label between the counts.
+bool setTimes(OvLabelsRec *labels, int index, double time, double end_time)
+{
+    if (index < 0 || index >= labels->num_buffer || !(time >= 0.0) || std::isnan(end_time)) return false;
+    OvLabelRec &slot = labels->label[index];
+    if (!inUse(slot)) return false;
+    const bool was_region = isRegion(slot);
+    const bool region = end_time >= 0.0;
+    if (was_region != region) {
+        labels->num_region_label += region ? 1 : -1;
+        markChanged(labels, was_region);
+    }
+    slot.time = time;
+    slot.end_time = region ? end_time : -1.0;
+    return true;
+}
+
+void setFileName(char **slot, int *changed, const char *name)
+{
+    if (name == nullptr || name[0] == '\0') return;
+    if (name != *slot) {
+        char *copy = xaxStrClone(name);
+        axFree(*slot);
+        *slot = copy;
+    }
+    *changed = 0;
+}
+
+bool isWritableFormat(int format, bool region)
+{
+    return format >= 0 && format < (region ? OV_NUM_REGION_LABEL_FORMATS : OV_NUM_LABEL_FORMATS);
+}
+
+// Distance of a candidate from the reference label, or a negative value.
+double neighbourDistance(const OvLabelRec &reference, const OvLabelRec &candidate, int direction)
+{
+    const bool region = reference.end_time >= 0.0;
+    if (direction == 0) return candidate.time - (region ? reference.end_time : reference.time);
+    return reference.time - (region ? candidate.end_time : candidate.time);
+}
+
+// Among region labels at the same distance, the one nearer the reference's
+// other edge wins.
+bool winsTie(const OvLabelRec &candidate, const OvLabelRec &best, int direction)
+{
+    return direction == 0 ? candidate.end_time < best.end_time : candidate.time > best.time;
+}
+
+} // namespace
+
+int ovDefaultLabelFormat(const OvWaveStateRec *state, int region_flag)
+{
+    if (state == nullptr) return OV_LABEL_FORMAT_SEC;
+    const int format = region_flag == 1 ? state->region_label_format : state->label_format;
+    return isWritableFormat(format, region_flag == 1) ? format : OV_LABEL_FORMAT_SEC;
+}
+
+OvLabelsRec *xovNewLabels(const OvWaveStateRec *state)
+{
+    OvLabelsRec *labels = static_cast<OvLabelsRec *>(xaxMalloc(sizeof(OvLabelsRec)));
+    *labels = OvLabelsRec{.label_filename = nullptr,
+                          .region_label_filename = nullptr,
+                          .format = ovDefaultLabelFormat(state, 0),
+                          .region_format = ovDefaultLabelFormat(state, 1),
+                          .num_buffer = 0,
+                          .num_label = 0,
+                          .num_region_label = 0,
+                          .label = nullptr,
+                          .label_changed = 0,
+                          .region_label_changed = 0,
+                          .label_saved = 0,
+                          .region_label_saved = 0};
+    // Versions free their stores through the wave record, connected to
+    // ovFreeLabels when the engine library is loaded (ovInitLabelFiles).
+    ovGrowLabels(labels);
+    return labels;
+}
+
+void ovGrowLabels(OvLabelsRec *labels)
+{
+    if (labels == nullptr) return;
+    const int old_size = labels->num_buffer;
+    const int new_size = old_size + OV_LABEL_BUFFER_STEP;
+    labels->label = static_cast<OvLabelRec *>(xaxRealloc(labels->label, (int)(new_size * sizeof(OvLabelRec))));
+    for (int i = old_size; i < new_size; i++) freeSlot(&labels->label[i], i);
+    labels->num_buffer = new_size;
+}
+
+void ovFreeLabels(OvLabelsRec *labels)
+{
+    if (labels == nullptr) return;
+    axFree(labels->label_filename);
+    axFree(labels->region_label_filename);
+    axFree(labels->label);
+    axFree(labels);
+}
+
+int ovIsRegionLabel(OvWaveRec *wave, int index)
+{
+    OvLabelsRec *labels = storeOf(wave);
+    return labels != nullptr && labels->label[index].end_time >= 0.0 ? 1 : 0;
+}
+
+double ovGetLabelTime(OvWaveRec *wave, int index)
+{
+    OvLabelsRec *labels = storeOf(wave);
+    return labels != nullptr ? labels->label[index].time : -1.0;
+}
+
+double ovGetLabelEndTime(OvWaveRec *wave, int index)
+{
+    OvLabelsRec *labels = storeOf(wave);
+    return labels != nullptr ? labels->label[index].end_time : -1.0;
+}
+
+void ovSetNormalLabelTime(OvWaveRec *wave, int index, double seconds)
+{
+    OvLabelsRec *labels = storeOf(wave);
+    if (labels == nullptr || index < 0 || index >= labels->num_buffer) return;
+    if (!setTimes(labels, index, seconds, labels->label[index].end_time)) return;
+    labels->label_changed = 1;
+}
+
+void ovSetRegionLabelTime(OvWaveRec *wave, int index, double seconds)
+{
+    OvLabelsRec *labels = storeOf(wave);
+    if (labels == nullptr || index < 0 || index >= labels->num_buffer) return;
+    if (!setTimes(labels, index, seconds, labels->label[index].end_time)) return;
+    labels->region_label_changed = 1;
+}
+
+void ovSetRegionLabelEndTime(OvWaveRec *wave, int index, double seconds)
+{
+    OvLabelsRec *labels = storeOf(wave);
+    if (labels == nullptr || index < 0 || index >= labels->num_buffer) return;
+    if (!setTimes(labels, index, labels->label[index].time, seconds)) return;
+    labels->region_label_changed = 1;
+}
+
+int ovSetLabelTimes(OvWaveRec *wave, int index, double time, double end_time)
+{
+    OvLabelsRec *labels = storeOf(wave);
+    if (labels == nullptr || index < 0 || index >= labels->num_label) return 0;
+    if (!setTimes(labels, index, time, end_time)) return 0;
+    markChanged(labels, end_time >= 0.0);
+    return 1;
+}
+
+int ovIsLabelIndexValid(OvWaveRec *wave, int index)
+{
+    OvLabelsRec *labels = storeOf(wave);
+    if (labels == nullptr || index < 0 || index >= labels->num_buffer) return 0;
+    return inUse(labels->label[index]) ? 1 : 0;
+}
+
+int ovIsLabelNone(OvWaveRec *wave)
+{
+    if (ovIsWaveNone(wave) == 1) return 1;
+    OvLabelsRec *labels = storeOf(wave);
+    return labels == nullptr || labels->num_label <= 0 ? 1 : 0;
+}
+
+void ovSetLabelChannel(OvWaveRec *wave, int index, int channel)
+{
+    OvLabelsRec *labels = storeOf(wave);
+    if (labels == nullptr) return;
+    labels->label[index].channel = channel;
+    labels->label_changed = 1;
+}
+
+int ovGetLabelChannel(OvWaveRec *wave, int index)
+{
+    OvLabelsRec *labels = storeOf(wave);
+    return labels != nullptr ? labels->label[index].channel : -1;
+}
+
+int ovAddChannelLabel(OvWaveRec *wave, int channel, const char *data, const char *string, double time,
+                      double end_time)
+{
+    // A NaN time would be neither free nor in use; refuse it with the
+    // negative ones.
+    if (wave == nullptr || !(time >= 0.0) || std::isnan(end_time)) return -1;
+    if (wave->labels == nullptr) wave->labels = xovNewLabels(wave->wave_state);
+    OvLabelsRec *labels = wave->labels;
+    int index = firstFreeSlot(labels);
+    if (index < 0) {
+        index = labels->num_buffer;
+        ovGrowLabels(labels);
+    }
+    OvLabelRec *slot = &labels->label[index];
+    slot->index = index;
+    slot->channel = channel;
+    slot->time = time;
+    const bool region = end_time >= 0.0;
+    if (region) {
+        slot->end_time = end_time;
+        labels->num_region_label++;
+    }
+    copyText(slot->data, data);
+    copyText(slot->string, string);
+    labels->num_label++;
+    markChanged(labels, region);
+    return index;
+}
+
+int ovAddLabel(OvWaveRec *wave, const char *data, double time, double end_time)
+{
+    return ovAddChannelLabel(wave, -1, data, "", time, end_time);
+}
+
+int ovChangeChannelLabel(OvWaveRec *wave, int index, int channel, const char *data, const char *string,
+                         double time, double end_time)
+{
+    OvLabelsRec *labels = storeOf(wave);
+    if (labels == nullptr || index < 0 || index >= labels->num_label) return -1;
+    if (!setTimes(labels, index, time, end_time)) return -1;
+    OvLabelRec *slot = &labels->label[index];
+    slot->channel = channel;
+    copyText(slot->data, data);
+    copyText(slot->string, string);
+    markChanged(labels, end_time >= 0.0);
+    return index;
+}
+
+int ovChangeLabel(OvWaveRec *wave, int index, const char *data, const char *string, double time,
+                  double end_time)
+{
+    return ovChangeChannelLabel(wave, index, -1, data, string, time, end_time);
+}
+
+void ovRemoveLabel(OvLabelsRec *labels, int index)
+{
+    if (labels == nullptr || index < 0 || index >= labels->num_buffer || !inUse(labels->label[index])) return;
+    const bool region = isRegion(labels->label[index]);
+    if (region) labels->num_region_label--;
+    markChanged(labels, region);
+    freeSlot(&labels->label[index], index);
+    labels->num_label--;
+}
+
+void ovClearLabel(OvLabelsRec *labels, int kind)
+{
+    if (labels == nullptr) return;
+    for (int i = 0; i < labels->num_buffer; i++) {
+        const OvLabelRec &slot = labels->label[i];
+        if (!inUse(slot)) continue;
+        const bool region = isRegion(slot);
+        if (kind == OV_LABEL_KIND_ALL || (kind == OV_LABEL_KIND_NORMAL && !region) ||
+            (kind == OV_LABEL_KIND_REGION && region))
+            ovRemoveLabel(labels, i);
+    }
+    if (kind == OV_LABEL_KIND_ALL || kind == OV_LABEL_KIND_NORMAL) {
+        axFree(labels->label_filename);
+        labels->label_filename = nullptr;
+        labels->label_changed = 0;
+    }
+    if (kind == OV_LABEL_KIND_ALL || kind == OV_LABEL_KIND_REGION) {
+        axFree(labels->region_label_filename);
+        labels->region_label_filename = nullptr;
+        labels->region_label_changed = 0;
+    }
+}
+
+int ovCopyLabels(OvWaveRec *dest, OvWaveRec *src)
+{
+    const OvLabelsRec *source = storeOf(src);
+    if (dest == nullptr || source == nullptr) return 0;
+    for (int i = 0; i < source->num_buffer; i++) {
+        const OvLabelRec &slot = source->label[i];
+        if (inUse(slot)) ovAddChannelLabel(dest, slot.channel, slot.data, slot.string, slot.time, slot.end_time);
+    }
+    OvLabelsRec *target = dest->labels;
+    if (target == nullptr) return 0;
+    setFileName(&target->label_filename, &target->label_changed, source->label_filename);
+    setFileName(&target->region_label_filename, &target->region_label_changed, source->region_label_filename);
+    // The copy is the same labels as the file holds, unless they were
+    // changed before the edit.
+    target->label_changed = source->label_changed;
+    target->region_label_changed = source->region_label_changed;
+    target->format = source->format;
+    target->region_format = source->region_format;
+    return 1;
+}
+
+int ovGetNumLabel(OvWaveRec *wave)
+{
+    const OvLabelsRec *labels = storeOf(wave);
+    return labels != nullptr ? labels->num_label : 0;
+}
+
+int ovGetNumRegionLabel(OvWaveRec *wave)
+{
+    const OvLabelsRec *labels = storeOf(wave);
+    return labels != nullptr ? labels->num_region_label : 0;
+}
+
+int ovGetNumNormalLabel(OvWaveRec *wave)
+{
+    const OvLabelsRec *labels = storeOf(wave);
+    return labels != nullptr ? labels->num_label - labels->num_region_label : 0;
+}
+
+int ovGetNumChannelLabel(OvWaveRec *wave, int channel, int kind)
+{
+    const OvLabelsRec *labels = storeOf(wave);
+    if (labels == nullptr || (kind != 0 && kind != 1)) return 0;
+    int count = 0;
+    for (int i = 0; i < labels->num_buffer; i++) {
+        const OvLabelRec &slot = labels->label[i];
+        if (inUse(slot) && slot.channel == channel && isRegion(slot) == (kind == 1)) count++;
+    }
+    return count;
+}
+
+int ovGetNumChannelNormalLabel(OvWaveRec *wave, int channel) { return ovGetNumChannelLabel(wave, channel, 0); }
+
+int ovGetLabelBufferSize(OvWaveRec *wave)
+{
+    const OvLabelsRec *labels = storeOf(wave);
+    return labels != nullptr ? labels->num_buffer : -1;
+}
+
+int ovFindNextChannelLabelIndex(OvWaveRec *wave, int index, int direction)
+{
+    const OvLabelsRec *labels = storeOf(wave);
+    if (labels == nullptr || index < 0 || index >= labels->num_buffer) return -1;
+    const OvLabelRec &reference = labels->label[index];
+    const bool region = reference.end_time >= 0.0;
+    double best_distance = kFarDistance;
+    int best = -1;
+    for (int i = 0; i < labels->num_buffer; i++) {
+        const OvLabelRec &candidate = labels->label[i];
+        if (i == index || !inUse(candidate) || candidate.channel != reference.channel ||
+            isRegion(candidate) != region)
+            continue;
+        const double distance = neighbourDistance(reference, candidate, direction);
+        if (distance < 0.0) continue;
+        if (distance < best_distance ||
+            (region && best >= 0 && distance == best_distance && winsTie(candidate, labels->label[best], direction))) {
+            best_distance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+const char *ovGetNormalLabelFileName(const OvLabelsRec *labels)
+{
+    return labels != nullptr ? labels->label_filename : nullptr;
+}
+
+const char *ovGetRegionLabelFileName(const OvLabelsRec *labels)
+{
+    return labels != nullptr ? labels->region_label_filename : nullptr;
+}
+
+void ovSetNormalLabelFileName(OvLabelsRec *labels, const char *name)
+{
+    if (labels != nullptr) setFileName(&labels->label_filename, &labels->label_changed, name);
+}
+
+void ovSetRegionLabelFileName(OvLabelsRec *labels, const char *name)
+{
+    if (labels != nullptr) setFileName(&labels->region_label_filename, &labels->region_label_changed, name);
+}
+
+int ovIsNormalLabelChanged(const OvLabelsRec *labels) { return labels != nullptr ? labels->label_changed : 0; }
+int ovIsRegionLabelChanged(const OvLabelsRec *labels)
+{
+    return labels != nullptr ? labels->region_label_changed : 0;
+}
+int ovIsNormalLabelSaved(const OvLabelsRec *labels) { return labels != nullptr ? labels->label_saved : 0; }
+int ovIsRegionLabelSaved(const OvLabelsRec *labels) { return labels != nullptr ? labels->region_label_saved : 0; }
+
+int ovSetLabelFormat(OvLabelsRec *labels, int format)
+{
+    if (labels == nullptr || !isWritableFormat(format, false)) return 0;
+    labels->format = format;
+    return 1;
+}
+
+int ovSetRegionLabelFormat(OvLabelsRec *labels, int format)
+{
+    if (labels == nullptr || !isWritableFormat(format, true)) return 0;
+    labels->region_format = format;
+    return 1;
+}
+
+int ovGetNormalLabelFormat(const OvLabelsRec *labels)
+{
+    return labels != nullptr ? labels->format : OV_LABEL_FORMAT_SEC;
+}
+
+int ovGetRegionLabelFormat(const OvLabelsRec *labels)
+{
+    return labels != nullptr ? labels->region_format : OV_LABEL_FORMAT_SEC;
+}
+
+int ovCompareLabel(const void *a, const void *b)
+{
+    const OvLabelRec *x = static_cast<const OvLabelRec *>(a);
+    const OvLabelRec *y = static_cast<const OvLabelRec *>(b);
+    if (!inUse(*x)) return inUse(*y) ? 1 : 0;
+    if (!inUse(*y)) return -1;
+    if (x->time < y->time) return -1;
+    return x->time > y->time ? 1 : 0;
+}
+
+void ovSortLabel(OvLabelsRec *labels, int *active)
+{
+    if (labels == nullptr || labels->num_buffer < 2) return;
+    qsort(labels->label, (size_t)labels->num_buffer, sizeof(OvLabelRec), ovCompareLabel);
+    bool found = active == nullptr;
+    for (int i = 0; i < labels->num_buffer; i++) {
+        OvLabelRec &slot = labels->label[i];
+        if (!found && slot.index == *active) {
+            *active = inUse(slot) ? i : -1;
+            found = true;
+        }
+        slot.index = i;
+    }
+}
+
+int ovGetLabelTimeFormat(int format)
+{
+    switch (format) {
+    case OV_LABEL_FORMAT_SEC:
+    case OV_LABEL_FORMAT_SEC_WITH_DATA:
+    case OV_LABEL_FORMAT_ESPS: return AX_TIME_FORMAT_SEC;
+    case OV_LABEL_FORMAT_MSEC:
+    case OV_LABEL_FORMAT_MSEC_WITH_DATA: return AX_TIME_FORMAT_MSEC;
+    case OV_LABEL_FORMAT_POINT:
+    case OV_LABEL_FORMAT_POINT_WITH_DATA: return AX_TIME_FORMAT_POINT;
+    case OV_LABEL_FORMAT_SEPARATED_SEC:
+    case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC:
+    case OV_LABEL_FORMAT_SEPARATED_SEC_WITH_DATA:
+    case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA:
+        return AX_TIME_FORMAT_SEC | AX_TIME_FORMAT_FLAG_SEPARATED;
+    case OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC:
+    case OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC_WITH_DATA: return AX_TIME_FORMAT_MSEC | AX_TIME_FORMAT_FLAG_ROUND;
+    default: return 0;
+    }
+}
+
+int ovIsLabelFormatWithData(int format)
+{
+    return format >= OV_LABEL_FORMAT_SEC_WITH_DATA && format <= OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA
+               ? 1
+               : 0;
+}
+
+int ovLabelTimeToString(int format, char *buffer, double seconds)
+{
+    if (buffer == nullptr) return 0;
+    const int code = ovGetLabelTimeFormat(format);
+    if (code != AX_TIME_FORMAT_POINT) return axTimeToStringN(code, buffer, OV_LABEL_TIME_STRING_SIZE, seconds);
+    // Points of long documents at high rates pass 2^31: print 64 bits.
+    if (!std::isfinite(seconds)) return 0;
+    const double points = axRound(seconds);
+    const int64_t whole = points >= 9.2e18 ? INT64_MAX : points <= -9.2e18 ? INT64_MIN : (int64_t)points;
+    snprintf(buffer, OV_LABEL_TIME_STRING_SIZE, "%" PRId64, whole);
+    return 1;
+}
+
+int ovStringToLabelTime(const char *text, int format, double *seconds)
+{
+    const int code = ovGetLabelTimeFormat(format);
+    if (code == 0) return 0;
+    return axStringToTime(text, code, seconds) != 0 ? 1 : 0;
+}
+
+int ovGetLabelFileName(const OvWaveStateRec *state, char *buffer, const char *source, int strip_flag,
+                       int force_flag, int region_flag)
+{
+    if (state == nullptr || buffer == nullptr || source == nullptr) return 0;
+    if (strlen(source) >= OV_LABEL_FILE_NAME_SIZE) return 0;
+    axStrCopy(buffer, OV_LABEL_FILE_NAME_SIZE, source);
+    if (strip_flag == 1) axRemoveSuffixN(buffer, nullptr, 0);
+    const char *suffix = region_flag == 1 ? state->default_region_label_suffix : state->default_label_suffix;
+    if (suffix[0] == '\0') return 1;
+    const size_t length = strlen(buffer);
+    const bool has_extension = length >= 6 && (buffer[length - 4] == '.' || buffer[length - 5] == '.');
+    if (force_flag != 1 && has_extension) return 1;
+    return axReplaceSuffixN(buffer, OV_LABEL_FILE_NAME_SIZE, suffix);
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The label store of a version: point labels and region labels in one
+// array of fixed-size slots, with a file name, a changed flag, a saved flag
+// and a file format for each kind, and the time texts of the label file
+// formats. Times are seconds everywhere in the store.
+//
+// A slot is free when its time is negative; a slot in use is a region label
+// when its end time is not negative. Slots in use need not be contiguous or
+// in time order until ovSortLabel runs.
+//
+// The store has no lock: everything runs in the GUI thread, except
+// ovCopyLabels, which the edit engine runs while it finishes a new version
+// that nothing else sees yet.
+
+struct OvWaveRec;
+struct OvWaveStateRec;
+
+// Size of a label's data and string texts (with terminator).
+#define OV_LABEL_TEXT_SIZE 512
+// Slots added whenever the array is full.
+#define OV_LABEL_BUFFER_STEP 16
+// Size of the buffers of ovLabelTimeToString and ovGetLabelFileName.
+#define OV_LABEL_TIME_STRING_SIZE 192
+#define OV_LABEL_FILE_NAME_SIZE 256
+
+// Kinds of ovClearLabel.
+#define OV_LABEL_KIND_ALL 0
+#define OV_LABEL_KIND_NORMAL 1
+#define OV_LABEL_KIND_REGION 2
+
+struct OvLabelRec {
+    int index;       // the slot's position; rewritten by every sort
+    double time;     // start (or point) time; negative: the slot is free
+    double end_time; // end time of a region label; negative otherwise
+    int channel;     // 0-based channel; -1 for all channels
+    char data[OV_LABEL_TEXT_SIZE];
+    char string[OV_LABEL_TEXT_SIZE];
+};
+
+struct OvLabelsRec {
+    char *label_filename;        // owned, NULL when none
+    char *region_label_filename; // owned, NULL when none
+    int format;                  // file format of the normal labels (0-12)
+    int region_format;           // file format of the region labels (0-11)
+    int num_buffer;              // slots in label
+    int num_label;               // slots in use, both kinds
+    int num_region_label;        // region labels in use
+    OvLabelRec *label;
+    int label_changed;
+    int region_label_changed;
+    int label_saved;
+    int region_label_saved;
+};
+
+// A new store with OV_LABEL_BUFFER_STEP free slots; the formats are the
+// state's defaults (range-checked; a NULL state gives 0).
+OvLabelsRec *xovNewLabels(const OvWaveStateRec *state);
+// Adds OV_LABEL_BUFFER_STEP free slots.
+void ovGrowLabels(OvLabelsRec *labels);
+// Frees both file names, the slots and the store.
+void ovFreeLabels(OvLabelsRec *labels);
+
+// Slot access. Indexes come from a search, a list or the window's active
+// label; the accessors give -1 (times, channel) or 0 for a missing store.
+int ovIsRegionLabel(OvWaveRec *wave, int index);
+double ovGetLabelTime(OvWaveRec *wave, int index);
+double ovGetLabelEndTime(OvWaveRec *wave, int index);
+void ovSetNormalLabelTime(OvWaveRec *wave, int index, double seconds);
+void ovSetRegionLabelTime(OvWaveRec *wave, int index, double seconds);
+void ovSetRegionLabelEndTime(OvWaveRec *wave, int index, double seconds);
+int ovSetLabelTimes(OvWaveRec *wave, int index, double time, double end_time);
+int ovIsLabelIndexValid(OvWaveRec *wave, int index);
+int ovIsLabelNone(OvWaveRec *wave);
+void ovSetLabelChannel(OvWaveRec *wave, int index, int channel);
+int ovGetLabelChannel(OvWaveRec *wave, int index);
+
+// Adding, changing, removing. end_time -1 makes a normal label; NULL texts
+// are empty; texts longer than OV_LABEL_TEXT_SIZE - 1 bytes are cut.
+int ovAddChannelLabel(OvWaveRec *wave, int channel, const char *data, const char *string, double time,
+                      double end_time);
+int ovAddLabel(OvWaveRec *wave, const char *data, double time, double end_time);
+int ovChangeChannelLabel(OvWaveRec *wave, int index, int channel, const char *data, const char *string,
+                         double time, double end_time);
+int ovChangeLabel(OvWaveRec *wave, int index, const char *data, const char *string, double time,
+                  double end_time);
+void ovRemoveLabel(OvLabelsRec *labels, int index);
+void ovClearLabel(OvLabelsRec *labels, int kind);
+// Carries the labels, file names and formats of src into dest (a new
+// version); 0 when src has none.
+int ovCopyLabels(OvWaveRec *dest, OvWaveRec *src);
+
+// Counting and searching. kind 0 counts normal labels, 1 region labels.
+int ovGetNumLabel(OvWaveRec *wave);
+int ovGetNumRegionLabel(OvWaveRec *wave);
+int ovGetNumNormalLabel(OvWaveRec *wave);
+int ovGetNumChannelLabel(OvWaveRec *wave, int channel, int kind);
+int ovGetNumChannelNormalLabel(OvWaveRec *wave, int channel);
+int ovGetLabelBufferSize(OvWaveRec *wave);
+// The nearest label of the same kind and channel after (direction 0) or
+// before (direction 1) the label at index; -1 when none.
+int ovFindNextChannelLabelIndex(OvWaveRec *wave, int index, int direction);
+
+// File names (a NULL or empty name changes nothing; setting one clears that
+// kind's changed flag), flags and formats.
+const char *ovGetNormalLabelFileName(const OvLabelsRec *labels);
+const char *ovGetRegionLabelFileName(const OvLabelsRec *labels);
+void ovSetNormalLabelFileName(OvLabelsRec *labels, const char *name);
+void ovSetRegionLabelFileName(OvLabelsRec *labels, const char *name);
+int ovIsNormalLabelChanged(const OvLabelsRec *labels);
+int ovIsRegionLabelChanged(const OvLabelsRec *labels);
+int ovIsNormalLabelSaved(const OvLabelsRec *labels);
+int ovIsRegionLabelSaved(const OvLabelsRec *labels);
+// Each kind keeps its own format; a format the kind cannot be written in is
+// refused (0).
+int ovSetLabelFormat(OvLabelsRec *labels, int format);
+int ovSetRegionLabelFormat(OvLabelsRec *labels, int format);
+int ovGetNormalLabelFormat(const OvLabelsRec *labels);
+int ovGetRegionLabelFormat(const OvLabelsRec *labels);
+
+// Sorting: free slots last, slots in use by ascending time. active (may be
+// NULL) follows its slot to its new index, or becomes -1 for a free slot.
+int ovCompareLabel(const void *a, const void *b);
+void ovSortLabel(OvLabelsRec *labels, int *active);
+
+// Time texts of a label file format (0-12) or of a window time format
+// (0-3, which select the same codes as label formats 0-3).
+int ovGetLabelTimeFormat(int format);
+int ovIsLabelFormatWithData(int format);
+// buffer holds OV_LABEL_TIME_STRING_SIZE bytes; 1 when printed.
+int ovLabelTimeToString(int format, char *buffer, double seconds);
+int ovStringToLabelTime(const char *text, int format, double *seconds);
+
+// The label file name for a source name (buffer of OV_LABEL_FILE_NAME_SIZE
+// bytes): strip_flag 1 removes the source's extension; the kind's default
+// suffix of the state replaces the extension when force_flag is 1 or the
+// name has no 3- or 4-letter extension. 0 when the name does not fit.
+int ovGetLabelFileName(const OvWaveStateRec *state, char *buffer, const char *source, int strip_flag,
+                       int force_flag, int region_flag);

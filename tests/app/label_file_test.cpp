@@ -1,0 +1,579 @@
+// Label files: a table of labels through every format that holds its kind,
+// the exact lines of each layout, files written by other programs
+// (speech-tools' ESPS files, tab-separated files with extension lines),
+// malformed files that must leave the labels alone, safe writing, and the
+// default label file loaded with a sound file.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/wave/label_file.h"
+#include "app/wave/label_store.h"
+#include "app/wave/open_wave.h"
+#include "base/file.h"
+#include "tests/app/wave_harness.h"
+
+namespace {
+
+struct Label {
+    int channel;
+    double time;
+    double end_time;
+    std::string data;
+    std::string string;
+};
+
+std::string readText(const std::string &path)
+{
+    const std::vector<unsigned char> bytes = fileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The labels of a kind in time order.
+std::vector<Label> labelsOf(OvWaveRec *wave, int region_flag)
+{
+    std::vector<Label> list;
+    if (wave->labels == nullptr) return list;
+    ovSortLabel(wave->labels, nullptr);
+    for (int i = 0; i < wave->labels->num_buffer; i++) {
+        const OvLabelRec &slot = wave->labels->label[i];
+        if (slot.time < 0.0 || (slot.end_time >= 0.0) != (region_flag == 1)) continue;
+        list.push_back({slot.channel, slot.time, slot.end_time, slot.data, slot.string});
+    }
+    return list;
+}
+
+class LabelFileTest : public WaveHarness {
+protected:
+    void SetUp() override
+    {
+        WaveHarness::SetUp();
+        ovInitLabelFiles();
+    }
+
+    OvWaveRec *newWave(int channels = 2, double rate = 16000.0)
+    {
+        return keep(ovInitWave(&state, nullptr, input("take.wav").c_str(), "input_wav", "Microsoft PCM", 16,
+                               channels, 1, rate, 1, 0));
+    }
+
+    void addAll(OvWaveRec *wave, const std::vector<Label> &labels)
+    {
+        for (const Label &l : labels)
+            ASSERT_GE(ovAddChannelLabel(wave, l.channel, l.data.c_str(), l.string.c_str(), l.time, l.end_time), 0);
+    }
+
+    // What a file holds after write, as the reader gives it back.
+    std::string written(OvWaveRec *wave, int format, int region_flag, const char *signal = "take")
+    {
+        const std::string path = input("written.txt");
+        EXPECT_EQ(ovWriteLabel(wave, signal, path.c_str(), format, region_flag), 1);
+        return readText(path);
+    }
+
+    std::vector<Label> readBack(const std::string &text, int format, int region_flag, int channels = 2)
+    {
+        const std::string path = input("read.txt");
+        writeText(path, text);
+        OvWaveRec *wave = newWave(channels);
+        OvLabelFileStatus status;
+        EXPECT_EQ(ovReadLabelEx(wave, path.c_str(), format, region_flag, &status), 1) << status.message;
+        return labelsOf(wave, region_flag);
+    }
+};
+
+// ---- round trips ----
+
+std::string longText(const std::string &piece)
+{
+    std::string text;
+    while (text.size() + piece.size() <= 511) text += piece;
+    return text;
+}
+
+std::vector<Label> normalTable()
+{
+    return {
+        {-1, 0.0, -1.0, "", ""},
+        {0, 1.2345678, -1.0, "d1", "hello world"},
+        {1, 2.5, -1.0, "tab\there", "back\\slash\\"},
+        {-1, 3.0, -1.0, "quote \"x\" 'y' #z", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe3\x83\x86\xe3\x82\xad"},
+        {-1, 4.0, -1.0, "", "only string"},
+        {-1, 5.0, -1.0, "only data", ""},
+        {0, 6.0, -1.0, "  lead and trail  ", "line\nfeed"},
+        {-1, 7.0, -1.0, longText("x "), longText("\xe3\x81\x82 y")},
+        {1, 10.0, -1.0, "121", "\\"},
+    };
+}
+
+std::vector<Label> regionTable()
+{
+    return {
+        {-1, 0.0, 10.0, "", ""},
+        {0, 1.0, 1.0, "same start and end", "s"},
+        {1, 2.2500004, 3.75, "d", "two words"},
+        {-1, 4.0, 5.5, "a\\b", "\"quoted\""},
+        {-1, 6.0, 9.999, longText("\xe6\x97\xa5 "), "# not a comment"},
+    };
+}
+
+double resolution(int format)
+{
+    switch (format) {
+    case OV_LABEL_FORMAT_POINT:
+    case OV_LABEL_FORMAT_POINT_WITH_DATA: return 0.5 / 16000.0;
+    case OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC:
+    case OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC_WITH_DATA: return 0.5e-3;
+    default: return 0.5e-6;
+    }
+}
+
+// What a format keeps of a label.
+Label kept(const Label &label, int format)
+{
+    Label expected = label;
+    if (format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC) expected.data = "";
+    if (format == OV_LABEL_FORMAT_ESPS) {
+        expected.channel = -1;
+        const bool colour = !label.data.empty() && label.data.find_first_not_of("0123456789") == std::string::npos;
+        if (!colour) expected.data = "121";
+    }
+    return expected;
+}
+
+void expectSame(const std::vector<Label> &got, const std::vector<Label> &table, int format)
+{
+    ASSERT_EQ(got.size(), table.size()) << "format " << format;
+    for (size_t i = 0; i < table.size(); i++) {
+        const Label expected = kept(table[i], format);
+        EXPECT_EQ(got[i].channel, expected.channel) << "format " << format << " label " << i;
+        EXPECT_NEAR(got[i].time, expected.time, resolution(format) * 1.0001) << "format " << format << " " << i;
+        if (expected.end_time < 0.0)
+            EXPECT_EQ(got[i].end_time, -1.0) << "format " << format << " label " << i;
+        else
+            EXPECT_NEAR(got[i].end_time, expected.end_time, resolution(format) * 1.0001) << format << " " << i;
+        EXPECT_EQ(got[i].data, expected.data) << "format " << format << " label " << i;
+        EXPECT_EQ(got[i].string, expected.string) << "format " << format << " label " << i;
+    }
+}
+
+TEST_F(LabelFileTest, EveryFormatGivesBackTheLabelsOfItsKinds)
+{
+    for (int region_flag = 0; region_flag <= 1; region_flag++) {
+        const std::vector<Label> table = region_flag == 1 ? regionTable() : normalTable();
+        const int formats = region_flag == 1 ? OV_NUM_REGION_LABEL_FORMATS : OV_NUM_LABEL_FORMATS;
+        for (int format = 0; format < formats; format++) {
+            OvWaveRec *wave = newWave();
+            addAll(wave, table);
+            // The other kind must stay out of the file.
+            ovAddLabel(wave, "other kind", 8.0, region_flag == 1 ? -1.0 : 8.5);
+            const std::string path = input("round.txt");
+            ASSERT_EQ(ovWriteLabel(wave, "take", path.c_str(), format, region_flag), 1) << format;
+            OvWaveRec *back = newWave();
+            OvLabelFileStatus status;
+            ASSERT_EQ(ovReadLabelEx(back, path.c_str(), format, region_flag, &status), 1)
+                << "format " << format << ": " << status.message << "\n"
+                << readText(path);
+            expectSame(labelsOf(back, region_flag), table, format);
+            EXPECT_EQ(ovGetNumLabel(back), (int)table.size());
+        }
+    }
+}
+
+TEST_F(LabelFileTest, WritingAndReadingNameTheFileAndRecordTheFormatOfTheKind)
+{
+    OvWaveRec *wave = newWave();
+    ovAddLabel(wave, "n", 1.0, -1.0);
+    ovAddLabel(wave, "r", 1.0, 2.0);
+    const std::string normal = input("take.txt"), region = input("take.reg");
+    ASSERT_EQ(ovWriteLabel(wave, "take", normal.c_str(), OV_LABEL_FORMAT_ESPS, 0), 1);
+    ASSERT_EQ(ovWriteLabel(wave, "take", region.c_str(), OV_LABEL_FORMAT_MSEC_WITH_DATA, 1), 1);
+    EXPECT_EQ(ovGetNormalLabelFormat(wave->labels), OV_LABEL_FORMAT_ESPS);
+    EXPECT_EQ(ovGetRegionLabelFormat(wave->labels), OV_LABEL_FORMAT_MSEC_WITH_DATA);
+    EXPECT_STREQ(ovGetNormalLabelFileName(wave->labels), normal.c_str());
+    EXPECT_STREQ(ovGetRegionLabelFileName(wave->labels), region.c_str());
+    EXPECT_EQ(ovIsNormalLabelSaved(wave->labels), 1);
+    EXPECT_EQ(ovIsRegionLabelSaved(wave->labels), 1);
+    EXPECT_EQ(ovIsNormalLabelChanged(wave->labels), 0);
+
+    // A Points file is read as points; the next save writes seconds.
+    const std::string points = input("points.txt");
+    writeText(points, "16000 s\n");
+    OvWaveRec *other = newWave();
+    ASSERT_EQ(ovReadLabel(other, points.c_str(), OV_LABEL_FORMAT_POINT, 0), 1);
+    EXPECT_DOUBLE_EQ(other->labels->label[0].time, 1.0);
+    EXPECT_EQ(ovGetNormalLabelFormat(other->labels), OV_LABEL_FORMAT_SEC);
+    EXPECT_STREQ(ovGetNormalLabelFileName(other->labels), points.c_str());
+    EXPECT_EQ(ovIsNormalLabelChanged(other->labels), 0);
+}
+
+// ---- exact layouts ----
+
+struct LayoutCase {
+    const char *name;
+    int format;
+    int region_flag;
+    Label label;
+    const char *file;
+};
+
+TEST_F(LabelFileTest, EachLayoutWritesItsLines)
+{
+    const LayoutCase cases[] = {
+        {"seconds_channel_prefix", 0, 0, {1, 1.5, -1, "b", "a"}, "# file: take\n2:1.500000 a b\n"},
+        {"time_alone_without_texts", 0, 0, {-1, 1.5, -1, "", ""}, "# file: take\n1.500000\n"},
+        {"region_with_empty_texts", 0, 1, {-1, 1.0, 2.0, "", ""}, "# file: take\n1.000000 2.000000 \"\" \"\"\n"},
+        {"separated_slash_prefix", 3, 0, {1, 1.5, -1, "b", "a"}, "# file: take\n2/0:00:01.500000 a b\n"},
+        {"floored_whole_milliseconds", 4, 0, {-1, 1.2345, -1, "", "s"}, "# file: take\n1235 s \"\"\n"},
+        {"indexed_normal", 5, 0, {-1, 1.0, -1, "", "x"}, "0001 0:00:01.000000 x\n"},
+        {"indexed_region", 5, 1, {-1, 1.0, 2.0, "", "x"}, "0001 0:00:01.000000-0:00:02.000000 x\n"},
+        {"indexed_region_with_data", 11, 1, {0, 1.0, 2.0, "d", "s"},
+         "1:0001 0:00:01.000000-0:00:02.000000 d s\n"},
+        {"points", 2, 0, {-1, 1.0, -1, "", "s"}, "# file: take\n16000 s \"\"\n"},
+        {"points_with_data", 8, 0, {-1, 1.0, -1, "", "s"}, "# file: take\n16000 \"\" s\n"},
+        {"milliseconds_with_data_region", 7, 1, {-1, 0.5, 1.0, "d", "two words"},
+         "# file: take\n500.000 1000.000 d \"two words\"\n"},
+        {"escaped_texts", 0, 0, {-1, 1.0, -1, "#c", "a\"b'c\\"}, "# file: take\n1.000000 a\\\"b\\'c\\\\ \\#c\n"},
+        {"esps", 12, 0, {-1, 1.0, -1, "7", "a"},
+         "signal take\ntype 0\ncolor 121\nfont -misc-*-bold-*-*-*-15-*-*-*-*-*-*-*\nseparator ;\nnfields 1\n#\n"
+         "    1.000000  7 a\n"},
+    };
+    for (const LayoutCase &c : cases) {
+        OvWaveRec *wave = newWave();
+        addAll(wave, {c.label});
+        EXPECT_EQ(written(wave, c.format, c.region_flag), c.file) << c.name;
+    }
+    OvWaveRec *wave = newWave();
+    addAll(wave, {{-1, 1.0, -1, "", ""}});
+    EXPECT_EQ(written(wave, 0, 0, nullptr), "# file: null\n1.000000\n");
+    EXPECT_EQ(written(wave, 0, 0, "two\nlines"), "# file: two lines\n1.000000\n");
+}
+
+TEST_F(LabelFileTest, IndexedNumbersCountOnlyTheLabelsWritten)
+{
+    OvWaveRec *wave = newWave();
+    addAll(wave, {{-1, 3.0, -1, "", "c"}, {-1, 1.0, 1.5, "", "r"}, {-1, 2.0, -1, "", "b"}});
+    EXPECT_EQ(written(wave, 5, 0), "0001 0:00:02.000000 b\n0002 0:00:03.000000 c\n");
+}
+
+// ---- channels and times read by the column layout ----
+
+struct ReadCase {
+    const char *name;
+    int format;
+    int region_flag;
+    int channels;
+    const char *file;
+    Label expected;
+};
+
+TEST_F(LabelFileTest, ChannelPrefixesAndTimesNeverMix)
+{
+    const ReadCase cases[] = {
+        {"seconds_prefix", 0, 0, 2, "2:1.5 a b\n", {1, 1.5, -1, "b", "a"}},
+        {"prefix_limited_to_mono", 0, 0, 1, "2:1.5 a b\n", {0, 1.5, -1, "b", "a"}},
+        {"zero_prefix_is_first_channel", 0, 0, 2, "0:1.5 a\n", {0, 1.5, -1, "", "a"}},
+        {"clock_time_in_seconds_format", 0, 0, 2, "0:00:01.5 a\n", {-1, 1.5, -1, "", "a"}},
+        {"prefix_and_clock_time", 4, 0, 2, "2:0:01:00 a\n", {1, 60.0, -1, "", "a"}},
+        {"floored_milliseconds_prefix", 4, 0, 2, "2:1235 a\n", {1, 1.235, -1, "", "a"}},
+        {"floored_clock_time", 10, 0, 2, "0:00:02 d s\n", {-1, 2.0, -1, "d", "s"}},
+        {"separated_colon_is_no_channel", 3, 0, 2, "1:00:01.5 a\n", {-1, 3601.5, -1, "", "a"}},
+        {"separated_slash_prefix", 9, 1, 2, "2/0:00:01 0:00:02 d s t\n", {1, 1.0, 2.0, "d", "s t"}},
+        {"indexed_prefix", 5, 0, 2, "2:0007 0:00:03.000000 x y\n", {1, 3.0, -1, "", "x y"}},
+        {"indexed_end_ignored_for_normal", 5, 0, 2, "0001 0:00:01-0:00:02 x\n", {-1, 1.0, -1, "", "x"}},
+        {"points_as_points", 8, 1, 2, "8000 24000 d s\n", {-1, 0.5, 1.5, "d", "s"}},
+        {"crlf_and_comment", 0, 0, 2, "# file: x\r\n1.5 a b c\r\n", {-1, 1.5, -1, "b c", "a"}},
+        {"trailing_backslash_joins_nothing", 0, 0, 2, "1.5 a b\\\n", {-1, 1.5, -1, "b", "a"}},
+    };
+    for (const ReadCase &c : cases) {
+        const std::vector<Label> got = readBack(c.file, c.format, c.region_flag, c.channels);
+        ASSERT_EQ(got.size(), 1u) << c.name;
+        EXPECT_EQ(got[0].channel, c.expected.channel) << c.name;
+        EXPECT_NEAR(got[0].time, c.expected.time, 1e-9) << c.name;
+        EXPECT_NEAR(got[0].end_time, c.expected.end_time, 1e-9) << c.name;
+        EXPECT_EQ(got[0].data, c.expected.data) << c.name;
+        EXPECT_EQ(got[0].string, c.expected.string) << c.name;
+    }
+}
+
+TEST_F(LabelFileTest, LinesLongerThanAnOldLineBufferAreReadWhole)
+{
+    const std::string text(500, 'w');
+    const std::vector<Label> got = readBack("1.0 s " + text + "\n2.0 t\n", 0, 0);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].data, text);
+    EXPECT_EQ(got[1].string, "t");
+}
+
+// ---- files of other programs ----
+
+TEST_F(LabelFileTest, TabSeparatedFilesSkipTheirBackslashExtensionLines)
+{
+    OvWaveRec *wave = newWave();
+    ASSERT_EQ(ovReadLabel(wave, appFixture("labels_tabs.txt").c_str(), OV_LABEL_FORMAT_SEC, 1), 1);
+    const std::vector<Label> got = labelsOf(wave, 1);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].time, 0.5);
+    EXPECT_EQ(got[0].end_time, 1.0);
+    EXPECT_EQ(got[0].string, "first");
+    EXPECT_EQ(got[0].data, "label");
+    EXPECT_EQ(got[1].time, 1.5);
+    EXPECT_EQ(got[1].end_time, 2.25);
+    EXPECT_EQ(got[1].string, "second");
+    EXPECT_EQ(got[2].time, 3.0);
+    EXPECT_EQ(got[2].end_time, 3.0);
+    EXPECT_EQ(got[2].string, "point-like");
+    EXPECT_EQ(ovGetNumNormalLabel(wave), 0);
+}
+
+// HTK labels (start, end in 100 ns, name) as the fixture holds them.
+std::vector<Label> htkLabels(const std::string &path)
+{
+    std::vector<Label> labels;
+    std::istringstream lines(readText(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        long long start = 0, end = 0;
+        if (!(fields >> start >> end)) continue;
+        std::string name;
+        std::getline(fields, name);
+        name.erase(0, name.find_first_not_of(" \t"));
+        labels.push_back({-1, (double)start / 1e7, (double)end / 1e7, "", name});
+    }
+    return labels;
+}
+
+TEST_F(LabelFileTest, EspsFilesOfSpeechToolsAreReadAtTheirEndTimes)
+{
+    OvWaveRec *wave = newWave();
+    ASSERT_EQ(ovReadLabel(wave, appFixture("labels_esps_htk.lab").c_str(), OV_LABEL_FORMAT_ESPS, 0), 1);
+    const std::vector<Label> got = labelsOf(wave, 0);
+    const std::vector<Label> htk = htkLabels(appFixture("labels_htk.lab"));
+    ASSERT_EQ(got.size(), htk.size());
+    ASSERT_EQ(htk.size(), 4u);
+    for (size_t i = 0; i < htk.size(); i++) {
+        EXPECT_NEAR(got[i].time, htk[i].end_time, 1e-9) << i;
+        EXPECT_EQ(got[i].string, htk[i].string) << i;
+        EXPECT_EQ(got[i].data, "26") << i;
+        EXPECT_EQ(got[i].channel, -1) << i;
+    }
+}
+
+TEST_F(LabelFileTest, EspsFilesWeWriteAreWhatSpeechToolsRead)
+{
+    OvWaveRec *wave = newWave();
+    addAll(wave, {{-1, 0.5, -1, "", "plain"},
+                  {1, 1.25, -1, "7", "two words"},
+                  {-1, 2.0, -1, "not a colour", "semi;colon"},
+                  {-1, 3.0, -1, "", "say \"hi\""},
+                  {-1, 4.0, -1, "", "back\\slash"}});
+    EXPECT_EQ(written(wave, OV_LABEL_FORMAT_ESPS, 0), readText(appFixture("labels_esps_ours.lab")));
+    // speech-tools read each label as ending at its time, with our text.
+    const std::vector<Label> htk = htkLabels(appFixture("labels_esps_ours.htk"));
+    const std::vector<Label> ours = labelsOf(wave, 0);
+    ASSERT_EQ(htk.size(), ours.size());
+    for (size_t i = 0; i < htk.size(); i++) {
+        EXPECT_NEAR(htk[i].end_time, ours[i].time, 1e-9) << i;
+        EXPECT_EQ(htk[i].string, ours[i].string) << i;
+    }
+}
+
+// ---- refusals and failures ----
+
+struct MalformedCase {
+    const char *name;
+    int format;
+    int region_flag;
+    const char *file;
+    int line;
+};
+
+TEST_F(LabelFileTest, AMalformedFileLeavesTheLabelsAsTheyWereAndNamesTheLine)
+{
+    const MalformedCase cases[] = {
+        {"time_not_a_number", 0, 0, "# file: x\n1.0 a\nabc b\n", 3},
+        {"time_with_trailing_garbage", 0, 0, "1.0abc a\n", 1},
+        {"negative_time", 1, 0, "1.0 a\n-5 b\n", 2},
+        {"channel_not_a_number", 0, 0, "x:1.0 a\n", 1},
+        {"too_many_colons", 0, 0, "1:2:3:4:5 a\n", 1},
+        {"region_without_end_time", 0, 1, "1.0 2.0 a\n\n3.0\n", 3},
+        {"region_end_not_a_time", 6, 1, "1.0 x a\n", 1},
+        {"indexed_without_time", 5, 0, "0001\n", 1},
+        {"indexed_region_without_end", 11, 1, "0001 0:00:01.000000 d s\n", 1},
+        {"point_overflows", 2, 0, "1e999 a\n", 1},
+        {"esps_without_header_end", 12, 0, "signal x\n    1.0 121 a\n", 0},
+    };
+    for (const MalformedCase &c : cases) {
+        OvWaveRec *wave = newWave();
+        addAll(wave, {{-1, 1.0, -1, "n", "old"}, {0, 2.0, 3.0, "r", "old region"}});
+        ovSetNormalLabelFileName(wave->labels, "old.txt");
+        ovSetRegionLabelFileName(wave->labels, "old.reg");
+        const std::string path = input("bad.txt");
+        writeText(path, c.file);
+        OvLabelFileStatus status;
+        EXPECT_EQ(ovReadLabelEx(wave, path.c_str(), c.format, c.region_flag, &status), 0) << c.name;
+        EXPECT_EQ(status.line, c.line) << c.name;
+        if (c.line > 0) {
+            EXPECT_NE(strstr(status.message, ("line " + std::to_string(c.line) + ":").c_str()), nullptr)
+                << c.name << ": " << status.message;
+        }
+        EXPECT_NE(strstr(status.message, path.c_str()), nullptr) << c.name;
+        EXPECT_EQ(ovGetNumLabel(wave), 2) << c.name;
+        EXPECT_EQ(ovGetNumRegionLabel(wave), 1) << c.name;
+        EXPECT_STREQ(ovGetNormalLabelFileName(wave->labels), "old.txt") << c.name;
+        EXPECT_STREQ(ovGetRegionLabelFileName(wave->labels), "old.reg") << c.name;
+        EXPECT_EQ(ovIsNormalLabelChanged(wave->labels), 0) << c.name;
+    }
+}
+
+TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
+{
+    for (const char *text : {"", "# file: x\n# only comments\n\n"}) {
+        OvWaveRec *wave = newWave();
+        addAll(wave, {{-1, 1.0, -1, "", "normal"}, {-1, 2.0, 3.0, "", "region"}});
+        const std::string path = input("empty.txt");
+        writeText(path, text);
+        EXPECT_EQ(ovReadLabel(wave, path.c_str(), 0, 0), 0);
+        EXPECT_EQ(ovGetNumNormalLabel(wave), 0);
+        EXPECT_EQ(ovGetNumRegionLabel(wave), 1);
+        EXPECT_EQ(ovGetNormalLabelFileName(wave->labels), nullptr);
+    }
+    OvWaveRec *wave = newWave();
+    OvLabelFileStatus status;
+    EXPECT_EQ(ovReadLabelEx(wave, input("missing.txt").c_str(), 0, 0, &status), 0);
+    EXPECT_EQ(status.error_number, ENOENT);
+    EXPECT_EQ(ovReadLabelEx(wave, home.path().c_str(), 0, 0, &status), 0);
+    EXPECT_EQ(status.error_number, EISDIR) << status.message;
+    EXPECT_EQ(wave->labels, nullptr);
+}
+
+TEST_F(LabelFileTest, EspsIsRefusedForRegionLabels)
+{
+    OvWaveRec *wave = newWave();
+    addAll(wave, {{-1, 1.0, 2.0, "", "region"}});
+    const std::string path = input("region.esps");
+    OvLabelFileStatus status;
+    EXPECT_EQ(ovWriteLabelEx(wave, "take", path.c_str(), OV_LABEL_FORMAT_ESPS, 1, &status), 0);
+    EXPECT_NE(strstr(status.message, "ESPS"), nullptr) << status.message;
+    EXPECT_EQ(axFileExists(path.c_str()), 0);
+    EXPECT_EQ(ovIsRegionLabelSaved(wave->labels), 0);
+    writeText(path, "signal x\n#\n    1.0 121 a\n");
+    EXPECT_EQ(ovReadLabelEx(wave, path.c_str(), OV_LABEL_FORMAT_ESPS, 1, &status), 0);
+    EXPECT_NE(strstr(status.message, "ESPS"), nullptr) << status.message;
+    EXPECT_EQ(ovGetNumRegionLabel(wave), 1);
+    EXPECT_EQ(ovWriteLabelEx(wave, "take", path.c_str(), 13, 0, &status), 0);
+    EXPECT_EQ(ovReadLabelEx(wave, path.c_str(), -7, 0, &status), 0);
+}
+
+TEST_F(LabelFileTest, DefaultFormatsFromTheSetupFileAreRangeChecked)
+{
+    state.label_format = 42;
+    state.region_label_format = OV_LABEL_FORMAT_ESPS;
+    EXPECT_EQ(ovDefaultLabelFormat(&state, 0), OV_LABEL_FORMAT_SEC);
+    EXPECT_EQ(ovDefaultLabelFormat(&state, 1), OV_LABEL_FORMAT_SEC);
+    const std::vector<Label> normal = readBack("1.5 a\n", -1, 0);
+    ASSERT_EQ(normal.size(), 1u);
+    EXPECT_EQ(normal[0].time, 1.5);
+    const std::vector<Label> region = readBack("1.5 2.5 a\n", -1, 1);
+    ASSERT_EQ(region.size(), 1u);
+    EXPECT_EQ(region[0].end_time, 2.5);
+    state.label_format = OV_LABEL_FORMAT_MSEC;
+    EXPECT_EQ(readBack("1500 a\n", -1, 0)[0].time, 1.5);
+}
+
+std::vector<std::string> folderEntries(const std::string &folder)
+{
+    std::vector<std::string> names;
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (struct dirent *entry = readdir(dir))
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(LabelFileTest, AFailedWriteKeepsTheOldFileAndReportsTheCause)
+{
+    const std::string folder = input("labels");
+    ASSERT_EQ(axCreateDir(folder.c_str(), 0700), 1);
+    const std::string path = folder + "/take.txt";
+    writeText(path, "# file: old\n1.000000 old \"\"\n");
+    OvWaveRec *wave = newWave();
+    for (int i = 0; i < 200; i++) ovAddLabel(wave, "some data to make the file long", i * 0.01, -1.0);
+
+    // A file size limit makes the writes fail part way.
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    OvLabelFileStatus status;
+    const int result = ovWriteLabelEx(wave, "take", path.c_str(), 0, 0, &status);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(status.error_number, EFBIG);
+    EXPECT_NE(strstr(status.message, path.c_str()), nullptr) << status.message;
+    EXPECT_EQ(readText(path), "# file: old\n1.000000 old \"\"\n");
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"take.txt"});
+    EXPECT_EQ(ovGetNormalLabelFileName(wave->labels), nullptr);
+    EXPECT_EQ(ovIsNormalLabelSaved(wave->labels), 0);
+    EXPECT_EQ(ovIsNormalLabelChanged(wave->labels), 1);
+
+    EXPECT_EQ(ovWriteLabelEx(wave, "take", (input("no/such/folder") + "/x.txt").c_str(), 0, 0, &status), 0);
+    EXPECT_EQ(status.error_number, ENOENT);
+    EXPECT_EQ(ovWriteLabelEx(wave, "take", folder.c_str(), 0, 0, &status), 0);
+    EXPECT_NE(status.error_number, 0);
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"take.txt"});
+
+    // The replacement keeps the old file's permissions.
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(ovWriteLabel(wave, "take", path.c_str(), 0, 0), 1);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"take.txt"});
+}
+
+// ---- the default label file of a sound file ----
+
+TEST_F(LabelFileTest, ASoundFileOpensWithItsDefaultLabelFiles)
+{
+    const std::vector<unsigned char> sound = fileBytes(appFixture("open_stereo.wav"));
+    const std::string path = input("song.wav");
+    writeValues(path, sound);
+    writeText(input("song.txt"), "# file: song\n1:0.010000 first \"\"\n0.020000 second d\n");
+    writeText(input("song.reg"), "0.000000 0.025000 whole \"\"\n");
+    strcpy(state.default_label_suffix, ".txt");
+    strcpy(state.default_region_label_suffix, ".reg");
+    int error = 0;
+    OvWaveRec *wave = keep(ovGetOrigWave(&state, path.c_str(), "", 16, 1, 1, 8000.0, 0, 0, &error));
+    ASSERT_NE(wave, nullptr);
+    const std::vector<Label> normal = labelsOf(wave, 0);
+    ASSERT_EQ(normal.size(), 2u);
+    EXPECT_EQ(normal[0].channel, 0);
+    EXPECT_EQ(normal[0].string, "first");
+    EXPECT_EQ(normal[1].data, "d");
+    ASSERT_EQ(labelsOf(wave, 1).size(), 1u);
+    EXPECT_STREQ(ovGetNormalLabelFileName(wave->labels), input("song.txt").c_str());
+    EXPECT_STREQ(ovGetRegionLabelFileName(wave->labels), input("song.reg").c_str());
+    EXPECT_EQ(ovIsNormalLabelChanged(wave->labels), 0);
+    EXPECT_EQ(ovIsRegionLabelChanged(wave->labels), 0);
+}
+
+} // namespace

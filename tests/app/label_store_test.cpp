@@ -1,0 +1,322 @@
+// The label store: slots freed in place and reused, growth in steps, the
+// sort and the active label, counting and neighbours, file names and
+// flags, the copy into a new version, label file names and time texts.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/wave/label_file.h"
+#include "app/wave/label_store.h"
+#include "tests/app/wave_harness.h"
+
+namespace {
+
+class LabelStoreTest : public WaveHarness {
+protected:
+    void SetUp() override
+    {
+        WaveHarness::SetUp();
+        ovInitLabelFiles();
+    }
+
+    OvWaveRec *newWave(int channels = 2, double rate = 16000.0)
+    {
+        return keep(ovInitWave(&state, nullptr, input("take.wav").c_str(), "input_wav", "Microsoft PCM", 16,
+                               channels, 1, rate, 1, 0));
+    }
+};
+
+bool isFreeSlot(const OvLabelRec &slot, int index)
+{
+    return slot.index == index && slot.time == -1.0 && slot.end_time == -1.0 && slot.channel == -1 &&
+           slot.data[0] == '\0' && slot.string[0] == '\0';
+}
+
+TEST_F(LabelStoreTest, TheSeventeenthLabelGrowsTheStoreByFreeSlots)
+{
+    OvWaveRec *wave = newWave();
+    EXPECT_EQ(ovGetLabelBufferSize(wave), -1);
+    EXPECT_EQ(ovIsLabelNone(wave), 1);
+    for (int i = 0; i < 16; i++) ASSERT_EQ(ovAddLabel(wave, "d", i * 0.5, -1.0), i);
+    EXPECT_EQ(ovGetLabelBufferSize(wave), 16);
+    EXPECT_EQ(ovAddChannelLabel(wave, 1, "d", "s", 9.0, -1.0), 16);
+    ASSERT_EQ(ovGetLabelBufferSize(wave), 32);
+    for (int i = 17; i < 32; i++) EXPECT_TRUE(isFreeSlot(wave->labels->label[i], i)) << i;
+    EXPECT_EQ(ovGetNumLabel(wave), 17);
+    EXPECT_EQ(ovIsLabelNone(wave), 0);
+    EXPECT_EQ(ovIsNormalLabelChanged(wave->labels), 1);
+    EXPECT_EQ(ovIsRegionLabelChanged(wave->labels), 0);
+}
+
+TEST_F(LabelStoreTest, AFreedSlotIsReusedAndOnlyTheSortRestoresTimeOrder)
+{
+    OvWaveRec *wave = newWave();
+    ovAddLabel(wave, "a", 1.0, -1.0);
+    ovAddLabel(wave, "b", 2.0, -1.0);
+    ovAddLabel(wave, "c", 3.0, 4.0);
+    ovRemoveLabel(wave->labels, 0);
+    EXPECT_TRUE(isFreeSlot(wave->labels->label[0], 0));
+    EXPECT_EQ(ovIsLabelIndexValid(wave, 0), 0);
+    EXPECT_EQ(ovAddLabel(wave, "late", 5.0, -1.0), 0);
+    EXPECT_EQ(ovGetLabelTime(wave, 0), 5.0);
+
+    int active = 2; // the region label "c"
+    ovSortLabel(wave->labels, &active);
+    const double expected[] = {2.0, 3.0, 5.0};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(wave->labels->label[i].time, expected[i]);
+        EXPECT_EQ(wave->labels->label[i].index, i);
+    }
+    EXPECT_EQ(active, 1);
+    EXPECT_STREQ(wave->labels->label[1].data, "c");
+    EXPECT_EQ(ovIsRegionLabel(wave, 1), 1);
+
+    active = 7; // a free slot
+    ovSortLabel(wave->labels, &active);
+    EXPECT_EQ(active, -1);
+}
+
+TEST_F(LabelStoreTest, ChangesAreBoundByTheNumberOfLabelsAndKeepTheKindCounts)
+{
+    OvWaveRec *wave = newWave();
+    ovAddLabel(wave, "a", 1.0, -1.0);
+    ovAddLabel(wave, "b", 2.0, -1.0);
+    ovRemoveLabel(wave->labels, 0);
+    // Slot 1 is in use but lies at num_label.
+    EXPECT_EQ(ovChangeChannelLabel(wave, 1, 0, "x", "y", 3.0, -1.0), -1);
+    EXPECT_EQ(ovSetLabelTimes(wave, 1, 3.0, -1.0), 0);
+    ovSortLabel(wave->labels, nullptr);
+    EXPECT_EQ(ovChangeChannelLabel(wave, 0, 1, "x", "y", 3.0, -1.0), 0);
+    EXPECT_EQ(ovGetLabelChannel(wave, 0), 1);
+    EXPECT_STREQ(wave->labels->label[0].string, "y");
+    // A region label at time 0 whose end equals its start is in use.
+    EXPECT_EQ(ovAddChannelLabel(wave, -1, "", "", 0.0, 0.0), 1);
+    EXPECT_EQ(ovIsLabelIndexValid(wave, 1), 1);
+    EXPECT_EQ(ovIsRegionLabel(wave, 1), 1);
+    EXPECT_EQ(ovGetNumRegionLabel(wave), 1);
+    EXPECT_EQ(ovGetNumNormalLabel(wave), 1);
+    EXPECT_EQ(ovAddLabel(wave, "", -0.5, -1.0), -1);
+    EXPECT_EQ(ovAddLabel(nullptr, "", 1.0, -1.0), -1);
+}
+
+TEST_F(LabelStoreTest, ClearingAKindDropsOnlyItsLabelsAndItsFileName)
+{
+    OvWaveRec *wave = newWave();
+    ovAddLabel(wave, "n", 1.0, -1.0);
+    ovAddLabel(wave, "r", 2.0, 3.0);
+    ovSetNormalLabelFileName(wave->labels, "take.txt");
+    ovSetRegionLabelFileName(wave->labels, "take.reg");
+    EXPECT_EQ(ovIsNormalLabelChanged(wave->labels), 0);
+
+    ovClearLabel(wave->labels, OV_LABEL_KIND_NORMAL);
+    EXPECT_EQ(ovGetNumLabel(wave), 1);
+    EXPECT_EQ(ovGetNumRegionLabel(wave), 1);
+    EXPECT_EQ(ovGetNormalLabelFileName(wave->labels), nullptr);
+    EXPECT_STREQ(ovGetRegionLabelFileName(wave->labels), "take.reg");
+
+    ovAddLabel(wave, "n", 1.0, -1.0);
+    ovSetNormalLabelFileName(wave->labels, "take.txt");
+    ovClearLabel(wave->labels, OV_LABEL_KIND_ALL);
+    EXPECT_EQ(ovGetNumLabel(wave), 0);
+    EXPECT_EQ(ovGetNormalLabelFileName(wave->labels), nullptr);
+    EXPECT_EQ(ovGetRegionLabelFileName(wave->labels), nullptr);
+    EXPECT_EQ(ovIsLabelNone(wave), 1);
+    ovClearLabel(nullptr, OV_LABEL_KIND_ALL);
+}
+
+TEST_F(LabelStoreTest, CountsByChannelAndKind)
+{
+    OvWaveRec *wave = newWave();
+    ovAddChannelLabel(wave, -1, "", "", 1.0, -1.0);
+    ovAddChannelLabel(wave, 0, "", "", 2.0, -1.0);
+    ovAddChannelLabel(wave, 0, "", "", 3.0, 4.0);
+    ovAddChannelLabel(wave, 1, "", "", 5.0, 6.0);
+    EXPECT_EQ(ovGetNumChannelLabel(wave, -1, 0), 1);
+    EXPECT_EQ(ovGetNumChannelLabel(wave, 0, 0), 1);
+    EXPECT_EQ(ovGetNumChannelLabel(wave, 0, 1), 1);
+    EXPECT_EQ(ovGetNumChannelLabel(wave, 1, 1), 1);
+    EXPECT_EQ(ovGetNumChannelLabel(wave, 1, 2), 0);
+    EXPECT_EQ(ovGetNumChannelNormalLabel(wave, 0), 1);
+    EXPECT_EQ(ovGetNumChannelLabel(nullptr, 0, 0), 0);
+}
+
+TEST_F(LabelStoreTest, NeighboursAreOfTheSameKindAndChannel)
+{
+    OvWaveRec *wave = newWave();
+    const int n1 = ovAddChannelLabel(wave, 0, "", "", 1.0, -1.0);
+    const int n2 = ovAddChannelLabel(wave, 0, "", "", 3.0, -1.0);
+    ovAddChannelLabel(wave, 1, "", "", 2.0, -1.0);    // other channel
+    ovAddChannelLabel(wave, 0, "", "", 1.5, 1.8);     // other kind
+    const int r1 = ovAddChannelLabel(wave, 0, "", "", 4.0, 5.0);
+    const int r2 = ovAddChannelLabel(wave, 0, "", "", 6.0, 9.0);
+    const int r3 = ovAddChannelLabel(wave, 0, "", "", 6.0, 7.0); // same start, nearer end
+    const int r0 = ovAddChannelLabel(wave, 0, "", "", 1.0, 3.0);
+    EXPECT_EQ(ovFindNextChannelLabelIndex(wave, n1, 0), n2);
+    EXPECT_EQ(ovFindNextChannelLabelIndex(wave, n2, 1), n1);
+    EXPECT_EQ(ovFindNextChannelLabelIndex(wave, n2, 0), -1);
+    EXPECT_EQ(ovFindNextChannelLabelIndex(wave, r1, 0), r3);
+    EXPECT_EQ(ovFindNextChannelLabelIndex(wave, r1, 1), r0);
+    EXPECT_EQ(ovFindNextChannelLabelIndex(wave, r2, 1), r1);
+    EXPECT_EQ(ovFindNextChannelLabelIndex(nullptr, 0, 0), -1);
+}
+
+TEST_F(LabelStoreTest, ANewVersionGetsACopyAndTheOldOneKeepsItsLabelsForUndo)
+{
+    OvWaveRec *old_version = newWave();
+    ovAddChannelLabel(old_version, 1, "d", "s", 1.0, -1.0);
+    ovAddChannelLabel(old_version, -1, "rd", "rs", 2.0, 3.0);
+    ovSetNormalLabelFileName(old_version->labels, "take.txt");
+    ovSetRegionLabelFormat(old_version->labels, OV_LABEL_FORMAT_MSEC);
+    ovAddLabel(old_version, "changed after reading", 4.0, -1.0);
+
+    OvWaveRec *new_version = newWave();
+    EXPECT_EQ(ovCopyLabels(new_version, old_version), 1);
+    EXPECT_EQ(ovGetNumLabel(new_version), 3);
+    EXPECT_EQ(ovGetNumRegionLabel(new_version), 1);
+    EXPECT_STREQ(ovGetNormalLabelFileName(new_version->labels), "take.txt");
+    EXPECT_EQ(ovGetRegionLabelFileName(new_version->labels), nullptr);
+    EXPECT_EQ(ovGetRegionLabelFormat(new_version->labels), OV_LABEL_FORMAT_MSEC);
+    // Labels changed before the edit still ask to be saved.
+    EXPECT_EQ(ovIsNormalLabelChanged(new_version->labels), 1);
+
+    ovClearLabel(new_version->labels, OV_LABEL_KIND_ALL);
+    ovAddLabel(new_version, "only in the new version", 0.5, -1.0);
+    EXPECT_EQ(ovGetNumLabel(old_version), 3);
+    EXPECT_STREQ(old_version->labels->label[0].string, "s");
+    EXPECT_EQ(old_version->labels->label[0].channel, 1);
+
+    OvWaveRec *bare = newWave();
+    EXPECT_EQ(ovCopyLabels(new_version, bare), 0);
+    EXPECT_EQ(ovCopyLabels(bare, nullptr), 0);
+}
+
+TEST_F(LabelStoreTest, LongTextsAreCutAtACharacterBoundary)
+{
+    OvWaveRec *wave = newWave();
+    std::string kana;
+    while (kana.size() < 600) kana += "\xe3\x81\x82"; // three bytes each
+    ovAddChannelLabel(wave, -1, std::string(700, 'd').c_str(), kana.c_str(), 1.0, -1.0);
+    EXPECT_EQ(strlen(wave->labels->label[0].data), 511u);
+    EXPECT_EQ(strlen(wave->labels->label[0].string), 510u);
+    EXPECT_EQ(std::string(wave->labels->label[0].string), kana.substr(0, 510));
+}
+
+TEST_F(LabelStoreTest, DefaultFormatsOutsideTheirTablesFallBackToSeconds)
+{
+    state.label_format = 99;
+    state.region_label_format = OV_LABEL_FORMAT_ESPS;
+    OvWaveRec *wave = newWave();
+    ovAddLabel(wave, "", 1.0, -1.0);
+    EXPECT_EQ(ovGetNormalLabelFormat(wave->labels), OV_LABEL_FORMAT_SEC);
+    EXPECT_EQ(ovGetRegionLabelFormat(wave->labels), OV_LABEL_FORMAT_SEC);
+    EXPECT_EQ(ovSetRegionLabelFormat(wave->labels, OV_LABEL_FORMAT_ESPS), 0);
+    EXPECT_EQ(ovSetLabelFormat(wave->labels, OV_LABEL_FORMAT_ESPS), 1);
+    EXPECT_EQ(ovSetLabelFormat(wave->labels, -3), 0);
+    state.label_format = OV_LABEL_FORMAT_MSEC;
+    state.region_label_format = OV_LABEL_FORMAT_POINT_WITH_DATA;
+    OvWaveRec *second = newWave();
+    ovAddLabel(second, "", 1.0, 2.0);
+    EXPECT_EQ(ovGetNormalLabelFormat(second->labels), OV_LABEL_FORMAT_MSEC);
+    EXPECT_EQ(ovGetRegionLabelFormat(second->labels), OV_LABEL_FORMAT_POINT_WITH_DATA);
+}
+
+TEST_F(LabelStoreTest, TimeChangesKeepTheCountsTrue)
+{
+    OvWaveRec *wave = newWave();
+    ovAddLabel(wave, "n", 1.0, -1.0);
+    ovAddLabel(wave, "r", 2.0, 3.0);
+    ovAddLabel(wave, "gone", 4.0, -1.0);
+    ovRemoveLabel(wave->labels, 0);
+    // A free slot below num_label stays free.
+    EXPECT_EQ(ovChangeLabel(wave, 0, "x", "y", 5.0, -1.0), -1);
+    EXPECT_EQ(ovSetLabelTimes(wave, 0, 5.0, 6.0), 0);
+    ovSetNormalLabelTime(wave, 0, 5.0);
+    EXPECT_EQ(ovIsLabelIndexValid(wave, 0), 0);
+    // A negative time would free the slot behind the counts' back.
+    EXPECT_EQ(ovSetLabelTimes(wave, 1, -1.0, 3.0), 0);
+    ovSetRegionLabelTime(wave, 1, -2.0);
+    EXPECT_EQ(ovGetLabelTime(wave, 1), 2.0);
+    // A change of kind moves the label between the counts.
+    EXPECT_EQ(ovSetLabelTimes(wave, 1, 2.0, -1.0), 1);
+    EXPECT_EQ(ovGetNumRegionLabel(wave), 0);
+    EXPECT_EQ(ovGetNumNormalLabel(wave), 2);
+    ovSetRegionLabelEndTime(wave, 1, 2.5);
+    EXPECT_EQ(ovGetNumRegionLabel(wave), 1);
+    EXPECT_EQ(ovGetNumLabel(wave), 2);
+}
+
+struct FileNameCase {
+    const char *name;
+    const char *source;
+    int strip, force;
+    const char *expected;
+};
+
+TEST_F(LabelStoreTest, LabelFileNamesFollowTheDefaultSuffix)
+{
+    strcpy(state.default_label_suffix, ".txt");
+    const FileNameCase cases[] = {
+        {"strip_and_force", "/data/song.wav", 1, 1, "/data/song.txt"},
+        {"no_extension_gets_suffix", "labels", 0, 0, "labels.txt"},
+        {"three_letter_extension_kept", "labels.lab", 0, 0, "labels.lab"},
+        {"four_letter_extension_kept", "take.aiff", 0, 0, "take.aiff"},
+        {"forced_over_extension", "labels.lab", 0, 1, "labels.txt"},
+        {"short_name", "a.b", 0, 0, "a.txt"},
+    };
+    for (const FileNameCase &c : cases) {
+        char buffer[OV_LABEL_FILE_NAME_SIZE];
+        ASSERT_EQ(ovGetLabelFileName(&state, buffer, c.source, c.strip, c.force, 0), 1) << c.name;
+        EXPECT_STREQ(buffer, c.expected) << c.name;
+    }
+    char buffer[OV_LABEL_FILE_NAME_SIZE];
+    state.default_region_label_suffix[0] = '\0';
+    ASSERT_EQ(ovGetLabelFileName(&state, buffer, "song.wav", 1, 1, 1), 1);
+    EXPECT_STREQ(buffer, "song");
+    EXPECT_EQ(ovGetLabelFileName(&state, buffer, std::string(300, 'x').c_str(), 0, 0, 0), 0);
+}
+
+struct TimeTextCase {
+    int format;
+    double value;
+    const char *text;
+    double read_back;
+};
+
+TEST_F(LabelStoreTest, TimeTextsOfEachFormat)
+{
+    const TimeTextCase cases[] = {
+        {OV_LABEL_FORMAT_SEC, 1.5, "1.500000", 1.5},
+        {OV_LABEL_FORMAT_ESPS, 2.25, "2.250000", 2.25},
+        {OV_LABEL_FORMAT_MSEC, 1.2345, "1234.500", 1.2345},
+        {OV_LABEL_FORMAT_POINT, 16000.0, "16000", 16000.0},
+        {OV_LABEL_FORMAT_POINT_WITH_DATA, 4.0e9, "4000000000", 4.0e9},
+        {OV_LABEL_FORMAT_SEPARATED_SEC, 3723.5, "1:02:03.500000", 3723.5},
+        {OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC, 59.9999996, "0:01:00.000000", 60.0},
+        {OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC, 1.2345, "1235", 1.235},
+        {OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC_WITH_DATA, 0.0, "0", 0.0},
+    };
+    for (const TimeTextCase &c : cases) {
+        char text[OV_LABEL_TIME_STRING_SIZE];
+        ASSERT_EQ(ovLabelTimeToString(c.format, text, c.value), 1) << c.format;
+        EXPECT_STREQ(text, c.text) << c.format;
+        double seconds = -1.0;
+        ASSERT_EQ(ovStringToLabelTime(text, c.format, &seconds), 1) << c.format;
+        EXPECT_NEAR(seconds, c.read_back, 1e-9) << c.format;
+    }
+    double seconds = 0.0;
+    // A text with colons is hours, minutes and seconds in every format.
+    ASSERT_EQ(ovStringToLabelTime("0:01:02.5", OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC, &seconds), 1);
+    EXPECT_DOUBLE_EQ(seconds, 62.5);
+    EXPECT_EQ(ovStringToLabelTime("", OV_LABEL_FORMAT_SEC, &seconds), 0);
+    EXPECT_EQ(ovStringToLabelTime("1", 13, &seconds), 0);
+    EXPECT_EQ(ovGetLabelTimeFormat(13), 0);
+    EXPECT_EQ(ovIsLabelFormatWithData(6), 1);
+    EXPECT_EQ(ovIsLabelFormatWithData(11), 1);
+    EXPECT_EQ(ovIsLabelFormatWithData(5), 0);
+    EXPECT_EQ(ovIsLabelFormatWithData(12), 0);
+}
+
+} // namespace
