@@ -46,9 +46,48 @@ void zeroVector(DVector *x)
 
 // Rows r0 .. r0 + len - 1 of A, columns c0 .. c1 - 1, take P = I - beta u u^H
 // from the left: A -= beta u (u^H A).
+namespace {
+
+// The real forms of the two updates below: a real matrix only ever takes
+// real reflections.
+void reflectRowsReal(DMatrix *A, const cplx *u, int len, double beta, int r0, int c0, int c1)
+{
+    std::vector<double> w(std::max(c1 - c0, 0), 0.0);
+    double *wp = w.data() - c0;
+    for (int l = 0; l < len; l++) {
+        double ul = u[l].real();
+        const double *re = A->data[r0 + l];
+        for (int c = c0; c < c1; c++) wp[c] += ul * re[c];
+    }
+    for (int l = 0; l < len; l++) {
+        double f = beta * u[l].real();
+        double *re = A->data[r0 + l];
+        for (int c = c0; c < c1; c++) re[c] -= f * wp[c];
+    }
+}
+
+void reflectColsReal(DMatrix *A, const cplx *u, int len, double beta, int r0, int r1, int c0)
+{
+    std::vector<double> v(len);
+    for (int l = 0; l < len; l++) v[l] = u[l].real();
+    for (int r = r0; r < r1; r++) {
+        double *re = A->data[r] + c0;
+        double s = 0;
+        for (int l = 0; l < len; l++) s += re[l] * v[l];
+        s *= beta;
+        for (int l = 0; l < len; l++) re[l] -= s * v[l];
+    }
+}
+
+}  // namespace
+
 void reflectRows(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int c0, int c1)
 {
     bool cx = A->imag != nullptr;
+    if (!cx) {
+        reflectRowsReal(A, u, len, beta.real(), r0, c0, c1);
+        return;
+    }
     std::vector<cplx> w(std::max(c1 - c0, 0));
     for (int l = 0; l < len; l++) {
         cplx ul = std::conj(u[l]);
@@ -71,6 +110,10 @@ void reflectRows(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int c0, 
 void reflectCols(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int r1, int c0)
 {
     bool cx = A->imag != nullptr;
+    if (!cx) {
+        reflectColsReal(A, u, len, beta.real(), r0, r1, c0);
+        return;
+    }
     for (int r = r0; r < r1; r++) {
         double *re = A->data[r], *im = cx ? A->imag[r] : nullptr;
         cplx s = 0;
