@@ -2,9 +2,6 @@
 
 #include "matrix/file_io.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -18,6 +15,7 @@
 #include "base/file.h"
 #include "base/text_line.h"
 #include "matrix/matrix_core.h"
+#include "vector/output_file.h"
 
 namespace axmat {
 namespace {
@@ -302,69 +300,7 @@ template <class V> V *channelOf(V *x, int channel, int num_channel)
 
 // ---- writers ----
 
-bool namesStandardOutput(const char *path)
-{
-    const char *slash = strrchr(path, '/');
-    const char *base = slash != nullptr ? slash + 1 : path;
-    return strcmp(base, "-") == 0 || strcmp(base, "stdout") == 0;
-}
-
-// A new file beside the target, renamed over it when everything was
-// written and synced; removed otherwise.
-class OutputFile {
-public:
-    OutputFile(const char *path, const char *mode) : target_(path != nullptr ? path : "")
-    {
-        if (target_.empty()) return;
-        if (namesStandardOutput(path)) {
-            stream_ = axOpenFile(path, mode);
-            direct_ = true;
-            return;
-        }
-        static std::atomic<int> counter{0};
-        for (int attempt = 0; attempt < 100 && stream_ == nullptr; attempt++) {
-            temp_ = target_ + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-            int fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST) continue;
-                break;
-            }
-            stream_ = fdopen(fd, mode);
-            if (stream_ == nullptr) {
-                close(fd);
-                unlink(temp_.c_str());
-            }
-            break;
-        }
-        if (stream_ == nullptr) axWarning("Can't open file: %s (error code = %d)\n", path, errno);
-    }
-    ~OutputFile()
-    {
-        if (stream_ != nullptr) finish(false);
-    }
-    FILE *stream() const { return stream_; }
-    bool finish(bool ok)
-    {
-        FILE *stream = stream_;
-        stream_ = nullptr;
-        if (stream == nullptr) return false;
-        if (direct_) {
-            ok = fflush(stream) == 0 && ok;
-            axCloseFile(stream);
-            return ok;
-        }
-        ok = ok && fflush(stream) == 0 && fsync(fileno(stream)) == 0;
-        ok = fclose(stream) == 0 && ok;
-        ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
-        if (!ok) unlink(temp_.c_str());
-        return ok;
-    }
-
-private:
-    std::string target_, temp_;
-    FILE *stream_ = nullptr;
-    bool direct_ = false;
-};
+using axvec::OutputFile;
 
 template <class M, class E> int writeMatrix(const char *path, M *A, int swap, ElemWriter<E> write)
 {
