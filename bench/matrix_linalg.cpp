@@ -13,7 +13,8 @@
 #include "matrix/matrix.h"
 #include "matrix/svd.h"
 
-namespace {
+namespace
+{
 
 void sizes(benchmark::internal::Benchmark *b)
 {
@@ -139,7 +140,7 @@ void BM_EigenEigenValues(benchmark::State &state)
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_LuSolve)->Apply(sizes);
 BENCHMARK(BM_EigenLuSolve)->Apply(sizes);

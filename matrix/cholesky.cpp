@@ -10,8 +10,10 @@
 
 using cplx = std::complex<double>;
 
-namespace axmat {
-namespace {
+namespace axmat
+{
+namespace
+{
 
 inline cplx get(double **re, double **im, int i, int j) { return {re[i][j], im != nullptr ? im[i][j] : 0.0}; }
 inline void put(double **re, double **im, int i, int j, cplx v)
@@ -71,18 +73,20 @@ int solve(int n, double **tr, double **ti, const cplx *b, bool lower, cplx *x)
 
 bool square(DMatrix *A) { return A != nullptr && A->row == A->col; }
 
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 using namespace axmat;
 
 int chollower(int n, double **L, double **A) { return factor(n, L, nullptr, A, nullptr, false); }
-int chollowercplx(int n, double **Lr, double **Li, double **Ar, double **Ai) { return factor(n, Lr, Li, Ar, Ai, false); }
+int chollowercplx(int n, double **Lr, double **Li, double **Ar, double **Ai)
+{
+    return factor(n, Lr, Li, Ar, Ai, false);
+}
 int cholupper(int n, double **U, double **A) { return factor(n, U, nullptr, A, nullptr, true); }
 int choluppercplx(int n, double **Ur, double **Ui, double **Ar, double **Ai) { return factor(n, Ur, Ui, Ar, Ai, true); }
 
-int cholbackcplx(int n, double **tr, double **ti, const double *br, const double *bi, int lower, double *xr,
-                 double *xi)
+int cholbackcplx(int n, double **tr, double **ti, const double *br, const double *bi, int lower, double *xr, double *xi)
 {
     std::vector<cplx> b(n), x(n);
     for (int i = 0; i < n; i++) b[i] = {br[i], bi != nullptr ? bi[i] : 0.0};
@@ -118,8 +122,7 @@ int dmcholesky(DMatrix *L, DMatrix *A, int form)
     if (L == nullptr || !square(A) || L->row != A->row || L->col != A->col) return 0;
     int n = A->row;
     if (n <= 0) return 1;
-    if (A->imag == nullptr)
-        return form == 1 ? chollower(n, L->data, A->data) : cholupper(n, L->data, A->data);
+    if (A->imag == nullptr) return form == 1 ? chollower(n, L->data, A->data) : cholupper(n, L->data, A->data);
     if (L->imag == nullptr) newImag(L);
     return form == 1 ? chollowercplx(n, L->data, L->imag, A->data, A->imag)
                      : choluppercplx(n, L->data, L->imag, A->data, A->imag);

@@ -8,7 +8,8 @@
 #include "matrix/matrix_core.h"
 #include "vector/element.h"
 
-namespace axmat {
+namespace axmat
+{
 
 void errorLine(const char *format, ...)
 {
@@ -20,7 +21,8 @@ void errorLine(const char *format, ...)
     va_end(args);
 }
 
-namespace {
+namespace
+{
 
 template <class M> M *cloneMatrix(M *A)
 {
@@ -103,8 +105,7 @@ template <class M, class F> M *rangeMatrix(int count_default, F start, F increme
     if constexpr (isInteger<M>) {
         uint32_t value = (uint32_t)start;
         for (int r = 0; r < n; r++, value += (uint32_t)increment)
-            for (int c = 0; c < lines; c++)
-                (rows ? A->data[c][r] : A->data[r][c]) = (Elem<M>)(int32_t)value;
+            for (int c = 0; c < lines; c++) (rows ? A->data[c][r] : A->data[r][c]) = (Elem<M>)(int32_t)value;
     } else {
         for (int r = 0; r < n; r++) {
             Elem<M> value = std::fma((F)r, increment, start);
@@ -164,8 +165,8 @@ template <class M> void freeList(typename Traits<M>::List *list)
     axFree(list);
 }
 
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 using namespace axmat;
 

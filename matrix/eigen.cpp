@@ -14,12 +14,14 @@
 
 using cplx = std::complex<double>;
 
-namespace axmat {
+namespace axmat
+{
 double scaledAbs(double re, double im);
 void reflectRows(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int c0, int c1);
 void reflectCols(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int r1, int c0);
 
-namespace {
+namespace
+{
 
 inline double cj(double x) { return x; }
 inline cplx cj(cplx x) { return std::conj(x); }
@@ -125,7 +127,7 @@ template <class S> void split2x2(Schur<S> &s, int p)
     S half = (a - d) / 2.0, disc = half * half + b * c;
     S root;
     if constexpr (std::is_same_v<S, double>) {
-        if (disc < 0) return;  // a pair of complex conjugate eigenvalues stays a block
+        if (disc < 0) return; // a pair of complex conjugate eigenvalues stays a block
         root = std::sqrt(disc);
     } else {
         root = std::sqrt(disc);
@@ -186,8 +188,7 @@ template <class S> bool iterate(Schur<S> &s, int max_iterations, double toleranc
             if (tst == 0) tst = s.hnorm;
             if (mag(s.H(lo, lo - 1)) < tst * tolerance) {
                 if (mag(s.H(lo, lo - 1)) != 0.0)
-                    axDebug(10, "xdmdsqrloop", "At step %ld (n = %ld): Deflated 1-by-1 block\n", (long)total,
-                            (long)lo);
+                    axDebug(10, "xdmdsqrloop", "At step %ld (n = %ld): Deflated 1-by-1 block\n", (long)total, (long)lo);
                 s.H(lo, lo - 1) = 0;
                 break;
             }
@@ -267,17 +268,20 @@ bool isHessenberg(DMatrix *A)
     return true;
 }
 
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 using namespace axmat;
 
 int dsqrdeflatecheck(DMatrix *H, int n, int row, int col, double *value, double *tol, double tolerance)
 {
-    auto m = [&](int i, int j) { return H->imag != nullptr ? scaledAbs(H->data[i][j], H->imag[i][j]) : std::fabs(H->data[i][j]); };
+    auto m = [&](int i, int j) {
+        return H->imag != nullptr ? scaledAbs(H->data[i][j], H->imag[i][j]) : std::fabs(H->data[i][j]);
+    };
     double t = (m(n - 2, n - 2) + m(n - 1, n - 1)) * tolerance;
     double v = m(row, col);
-    if (H->imag == nullptr) axDebug(100, "dsqrdeflatecheck", "|H(%ld, %ld)| = %g, tol = %g\n", (long)row, (long)col, v, t);
+    if (H->imag == nullptr)
+        axDebug(100, "dsqrdeflatecheck", "|H(%ld, %ld)| = %g, tol = %g\n", (long)row, (long)col, v, t);
     if (value != nullptr) *value = v;
     if (tol != nullptr) *tol = t;
     return v < t ? 1 : 0;
@@ -436,8 +440,10 @@ DMatrix *xdmcompan(DVector *p, int *leading, int *trailing, double tolerance)
     return C;
 }
 
-namespace axmat {
-namespace {
+namespace axmat
+{
+namespace
+{
 // Leading zero coefficients lower the degree and give no roots; each
 // trailing zero coefficient is a root at 0.
 DVector *rootsOf(DMatrix *C, int trailing)
@@ -454,8 +460,8 @@ DVector *rootsOf(DMatrix *C, int trailing)
     }
     return e;
 }
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 DVector *xdvroots(DVector *p, double tolerance)
 {

@@ -13,10 +13,12 @@
 
 using cplx = std::complex<double>;
 
-namespace axmat {
+namespace axmat
+{
 double scaledAbs(double re, double im);
 
-namespace {
+namespace
+{
 
 inline cplx tget(const DMatrix *T, int i, int j) { return {T->data[i][j], T->imag != nullptr ? T->imag[i][j] : 0.0}; }
 inline cplx vget(const DVector *x, int i) { return {x->data[i], x->imag != nullptr ? x->imag[i] : 0.0}; }
@@ -69,13 +71,12 @@ int solveQuasi(DMatrix *T, int m, DVector *y, DVector *x, cplx lambda, double to
     return 1;
 }
 
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 using namespace axmat;
 
-void calcQuasiEigenVectorSpecialElement(double *re, double *im, double ts_re, double ts_im, double td_re,
-                                        double td_im)
+void calcQuasiEigenVectorSpecialElement(double *re, double *im, double ts_re, double ts_im, double td_re, double td_im)
 {
     double tds = td_re * td_re + td_im * td_im;
     axDebug(100, "calcQuasiEigenVectorSpecialElement", "ts = %f + %fi, td = %f + %fi, tds = %f, sqrt(tds) = %f\n",
@@ -94,8 +95,8 @@ int solveQuasiTriangleLinearEquations(DMatrix *T, int m, DVector *y, DVector *x,
     return solveQuasi(T, m, y, x, lambda, tolerance);
 }
 
-int solveQuasiTriangleLinearEquationsCplx(DMatrix *T, int m, DVector *y, DVector *x, double lambda_re,
-                                          double lambda_im, double tolerance)
+int solveQuasiTriangleLinearEquationsCplx(DMatrix *T, int m, DVector *y, DVector *x, double lambda_re, double lambda_im,
+                                          double tolerance)
 {
     if (T == nullptr || y == nullptr || x == nullptr || x->imag == nullptr) return 0;
     return solveQuasi(T, m, y, x, cplx(lambda_re, lambda_im), tolerance);
@@ -177,8 +178,8 @@ void calcQuasiEigenVector(DMatrix *T, DMatrix *Q, int k, DVector *work, DVector 
     normalizeEigenVector(Q, work, eigvec, 0);
 }
 
-void calcEigenVectors(DMatrix *T, DMatrix *Q, DVector *e, int k, DVector *y, int pair, int conjugate,
-                      DVectors *list, double tolerance)
+void calcEigenVectors(DMatrix *T, DMatrix *Q, DVector *e, int k, DVector *y, int pair, int conjugate, DVectors *list,
+                      double tolerance)
 {
     int n = T->row;
     auto zeros = [&](bool cx) {

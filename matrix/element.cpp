@@ -10,8 +10,10 @@
 #include "matrix/matrix_core.h"
 #include "vector/complex_log.h"
 
-namespace axmat {
-namespace {
+namespace axmat
+{
+namespace
+{
 
 template <class M> void absMatrix(M *A)
 {
@@ -28,8 +30,7 @@ template <class M> void absMatrix(M *A)
         A->imag = nullptr;
         return;
     }
-    for (int64_t i = 0; i < n; i++)
-        re[i] = re[i] < 0 ? negElem(re[i]) : re[i];
+    for (int64_t i = 0; i < n; i++) re[i] = re[i] < 0 ? negElem(re[i]) : re[i];
 }
 
 template <class M> void conjMatrix(M *A)
@@ -114,7 +115,7 @@ template <class M> void swapParts(M *A)
         newImag(A);
         clearPart(A, A->imag);
     }
-    if (A->data == nullptr) return;  // nothing to exchange without elements
+    if (A->data == nullptr) return; // nothing to exchange without elements
     std::swap(A->data, A->imag);
 }
 
@@ -184,7 +185,7 @@ template <class E> struct Cell {
 };
 template <class E> int putCell(Cell<E> dst, Cell<E> src, bool src_cplx, bool add)
 {
-    if (src.re == nullptr) {  // source position outside the source
+    if (src.re == nullptr) { // source position outside the source
         if (add) return 0;
         *dst.re = 0;
         if (dst.im != nullptr && src_cplx) *dst.im = 0;
@@ -272,16 +273,14 @@ template <class M> int vectorToLine(M *A, int line, Vec<M> *x, int start, int co
     return pasteWalk(A, line, start, count, column, x->imag != nullptr, add, [&](int k) { return vecCell(x, k); });
 }
 
-template <class M>
-int lineToLine(M *A, int line, int start, int count, M *B, int lineB, int from, int add, bool column)
+template <class M> int lineToLine(M *A, int line, int start, int count, M *B, int lineB, int from, int add, bool column)
 {
     if (A == nullptr || B == nullptr || A->data == nullptr || B->data == nullptr) return 0;
     if (line < 0 || line >= (column ? A->col : A->row)) return 0;
     if (lineB < 0 || lineB >= (column ? B->col : B->row)) return 0;
     if (count <= 0) count = column ? B->row : B->col;
-    return pasteWalk(A, line, start, count, column, B->imag != nullptr, add, [&](int k) {
-        return column ? matCell(B, from + k, lineB) : matCell(B, lineB, from + k);
-    });
+    return pasteWalk(A, line, start, count, column, B->imag != nullptr, add,
+                     [&](int k) { return column ? matCell(B, from + k, lineB) : matCell(B, lineB, from + k); });
 }
 
 template <class M> int pasteBlock(M *A, int row0, int col0, int rows, int cols, M *B, int rstart, int cstart, int add)
@@ -334,7 +333,9 @@ void scalarOp(DMatrix *A, const char *op, double v)
     for (int64_t i = 0; i < n; i++) {
         double &a = re[i];
         switch (c) {
-        case '+': a += v; break;
+        case '+':
+            a += v;
+            break;
         case '-':
             if (!reverse) {
                 a -= v;
@@ -366,7 +367,7 @@ void scalarOp(DMatrix *A, const char *op, double v)
                 if (im != nullptr) im[i] = 0;
             }
             break;
-        default:  // '^'
+        default: // '^'
             if (im != nullptr && im[i] != 0) {
                 if (!reverse) {
                     clog(&a, &im[i]);
@@ -407,8 +408,8 @@ double maxLineSum(DMatrix *A, bool column)
     return best;
 }
 
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 using namespace axmat;
 
@@ -482,8 +483,10 @@ int dmvvtimes(DMatrix *C, DVector *x, DVector *y)
     return 1;
 }
 
-namespace axmat {
-namespace {
+namespace axmat
+{
+namespace
+{
 // y[i] = sum_j M(i, j) x[j] with M read directly (rows) or transposed.
 void matVec(DVector *y, DMatrix *A, DVector *x, bool transposed)
 {
@@ -503,8 +506,8 @@ void matVec(DVector *y, DMatrix *A, DVector *x, bool transposed)
         if (cplx) y->imag[i] = si;
     }
 }
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 void dvmvtimescore(DVector *y, DMatrix *A, DVector *x) { matVec(y, A, x, false); }
 void dvvmtimescore(DVector *y, DVector *x, DMatrix *A) { matVec(y, A, x, true); }
@@ -845,4 +848,3 @@ double dmmin(DMatrix *A, int *row, int *col) { return extreme(A, row, col, false
 float fmmin(FMatrix *A, int *row, int *col) { return extreme(A, row, col, false); }
 int32_t lmmin(LMatrix *A, int *row, int *col) { return extreme(A, row, col, false); }
 int16_t smmin(SMatrix *A, int *row, int *col) { return extreme(A, row, col, false); }
-

@@ -17,8 +17,10 @@
 #include "matrix/matrix_core.h"
 #include "vector/output_file.h"
 
-namespace axmat {
-namespace {
+namespace axmat
+{
+namespace
+{
 
 constexpr int kLineSize = 192;
 
@@ -66,9 +68,8 @@ template <class M, class FE> M *readMatrix(const char *path, int col, int swap, 
     return A;
 }
 
-template <class M>
-typename Traits<M>::List *readMatrices(const char *path, int num, int col, int swap, int width,
-                                       ElemReader<Elem<M>> read)
+template <class M> typename Traits<M>::List *readMatrices(const char *path, int num, int col, int swap, int width,
+                                                          ElemReader<Elem<M>> read)
 {
     using L = typename Traits<M>::List;
     if (path == nullptr || num <= 0 || col <= 0) return nullptr;
@@ -312,7 +313,8 @@ template <class M, class E> int writeMatrix(const char *path, M *A, int swap, El
     return out.finish(ok) ? 1 : 0;
 }
 
-template <class M, class E> int writeMatrices(const char *path, typename Traits<M>::List *list, int swap, ElemWriter<E> write)
+template <class M, class E>
+int writeMatrices(const char *path, typename Traits<M>::List *list, int swap, ElemWriter<E> write)
 {
     if (list == nullptr || list->num_matrix <= 0) return 0;
     for (int i = 0; i < list->num_matrix; i++) {
@@ -339,7 +341,10 @@ template <> struct TableForm<double> {
 };
 template <> struct TableForm<float> {
     static void put(FILE *f, float re) { fprintf(f, "%f  ", re); }
-    static void put(FILE *f, float re, float im) { fprintf(f, im < 0 ? "%f - %fi  " : "%f + %fi  ", re, std::fabs(im)); }
+    static void put(FILE *f, float re, float im)
+    {
+        fprintf(f, im < 0 ? "%f - %fi  " : "%f + %fi  ", re, std::fabs(im));
+    }
 };
 template <> struct TableForm<int32_t> {
     static void put(FILE *f, int32_t re) { fprintf(f, "%ld  ", (long)re); }
@@ -350,7 +355,10 @@ template <> struct TableForm<int32_t> {
 };
 template <> struct TableForm<int16_t> {
     static void put(FILE *f, int16_t re) { fprintf(f, "%d  ", re); }
-    static void put(FILE *f, int16_t re, int16_t im) { fprintf(f, im < 0 ? "%d - %di  " : "%d + %di  ", re, std::abs(im)); }
+    static void put(FILE *f, int16_t re, int16_t im)
+    {
+        fprintf(f, im < 0 ? "%d - %di  " : "%d + %di  ", re, std::abs(im));
+    }
 };
 
 template <class M> void printMatrix(M *A, FILE *stream)
@@ -370,39 +378,114 @@ template <class M> void printMatrix(M *A, FILE *stream)
 
 int readFloatBytes(float *d, int n, int swap, FILE *fp) { return axFReadFloat(d, n, swap, fp); }
 
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 using namespace axmat;
 
-DMatrix *xdmreaddfile(const char *path, int col, int swap) { return readMatrix<DMatrix, double>(path, col, swap, 8, axFReadDouble); }
-DMatrix *xdmreadffile(const char *path, int col, int swap) { return readMatrix<DMatrix, float>(path, col, swap, 4, axFReadFloatToDouble); }
-DMatrix *xdmreadlfile(const char *path, int col, int swap) { return readMatrix<DMatrix, int32_t>(path, col, swap, 4, axFReadLong32ToDouble); }
-DMatrix *xdmreadsfile(const char *path, int col, int swap) { return readMatrix<DMatrix, int16_t>(path, col, swap, 2, axFReadShortToDouble); }
-FMatrix *xfmreadffile(const char *path, int col, int swap) { return readMatrix<FMatrix, float>(path, col, swap, 4, readFloatBytes); }
-LMatrix *xlmreadlfile(const char *path, int col, int swap) { return readMatrix<LMatrix, int32_t>(path, col, swap, 4, axFReadLong32); }
-SMatrix *xsmreadsfile(const char *path, int col, int swap) { return readMatrix<SMatrix, int16_t>(path, col, swap, 2, axFReadShort); }
+DMatrix *xdmreaddfile(const char *path, int col, int swap)
+{
+    return readMatrix<DMatrix, double>(path, col, swap, 8, axFReadDouble);
+}
+DMatrix *xdmreadffile(const char *path, int col, int swap)
+{
+    return readMatrix<DMatrix, float>(path, col, swap, 4, axFReadFloatToDouble);
+}
+DMatrix *xdmreadlfile(const char *path, int col, int swap)
+{
+    return readMatrix<DMatrix, int32_t>(path, col, swap, 4, axFReadLong32ToDouble);
+}
+DMatrix *xdmreadsfile(const char *path, int col, int swap)
+{
+    return readMatrix<DMatrix, int16_t>(path, col, swap, 2, axFReadShortToDouble);
+}
+FMatrix *xfmreadffile(const char *path, int col, int swap)
+{
+    return readMatrix<FMatrix, float>(path, col, swap, 4, readFloatBytes);
+}
+LMatrix *xlmreadlfile(const char *path, int col, int swap)
+{
+    return readMatrix<LMatrix, int32_t>(path, col, swap, 4, axFReadLong32);
+}
+SMatrix *xsmreadsfile(const char *path, int col, int swap)
+{
+    return readMatrix<SMatrix, int16_t>(path, col, swap, 2, axFReadShort);
+}
 
-DMatrices *xdmsreaddfile(const char *path, int num, int col, int swap) { return readMatrices<DMatrix>(path, num, col, swap, 8, axFReadDouble); }
-DMatrices *xdmsreadffile(const char *path, int num, int col, int swap) { return readMatrices<DMatrix>(path, num, col, swap, 4, axFReadFloatToDouble); }
-DMatrices *xdmsreadlfile(const char *path, int num, int col, int swap) { return readMatrices<DMatrix>(path, num, col, swap, 4, axFReadLong32ToDouble); }
-DMatrices *xdmsreadsfile(const char *path, int num, int col, int swap) { return readMatrices<DMatrix>(path, num, col, swap, 2, axFReadShortToDouble); }
-FMatrices *xfmsreadffile(const char *path, int num, int col, int swap) { return readMatrices<FMatrix>(path, num, col, swap, 4, readFloatBytes); }
-LMatrices *xlmsreadlfile(const char *path, int num, int col, int swap) { return readMatrices<LMatrix>(path, num, col, swap, 4, axFReadLong32); }
-SMatrices *xsmsreadsfile(const char *path, int num, int col, int swap) { return readMatrices<SMatrix>(path, num, col, swap, 2, axFReadShort); }
+DMatrices *xdmsreaddfile(const char *path, int num, int col, int swap)
+{
+    return readMatrices<DMatrix>(path, num, col, swap, 8, axFReadDouble);
+}
+DMatrices *xdmsreadffile(const char *path, int num, int col, int swap)
+{
+    return readMatrices<DMatrix>(path, num, col, swap, 4, axFReadFloatToDouble);
+}
+DMatrices *xdmsreadlfile(const char *path, int num, int col, int swap)
+{
+    return readMatrices<DMatrix>(path, num, col, swap, 4, axFReadLong32ToDouble);
+}
+DMatrices *xdmsreadsfile(const char *path, int num, int col, int swap)
+{
+    return readMatrices<DMatrix>(path, num, col, swap, 2, axFReadShortToDouble);
+}
+FMatrices *xfmsreadffile(const char *path, int num, int col, int swap)
+{
+    return readMatrices<FMatrix>(path, num, col, swap, 4, readFloatBytes);
+}
+LMatrices *xlmsreadlfile(const char *path, int num, int col, int swap)
+{
+    return readMatrices<LMatrix>(path, num, col, swap, 4, axFReadLong32);
+}
+SMatrices *xsmsreadsfile(const char *path, int num, int col, int swap)
+{
+    return readMatrices<SMatrix>(path, num, col, swap, 2, axFReadShort);
+}
 
-DVector *xdvreaddfile(const char *path, int offset, int swap) { return readVector<DVector>(path, offset, swap, 8, axFReadDouble); }
-DVector *xdvreadffile(const char *path, int offset, int swap) { return readVector<DVector>(path, offset, swap, 4, axFReadFloatToDouble); }
-DVector *xdvreadlfile(const char *path, int offset, int swap) { return readVector<DVector>(path, offset, swap, 4, axFReadLong32ToDouble); }
-DVector *xdvreadsfile(const char *path, int offset, int swap) { return readVector<DVector>(path, offset, swap, 2, axFReadShortToDouble); }
-FVector *xfvreadffile(const char *path, int offset, int swap) { return readVector<FVector>(path, offset, swap, 4, readFloatBytes); }
-LVector *xlvreadlfile(const char *path, int offset, int swap) { return readVector<LVector>(path, offset, swap, 4, axFReadLong32); }
-SVector *xsvreadsfile(const char *path, int offset, int swap) { return readVector<SVector>(path, offset, swap, 2, axFReadShort); }
+DVector *xdvreaddfile(const char *path, int offset, int swap)
+{
+    return readVector<DVector>(path, offset, swap, 8, axFReadDouble);
+}
+DVector *xdvreadffile(const char *path, int offset, int swap)
+{
+    return readVector<DVector>(path, offset, swap, 4, axFReadFloatToDouble);
+}
+DVector *xdvreadlfile(const char *path, int offset, int swap)
+{
+    return readVector<DVector>(path, offset, swap, 4, axFReadLong32ToDouble);
+}
+DVector *xdvreadsfile(const char *path, int offset, int swap)
+{
+    return readVector<DVector>(path, offset, swap, 2, axFReadShortToDouble);
+}
+FVector *xfvreadffile(const char *path, int offset, int swap)
+{
+    return readVector<FVector>(path, offset, swap, 4, readFloatBytes);
+}
+LVector *xlvreadlfile(const char *path, int offset, int swap)
+{
+    return readVector<LVector>(path, offset, swap, 4, axFReadLong32);
+}
+SVector *xsvreadsfile(const char *path, int offset, int swap)
+{
+    return readVector<SVector>(path, offset, swap, 2, axFReadShort);
+}
 
-DVectors *xdvsreaddfile(const char *path, int num, int swap) { return readVectors<DVector>(path, num, swap, 8, axFReadDouble, xdvsalloc, xdvsfree); }
-FVectors *xfvsreadffile(const char *path, int num, int swap) { return readVectors<FVector>(path, num, swap, 4, readFloatBytes, xfvsalloc, xfvsfree); }
-LVectors *xlvsreadlfile(const char *path, int num, int swap) { return readVectors<LVector>(path, num, swap, 4, axFReadInt32, xlvsalloc, xlvsfree); }
-SVectors *xsvsreadsfile(const char *path, int num, int swap) { return readVectors<SVector>(path, num, swap, 2, axFReadShort, xsvsalloc, xsvsfree); }
+DVectors *xdvsreaddfile(const char *path, int num, int swap)
+{
+    return readVectors<DVector>(path, num, swap, 8, axFReadDouble, xdvsalloc, xdvsfree);
+}
+FVectors *xfvsreadffile(const char *path, int num, int swap)
+{
+    return readVectors<FVector>(path, num, swap, 4, readFloatBytes, xfvsalloc, xfvsfree);
+}
+LVectors *xlvsreadlfile(const char *path, int num, int swap)
+{
+    return readVectors<LVector>(path, num, swap, 4, axFReadInt32, xlvsalloc, xlvsfree);
+}
+SVectors *xsvsreadsfile(const char *path, int num, int swap)
+{
+    return readVectors<SVector>(path, num, swap, 2, axFReadShort, xsvsalloc, xsvsfree);
+}
 
 DVector *xdvreadcol(const char *path, int column) { return readColumn<DVector>(path, column); }
 FVector *xfvreadcol(const char *path, int column) { return readColumn<FVector>(path, column); }
@@ -418,8 +501,8 @@ DVector *xdvreadwavefilecb(const char *path, const char *plugin_name, double *sa
 {
     return readWave(path, plugin_name, samp_rate, samp_bit, num_channel, callback, user_data, weight);
 }
-DVector *xdvreadwavefile(const char *path, const char *plugin_name, double *samp_rate, int *samp_bit,
-                         int *num_channel, double weight)
+DVector *xdvreadwavefile(const char *path, const char *plugin_name, double *samp_rate, int *samp_bit, int *num_channel,
+                         double weight)
 {
     return readWave(path, plugin_name, samp_rate, samp_bit, num_channel, nullptr, nullptr, weight);
 }
@@ -451,18 +534,60 @@ void fmfprint(FMatrix *A, FILE *stream) { printMatrix(A, stream); }
 void lmfprint(LMatrix *A, FILE *stream) { printMatrix(A, stream); }
 void smfprint(SMatrix *A, FILE *stream) { printMatrix(A, stream); }
 
-int dmwritedfile(const char *path, DMatrix *A, int swap) { return writeMatrix<DMatrix, double>(path, A, swap, axFWriteDouble); }
-int dmwriteffile(const char *path, DMatrix *A, int swap) { return writeMatrix<DMatrix, double>(path, A, swap, axFWriteDoubleToFloat); }
-int dmwritelfile(const char *path, DMatrix *A, int swap) { return writeMatrix<DMatrix, double>(path, A, swap, axFWriteDoubleToLong); }
-int dmwritesfile(const char *path, DMatrix *A, int swap) { return writeMatrix<DMatrix, double>(path, A, swap, axFWriteDoubleToShort); }
-int fmwriteffile(const char *path, FMatrix *A, int swap) { return writeMatrix<FMatrix, int32_t>(path, A, swap, axFWriteLong32); }
-int lmwritelfile(const char *path, LMatrix *A, int swap) { return writeMatrix<LMatrix, uint32_t>(path, A, swap, axFWriteULong32); }
-int smwritesfile(const char *path, SMatrix *A, int swap) { return writeMatrix<SMatrix, int16_t>(path, A, swap, axFWriteShort); }
+int dmwritedfile(const char *path, DMatrix *A, int swap)
+{
+    return writeMatrix<DMatrix, double>(path, A, swap, axFWriteDouble);
+}
+int dmwriteffile(const char *path, DMatrix *A, int swap)
+{
+    return writeMatrix<DMatrix, double>(path, A, swap, axFWriteDoubleToFloat);
+}
+int dmwritelfile(const char *path, DMatrix *A, int swap)
+{
+    return writeMatrix<DMatrix, double>(path, A, swap, axFWriteDoubleToLong);
+}
+int dmwritesfile(const char *path, DMatrix *A, int swap)
+{
+    return writeMatrix<DMatrix, double>(path, A, swap, axFWriteDoubleToShort);
+}
+int fmwriteffile(const char *path, FMatrix *A, int swap)
+{
+    return writeMatrix<FMatrix, int32_t>(path, A, swap, axFWriteLong32);
+}
+int lmwritelfile(const char *path, LMatrix *A, int swap)
+{
+    return writeMatrix<LMatrix, uint32_t>(path, A, swap, axFWriteULong32);
+}
+int smwritesfile(const char *path, SMatrix *A, int swap)
+{
+    return writeMatrix<SMatrix, int16_t>(path, A, swap, axFWriteShort);
+}
 
-int dmswritedfile(const char *path, DMatrices *list, int swap) { return writeMatrices<DMatrix, double>(path, list, swap, axFWriteDouble); }
-int dmswriteffile(const char *path, DMatrices *list, int swap) { return writeMatrices<DMatrix, double>(path, list, swap, axFWriteDoubleToFloat); }
-int dmswritelfile(const char *path, DMatrices *list, int swap) { return writeMatrices<DMatrix, double>(path, list, swap, axFWriteDoubleToLong); }
-int dmswritesfile(const char *path, DMatrices *list, int swap) { return writeMatrices<DMatrix, double>(path, list, swap, axFWriteDoubleToShort); }
-int fmswriteffile(const char *path, FMatrices *list, int swap) { return writeMatrices<FMatrix, int32_t>(path, list, swap, axFWriteLong32); }
-int lmswritelfile(const char *path, LMatrices *list, int swap) { return writeMatrices<LMatrix, uint32_t>(path, list, swap, axFWriteULong32); }
-int smswritesfile(const char *path, SMatrices *list, int swap) { return writeMatrices<SMatrix, int16_t>(path, list, swap, axFWriteShort); }
+int dmswritedfile(const char *path, DMatrices *list, int swap)
+{
+    return writeMatrices<DMatrix, double>(path, list, swap, axFWriteDouble);
+}
+int dmswriteffile(const char *path, DMatrices *list, int swap)
+{
+    return writeMatrices<DMatrix, double>(path, list, swap, axFWriteDoubleToFloat);
+}
+int dmswritelfile(const char *path, DMatrices *list, int swap)
+{
+    return writeMatrices<DMatrix, double>(path, list, swap, axFWriteDoubleToLong);
+}
+int dmswritesfile(const char *path, DMatrices *list, int swap)
+{
+    return writeMatrices<DMatrix, double>(path, list, swap, axFWriteDoubleToShort);
+}
+int fmswriteffile(const char *path, FMatrices *list, int swap)
+{
+    return writeMatrices<FMatrix, int32_t>(path, list, swap, axFWriteLong32);
+}
+int lmswritelfile(const char *path, LMatrices *list, int swap)
+{
+    return writeMatrices<LMatrix, uint32_t>(path, list, swap, axFWriteULong32);
+}
+int smswritesfile(const char *path, SMatrices *list, int swap)
+{
+    return writeMatrices<SMatrix, int16_t>(path, list, swap, axFWriteShort);
+}

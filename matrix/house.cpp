@@ -13,10 +13,12 @@
 
 using cplx = std::complex<double>;
 
-namespace axmat {
+namespace axmat
+{
 double scaledAbs(double re, double im);
 
-namespace {
+namespace
+{
 
 inline cplx vget(const DVector *x, int i) { return {x->data[i], x->imag != nullptr ? x->imag[i] : 0.0}; }
 inline cplx mget(const DMatrix *A, int i, int j) { return {A->data[i][j], A->imag != nullptr ? A->imag[i][j] : 0.0}; }
@@ -42,11 +44,12 @@ void zeroVector(DVector *x)
     }
 }
 
-}  // namespace
+} // namespace
 
 // Rows r0 .. r0 + len - 1 of A, columns c0 .. c1 - 1, take P = I - beta u u^H
 // from the left: A -= beta u (u^H A).
-namespace {
+namespace
+{
 
 // The real forms of the two updates below: a real matrix only ever takes
 // real reflections.
@@ -79,7 +82,7 @@ void reflectColsReal(DMatrix *A, const cplx *u, int len, double beta, int r0, in
     }
 }
 
-}  // namespace
+} // namespace
 
 void reflectRows(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int c0, int c1)
 {
@@ -127,14 +130,11 @@ void reflectCols(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int r1, 
     }
 }
 
-}  // namespace axmat
+} // namespace axmat
 
 using namespace axmat;
 
-double scalednrm2(const double *x, int n)
-{
-    return scalednrm2cplx(x, nullptr, n);
-}
+double scalednrm2(const double *x, int n) { return scalednrm2cplx(x, nullptr, n); }
 
 double scalednrm2cplx(const double *re, const double *im, int n)
 {
@@ -280,8 +280,10 @@ DMatrix *xdmhousemat(DVector *u)
     return P;
 }
 
-namespace axmat {
-namespace {
+namespace axmat
+{
+namespace
+{
 
 std::vector<cplx> toCplx(const DVector *v)
 {
@@ -301,8 +303,8 @@ void columnInto(DVector *v, DMatrix *A, int c, int r0, int rows)
     }
 }
 
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 int dmqr(DMatrix *A, DMatrix *Q, DMatrix *R)
 {
@@ -344,7 +346,7 @@ int dmqr(DMatrix *A, DMatrix *Q, DMatrix *R)
 
 void dmhesscore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *Q)
 {
-    (void)B;  // the reflections are applied in place
+    (void)B; // the reflections are applied in place
     int n = A->row;
     if (Q != nullptr) dmidentity(Q);
     for (int j = 0; j + 2 < n; j++) {
@@ -392,7 +394,9 @@ int dmbalance(DMatrix *A, DMatrix *D)
     int n = A->row;
     if (D != nullptr && (D->row < n || D->col < n)) return 0;
     if (D != nullptr) dmidentity(D);
-    auto mag = [&](int i, int j) { return A->imag != nullptr ? scaledAbs(A->data[i][j], A->imag[i][j]) : std::fabs(A->data[i][j]); };
+    auto mag = [&](int i, int j) {
+        return A->imag != nullptr ? scaledAbs(A->data[i][j], A->imag[i][j]) : std::fabs(A->data[i][j]);
+    };
     for (int k = 0, changed = 1; changed; k++) {
         changed = 0;
         axDebug(100, "dmbalance", "k = %ld\n", (long)k);

@@ -6,7 +6,8 @@
 #include "matrix/element.h"
 #include "matrix/matrix_core.h"
 
-namespace axmat {
+namespace axmat
+{
 
 // |re + i im| without overflow or underflow of the squares.
 double scaledAbs(double re, double im)
@@ -17,7 +18,8 @@ double scaledAbs(double re, double im)
     return 0;
 }
 
-namespace {
+namespace
+{
 
 inline int at(const int32_t *index, int i) { return index != nullptr ? index[i] : i; }
 
@@ -29,8 +31,8 @@ inline void cdiv(double ar, double ai, double br, double bi, double *qr, double 
     *qi = (ai * br - ar * bi) / d;
 }
 
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 using namespace axmat;
 
@@ -106,8 +108,8 @@ int lucplx(int n, double **re, double **im, int32_t *index, double *det_re, doub
         di = di * ur + dr * ui;
         dr = t;
         if (scaledAbs(ur, ui) == 0) {
-            axDebug(10, "lucplx", "k = %ld / %ld, error: u (%g + %gi) is too small in second loop\n", (long)k,
-                    (long)n, ur, ui);
+            axDebug(10, "lucplx", "k = %ld / %ld, error: u (%g + %gi) is too small in second loop\n", (long)k, (long)n,
+                    ur, ui);
             ok = 0;
             break;
         }
@@ -146,8 +148,8 @@ void luback(int n, double **a, const double *b, const int32_t *index, double *x)
     }
 }
 
-void lubackcplx(int n, double **ar, double **ai, const double *br, const double *bi, const int32_t *index,
-                double *xr, double *xi)
+void lubackcplx(int n, double **ar, double **ai, const double *br, const double *bi, const int32_t *index, double *xr,
+                double *xi)
 {
     for (int i = 0; i < n; i++) {
         int r = at(index, i);
@@ -195,8 +197,10 @@ DMatrix *luinv(DMatrix *X, DMatrix *LU, LVector *index)
     return X;
 }
 
-namespace axmat {
-namespace {
+namespace axmat
+{
+namespace
+{
 
 bool indexOk(LVector *index, int n) { return index == nullptr || index->length == n; }
 
@@ -267,8 +271,8 @@ int extract(DMatrix *X, DMatrix *LU, LVector *index, Factor f)
     return 1;
 }
 
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 int dmlu(DMatrix *A, LVector **index, double *det)
 {

@@ -15,7 +15,8 @@
 #include "matrix/matrix.h"
 #include "vector/vector.h"
 
-namespace axmat {
+namespace axmat
+{
 
 template <class M> struct Traits;
 
@@ -152,4 +153,4 @@ inline SVector *newVector(SMatrix *, int n) { return xsvalloc(n); }
 // Writes a line on the standard error stream.
 void errorLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace axmat
+} // namespace axmat

@@ -6,8 +6,10 @@
 #include "matrix/lu.h"
 #include "matrix/matrix_core.h"
 
-namespace axmat {
-namespace {
+namespace axmat
+{
+namespace
+{
 
 template <class M> M *zeros(int row, int col, bool cplx)
 {
@@ -87,10 +89,22 @@ template <class M, class F> M *withOp(M *A, F op)
     return B;
 }
 
-inline int readLine(DMatrix *A, int l, int s, int n, DVector *x, bool c) { return c ? dvmcol(A, l, s, n, x) : dvmrow(A, l, s, n, x); }
-inline int readLine(FMatrix *A, int l, int s, int n, FVector *x, bool c) { return c ? fvmcol(A, l, s, n, x) : fvmrow(A, l, s, n, x); }
-inline int readLine(LMatrix *A, int l, int s, int n, LVector *x, bool c) { return c ? lvmcol(A, l, s, n, x) : lvmrow(A, l, s, n, x); }
-inline int readLine(SMatrix *A, int l, int s, int n, SVector *x, bool c) { return c ? svmcol(A, l, s, n, x) : svmrow(A, l, s, n, x); }
+inline int readLine(DMatrix *A, int l, int s, int n, DVector *x, bool c)
+{
+    return c ? dvmcol(A, l, s, n, x) : dvmrow(A, l, s, n, x);
+}
+inline int readLine(FMatrix *A, int l, int s, int n, FVector *x, bool c)
+{
+    return c ? fvmcol(A, l, s, n, x) : fvmrow(A, l, s, n, x);
+}
+inline int readLine(LMatrix *A, int l, int s, int n, LVector *x, bool c)
+{
+    return c ? lvmcol(A, l, s, n, x) : lvmrow(A, l, s, n, x);
+}
+inline int readLine(SMatrix *A, int l, int s, int n, SVector *x, bool c)
+{
+    return c ? svmcol(A, l, s, n, x) : svmrow(A, l, s, n, x);
+}
 
 template <class M> Vec<M> *newVec(M *A, int n)
 {
@@ -174,44 +188,20 @@ int luDiag(DMatrix *X, DMatrix *LU, LVector *idx)
     return 1;
 }
 
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 using namespace axmat;
 
-DMatrix *xdmtrans(DMatrix *A)
-{
-    return transposed(A, false);
-}
-FMatrix *xfmtrans(FMatrix *A)
-{
-    return transposed(A, false);
-}
-LMatrix *xlmtrans(LMatrix *A)
-{
-    return transposed(A, false);
-}
-SMatrix *xsmtrans(SMatrix *A)
-{
-    return transposed(A, false);
-}
+DMatrix *xdmtrans(DMatrix *A) { return transposed(A, false); }
+FMatrix *xfmtrans(FMatrix *A) { return transposed(A, false); }
+LMatrix *xlmtrans(LMatrix *A) { return transposed(A, false); }
+SMatrix *xsmtrans(SMatrix *A) { return transposed(A, false); }
 
-DMatrix *xdmctrans(DMatrix *A)
-{
-    return transposed(A, true);
-}
-FMatrix *xfmctrans(FMatrix *A)
-{
-    return transposed(A, true);
-}
-LMatrix *xlmctrans(LMatrix *A)
-{
-    return transposed(A, true);
-}
-SMatrix *xsmctrans(SMatrix *A)
-{
-    return transposed(A, true);
-}
+DMatrix *xdmctrans(DMatrix *A) { return transposed(A, true); }
+FMatrix *xfmctrans(FMatrix *A) { return transposed(A, true); }
+LMatrix *xlmctrans(LMatrix *A) { return transposed(A, true); }
+SMatrix *xsmctrans(SMatrix *A) { return transposed(A, true); }
 
 DMatrix *xdmcut(DMatrix *A, int row_offset, int row, int col_offset, int col)
 {
@@ -230,39 +220,15 @@ SMatrix *xsmcut(SMatrix *A, int row_offset, int row, int col_offset, int col)
     return cut(A, row_offset, row, col_offset, col);
 }
 
-DMatrix *xdmhcat(DMatrix *A, DMatrix *B)
-{
-    return concat(A, B, true);
-}
-FMatrix *xfmhcat(FMatrix *A, FMatrix *B)
-{
-    return concat(A, B, true);
-}
-LMatrix *xlmhcat(LMatrix *A, LMatrix *B)
-{
-    return concat(A, B, true);
-}
-SMatrix *xsmhcat(SMatrix *A, SMatrix *B)
-{
-    return concat(A, B, true);
-}
+DMatrix *xdmhcat(DMatrix *A, DMatrix *B) { return concat(A, B, true); }
+FMatrix *xfmhcat(FMatrix *A, FMatrix *B) { return concat(A, B, true); }
+LMatrix *xlmhcat(LMatrix *A, LMatrix *B) { return concat(A, B, true); }
+SMatrix *xsmhcat(SMatrix *A, SMatrix *B) { return concat(A, B, true); }
 
-DMatrix *xdmvcat(DMatrix *A, DMatrix *B)
-{
-    return concat(A, B, false);
-}
-FMatrix *xfmvcat(FMatrix *A, FMatrix *B)
-{
-    return concat(A, B, false);
-}
-LMatrix *xlmvcat(LMatrix *A, LMatrix *B)
-{
-    return concat(A, B, false);
-}
-SMatrix *xsmvcat(SMatrix *A, SMatrix *B)
-{
-    return concat(A, B, false);
-}
+DMatrix *xdmvcat(DMatrix *A, DMatrix *B) { return concat(A, B, false); }
+FMatrix *xfmvcat(FMatrix *A, FMatrix *B) { return concat(A, B, false); }
+LMatrix *xlmvcat(LMatrix *A, LMatrix *B) { return concat(A, B, false); }
+SMatrix *xsmvcat(SMatrix *A, SMatrix *B) { return concat(A, B, false); }
 
 DMatrix *xdmcolremap(DMatrix *A, LVector *idx)
 {
@@ -400,175 +366,55 @@ SMatrix *xsmrowerase(SMatrix *A, int row, int offset, int length, int inverse)
     return withOp(A, [=](auto *B) { smrowerase(B, row, offset, length, inverse); });
 }
 
-DVector *xdvmcol(DMatrix *A, int col, int offset, int length)
-{
-    return lineVector(A, col, offset, length, true);
-}
-FVector *xfvmcol(FMatrix *A, int col, int offset, int length)
-{
-    return lineVector(A, col, offset, length, true);
-}
-LVector *xlvmcol(LMatrix *A, int col, int offset, int length)
-{
-    return lineVector(A, col, offset, length, true);
-}
-SVector *xsvmcol(SMatrix *A, int col, int offset, int length)
-{
-    return lineVector(A, col, offset, length, true);
-}
+DVector *xdvmcol(DMatrix *A, int col, int offset, int length) { return lineVector(A, col, offset, length, true); }
+FVector *xfvmcol(FMatrix *A, int col, int offset, int length) { return lineVector(A, col, offset, length, true); }
+LVector *xlvmcol(LMatrix *A, int col, int offset, int length) { return lineVector(A, col, offset, length, true); }
+SVector *xsvmcol(SMatrix *A, int col, int offset, int length) { return lineVector(A, col, offset, length, true); }
 
-DVector *xdvmrow(DMatrix *A, int row, int offset, int length)
-{
-    return lineVector(A, row, offset, length, false);
-}
-FVector *xfvmrow(FMatrix *A, int row, int offset, int length)
-{
-    return lineVector(A, row, offset, length, false);
-}
-LVector *xlvmrow(LMatrix *A, int row, int offset, int length)
-{
-    return lineVector(A, row, offset, length, false);
-}
-SVector *xsvmrow(SMatrix *A, int row, int offset, int length)
-{
-    return lineVector(A, row, offset, length, false);
-}
+DVector *xdvmrow(DMatrix *A, int row, int offset, int length) { return lineVector(A, row, offset, length, false); }
+FVector *xfvmrow(FMatrix *A, int row, int offset, int length) { return lineVector(A, row, offset, length, false); }
+LVector *xlvmrow(LMatrix *A, int row, int offset, int length) { return lineVector(A, row, offset, length, false); }
+SVector *xsvmrow(SMatrix *A, int row, int offset, int length) { return lineVector(A, row, offset, length, false); }
 
-DVector *xdvmdiag(DMatrix *A)
-{
-    return diagVector(A, 0, true);
-}
-FVector *xfvmdiag(FMatrix *A)
-{
-    return diagVector(A, 0, true);
-}
-LVector *xlvmdiag(LMatrix *A)
-{
-    return diagVector(A, 0, true);
-}
-SVector *xsvmdiag(SMatrix *A)
-{
-    return diagVector(A, 0, true);
-}
+DVector *xdvmdiag(DMatrix *A) { return diagVector(A, 0, true); }
+FVector *xfvmdiag(FMatrix *A) { return diagVector(A, 0, true); }
+LVector *xlvmdiag(LMatrix *A) { return diagVector(A, 0, true); }
+SVector *xsvmdiag(SMatrix *A) { return diagVector(A, 0, true); }
 
-DVector *xdvmdiagk(DMatrix *A, int k)
-{
-    return diagVector(A, k, false);
-}
-FVector *xfvmdiagk(FMatrix *A, int k)
-{
-    return diagVector(A, k, false);
-}
-LVector *xlvmdiagk(LMatrix *A, int k)
-{
-    return diagVector(A, k, false);
-}
-SVector *xsvmdiagk(SMatrix *A, int k)
-{
-    return diagVector(A, k, false);
-}
+DVector *xdvmdiagk(DMatrix *A, int k) { return diagVector(A, k, false); }
+FVector *xfvmdiagk(FMatrix *A, int k) { return diagVector(A, k, false); }
+LVector *xlvmdiagk(LMatrix *A, int k) { return diagVector(A, k, false); }
+SVector *xsvmdiagk(SMatrix *A, int k) { return diagVector(A, k, false); }
 
-DVector *xdvmcolpick(DMatrix *A, LVector *idx)
-{
-    return pick(A, idx, true);
-}
-FVector *xfvmcolpick(FMatrix *A, LVector *idx)
-{
-    return pick(A, idx, true);
-}
-LVector *xlvmcolpick(LMatrix *A, LVector *idx)
-{
-    return pick(A, idx, true);
-}
-SVector *xsvmcolpick(SMatrix *A, LVector *idx)
-{
-    return pick(A, idx, true);
-}
+DVector *xdvmcolpick(DMatrix *A, LVector *idx) { return pick(A, idx, true); }
+FVector *xfvmcolpick(FMatrix *A, LVector *idx) { return pick(A, idx, true); }
+LVector *xlvmcolpick(LMatrix *A, LVector *idx) { return pick(A, idx, true); }
+SVector *xsvmcolpick(SMatrix *A, LVector *idx) { return pick(A, idx, true); }
 
-DVector *xdvmrowpick(DMatrix *A, LVector *idx)
-{
-    return pick(A, idx, false);
-}
-FVector *xfvmrowpick(FMatrix *A, LVector *idx)
-{
-    return pick(A, idx, false);
-}
-LVector *xlvmrowpick(LMatrix *A, LVector *idx)
-{
-    return pick(A, idx, false);
-}
-SVector *xsvmrowpick(SMatrix *A, LVector *idx)
-{
-    return pick(A, idx, false);
-}
+DVector *xdvmrowpick(DMatrix *A, LVector *idx) { return pick(A, idx, false); }
+FVector *xfvmrowpick(FMatrix *A, LVector *idx) { return pick(A, idx, false); }
+LVector *xlvmrowpick(LMatrix *A, LVector *idx) { return pick(A, idx, false); }
+SVector *xsvmrowpick(SMatrix *A, LVector *idx) { return pick(A, idx, false); }
 
-LVector *xdmcolmaxidx(DMatrix *A)
-{
-    return extremeIdx(A, true, true);
-}
-LVector *xfmcolmaxidx(FMatrix *A)
-{
-    return extremeIdx(A, true, true);
-}
-LVector *xlmcolmaxidx(LMatrix *A)
-{
-    return extremeIdx(A, true, true);
-}
-LVector *xsmcolmaxidx(SMatrix *A)
-{
-    return extremeIdx(A, true, true);
-}
+LVector *xdmcolmaxidx(DMatrix *A) { return extremeIdx(A, true, true); }
+LVector *xfmcolmaxidx(FMatrix *A) { return extremeIdx(A, true, true); }
+LVector *xlmcolmaxidx(LMatrix *A) { return extremeIdx(A, true, true); }
+LVector *xsmcolmaxidx(SMatrix *A) { return extremeIdx(A, true, true); }
 
-LVector *xdmcolminidx(DMatrix *A)
-{
-    return extremeIdx(A, true, false);
-}
-LVector *xfmcolminidx(FMatrix *A)
-{
-    return extremeIdx(A, true, false);
-}
-LVector *xlmcolminidx(LMatrix *A)
-{
-    return extremeIdx(A, true, false);
-}
-LVector *xsmcolminidx(SMatrix *A)
-{
-    return extremeIdx(A, true, false);
-}
+LVector *xdmcolminidx(DMatrix *A) { return extremeIdx(A, true, false); }
+LVector *xfmcolminidx(FMatrix *A) { return extremeIdx(A, true, false); }
+LVector *xlmcolminidx(LMatrix *A) { return extremeIdx(A, true, false); }
+LVector *xsmcolminidx(SMatrix *A) { return extremeIdx(A, true, false); }
 
-LVector *xdmrowmaxidx(DMatrix *A)
-{
-    return extremeIdx(A, false, true);
-}
-LVector *xfmrowmaxidx(FMatrix *A)
-{
-    return extremeIdx(A, false, true);
-}
-LVector *xlmrowmaxidx(LMatrix *A)
-{
-    return extremeIdx(A, false, true);
-}
-LVector *xsmrowmaxidx(SMatrix *A)
-{
-    return extremeIdx(A, false, true);
-}
+LVector *xdmrowmaxidx(DMatrix *A) { return extremeIdx(A, false, true); }
+LVector *xfmrowmaxidx(FMatrix *A) { return extremeIdx(A, false, true); }
+LVector *xlmrowmaxidx(LMatrix *A) { return extremeIdx(A, false, true); }
+LVector *xsmrowmaxidx(SMatrix *A) { return extremeIdx(A, false, true); }
 
-LVector *xdmrowminidx(DMatrix *A)
-{
-    return extremeIdx(A, false, false);
-}
-LVector *xfmrowminidx(FMatrix *A)
-{
-    return extremeIdx(A, false, false);
-}
-LVector *xlmrowminidx(LMatrix *A)
-{
-    return extremeIdx(A, false, false);
-}
-LVector *xsmrowminidx(SMatrix *A)
-{
-    return extremeIdx(A, false, false);
-}
+LVector *xdmrowminidx(DMatrix *A) { return extremeIdx(A, false, false); }
+LVector *xfmrowminidx(FMatrix *A) { return extremeIdx(A, false, false); }
+LVector *xlmrowminidx(LMatrix *A) { return extremeIdx(A, false, false); }
+LVector *xsmrowminidx(SMatrix *A) { return extremeIdx(A, false, false); }
 DMatrix *xdmludiag(DMatrix *LU, LVector *idx) { return factor(LU, idx, luDiag, false); }
 DMatrix *xdmlulower(DMatrix *LU, LVector *idx) { return factor(LU, idx, dmlulower, false); }
 DMatrix *xdmluupper(DMatrix *LU, LVector *idx) { return factor(LU, idx, dmluupper, true); }
@@ -597,7 +443,8 @@ DMatrix *xdmvvtimes(DVector *x, DVector *y)
 DVector *xdvmvtimes(DMatrix *A, DVector *x)
 {
     if (A == nullptr || x == nullptr) return nullptr;
-    DVector *y = A->imag != nullptr || x->imag != nullptr ? xdvrialloc(std::max(A->row, 0)) : xdvalloc(std::max(A->row, 0));
+    DVector *y =
+        A->imag != nullptr || x->imag != nullptr ? xdvrialloc(std::max(A->row, 0)) : xdvalloc(std::max(A->row, 0));
     for (int i = 0; i < y->length; i++) y->data[i] = 0, y->imag != nullptr ? (void)(y->imag[i] = 0) : (void)0;
     if (A->data != nullptr) dvmvtimescore(y, A, x);
     return y;
@@ -606,7 +453,8 @@ DVector *xdvmvtimes(DMatrix *A, DVector *x)
 DVector *xdvvmtimes(DVector *x, DMatrix *A)
 {
     if (A == nullptr || x == nullptr) return nullptr;
-    DVector *y = A->imag != nullptr || x->imag != nullptr ? xdvrialloc(std::max(A->col, 0)) : xdvalloc(std::max(A->col, 0));
+    DVector *y =
+        A->imag != nullptr || x->imag != nullptr ? xdvrialloc(std::max(A->col, 0)) : xdvalloc(std::max(A->col, 0));
     for (int i = 0; i < y->length; i++) y->data[i] = 0, y->imag != nullptr ? (void)(y->imag[i] = 0) : (void)0;
     if (A->data != nullptr) dvvmtimescore(y, x, A);
     return y;

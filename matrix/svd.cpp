@@ -14,13 +14,15 @@
 
 using cplx = std::complex<double>;
 
-namespace axmat {
+namespace axmat
+{
 void reflectRows(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int c0, int c1);
 void reflectCols(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int r1, int c0);
 
-namespace {
+namespace
+{
 
-constexpr double kCondLimit = 4503599627370496.0;  // 2^52
+constexpr double kCondLimit = 4503599627370496.0; // 2^52
 constexpr double kDefaultTolerance = 2.220446049250313e-14;
 constexpr double kTiny = 2.2250738585072014e-308;
 
@@ -48,7 +50,7 @@ std::vector<cplx> house(std::vector<cplx> x, bool cx)
 // Columns of U or V held as rows (re, optional im) so that rotations run
 // along contiguous memory.
 struct Columns {
-    int rows = 0, cols = 0;  // cols columns of length rows
+    int rows = 0, cols = 0; // cols columns of length rows
     std::vector<double> re, im;
     DMatrix *M = nullptr;
     void load(DMatrix *m)
@@ -353,14 +355,14 @@ DMatrix *valuesOf(DMatrix *A)
     return nullptr;
 }
 
-}  // namespace
-}  // namespace axmat
+} // namespace
+} // namespace axmat
 
 using namespace axmat;
 
 void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DMatrix *W)
 {
-    (void)B, (void)x, (void)W;  // the reflections are applied in place
+    (void)B, (void)x, (void)W; // the reflections are applied in place
     int m = A->row, n = A->col;
     bool cx = A->imag != nullptr;
     if (U != nullptr) dmidentity(U);
@@ -521,11 +523,16 @@ double dmnorm2(DMatrix *A)
 double dmnorm(DMatrix *A, int p)
 {
     switch (p) {
-    case -1: return dmnorminf(A);
-    case 0: return dmfnorm(A);
-    case 1: return dmnorm1(A);
-    case 2: return dmnorm2(A);
-    default: return -1;
+    case -1:
+        return dmnorminf(A);
+    case 0:
+        return dmfnorm(A);
+    case 1:
+        return dmnorm1(A);
+    case 2:
+        return dmnorm2(A);
+    default:
+        return -1;
     }
 }
 

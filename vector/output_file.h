@@ -16,7 +16,8 @@
 #include "base/debug.h"
 #include "base/file.h"
 
-namespace axvec {
+namespace axvec
+{
 
 inline std::atomic<unsigned> temp_counter{0};
 
@@ -29,7 +30,8 @@ inline bool namesStandardStream(const char *path)
 
 // A new file beside the target, renamed over it when everything was
 // written; removed otherwise. The standard output is written directly.
-class OutputFile {
+class OutputFile
+{
 public:
     OutputFile(const char *path, const char *mode) : target_(path != nullptr ? path : "")
     {
@@ -84,4 +86,4 @@ private:
     bool direct_ = false;
 };
 
-}  // namespace axvec
+} // namespace axvec

@@ -113,7 +113,7 @@ TEST(MatrixConstruct, ListsOwnTheirMatrices)
     xdmsfree(l);
     l = xdmsalloc(3);
     l->matrix[1] = xdmalloc(2, 2);
-    xdmsfree(l);  // leak checker: the entry is freed, the NULL entries skipped
+    xdmsfree(l); // leak checker: the entry is freed, the NULL entries skipped
     xdmsfree(nullptr);
 }
 
@@ -125,8 +125,8 @@ TEST(MatrixIntegers, StoresSaturateAtTheElementRange)
     EXPECT_EQ(l->imag[0][0], INT32_MAX);
     lmabs(l);
     EXPECT_EQ(l->imag, nullptr);
-    EXPECT_EQ(l->data[0][0], INT32_MAX);  // |(-2^31)(1 + i)| does not fit
-    EXPECT_EQ(l->data[0][1], INT32_MAX);  // |-2^31| does not fit either
+    EXPECT_EQ(l->data[0][0], INT32_MAX); // |(-2^31)(1 + i)| does not fit
+    EXPECT_EQ(l->data[0][1], INT32_MAX); // |-2^31| does not fit either
     xlmfree(l);
 
     SMatrix *a = xsminit(1, 1, 30000), *b = xsminit(1, 1, 30000);
@@ -134,6 +134,6 @@ TEST(MatrixIntegers, StoresSaturateAtTheElementRange)
     EXPECT_EQ(a->data[0][0], INT16_MAX);
     SMatrix *c = xsmriinit(1, 1, -30000);
     SMatrix *m = xsmabs(c);
-    EXPECT_EQ(m->data[0][0], INT16_MAX);  // 42426 in double, cut to the range
+    EXPECT_EQ(m->data[0][0], INT16_MAX); // 42426 in double, cut to the range
     xsmfree(a), xsmfree(b), xsmfree(c), xsmfree(m);
 }

@@ -8,7 +8,8 @@
 
 using namespace mtest;
 
-namespace {
+namespace
+{
 
 struct ListDeleter {
     void operator()(DVectors *l) const { xdvsfree(l); }
@@ -38,7 +39,7 @@ void checkEigenpairs(DMatrix *A, double tol)
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(MatrixEigen, EigenvaluesMatchNumpy)
 {
@@ -61,7 +62,7 @@ TEST(MatrixEigen, RandomSymmetricMatricesKeepTheirInvariants)
     for (int t = 0; t < 50; t++) {
         DM G(randomMatrix(rng, 5, 5, false));
         DM A(xdmtrans(G.get()));
-        dmpaste(A.get(), 0, 0, G.get(), 0, 0, 1);  // A = G^T + G
+        dmpaste(A.get(), 0, 0, G.get(), 0, 0, 1); // A = G^T + G
         DV e(xdmeigdsqr(A.get(), 0, nullptr, 0));
         ASSERT_NE(e, nullptr);
         double trace = 0, sum = 0, sq = 0, im = 0;
@@ -97,7 +98,7 @@ TEST(MatrixEigen, RootsOfRandomPolynomialsMatchNumpy)
 
 TEST(MatrixEigen, SmallAndSpecialPolynomials)
 {
-    DV r1 = roots({2, -4});  // degree 1: its companion has zero off-diagonal sums
+    DV r1 = roots({2, -4}); // degree 1: its companion has zero off-diagonal sums
     ASSERT_NE(r1, nullptr);
     ASSERT_EQ(r1->length, 1);
     EXPECT_NEAR(r1->data[0], 2.0, 1e-15);
@@ -111,17 +112,17 @@ TEST(MatrixEigen, SmallAndSpecialPolynomials)
     DV r5 = roots({1, -1, 0});
     EXPECT_TRUE(sameSet(values(r5.get()), {1.0, 0.0}, 1e-15));
     EXPECT_EQ(roots({0, 0}), nullptr);
-    DV r10 = roots({1, 0});  // z: one root at 0, not two
+    DV r10 = roots({1, 0}); // z: one root at 0, not two
     ASSERT_EQ(r10->length, 1);
     EXPECT_EQ(r10->data[0], 0.0);
-    DV r11 = roots({0, 5});  // a constant has no roots
+    DV r11 = roots({0, 5}); // a constant has no roots
     ASSERT_NE(r11, nullptr);
     EXPECT_EQ(r11->length, 0);
-    DV r6 = roots({1, -2, 1});  // a double root splits by about sqrt(eps) at most
+    DV r6 = roots({1, -2, 1}); // a double root splits by about sqrt(eps) at most
     EXPECT_TRUE(sameSet(values(r6.get()), {1.0, 1.0}, 1e-7));
-    DV r7 = roots({1, -6, 11, -6});  // a 2 x 2 block with two real roots
+    DV r7 = roots({1, -6, 11, -6}); // a 2 x 2 block with two real roots
     EXPECT_TRUE(sameSet(values(r7.get()), {1.0, 2.0, 3.0}, 1e-12));
-    DV r8 = roots({1, 0, 0, 0, -1});  // roots of unity
+    DV r8 = roots({1, 0, 0, 0, -1}); // roots of unity
     EXPECT_TRUE(sameSet(values(r8.get()), {1.0, -1.0, cplx(0, 1), cplx(0, -1)}, 1e-13));
     DV r9 = roots({1, -10, 35, -50, 24});
     EXPECT_TRUE(sameSet(values(r9.get()), {1.0, 2.0, 3.0, 4.0}, 1e-11));
@@ -155,7 +156,7 @@ TEST(MatrixEigen, SchurFormAndTransform)
         EXPECT_LT(relDiff(DM(mul(A.get(), q.get())).get(), DM(mul(q.get(), T.get())).get()), 1e-12);
         for (int i = 2; i < 7; i++)
             for (int j = 0; j < i - 1; j++) EXPECT_EQ(std::abs(at(T.get(), i, j)), 0.0);
-        for (int i = 0; i + 2 < 7; i++)  // no two subdiagonals in a row
+        for (int i = 0; i + 2 < 7; i++) // no two subdiagonals in a row
             EXPECT_TRUE(T->data[i + 1][i] == 0 || T->data[i + 2][i + 1] == 0);
         if (cx) {
             for (int i = 0; i + 1 < 7; i++) EXPECT_EQ(std::abs(at(T.get(), i + 1, i)), 0.0);

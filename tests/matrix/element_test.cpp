@@ -94,7 +94,7 @@ TEST(MatrixElement, CopiesAndPastes)
     EXPECT_EQ(x->data[2], 4.0);
 
     DV y(vec({10, 10, 10}));
-    EXPECT_EQ(dvpastemcol(big.get(), 0, 2, 0, y.get(), 0, 1), 1);  // rows 3, 4 are outside
+    EXPECT_EQ(dvpastemcol(big.get(), 0, 2, 0, y.get(), 0, 1), 1); // rows 3, 4 are outside
     EXPECT_EQ(y->data[0], 17.0);
     EXPECT_EQ(y->data[1], 10.0);
 
@@ -141,7 +141,7 @@ TEST(MatrixReshape, CutsCatsAndRemaps)
     EXPECT_EQ(relDiff(cut.get(), DM(make(3, 2, {0, 0, 1, 2, 3, 4})).get()), 0);
     DM ca(make(2, 1, {1, 2}, {5, 6}));
     DM h(xdmhcat(ca.get(), a.get()));
-    ASSERT_NE(h->imag, nullptr);  // the imaginary parts are kept
+    ASSERT_NE(h->imag, nullptr); // the imaginary parts are kept
     EXPECT_EQ(at(h.get(), 1, 0), cplx(2, 6));
     EXPECT_EQ(at(h.get(), 1, 2), cplx(4, 0));
     DM v(xdmvcat(a.get(), DM(make(1, 2, {7, 8}, {1, -1})).get()));

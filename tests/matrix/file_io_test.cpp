@@ -12,9 +12,11 @@
 
 using namespace mtest;
 
-namespace {
+namespace
+{
 
-class MatrixFiles : public testing::Test {
+class MatrixFiles : public testing::Test
+{
 protected:
     std::string dir;
     void SetUp() override
@@ -42,7 +44,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MatrixFiles, BinaryMatricesRoundTripInEveryEncoding)
 {
@@ -79,7 +81,7 @@ TEST_F(MatrixFiles, ListsOfMatricesAndVectors)
     xdmfree(list->matrix[1]);
     list->matrix[1] = make(2, 2, {1, 2, 3, 4});
     EXPECT_EQ(dmswritedfile(path("bad").c_str(), list, 0), 0);
-    EXPECT_NE(access(path("bad").c_str(), F_OK), 0);  // no file made
+    EXPECT_NE(access(path("bad").c_str(), F_OK), 0); // no file made
     xdmsfree(list);
     DMatrices *back = xdmsreaddfile(path("l").c_str(), 2, 3, 0);
     ASSERT_NE(back, nullptr);
@@ -122,7 +124,7 @@ TEST_F(MatrixFiles, VectorsWithOffsetsAndMalformedFiles)
     EXPECT_EQ(xsvreadsfile(path("empty").c_str(), 0, 0), nullptr);
     EXPECT_EQ(xdvreadtxt(path("missing").c_str()), nullptr);
     testing::internal::GetCapturedStderr();
-    DMatrix *one = xdmreaddfile(path("odd").c_str(), 1, 0);  // 13 bytes hold one double
+    DMatrix *one = xdmreaddfile(path("odd").c_str(), 1, 0); // 13 bytes hold one double
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->row, 1);
     xdmfree(one);
@@ -134,7 +136,8 @@ TEST_F(MatrixFiles, VectorsWithOffsetsAndMalformedFiles)
     testing::internal::CaptureStderr();
     EXPECT_EQ(xdvreaddfile(big.c_str(), 0, 0), nullptr);
     EXPECT_EQ(xdmreadsfile(big.c_str(), 2, 0), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Wrong data format: " + big + "\nWrong data format: " + big + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Wrong data format: " + big + "\nWrong data format: " + big + "\n");
 }
 
 TEST_F(MatrixFiles, TextColumnsAndLines)
@@ -159,7 +162,7 @@ TEST_F(MatrixFiles, TextColumnsAndLines)
     SVector *s = xsvreadcol(path("s").c_str(), 0);
     ASSERT_EQ(s->length, 3);
     EXPECT_EQ(s->data[0], 0);
-    EXPECT_EQ(s->data[1], INT16_MAX);  // saturates as the vector readers do
+    EXPECT_EQ(s->data[1], INT16_MAX); // saturates as the vector readers do
     EXPECT_EQ(s->data[2], INT16_MIN);
     xsvfree(s);
     LVector *l = xlvreadtxt(path("t").c_str());
@@ -179,7 +182,8 @@ TEST_F(MatrixFiles, TextWriterAndPrinting)
     FILE *mem = open_memstream(&text, &size);
     dmfprint(DM(make(1, 2, {1, 3}, {-2, 0})).get(), mem);
     fclose(mem);
-    EXPECT_EQ(std::string(text), "1.000000000000000 - 2.000000000000000i  3.000000000000000 + 0.000000000000000i  \n\n");
+    EXPECT_EQ(std::string(text),
+              "1.000000000000000 - 2.000000000000000i  3.000000000000000 + 0.000000000000000i  \n\n");
     free(text);
     EXPECT_EQ(dmwritedfile((dir + "/no/such/dir/x").c_str(), A.get(), 0), 0);
 }
@@ -195,7 +199,8 @@ TEST_F(MatrixFiles, ChannelsOfInterleavedVectors)
     EXPECT_EQ(xdvchannel(x.get(), 0, 0), nullptr);
 }
 
-namespace {
+namespace
+{
 
 // A fake audio file: `total` samples of value 0.5, header length `length`.
 struct FakeWave {
@@ -234,7 +239,7 @@ int record(DVector *, int state, int, void *)
 }
 int stopAtStart(DVector *, int, int, void *) { return 0; }
 
-}  // namespace
+} // namespace
 
 TEST_F(MatrixFiles, AudioFilesGrowAndHeadersAreNotTrusted)
 {

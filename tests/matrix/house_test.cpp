@@ -104,7 +104,7 @@ TEST(MatrixBalance, PowersOfTwoAndZeroSums)
     DM tb(xdmclone(t.get())), td(xdmalloc(3, 3));
     EXPECT_EQ(dmbalance(tb.get(), td.get()), 1);
     DM back(mul(DM(mul(td.get(), tb.get())).get(), DM(xdminv(td.get())).get()));
-    EXPECT_EQ(relDiff(back.get(), t.get()), 0.0);  // exact: powers of two
+    EXPECT_EQ(relDiff(back.get(), t.get()), 0.0); // exact: powers of two
     DM u(make(2, 2, {1, 0, 0, 2}));
     EXPECT_EQ(dmbalance(u.get(), nullptr), 1);
     DM one(make(1, 1, {-7}));

@@ -8,11 +8,12 @@
 
 using namespace mtest;
 
-namespace {
+namespace
+{
 
 const char *kCases[] = {"rand5", "hilb6", "spd4", "cplx4", "herm3", "one1", "sym5", "rand8"};
 
-}  // namespace
+} // namespace
 
 TEST(MatrixLu, FactorsInverseDeterminantAndSolveMatchNumpy)
 {
@@ -40,7 +41,8 @@ TEST(MatrixLu, FactorsInverseDeterminantAndSolveMatchNumpy)
         DV x(xdvmldivide(A, bv.get()));
         DMatrix *want = fx->get(n + ".x");
         for (int i = 0; i < b->col; i++)
-            EXPECT_LT(std::abs(at(x.get(), i) - at(want, 0, i)), 1e-11 * cond * std::max(1.0, std::abs(at(want, 0, i))));
+            EXPECT_LT(std::abs(at(x.get(), i) - at(want, 0, i)),
+                      1e-11 * cond * std::max(1.0, std::abs(at(want, 0, i))));
         xlvfree(idx);
     }
 }
@@ -55,7 +57,7 @@ TEST(MatrixLu, PivotingRulesAndSingularMatrices)
     EXPECT_EQ(det, -1.0);
     xlvfree(idx);
     DM w(xdmlu(DM(make(2, 2, {2, 1e10, 1, 1})).get(), &idx, &det));
-    EXPECT_EQ(idx->data[0], 1);  // weighted pivot: row 1 although |2| > |1|
+    EXPECT_EQ(idx->data[0], 1); // weighted pivot: row 1 although |2| > |1|
     xlvfree(idx);
     LVector *stale = xlvalloc(1);
     idx = stale;
@@ -101,7 +103,7 @@ TEST(MatrixCholesky, FactorsMatchNumpyAndSolve)
         DM L(xdmcholesky(A, 1));
         ASSERT_NE(L, nullptr);
         EXPECT_LT(relDiff(L.get(), fx->get(n + ".chl")), 1e-13);
-        DM U(xdmcholesky(A, 2));  // any form but 1 is the upper one
+        DM U(xdmcholesky(A, 2)); // any form but 1 is the upper one
         DM back(mul(DM(ct(U.get())).get(), U.get()));
         EXPECT_LT(relDiff(back.get(), A), 1e-13);
         for (int lower : {0, 2}) {
@@ -120,6 +122,12 @@ TEST(MatrixCholesky, KnownFactorsAndIndefiniteInput)
 {
     DM L(xdmcholesky(DM(make(2, 2, {4, 2, 2, 3})).get(), 1));
     EXPECT_LT(relDiff(L.get(), DM(make(2, 2, {2, 0, 1, std::sqrt(2.0)})).get()), 1e-16);
+    // A complex output with a real factor: the factor's imaginary part
+    // counts as zero.
+    DM X(xdmrialloc(2, 2));
+    ASSERT_EQ(dmcholinv(X.get(), L.get(), 1), 1);
+    DM I(mul(DM(make(2, 2, {4, 2, 2, 3})).get(), X.get()));
+    EXPECT_LT(relDiff(I.get(), DM(xdmidentity(2, 2)).get()), 1e-15);
     DM U(xdmcholesky(DM(makeC(2, 2, {2, cplx(0, 1), cplx(0, -1), 2})).get(), 0));
     DM want(makeC(2, 2, {std::sqrt(2.0), cplx(0, 1 / std::sqrt(2.0)), 0, std::sqrt(1.5)}));
     EXPECT_LT(relDiff(U.get(), want.get()), 1e-15);

@@ -21,7 +21,8 @@
 #include "vector/derived.h"
 #include "vector/vector.h"
 
-namespace mtest {
+namespace mtest
+{
 
 using cplx = std::complex<double>;
 
@@ -94,7 +95,8 @@ inline DMatrix *mul(DMatrix *A, DMatrix *B) { return xdmmtimes(A, B); }
 inline DMatrix *ct(DMatrix *A) { return xdmctrans(A); }
 
 // Captures what the library writes on its error stream (warnings too).
-class ErrorCapture {
+class ErrorCapture
+{
 public:
     ErrorCapture()
     {
@@ -195,4 +197,4 @@ inline std::vector<cplx> rowValues(const DMatrix *A)
     return v;
 }
 
-}  // namespace mtest
+} // namespace mtest

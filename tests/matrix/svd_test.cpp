@@ -7,7 +7,8 @@
 
 using namespace mtest;
 
-namespace {
+namespace
+{
 
 // U S V^H of the decomposition of A, checked against A and the reference.
 void checkSvd(DMatrix *A, DMatrix *want_sv)
@@ -36,7 +37,7 @@ void checkSvd(DMatrix *A, DMatrix *want_sv)
             }
 }
 
-}  // namespace
+} // namespace
 
 TEST(MatrixSvd, DecompositionsMatchNumpy)
 {
@@ -80,9 +81,9 @@ TEST(MatrixSvd, NormsAndConditionNumbers)
     EXPECT_EQ(dmnorm(n.get(), 1), 6.0);
     EXPECT_EQ(dmnorm(n.get(), -1), 7.0);
     DM d(make(3, 3, {3, 0, 0, 0, -2, 0, 0, 0, 1e-300}));
-    EXPECT_EQ(dmnorm2(d.get()), 3.0);  // an already diagonal form, negative entry
+    EXPECT_EQ(dmnorm2(d.get()), 3.0); // an already diagonal form, negative entry
     EXPECT_EQ(dmsvsum(d.get(), 0), 5.0);
-    EXPECT_NEAR(dmnorm2(DM(make(1, 3, {3, 0, 4})).get()), 5.0, 1e-15);  // wide
+    EXPECT_NEAR(dmnorm2(DM(make(1, 3, {3, 0, 4})).get()), 5.0, 1e-15); // wide
 }
 
 TEST(MatrixSvd, EmptyMatricesAndIterationLimit)
