@@ -128,6 +128,34 @@ TEST(MatrixEigen, SmallAndSpecialPolynomials)
     EXPECT_TRUE(sameSet(values(r9.get()), {1.0, 2.0, 3.0, 4.0}, 1e-11));
 }
 
+TEST(MatrixEigen, ComplexPolynomials)
+{
+    DV p(vec({1, 0, -2}, {0, -3, 0})); // (z - i)(z - 2i)
+    DV r(xdvroots(p.get(), 0));
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(sameSet(values(r.get()), {cplx(0, 1), cplx(0, 2)}, 1e-13));
+}
+
+TEST(MatrixEigen, OneDoubleShiftStepIsASimilarity)
+{
+    std::mt19937 rng(17);
+    for (bool cx : {false, true}) {
+        DM A(randomMatrix(rng, 6, 6, cx));
+        DM H0(xdmhess(A.get(), nullptr));
+        DM H(xdmclone(H0.get()));
+        DM Q(cx ? xdmrialloc(6, 6) : xdmalloc(6, 6));
+        dmidentity(Q.get());
+        DV v(cx ? xdvrialloc(3) : xdvalloc(3));
+        int nonreal = -1;
+        dsqrstep(H.get(), Q.get(), 6, nullptr, v.get(), nullptr, &nonreal);
+        v->length = 3;
+        EXPECT_NE(nonreal, -1);
+        EXPECT_LT(relDiff(DM(mul(H0.get(), Q.get())).get(), DM(mul(Q.get(), H.get())).get()), 1e-13);
+        for (int i = 2; i < 6; i++)
+            for (int j = 0; j < i - 1; j++) EXPECT_EQ(std::abs(at(H.get(), i, j)), 0.0);
+    }
+}
+
 TEST(MatrixEigen, IterationLimitIsReported)
 {
     std::mt19937 rng(9);
