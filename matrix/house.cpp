@@ -406,8 +406,8 @@ int dmbalance(DMatrix *A, DMatrix *D)
                 if (j != i) c += mag(j, i), r += mag(i, j);
             axDebug(100, "dmbalance", "k = %ld, i = %ld, original: c = %f, r = %f, s = %f\n", (long)k, (long)i, c, r,
                     c + r);
-            // A zero sum has no power of two that balances it.
-            if (c == 0 || r == 0) continue;
+            // A zero or infinite sum has no power of two that balances it.
+            if (c == 0 || r == 0 || !std::isfinite(c + r)) continue;
             double c2 = c, r2 = r, f = 1;
             while (c2 < r2 / 2) r2 /= 2, c2 *= 2, f *= 2;
             while (c2 >= 2 * r2) r2 *= 2, c2 /= 2, f /= 2;

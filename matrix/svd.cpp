@@ -227,6 +227,12 @@ int iterate(Bidiagonal &b, int max_iteration, double tolerance)
     if (!(tolerance > 0)) tolerance = kDefaultTolerance;
     double anorm = 0;
     for (int i = 0; i < k; i++) anorm = std::max({anorm, std::fabs(b.d[i]), std::fabs(b.e[i])});
+    // Not-a-number or infinite elements never converge: no sweeps for them.
+    for (int i = 0; i < k; i++)
+        if (!std::isfinite(b.d[i]) || !std::isfinite(b.e[i])) {
+            axWarning("svd: too many iterations: %ld\n", (long)max_iteration + 1);
+            return -1;
+        }
     // A wide matrix's element right of the last row goes first.
     if (b.e[k - 1] != 0) {
         double f = b.e[k - 1];

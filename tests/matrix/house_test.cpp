@@ -107,6 +107,8 @@ TEST(MatrixBalance, PowersOfTwoAndZeroSums)
     EXPECT_EQ(relDiff(back.get(), t.get()), 0.0); // exact: powers of two
     DM u(make(2, 2, {1, 0, 0, 2}));
     EXPECT_EQ(dmbalance(u.get(), nullptr), 1);
+    DM inf(make(2, 2, {1, INFINITY, 1, 1}));
+    EXPECT_EQ(dmbalance(inf.get(), nullptr), 1); // ends
     DM one(make(1, 1, {-7}));
     EXPECT_EQ(dmbalance(one.get(), nullptr), 1);
     EXPECT_EQ(one->data[0][0], -7.0);

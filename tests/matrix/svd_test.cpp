@@ -100,6 +100,9 @@ TEST(MatrixSvd, EmptyMatricesAndIterationLimit)
     EXPECT_EQ(xdmsvd(A.get(), 1, &U, &V, 0), nullptr);
     EXPECT_EQ(U, nullptr);
     EXPECT_EQ(err.take(), "svd: too many iterations: 2\n");
+    DM nan(make(2, 2, {1, NAN, 2, 3}));
+    EXPECT_EQ(dmnorm2(nan.get()), -1.0); // refused at once, not after 500 k^2 sweeps
+    err.take();
     DM B(xdmbidiag(A.get(), nullptr, nullptr));
     EXPECT_EQ(svdbidiag(B.get(), 1, 0, nullptr, nullptr, 0), -1);
 }
