@@ -24,6 +24,7 @@
 #include "base/numeric.h"
 #include "base/text_line.h"
 #include "vector/operator.h"
+#include "vector/output_file.h"
 #include "vector/reduce.h"
 #include "vector/shift.h"
 #include "vector/vector_core.h"
@@ -157,74 +158,6 @@ template <class V> void printColumns(FILE *stream, va_list args)
         fprintf(stream, "%s\n", line.c_str());
     }
 }
-
-// ---- files replaced whole ----
-
-std::atomic<unsigned> temp_counter{0};
-
-bool namesStandardStream(const char *path)
-{
-    const char *slash = strrchr(path, '/');
-    const char *base = slash != nullptr ? slash + 1 : path;
-    return strcmp(base, "-") == 0 || strcmp(base, "stdout") == 0;
-}
-
-// A new file beside the target, renamed over it when everything was
-// written; removed otherwise. The standard output is written directly.
-class OutputFile {
-public:
-    OutputFile(const char *path, const char *mode) : target_(path != nullptr ? path : "")
-    {
-        if (target_.empty()) return;
-        if (namesStandardStream(path)) {
-            stream_ = axOpenFile(path, mode);
-            direct_ = true;
-            return;
-        }
-        for (int attempt = 0; attempt < 100 && stream_ == nullptr; attempt++) {
-            temp_ = target_ + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(temp_counter++);
-            int fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST) continue;
-                break;
-            }
-            stream_ = fdopen(fd, mode);
-            if (stream_ == nullptr) {
-                close(fd);
-                unlink(temp_.c_str());
-                break;
-            }
-        }
-        if (stream_ == nullptr) axWarning("Can't open file: %s (error code = %d)\n", path, errno);
-    }
-    ~OutputFile()
-    {
-        if (stream_ != nullptr) finish(false);
-    }
-    FILE *stream() const { return stream_; }
-    // Makes the file the target when ok; true when it became the target.
-    bool finish(bool ok)
-    {
-        FILE *stream = stream_;
-        stream_ = nullptr;
-        if (stream == nullptr) return false;
-        if (direct_) {
-            ok = fflush(stream) == 0 && ok;
-            axCloseFile(stream);
-            return ok;
-        }
-        ok = ok && fflush(stream) == 0 && fsync(fileno(stream)) == 0;
-        ok = fclose(stream) == 0 && ok;
-        ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
-        if (!ok) unlink(temp_.c_str());
-        return ok;
-    }
-
-private:
-    std::string target_, temp_;
-    FILE *stream_ = nullptr;
-    bool direct_ = false;
-};
 
 // ---- text files ----
 

@@ -1,0 +1,152 @@
+// LU solve, QR (with Q), SVD (with U and V) and eigenvalues of random
+// n x n matrices, next to Eigen's solvers for the same work in the same
+// run. Each pair copies the same input every iteration.
+
+#include <benchmark/benchmark.h>
+
+#include <Eigen/Dense>
+#include <random>
+
+#include "matrix/eigen.h"
+#include "matrix/house.h"
+#include "matrix/lu.h"
+#include "matrix/matrix.h"
+#include "matrix/svd.h"
+
+namespace
+{
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    for (int n : {64, 256, 512}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
+Eigen::MatrixXd randomEigen(int n)
+{
+    std::mt19937 rng(n);
+    std::normal_distribution<double> g;
+    Eigen::MatrixXd m(n, n);
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) m(i, j) = g(rng);
+    return m;
+}
+
+DMatrix *randomMatrix(int n)
+{
+    Eigen::MatrixXd m = randomEigen(n);
+    DMatrix *A = xdmalloc(n, n);
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) A->data[i][j] = m(i, j);
+    return A;
+}
+
+DVector *ones(int n)
+{
+    DVector *b = xdvalloc(n);
+    for (int i = 0; i < n; i++) b->data[i] = 1;
+    return b;
+}
+
+void BM_LuSolve(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    DMatrix *A = randomMatrix(n);
+    DVector *b = ones(n);
+    for (auto _ : state) {
+        DVector *x = xdvmldivide(A, b);
+        benchmark::DoNotOptimize(x->data[0]);
+        xdvfree(x);
+    }
+    xdvfree(b);
+    xdmfree(A);
+}
+
+void BM_EigenLuSolve(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    Eigen::MatrixXd A = randomEigen(n);
+    Eigen::VectorXd b = Eigen::VectorXd::Ones(n);
+    for (auto _ : state) {
+        Eigen::VectorXd x = A.partialPivLu().solve(b);
+        benchmark::DoNotOptimize(x(0));
+    }
+}
+
+void BM_Qr(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    DMatrix *A = randomMatrix(n), *Q = xdmalloc(n, n), *R = xdmalloc(n, n);
+    for (auto _ : state) {
+        dmqr(A, Q, R);
+        benchmark::DoNotOptimize(R->data[0][0]);
+    }
+    xdmfree(A), xdmfree(Q), xdmfree(R);
+}
+
+void BM_EigenQr(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    Eigen::MatrixXd A = randomEigen(n);
+    for (auto _ : state) {
+        Eigen::HouseholderQR<Eigen::MatrixXd> qr(A);
+        Eigen::MatrixXd Q = qr.householderQ();
+        benchmark::DoNotOptimize(Q(0, 0));
+    }
+}
+
+void BM_Svd(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    DMatrix *A = randomMatrix(n);
+    for (auto _ : state) {
+        DMatrix *U = nullptr, *V = nullptr;
+        DMatrix *S = xdmsvd(A, 0, &U, &V, 0);
+        benchmark::DoNotOptimize(S->data[0][0]);
+        xdmfree(S), xdmfree(U), xdmfree(V);
+    }
+    xdmfree(A);
+}
+
+void BM_EigenSvd(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    Eigen::MatrixXd A = randomEigen(n);
+    for (auto _ : state) {
+        Eigen::BDCSVD<Eigen::MatrixXd> svd(A, Eigen::ComputeFullU | Eigen::ComputeFullV);
+        benchmark::DoNotOptimize(svd.singularValues()(0));
+    }
+}
+
+void BM_EigenValues(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    DMatrix *A = randomMatrix(n);
+    for (auto _ : state) {
+        DVector *e = xdmeigdsqr(A, 0, nullptr, 0);
+        benchmark::DoNotOptimize(e->data[0]);
+        xdvfree(e);
+    }
+    xdmfree(A);
+}
+
+void BM_EigenEigenValues(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    Eigen::MatrixXd A = randomEigen(n);
+    for (auto _ : state) {
+        Eigen::EigenSolver<Eigen::MatrixXd> es(A, false);
+        benchmark::DoNotOptimize(es.eigenvalues()(0));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LuSolve)->Apply(sizes);
+BENCHMARK(BM_EigenLuSolve)->Apply(sizes);
+BENCHMARK(BM_Qr)->Apply(sizes);
+BENCHMARK(BM_EigenQr)->Apply(sizes);
+BENCHMARK(BM_Svd)->Apply(sizes);
+BENCHMARK(BM_EigenSvd)->Apply(sizes);
+BENCHMARK(BM_EigenValues)->Apply(sizes);
+BENCHMARK(BM_EigenEigenValues)->Apply(sizes);

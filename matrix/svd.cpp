@@ -1,0 +1,582 @@
+// Bidiagonalisation and the singular value decomposition.
+
+#include "matrix/svd.h"
+
+#include <complex>
+#include <numeric>
+#include <vector>
+
+#include "base/debug.h"
+#include "matrix/element.h"
+#include "matrix/house.h"
+#include "matrix/lu.h"
+#include "matrix/matrix_core.h"
+
+using cplx = std::complex<double>;
+
+namespace axmat
+{
+void reflectRows(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int c0, int c1);
+void reflectCols(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int r1, int c0);
+
+namespace
+{
+
+constexpr double kCondLimit = 4503599627370496.0; // 2^52
+constexpr double kDefaultTolerance = 2.220446049250313e-14;
+constexpr double kTiny = 2.2250738585072014e-308;
+
+inline cplx mget(const DMatrix *A, int i, int j) { return {A->data[i][j], A->imag != nullptr ? A->imag[i][j] : 0.0}; }
+inline void mput(DMatrix *A, int i, int j, cplx v)
+{
+    A->data[i][j] = v.real();
+    if (A->imag != nullptr) A->imag[i][j] = v.imag();
+}
+
+// The reflection vector of x (length len) as dvhouse makes it.
+std::vector<cplx> house(std::vector<cplx> x, bool cx)
+{
+    DVector *v = cx ? xdvrialloc((int)x.size()) : xdvalloc((int)x.size());
+    for (size_t i = 0; i < x.size(); i++) {
+        v->data[i] = x[i].real();
+        if (cx) v->imag[i] = x[i].imag();
+    }
+    dvhouse(v);
+    for (size_t i = 0; i < x.size(); i++) x[i] = cplx(v->data[i], cx ? v->imag[i] : 0.0);
+    xdvfree(v);
+    return x;
+}
+
+// Columns of U or V held as rows (re, optional im) so that rotations run
+// along contiguous memory.
+struct Columns {
+    int rows = 0, cols = 0; // cols columns of length rows
+    std::vector<double> re, im;
+    DMatrix *M = nullptr;
+    void load(DMatrix *m)
+    {
+        M = m;
+        if (m == nullptr) return;
+        rows = m->row, cols = m->col;
+        re.assign((size_t)rows * cols, 0);
+        if (m->imag != nullptr) im.assign((size_t)rows * cols, 0);
+        for (int i = 0; i < rows; i++)
+            for (int j = 0; j < cols; j++) {
+                re[(size_t)j * rows + i] = m->data[i][j];
+                if (m->imag != nullptr) im[(size_t)j * rows + i] = m->imag[i][j];
+            }
+    }
+    void store()
+    {
+        if (M == nullptr) return;
+        for (int i = 0; i < rows; i++)
+            for (int j = 0; j < cols; j++) {
+                M->data[i][j] = re[(size_t)j * rows + i];
+                if (M->imag != nullptr) M->imag[i][j] = im[(size_t)j * rows + i];
+            }
+    }
+    // (col_i, col_j) <- (c col_i + s col_j, c col_j - s col_i)
+    void rotate(int i, int j, double c, double s)
+    {
+        if (M == nullptr) return;
+        auto turn = [&](std::vector<double> &p) {
+            double *a = &p[(size_t)i * rows], *b = &p[(size_t)j * rows];
+            for (int r = 0; r < rows; r++) {
+                double x = a[r], y = b[r];
+                a[r] = c * x + s * y;
+                b[r] = c * y - s * x;
+            }
+        };
+        turn(re);
+        if (!im.empty()) turn(im);
+    }
+    void scale(int i, cplx f)
+    {
+        if (M == nullptr) return;
+        for (int r = 0; r < rows; r++) {
+            size_t p = (size_t)i * rows + r;
+            cplx v = cplx(re[p], im.empty() ? 0.0 : im[p]) * f;
+            re[p] = v.real();
+            if (!im.empty()) im[p] = v.imag();
+        }
+    }
+    void swap(int i, int j)
+    {
+        if (M == nullptr) return;
+        std::swap_ranges(re.begin() + (long)i * rows, re.begin() + (long)(i + 1) * rows, re.begin() + (long)j * rows);
+        if (!im.empty())
+            std::swap_ranges(im.begin() + (long)i * rows, im.begin() + (long)(i + 1) * rows,
+                             im.begin() + (long)j * rows);
+    }
+};
+
+// c f + s g = r >= 0 and c g - s f = 0.
+void rot(double f, double g, double *c, double *s, double *r)
+{
+    auto sign = [](double t) { return t >= 0 ? 1.0 : -1.0; };
+    if (f == 0) {
+        *c = 0, *s = sign(g), *r = std::fabs(g);
+    } else if (std::fabs(g) < std::fabs(f)) {
+        double t = g / f, h = std::sqrt(1 + t * t);
+        *c = sign(f) / h, *s = t * *c, *r = std::fabs(f) * h;
+    } else {
+        double t = f / g, h = std::sqrt(1 + t * t);
+        *s = sign(g) / h, *c = t * *s, *r = std::fabs(g) * h;
+    }
+}
+
+// The real bidiagonal of order k with its transforms: A = U B V^H. e has k
+// entries; e[k-1] is the element right of the last row of a wide matrix.
+struct Bidiagonal {
+    int k = 0;
+    std::vector<double> d, e;
+    Columns U, V;
+};
+
+// A zero d[i] with i < hi: row i is cleared by rotations against the rows
+// below it.
+void clearRow(Bidiagonal &b, int i, int hi)
+{
+    double f = b.e[i];
+    b.e[i] = 0;
+    for (int j = i + 1; j <= hi && f != 0; j++) {
+        double c, s, r;
+        rot(b.d[j], f, &c, &s, &r);
+        b.d[j] = r;
+        if (j < hi) f = -s * b.e[j], b.e[j] *= c;
+        b.U.rotate(j, i, c, s);
+    }
+}
+
+// Element f in column col, rows lo .. j0 of which row j0 holds it: cleared by
+// rotations of column col against the columns j0, j0 - 1, .. lo.
+void clearColumn(Bidiagonal &b, int j0, int lo, int col, double f)
+{
+    for (int j = j0; j >= lo && f != 0; j--) {
+        double c, s, r;
+        rot(b.d[j], f, &c, &s, &r);
+        b.d[j] = r;
+        if (j > lo) f = -s * b.e[j - 1], b.e[j - 1] *= c;
+        b.V.rotate(j, col, c, s);
+    }
+}
+
+// One implicit QR sweep over lo .. hi with the shift mu (0: zero shift).
+void sweep(Bidiagonal &b, int lo, int hi, double mu)
+{
+    std::vector<double> &d = b.d, &e = b.e;
+    double f = d[lo] * d[lo] - mu, g = d[lo] * e[lo];
+    for (int k = lo; k < hi; k++) {
+        double c, s, r;
+        rot(f, g, &c, &s, &r);
+        if (k > lo) e[k - 1] = r;
+        f = c * d[k] + s * e[k];
+        e[k] = c * e[k] - s * d[k];
+        g = s * d[k + 1];
+        d[k + 1] *= c;
+        b.V.rotate(k, k + 1, c, s);
+        rot(f, g, &c, &s, &r);
+        d[k] = r;
+        f = c * e[k] + s * d[k + 1];
+        d[k + 1] = c * d[k + 1] - s * e[k];
+        if (k < hi - 1) g = s * e[k + 1], e[k + 1] *= c;
+        b.U.rotate(k, k + 1, c, s);
+    }
+    e[hi - 1] = f;
+}
+
+// The eigenvalue of the trailing 2 x 2 of B^T B nearer its last diagonal.
+double wilkinson(const Bidiagonal &b, int lo, int hi)
+{
+    double dm = b.d[hi - 1], dn = b.d[hi], em = b.e[hi - 1];
+    double ep = hi - 1 > lo ? b.e[hi - 2] : 0;
+    double a = dm * dm + ep * ep, c = dn * dn + em * em, bb = dm * em;
+    double t = (a - c) / 2, h = std::hypot(t, bb);
+    if (h == 0) return c;
+    return c - bb * bb / (t + (t >= 0 ? h : -h));
+}
+
+double threshold(const Bidiagonal &b, int max_iteration, double tolerance)
+{
+    int k = b.k;
+    double lambda = std::fabs(b.d[k - 1]), l = lambda;
+    for (int i = k - 2; i >= 0; i--) {
+        l = l * std::fabs(b.d[i]) / (std::fabs(b.e[i]) + l);
+        if (std::isnan(l)) l = 0;
+        lambda = std::min(lambda, l);
+    }
+    double mu = std::fabs(b.d[0]), m = mu;
+    for (int i = 0; i + 1 < k; i++) {
+        m = m * std::fabs(b.d[i + 1]) / (m + std::fabs(b.e[i]));
+        if (std::isnan(m)) m = 0;
+        mu = std::min(mu, m);
+    }
+    double lower = std::min(lambda, mu);
+    double thresh = std::max(lower * tolerance, max_iteration * kTiny);
+    axDebug(80, "svdcalcthresh", "lambda = %g, mu = %g, sigmaLower = %g, tolerance = %g, thresh = %g\n", lambda, mu,
+            lower, tolerance, thresh);
+    return thresh;
+}
+
+// Drives b to diagonal form; the number of sweeps, or -1.
+int iterate(Bidiagonal &b, int max_iteration, double tolerance)
+{
+    int k = b.k;
+    if (k == 0) return 1;
+    if (max_iteration < 1) max_iteration = 500 * k * k;
+    if (!(tolerance > 0)) tolerance = kDefaultTolerance;
+    double anorm = 0;
+    for (int i = 0; i < k; i++) anorm = std::max({anorm, std::fabs(b.d[i]), std::fabs(b.e[i])});
+    // Not-a-number or infinite elements never converge: no sweeps for them.
+    for (int i = 0; i < k; i++)
+        if (!std::isfinite(b.d[i]) || !std::isfinite(b.e[i])) {
+            axWarning("svd: too many iterations: %ld\n", (long)max_iteration + 1);
+            return -1;
+        }
+    // A wide matrix's element right of the last row goes first.
+    if (b.e[k - 1] != 0) {
+        double f = b.e[k - 1];
+        b.e[k - 1] = 0;
+        clearColumn(b, k - 1, 0, k, f);
+    }
+    double thresh = threshold(b, max_iteration, tolerance);
+    double dzero = kEpsilon * anorm;
+    int sweeps = 0;
+    int hi = k - 1;
+    while (hi > 0) {
+        for (int i = 0; i < hi; i++)
+            if (std::fabs(b.e[i]) <= std::max(thresh, tolerance * (std::fabs(b.d[i]) + std::fabs(b.d[i + 1]))))
+                b.e[i] = 0;
+        if (b.e[hi - 1] == 0) {
+            hi--;
+            continue;
+        }
+        int lo = hi - 1;
+        while (lo > 0 && b.e[lo - 1] != 0) lo--;
+        int zero = -1;
+        for (int i = lo; i <= hi && zero < 0; i++)
+            if (std::fabs(b.d[i]) <= dzero) zero = i;
+        if (zero >= 0) {
+            b.d[zero] = 0;
+            if (zero < hi)
+                clearRow(b, zero, hi);
+            else {
+                double f = b.e[hi - 1];
+                b.e[hi - 1] = 0;
+                clearColumn(b, hi - 1, lo, hi, f);
+            }
+            continue;
+        }
+        if (++sweeps > max_iteration) {
+            axWarning("svd: too many iterations: %ld\n", (long)max_iteration + 1);
+            return -1;
+        }
+        axDebug(80, "svdbidiag", "iteration = %ld / %ld\n", (long)sweeps, (long)max_iteration);
+        double mu = wilkinson(b, lo, hi);
+        // A shift that would swamp the smallest value loses its digits.
+        double dmin = std::fabs(b.d[lo]);
+        for (int i = lo; i <= hi; i++) dmin = std::min(dmin, std::fabs(b.d[i]));
+        if (mu <= 0 || (dmin > 0 && mu / (dmin * dmin) < kEpsilon)) mu = 0;
+        sweep(b, lo, hi, mu);
+    }
+    return std::max(sweeps, 1);
+}
+
+// Reads the bidiagonal of B (real or complex) into b, turning the complex
+// phases into U and V so that b is real and non-negative off the diagonal.
+void readBidiagonal(Bidiagonal &b, DMatrix *B, DMatrix *U, DMatrix *V)
+{
+    int m = B->row, n = B->col, k = std::min(m, n);
+    b.k = std::max(k, 0);
+    b.d.assign(b.k, 0), b.e.assign(b.k, 0);
+    b.U.load(U), b.V.load(V);
+    std::vector<cplx> d(b.k), e(b.k);
+    for (int i = 0; i < b.k; i++) {
+        d[i] = mget(B, i, i);
+        if (i + 1 < n) e[i] = mget(B, i, i + 1);
+    }
+    for (int i = 0; i < b.k; i++) {
+        if (B->imag != nullptr && d[i] != 0.0) {
+            cplx ph = d[i] / std::abs(d[i]);
+            d[i] = std::abs(d[i]);
+            e[i] *= std::conj(ph);
+            b.U.scale(i, ph);
+        }
+        if (B->imag != nullptr && e[i] != 0.0) {
+            cplx ps = e[i] / std::abs(e[i]);
+            e[i] = std::abs(e[i]);
+            if (i + 1 < b.k) d[i + 1] *= std::conj(ps);
+            b.V.scale(i + 1, std::conj(ps));
+        }
+        b.d[i] = d[i].real(), b.e[i] = e[i].real();
+    }
+}
+
+void writeBidiagonal(const Bidiagonal &b, DMatrix *B)
+{
+    clearPart(B, B->data);
+    clearPart(B, B->imag);
+    for (int i = 0; i < b.k; i++) {
+        B->data[i][i] = b.d[i];
+        if (i + 1 < B->col) B->data[i][i + 1] = b.e[i];
+    }
+}
+
+// Non-negative values in descending order, the columns following them.
+void orderValues(Bidiagonal &b)
+{
+    for (int i = 0; i < b.k; i++)
+        if (b.d[i] < 0) {
+            b.d[i] = -b.d[i];
+            b.V.scale(i, -1.0);
+        }
+    for (int i = 0; i < b.k; i++) {
+        int top = i;
+        for (int j = i + 1; j < b.k; j++)
+            if (b.d[j] > b.d[top]) top = j;
+        if (top == i) continue;
+        std::swap(b.d[i], b.d[top]);
+        b.U.swap(i, top);
+        b.V.swap(i, top);
+    }
+}
+
+int svdOfBidiagonal(DMatrix *B, int max_iteration, DMatrix *U, DMatrix *V, double tolerance, bool order)
+{
+    Bidiagonal b;
+    readBidiagonal(b, B, U, V);
+    int result = iterate(b, max_iteration, tolerance);
+    if (result > 0 && order) orderValues(b);
+    writeBidiagonal(b, B);
+    b.U.store(), b.V.store();
+    return result;
+}
+
+// Singular values of a clone of A on its diagonal, or NULL.
+DMatrix *valuesOf(DMatrix *A)
+{
+    DMatrix *S = xdmclone(A);
+    if (dmsvd(S, 0, nullptr, nullptr, 0.0)) return S;
+    xdmfree(S);
+    return nullptr;
+}
+
+} // namespace
+} // namespace axmat
+
+using namespace axmat;
+
+void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DMatrix *W)
+{
+    (void)B, (void)x, (void)W; // the reflections are applied in place
+    int m = A->row, n = A->col;
+    bool cx = A->imag != nullptr;
+    if (U != nullptr) dmidentity(U);
+    if (V != nullptr) dmidentity(V);
+    for (int j = 0; j < std::min(m, n); j++) {
+        int xlen = m - j;
+        axDebug(80, "dmbidiagcore", "first: j = %ld, xlen = %ld\n", (long)j, (long)xlen);
+        if (xlen >= 2) {
+            std::vector<cplx> col(xlen);
+            for (int i = 0; i < xlen; i++) col[i] = mget(A, j + i, j);
+            std::vector<cplx> u = house(col, cx);
+            reflectRows(A, u.data(), xlen, 2.0, j, j, n);
+            if (U != nullptr) reflectCols(U, u.data(), xlen, 2.0, 0, U->row, j);
+            for (int i = j + 1; i < m; i++) mput(A, i, j, 0);
+        }
+        int rlen = n - j - 1;
+        if (j < n - 2) {
+            axDebug(80, "dmbidiagcore", "second: j = %ld, offset = %ld, xlen = %ld\n", (long)j, (long)(j + 1),
+                    (long)rlen);
+            std::vector<cplx> row(rlen);
+            for (int c = 0; c < rlen; c++) row[c] = std::conj(mget(A, j, j + 1 + c));
+            std::vector<cplx> u = house(row, cx);
+            reflectCols(A, u.data(), rlen, 2.0, j, m, j + 1);
+            if (V != nullptr) reflectCols(V, u.data(), rlen, 2.0, 0, V->row, j + 1);
+            for (int c = j + 2; c < n; c++) mput(A, j, c, 0);
+        }
+    }
+}
+
+int dmbidiag(DMatrix *A, DMatrix *U, DMatrix *V)
+{
+    if (A == nullptr) return 0;
+    int m = A->row, n = A->col;
+    if (U != nullptr && (U->row < m || U->col < m)) return 0;
+    if (V != nullptr && (V->row < n || V->col < n)) return 0;
+    if (A->imag != nullptr) {
+        if (U != nullptr) ensureImagZero(U);
+        if (V != nullptr) ensureImagZero(V);
+    }
+    if (numElems(A) > 0) dmbidiagcore(A, nullptr, nullptr, U, V, nullptr);
+    return 1;
+}
+
+DMatrix *xdmbidiag(DMatrix *A, DMatrix **U, DMatrix **V)
+{
+    if (A == nullptr) return nullptr;
+    bool cx = A->imag != nullptr;
+    DMatrix *u = U != nullptr ? allocMatrix<DMatrix>(A->row, A->row, cx) : nullptr;
+    DMatrix *v = V != nullptr ? allocMatrix<DMatrix>(A->col, A->col, cx) : nullptr;
+    if (U != nullptr) *U = u;
+    if (V != nullptr) *V = v;
+    DMatrix *B = xdmclone(A);
+    dmbidiag(B, u, v);
+    return B;
+}
+
+double svdcalcthresh(DMatrix *B, int k, int max_iteration, int complex_flag, double tolerance)
+{
+    if (B == nullptr || k <= 0) return max_iteration * kTiny;
+    Bidiagonal b;
+    b.k = k;
+    for (int i = 0; i < k; i++) {
+        b.d.push_back(std::abs(mget(B, i, i)));
+        b.e.push_back(i + 1 < B->col ? std::abs(mget(B, i, i + 1)) : 0);
+    }
+    (void)complex_flag;
+    return threshold(b, max_iteration, tolerance);
+}
+
+void svdvsweep(DMatrix *B, int start, int end, DMatrix *U, DMatrix *V)
+{
+    axDebug(80, "svdvsweep", "start = %ld, end = %ld\n", (long)start, (long)end);
+    if (B == nullptr || start < 0 || end <= start) return;
+    Bidiagonal b;
+    readBidiagonal(b, B, U, V);
+    if (end >= b.k) return;
+    sweep(b, start, end, 0);
+    writeBidiagonal(b, B);
+    b.U.store(), b.V.store();
+    axDebug(80, "svdvsweep", "done\n");
+}
+
+void svdvsweepcplx(DMatrix *B, int start, int end, DMatrix *U, DMatrix *V) { svdvsweep(B, start, end, U, V); }
+
+void svdphasefix(DMatrix *U, DMatrix *V)
+{
+    if (V == nullptr || V->imag == nullptr || V->data == nullptr) return;
+    for (int i = 0; i < V->col; i++) {
+        cplx v0 = mget(V, 0, i);
+        if (std::fabs(v0.imag()) >= kEpsilon) {
+            cplx w = std::conj(v0) / std::abs(v0);
+            for (int r = 0; r < V->row; r++) mput(V, r, i, mget(V, r, i) * w);
+            if (U != nullptr && U->imag != nullptr && i < U->col)
+                for (int r = 0; r < U->row; r++) mput(U, r, i, mget(U, r, i) * w);
+        }
+        V->imag[0][i] = 0;
+    }
+}
+
+int svdbidiag(DMatrix *B, int max_iteration, int complex_flag, DMatrix *U, DMatrix *V, double tolerance)
+{
+    if (B == nullptr) return -1;
+    int result = svdOfBidiagonal(B, max_iteration, U, V, tolerance, false);
+    if (result > 0 && complex_flag && V != nullptr && U != nullptr && U->imag != nullptr) svdphasefix(U, V);
+    return result;
+}
+
+int dmsvdcore(DMatrix *B, int max_iteration, DMatrix *U, DMatrix *V, double tolerance)
+{
+    if (B == nullptr) return 0;
+    if (B->imag != nullptr) {
+        if (U != nullptr) ensureImagZero(U);
+        if (V != nullptr) ensureImagZero(V);
+    }
+    int result = svdOfBidiagonal(B, max_iteration, U, V, tolerance, true);
+    if (result <= 0) return 0;
+    if (B->imag != nullptr) {
+        // The values are real now.
+        clearPart(B, B->imag);
+    }
+    return 1;
+}
+
+int dmsvd(DMatrix *A, int max_iteration, DMatrix *U, DMatrix *V, double tolerance)
+{
+    if (!dmbidiag(A, U, V)) return 0;
+    return dmsvdcore(A, max_iteration, U, V, tolerance);
+}
+
+DMatrix *xdmsvd(DMatrix *A, int max_iteration, DMatrix **U, DMatrix **V, double tolerance)
+{
+    if (A == nullptr) return nullptr;
+    bool cx = A->imag != nullptr;
+    DMatrix *u = U != nullptr ? allocMatrix<DMatrix>(A->row, A->row, cx) : nullptr;
+    DMatrix *v = V != nullptr ? allocMatrix<DMatrix>(A->col, A->col, cx) : nullptr;
+    DMatrix *S = xdmclone(A);
+    if (dmsvd(S, max_iteration, u, v, tolerance)) {
+        if (U != nullptr) *U = u;
+        if (V != nullptr) *V = v;
+        return S;
+    }
+    xdmfree(S), xdmfree(u), xdmfree(v);
+    if (U != nullptr) *U = nullptr;
+    if (V != nullptr) *V = nullptr;
+    return nullptr;
+}
+
+double dmnorm2(DMatrix *A)
+{
+    if (A == nullptr) return -1;
+    if (numElems(A) == 0) return 0;
+    DMatrix *S = valuesOf(A);
+    double r = S != nullptr ? S->data[0][0] : -1;
+    xdmfree(S);
+    return r;
+}
+
+double dmnorm(DMatrix *A, int p)
+{
+    switch (p) {
+    case -1:
+        return dmnorminf(A);
+    case 0:
+        return dmfnorm(A);
+    case 1:
+        return dmnorm1(A);
+    case 2:
+        return dmnorm2(A);
+    default:
+        return -1;
+    }
+}
+
+double dmcondp(DMatrix *A, int p)
+{
+    if (A == nullptr || numElems(A) == 0) return kCondLimit;
+    if (p != 2) {
+        DMatrix *inv = xdminv(A);
+        if (inv == nullptr) return kCondLimit;
+        double c = dmnorm(inv, p) * dmnorm(A, p);
+        xdmfree(inv);
+        return c;
+    }
+    DMatrix *S = valuesOf(A);
+    if (S == nullptr) {
+        axDebug(10, "dmcondp", "xdmsvd failed\n");
+        return kCondLimit;
+    }
+    int k = std::min(A->row, A->col);
+    double smax = S->data[0][0], smin = S->data[k - 1][k - 1];
+    axDebug(80, "dmcondp", "minsvd = %g, S->data[0][0] = %g\n", smin, smax);
+    xdmfree(S);
+    double cn = smin == 0 ? kCondLimit : smax / smin;
+    axDebug(80, "dmcondp", "cn = %g\n", cn);
+    return cn;
+}
+
+double dmcond(DMatrix *A) { return dmcondp(A, 2); }
+
+double dmsvsum(DMatrix *A, double tolerance)
+{
+    if (A == nullptr) return -1;
+    if (numElems(A) == 0) return 0;
+    DMatrix *S = valuesOf(A);
+    if (S == nullptr) return -1;
+    if (!(tolerance > 0)) tolerance = std::max(A->row, A->col) * kEpsilon;
+    double sum = 0;
+    for (int i = 0; i < std::min(A->row, A->col) && S->data[i][i] > tolerance; i++) sum += S->data[i][i];
+    xdmfree(S);
+    return sum;
+}

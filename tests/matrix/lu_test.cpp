@@ -1,0 +1,137 @@
+// LU decomposition, solves, inverses and Cholesky factors against numpy.
+
+#include <gtest/gtest.h>
+
+#include "matrix/cholesky.h"
+#include "matrix/lu.h"
+#include "matrix_helpers.h"
+
+using namespace mtest;
+
+namespace
+{
+
+const char *kCases[] = {"rand5", "hilb6", "spd4", "cplx4", "herm3", "one1", "sym5", "rand8"};
+
+} // namespace
+
+TEST(MatrixLu, FactorsInverseDeterminantAndSolveMatchNumpy)
+{
+    auto fx = loadFixture("linalg.txt");
+    for (const char *name : kCases) {
+        SCOPED_TRACE(name);
+        std::string n(name);
+        DMatrix *A = fx->get(n + ".a");
+        ASSERT_NE(A, nullptr);
+        LVector *idx = nullptr;
+        double dr = 0, di = 0;
+        DM LU(A->imag != nullptr ? xdmlucplx(A, &idx, &dr, &di) : xdmlu(A, &idx, &dr));
+        ASSERT_NE(LU, nullptr);
+        DM L(xdmlulower(LU.get(), idx)), U(xdmluupper(LU.get(), idx));
+        DM back(mul(L.get(), U.get()));
+        EXPECT_LT(relDiff(back.get(), A), 1e-12);
+        cplx det = at(fx->get(n + ".det"), 0, 0);
+        EXPECT_LT(std::abs(cplx(dr, di) - det), 1e-10 * std::max(1.0, std::abs(det)));
+        DM inv(xdminv(A));
+        double cond = n == "hilb6" ? 1e7 : 1;
+        EXPECT_LT(relDiff(inv.get(), fx->get(n + ".inv")), 1e-12 * cond);
+        DMatrix *b = fx->get(n + ".b");
+        DV bv(xdvalloc(b->col));
+        for (int i = 0; i < b->col; i++) bv->data[i] = b->data[0][i];
+        DV x(xdvmldivide(A, bv.get()));
+        DMatrix *want = fx->get(n + ".x");
+        for (int i = 0; i < b->col; i++)
+            EXPECT_LT(std::abs(at(x.get(), i) - at(want, 0, i)),
+                      1e-11 * cond * std::max(1.0, std::abs(at(want, 0, i))));
+        xlvfree(idx);
+    }
+}
+
+TEST(MatrixLu, PivotingRulesAndSingularMatrices)
+{
+    LVector *idx = nullptr;
+    double det = 0;
+    DM a(xdmlu(DM(make(2, 2, {0, 1, 1, 0})).get(), &idx, &det));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(idx->data[0], 1);
+    EXPECT_EQ(det, -1.0);
+    xlvfree(idx);
+    DM w(xdmlu(DM(make(2, 2, {2, 1e10, 1, 1})).get(), &idx, &det));
+    EXPECT_EQ(idx->data[0], 1); // weighted pivot: row 1 although |2| > |1|
+    xlvfree(idx);
+    LVector *stale = xlvalloc(1);
+    idx = stale;
+    EXPECT_EQ(xdmlu(DM(make(2, 2, {1, 2, 2, 4})).get(), &idx, &det), nullptr);
+    EXPECT_EQ(idx, nullptr);
+    xlvfree(stale);
+    EXPECT_EQ(xdvmldivide(DM(make(2, 2, {1, 2, 2, 4})).get(), DV(vec({1, 1})).get()), nullptr);
+    EXPECT_EQ(xdminv(DM(make(3, 3, {1, 2, 3, 0, 0, 0, 1, 1, 1})).get()), nullptr);
+    DM empty(xdmalloc(0, 0));
+    EXPECT_EQ(dmlu(empty.get(), nullptr, &det), 1);
+    EXPECT_EQ(det, 1.0);
+}
+
+TEST(MatrixLu, ComplexRightSideOrOutputWithARealFactor)
+{
+    DM A(make(2, 2, {4, 1, 2, 3}));
+    LVector *idx = nullptr;
+    DM LU(xdmlu(A.get(), &idx, nullptr));
+    DV b(vec({1, 2}, {3, -1}));
+    DV x(xdvmluback(LU.get(), idx, b.get()));
+    ASSERT_NE(x->imag, nullptr);
+    DV ax(xdvmvtimes(A.get(), x.get()));
+    for (int i = 0; i < 2; i++) EXPECT_LT(std::abs(at(ax.get(), i) - at(b.get(), i)), 1e-14);
+    // A complex output matrix with a real factor: the factor's imaginary
+    // part counts as zero instead of being read from nowhere.
+    DM X(xdmrialloc(2, 2));
+    EXPECT_EQ(dmluinv(X.get(), LU.get(), idx), 1);
+    DM I(mul(A.get(), X.get()));
+    EXPECT_LT(relDiff(I.get(), DM(xdmidentity(2, 2)).get()), 1e-15);
+    DM ac(make(2, 2, {4, 1, 2, 3}, {1, 0, 0, 1}));
+    DV xc(xdvmldivide(ac.get(), DV(vec({1, 2})).get()));
+    ASSERT_NE(xc->imag, nullptr);
+    xlvfree(idx);
+}
+
+TEST(MatrixCholesky, FactorsMatchNumpyAndSolve)
+{
+    auto fx = loadFixture("linalg.txt");
+    for (const char *name : {"spd4", "herm3", "one1"}) {
+        SCOPED_TRACE(name);
+        std::string n(name);
+        DMatrix *A = fx->get(n + ".a");
+        DM L(xdmcholesky(A, 1));
+        ASSERT_NE(L, nullptr);
+        EXPECT_LT(relDiff(L.get(), fx->get(n + ".chl")), 1e-13);
+        DM U(xdmcholesky(A, 2)); // any form but 1 is the upper one
+        DM back(mul(DM(ct(U.get())).get(), U.get()));
+        EXPECT_LT(relDiff(back.get(), A), 1e-13);
+        for (int lower : {0, 2}) {
+            DMatrix *T = lower ? L.get() : U.get();
+            DV b(vec(std::vector<double>(A->row, 1.0), std::vector<double>(A->row, 0.5)));
+            DV x(xdvmcholback(T, b.get(), lower));
+            DV ax(xdvmvtimes(A, x.get()));
+            for (int i = 0; i < A->row; i++) EXPECT_LT(std::abs(at(ax.get(), i) - at(b.get(), i)), 1e-12);
+            DM inv(xdmcholinv(T, lower));
+            EXPECT_LT(relDiff(inv.get(), DM(xdminv(A)).get()), 1e-12);
+        }
+    }
+}
+
+TEST(MatrixCholesky, KnownFactorsAndIndefiniteInput)
+{
+    DM L(xdmcholesky(DM(make(2, 2, {4, 2, 2, 3})).get(), 1));
+    EXPECT_LT(relDiff(L.get(), DM(make(2, 2, {2, 0, 1, std::sqrt(2.0)})).get()), 1e-16);
+    // A complex output with a real factor: the factor's imaginary part
+    // counts as zero.
+    DM X(xdmrialloc(2, 2));
+    ASSERT_EQ(dmcholinv(X.get(), L.get(), 1), 1);
+    DM I(mul(DM(make(2, 2, {4, 2, 2, 3})).get(), X.get()));
+    EXPECT_LT(relDiff(I.get(), DM(xdmidentity(2, 2)).get()), 1e-15);
+    DM U(xdmcholesky(DM(makeC(2, 2, {2, cplx(0, 1), cplx(0, -1), 2})).get(), 0));
+    DM want(makeC(2, 2, {std::sqrt(2.0), cplx(0, 1 / std::sqrt(2.0)), 0, std::sqrt(1.5)}));
+    EXPECT_LT(relDiff(U.get(), want.get()), 1e-15);
+    ErrorCapture err;
+    EXPECT_EQ(xdmcholesky(DM(make(2, 2, {1, 2, 2, 1})).get(), 1), nullptr);
+    EXPECT_EQ(err.take(), "Cholesky decomposition: s <= 0\n");
+}
