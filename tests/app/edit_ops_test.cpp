@@ -256,4 +256,58 @@ TEST_F(EditOpsTest, TwentyAndTwentyEightBitDataKeepTheirScaleThroughAnEditAndASa
     }
 }
 
+int copies_allowed = 0;
+int copyToClipboard(OvWaveRec *, int64_t, int64_t, void *) { return copies_allowed; }
+
+TEST_F(EditOpsTest, ACutDeletesOnlyAfterTheCopySucceeded)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    copies_allowed = 0;
+    EXPECT_EQ(ovCutWave(wave, 10, 7, copyToClipboard, nullptr), nullptr);
+    EXPECT_EQ(wave->prev, nullptr);
+    ASSERT_EQ(editReports().errors.size(), 1u);
+    EXPECT_EQ(editReports().errors[0], OV_ERROR_CLIPBOARD);
+    copies_allowed = 1;
+    OvWaveRec *version = ovCutWave(wave, 10, 7, copyToClipboard, nullptr);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(version), fixtureSamples<int16_t>("edit_delete_mid.raw"));
+}
+
+struct LabelCall {
+    OvWaveRec *wave;
+    int edit_type;
+    int64_t offset, removed, inserted;
+};
+std::vector<LabelCall> label_calls;
+void noteLabelEdit(OvWaveRec *wave, int edit_type, int64_t offset, int64_t removed, int64_t inserted)
+{
+    label_calls.push_back({wave, edit_type, offset, removed, inserted});
+}
+
+TEST_F(EditOpsTest, EditsThatMovePointsTellTheLabelStoreWhatMoved)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    OvWaveRec *source = openFixture("edit_src_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(source, nullptr);
+    label_calls.clear();
+    ovSetLabelsEditFunc(noteLabelEdit);
+    OvWaveRec *deleted = ovDeleteWave(wave, 10, 7);
+    OvWaveRec *inserted = ovInsertWave(deleted, source, 4, 0);
+    OvWaveRec *paused = ovInsertPause(inserted, 2, 9);
+    OvWaveRec *amplified = ovAmplifyWave(paused, 0, 0, 0.5);
+    ovSetLabelsEditFunc(nullptr);
+    ASSERT_NE(amplified, nullptr);
+    ASSERT_EQ(label_calls.size(), 3u);
+    EXPECT_EQ(label_calls[0].wave, deleted);
+    EXPECT_EQ(label_calls[0].offset, 10);
+    EXPECT_EQ(label_calls[0].removed, 7);
+    EXPECT_EQ(label_calls[1].wave, inserted);
+    EXPECT_EQ(label_calls[1].inserted, 13);
+    EXPECT_EQ(label_calls[2].wave, paused);
+    EXPECT_EQ(label_calls[2].offset, 2);
+    EXPECT_EQ(label_calls[2].inserted, 9);
+}
+
 } // namespace

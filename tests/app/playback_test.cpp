@@ -60,11 +60,15 @@ protected:
         EditHarness::TearDown();
         axClearVirtualPcm();
     }
-    // A mono 16-bit document whose samples are all different and non-zero.
+    // A 16-bit document of non-zero samples in which no stretch of a
+    // hundred repeats.
     OvWaveRec *document(int64_t points, int channels = 1)
     {
         samples.clear();
-        for (int64_t i = 0; i < points * channels; i++) samples.push_back((int16_t)(i % 20000 + 1));
+        for (int64_t i = 0; i < points * channels; i++) {
+            int v = (int)((i * 7919) % 65521) - 32760;
+            samples.push_back((int16_t)(v == 0 ? 1 : v));
+        }
         const std::string path = input("play.raw");
         writeValues(path, samples);
         int error = 0;
@@ -227,6 +231,24 @@ TEST_F(PlaybackTest, OnTheFileDeviceThePlayedSamplesAreTheRegion)
     ASSERT_NE(played, nullptr);
     EXPECT_EQ(played->num_channel, 2);
     EXPECT_EQ(versionSamples<int16_t>(played), region(200, 1800));
+}
+
+TEST_F(PlaybackTest, AJumpOutsideTheRegionPlaysOnFromTheNewPointOverTheWholeFile)
+{
+    OvWaveRec *wave = document(60000);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(ovPlayWave(wave, 1000, 30000, 0, 0), 1);
+    runClock(wave, -1, 300, [&] { ovSetPlayStartOffset(wave, 40000, 0); });
+    std::vector<int16_t> played = submitted();
+    auto jump = std::search(played.begin(), played.end(), samples.begin() + 41000, samples.begin() + 41100);
+    ASSERT_NE(jump, played.end());
+    EXPECT_EQ(std::vector<int16_t>(played.begin(), jump), region(1000, jump - played.begin()));
+    // On to the end of the file: the region became the whole file.
+    std::vector<int16_t> rest(jump, played.end());
+    while (!rest.empty() && rest.back() == 0) rest.pop_back();
+    EXPECT_EQ(rest, region(41000, 19000));
+    EXPECT_EQ(wave->play_offset, 0);
+    EXPECT_EQ(wave->play_length, 60000);
 }
 
 TEST_F(PlaybackTest, RecordingIntoARegionReplacesItWithWhatTheInputDelivered)
