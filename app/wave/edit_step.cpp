@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include "app/wave/edit_output.h"
 #include "app/wave/edit_progress.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
@@ -178,6 +180,79 @@ bool sameFormat(OvWaveRec *wave, const char *plugin_name, const char *file_type)
     bool same = writer != nullptr && strcmp(writer, plugin_name) == 0;
     axFree(writer);
     return same;
+}
+
+bool isScratchFormat(const char *writer, const char *file_type)
+{
+    return writer != nullptr && strcmp(writer, "output_raw") == 0 && file_type != nullptr &&
+           strcmp(file_type, "raw") == 0;
+}
+
+// The sample code a file of these bits is written in: at least 16, and 17
+// to 31 bits in the 24-bit container.
+int containerBits(int bits)
+{
+    if (bits < 16) return 16;
+    return bits > 16 && bits < 32 ? 24 : bits;
+}
+
+// The points the new file of an edit will hold.
+int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, void *second)
+{
+    const int64_t total = wave->total_length;
+    offset = std::max<int64_t>(0, std::min(offset, total));
+    const int64_t rest = total - offset;
+    const int64_t source = second != nullptr ? static_cast<OvWaveRec *>(second)->total_length : 0;
+    switch (edit_type) {
+    case OV_EDIT_DELETE: return total - (length <= 0 ? total - offset : std::min(length, rest));
+    case OV_EDIT_CROP:
+    case OV_EDIT_EXTRACT: return length <= 0 || length > rest ? rest : length;
+    case OV_EDIT_INSERT: return total + source;
+    case OV_EDIT_INSERT_PAUSE: return total + std::max<int64_t>(0, length);
+    case OV_EDIT_REPLACE: return total - std::max<int64_t>(0, std::min(length, rest)) + source;
+    default: return total;
+    }
+}
+
+// Writes the engine's own scratch file straight, collecting the new
+// version's peaks on the way. The points written, 0 or less on failure
+// (error_number set when the file failed).
+int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bits, int edit_type, int64_t offset,
+                     int64_t length, double *rate_reached, double rate, void *second, int *overflow,
+                     int callback_flag, int in_thread, int *error_number)
+{
+    const int version_bits = bits > 0 ? bits : wave->samp_bit;
+    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    FILE *raw = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (raw == nullptr) {
+        *error_number = errno;
+        if (fd >= 0) close(fd);
+        return 0;
+    }
+    setvbuf(raw, nullptr, _IOFBF, 1 << 20);
+    OvEditOutputRec output{raw, containerBits(version_bits), nullptr, nullptr, 0, 0};
+    if (edit_type != OV_EDIT_COPY_ALL && edit_type != OV_EDIT_WRITE) {
+        ovBeginEditPeaks(&output, wave, version_bits, outputChannels(wave, edit_type),
+                         expectedLength(wave, edit_type, offset, length, second));
+    }
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    ovSetEditOutput(&output);
+    int64_t written = writeWaveRegion(input, nullptr, wave, &info, edit_type, offset, length, rate_reached, rate,
+                                      second, overflow, callback_flag, in_thread);
+    ovSetEditOutput(nullptr);
+    bool ok = written > 0 && output.failed == 0;
+    if (output.failed != 0) *error_number = errno != 0 ? errno : EIO;
+    if (fflush(raw) != 0 && ok) {
+        *error_number = errno;
+        ok = false;
+    }
+    if (fclose(raw) != 0 && ok) {
+        *error_number = errno;
+        ok = false;
+    }
+    ovEndEditPeaks(&output, ok ? 1 : 0);
+    return ok ? written : 0;
 }
 
 } // namespace
@@ -352,10 +427,6 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
     int error_code = 0;
     int64_t written = 0;
 
-    if (orig_flag == 1 && !createBackupFile(wave, filename, in_thread)) {
-        error_code = OV_ERROR_WRITE_FILE;
-        goto done;
-    }
     if (safe) {
         if (!ovCreateSaveTemp(filename, write_name, sizeof write_name, &error_number)) {
             error_code = OV_ERROR_WRITE_FILE;
@@ -369,8 +440,25 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
         error_number = ENOSPC;
         goto done;
     }
+    if (orig_flag == 1 && !createBackupFile(wave, filename, in_thread)) {
+        error_code = OV_ERROR_WRITE_FILE;
+        error_number = errno;
+        goto done;
+    }
     input = ovOpenWave(wave, "r");
     if (input == nullptr) goto done;
+    if (!safe && orig_flag != 1 && isScratchFormat(writer, file_type) && edit_type != OV_EDIT_RECORD) {
+        written = writeScratch(input, wave, write_name, bits, edit_type, offset, length, rate_reached, rate, second,
+                               overflow, callback_flag, in_thread, &error_number);
+        axCloseFilePlugin(input);
+        input = nullptr;
+        if (written > 0) {
+            result = 1;
+        } else if (error_number != 0) {
+            error_code = OV_ERROR_WRITE_FILE;
+        }
+        goto done;
+    }
     output = openWaveToWrite(wave, &info, write_name, writer, file_type, file_desc, bits,
                              edit_type == OV_EDIT_SAMP_FREQ_CONV ? rate : 0.0, length, edit_type, orig_flag,
                              callback_flag, in_thread);
@@ -516,6 +604,11 @@ OvWaveRec *ovGetCroppedWave(const char *filename, const char *plugin_name, const
                          nullptr, in_thread);
         if (result != nullptr) result->overflow = overflow;
     }
+    if (result != nullptr) {
+        ovAdoptEditPeaks(result);
+    } else {
+        ovDropEditPeaks();
+    }
     axFree(reader);
     axFree(writer);
     return result;
@@ -647,11 +740,13 @@ OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *tex
             new_wave = getWave(wave->wave_state, wave, out_name, reader, file_type, bits, channels,
                                wave->num_order, rate, orig_flag, wave->detail_flag, 0, nullptr, in_thread);
             if (new_wave != nullptr) {
+                ovAdoptEditPeaks(new_wave);
                 new_wave->overflow = overflow;
                 if (edit_type == OV_EDIT_SAMP_FREQ_CONV) new_wave->samp_rate2 = rate_reached;
             }
         }
         if (new_wave == nullptr && !named) axRemoveFile(out_name);
+        ovDropEditPeaks();
         axFree(reader);
         axFree(used_writer);
     }

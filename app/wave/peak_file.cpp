@@ -86,11 +86,11 @@ int64_t readPeakPoints(OvWaveRec *wave, FILE *fp, int64_t thin_length, int64_t r
     T *points = static_cast<T *>(wave->readbuf);
     const int64_t out_values = read_length * v;
     const bool copy = thin_length == wave->peak_thin_length;
+    // The work arrays are made before the merge takes their addresses: a
+    // version whose peak file came with it has none yet.
+    if (!copy) ovInitThinWork(wave);
     PeakMerge merge{thinWorkOf(wave), v, wave->peak_thin_length, thin_length};
-    if (!copy) {
-        ovInitThinWork(wave);
-        resetBlock(merge.work, v);
-    }
+    if (!copy) resetBlock(merge.work, v);
     const int start_flag = wave->core->process_flag;
     int64_t out_pos = 0;
     int64_t reported = 0;

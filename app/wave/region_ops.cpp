@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/wave/buffer_io.h"
+#include "app/wave/edit_output.h"
 #include "app/wave/edit_progress.h"
 #include "app/wave/edit_step.h"
 #include "app/wave/edit_types.h"
@@ -94,10 +95,17 @@ struct Sink {
     int64_t values = 0;
     int64_t written = 0; // points
 
+    OvEditOutputRec *edit = ovGetEditOutput();
+
     Sink(AxPlugin *p, OvWaveRec *wave, int channels, int *o)
-        : plugin(p), bits(ovGetWriterBits(p, wave)), bytes(bytesOfBits(bits)),
+        : plugin(p), bits(scratchBits(p, wave)), bytes(bytesOfBits(bits)),
           per_point((int64_t)channels * wave->num_order), overflow(o)
     {
+    }
+    static int scratchBits(AxPlugin *p, OvWaveRec *wave)
+    {
+        OvEditOutputRec *edit = ovGetEditOutput();
+        return edit != nullptr && edit->raw != nullptr ? edit->bits : ovGetWriterBits(p, wave);
     }
     void reserve(int64_t more)
     {
@@ -142,13 +150,23 @@ struct Sink {
     bool flush()
     {
         if (values == 0) return true;
-        int64_t result = ovWriteValuesOfBits(plugin, bits, buffer.data(), values);
-        if (result != values) return false;
+        if (edit != nullptr && edit->raw != nullptr) {
+            if (!ovWriteEditRaw(edit, buffer.data(), values)) return false;
+        } else if (ovWriteValuesOfBits(plugin, bits, buffer.data(), values) != values) {
+            return false;
+        }
+        if (edit != nullptr) ovFeedEditPeaks(edit, bits, buffer.data(), values);
         written += values / per_point;
         values = 0;
         return true;
     }
 };
+
+bool hasScratch()
+{
+    OvEditOutputRec *edit = ovGetEditOutput();
+    return edit != nullptr && edit->raw != nullptr;
+}
 
 int clampInt(int64_t v, int lo, int hi) { return (int)std::max<int64_t>(lo, std::min<int64_t>(hi, v)); }
 
@@ -196,7 +214,7 @@ int64_t cropWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWav
                        int64_t offset, int64_t length, int *overflow, int callback_flag, int in_thread)
 {
     (void)info;
-    if (input == nullptr || output == nullptr || wave == nullptr) return -1;
+    if (input == nullptr || wave == nullptr || (output == nullptr && !hasScratch())) return -1;
     ovBeginProcessWork(wave);
     OvProgressRec progress;
     ovInitProgress(&progress, wave, in_thread, edit_type, callback_flag == 1 ? 1 : 0);
@@ -256,7 +274,7 @@ int64_t processWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, Ax
                           int64_t offset, int64_t length, int *overflow, double value, int in_thread)
 {
     (void)info;
-    if (input == nullptr || output == nullptr || wave == nullptr) return -1;
+    if (input == nullptr || wave == nullptr || (output == nullptr && !hasScratch())) return -1;
     ovBeginProcessWork(wave);
     OvProgressRec progress;
     ovInitProgress(&progress, wave, in_thread, edit_type, 1);
@@ -364,7 +382,6 @@ int64_t writeMaterial(PasteJob *job, int64_t position)
     switch (job->edit_type) {
     case OV_EDIT_INSERT_PAUSE: return writePause(job, position);
     case OV_EDIT_RECORD: {
-        std::vector<char> scratch;
         int64_t got = ovRecordIntoWriter(job->wave, job->out->plugin, job->record_points, job->progress->in_thread);
         if (got > 0) job->out->written += got;
         return got;
@@ -392,7 +409,7 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
                   int edit_type, int64_t offset, int64_t length, int *overflow, int in_thread)
 {
     (void)info;
-    if (input == nullptr || output == nullptr || wave == nullptr) return -1;
+    if (input == nullptr || wave == nullptr || (output == nullptr && !hasScratch())) return -1;
     const bool pause = edit_type == OV_EDIT_INSERT_PAUSE;
     const bool record = edit_type == OV_EDIT_RECORD;
     const bool uses_source = !pause && !record;

@@ -9,6 +9,7 @@
 
 #include "app/wave/edit_progress.h"
 #include "app/wave/temp_file.h"
+#include "app/wave/thin_read.h"
 #include "base/file.h"
 #include "tests/app/edit_harness.h"
 
@@ -308,6 +309,48 @@ TEST_F(EditOpsTest, EditsThatMovePointsTellTheLabelStoreWhatMoved)
     EXPECT_EQ(label_calls[2].wave, paused);
     EXPECT_EQ(label_calls[2].offset, 2);
     EXPECT_EQ(label_calls[2].inserted, 9);
+}
+
+// The new version of an edit comes with its peak file and amplitude range,
+// made while it was written: the same as a first whole read of its file
+// makes.
+TEST_F(EditOpsTest, AnEditWritesTheNewVersionsPeaksAsAFreshReadWould)
+{
+    state.process_buffer_length = 8192;
+    for (int64_t points : {(int64_t)100000, (int64_t)700}) {
+        SCOPED_TRACE(points);
+        std::vector<int16_t> values((size_t)points * 2);
+        uint32_t noise = 99;
+        for (size_t i = 0; i < values.size(); i++) {
+            noise = noise * 1664525u + 1013904223u;
+            values[i] = (int16_t)((int)(noise >> 17) - 16384);
+        }
+        const std::string path = input("peaks.raw");
+        writeValues(path, values);
+        int error = 0;
+        OvWaveRec *wave =
+            getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1, 0, 0, &error, 0);
+        ASSERT_NE(wave, nullptr);
+        chains.push_back(wave);
+        OvWaveRec *version = ovDeleteWave(wave, points / 3, points / 5);
+        ASSERT_NE(version, nullptr);
+        ASSERT_NE(version->peak_filename, nullptr);
+        EXPECT_EQ(version->amp_range_valid, 1);
+        OvWaveRec *fresh = keep(getWave(&state, nullptr, version->filename, "input_raw", "raw", 16, 2, 1, 8000.0, 0,
+                                        0, 0, &error, 0));
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_GT(ovReadWholeThinWave(fresh), 0);
+        ASSERT_NE(fresh->peak_filename, nullptr);
+        EXPECT_EQ(fileBytes(version->peak_filename), fileBytes(fresh->peak_filename));
+        EXPECT_EQ(version->peak_length, fresh->peak_length);
+        EXPECT_EQ(version->peak_thin_length, fresh->peak_thin_length);
+        EXPECT_EQ(version->min16, fresh->min16);
+        EXPECT_EQ(version->max16, fresh->max16);
+        // Its first whole view reads the peaks, and shows what the fresh one shows.
+        ASSERT_EQ(ovReadWholeThinWave(version), ovReadWholeThinWave(fresh));
+        EXPECT_EQ(version->thin_length, fresh->thin_length);
+        EXPECT_EQ(0, memcmp(version->data, fresh->data, (size_t)(version->length * 2 * sizeof(int16_t))));
+    }
 }
 
 } // namespace

@@ -78,7 +78,9 @@ protected:
         return wave;
     }
     // Moves the clock on while the wave plays; stop_after (frames played)
-    // stops it; change is called once after change_at frames.
+    // stops it; change is called once a position at or past change_at has
+    // been reported (so the play has begun: the device plays its primed
+    // silence first).
     void runClock(OvWaveRec *wave, int64_t stop_after = -1, int64_t change_at = -1,
                   const std::function<void()> &change = nullptr)
     {
@@ -90,7 +92,7 @@ protected:
             if (!playing && i > 0) break;
             axAdvanceVirtualPcm(AX_PCM_OUTPUT, 64);
             int64_t played = axGetVirtualPcmPlayedFrames();
-            if (!changed && change_at >= 0 && played >= change_at) {
+            if (!changed && change_at >= 0 && reachedPosition(change_at)) {
                 change();
                 changed = true;
             }
@@ -101,6 +103,14 @@ protected:
         AxThread *thread = wave->core->play_thread;
         ovUnlockMutex(wave);
         if (thread != nullptr) waitThreadWin(thread);
+    }
+    bool reachedPosition(int64_t position)
+    {
+        std::lock_guard<std::mutex> guard(playReports().lock);
+        for (int64_t p : playReports().positions) {
+            if (p >= position) return true;
+        }
+        return false;
     }
     // What reached the device, without the leading silence of the priming.
     std::vector<int16_t> submitted()
@@ -238,7 +248,7 @@ TEST_F(PlaybackTest, AJumpOutsideTheRegionPlaysOnFromTheNewPointOverTheWholeFile
     OvWaveRec *wave = document(60000);
     ASSERT_NE(wave, nullptr);
     ASSERT_EQ(ovPlayWave(wave, 1000, 30000, 0, 0), 1);
-    runClock(wave, -1, 300, [&] { ovSetPlayStartOffset(wave, 40000, 0); });
+    runClock(wave, -1, 1300, [&] { ovSetPlayStartOffset(wave, 40000, 0); });
     std::vector<int16_t> played = submitted();
     auto jump = std::search(played.begin(), played.end(), samples.begin() + 41000, samples.begin() + 41100);
     ASSERT_NE(jump, played.end());

@@ -182,7 +182,7 @@ TEST_F(SaveTest, AFolderWithoutRoomRefusesTheSaveBeforeWriting)
     EXPECT_EQ(ovWriteWave(path.c_str(), nullptr, nullptr, version, 0), 0);
     EXPECT_EQ(fileBytes(path), before);
     ASSERT_EQ(editReports().errors.size(), 1u);
-    EXPECT_EQ(editReports().errors[0], OV_ERROR_NO_DISK_SPACE);
+    EXPECT_EQ(editReports().errors[0], OV_ERROR_NO_DISK_SPACE) << strerror(version->core->process_errno);
     EXPECT_TRUE(strayFiles(folder, {"doc.wav"}).empty());
     ovFreeWaveHistory(wave);
     chains.clear();
