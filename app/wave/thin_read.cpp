@@ -97,22 +97,25 @@ void appendPeakRecord(OvWaveRec *wave, PeakRecords<T> *records)
 }
 
 // Writes the records gathered so far in one call.
+// Writes the records gathered so far in one call; the peak buffer built on
+// the way (when any) takes them too.
 template <typename T>
-void flushPeakRecords(OvWaveRec *wave, FILE *peak_file, PeakRecords<T> *records)
+void flushPeakRecords(OvWaveRec *wave, FILE *peak_file, PeakRecords<T> *records, OvPeakBufferRec *builder)
 {
     if (records->used == 0) return;
     const int64_t count = (int64_t)records->used;
     if (writeValues(peak_file, records->values.data(), count)) wave->peak_length += count;
     else wave->peak_length = -1;
+    ovFeedPeakBuffer(builder, records->values.data(), count);
     records->used = 0;
 }
 
 template <typename T>
-void writePeakRecord(OvWaveRec *wave, FILE *peak_file)
+void writePeakRecord(OvWaveRec *wave, FILE *peak_file, OvPeakBufferRec *builder)
 {
     PeakRecords<T> records;
     appendPeakRecord(wave, &records);
-    flushPeakRecords(wave, peak_file, &records);
+    flushPeakRecords(wave, peak_file, &records, builder);
 }
 
 // One block's pass through calculatePeakData: where the thinned output
@@ -127,6 +130,7 @@ struct ThinPass {
     int64_t *in_pos;     // points done
     FILE *peak_file;     // or NULL
     bool range;          // gather the amplitude range
+    OvPeakBufferRec *builder; // the peak buffer built on the way, or NULL
 };
 
 // The record of a whole peak block straight from its extremes: the block
@@ -222,7 +226,8 @@ int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_va
             thin_left = 2 * thin;
         }
     }
-    if (pass.peak_file != nullptr && wave->peak_length >= 0) flushPeakRecords(wave, pass.peak_file, &records);
+    if (pass.peak_file != nullptr && wave->peak_length >= 0)
+        flushPeakRecords(wave, pass.peak_file, &records, pass.builder);
     if (pass.out != nullptr && *pass.out_pos >= pass.out_values) return 0;
     return p < points ? 0 : block_values;
 }
@@ -230,12 +235,12 @@ int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_va
 // The last block of the file, shorter than 2 x thin or 2 x g points.
 template <typename T>
 void finishPartialBlocks(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_values, bool input_ended,
-                         FILE *peak_file)
+                         FILE *peak_file, OvPeakBufferRec *builder)
 {
     const int v = valuesPerPoint(wave);
     if (peak_file != nullptr && wave->peak_length >= 0 && wave->peak_thin_length > 1 &&
         blockHasPoints(peakWorkOf(wave)))
-        writePeakRecord<T>(wave, peak_file);
+        writePeakRecord<T>(wave, peak_file, builder);
     if (input_ended && out != nullptr && wave->thin_length > 1 && *out_pos < out_values &&
         blockHasPoints(thinWorkOf(wave))) {
         blockRows(thinWorkOf(wave), v, out + *out_pos);
@@ -244,17 +249,17 @@ void finishPartialBlocks(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_
 }
 
 void finishPartial(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, bool input_ended,
-                   FILE *peak_file)
+                   FILE *peak_file, OvPeakBufferRec *builder = nullptr)
 {
     switch (valueKindOf(wave)) {
     case ValueKind::Int16:
-        finishPartialBlocks(wave, static_cast<int16_t *>(out), out_pos, out_values, input_ended, peak_file);
+        finishPartialBlocks(wave, static_cast<int16_t *>(out), out_pos, out_values, input_ended, peak_file, builder);
         break;
     case ValueKind::Int32:
-        finishPartialBlocks(wave, static_cast<int32_t *>(out), out_pos, out_values, input_ended, peak_file);
+        finishPartialBlocks(wave, static_cast<int32_t *>(out), out_pos, out_values, input_ended, peak_file, builder);
         break;
     case ValueKind::Double:
-        finishPartialBlocks(wave, static_cast<double *>(out), out_pos, out_values, input_ended, peak_file);
+        finishPartialBlocks(wave, static_cast<double *>(out), out_pos, out_values, input_ended, peak_file, builder);
         break;
     }
 }
@@ -273,8 +278,11 @@ bool isWholeRange(const OvWaveRec *wave) { return wave->offset == 0 && wave->ran
 
 } // namespace
 
-int64_t calculatePeakData(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
-                          const void *block, int64_t block_values, FILE *peak_file, int range_flag)
+namespace {
+
+int64_t calculatePeakDataWith(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
+                              const void *block, int64_t block_values, FILE *peak_file, int range_flag,
+                              OvPeakBufferRec *builder)
 {
     if (wave == nullptr || out_pos == nullptr || in_pos == nullptr || block == nullptr) return -1;
     ScopedMutex lock(wave->core->wave_mutex);
@@ -282,18 +290,27 @@ int64_t calculatePeakData(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t 
     switch (valueKindOf(wave)) {
     case ValueKind::Int16:
         return calculateBlock(ThinPass<int16_t>{wave, static_cast<int16_t *>(out), out_pos, out_values, in_pos,
-                                                peak_file, range},
+                                                peak_file, range, builder},
                               static_cast<const int16_t *>(block), block_values);
     case ValueKind::Int32:
         return calculateBlock(ThinPass<int32_t>{wave, static_cast<int32_t *>(out), out_pos, out_values, in_pos,
-                                                peak_file, range},
+                                                peak_file, range, builder},
                               static_cast<const int32_t *>(block), block_values);
     case ValueKind::Double:
         return calculateBlock(ThinPass<double>{wave, static_cast<double *>(out), out_pos, out_values, in_pos,
-                                               peak_file, range},
+                                               peak_file, range, builder},
                               static_cast<const double *>(block), block_values);
     }
     return -1;
+}
+
+} // namespace
+
+int64_t calculatePeakData(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
+                          const void *block, int64_t block_values, FILE *peak_file, int range_flag)
+{
+    return calculatePeakDataWith(wave, out, out_pos, out_values, in_pos, block, block_values, peak_file, range_flag,
+                                 nullptr);
 }
 
 int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int make_peak, int callback_flag,
@@ -322,6 +339,8 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
         ovInitPeakWork(wave);
         resetBlock(peakWorkOf(wave), v);
     }
+    // The peak buffer is built from the records as they are made.
+    OvPeakBufferRec *builder = peak_file != nullptr ? xovBeginPeakBuffer(wave) : nullptr;
     const int start_flag = wave->core->process_flag;
     const int64_t out_values = read_length * v;
     int64_t out_pos = 0;
@@ -338,8 +357,8 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
                 input_ended = true;
                 break;
             }
-            const int64_t done = calculatePeakData(wave, wave->data, &out_pos, out_values, &in_pos, buffer.data(),
-                                                   n * v, peak_file, range_flag ? 1 : 0);
+            const int64_t done = calculatePeakDataWith(wave, wave->data, &out_pos, out_values, &in_pos,
+                                                       buffer.data(), n * v, peak_file, range_flag ? 1 : 0, builder);
             if (processStopped(wave, start_flag)) {
                 stopped = true;
                 break;
@@ -353,7 +372,8 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
             }
             if (done <= 0) break;
         }
-        if (!stopped && !cut_short) finishPartial(wave, wave->data, &out_pos, out_values, input_ended, peak_file);
+        if (!stopped && !cut_short)
+            finishPartial(wave, wave->data, &out_pos, out_values, input_ended, peak_file, builder);
     }
     const bool complete = !stopped && !cut_short && read_length > 0;
     if (peak_file != nullptr) closePeakFile(wave, peak_file, complete);
@@ -362,7 +382,8 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
         ScopedMutex lock(wave->core->wave_mutex);
         wave->amp_range_valid = 1;
     }
-    if (peak_file != nullptr && ovHasPeakFile(wave)) readPeakBuffer(wave, value);
+    const bool built = ovEndPeakBuffer(builder, complete && ovHasPeakFile(wave) ? 1 : 0) == 1;
+    if (peak_file != nullptr && ovHasPeakFile(wave) && !built) readPeakBuffer(wave, value);
     if (callback_flag == 1) reportRead(wave, value, OV_PROCESS_FINISHED);
     return points;
 }
