@@ -6,6 +6,7 @@
 #include "app/wave/playback.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,7 @@ namespace {
 OvAudioRec *audio_record = nullptr;
 // The thread that runs the play loop now: the device's callbacks that come
 // from any other thread report with in_thread 1.
-uint32_t play_loop_thread = 0;
+std::atomic<uint32_t> play_loop_thread{0};
 
 struct PlayJob {
     OvWaveRec *wave;

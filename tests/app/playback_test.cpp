@@ -5,12 +5,14 @@
 // are the region's.
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include "app/wave/playback.h"
+#include "audio/play_sound.h"
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
 #include "tests/app/edit_harness.h"
@@ -259,6 +261,40 @@ TEST_F(PlaybackTest, AJumpOutsideTheRegionPlaysOnFromTheNewPointOverTheWholeFile
     EXPECT_EQ(rest, region(41000, 19000));
     EXPECT_EQ(wave->play_offset, 0);
     EXPECT_EQ(wave->play_length, 60000);
+}
+
+// The play command gets a 16-bit WAV file of the whole region (longer than
+// the old limit of 16384 points), 24-bit samples divided by 256, framed by
+// half a second of silence; it runs on the play thread.
+TEST_F(PlaybackTest, ThePlayCommandPlaysTheWholeRegionScaledToSixteenBits)
+{
+    state.play_by_device = 0;
+    const std::string out = input("command.wav");
+    ASSERT_EQ(axSetPlayCommand(("cp %F " + out).c_str()), 1);
+    std::vector<int32_t> deep;
+    for (int i = 0; i < 30000; i++) deep.push_back((i * 2731) % 16000000 - 8000000);
+    std::vector<unsigned char> packed;
+    for (int32_t v : deep) {
+        for (int b = 0; b < 3; b++) packed.push_back((unsigned char)((uint32_t)v >> (8 * b)));
+    }
+    const std::string path = input("deep.raw");
+    writeValues(path, packed);
+    int error = 0;
+    OvWaveRec *wave =
+        getWave(&state, nullptr, path.c_str(), "input_raw", "little", 24, 1, 1, 8000.0, 1, 0, 0, &error, 0);
+    ASSERT_NE(wave, nullptr);
+    chains.push_back(wave);
+    ASSERT_EQ(ovPlayWave(wave, 1000, 20000, 0, 0), 1);
+    for (int i = 0; i < 10000 && wave->core->play_flag == 1; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(wave->core->play_thread, nullptr) << "the command ran on the play thread";
+    waitThreadWin(wave->core->play_thread);
+    OvWaveRec *played = open(out);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->samp_bit, 16);
+    std::vector<int16_t> expected(4000, 0);
+    for (int i = 1000; i < 21000; i++) expected.push_back((int16_t)std::floor(deep[(size_t)i] / 256.0 + 0.5));
+    expected.insert(expected.end(), 4000, 0);
+    EXPECT_EQ(versionSamples<int16_t>(played), expected);
 }
 
 TEST_F(PlaybackTest, RecordingIntoARegionReplacesItWithWhatTheInputDelivered)

@@ -165,6 +165,28 @@ TEST_F(SaveTest, AFailureAtAnyStepLeavesTheUsersFileAndReportsTheError)
     }
 }
 
+TEST_F(SaveTest, AnExtractToANamedFileReplacesItWholeOrNotAtAll)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    const std::string path = copyFixture("edit_src_stereo16.wav", "named.wav");
+    const std::vector<unsigned char> before = fileBytes(path);
+    fail_step = 1;
+    ovSetSaveFaultHook(failAt);
+    EXPECT_EQ(ovExtractWaveFile(wave, 10, 20, path.c_str(), nullptr, nullptr, nullptr), nullptr);
+    ovSetSaveFaultHook(nullptr);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_TRUE(strayFiles(home.path(), {"named.wav", ".cache", ".config"}).empty());
+    OvWaveRec *extract = ovExtractWaveFile(wave, 10, 20, path.c_str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(extract, nullptr);
+    chains.push_back(extract);
+    EXPECT_NE(extract->core, wave->core);
+    EXPECT_STREQ(extract->core->orig_filename, path.c_str());
+    OvWaveRec *reopened = open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(reopened), fixtureSamples<int16_t>("edit_crop_mid.raw"));
+}
+
 TEST_F(SaveTest, AFolderWithoutRoomRefusesTheSaveBeforeWriting)
 {
     const std::string folder = input("small");
