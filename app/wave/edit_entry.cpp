@@ -54,7 +54,8 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
         bool restart = result == nullptr && wave->core->restart_flag == 1;
         ovUnlockMutex(wave);
         if (!restart) break;
-        if (!ovClaimProcess(wave)) break;
+        // Another operation took the document meanwhile: it is not ours to end.
+        if (!ovClaimProcess(wave)) return nullptr;
         result = ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread, value1,
                                        value2, value3);
     }

@@ -751,7 +751,6 @@ OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *tex
         axFree(used_writer);
     }
     if (new_wave == nullptr) {
-        if (!named && edit_type != OV_EDIT_CROP && edit_type != OV_EDIT_EXTRACT) axRemoveFile(out_name);
         if (!named) axRemoveFile(out_name);
         return nullptr;
     }

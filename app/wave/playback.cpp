@@ -368,7 +368,14 @@ int ovAudioCallbackFunc(AxAudioDriver *driver, uint32_t call_type, void *data, v
 
 int playWaveAudio(OvWaveRec *wave, int loop, int in_thread)
 {
-    if (!ovIsWavePlayable(wave)) return 0;
+    if (!ovIsWavePlayable(wave)) {
+        if (wave != nullptr && wave->core != nullptr) {
+            ovLockMutex(wave);
+            wave->core->play_flag = 0;
+            ovUnlockMutex(wave);
+        }
+        return 0;
+    }
     OvAudioRec *record = ovBeginAudio(wave, in_thread);
     if (record == nullptr || record->buffer == nullptr) {
         ovLockMutex(wave);
@@ -608,6 +615,8 @@ int ovPlayWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t start_of
 {
     if (ovIsWaveNone(wave) || wave->total_length <= 0) return 0;
     OvWaveCoreRec *core = wave->core;
+    // One document plays at a time in the program.
+    if (!ovIsWavePlayable(wave)) return 0;
     ovLockMutex(wave);
     if (core->process_flag == 1 || core->play_flag == 1) {
         ovUnlockMutex(wave);

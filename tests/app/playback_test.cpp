@@ -202,6 +202,16 @@ TEST_F(PlaybackTest, AStopEndsThePlayWithoutTheFinalPosition)
     ASSERT_NE(wave, nullptr);
     ASSERT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 1);
     EXPECT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 0) << "one play at a time";
+    int error = 0;
+    OvWaveRec *other = getWave(&state, nullptr, input("play.raw").c_str(), "input_raw", "raw", 16, 1, 1, 8000.0, 1, 0,
+                               0, &error, 0);
+    ASSERT_NE(other, nullptr);
+    chains.push_back(other);
+    // Wait until the first one has the device, then a second document is refused.
+    for (int i = 0; i < 5000 && ovGetAudioRec()->wave == nullptr; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ovPlayWave(other, 0, 0, 0, 0), 0) << "one document plays at a time";
+    EXPECT_EQ(other->core->play_flag, 0);
     runClock(wave, 1000);
     std::vector<int16_t> played = submitted();
     EXPECT_LT(played.size(), 40000u);
