@@ -26,6 +26,8 @@
 namespace {
 
 constexpr int kDefaultBlockPoints = 8192;
+// The scratch file is written in pieces of about this size.
+constexpr int64_t kScratchWriteBytes = 1 << 20;
 
 int bytesOfBits(int bits) { return bits > 32 ? 8 : bits > 16 ? 4 : 2; }
 
@@ -92,8 +94,9 @@ struct Sink {
     int64_t per_point;
     int *overflow;
     std::vector<char> buffer;
-    int64_t values = 0;
-    int64_t written = 0; // points
+    int64_t values = 0;  // held in buffer
+    int64_t counted = 0; // of those, already counted (and fed to the peaks)
+    int64_t written = 0; // points handed over
 
     OvEditOutputRec *edit = ovGetEditOutput();
 
@@ -147,7 +150,22 @@ struct Sink {
         }
         values += count;
     }
+    // The end of a block: its values are counted and their peaks taken
+    // while they are in cache. A plug-in gets them now; the scratch file
+    // gets them in large writes.
     bool flush()
+    {
+        if (values > counted) {
+            if (edit != nullptr) ovFeedEditPeaks(edit, bits, buffer.data() + counted * bytes, values - counted);
+            written += (values - counted) / per_point;
+            counted = values;
+        }
+        if (edit != nullptr && edit->raw != nullptr && values * bytes < kScratchWriteBytes) return true;
+        return drain();
+    }
+    // Everything held goes out.
+    bool finish() { return flush() && drain(); }
+    bool drain()
     {
         if (values == 0) return true;
         if (edit != nullptr && edit->raw != nullptr) {
@@ -155,9 +173,8 @@ struct Sink {
         } else if (ovWriteValuesOfBits(plugin, bits, buffer.data(), values) != values) {
             return false;
         }
-        if (edit != nullptr) ovFeedEditPeaks(edit, bits, buffer.data(), values);
-        written += values / per_point;
         values = 0;
+        counted = 0;
         return true;
     }
 };
@@ -266,6 +283,7 @@ int64_t cropWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWav
         ovReportProgress(&progress, offset + done, 0);
         if (ovIsProcessStopped(wave)) break;
     }
+    if (!out.finish()) return -1;
     if (callback_flag == 1) return finishResult(wave, done);
     return done;
 }
@@ -311,6 +329,7 @@ int64_t processWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, Ax
         ovReportProgress(&progress, position, 0);
         if (ovIsProcessStopped(wave)) break;
     }
+    if (!out.finish()) return -1;
     return finishResult(wave, position);
 }
 
@@ -378,7 +397,7 @@ int64_t writePause(PasteJob *job, int64_t position)
 
 int64_t writeMaterial(PasteJob *job, int64_t position)
 {
-    if (!job->out->flush()) return -1;
+    if (!job->out->finish()) return -1;
     switch (job->edit_type) {
     case OV_EDIT_INSERT_PAUSE: return writePause(job, position);
     case OV_EDIT_RECORD: {
@@ -502,6 +521,7 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
         if (n < 0) failed = true;
         inserted = std::max<int64_t>(n, 0);
     }
+    if (!failed && !out.finish()) failed = true;
     if (source_plugin != nullptr) axCloseFilePlugin(source_plugin);
     if (failed) return -1;
     (void)inserted;
