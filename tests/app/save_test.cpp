@@ -194,6 +194,11 @@ TEST_F(SaveTest, AFolderWithoutRoomRefusesTheSaveBeforeWriting)
     if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0) {
         GTEST_SKIP() << "no tmpfs can be mounted here; the injected failures cover the write path";
     }
+    // Unmounted however the test ends, after the documents on it are freed.
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{folder};
     const std::string path = folder + "/doc.wav";
     fs::copy_file(appFixture("edit_stereo16.wav"), path);
     const std::vector<unsigned char> before = fileBytes(path);
@@ -208,7 +213,6 @@ TEST_F(SaveTest, AFolderWithoutRoomRefusesTheSaveBeforeWriting)
     EXPECT_TRUE(strayFiles(folder, {"doc.wav"}).empty());
     ovFreeWaveHistory(wave);
     chains.clear();
-    umount(folder.c_str());
 }
 
 TEST_F(SaveTest, AReadOnlyFolderGivesAClearErrorAndAnUntouchedFile)
