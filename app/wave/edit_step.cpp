@@ -409,10 +409,11 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
     char *writer = !isEmpty(plugin_name) ? xaxStrClone(plugin_name)
                                          : xaxFindSuitablePluginFile(AX_DEVICE_TYPE_FILE, filename, "w");
     if (writer == nullptr) {
+        // Nothing was written whatever the answer: a new name chosen by the
+        // user comes back through the restart flag and a new step.
         ovFailProcess(wave, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
         if (callback_flag == 1 && state != nullptr && state->error_func != nullptr) {
-            return state->error_func(wave, in_thread, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND, edit_type,
-                                     windowOf(wave));
+            state->error_func(wave, in_thread, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND, edit_type, windowOf(wave));
         }
         return 0;
     }

@@ -32,8 +32,8 @@ int ovClaimProcess(OvWaveRec *wave);
 int64_t writeWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, int edit_type,
                         int64_t offset, int64_t length, double *rate_reached, double rate, void *second,
                         int *overflow, int callback_flag, int in_thread);
-// Writes a file from the wave; 1 when written, else 0 (or the answer of
-// the error callback for error -6).
+// Writes a file from the wave; 1 when written, else 0. Without a writer
+// for the name the error callback gets -6 and may set the restart flag.
 int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char *file_type,
                       const char *file_desc, int bits, OvWaveRec *wave, int edit_type, int64_t offset, double rate,
                       int64_t length, double *rate_reached, void *second, int *overflow, int orig_flag,

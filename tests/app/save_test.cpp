@@ -16,6 +16,7 @@
 
 #include "app/wave/safe_save.h"
 #include "base/file.h"
+#include "base/memory.h"
 #include "tests/app/edit_harness.h"
 
 namespace {
@@ -185,6 +186,39 @@ TEST_F(SaveTest, AnExtractToANamedFileReplacesItWholeOrNotAtAll)
     OvWaveRec *reopened = open(path);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(versionSamples<int16_t>(reopened), fixtureSamples<int16_t>("edit_crop_mid.raw"));
+}
+
+std::string renamed_target;
+// What the GUI does with -6: asks for another name, stores it and restarts.
+int chooseAnotherName(OvWaveRec *wave, int, int error, int, void *)
+{
+    recordError(wave, 0, error, 0, nullptr);
+    if (error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND) return 0;
+    ovLockMutex(wave);
+    axFree(wave->new_filename);
+    wave->new_filename = xaxStrClone(renamed_target.c_str());
+    wave->core->restart_flag = 1;
+    ovUnlockMutex(wave);
+    return 1;
+}
+
+TEST_F(SaveTest, ANameNoWriterTakesIsAskedAgainAndTheSaveRunsWithTheNewName)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *version = ovEraseWave(wave, 0, 5);
+    ASSERT_NE(version, nullptr);
+    state.error_func = chooseAnotherName;
+    renamed_target = input("renamed.wav");
+    const std::string unknown = input("saved.nosuchformat");
+    EXPECT_EQ(ovWriteWave(unknown.c_str(), nullptr, nullptr, version, 0), 1);
+    EXPECT_FALSE(fs::exists(unknown));
+    ASSERT_EQ(editReports().errors.size(), 1u);
+    EXPECT_EQ(editReports().errors[0], AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
+    EXPECT_STREQ(version->filename, renamed_target.c_str());
+    OvWaveRec *reopened = open(renamed_target);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(reopened), versionSamples<int16_t>(version));
 }
 
 TEST_F(SaveTest, AFolderWithoutRoomRefusesTheSaveBeforeWriting)
