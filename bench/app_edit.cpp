@@ -121,6 +121,7 @@ void BM_DeleteOneSecondNextToCp(benchmark::State &state)
     }
     double edit_seconds = 0.0;
     double cp_seconds = 0.0;
+    double view_seconds = 0.0; // of which the new version's first whole view
     const std::string copy = path + ".cp";
     for (auto _ : state) {
         state.PauseTiming();
@@ -128,8 +129,11 @@ void BM_DeleteOneSecondNextToCp(benchmark::State &state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         OvWaveRec *version = ovDeleteWave(wave, points / 2, (int64_t)kEditRate);
+        const auto edited = std::chrono::steady_clock::now();
         const bool ready = version != nullptr && ovReadWholeThinWave(version) > 0;
-        edit_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto shown = std::chrono::steady_clock::now();
+        edit_seconds += std::chrono::duration<double>(shown - start).count();
+        view_seconds += std::chrono::duration<double>(shown - edited).count();
         state.PauseTiming();
         cp_seconds += cp;
         if (!ready || cp < 0.0) {
@@ -140,6 +144,7 @@ void BM_DeleteOneSecondNextToCp(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["cp_ms"] = cp_seconds * 1000.0 / (double)state.iterations();
+    state.counters["view_ms"] = view_seconds * 1000.0 / (double)state.iterations();
     if (cp_seconds > 0.0) state.counters["vs_cp"] = edit_seconds / cp_seconds;
     state.counters["points"] = (double)points;
     ovFreeWaveHistory(wave);
