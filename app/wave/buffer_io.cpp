@@ -232,3 +232,12 @@ int64_t ovWriteValueBuf(AxPlugin *plugin, OvWaveRec *wave, int64_t points, int m
     }
     return writeResult(writeValues(plugin, form, bits, wave->value_buf, values), points);
 }
+
+int64_t ovWriteValuesOfBits(AxPlugin *plugin, int bits, const void *data, int64_t values)
+{
+    if (plugin == nullptr || data == nullptr || values < 0) return -1;
+    if (values == 0) return 0;
+    return writeResult(writeValues(plugin, formOfBits(bits), bits, data, values), values);
+}
+
+int ovGetWriterBits(AxPlugin *plugin, OvWaveRec *wave) { return wave != nullptr ? writerBits(plugin, wave) : 16; }

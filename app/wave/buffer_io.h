@@ -25,6 +25,14 @@ int64_t ovReadBuffer(AxPlugin *plugin, OvWaveRec *wave, int channel, int64_t poi
 int64_t ovWriteData(AxPlugin *plugin, OvWaveRec *wave);
 int64_t ovWriteBuffer(AxPlugin *plugin, OvWaveRec *wave, int64_t offset, int64_t points);
 
+// Writes values values held in the storage form of bits (doubles above 32
+// bits, 32-bit integers from 17, else 16-bit integers); returns values,
+// or minus values when the write failed or fell short.
+int64_t ovWriteValuesOfBits(AxPlugin *plugin, int bits, const void *data, int64_t values);
+// The bits in which a writer takes its values: its sample code, else the
+// wave's bits.
+int ovGetWriterBits(AxPlugin *plugin, OvWaveRec *wave);
+
 // Stores a value into value_buf in the writer's sample format (its sample
 // bits, else the wave's): doubles above 32 bits, else clipped 32-bit
 // integers from 17 bits and clipped 16-bit integers below. The value index

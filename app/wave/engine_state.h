@@ -28,6 +28,13 @@ struct OvWaveRec;
 #define OV_ERROR_GENERATE_STOPPED (-265)
 #define OV_ERROR_GENERATE_FAILED (-266)
 #define OV_ERROR_AUDIO_DEVICE (-267)
+// Not enough free space for what an edit or save would write.
+#define OV_ERROR_NO_DISK_SPACE (-268)
+// Writing, syncing, closing or renaming the output failed; the cause is the
+// core's process_errno.
+#define OV_ERROR_WRITE_FILE (-269)
+// A copy to the clipboard failed, so the cut deleted nothing.
+#define OV_ERROR_CLIPBOARD (-270)
 
 // Sizes of the engine state's texts (with terminator).
 #define OV_STATE_NAME_SIZE 256

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/wave/engine_state.h"
 #include "app/wave/sample_buffer.h"
@@ -86,11 +87,11 @@ int64_t readPeakPoints(OvWaveRec *wave, FILE *fp, int64_t thin_length, int64_t r
     T *points = static_cast<T *>(wave->readbuf);
     const int64_t out_values = read_length * v;
     const bool copy = thin_length == wave->peak_thin_length;
+    // The work arrays are made before the merge takes their addresses: a
+    // version whose peak file came with it has none yet.
+    if (!copy) ovInitThinWork(wave);
     PeakMerge merge{thinWorkOf(wave), v, wave->peak_thin_length, thin_length};
-    if (!copy) {
-        ovInitThinWork(wave);
-        resetBlock(merge.work, v);
-    }
+    if (!copy) resetBlock(merge.work, v);
     const int start_flag = wave->core->process_flag;
     int64_t out_pos = 0;
     int64_t reported = 0;
@@ -204,4 +205,99 @@ int64_t readPeakBuffer(OvWaveRec *wave, int value)
         wave->peak_buf_thin_length = thin;
     }
     return points;
+}
+
+struct OvPeakBufferRec {
+    OvWaveRec *wave;
+    std::vector<int64_t> min_pos;
+    std::vector<int64_t> max_pos;
+    std::vector<double> min;
+    std::vector<double> max;
+    PeakMerge merge;
+    bool copy;
+    int64_t out_pos;
+    int64_t out_values;
+    int64_t thin;
+};
+
+OvPeakBufferRec *xovBeginPeakBuffer(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->peak_thin_length < 2) return nullptr;
+    int64_t length = 0;
+    const int64_t thin = preparePeakBuffer(wave, &length);
+    if (wave->peak_buf == nullptr || thin < wave->peak_thin_length) return nullptr;
+    auto *builder = new OvPeakBufferRec{};
+    const int v = valuesPerPoint(wave);
+    builder->wave = wave;
+    builder->min_pos.resize((size_t)v);
+    builder->max_pos.resize((size_t)v);
+    builder->min.resize((size_t)v);
+    builder->max.resize((size_t)v);
+    const BlockWork work{builder->min_pos.data(), builder->max_pos.data(), builder->min.data(), builder->max.data()};
+    resetBlock(work, v);
+    builder->merge = PeakMerge{work, v, wave->peak_thin_length, thin};
+    builder->copy = thin == wave->peak_thin_length;
+    builder->out_values = length * v;
+    builder->thin = thin;
+    return builder;
+}
+
+void ovFeedPeakBuffer(OvPeakBufferRec *builder, const void *records, int64_t values)
+{
+    if (builder == nullptr || values <= 0) return;
+    OvWaveRec *wave = builder->wave;
+    const int v = builder->merge.values;
+    if (builder->copy) {
+        const int64_t count = std::min(values, builder->out_values - builder->out_pos);
+        if (count <= 0) return;
+        const int64_t bytes = ovGetSampleBytes(wave);
+        memcpy(static_cast<char *>(wave->peak_buf) + builder->out_pos * bytes, records, (size_t)(count * bytes));
+        builder->out_pos += count;
+        return;
+    }
+    switch (valueKindOf(wave)) {
+    case ValueKind::Int16:
+        mergePeakPoints(builder->merge, static_cast<const int16_t *>(records), values / v,
+                        static_cast<int16_t *>(wave->peak_buf), &builder->out_pos, builder->out_values);
+        break;
+    case ValueKind::Int32:
+        mergePeakPoints(builder->merge, static_cast<const int32_t *>(records), values / v,
+                        static_cast<int32_t *>(wave->peak_buf), &builder->out_pos, builder->out_values);
+        break;
+    case ValueKind::Double:
+        mergePeakPoints(builder->merge, static_cast<const double *>(records), values / v,
+                        static_cast<double *>(wave->peak_buf), &builder->out_pos, builder->out_values);
+        break;
+    }
+}
+
+int ovEndPeakBuffer(OvPeakBufferRec *builder, int complete)
+{
+    if (builder == nullptr) return 0;
+    OvWaveRec *wave = builder->wave;
+    const int v = builder->merge.values;
+    int result = 0;
+    if (complete == 1 && builder->out_pos > 0) {
+        // The last display block may hold fewer points than 2 x thin.
+        if (!builder->copy && builder->out_pos < builder->out_values && blockHasPoints(builder->merge.work)) {
+            switch (valueKindOf(wave)) {
+            case ValueKind::Int16:
+                blockRows(builder->merge.work, v, static_cast<int16_t *>(wave->peak_buf) + builder->out_pos);
+                break;
+            case ValueKind::Int32:
+                blockRows(builder->merge.work, v, static_cast<int32_t *>(wave->peak_buf) + builder->out_pos);
+                break;
+            case ValueKind::Double:
+                blockRows(builder->merge.work, v, static_cast<double *>(wave->peak_buf) + builder->out_pos);
+                break;
+            }
+            builder->out_pos += 2 * v;
+        }
+        ScopedMutex lock(wave->core->wave_mutex);
+        wave->peak_buf_length = builder->out_pos / v;
+        wave->peak_buf_thin_length = builder->thin;
+        result = 1;
+    }
+    delete builder;
+    return result;
 }

@@ -25,3 +25,15 @@ int64_t readPeakFile(OvWaveRec *wave, int64_t offset, int64_t thin_length, int64
 int64_t preparePeakBuffer(OvWaveRec *wave, int64_t *read_length);
 // Loads the whole version's peak data into the peak buffer.
 int64_t readPeakBuffer(OvWaveRec *wave, int value);
+
+// The peak buffer built from the peak records while the pass that writes
+// the peak file makes them, so that the file need not be read back.
+struct OvPeakBufferRec;
+// After getPeakFile: prepares the peak buffer; NULL when the records are
+// samples (a factor of 1) or the buffer cannot be had.
+OvPeakBufferRec *xovBeginPeakBuffer(OvWaveRec *wave);
+// Records in the version's sample format, values whole rows.
+void ovFeedPeakBuffer(OvPeakBufferRec *builder, const void *records, int64_t values);
+// Ends the build (the buffer is the version's when complete is 1) and frees
+// the builder; 1 when the peak buffer is set.
+int ovEndPeakBuffer(OvPeakBufferRec *builder, int complete);

@@ -15,11 +15,11 @@ struct SampleRange {
     double highest;
 };
 
-// Each class keeps its own scale: 20-bit data lives on the 24-bit scale,
-// 28-bit data on the 32-bit scale.
+// Each class keeps its own scale, the one the I/O plug-ins hand the data
+// over in: 17 to 31 bits on the 24-bit scale, 32 bits on the 32-bit scale.
 constexpr SampleRange kSampleRanges[] = {
     {16, -32768.0, 32767.0},
-    {24, -8388608.0, 8388607.0},
+    {31, -8388608.0, 8388607.0},
     {32, -2147483648.0, 2147483647.0},
 };
 

@@ -3,8 +3,8 @@
 // of a wave's buffers by channel, order and point.
 //
 // Integer samples are held on the scale of their width class: up to 16
-// bits as 16-bit integers, 17 to 24 bits on the 24-bit scale, 25 to 32
-// bits on the 32-bit scale, each with its full two's-complement range
+// bits as 16-bit integers, 17 to 31 bits on the 24-bit scale (as the I/O
+// plug-ins hand them over), 32 bits on the 32-bit scale, each with its full two's-complement range
 // (-32768 .. 32767 for 16 bits). Above 32 bits samples are doubles and are
 // never clipped.
 

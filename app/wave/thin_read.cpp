@@ -97,28 +97,62 @@ void appendPeakRecord(OvWaveRec *wave, PeakRecords<T> *records)
 }
 
 // Writes the records gathered so far in one call.
+// Writes the records gathered so far in one call; the peak buffer built on
+// the way (when any) takes them too.
 template <typename T>
-void flushPeakRecords(OvWaveRec *wave, FILE *peak_file, PeakRecords<T> *records)
+void flushPeakRecords(OvWaveRec *wave, FILE *peak_file, PeakRecords<T> *records, OvPeakBufferRec *builder)
 {
     if (records->used == 0) return;
     const int64_t count = (int64_t)records->used;
     if (writeValues(peak_file, records->values.data(), count)) wave->peak_length += count;
     else wave->peak_length = -1;
+    ovFeedPeakBuffer(builder, records->values.data(), count);
     records->used = 0;
 }
 
 template <typename T>
-void writePeakRecord(OvWaveRec *wave, FILE *peak_file)
+void writePeakRecord(OvWaveRec *wave, FILE *peak_file, OvPeakBufferRec *builder)
 {
     PeakRecords<T> records;
     appendPeakRecord(wave, &records);
-    flushPeakRecords(wave, peak_file, &records);
+    flushPeakRecords(wave, peak_file, &records, builder);
+}
+
+// One block's pass through calculatePeakData: where the thinned output
+// goes, the position counters, the peak file and whether the amplitude
+// range is gathered.
+template <typename T>
+struct ThinPass {
+    OvWaveRec *wave;
+    T *out;              // thinned output, or NULL
+    int64_t *out_pos;    // values in out
+    int64_t out_values;  // room in out
+    int64_t *in_pos;     // points done
+    FILE *peak_file;     // or NULL
+    bool range;          // gather the amplitude range
+    OvPeakBufferRec *builder; // the peak buffer built on the way, or NULL
+};
+
+// The record of a whole peak block straight from its extremes: the block
+// needs no running work of its own.
+template <typename T>
+void appendWholePeakRecord(const ValueExtremes<T> *extremes, int v, PeakRecords<T> *records)
+{
+    if (records->values.size() < records->used + 2 * (size_t)v) records->values.resize(records->used + 2 * (size_t)v);
+    T *rows = records->values.data() + records->used;
+    for (int j = 0; j < v; j++) {
+        const ValueExtremes<T> &e = extremes[j];
+        const bool min_first = e.low_pos < e.high_pos;
+        rows[j] = min_first ? e.low : e.high;
+        rows[v + j] = min_first ? e.high : e.low;
+    }
+    records->used += 2 * (size_t)v;
 }
 
 template <typename T>
-int64_t calculateBlock(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
-                       const T *block, int64_t block_values, FILE *peak_file, int range_flag)
+int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_values)
 {
+    OvWaveRec *wave = pass.wave;
     const int v = valuesPerPoint(wave);
     const int64_t points = block_values / v;
     const int64_t thin = wave->thin_length;
@@ -130,73 +164,83 @@ int64_t calculateBlock(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_va
         large.resize((size_t)v);
         extremes = large.data();
     }
+    const bool writing_peak = pass.peak_file != nullptr && wave->peak_length >= 0;
+    const bool peak_blocks = writing_peak && g > 1;
+    const bool scan = pass.range || thin > 1 || peak_blocks;
+    const BlockWork thin_work = thinWorkOf(wave);
+    const BlockWork peak_work = peakWorkOf(wave);
     // The peak records of this block go out in one write at its end.
     PeakRecords<T> records;
-    if (peak_file != nullptr && g > 1) records.values.resize((size_t)(points / (2 * g) + 2) * 2 * (size_t)v);
+    if (peak_blocks) records.values.resize((size_t)(points / (2 * g) + 2) * 2 * (size_t)v);
     // Points left in the current display block and peak block.
-    int64_t thin_left = thin > 1 ? 2 * thin - *in_pos % (2 * thin) : 0;
-    int64_t peak_left = g > 1 ? 2 * g - *in_pos % (2 * g) : 0;
+    int64_t thin_left = thin > 1 ? 2 * thin - *pass.in_pos % (2 * thin) : 0;
+    int64_t peak_left = g > 1 ? 2 * g - *pass.in_pos % (2 * g) : 0;
     int64_t p = 0;
     while (p < points) {
-        if (out != nullptr && *out_pos >= out_values) break;
-        const bool writing_peak = peak_file != nullptr && wave->peak_length >= 0;
-        const bool peak_blocks = writing_peak && g > 1;
-        const int64_t done = *in_pos;
+        if (pass.out != nullptr && *pass.out_pos >= pass.out_values) break;
+        const int64_t done = *pass.in_pos;
         int64_t n = points - p;
         if (thin > 1) n = std::min(n, thin_left);
         if (peak_blocks) n = std::min(n, peak_left);
-        if (thin < 2 && out != nullptr) n = std::min(n, (out_values - *out_pos) / v);
+        if (thin < 2 && pass.out != nullptr) n = std::min(n, (pass.out_values - *pass.out_pos) / v);
         if (n <= 0) break;
         const T *chunk = block + p * v;
-        if (range_flag == 1 || thin > 1 || peak_blocks) {
+        // A whole peak block, the common case, makes its record at once.
+        const bool whole_peak = peak_blocks && n == 2 * g;
+        if (scan) {
             scanChunk(chunk, n, v, extremes);
             for (int j = 0; j < v; j++) {
                 const ValueExtremes<T> &e = extremes[j];
-                if (range_flag == 1) updateRange(wave, e.low, e.high);
-                if (thin > 1) updateBlock(thinWorkOf(wave), j, e.low, done + e.low_pos, e.high, done + e.high_pos);
-                if (peak_blocks)
-                    updateBlock(peakWorkOf(wave), j, e.low, done + e.low_pos, e.high, done + e.high_pos);
+                if (pass.range) updateRange(wave, e.low, e.high);
+                if (thin > 1) updateBlock(thin_work, j, e.low, done + e.low_pos, e.high, done + e.high_pos);
+                if (peak_blocks && !whole_peak)
+                    updateBlock(peak_work, j, e.low, done + e.low_pos, e.high, done + e.high_pos);
             }
         }
         if (writing_peak && g < 2) {
-            if (writeValues(peak_file, chunk, n * v)) wave->peak_length += n * v;
+            if (writeValues(pass.peak_file, chunk, n * v)) wave->peak_length += n * v;
             else wave->peak_length = -1;
         }
-        if (thin < 2 && out != nullptr) {
-            memcpy(out + *out_pos, chunk, (size_t)(n * v) * sizeof(T));
-            *out_pos += n * v;
+        if (thin < 2 && pass.out != nullptr) {
+            memcpy(pass.out + *pass.out_pos, chunk, (size_t)(n * v) * sizeof(T));
+            *pass.out_pos += n * v;
         }
-        *in_pos += n;
+        *pass.in_pos += n;
         p += n;
         peak_left -= n;
         if (g > 1 && peak_left == 0) {
-            if (peak_blocks) appendPeakRecord(wave, &records);
+            if (whole_peak) {
+                appendWholePeakRecord(extremes, v, &records);
+            } else if (peak_blocks) {
+                appendPeakRecord(wave, &records);
+            }
             peak_left = 2 * g;
         }
         thin_left -= n;
         if (thin > 1 && thin_left == 0) {
-            if (out != nullptr) {
-                blockRows(thinWorkOf(wave), v, out + *out_pos);
-                *out_pos += 2 * v;
+            if (pass.out != nullptr) {
+                blockRows(thin_work, v, pass.out + *pass.out_pos);
+                *pass.out_pos += 2 * v;
             }
-            resetBlock(thinWorkOf(wave), v);
+            resetBlock(thin_work, v);
             thin_left = 2 * thin;
         }
     }
-    if (peak_file != nullptr && wave->peak_length >= 0) flushPeakRecords(wave, peak_file, &records);
-    if (out != nullptr && *out_pos >= out_values) return 0;
+    if (pass.peak_file != nullptr && wave->peak_length >= 0)
+        flushPeakRecords(wave, pass.peak_file, &records, pass.builder);
+    if (pass.out != nullptr && *pass.out_pos >= pass.out_values) return 0;
     return p < points ? 0 : block_values;
 }
 
 // The last block of the file, shorter than 2 x thin or 2 x g points.
 template <typename T>
 void finishPartialBlocks(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_values, bool input_ended,
-                         FILE *peak_file)
+                         FILE *peak_file, OvPeakBufferRec *builder)
 {
     const int v = valuesPerPoint(wave);
     if (peak_file != nullptr && wave->peak_length >= 0 && wave->peak_thin_length > 1 &&
         blockHasPoints(peakWorkOf(wave)))
-        writePeakRecord<T>(wave, peak_file);
+        writePeakRecord<T>(wave, peak_file, builder);
     if (input_ended && out != nullptr && wave->thin_length > 1 && *out_pos < out_values &&
         blockHasPoints(thinWorkOf(wave))) {
         blockRows(thinWorkOf(wave), v, out + *out_pos);
@@ -205,17 +249,17 @@ void finishPartialBlocks(OvWaveRec *wave, T *out, int64_t *out_pos, int64_t out_
 }
 
 void finishPartial(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, bool input_ended,
-                   FILE *peak_file)
+                   FILE *peak_file, OvPeakBufferRec *builder = nullptr)
 {
     switch (valueKindOf(wave)) {
     case ValueKind::Int16:
-        finishPartialBlocks(wave, static_cast<int16_t *>(out), out_pos, out_values, input_ended, peak_file);
+        finishPartialBlocks(wave, static_cast<int16_t *>(out), out_pos, out_values, input_ended, peak_file, builder);
         break;
     case ValueKind::Int32:
-        finishPartialBlocks(wave, static_cast<int32_t *>(out), out_pos, out_values, input_ended, peak_file);
+        finishPartialBlocks(wave, static_cast<int32_t *>(out), out_pos, out_values, input_ended, peak_file, builder);
         break;
     case ValueKind::Double:
-        finishPartialBlocks(wave, static_cast<double *>(out), out_pos, out_values, input_ended, peak_file);
+        finishPartialBlocks(wave, static_cast<double *>(out), out_pos, out_values, input_ended, peak_file, builder);
         break;
     }
 }
@@ -231,25 +275,42 @@ void closePeakFile(OvWaveRec *wave, FILE *peak_file, bool complete)
 
 bool isWholeRange(const OvWaveRec *wave) { return wave->offset == 0 && wave->range_length >= wave->total_length; }
 
+
+} // namespace
+
+namespace {
+
+int64_t calculatePeakDataWith(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
+                              const void *block, int64_t block_values, FILE *peak_file, int range_flag,
+                              OvPeakBufferRec *builder)
+{
+    if (wave == nullptr || out_pos == nullptr || in_pos == nullptr || block == nullptr) return -1;
+    ScopedMutex lock(wave->core->wave_mutex);
+    const bool range = range_flag == 1;
+    switch (valueKindOf(wave)) {
+    case ValueKind::Int16:
+        return calculateBlock(ThinPass<int16_t>{wave, static_cast<int16_t *>(out), out_pos, out_values, in_pos,
+                                                peak_file, range, builder},
+                              static_cast<const int16_t *>(block), block_values);
+    case ValueKind::Int32:
+        return calculateBlock(ThinPass<int32_t>{wave, static_cast<int32_t *>(out), out_pos, out_values, in_pos,
+                                                peak_file, range, builder},
+                              static_cast<const int32_t *>(block), block_values);
+    case ValueKind::Double:
+        return calculateBlock(ThinPass<double>{wave, static_cast<double *>(out), out_pos, out_values, in_pos,
+                                               peak_file, range, builder},
+                              static_cast<const double *>(block), block_values);
+    }
+    return -1;
+}
+
 } // namespace
 
 int64_t calculatePeakData(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
                           const void *block, int64_t block_values, FILE *peak_file, int range_flag)
 {
-    if (wave == nullptr || out_pos == nullptr || in_pos == nullptr || block == nullptr) return -1;
-    ScopedMutex lock(wave->core->wave_mutex);
-    switch (valueKindOf(wave)) {
-    case ValueKind::Int16:
-        return calculateBlock(wave, static_cast<int16_t *>(out), out_pos, out_values, in_pos,
-                              static_cast<const int16_t *>(block), block_values, peak_file, range_flag);
-    case ValueKind::Int32:
-        return calculateBlock(wave, static_cast<int32_t *>(out), out_pos, out_values, in_pos,
-                              static_cast<const int32_t *>(block), block_values, peak_file, range_flag);
-    case ValueKind::Double:
-        return calculateBlock(wave, static_cast<double *>(out), out_pos, out_values, in_pos,
-                              static_cast<const double *>(block), block_values, peak_file, range_flag);
-    }
-    return -1;
+    return calculatePeakDataWith(wave, out, out_pos, out_values, in_pos, block, block_values, peak_file, range_flag,
+                                 nullptr);
 }
 
 int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int make_peak, int callback_flag,
@@ -278,6 +339,8 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
         ovInitPeakWork(wave);
         resetBlock(peakWorkOf(wave), v);
     }
+    // The peak buffer is built from the records as they are made.
+    OvPeakBufferRec *builder = peak_file != nullptr ? xovBeginPeakBuffer(wave) : nullptr;
     const int start_flag = wave->core->process_flag;
     const int64_t out_values = read_length * v;
     int64_t out_pos = 0;
@@ -294,8 +357,8 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
                 input_ended = true;
                 break;
             }
-            const int64_t done = calculatePeakData(wave, wave->data, &out_pos, out_values, &in_pos, buffer.data(),
-                                                   n * v, peak_file, range_flag ? 1 : 0);
+            const int64_t done = calculatePeakDataWith(wave, wave->data, &out_pos, out_values, &in_pos,
+                                                       buffer.data(), n * v, peak_file, range_flag ? 1 : 0, builder);
             if (processStopped(wave, start_flag)) {
                 stopped = true;
                 break;
@@ -309,7 +372,8 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
             }
             if (done <= 0) break;
         }
-        if (!stopped && !cut_short) finishPartial(wave, wave->data, &out_pos, out_values, input_ended, peak_file);
+        if (!stopped && !cut_short)
+            finishPartial(wave, wave->data, &out_pos, out_values, input_ended, peak_file, builder);
     }
     const bool complete = !stopped && !cut_short && read_length > 0;
     if (peak_file != nullptr) closePeakFile(wave, peak_file, complete);
@@ -318,7 +382,8 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
         ScopedMutex lock(wave->core->wave_mutex);
         wave->amp_range_valid = 1;
     }
-    if (peak_file != nullptr && ovHasPeakFile(wave)) readPeakBuffer(wave, value);
+    const bool built = ovEndPeakBuffer(builder, complete && ovHasPeakFile(wave) ? 1 : 0) == 1;
+    if (peak_file != nullptr && ovHasPeakFile(wave) && !built) readPeakBuffer(wave, value);
     if (callback_flag == 1) reportRead(wave, value, OV_PROCESS_FINISHED);
     return points;
 }
@@ -424,4 +489,20 @@ int64_t ovReadWholeThinWave(OvWaveRec *wave)
 int64_t ovReadThinWaveRange(OvWaveRec *wave, int in_thread, int64_t offset, int64_t length)
 {
     return readThinWave(wave, offset, length, 0, 0, 0, in_thread);
+}
+
+void ovFinishPeakFile(OvWaveRec *wave, FILE *peak_file, int complete)
+{
+    if (wave == nullptr || peak_file == nullptr) return;
+    if (complete == 1) {
+        int64_t out_pos = 0;
+        ScopedMutex lock(wave->core->wave_mutex);
+        finishPartial(wave, nullptr, &out_pos, 0, true, peak_file);
+    }
+    closePeakFile(wave, peak_file, complete == 1);
+}
+
+int ovHasPeakFileReady(OvWaveRec *wave)
+{
+    return wave != nullptr && wave->peak_filename != nullptr && wave->peak_length > 0 ? 1 : 0;
 }

@@ -42,3 +42,10 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
 // out_values values.
 int64_t calculatePeakData(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
                           const void *block, int64_t block_values, FILE *peak_file, int range_flag);
+
+// Ends a peak file written block by block through calculatePeakData: the
+// last partial block's record goes out and the file is closed; an
+// incomplete, failed or empty one is removed.
+void ovFinishPeakFile(OvWaveRec *wave, FILE *peak_file, int complete);
+// 1 when the version has a peak file with records.
+int ovHasPeakFileReady(OvWaveRec *wave);

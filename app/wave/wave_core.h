@@ -42,6 +42,7 @@ struct OvWaveCoreRec {
     int play_flag;
     int restart_flag;
     int process_result;
+    int process_errno; // the system's cause of a failed write, 0 when none
     void *owner_window;
 
     int data_type;

@@ -23,7 +23,7 @@ TEST(SampleRanges, LargestValueAndFullScaleByWidth)
     };
     const Case cases[] = {
         {8, 32767.0, 32768.0},           {16, 32767.0, 32768.0},           {20, 8388607.0, 8388608.0},
-        {24, 8388607.0, 8388608.0},      {28, 2147483647.0, 2147483648.0}, {32, 2147483647.0, 2147483648.0},
+        {24, 8388607.0, 8388608.0},      {28, 8388607.0, 8388608.0}, {32, 2147483647.0, 2147483648.0},
         {33, 1.0, 1.0},                  {64, 1.0, 1.0},
     };
     for (const Case &c : cases) {
@@ -34,7 +34,7 @@ TEST(SampleRanges, LargestValueAndFullScaleByWidth)
 }
 
 // Each width keeps its own scale and the full two's-complement range:
-// 20-bit values above 32767 and 28-bit values above 8388607 are data, and
+// 20- and 28-bit values above 32767 are data on the 24-bit scale, and
 // -32768 is a 16-bit sample like any other.
 TEST(SampleRanges, ClippingKeepsEveryValueOfTheFormatAndFlagsOnlyChanges)
 {
@@ -64,9 +64,9 @@ TEST(SampleRanges, ClippingKeepsEveryValueOfTheFormatAndFlagsOnlyChanges)
         {24, 8388607.0, 8388607.0, 0},
         {24, 8388608.0, 8388607.0, 1},
         {24, -8388608.0, -8388608.0, 0},
-        {28, 10000000.0, 10000000.0, 0},
-        {28, -123456789.0, -123456789.0, 0},
-        {28, 3.0e9, 2147483647.0, 1},
+        {28, 8000000.0, 8000000.0, 0},
+        {28, -8388608.0, -8388608.0, 0},
+        {28, 10000000.0, 8388607.0, 1},
         {32, -2147483648.0, -2147483648.0, 0},
         {32, 2147483647.4, 2147483647.0, 0},
         {32, 2147483647.6, 2147483647.0, 1},
@@ -101,8 +101,8 @@ TEST(SampleRanges, OutOfRangeFollowsTheSameScale)
     };
     const Case cases[] = {
         {16, -32768.0, 0}, {16, 32767.0, 0},      {16, 32768.0, 1},      {16, -32769.0, 1},
-        {20, 40000.0, 0},  {20, 8388608.0, 1},    {24, -8388608.0, 0},   {28, 10000000.0, 0},
-        {28, 2147483648.0, 1}, {32, -2147483648.0, 0}, {33, 1.0e300, 0},  {64, -1.0e300, 0},
+        {20, 40000.0, 0},  {20, 8388608.0, 1},    {24, -8388608.0, 0},   {28, 8000000.0, 0},
+        {28, 8388608.0, 1}, {32, -2147483648.0, 0}, {33, 1.0e300, 0},  {64, -1.0e300, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.value);
@@ -164,7 +164,7 @@ TEST_F(SampleAccessTest, StoringClipsToTheWaveFormatAndFlagsTheVersion)
     };
     const Case cases[] = {
         {16, -32768.0, -32768.0, 0}, {16, 40000.0, 32767.0, 1}, {20, 40000.0, 40000.0, 0},
-        {24, -9.0e6, -8388608.0, 1}, {28, 1.0e7, 1.0e7, 0},     {32, 2.2e9, 2147483647.0, 1},
+        {24, -9.0e6, -8388608.0, 1}, {28, 1.0e7, 8388607.0, 1},     {32, 2.2e9, 2147483647.0, 1},
         {64, 1.0e6, 1.0e6, 0},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,61 @@
+#include "app/wave/edit_progress.h"
+
+#include <chrono>
+
+#include "app/wave/engine_state.h"
+#include "app/wave/wave_rec.h"
+
+namespace {
+
+int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+void ovInitProgress(OvProgressRec *progress, OvWaveRec *wave, int in_thread, int edit_type, int enabled)
+{
+    *progress = OvProgressRec{.wave = wave, .in_thread = in_thread, .edit_type = edit_type, .enabled = enabled,
+                              .last_ms = nowMs()};
+}
+
+void ovReportProgress(OvProgressRec *progress, int64_t position, int force)
+{
+    if (progress == nullptr || progress->enabled == 0 || progress->wave == nullptr) return;
+    OvWaveRec *wave = progress->wave;
+    OvWaveStateRec *state = wave->wave_state;
+    if (state == nullptr || state->edit_func == nullptr) return;
+    int64_t now = nowMs();
+    if (force == 0 && now - progress->last_ms < OV_PROGRESS_INTERVAL_MS) return;
+    progress->last_ms = now;
+    state->edit_func(wave, progress->in_thread, position, progress->edit_type, wave->core->owner_window);
+}
+
+int ovIsProcessStopped(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->core == nullptr) return 1;
+    ovLockMutex(wave);
+    int stopped = wave->core->process_flag == 0 ? 1 : 0;
+    ovUnlockMutex(wave);
+    return stopped;
+}
+
+void ovBeginProcessWork(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->core == nullptr) return;
+    ovLockMutex(wave);
+    wave->core->process_finished = 0;
+    ovUnlockMutex(wave);
+}
+
+void ovFailProcess(OvWaveRec *wave, int result)
+{
+    if (wave == nullptr || wave->core == nullptr) return;
+    ovLockMutex(wave);
+    wave->core->process_flag = 0;
+    wave->core->process_finished = 1;
+    wave->core->process_result = result;
+    ovUnlockMutex(wave);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Progress reports and the stop test of a running operation. Positions go
+// to the engine's edit callback at most once per kOvProgressIntervalMs
+// (forced reports always go), so that a fast loop over small blocks does
+// not flood the GUI with events.
+
+#include <cstdint>
+
+struct OvWaveRec;
+
+#define OV_PROGRESS_INTERVAL_MS 20
+
+struct OvProgressRec {
+    OvWaveRec *wave;
+    int in_thread;
+    int edit_type;
+    int enabled; // 0: no reports at all
+    int64_t last_ms;
+};
+
+void ovInitProgress(OvProgressRec *progress, OvWaveRec *wave, int in_thread, int edit_type, int enabled);
+// Reports a position (or one of the OV_PROCESS_ codes) through the edit
+// callback; without force only when the interval has passed since the
+// last report.
+void ovReportProgress(OvProgressRec *progress, int64_t position, int force);
+// 1 when the operation's process flag has been cleared (a stop request).
+int ovIsProcessStopped(OvWaveRec *wave);
+// Marks the start of an operation's work: process_finished 0.
+void ovBeginProcessWork(OvWaveRec *wave);
+// Ends a failed operation that reports its own error: process_flag 0,
+// process_finished 1 and the result code, under the wave mutex.
+void ovFailProcess(OvWaveRec *wave, int result);

@@ -1,0 +1,774 @@
+// Edit steps: the choice of output, the writing of the new file (through
+// a temporary file beside the target when the file is the user's), the
+// opening of the new version and its place in the undo chain.
+
+#include "app/wave/edit_step.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/wave/edit_output.h"
+#include "app/wave/edit_progress.h"
+#include "app/wave/engine_state.h"
+#include "app/wave/open_wave.h"
+#include "app/wave/region_ops.h"
+#include "app/wave/safe_save.h"
+#include "app/wave/sample_access.h"
+#include "app/wave/temp_file.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_rec.h"
+#include "audio/io_plugin.h"
+#include "base/debug.h"
+#include "base/memory.h"
+#include "base/mutex.h"
+#include "base/file.h"
+#include "base/numeric.h"
+#include "base/path.h"
+
+namespace {
+
+// Installed once by the label store at start-up, then only read.
+OvLabelsCopyFunc labels_copy_func = nullptr;
+OvLabelsEditFunc labels_edit_func = nullptr;
+
+// Room kept free beyond the samples: headers, tags, the file system's own.
+constexpr int64_t kFreeSpaceMargin = 1 << 20;
+
+bool isEmpty(const char *text) { return text == nullptr || text[0] == '\0'; }
+
+void *windowOf(OvWaveRec *wave) { return wave != nullptr && wave->core != nullptr ? wave->core->owner_window : nullptr; }
+
+// 0 up to 16 bits, 1 for 17 to 31 bits (the 24-bit scale), 2 for 32 bits,
+// 3 for doubles.
+int scaleClass(int bits) { return bits <= 16 ? 0 : bits <= 31 ? 1 : bits == 32 ? 2 : 3; }
+
+void replaceText(char **slot, const char *text)
+{
+    char *copy = xaxStrClone(text);
+    axFree(*slot);
+    *slot = copy;
+}
+
+int reportError(OvWaveRec *wave, int code, int error_number, int edit_type, int callback_flag, int in_thread)
+{
+    ovFailProcess(wave, code);
+    ovLockMutex(wave);
+    wave->core->process_errno = error_number;
+    ovUnlockMutex(wave);
+    OvWaveStateRec *state = wave->wave_state;
+    axDebug(10, "ovWriteWaveRegion", "error %d (%s)\n", code, error_number != 0 ? strerror(error_number) : "");
+    if (callback_flag != 1 || state == nullptr || state->error_func == nullptr) return 0;
+    state->error_func(wave, in_thread, code, edit_type, windowOf(wave));
+    return 0;
+}
+
+// A name the engine made in its temporary folders: written in place, as
+// nobody else knows it.
+bool isEngineTempName(OvWaveRec *wave, const char *name)
+{
+    const OvWaveStateRec *state = wave->wave_state;
+    if (state == nullptr || state->temp_dir[0] == '\0') return false;
+    size_t n = strlen(state->temp_dir);
+    return strncmp(name, state->temp_dir, n) == 0 && strncmp(name + n, "orvane", 6) == 0;
+}
+
+int outputChannels(OvWaveRec *wave, int edit_type)
+{
+    if (edit_type == OV_EDIT_MONAURALIZE) return 1;
+    bool crop = edit_type == OV_EDIT_CROP || edit_type == OV_EDIT_EXTRACT;
+    if (crop && wave->sel_channel >= 0 && wave->sel_channel < wave->num_channel) return 1;
+    return wave->num_channel;
+}
+
+int64_t estimatedBytes(OvWaveRec *wave, int edit_type, int bits, int64_t length, void *second)
+{
+    int64_t points = length > 0 ? length : wave->total_length;
+    if (ovIsPasteFamily(edit_type) && second != nullptr) points += static_cast<OvWaveRec *>(second)->total_length;
+    if (edit_type == OV_EDIT_INSERT_PAUSE || edit_type == OV_EDIT_RECORD) points = wave->total_length + length;
+    if (edit_type != OV_EDIT_WRITE && edit_type != OV_EDIT_CROP && edit_type != OV_EDIT_EXTRACT &&
+        edit_type != OV_EDIT_COPY_ALL && !ovIsPasteFamily(edit_type) && edit_type != OV_EDIT_INSERT_PAUSE &&
+        edit_type != OV_EDIT_RECORD) {
+        points = wave->total_length;
+    }
+    int bytes = bits <= 0 ? ovGetSampleBytes(wave) : bits > 32 ? 8 : (bits + 7) / 8;
+    return points * outputChannels(wave, edit_type) * wave->num_order * bytes + kFreeSpaceMargin;
+}
+
+void waitFileMutex(OvWaveRec *wave)
+{
+    axLockMutex(wave->core->file_mutex);
+    axUnlockMutex(wave->core->file_mutex);
+}
+
+// The wave takes the written file's format and name; type is the writer's
+// file type.
+void applyWaveInfo(OvWaveRec *wave, const AxWaveInfo *info, const char *type, const char *filename,
+                   const char *input_plugin_name, int orig_flag)
+{
+    if (!isEmpty(input_plugin_name) && (orig_flag == 1 || isEmpty(wave->plugin_name))) {
+        ovLockMutex(wave);
+        if (type != nullptr) replaceText(&wave->file_type, type);
+        replaceText(&wave->plugin_name, input_plugin_name);
+        if (wave->filename == nullptr || strcmp(wave->filename, filename) != 0) {
+            if (wave->orig_flag == 0 && orig_flag == 1 && !isEmpty(wave->filename)) axRemoveFile(wave->filename);
+            replaceText(&wave->filename, filename);
+        }
+        if (orig_flag == 1) {
+            replaceText(&wave->core->orig_plugin_name, input_plugin_name);
+            wave->orig_flag = 1;
+        }
+        ovUnlockMutex(wave);
+    }
+    if (orig_flag != 1) return;
+    ovLockMutex(wave);
+    if (wave->core->orig_filename == nullptr || strcmp(wave->core->orig_filename, filename) != 0) {
+        replaceText(&wave->core->orig_filename, filename);
+    }
+    if (type != nullptr) replaceText(&wave->core->orig_file_type, type);
+    wave->modified = 0;
+    wave->samp_bit = info->samp_bit;
+    wave->doubles_flag = info->samp_bit > 32 ? 1 : 0;
+    wave->num_channel = info->num_channel;
+    wave->samp_rate = info->samp_rate;
+    for (OvWaveRec *w = wave->next; w != nullptr; w = w->next) w->modified = 1;
+    for (OvWaveRec *w = wave->prev; w != nullptr; w = w->prev) w->modified = 1;
+    ovUnlockMutex(wave);
+}
+
+// The other versions reading path move to target (a link to the same file,
+// or a raw copy of it).
+void moveVersions(OvWaveRec *wave, const char *path, const char *target, bool raw)
+{
+    auto move = [&](OvWaveRec *w) {
+        if (w == wave || w->filename == nullptr || !ovIsSameFile(w->filename, path)) return;
+        ovLockMutex(w);
+        replaceText(&w->filename, target);
+        if (raw) {
+            replaceText(&w->plugin_name, "input_raw");
+            replaceText(&w->file_type, "raw");
+        }
+        w->orig_flag = 0;
+        w->modified = 1;
+        ovUnlockMutex(w);
+    };
+    for (OvWaveRec *w = wave->next; w != nullptr; w = w->next) move(w);
+    for (OvWaveRec *w = wave->prev; w != nullptr; w = w->prev) move(w);
+}
+
+OvWaveRec *otherReader(OvWaveRec *wave, const char *path)
+{
+    for (OvWaveRec *w = wave->next; w != nullptr; w = w->next) {
+        if (w->filename != nullptr && ovIsSameFile(w->filename, path)) return w;
+    }
+    for (OvWaveRec *w = wave->prev; w != nullptr; w = w->prev) {
+        if (w->filename != nullptr && ovIsSameFile(w->filename, path)) return w;
+    }
+    return nullptr;
+}
+
+bool sameFormat(OvWaveRec *wave, const char *plugin_name, const char *file_type)
+{
+    if (!isEmpty(file_type) && (wave->file_type == nullptr || axStrCaseCmp(file_type, wave->file_type) != 0)) {
+        return false;
+    }
+    if (isEmpty(plugin_name)) return true;
+    char *writer = xaxFindRelatedPluginFile(wave->plugin_name);
+    bool same = writer != nullptr && strcmp(writer, plugin_name) == 0;
+    axFree(writer);
+    return same;
+}
+
+bool isScratchFormat(const char *writer, const char *file_type)
+{
+    return writer != nullptr && strcmp(writer, "output_raw") == 0 && file_type != nullptr &&
+           strcmp(file_type, "raw") == 0;
+}
+
+// The sample code a file of these bits is written in: at least 16, and 17
+// to 31 bits in the 24-bit container.
+int containerBits(int bits)
+{
+    if (bits < 16) return 16;
+    return bits > 16 && bits < 32 ? 24 : bits;
+}
+
+// The points the new file of an edit will hold.
+int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, void *second)
+{
+    const int64_t total = wave->total_length;
+    offset = std::max<int64_t>(0, std::min(offset, total));
+    const int64_t rest = total - offset;
+    const int64_t source = second != nullptr ? static_cast<OvWaveRec *>(second)->total_length : 0;
+    switch (edit_type) {
+    case OV_EDIT_DELETE: return total - (length <= 0 ? total - offset : std::min(length, rest));
+    case OV_EDIT_CROP:
+    case OV_EDIT_EXTRACT: return length <= 0 || length > rest ? rest : length;
+    case OV_EDIT_INSERT: return total + source;
+    case OV_EDIT_INSERT_PAUSE: return total + std::max<int64_t>(0, length);
+    case OV_EDIT_REPLACE: return total - std::max<int64_t>(0, std::min(length, rest)) + source;
+    default: return total;
+    }
+}
+
+// Writes the engine's own scratch file straight, collecting the new
+// version's peaks on the way. The points written, 0 or less on failure
+// (error_number set when the file failed).
+int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bits, int edit_type, int64_t offset,
+                     int64_t length, double *rate_reached, double rate, void *second, int *overflow,
+                     int callback_flag, int in_thread, int *error_number)
+{
+    const int version_bits = bits > 0 ? bits : wave->samp_bit;
+    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    FILE *raw = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (raw == nullptr) {
+        *error_number = errno;
+        if (fd >= 0) close(fd);
+        return 0;
+    }
+    // The loops hand over pieces of a megabyte, which go past this buffer.
+    setvbuf(raw, nullptr, _IOFBF, 1 << 16);
+    OvEditOutputRec output{raw, containerBits(version_bits), nullptr, nullptr, 0, 0};
+    if (edit_type != OV_EDIT_COPY_ALL && edit_type != OV_EDIT_WRITE) {
+        ovBeginEditPeaks(&output, wave, version_bits, outputChannels(wave, edit_type),
+                         expectedLength(wave, edit_type, offset, length, second));
+    }
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    ovSetEditOutput(&output);
+    int64_t written = writeWaveRegion(input, nullptr, wave, &info, edit_type, offset, length, rate_reached, rate,
+                                      second, overflow, callback_flag, in_thread);
+    ovSetEditOutput(nullptr);
+    bool ok = written > 0 && output.failed == 0;
+    if (output.failed != 0) *error_number = errno != 0 ? errno : EIO;
+    if (fflush(raw) != 0 && ok) {
+        *error_number = errno;
+        ok = false;
+    }
+    if (fclose(raw) != 0 && ok) {
+        *error_number = errno;
+        ok = false;
+    }
+    ovEndEditPeaks(&output, ok ? 1 : 0);
+    return ok ? written : 0;
+}
+
+} // namespace
+
+void ovSetLabelsCopyFunc(OvLabelsCopyFunc func) { labels_copy_func = func; }
+void ovSetLabelsEditFunc(OvLabelsEditFunc func) { labels_edit_func = func; }
+
+double ovGetBitConvFactor(OvWaveRec *wave, int bits)
+{
+    if (wave == nullptr) return 1.0;
+    const int from = scaleClass(wave->samp_bit);
+    const int to = scaleClass(bits);
+    if (from == 3 || to == 3) {
+        const OvWaveStateRec *state = wave->wave_state;
+        if (state == nullptr || state->float_normalized != 1 || from == to) return 1.0;
+        if (to == 3) return 1.0 / ovGetMaxSampleValue(wave->samp_bit);
+        return ovGetMaxSampleValue(bits);
+    }
+    static const double kStep[] = {1.0, 256.0, 65536.0};
+    return to >= from ? kStep[to - from] : 1.0 / kStep[from - to];
+}
+
+int ovSetOriginalName(OvWaveRec *wave, const char *filename, const char *plugin_name)
+{
+    if (wave == nullptr || wave->core == nullptr) return 0;
+    OvWaveCoreRec *core = wave->core;
+    if (!isEmpty(filename) && (core->orig_filename == nullptr || strcmp(core->orig_filename, filename) != 0)) {
+        replaceText(&core->orig_filename, filename);
+    }
+    if (!isEmpty(plugin_name) &&
+        (core->orig_plugin_name == nullptr || strcmp(core->orig_plugin_name, plugin_name) != 0)) {
+        replaceText(&core->orig_plugin_name, plugin_name);
+    }
+    return 1;
+}
+
+int ovSetOriginalParams(OvWaveRec *new_wave, OvWaveRec *wave, int edit_type, int label_flag)
+{
+    if (new_wave == nullptr || wave == nullptr) return 0;
+    if (label_flag == 1 && wave->labels != nullptr && labels_copy_func != nullptr && new_wave->labels == nullptr) {
+        new_wave->labels = labels_copy_func(wave->labels);
+    }
+    // The tags belong to the new version: it is what the next save writes.
+    axCopySongInfoV2(&new_wave->song_info, &wave->song_info);
+    if (edit_type != OV_EDIT_WRITE) new_wave->song_info_mask = wave->song_info_mask;
+    return 1;
+}
+
+int ovSetPrevWave(OvWaveRec *wave, OvWaveRec *new_wave)
+{
+    if (wave == nullptr || new_wave == nullptr) return 0;
+    while (wave->prev != nullptr) ovFreeWave(wave->prev, 0);
+    wave->prev = new_wave;
+    new_wave->next = wave;
+    new_wave->prev = nullptr;
+    const OvWaveStateRec *state = wave->wave_state;
+    int limit = state != nullptr && state->undo_limit > 0 ? state->undo_limit : 32768;
+    int count = 0;
+    OvWaveRec *oldest = new_wave;
+    while (oldest->next != nullptr) {
+        oldest = oldest->next;
+        count++;
+    }
+    while (count > limit) {
+        OvWaveRec *next_newer = oldest->prev;
+        ovFreeWave(oldest, 0);
+        oldest = next_newer;
+        count--;
+    }
+    return 1;
+}
+
+AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filename, const char *plugin_name,
+                          const char *file_type, const char *file_desc, int bits, double rate, int64_t length,
+                          int edit_type, int orig_flag, int callback_flag, int in_thread)
+{
+    if (wave == nullptr || info == nullptr || isEmpty(filename)) return nullptr;
+    axInitWaveInfo(info);
+    if (!isEmpty(file_type)) {
+        axStrCopy(info->file_type, sizeof info->file_type, file_type);
+    } else if (!isEmpty(file_desc)) {
+        axStrCopy(info->file_desc, sizeof info->file_desc, file_desc);
+    } else {
+        char *reader = isEmpty(plugin_name) ? nullptr : xaxFindRelatedPluginFile(plugin_name);
+        const char *orig_plugin = wave->core->orig_plugin_name;
+        if (reader != nullptr && orig_plugin != nullptr && strcmp(reader, orig_plugin) == 0) {
+            const char *type = orig_flag == 1 && !isEmpty(wave->core->orig_file_type) &&
+                                       strcmp(wave->core->orig_file_type, "None") != 0
+                                   ? wave->core->orig_file_type
+                                   : wave->file_type;
+            if (!isEmpty(type)) axStrCopy(info->file_type, sizeof info->file_type, type);
+        }
+        axFree(reader);
+    }
+    info->samp_bit = bits > 0 ? bits : wave->samp_bit;
+    if (orig_flag != 1 && info->samp_bit < 16) info->samp_bit = 16;
+    // The I/O plug-ins take 17 to 31 bits on the 24-bit scale, in the
+    // 24-bit container.
+    if (info->samp_bit > 16 && info->samp_bit < 32) info->samp_bit = 24;
+    info->num_channel = outputChannels(wave, edit_type);
+    info->samp_rate = rate > 0.0 ? rate : wave->samp_rate;
+    int64_t points = length > 0 ? length : wave->total_length;
+    info->length = points * info->num_channel * wave->num_order;
+    AxSongInfo song;
+    axCopySongInfoV2(&song, &wave->song_info);
+    OvOpenContextRec context = {wave->wave_state, wave, in_thread, 0};
+    bool callbacks = orig_flag == 1 && callback_flag == 1;
+    int error = 0;
+    return axOpenFilePlugin(plugin_name, filename, "w", AX_DEVICE_TYPE_FILE, info, &song,
+                            callbacks ? ovOpenFileCallback : nullptr, callbacks ? &context : nullptr, &error);
+}
+
+int64_t writeWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, int edit_type,
+                        int64_t offset, int64_t length, double *rate_reached, double rate, void *second,
+                        int *overflow, int callback_flag, int in_thread)
+{
+    switch (edit_type) {
+    case OV_EDIT_CROP:
+    case OV_EDIT_EXTRACT:
+    case OV_EDIT_COPY_ALL:
+    case OV_EDIT_BIT_CONV:
+    case OV_EDIT_MONAURALIZE:
+    case OV_EDIT_WRITE:
+        return cropWaveRegion(input, output, wave, info, edit_type, offset, length, overflow, callback_flag,
+                              in_thread);
+    case OV_EDIT_SAMP_FREQ_CONV:
+    case OV_EDIT_FILTERING:
+        // Conversion and filtering of a document come with the filter
+        // library; until then they fail like a missing filter.
+        if (rate_reached != nullptr) *rate_reached = rate;
+        reportError(wave, OV_ERROR_SAMP_FREQ_CONV_FILTER, 0, edit_type, callback_flag, in_thread);
+        return 0;
+    case OV_EDIT_PASTE:
+    case OV_EDIT_INSERT:
+    case OV_EDIT_MIX:
+    case OV_EDIT_REPLACE:
+    case OV_EDIT_INSERT_PAUSE:
+    case OV_EDIT_RECORD:
+        return pasteWave(input, output, static_cast<OvWaveRec *>(second), wave, info, edit_type, offset, length,
+                         overflow, in_thread);
+    default:
+        return processWaveRegion(input, output, wave, info, edit_type, offset, length, overflow, rate, in_thread);
+    }
+}
+
+int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char *file_type,
+                      const char *file_desc, int bits, OvWaveRec *wave, int edit_type, int64_t offset, double rate,
+                      int64_t length, double *rate_reached, void *second, int *overflow, int orig_flag,
+                      int callback_flag, int in_thread, char **input_plugin_name, char **output_plugin_name)
+{
+    if (ovIsWaveNone(wave) || isEmpty(filename)) return 0;
+    OvWaveStateRec *state = wave->wave_state;
+    char *writer = !isEmpty(plugin_name) ? xaxStrClone(plugin_name)
+                                         : xaxFindSuitablePluginFile(AX_DEVICE_TYPE_FILE, filename, "w");
+    if (writer == nullptr) {
+        // Nothing was written whatever the answer: a new name chosen by the
+        // user comes back through the restart flag and a new step.
+        ovFailProcess(wave, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
+        if (callback_flag == 1 && state != nullptr && state->error_func != nullptr) {
+            state->error_func(wave, in_thread, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND, edit_type, windowOf(wave));
+        }
+        return 0;
+    }
+    char *reader = xaxFindRelatedPluginFile(writer);
+    const bool safe = orig_flag == 1 || !isEngineTempName(wave, filename);
+    char write_name[OV_SAVE_NAME_SIZE] = "";
+    AxPlugin *input = nullptr;
+    AxPlugin *output = nullptr;
+    AxWaveInfo info;
+    char *type = nullptr;
+    int result = 0;
+    int error_number = 0;
+    int error_code = 0;
+    int64_t written = 0;
+
+    if (safe) {
+        if (!ovCreateSaveTemp(filename, write_name, sizeof write_name, &error_number)) {
+            error_code = OV_ERROR_WRITE_FILE;
+            goto done;
+        }
+    } else {
+        axStrCopy(write_name, sizeof write_name, filename);
+    }
+    if (!ovHasFreeSpace(write_name, estimatedBytes(wave, edit_type, bits, length, second))) {
+        error_code = OV_ERROR_NO_DISK_SPACE;
+        error_number = ENOSPC;
+        goto done;
+    }
+    if (orig_flag == 1 && !createBackupFile(wave, filename, in_thread)) {
+        error_code = OV_ERROR_WRITE_FILE;
+        error_number = errno;
+        goto done;
+    }
+    input = ovOpenWave(wave, "r");
+    if (input == nullptr) goto done;
+    if (!safe && orig_flag != 1 && isScratchFormat(writer, file_type) && edit_type != OV_EDIT_RECORD) {
+        written = writeScratch(input, wave, write_name, bits, edit_type, offset, length, rate_reached, rate, second,
+                               overflow, callback_flag, in_thread, &error_number);
+        axCloseFilePlugin(input);
+        input = nullptr;
+        if (written > 0) {
+            result = 1;
+        } else if (error_number != 0) {
+            error_code = OV_ERROR_WRITE_FILE;
+        }
+        goto done;
+    }
+    output = openWaveToWrite(wave, &info, write_name, writer, file_type, file_desc, bits,
+                             edit_type == OV_EDIT_SAMP_FREQ_CONV ? rate : 0.0, length, edit_type, orig_flag,
+                             callback_flag, in_thread);
+    if (output == nullptr) {
+        error_code = OV_ERROR_WRITE_FILE;
+        error_number = errno;
+        goto done;
+    }
+    written = writeWaveRegion(input, output, wave, &info, edit_type, offset, length, rate_reached, rate, second,
+                              overflow, callback_flag, in_thread);
+    axCloseFilePlugin(input);
+    input = nullptr;
+    waitFileMutex(wave);
+    if (written > 0) {
+        type = axGetPluginFileType(output, 0);
+        int fault = ovCallSaveFaultHook(1);
+        if (axCloseFilePlugin(output) != 1 || fault != 0) {
+            error_code = OV_ERROR_WRITE_FILE;
+            error_number = fault != 0 ? fault : errno;
+            written = 0;
+        }
+        output = nullptr;
+    }
+    if (written > 0 && safe) {
+        error_number = ovCommitSaveTemp(write_name, filename);
+        if (error_number != 0) {
+            error_code = OV_ERROR_WRITE_FILE;
+            written = 0;
+        }
+        write_name[0] = '\0';
+    }
+    if (written > 0) {
+        applyWaveInfo(wave, &info, type, filename, reader, orig_flag);
+        result = 1;
+    } else if (written < 0 && error_code == 0) {
+        error_code = OV_ERROR_WRITE_FILE;
+        error_number = errno;
+    }
+
+done:
+    if (input != nullptr) axCloseFilePlugin(input);
+    if (output != nullptr) {
+        // A writer freed unclosed gives its file up.
+        axFreePlugin(output);
+    }
+    if (result != 1 && write_name[0] != '\0') axRemoveFile(write_name);
+    if (result != 1 && error_code != 0) reportError(wave, error_code, error_number, edit_type, callback_flag, in_thread);
+    axFree(type);
+    if (output_plugin_name != nullptr) {
+        *output_plugin_name = writer;
+    } else {
+        axFree(writer);
+    }
+    if (input_plugin_name != nullptr) {
+        *input_plugin_name = reader;
+    } else {
+        axFree(reader);
+    }
+    return result;
+}
+
+int createBackupFile(OvWaveRec *wave, const char *filename, int in_thread)
+{
+    if (ovIsWaveNone(wave) || isEmpty(filename)) return 0;
+    OvWaveRec *reader = otherReader(wave, filename);
+    if (reader == nullptr) return 1;
+    char temp[OV_TEMP_NAME_SIZE];
+    if (!ovGetTempFile(wave->wave_state, OV_TEMP_FILE_EXTENSION, temp)) return 0;
+    // A second name for the same file keeps its content for the versions
+    // that read it, whatever replaces the name; across file systems a copy
+    // is made instead.
+    axRemoveFile(temp);
+    if (link(filename, temp) == 0) {
+        moveVersions(wave, filename, temp, false);
+        return 1;
+    }
+    int overflow = 0;
+    if (ovWriteWaveRegion(temp, "output_raw", "raw", nullptr, 0, reader, OV_EDIT_COPY_ALL, 0, 0.0, 0, nullptr,
+                          nullptr, &overflow, 0, 0, in_thread, nullptr, nullptr) != 1) {
+        axRemoveFile(temp);
+        return 0;
+    }
+    moveVersions(wave, filename, temp, true);
+    return 1;
+}
+
+void updateWaveInfo(AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, const char *filename,
+                    const char *input_plugin_name, int orig_flag)
+{
+    if (wave == nullptr || info == nullptr || isEmpty(filename)) return;
+    char *type = output != nullptr ? axGetPluginFileType(output, 0) : nullptr;
+    applyWaveInfo(wave, info, type, filename, input_plugin_name, orig_flag);
+    axFree(type);
+}
+
+int writeWave(const char *filename, const char *plugin_name, const char *file_type, const char *file_desc,
+              OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, int callback_flag, int in_thread)
+{
+    (void)edit_type;
+    if (ovIsWaveNone(wave)) return 0;
+    std::string name = !isEmpty(filename) ? filename : (wave->core->orig_filename != nullptr ? wave->core->orig_filename : "");
+    if (name.empty()) return 0;
+    // Only the very same file in the very same format needs no writing.
+    if (offset <= 0 && length <= 0 && wave->filename != nullptr && ovIsSameFile(wave->filename, name.c_str()) &&
+        sameFormat(wave, plugin_name, file_type) && isEmpty(file_desc)) {
+        return 1;
+    }
+    int overflow = 0;
+    int result = ovWriteWaveRegion(name.c_str(), plugin_name, file_type, file_desc, 0, wave, OV_EDIT_WRITE, offset,
+                                   0.0, length, nullptr, nullptr, &overflow, 1, callback_flag, in_thread, nullptr,
+                                   nullptr);
+    if (result != 1) return result;
+    AxPlugin *plugin = ovOpenWave(wave, "r");
+    if (plugin != nullptr) {
+        uint32_t mask = 0;
+        AxSongInfo song;
+        axInitSongInfoV2(&song);
+        axGetPluginSongInfoMask(plugin, &mask);
+        bool have_song = axGetPluginSongInfo(plugin, &song) == 1;
+        ovLockMutex(wave);
+        ovUpdateTotalLength(plugin, wave);
+        wave->song_info_mask = (int)mask;
+        if (have_song) wave->song_info = song;
+        ovUnlockMutex(wave);
+        axCloseFilePlugin(plugin);
+    }
+    return 1;
+}
+
+OvWaveRec *ovGetCroppedWave(const char *filename, const char *plugin_name, const char *file_type, int edit_type,
+                            OvWaveRec *wave, int64_t offset, int64_t length, int orig_flag, int in_thread)
+{
+    if (ovIsWaveNone(wave) || isEmpty(filename)) return nullptr;
+    char *reader = nullptr;
+    char *writer = nullptr;
+    int overflow = 0;
+    OvWaveRec *result = nullptr;
+    if (ovWriteWaveRegion(filename, plugin_name, file_type, nullptr, 0, wave, edit_type, offset, 0.0, length,
+                          nullptr, nullptr, &overflow, 0, 1, in_thread, &reader, &writer) == 1) {
+        int channels = outputChannels(wave, edit_type);
+        result = getWave(wave->wave_state, edit_type == OV_EDIT_CROP ? wave : nullptr, filename, reader, file_type,
+                         wave->samp_bit, channels, wave->num_order, wave->samp_rate, orig_flag, wave->detail_flag, 0,
+                         nullptr, in_thread);
+        if (result != nullptr) result->overflow = overflow;
+    }
+    if (result != nullptr) {
+        ovAdoptEditPeaks(result);
+    } else {
+        ovDropEditPeaks();
+    }
+    axFree(reader);
+    axFree(writer);
+    return result;
+}
+
+int ovClaimProcess(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->core == nullptr) return 0;
+    ovLockMutex(wave);
+    bool busy = wave->core->process_flag == 1;
+    if (!busy) {
+        wave->core->process_flag = 1;
+        wave->core->restart_flag = 0;
+        wave->core->process_result = 1;
+        wave->core->process_errno = 0;
+    }
+    ovUnlockMutex(wave);
+    return busy ? 0 : 1;
+}
+
+OvWaveRec *ovEditWaveStep(OvWaveRec *wave, int edit_type, const char *text, int value, int64_t offset,
+                          int64_t length, void *second, int in_thread, double value1, double value2,
+                          double value3)
+{
+    if (!ovClaimProcess(wave)) return nullptr;
+    return ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread, value1, value2,
+                                 value3);
+}
+
+namespace {
+
+int64_t editLengthOf(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, void *second)
+{
+    bool from_source = edit_type == OV_EDIT_PASTE || edit_type == OV_EDIT_INSERT || edit_type == OV_EDIT_MIX;
+    if (from_source && second != nullptr) {
+        return std::min(static_cast<OvWaveRec *>(second)->total_length, wave->total_length - offset);
+    }
+    return length;
+}
+
+// What the edit removed and inserted at its offset, for the labels.
+void moveLabels(OvWaveRec *new_wave, OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, void *second)
+{
+    if (labels_edit_func == nullptr) return;
+    int64_t removed = 0;
+    int64_t inserted = 0;
+    switch (edit_type) {
+    case OV_EDIT_DELETE: removed = length > 0 ? length : wave->total_length - offset; break;
+    case OV_EDIT_INSERT: inserted = second != nullptr ? static_cast<OvWaveRec *>(second)->total_length : 0; break;
+    case OV_EDIT_INSERT_PAUSE: inserted = length; break;
+    case OV_EDIT_REPLACE:
+        removed = length;
+        inserted = second != nullptr ? static_cast<OvWaveRec *>(second)->total_length : 0;
+        break;
+    case OV_EDIT_CROP:
+        labels_edit_func(new_wave, edit_type, 0, offset, 0);
+        return;
+    default: return;
+    }
+    labels_edit_func(new_wave, edit_type, offset, removed, inserted);
+}
+
+} // namespace
+
+OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *text, int value, int64_t offset,
+                                 int64_t length, void *second, int in_thread, double value1, double value2,
+                                 double value3)
+{
+    (void)value2;
+    (void)value3;
+    if (wave == nullptr || wave->core == nullptr) return nullptr;
+    ovLockMutex(wave);
+    wave->core->restart_flag = 0;
+    wave->core->process_result = 1;
+    std::string new_name = wave->new_filename != nullptr ? wave->new_filename : "";
+    std::string new_plugin = wave->new_plugin_name != nullptr ? wave->new_plugin_name : "";
+    std::string new_type = wave->new_file_type != nullptr ? wave->new_file_type : "";
+    ovUnlockMutex(wave);
+    const char *plugin_or_null = new_plugin.empty() ? nullptr : new_plugin.c_str();
+    const char *type_or_null = new_type.empty() ? nullptr : new_type.c_str();
+
+    if (edit_type == OV_EDIT_WRITE) {
+        int callback_flag = axRound(value1) != 0.0 ? 1 : 0;
+        int done = writeWave(new_name.c_str(), plugin_or_null, type_or_null, text, wave, OV_EDIT_WRITE, offset,
+                             length, callback_flag, in_thread);
+        return done == 1 ? wave : nullptr;
+    }
+    if (ovIsGenerateEdit(edit_type)) {
+        // Waveform generation is not part of this engine yet.
+        ovFailProcess(wave, OV_ERROR_GENERATE_FAILED);
+        return nullptr;
+    }
+
+    char out_name[OV_TEMP_NAME_SIZE];
+    const bool named = !new_name.empty();
+    if (named) {
+        axStrCopy(out_name, sizeof out_name, new_name.c_str());
+    } else if (!ovGetTempFile(wave->wave_state, OV_TEMP_FILE_EXTENSION, out_name)) {
+        reportError(wave, OV_ERROR_WRITE_FILE, errno, edit_type, 1, in_thread);
+        return nullptr;
+    }
+    const bool pending = named || !new_plugin.empty();
+    const char *writer = pending ? plugin_or_null : "output_raw";
+    const char *file_type = pending ? type_or_null : "raw";
+    std::string orig_name;
+    std::string orig_plugin;
+    if (edit_type == OV_EDIT_EXTRACT) {
+        orig_name = new_name;
+        orig_plugin = !new_plugin.empty() ? new_plugin
+                                          : (wave->core->orig_plugin_name != nullptr ? wave->core->orig_plugin_name : "");
+    }
+    const int label_flag = edit_type == OV_EDIT_EXTRACT ? 0 : 1;
+    const int orig_flag = named ? 1 : 0;
+
+    OvWaveRec *new_wave = nullptr;
+    if (edit_type == OV_EDIT_CROP || edit_type == OV_EDIT_EXTRACT) {
+        new_wave = ovGetCroppedWave(out_name, writer, file_type, edit_type, wave, offset, length, orig_flag, in_thread);
+    } else {
+        int bits = edit_type == OV_EDIT_BIT_CONV ? value : wave->samp_bit;
+        int overflow = 0;
+        double rate_reached = 0.0;
+        char *reader = nullptr;
+        char *used_writer = nullptr;
+        if (ovWriteWaveRegion(out_name, writer, file_type, nullptr, bits, wave, edit_type, offset, value1, length,
+                              &rate_reached, second, &overflow, 0, 1, in_thread, &reader, &used_writer) == 1 &&
+            reader != nullptr) {
+            int channels = edit_type == OV_EDIT_MONAURALIZE ? 1 : wave->num_channel;
+            double rate = edit_type == OV_EDIT_SAMP_FREQ_CONV ? value1 : wave->samp_rate;
+            new_wave = getWave(wave->wave_state, wave, out_name, reader, file_type, bits, channels,
+                               wave->num_order, rate, orig_flag, wave->detail_flag, 0, nullptr, in_thread);
+            if (new_wave != nullptr) {
+                ovAdoptEditPeaks(new_wave);
+                new_wave->overflow = overflow;
+                if (edit_type == OV_EDIT_SAMP_FREQ_CONV) new_wave->samp_rate2 = rate_reached;
+            }
+        }
+        if (new_wave == nullptr && !named) axRemoveFile(out_name);
+        ovDropEditPeaks();
+        axFree(reader);
+        axFree(used_writer);
+    }
+    if (new_wave == nullptr) {
+        if (!named) axRemoveFile(out_name);
+        return nullptr;
+    }
+    ovLockMutex(wave);
+    ovSetOriginalName(new_wave, orig_name.empty() ? nullptr : orig_name.c_str(),
+                      orig_plugin.empty() ? nullptr : orig_plugin.c_str());
+    ovSetOriginalParams(new_wave, wave, edit_type, label_flag);
+    if (edit_type == OV_EDIT_EXTRACT) {
+        if (!named) new_wave->modified = 1;
+    } else {
+        new_wave->modified = 1;
+        ovSetPrevWave(wave, new_wave);
+        wave->edit_offset = offset;
+        wave->edit_length = editLengthOf(wave, edit_type, offset, length, second);
+    }
+    ovUnlockMutex(wave);
+    if (edit_type != OV_EDIT_EXTRACT) moveLabels(new_wave, wave, edit_type, offset, length, second);
+    return new_wave;
+}

@@ -1,0 +1,734 @@
+// Playback. The play loop reads the region in blocks and hands them to the
+// device; a four-entry ring remembers which stretch of the file began at
+// which device frame, so that the device's position can be turned back
+// into the file position that is audible now.
+
+#include "app/wave/playback.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/wave/buffer_io.h"
+#include "app/wave/edit_progress.h"
+#include "app/wave/engine_state.h"
+#include "app/wave/open_wave.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_core.h"
+#include "app/wave/wave_rec.h"
+#include "audio/driver.h"
+#include "audio/io_plugin.h"
+#include "audio/play_sound.h"
+#include "audio/wav.h"
+#include "base/debug.h"
+#include "base/file.h"
+#include "base/folders.h"
+#include "base/memory.h"
+#include "base/numeric.h"
+#include "base/path.h"
+#include "base/thread.h"
+
+namespace {
+
+// The program's one audio record; created by the GUI thread's first play
+// or recording and freed by the driver's exit callback.
+OvAudioRec *audio_record = nullptr;
+// The thread that runs the play loop now: the device's callbacks that come
+// from any other thread report with in_thread 1.
+std::atomic<uint32_t> play_loop_thread{0};
+
+struct PlayJob {
+    OvWaveRec *wave;
+    OvWaveCoreRec *core;
+    int loop;
+    int by_device;
+    int64_t offset;
+    int64_t length;
+};
+
+void *windowOf(OvWaveRec *wave) { return wave->core != nullptr ? wave->core->owner_window : nullptr; }
+
+int playChannels(const OvWaveRec *wave)
+{
+    return wave->sel_channel >= 0 && wave->sel_channel < wave->num_channel ? 1 : wave->num_channel;
+}
+
+int deviceBits(const OvWaveRec *wave)
+{
+    if (wave->samp_bit > 32) return 64;
+    if (wave->samp_bit <= 16) return 16;
+    // 17 to 31 bits are held on the 24-bit scale.
+    return wave->samp_bit < 32 ? 24 : 32;
+}
+
+void clampRegion(OvWaveRec *wave)
+{
+    const int64_t total = wave->total_length;
+    wave->play_offset = std::max<int64_t>(0, std::min(wave->play_offset, total - 1));
+    if (wave->play_length <= 0) wave->play_length = total;
+    wave->play_length = std::min(wave->play_length, total - wave->play_offset);
+}
+
+int report(OvWaveRec *wave, int in_thread, int64_t position)
+{
+    OvWaveStateRec *state = wave->wave_state;
+    if (state == nullptr || state->play_func == nullptr) return 1;
+    return state->play_func(wave, in_thread, position, windowOf(wave));
+}
+
+bool isCallingThread(AxThread *thread)
+{
+    return axEqThreadId(axGetThreadId(thread), axGetCurrentThreadId()) != 0;
+}
+
+void retirePlayThread(OvWaveRec *wave)
+{
+    OvWaveCoreRec *core = wave->core;
+    ovLockMutex(wave);
+    AxThread *thread = core->play_thread;
+    int busy = core->play_thread_busy;
+    core->play_thread = nullptr;
+    ovUnlockMutex(wave);
+    if (thread == nullptr) return;
+    if (busy == 0 && !isCallingThread(thread)) {
+        OvWaveStateRec *state = wave->wave_state;
+        if (state != nullptr && state->thread_wait_func != nullptr) {
+            state->thread_wait_func(wave, thread, windowOf(wave));
+        }
+        waitThreadWin(thread);
+    }
+    axDestroyThread(thread);
+}
+
+// The whole play loop's state of one pass and across passes.
+struct PlayLoop {
+    OvWaveRec *wave;
+    OvAudioRec *record;
+    AxPlugin *input;
+    int in_thread;
+    int loop;
+    int channel;       // -1 all, else the one channel read
+    int64_t out_frame; // bytes of one frame as the device takes it
+    int64_t read_frame; // bytes of one point of all channels
+    int64_t half;      // h: write when this many points are buffered
+    int64_t per_read;  // m
+    int64_t buffered = 0;
+    int64_t written_frames = 0;
+    int result = 1;
+};
+
+bool writeBuffered(PlayLoop *play)
+{
+    if (play->buffered <= 0) return true;
+    const int values = (int)(play->buffered * (play->out_frame / std::max(1, ovGetSampleBytes(play->wave))));
+    int written = axWriteAudio(play->record->driver, play->record->buffer, values);
+    const int per_frame = (int)(play->out_frame / ovGetSampleBytes(play->wave));
+    if (written < per_frame) {
+        play->result = 0;
+        return false;
+    }
+    play->written_frames += written / per_frame;
+    play->buffered = 0;
+    return true;
+}
+
+void reportPosition(PlayLoop *play, int64_t region_end)
+{
+    OvAudioRec *record = play->record;
+    int64_t device = play->written_frames;
+    int64_t position = 0;
+    if (axGetAudioOutputPosition(record->driver, &position) == 1) device = position;
+    ovLockMutex(play->wave);
+    int64_t file = std::min(region_end, ovGetFilePlayPosition(record, device));
+    bool due = record->position_callback_used == 0 && device > record->suspend_release_pos;
+    ovUnlockMutex(play->wave);
+    OvWaveStateRec *state = play->wave->wave_state;
+    if (!due || state == nullptr || state->play_func == nullptr) return;
+    play->result = report(play->wave, play->in_thread, file);
+    ovLockMutex(play->wave);
+    record->suspend_release_pos = -1;
+    ovUnlockMutex(play->wave);
+}
+
+enum class Change { None, NewPass, Stop };
+
+// Compares the region with what the windows asked for meanwhile; o, t and
+// s take the new pass's values.
+Change regionChange(PlayLoop *play, int64_t *o, int64_t *t, int64_t *s, int64_t position)
+{
+    OvWaveRec *wave = play->wave;
+    ovLockMutex(wave);
+    Change change = Change::None;
+    const int64_t offset = wave->play_offset;
+    const int64_t length = wave->play_length;
+    if (wave->play_set_flag == 1) {
+        int64_t e = wave->play_start_offset;
+        const bool whole = *o < 1 && *t >= wave->total_length;
+        if ((play->loop == 1 && *o + e < *o + *t) || (e >= 0 && e < *t) || whole) {
+            *s = std::min(std::max(e, -*o), *t - 1);
+        } else {
+            wave->play_offset = 0;
+            wave->play_length = wave->total_length;
+            *s = std::min(std::max(*o + e, (int64_t)0), wave->total_length - 1);
+            *o = 0;
+            *t = wave->total_length;
+        }
+        if (wave->play_suspend_flag == 1) {
+            play->record->suspend_release_pos = play->written_frames;
+            wave->play_suspend_flag = 0;
+        }
+        wave->play_start_offset = 0;
+        wave->play_set_flag = 0;
+        change = Change::NewPass;
+    } else if (offset != *o || position < offset || position > offset + length) {
+        *o = offset;
+        *t = length;
+        *s = 0;
+        change = Change::NewPass;
+    } else if (length != *t) {
+        *t = offset + length - *o;
+        ovSetNewestPlayPosition(play->record, *o + *s, *o + *t);
+    }
+    ovUnlockMutex(wave);
+    return change;
+}
+
+} // namespace
+
+OvAudioRec *ovGetAudioRec(void) { return audio_record; }
+
+void ovResetPlayPositions(OvAudioRec *record, int64_t offset, int64_t end)
+{
+    if (record == nullptr) return;
+    for (OvPlayPositionRec &entry : record->positions) entry = OvPlayPositionRec{};
+    record->positions[OV_PLAY_POSITION_COUNT - 1] = {0, offset, end};
+}
+
+void ovPushPlayPosition(OvAudioRec *record, int64_t frames, int64_t offset, int64_t end)
+{
+    if (record == nullptr) return;
+    const int64_t total = record->positions[OV_PLAY_POSITION_COUNT - 1].total_write + frames;
+    for (int i = 0; i + 1 < OV_PLAY_POSITION_COUNT; i++) record->positions[i] = record->positions[i + 1];
+    record->positions[OV_PLAY_POSITION_COUNT - 1] = {total, offset, end};
+}
+
+void ovSetNewestPlayPosition(OvAudioRec *record, int64_t offset, int64_t end)
+{
+    if (record == nullptr) return;
+    record->positions[OV_PLAY_POSITION_COUNT - 1].offset = offset;
+    record->positions[OV_PLAY_POSITION_COUNT - 1].end = end;
+}
+
+int64_t ovGetFilePlayPosition(OvAudioRec *record, int64_t device_position)
+{
+    if (record == nullptr) return 0;
+    const OvPlayPositionRec *entry = &record->positions[0];
+    int64_t delta = 0;
+    for (int i = OV_PLAY_POSITION_COUNT - 1; i >= 0; i--) {
+        if (record->positions[i].total_write <= device_position) {
+            entry = &record->positions[i];
+            delta = device_position - entry->total_write;
+            break;
+        }
+    }
+    return std::min(entry->end, entry->offset + delta);
+}
+
+int ovIsWavePlayable(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->core == nullptr || wave->num_order != 1) return 0;
+    ovLockMutex(wave);
+    bool busy = audio_record != nullptr && audio_record->wave != nullptr;
+    ovUnlockMutex(wave);
+    return busy ? 0 : 1;
+}
+
+void ovTerminateAudio(void *driver)
+{
+    axTerminateAudio(driver);
+    if (audio_record != nullptr && audio_record->driver == driver) {
+        axFree(audio_record->buffer);
+        axFree(audio_record);
+        audio_record = nullptr;
+    }
+}
+
+int ovInitAudio(OvWaveStateRec *state)
+{
+    if (state == nullptr) return 0;
+    const char *name = state->audio_driver;
+    if (audio_record != nullptr && audio_record->driver != nullptr && strcmp(audio_record->driver_name, name) == 0) {
+        return 1;
+    }
+    if (audio_record == nullptr) {
+        audio_record = static_cast<OvAudioRec *>(xaxMalloc((int)sizeof(OvAudioRec)));
+        if (audio_record == nullptr) return 0;
+        *audio_record = OvAudioRec{};
+        audio_record->suspend_release_pos = -1;
+    }
+    if (audio_record->driver != nullptr) {
+        // Its exit callback must not free the record that keeps going.
+        axSetAudioExitCallback(audio_record->driver, axTerminateAudio);
+        axFreeAudioDriver(audio_record->driver);
+        audio_record->driver = nullptr;
+    }
+    AxAudioDriver *driver = name[0] != '\0' ? axCreateAudioDriver(name) : axCreateDefaultAudioDriver();
+    std::string used = name;
+    if (driver == nullptr) {
+        if (name[0] == '\0') return 0;
+        driver = axCreateDefaultAudioDriver();
+        used.clear();
+        if (driver == nullptr) return 0;
+    }
+    axSetAudioExitCallback(driver, ovTerminateAudio);
+    audio_record->driver = driver;
+    audio_record->wave = nullptr;
+    axStrCopy(audio_record->driver_name, sizeof audio_record->driver_name, used.c_str());
+    return 1;
+}
+
+OvAudioRec *ovBeginAudio(OvWaveRec *wave, int in_thread)
+{
+    OvAudioRec *record = audio_record;
+    if (record == nullptr || record->driver == nullptr || wave == nullptr) return nullptr;
+    OvWaveStateRec *state = wave->wave_state;
+    const int read_length = state != nullptr && state->play_read_length > 0 ? state->play_read_length : 4096;
+    ovLockMutex(wave);
+    record->wave = wave;
+    record->in_thread = in_thread;
+    const int64_t bytes = ovGetByteCount(wave, read_length);
+    if (bytes > record->buffer_size) {
+        void *grown = xaxRealloc(record->buffer, (int)bytes);
+        if (grown != nullptr) {
+            record->buffer = grown;
+            record->buffer_size = bytes;
+        }
+    }
+    ovUnlockMutex(wave);
+    AxAudioDriver *driver = record->driver;
+    axSetAudioSampleRate(driver, wave->samp_rate);
+    if (state != nullptr && state->audio_buffer_size > 0) axSetAudioBufferSize(driver, state->audio_buffer_size);
+    axSetAudioSampleBit(driver, deviceBits(wave));
+    uint32_t emitted = axSetAudioCallbackFunc(driver, AX_AUDIO_OUTPUT_POSITION_CALLBACK, ovAudioCallbackFunc, record);
+    record->position_callback_used = (emitted & AX_AUDIO_OUTPUT_POSITION_CALLBACK) != 0 ? 1 : 0;
+    axSetAudioChannel(driver, playChannels(wave));
+    return record;
+}
+
+OvAudioRec *ovBeginAudioSafe(OvWaveRec *wave, int in_thread)
+{
+    return wave != nullptr ? ovBeginAudio(wave, in_thread) : nullptr;
+}
+
+int ovEndAudioUnchecked(OvAudioRec *record)
+{
+    OvWaveRec *wave = record->wave;
+    if (wave == nullptr) return 0;
+    ovLockMutex(wave);
+    record->wave = nullptr;
+    ovUnlockMutex(wave);
+    return 1;
+}
+
+int ovEndAudio(OvAudioRec *record) { return record != nullptr ? ovEndAudioUnchecked(record) : 0; }
+
+int ovAudioCallbackFunc(AxAudioDriver *driver, uint32_t call_type, void *data, void *data2, void *user_data)
+{
+    (void)driver;
+    (void)data2;
+    auto *record = static_cast<OvAudioRec *>(user_data);
+    if (record == nullptr || record->wave == nullptr) return 0;
+    OvWaveRec *wave = record->wave;
+    OvWaveStateRec *state = wave->wave_state;
+    if ((call_type & AX_AUDIO_OUTPUT_POSITION_CALLBACK) != 0 && data != nullptr && state != nullptr &&
+        state->play_func != nullptr) {
+        const int64_t device = *static_cast<int64_t *>(data);
+        ovLockMutex(wave);
+        const int64_t file = ovGetFilePlayPosition(record, device);
+        const bool due = device > record->suspend_release_pos;
+        const int64_t end = record->positions[OV_PLAY_POSITION_COUNT - 1].end;
+        ovUnlockMutex(wave);
+        if (due) {
+            // A callback from the sound system's own thread is a worker's.
+            const int in_thread = axGetCurrentThreadId() == play_loop_thread ? record->in_thread : 1;
+            int answer = state->play_func(wave, in_thread, std::min(file, std::max(end, file)), windowOf(wave));
+            ovLockMutex(wave);
+            record->suspend_release_pos = -1;
+            ovUnlockMutex(wave);
+            if (answer == 0) return 0;
+        }
+    }
+    return ovIsProcessStopped(wave) ? 0 : 1;
+}
+
+int playWaveAudio(OvWaveRec *wave, int loop, int in_thread)
+{
+    if (!ovIsWavePlayable(wave)) {
+        if (wave != nullptr && wave->core != nullptr) {
+            ovLockMutex(wave);
+            wave->core->play_flag = 0;
+            ovUnlockMutex(wave);
+        }
+        return 0;
+    }
+    OvAudioRec *record = ovBeginAudio(wave, in_thread);
+    if (record == nullptr || record->buffer == nullptr) {
+        ovLockMutex(wave);
+        wave->core->play_flag = 0;
+        ovUnlockMutex(wave);
+        if (record != nullptr) ovEndAudio(record);
+        return 0;
+    }
+    play_loop_thread = axGetCurrentThreadId();
+    ovLockMutex(wave);
+    wave->core->process_flag = 1;
+    wave->core->process_finished = 0;
+    wave->core->play_flag = 1;
+    const int channels = playChannels(wave);
+    ovUnlockMutex(wave);
+
+    OvWaveStateRec *state = wave->wave_state;
+    PlayLoop play{.wave = wave, .record = record, .input = nullptr, .in_thread = in_thread, .loop = loop,
+                  .channel = channels == 1 && wave->num_channel > 1 ? wave->sel_channel : -1,
+                  .out_frame = (int64_t)channels * wave->num_order * ovGetSampleBytes(wave),
+                  .read_frame = ovGetByteCount(wave, 1), .half = 0, .per_read = 0};
+    play.half = std::max<int64_t>(1, record->buffer_size / play.read_frame / 2);
+    const int read_length = state != nullptr ? state->play_read_length : 4096;
+    const int64_t wanted = (int64_t)1 << axCeilLog2(std::max(1, (int)(read_length * (wave->samp_rate / 48000.0))));
+    play.per_read = std::min(std::max<int64_t>(wanted, 256), play.half);
+
+    bool device_open = axOpenAudioDevice(record->driver, "wo") == 1;
+    bool file_open = false;
+    if (!device_open) {
+        play.result = 0;
+    } else {
+        play.input = ovOpenWave(wave, "r");
+        file_open = play.input != nullptr;
+        if (!file_open) play.result = 0;
+    }
+    if (device_open && file_open) {
+        ovLockMutex(wave);
+        int64_t s = wave->play_start_offset;
+        wave->play_start_offset = 0;
+        wave->play_set_flag = 0;
+        int64_t o = wave->play_offset;
+        int64_t t = wave->play_length;
+        ovResetPlayPositions(record, o + s, o + t);
+        record->suspend_release_pos = -1;
+        ovUnlockMutex(wave);
+        play.result = report(wave, in_thread, OV_PROCESS_STARTED);
+        if (play.result == 1) play.result = report(wave, in_thread, o);
+        const int64_t max_passes = INT_MAX / std::max<int64_t>(1, play.per_read);
+        int64_t previous_frames = -1;
+        auto *bytes = static_cast<char *>(record->buffer);
+        for (int64_t pass = 0; play.result == 1 && pass < max_passes; pass++) {
+            if (previous_frames >= 0) {
+                ovLockMutex(wave);
+                ovPushPlayPosition(record, previous_frames, o + s, o + t);
+                ovUnlockMutex(wave);
+            }
+            if (axSeekPlugin(play.input, o + s) != 1 && o + s > 0) {
+                play.result = 0;
+                break;
+            }
+            int64_t p = 0;
+            // Points of this pass that reach the device; a jump drops what
+            // was still buffered.
+            int64_t pass_frames = 0;
+            bool stop = false;
+            bool new_pass = false;
+            while (p < t - s) {
+                int64_t n = std::min(play.per_read, t - s - p);
+                int64_t got = ovLoadIntoBuffer(play.input, wave, play.channel, n,
+                                               bytes + play.buffered * play.out_frame);
+                if (got < 1) {
+                    if (got < 0) {
+                        play.result = 0;
+                        stop = true;
+                    }
+                    break;
+                }
+                play.buffered += got;
+                p += got;
+                pass_frames += got;
+                if (play.buffered >= play.half) {
+                    if (!writeBuffered(&play)) {
+                        stop = true;
+                        break;
+                    }
+                    reportPosition(&play, o + t);
+                    if (play.result != 1) {
+                        stop = true;
+                        break;
+                    }
+                }
+                if (ovIsProcessStopped(wave)) {
+                    axStopAudio(record->driver);
+                    play.loop = 0;
+                    stop = true;
+                    break;
+                }
+                int64_t position = std::min(o + t, ovGetFilePlayPosition(record, play.written_frames));
+                int64_t old_o = o;
+                int64_t old_s = s;
+                if (regionChange(&play, &o, &t, &s, position) == Change::NewPass) {
+                    pass_frames -= play.buffered;
+                    play.buffered = 0;
+                    new_pass = true;
+                    (void)old_o;
+                    (void)old_s;
+                    break;
+                }
+            }
+            if (stop || play.result != 1) break;
+            previous_frames = pass_frames;
+            if (new_pass) continue;
+            if (play.loop != 1) break;
+            s = 0;
+        }
+        if (play.result == 1 && !ovIsProcessStopped(wave)) {
+            if (writeBuffered(&play)) reportPosition(&play, o + t);
+            axSyncAudio(record->driver);
+        }
+    }
+    if (play.input != nullptr) axCloseFilePlugin(play.input);
+    if (device_open) axCloseAudioDevice(record->driver);
+    if (play.loop != 1 && play.result == 1 && !ovIsProcessStopped(wave)) {
+        play.result = report(wave, in_thread, OV_PROCESS_FINAL_POSITION);
+    }
+    ovLockMutex(wave);
+    wave->core->process_flag = 0;
+    ovUnlockMutex(wave);
+    if (device_open && file_open) play.result = report(wave, in_thread, OV_PROCESS_FINISHED);
+    ovLockMutex(wave);
+    wave->core->process_flag = 0;
+    wave->core->process_finished = 1;
+    wave->core->play_flag = 0;
+    ovUnlockMutex(wave);
+    ovEndAudio(record);
+    play_loop_thread = 0;
+    return play.result;
+}
+
+int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
+{
+    if (wave == nullptr || ovIsWaveDouble(wave)) return 0;
+    const char *folder = axGetTempDir();
+    char name[OV_AUDIO_DRIVER_NAME_SIZE * 2];
+    OvWaveStateRec *state = wave->wave_state;
+    const bool as_wav = state == nullptr || state->play_file_wav != 0;
+    snprintf(name, sizeof name, "%s%cax%ld%s", folder != nullptr ? folder : "/tmp", '/', (long)axGetPid(),
+             as_wav ? ".wav" : ".ad");
+    FILE *fp = fopen(name, "wb");
+    if (fp == nullptr) return 0;
+    const int channels = playChannels(wave);
+    const int64_t silence = (int64_t)channels * (int64_t)(wave->samp_rate * 0.5);
+    bool ok = true;
+    if (as_wav) {
+        AxWaveInfo info;
+        axInitWaveInfo(&info);
+        info.samp_bit = 16;
+        info.num_channel = channels;
+        info.samp_rate = wave->samp_rate;
+        info.length = length * channels + 2 * silence;
+        ok = axWriteWavHeader(&info, fp) > 0;
+    }
+    std::vector<int16_t> zeros((size_t)std::max<int64_t>(silence, 1), 0);
+    ok = ok && fwrite(zeros.data(), 2, (size_t)silence, fp) == (size_t)silence;
+    AxPlugin *input = ok ? ovOpenWave(wave, "r") : nullptr;
+    if (input == nullptr) {
+        fclose(fp);
+        axRemoveFile(name);
+        return 0;
+    }
+    const int channel = channels == 1 && wave->num_channel > 1 ? wave->sel_channel : -1;
+    // 17 to 31 bits are on the 24-bit scale, 32 bits on the 32-bit scale.
+    const double divisor = wave->samp_bit <= 16 ? 1.0 : wave->samp_bit < 32 ? 256.0 : 65536.0;
+    const int block = std::max(state != nullptr ? state->audio_buffer_size / channels : 0,
+                               state != nullptr ? state->play_read_length : 4096);
+    std::vector<char> buffer((size_t)ovGetByteCount(wave, block));
+    std::vector<int16_t> out((size_t)block * channels);
+    if (offset > 0) axSeekPlugin(input, offset);
+    int64_t written = 0;
+    const int bytes = ovGetSampleBytes(wave);
+    while (ok && written < length) {
+        int64_t got = ovLoadIntoBuffer(input, wave, channel, std::min<int64_t>(block, length - written), buffer.data());
+        if (got < 1) break;
+        const int64_t values = got * channels;
+        for (int64_t i = 0; i < values; i++) {
+            if (bytes == 2) {
+                memcpy(&out[(size_t)i], buffer.data() + i * 2, 2);
+            } else {
+                int32_t v;
+                memcpy(&v, buffer.data() + i * 4, 4);
+                out[(size_t)i] = (int16_t)std::max(-32768.0, std::min(32767.0, axRound(v / divisor)));
+            }
+        }
+        ok = fwrite(out.data(), 2, (size_t)values, fp) == (size_t)values;
+        written += got;
+    }
+    ok = ok && fwrite(zeros.data(), 2, (size_t)silence, fp) == (size_t)silence;
+    ok = fclose(fp) == 0 && ok;
+    axCloseFilePlugin(input);
+    int result = ok ? axPlaySoundFile(name, channels, wave->samp_rate) : 0;
+    axRemoveFile(name);
+    return result;
+}
+
+unsigned playWaveThread(void *request)
+{
+    auto *job = static_cast<PlayJob *>(request);
+    if (job == nullptr) return 1;
+    OvWaveCoreRec *core = job->core;
+    axLockMutex(core->wave_mutex);
+    core->play_thread_busy = 1;
+    axUnlockMutex(core->wave_mutex);
+    OvWaveRec *wave = job->wave;
+    int result = 0;
+    if (job->by_device == 1) {
+        result = playWaveAudio(wave, job->loop, 1);
+        OvWaveStateRec *state = wave->wave_state;
+        if (result == 0 && state != nullptr && state->play_func != nullptr) {
+            state->play_func(wave, 1, OV_PROCESS_ERROR, windowOf(wave));
+        }
+    } else {
+        result = playWaveFile(wave, job->offset, job->length);
+        ovLockMutex(wave);
+        core->play_flag = 0;
+        ovUnlockMutex(wave);
+    }
+    axLockMutex(core->wave_mutex);
+    core->play_thread_busy = 0;
+    int left = --core->ref_count;
+    axUnlockMutex(core->wave_mutex);
+    axFree(job);
+    if (left < 1) ovReleaseWaveCore(core, nullptr);
+    return result != 0 ? 0 : 1;
+}
+
+int ovPlayWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t start_offset, int loop)
+{
+    if (ovIsWaveNone(wave) || wave->total_length <= 0) return 0;
+    OvWaveCoreRec *core = wave->core;
+    // One document plays at a time in the program.
+    if (!ovIsWavePlayable(wave)) return 0;
+    ovLockMutex(wave);
+    if (core->process_flag == 1 || core->play_flag == 1) {
+        ovUnlockMutex(wave);
+        axDebug(10, "ovPlayWave", "playing failed because of busy\n");
+        return 0;
+    }
+    core->play_flag = 1;
+    wave->play_start_offset = start_offset;
+    wave->play_offset = offset;
+    wave->play_length = length;
+    if (length <= 0) wave->sel_channel = -1;
+    clampRegion(wave);
+    ovUnlockMutex(wave);
+
+    OvWaveStateRec *state = wave->wave_state;
+    const bool by_device = state == nullptr || state->play_by_device == 1;
+    const bool threads = state != nullptr && state->thread_safe == 1 && state->use_thread == 1;
+    if (by_device && !ovInitAudio(state)) {
+        ovLockMutex(wave);
+        core->play_flag = 0;
+        ovUnlockMutex(wave);
+        return 0;
+    }
+    if (threads) {
+        auto *job = static_cast<PlayJob *>(xaxMalloc((int)sizeof(PlayJob)));
+        if (job != nullptr) {
+            *job = PlayJob{wave, core, loop, by_device ? 1 : 0, wave->play_offset, wave->play_length};
+            retirePlayThread(wave);
+            ovLockMutex(wave);
+            core->ref_count++;
+            core->request.process_wave = wave;
+            ovUnlockMutex(wave);
+            AxThread *thread = ovCreateProcessThread(AX_THREAD_PRIORITY_NORMAL, playWaveThread, job);
+            if (thread != nullptr) {
+                ovLockMutex(wave);
+                core->play_thread = thread;
+                ovUnlockMutex(wave);
+                return 1;
+            }
+            ovLockMutex(wave);
+            core->ref_count--;
+            ovUnlockMutex(wave);
+            axFree(job);
+        }
+    }
+    if (!by_device) {
+        int result = playWaveFile(wave, wave->play_offset, wave->play_length);
+        ovLockMutex(wave);
+        core->play_flag = 0;
+        ovUnlockMutex(wave);
+        return result;
+    }
+    return playWaveAudio(wave, loop, 0);
+}
+
+int ovSetPlayRegion(OvWaveRec *wave, int64_t offset, int64_t length)
+{
+    if (wave == nullptr || wave->core == nullptr) return 0;
+    ovLockMutex(wave);
+    if (offset >= 0) wave->play_offset = offset;
+    if (length >= 0) wave->play_length = length;
+    clampRegion(wave);
+    ovUnlockMutex(wave);
+    return 1;
+}
+
+int ovSetPlayStartOffset(OvWaveRec *wave, int64_t start_offset, int suspend)
+{
+    if (wave == nullptr || wave->core == nullptr) return 0;
+    ovLockMutex(wave);
+    wave->play_start_offset = start_offset;
+    wave->play_set_flag = 1;
+    wave->play_suspend_flag = suspend;
+    ovUnlockMutex(wave);
+    return 1;
+}
+
+int64_t ovRecordIntoWriter(OvWaveRec *wave, AxPlugin *output, int64_t points, int in_thread)
+{
+    if (wave == nullptr || output == nullptr || points < 0) return -1;
+    if (!ovInitAudio(wave->wave_state)) return -1;
+    OvAudioRec *record = ovBeginAudio(wave, in_thread);
+    if (record == nullptr || record->buffer == nullptr) return -1;
+    AxAudioDriver *driver = record->driver;
+    // Each read waits for what it asked for: a short read ends the take.
+    axSetAudioBlockingMode(driver, 1);
+    if (axOpenAudioDevice(driver, "r") != 1) {
+        ovEndAudio(record);
+        return -1;
+    }
+    const bool monitor = axOpenAudioDevice(driver, "w") == 1;
+    const int64_t per_point = (int64_t)wave->num_channel * wave->num_order;
+    const int64_t block = std::max<int64_t>(1, record->buffer_size / ovGetByteCount(wave, 1));
+    const int bits = ovGetSampleBytes(wave) == 8 ? 64 : ovGetSampleBytes(wave) == 4 ? 32 : 16;
+    OvProgressRec progress;
+    ovInitProgress(&progress, wave, in_thread, 22, 1);
+    int64_t done = 0;
+    bool failed = false;
+    while (done < points && !ovIsProcessStopped(wave)) {
+        const int64_t n = std::min(block, points - done);
+        int got = axReadAudio(driver, record->buffer, (int)(n * per_point));
+        if (got < (int)per_point) break;
+        const int64_t frames = got / per_point;
+        if (ovWriteValuesOfBits(output, bits, record->buffer, frames * per_point) != frames * per_point) {
+            failed = true;
+            break;
+        }
+        if (monitor) axWriteAudio(driver, record->buffer, (int)(frames * per_point));
+        done += frames;
+        ovReportProgress(&progress, done, 0);
+    }
+    axCloseAudioDevice(driver);
+    ovEndAudio(record);
+    return failed ? -1 : done;
+}

@@ -1,0 +1,531 @@
+// The region loops. Each block of the input is read into a buffer of the
+// version's sample format; what goes out is assembled in a buffer of the
+// writer's format (unchanged points copied, processed points clipped) and
+// written with one call per block.
+
+#include "app/wave/region_ops.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "app/wave/buffer_io.h"
+#include "app/wave/edit_output.h"
+#include "app/wave/edit_progress.h"
+#include "app/wave/edit_step.h"
+#include "app/wave/edit_types.h"
+#include "app/wave/engine_state.h"
+#include "app/wave/open_wave.h"
+#include "app/wave/playback.h"
+#include "app/wave/sample_access.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_rec.h"
+#include "audio/io_plugin.h"
+#include "base/numeric.h"
+
+namespace {
+
+constexpr int kDefaultBlockPoints = 8192;
+// The scratch file is written in pieces of about this size.
+constexpr int64_t kScratchWriteBytes = 1 << 20;
+
+int bytesOfBits(int bits) { return bits > 32 ? 8 : bits > 16 ? 4 : 2; }
+
+double loadRaw(const char *buffer, int bytes, int64_t index)
+{
+    switch (bytes) {
+    case 8: {
+        double v;
+        memcpy(&v, buffer + index * 8, sizeof v);
+        return v;
+    }
+    case 4: {
+        int32_t v;
+        memcpy(&v, buffer + index * 4, sizeof v);
+        return v;
+    }
+    default: {
+        int16_t v;
+        memcpy(&v, buffer + index * 2, sizeof v);
+        return v;
+    }
+    }
+}
+
+int64_t blockLength(const OvWaveRec *wave, int64_t available)
+{
+    const OvWaveStateRec *state = wave->wave_state;
+    int64_t block = state != nullptr && state->process_buffer_length > 0 ? state->process_buffer_length
+                                                                          : kDefaultBlockPoints;
+    return std::max<int64_t>(1, std::min(block, available));
+}
+
+// Blocks of a version read through its plug-in in the version's format.
+struct Reader {
+    AxPlugin *plugin;
+    OvWaveRec *wave;
+    int bytes;
+    int64_t per_point; // values
+    std::vector<char> buffer;
+
+    Reader(AxPlugin *p, OvWaveRec *w, int64_t block)
+        : plugin(p), wave(w), bytes(ovGetSampleBytes(w)), per_point((int64_t)w->num_channel * w->num_order),
+          buffer((size_t)(block * per_point * bytes))
+    {
+    }
+    int64_t read(int64_t points)
+    {
+        if ((size_t)(points * per_point * bytes) > buffer.size()) buffer.resize((size_t)(points * per_point * bytes));
+        return ovLoadIntoBuffer(plugin, wave, -1, points, buffer.data());
+    }
+    double value(int64_t point, int channel, int order) const
+    {
+        return loadRaw(buffer.data(), bytes, (point * wave->num_channel + channel) * wave->num_order + order);
+    }
+    const char *at(int64_t point) const { return buffer.data() + point * per_point * bytes; }
+};
+
+// What goes out, in the writer's format, appended value by value and
+// written at flush.
+struct Sink {
+    AxPlugin *plugin;
+    int bits;
+    int bytes;
+    int64_t per_point;
+    int *overflow;
+    std::vector<char> buffer;
+    int64_t values = 0;  // held in buffer
+    int64_t counted = 0; // of those, already counted (and fed to the peaks)
+    int64_t written = 0; // points handed over
+
+    OvEditOutputRec *edit = ovGetEditOutput();
+
+    Sink(AxPlugin *p, OvWaveRec *wave, int channels, int *o)
+        : plugin(p), bits(scratchBits(p, wave)), bytes(bytesOfBits(bits)),
+          per_point((int64_t)channels * wave->num_order), overflow(o)
+    {
+    }
+    static int scratchBits(AxPlugin *p, OvWaveRec *wave)
+    {
+        OvEditOutputRec *edit = ovGetEditOutput();
+        return edit != nullptr && edit->raw != nullptr ? edit->bits : ovGetWriterBits(p, wave);
+    }
+    void reserve(int64_t more)
+    {
+        size_t need = (size_t)((values + more) * bytes);
+        if (need > buffer.size()) buffer.resize(std::max(need, buffer.size() * 2));
+    }
+    void storeAt(int64_t index, double v)
+    {
+        char *slot = buffer.data() + index * bytes;
+        if (bytes == 8) {
+            memcpy(slot, &v, 8);
+            return;
+        }
+        double clipped = ovGetClippedValue(bits, overflow, v);
+        if (bytes == 4) {
+            int32_t i = axSaturateToInt32(clipped);
+            memcpy(slot, &i, 4);
+        } else {
+            int16_t i = axSaturateToInt16(clipped);
+            memcpy(slot, &i, 2);
+        }
+    }
+    void put(double v)
+    {
+        reserve(1);
+        storeAt(values++, v);
+    }
+    // Whole points in a source format, unchanged (converted when the
+    // formats differ).
+    void copy(const char *source, int source_bytes, int64_t points)
+    {
+        int64_t count = points * per_point;
+        if (count <= 0) return;
+        reserve(count);
+        if (source_bytes == bytes) {
+            memcpy(buffer.data() + values * bytes, source, (size_t)(count * bytes));
+        } else {
+            for (int64_t i = 0; i < count; i++) storeAt(values + i, loadRaw(source, source_bytes, i));
+        }
+        values += count;
+    }
+    // The end of a block: its values are counted and their peaks taken
+    // while they are in cache. A plug-in gets them now; the scratch file
+    // gets them in large writes.
+    bool flush()
+    {
+        if (values > counted) {
+            if (edit != nullptr) ovFeedEditPeaks(edit, bits, buffer.data() + counted * bytes, values - counted);
+            written += (values - counted) / per_point;
+            counted = values;
+        }
+        if (edit != nullptr && edit->raw != nullptr && values * bytes < kScratchWriteBytes) return true;
+        return drain();
+    }
+    // Everything held goes out.
+    bool finish() { return flush() && drain(); }
+    bool drain()
+    {
+        if (values == 0) return true;
+        if (edit != nullptr && edit->raw != nullptr) {
+            if (!ovWriteEditRaw(edit, buffer.data(), values)) return false;
+        } else if (ovWriteValuesOfBits(plugin, bits, buffer.data(), values) != values) {
+            return false;
+        }
+        values = 0;
+        counted = 0;
+        return true;
+    }
+};
+
+bool hasScratch()
+{
+    OvEditOutputRec *edit = ovGetEditOutput();
+    return edit != nullptr && edit->raw != nullptr;
+}
+
+int clampInt(int64_t v, int lo, int hi) { return (int)std::max<int64_t>(lo, std::min<int64_t>(hi, v)); }
+
+// Ends a loop: a cleared process flag makes the result 0.
+int64_t finishResult(OvWaveRec *wave, int64_t result) { return ovIsProcessStopped(wave) ? 0 : result; }
+
+void processPoint(const Reader &in, Sink *out, OvWaveRec *wave, int edit_type, int64_t point, int64_t k,
+                  int64_t length, int channel, double value)
+{
+    const int channels = wave->num_channel;
+    const int orders = wave->num_order;
+    if (edit_type == OV_EDIT_DELETE) return;
+    if (edit_type == OV_EDIT_SWAP_CHANNEL) {
+        for (int j = 0; j < channels; j++) {
+            for (int o = 0; o < orders; o++) out->put(in.value(point, channels - 1 - j, o));
+        }
+        return;
+    }
+    if (edit_type == OV_EDIT_CHANGE_VALUE) {
+        for (int j = 0; j < channels; j++) {
+            for (int o = 0; o < orders; o++) out->put(j == channel && o == 0 ? value : in.value(point, j, o));
+        }
+        return;
+    }
+    double gain = 0.0;
+    switch (edit_type) {
+    case OV_EDIT_AMPLIFY: gain = value; break;
+    case OV_EDIT_FADE_IN: gain = (double)k / (double)length; break;
+    case OV_EDIT_FADE_OUT: gain = (double)(length - 1 - k) / (double)length; break;
+    default: gain = 0.0; break;
+    }
+    const int sel = wave->sel_channel;
+    for (int j = 0; j < channels; j++) {
+        bool touched = sel < 0 || sel >= channels || sel == j;
+        for (int o = 0; o < orders; o++) {
+            double v = in.value(point, j, o);
+            out->put(touched ? v * gain : v);
+        }
+    }
+}
+
+} // namespace
+
+int64_t cropWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, int edit_type,
+                       int64_t offset, int64_t length, int *overflow, int callback_flag, int in_thread)
+{
+    (void)info;
+    if (input == nullptr || wave == nullptr || (output == nullptr && !hasScratch())) return -1;
+    ovBeginProcessWork(wave);
+    OvProgressRec progress;
+    ovInitProgress(&progress, wave, in_thread, edit_type, callback_flag == 1 ? 1 : 0);
+    ovReportProgress(&progress, OV_PROCESS_STARTED, 1);
+    ovReportProgress(&progress, offset, 1);
+
+    const int64_t total = wave->total_length;
+    offset = std::max<int64_t>(0, std::min(offset, total));
+    if (length <= 0 || length > total - offset) length = total - offset;
+    if (offset > 0 && axSeekPlugin(input, offset) != 1) return -1;
+
+    const int channels = wave->num_channel;
+    const int orders = wave->num_order;
+    const bool copy_all = edit_type == OV_EDIT_COPY_ALL || edit_type == OV_EDIT_WRITE;
+    const bool one_channel = edit_type == OV_EDIT_CROP || edit_type == OV_EDIT_EXTRACT;
+    const int sel = wave->sel_channel;
+    const bool mono = edit_type == OV_EDIT_MONAURALIZE || (one_channel && sel >= 0 && sel < channels);
+    Sink out(output, wave, mono ? 1 : channels, overflow);
+    const double factor = edit_type == OV_EDIT_BIT_CONV ? ovGetBitConvFactor(wave, out.bits) : 1.0;
+    Reader in(input, wave, blockLength(wave, total - offset));
+    const int64_t block = blockLength(wave, total - offset);
+
+    int64_t done = 0;
+    while (done < length) {
+        int64_t got = in.read(std::min(block, length - done));
+        if (got < 1) break;
+        if (edit_type == OV_EDIT_BIT_CONV) {
+            int64_t count = got * in.per_point;
+            out.reserve(count);
+            for (int64_t i = 0; i < count; i++) out.put(loadRaw(in.buffer.data(), in.bytes, i) * factor);
+        } else if (edit_type == OV_EDIT_MONAURALIZE) {
+            for (int64_t p = 0; p < got; p++) {
+                for (int o = 0; o < orders; o++) {
+                    double sum = 0.0;
+                    for (int j = 0; j < channels; j++) sum += in.value(p, j, o);
+                    out.put(sum / channels);
+                }
+            }
+        } else if (mono && !copy_all) {
+            for (int64_t p = 0; p < got; p++) {
+                for (int o = 0; o < orders; o++) out.put(in.value(p, sel, o));
+            }
+        } else {
+            out.copy(in.buffer.data(), in.bytes, got);
+        }
+        if (!out.flush()) return -1;
+        done += got;
+        if (done >= length) break;
+        ovReportProgress(&progress, offset + done, 0);
+        if (ovIsProcessStopped(wave)) break;
+    }
+    if (!out.finish()) return -1;
+    if (callback_flag == 1) return finishResult(wave, done);
+    return done;
+}
+
+int64_t processWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, int edit_type,
+                          int64_t offset, int64_t length, int *overflow, double value, int in_thread)
+{
+    (void)info;
+    if (input == nullptr || wave == nullptr || (output == nullptr && !hasScratch())) return -1;
+    ovBeginProcessWork(wave);
+    OvProgressRec progress;
+    ovInitProgress(&progress, wave, in_thread, edit_type, 1);
+    ovReportProgress(&progress, OV_PROCESS_STARTED, 1);
+    ovReportProgress(&progress, 0, 1);
+
+    const int64_t total = wave->total_length;
+    int channel = 0;
+    if (edit_type == OV_EDIT_CHANGE_VALUE) {
+        channel = clampInt(length, 0, wave->num_channel - 1);
+        length = 1;
+    } else if (length <= 0) {
+        length = total;
+    }
+    offset = std::max<int64_t>(0, std::min(offset, total));
+    length = std::min(length, total - offset);
+
+    const int64_t block = blockLength(wave, total);
+    Reader in(input, wave, block);
+    Sink out(output, wave, wave->num_channel, overflow);
+    int64_t position = 0;
+    while (position < total) {
+        int64_t got = in.read(std::min(block, total - position));
+        if (got < 1) break;
+        int64_t start = std::max<int64_t>(0, std::min(got, offset - position));
+        int64_t end = std::max<int64_t>(0, std::min(got, offset + length - position));
+        out.copy(in.buffer.data(), in.bytes, start);
+        for (int64_t p = start; p < end; p++) {
+            processPoint(in, &out, wave, edit_type, p, position + p - offset, length, channel, value);
+        }
+        out.copy(in.at(end), in.bytes, got - end);
+        if (!out.flush()) return -1;
+        position += got;
+        ovReportProgress(&progress, position, 0);
+        if (ovIsProcessStopped(wave)) break;
+    }
+    if (!out.finish()) return -1;
+    return finishResult(wave, position);
+}
+
+namespace {
+
+// The material of insert, replace, pause and record, written at the
+// insertion point in one go. Returns the points written, -1 on failure.
+struct PasteJob {
+    OvWaveRec *wave;
+    OvWaveRec *source;
+    Reader *source_in;
+    Sink *out;
+    int edit_type;
+    int target;
+    int64_t pause_points;
+    int64_t record_points;
+    OvProgressRec *progress;
+};
+
+int64_t writeSourceBlocks(PasteJob *job, int64_t position)
+{
+    OvWaveRec *source = job->source;
+    const int64_t source_total = source->total_length;
+    const int64_t block = blockLength(job->wave, source_total);
+    const bool same = source->num_channel == job->wave->num_channel;
+    int64_t done = 0;
+    while (done < source_total) {
+        ovLockMutex(source);
+        int64_t got = job->source_in->read(std::min(block, source_total - done));
+        ovUnlockMutex(source);
+        if (got < 1) break;
+        if (same) {
+            job->out->copy(job->source_in->buffer.data(), job->source_in->bytes, got);
+        } else {
+            for (int64_t p = 0; p < got; p++) {
+                for (int j = 0; j < job->wave->num_channel; j++) {
+                    for (int o = 0; o < job->wave->num_order; o++) {
+                        job->out->put(j == job->target ? job->source_in->value(p, 0, o) : 0.0);
+                    }
+                }
+            }
+        }
+        if (!job->out->flush()) return -1;
+        done += got;
+        ovReportProgress(job->progress, position, 0);
+        if (ovIsProcessStopped(job->wave)) break;
+    }
+    return done;
+}
+
+int64_t writePause(PasteJob *job, int64_t position)
+{
+    const int64_t block = blockLength(job->wave, job->pause_points);
+    int64_t done = 0;
+    while (done < job->pause_points) {
+        int64_t n = std::min(block, job->pause_points - done);
+        for (int64_t i = 0; i < n * job->out->per_point; i++) job->out->put(0.0);
+        if (!job->out->flush()) return -1;
+        done += n;
+        ovReportProgress(job->progress, position, 0);
+        if (ovIsProcessStopped(job->wave)) break;
+    }
+    return done;
+}
+
+int64_t writeMaterial(PasteJob *job, int64_t position)
+{
+    if (!job->out->finish()) return -1;
+    switch (job->edit_type) {
+    case OV_EDIT_INSERT_PAUSE: return writePause(job, position);
+    case OV_EDIT_RECORD: {
+        int64_t got = ovRecordIntoWriter(job->wave, job->out->plugin, job->record_points, job->progress->in_thread);
+        if (got > 0) job->out->written += got;
+        return got;
+    }
+    default: return writeSourceBlocks(job, position);
+    }
+}
+
+// A source the paste family may read: one channel or the wave's, the same
+// values per point, not busy with anything but playing.
+bool sourceFits(OvWaveRec *source, OvWaveRec *wave)
+{
+    if (source == nullptr || source->core == nullptr) return false;
+    ovLockMutex(source);
+    bool busy = source->core->process_flag == 1 && source->core->play_flag != 1;
+    ovUnlockMutex(source);
+    if (busy) return false;
+    if (source->num_channel != 1 && source->num_channel != wave->num_channel) return false;
+    return source->num_order == wave->num_order;
+}
+
+} // namespace
+
+int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRec *wave, AxWaveInfo *info,
+                  int edit_type, int64_t offset, int64_t length, int *overflow, int in_thread)
+{
+    (void)info;
+    if (input == nullptr || wave == nullptr || (output == nullptr && !hasScratch())) return -1;
+    const bool pause = edit_type == OV_EDIT_INSERT_PAUSE;
+    const bool record = edit_type == OV_EDIT_RECORD;
+    const bool uses_source = !pause && !record;
+    if (uses_source && !sourceFits(source, wave)) return 0;
+    AxPlugin *source_plugin = nullptr;
+    if (uses_source) {
+        source_plugin = ovOpenWave(source, "r");
+        if (source_plugin == nullptr) return 0;
+    }
+
+    ovBeginProcessWork(wave);
+    OvProgressRec progress;
+    ovInitProgress(&progress, wave, in_thread, edit_type, 1);
+    ovReportProgress(&progress, OV_PROCESS_STARTED, 1);
+    ovReportProgress(&progress, 0, 1);
+
+    const int64_t total = wave->total_length;
+    offset = std::max<int64_t>(0, std::min(offset, total));
+    int target = clampInt(edit_type == OV_EDIT_REPLACE ? wave->sel_channel : length, 0, wave->num_channel - 1);
+    int64_t covered = 0;
+    switch (edit_type) {
+    case OV_EDIT_INSERT:
+    case OV_EDIT_INSERT_PAUSE: covered = 0; break;
+    case OV_EDIT_REPLACE: covered = std::max<int64_t>(0, std::min(length, total - offset)); break;
+    case OV_EDIT_RECORD: covered = std::max<int64_t>(0, std::min(length, total - offset)); break;
+    default: covered = std::min(total - offset, source->total_length); break;
+    }
+    const bool inserts = edit_type == OV_EDIT_INSERT || edit_type == OV_EDIT_REPLACE || pause || record;
+    const bool mix = edit_type == OV_EDIT_MIX;
+
+    const int64_t block = blockLength(wave, total);
+    Reader in(input, wave, block);
+    Reader source_in(source_plugin != nullptr ? source_plugin : input, source != nullptr ? source : wave, block);
+    Sink out(output, wave, wave->num_channel, overflow);
+    PasteJob job{wave, source, &source_in, &out, edit_type, target, pause ? std::max<int64_t>(0, length) : 0,
+                 record ? std::max<int64_t>(0, length) : 0, &progress};
+
+    int64_t position = 0;
+    int64_t inserted = 0;
+    bool material_done = !inserts;
+    bool failed = false;
+    const bool same = source != nullptr && source->num_channel == wave->num_channel;
+    while (position < total && !failed) {
+        int64_t got = in.read(std::min(block, total - position));
+        if (got < 1) break;
+        int64_t start = std::max<int64_t>(0, std::min(got, offset - position));
+        int64_t end = std::max<int64_t>(0, std::min(got, offset + covered - position));
+        out.copy(in.buffer.data(), in.bytes, start);
+        if (!material_done && offset < position + got) {
+            int64_t n = writeMaterial(&job, position);
+            material_done = true;
+            if (n < 0) {
+                failed = true;
+                break;
+            }
+            inserted = n;
+        }
+        if (!inserts && end > start) {
+            ovLockMutex(source);
+            int64_t have = source_in.read(end - start);
+            ovUnlockMutex(source);
+            for (int64_t p = start; p < end; p++) {
+                int64_t s = p - start;
+                for (int j = 0; j < wave->num_channel; j++) {
+                    for (int o = 0; o < wave->num_order; o++) {
+                        double v = in.value(p, j, o);
+                        bool takes = same || j == target;
+                        if (!takes || s >= have) {
+                            out.put(v);
+                            continue;
+                        }
+                        double sv = source_in.value(s, same ? j : 0, o);
+                        out.put(mix ? sv + v : sv);
+                    }
+                }
+            }
+        }
+        out.copy(in.at(end), in.bytes, got - end);
+        if (!out.flush()) {
+            failed = true;
+            break;
+        }
+        position += got;
+        ovReportProgress(&progress, position, 0);
+        if (ovIsProcessStopped(wave)) break;
+    }
+    // Appending at the very end: the material follows the last block.
+    if (!failed && !material_done && !ovIsProcessStopped(wave)) {
+        int64_t n = writeMaterial(&job, position);
+        if (n < 0) failed = true;
+        inserted = std::max<int64_t>(n, 0);
+    }
+    if (!failed && !out.finish()) failed = true;
+    if (source_plugin != nullptr) axCloseFilePlugin(source_plugin);
+    if (failed) return -1;
+    (void)inserted;
+    int64_t result = out.written;
+    if (result == 0 && !ovIsProcessStopped(wave)) result = position + inserted;
+    return finishResult(wave, result);
+}

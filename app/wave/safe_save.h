@@ -1,0 +1,36 @@
+#pragma once
+// Replacing a user's file safely: the new content is written to a
+// temporary file in the target's folder, then synced, closed and renamed
+// over the target, and the folder is synced; on any failure the target is
+// untouched and the temporary file is removed. Also the free-space check
+// made before a file is written and the (device, inode) identity of files.
+
+#include <cstdint>
+
+#define OV_SAVE_NAME_SIZE 4096
+
+// A temporary name beside target, created empty (mode of an existing
+// target, else 0666 less the umask) and keeping target's suffix so that a
+// plug-in that looks at the suffix sees the same one. 0 (errno kept in
+// *error when given) on failure.
+int ovCreateSaveTemp(const char *target, char *out, int size, int *error);
+// Syncs the written temporary file, renames it over target and syncs the
+// folder. 0 on success, else the errno of the failed step (the temporary
+// file is then removed).
+int ovCommitSaveTemp(const char *temp, const char *target);
+void ovDiscardSaveTemp(const char *temp);
+
+// 1 when the file system that holds path (or its folder when path does not
+// exist yet) has room for bytes more; 0 when it has not. A file system that
+// cannot be asked counts as having room.
+int ovHasFreeSpace(const char *path, int64_t bytes);
+
+// 1 when both names lead to the same file (device and inode); 0 otherwise,
+// also when either does not exist.
+int ovIsSameFile(const char *a, const char *b);
+
+// Tests make a step fail: the hook gets the step (1 write of the content,
+// 2 sync, 3 rename) and returns an errno to fail it with, or 0.
+typedef int (*OvSaveFaultHook)(int step);
+void ovSetSaveFaultHook(OvSaveFaultHook hook);
+int ovCallSaveFaultHook(int step);

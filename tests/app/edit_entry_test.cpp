@@ -1,0 +1,189 @@
+// The edit entry: threaded and unthreaded runs, the refusal of a second
+// operation without touching the running one, the stop of a running edit
+// within one block, coalesced progress, and a worker whose document is
+// freed by the GUI while the worker still finishes.
+
+#include <chrono>
+#include <thread>
+
+#include "app/wave/edit_progress.h"
+#include "base/event.h"
+#include "tests/app/edit_harness.h"
+
+namespace {
+
+class EditEntryTest : public EditHarness {
+protected:
+    void SetUp() override
+    {
+        EditHarness::SetUp();
+        state.thread_safe = 1;
+        state.use_thread = 1;
+    }
+    // A longer document for edits that must take many blocks.
+    OvWaveRec *longDocument(int64_t points)
+    {
+        std::vector<int16_t> values((size_t)points * 2);
+        for (size_t i = 0; i < values.size(); i++) values[i] = (int16_t)(i * 7);
+        const std::string path = input("long.raw");
+        writeValues(path, values);
+        int error = 0;
+        OvWaveRec *wave =
+            getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1, 0, 0, &error, 0);
+        if (wave != nullptr) chains.push_back(wave);
+        return wave;
+    }
+    void waitForEdit(OvWaveRec *wave)
+    {
+        for (int i = 0; i < 5000; i++) {
+            ovLockMutex(wave);
+            AxThread *thread = wave->core->edit_thread;
+            int busy = wave->core->edit_thread_busy;
+            int flag = wave->core->process_flag;
+            ovUnlockMutex(wave);
+            if (thread != nullptr && busy == 0 && flag == 0) {
+                waitThreadWin(thread);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        FAIL() << "the edit thread did not end";
+    }
+};
+
+TEST_F(EditEntryTest, WithoutThreadsTheEditRunsInTheCallerAndReturnsTheVersion)
+{
+    state.use_thread = 0;
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    int running = 1;
+    OvWaveRec *version = editWave(wave, OV_EDIT_DELETE, 0, 10, 7, nullptr, nullptr, nullptr, 0, 0, 0, nullptr,
+                                  nullptr, 1, &running);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(editReports().finishes, 1);
+    EXPECT_EQ(editReports().finished_version, version);
+    ASSERT_FALSE(editReports().positions.empty());
+    EXPECT_EQ(editReports().positions.front(), OV_PROCESS_STARTED);
+    EXPECT_EQ(editReports().positions.back(), OV_PROCESS_FINISHED);
+}
+
+TEST_F(EditEntryTest, AThreadedEditReportsItsVersionThroughTheFinishCallback)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    int running = 0;
+    EXPECT_EQ(editWave(wave, OV_EDIT_ERASE, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 1,
+                       &running),
+              nullptr);
+    EXPECT_EQ(running, 1);
+    waitForEdit(wave);
+    EXPECT_EQ(editReports().finishes, 1);
+    ASSERT_NE(wave->prev, nullptr);
+    EXPECT_EQ(editReports().finished_version, wave->prev);
+    EXPECT_EQ(versionSamples<int16_t>(wave->prev), fixtureSamples<int16_t>("edit_erase_all.raw"));
+    // The next threaded edit retires the finished thread's record first.
+    OvWaveRec *extract = ovExtractWave(wave, 0, 3);
+    ASSERT_NE(extract, nullptr) << "an extract never goes to a thread";
+    EXPECT_NE(extract->core, wave->core);
+    chains.push_back(extract);
+}
+
+TEST_F(EditEntryTest, ASecondEditWhileOneRunsIsRefusedAndTheRunningOneIsUntouched)
+{
+    OvWaveRec *wave = longDocument(4096);
+    ASSERT_NE(wave, nullptr);
+    // The first report of the running edit holds it until released.
+    static void *release = nullptr;
+    static void *started = nullptr;
+    release = axCreateEvent(1, 0);
+    started = axCreateEvent(1, 0);
+    state.edit_func = [](OvWaveRec *, int, int64_t position, int, void *) {
+        if (position == OV_PROCESS_STARTED) {
+            axSetEvent(started);
+            axWaitEvent(release);
+        }
+        return 1;
+    };
+    int running = 0;
+    editWave(wave, OV_EDIT_AMPLIFY, 0, 0, 0, nullptr, nullptr, nullptr, 0.5, 0, 0, nullptr, nullptr, 1, &running);
+    ASSERT_EQ(running, 1);
+    ASSERT_EQ(axWaitEvent(started), 1);
+    int second_running = 1;
+    EXPECT_EQ(editWave(wave, OV_EDIT_DELETE, 0, 0, 10, nullptr, "/nonexistent/x.wav", nullptr, 0, 0, 0, nullptr,
+                       nullptr, 1, &second_running),
+              nullptr);
+    EXPECT_EQ(second_running, 0);
+    EXPECT_EQ(editWaveMain(wave, OV_EDIT_ERASE, "", 0, 0, 0, nullptr, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(wave->core->process_flag, 1);
+    EXPECT_EQ(wave->new_filename, nullptr) << "the refused request left the running one's names alone";
+    axSetEvent(release);
+    waitForEdit(wave);
+    EXPECT_EQ(editReports().finishes, 1);
+    ASSERT_NE(wave->prev, nullptr);
+    EXPECT_EQ(wave->prev->total_length, 4096);
+    axDestroyEvent(release);
+    axDestroyEvent(started);
+}
+
+TEST_F(EditEntryTest, AStopEndsTheEditWithinOneBlockAndLeavesNoVersion)
+{
+    state.use_thread = 0;
+    state.edit_func = recordEdit;
+    OvWaveRec *wave = longDocument(4096);
+    ASSERT_NE(wave, nullptr);
+    // Progress is coalesced; the stop arrives with the first block report
+    // that gets through, and the loop ends at the next block.
+    editReports().stop_at_position = 0;
+    EXPECT_EQ(ovAmplifyWave(wave, 0, 0, 0.5), nullptr);
+    EXPECT_EQ(wave->prev, nullptr);
+    EXPECT_EQ(editReports().finishes, 0);
+    ASSERT_FALSE(editReports().positions.empty());
+    EXPECT_EQ(editReports().positions.back(), OV_PROCESS_FINISHED);
+    int64_t furthest = 0;
+    for (int64_t p : editReports().positions) furthest = std::max(furthest, p);
+    EXPECT_LE(furthest, 16) << "one block of 16 points after the stop at most";
+    EXPECT_EQ(wave->core->process_flag, 0);
+    EXPECT_EQ(wave->core->process_finished, 1);
+}
+
+TEST_F(EditEntryTest, ProgressReportsAreCoalesced)
+{
+    state.use_thread = 0;
+    OvWaveRec *wave = longDocument(1 << 16);
+    ASSERT_NE(wave, nullptr);
+    auto begin = std::chrono::steady_clock::now();
+    ASSERT_NE(ovAmplifyWave(wave, 0, 0, 0.5), nullptr);
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    // 4096 blocks; without coalescing each would be reported.
+    size_t positions = 0;
+    for (int64_t p : editReports().positions) positions += p >= 0 ? 1 : 0;
+    EXPECT_LE(positions, (size_t)(elapsed.count() / OV_PROGRESS_INTERVAL_MS + 3));
+}
+
+TEST_F(EditEntryTest, AWorkerWhoseDocumentIsFreedInTheFinishCallbackDoesNotTouchItsCore)
+{
+    OvWaveRec *wave = longDocument(64);
+    ASSERT_NE(wave, nullptr);
+    chains.clear();
+    static void *done = nullptr;
+    done = axCreateEvent(1, 0);
+    // The GUI side closes the document while the worker reports: every
+    // version goes, the worker still has to finish.
+    state.edit_finish_func = [](OvWaveRec *old_wave, OvWaveRec *, int, int, void *) {
+        ovFreeWaveHistory(old_wave);
+        axSetEvent(done);
+        return 1;
+    };
+    state.edit_func = nullptr;
+    int running = 0;
+    editWave(wave, OV_EDIT_ERASE, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 1, &running);
+    ASSERT_EQ(running, 1);
+    ASSERT_EQ(axWaitEventTimeout(done, 5000), 0);
+    // The worker drops the last reference and frees the core itself; give
+    // it the time to end (the leak checker sees a core left behind).
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    axDestroyEvent(done);
+}
+
+} // namespace

@@ -1,0 +1,356 @@
+// Every edit type on a small stereo 16-bit document and a mono float
+// document against samples computed by numpy (tools/fixtures/app_edit.py),
+// with region edges at the start, the end, one point and the whole file,
+// and the undo-chain links of each new version.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/wave/edit_progress.h"
+#include "app/wave/temp_file.h"
+#include "app/wave/thin_read.h"
+#include "base/file.h"
+#include "tests/app/edit_harness.h"
+
+namespace {
+
+struct EditCase {
+    const char *name;
+    bool float_doc;
+    int edit_type;
+    int64_t offset;
+    int64_t length;
+    double value;
+    char source; // 'm' mono, 's' stereo, 0 none
+    int sel_channel;
+};
+
+// The same cases as the fixture script's CASES, in its order.
+const EditCase kCases[] = {
+    {"delete_mid", false, OV_EDIT_DELETE, 10, 7, 0, 0, -1},
+    {"delete_start", false, OV_EDIT_DELETE, 0, 5, 0, 0, -1},
+    {"delete_end", false, OV_EDIT_DELETE, 45, 5, 0, 0, -1},
+    {"delete_one", false, OV_EDIT_DELETE, 20, 1, 0, 0, -1},
+    {"erase_mid", false, OV_EDIT_ERASE, 10, 7, 0, 0, -1},
+    {"erase_all", false, OV_EDIT_ERASE, 0, 0, 0, 0, -1},
+    {"amplify_clip", false, OV_EDIT_AMPLIFY, 10, 20, 2.0, 0, -1},
+    {"invert_all", false, OV_EDIT_AMPLIFY, 0, 0, -1.0, 0, -1},
+    {"fade_in4", false, OV_EDIT_FADE_IN, 3, 4, 0, 0, -1},
+    {"fade_out4", false, OV_EDIT_FADE_OUT, 3, 4, 0, 0, -1},
+    {"fade_in_all", false, OV_EDIT_FADE_IN, 0, 0, 0, 0, -1},
+    {"swap_mid", false, OV_EDIT_SWAP_CHANNEL, 5, 10, 0, 0, -1},
+    {"change_value", false, OV_EDIT_CHANGE_VALUE, 7, 1, 1234.0, 0, -1},
+    {"crop_mid", false, OV_EDIT_CROP, 10, 20, 0, 0, -1},
+    {"crop_last", false, OV_EDIT_CROP, 49, 1, 0, 0, -1},
+    {"mono", false, OV_EDIT_MONAURALIZE, 0, 0, 0, 0, -1},
+    {"bits24", false, OV_EDIT_BIT_CONV, 0, 0, 0, 0, -1},
+    {"insert_mono_block", false, OV_EDIT_INSERT, 16, 1, 0, 'm', -1},
+    {"insert_stereo_start", false, OV_EDIT_INSERT, 0, 0, 0, 's', -1},
+    {"insert_stereo_end", false, OV_EDIT_INSERT, 50, 0, 0, 's', -1},
+    {"paste_mono", false, OV_EDIT_PASTE, 10, 1, 0, 'm', -1},
+    {"mix_mono_tail", false, OV_EDIT_MIX, 40, 1, 0, 'm', -1},
+    {"mix_stereo", false, OV_EDIT_MIX, 3, 0, 0, 's', -1},
+    {"replace_longer", false, OV_EDIT_REPLACE, 10, 5, 0, 's', -1},
+    {"pause", false, OV_EDIT_INSERT_PAUSE, 16, 9, 0, 0, -1},
+    {"f_delete_mid", true, OV_EDIT_DELETE, 10, 7, 0, 0, -1},
+    {"f_amplify", true, OV_EDIT_AMPLIFY, 0, 0, 3.0, 0, -1},
+    {"f_fade_out_all", true, OV_EDIT_FADE_OUT, 0, 0, 0, 0, -1},
+    {"f_erase_one", true, OV_EDIT_ERASE, 49, 1, 0, 0, -1},
+    {"f_crop_all", true, OV_EDIT_CROP, 0, 0, 0, 0, -1},
+};
+
+using EditOpsTest = EditHarness;
+
+TEST_F(EditOpsTest, EveryEditTypeWritesTheSamplesNumpyComputes)
+{
+    OvWaveRec *source_mono = openFixture("edit_src_mono16.wav");
+    OvWaveRec *source_stereo = openFixture("edit_src_stereo16.wav");
+    ASSERT_NE(source_mono, nullptr);
+    ASSERT_NE(source_stereo, nullptr);
+    for (const EditCase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        OvWaveRec *wave = openFixture(c.float_doc ? "edit_mono_float.wav" : "edit_stereo16.wav");
+        ASSERT_NE(wave, nullptr);
+        ASSERT_EQ(wave->total_length, 50);
+        wave->sel_channel = c.sel_channel;
+        OvWaveRec *source = c.source == 'm' ? source_mono : c.source == 's' ? source_stereo : nullptr;
+        int value = c.edit_type == OV_EDIT_BIT_CONV ? 24 : 0;
+        int running = 1;
+        OvWaveRec *version = editWave(wave, c.edit_type, value, c.offset, c.length, source, nullptr, nullptr,
+                                      c.value, 0, 0, nullptr, nullptr, 1, &running);
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(running, 0);
+        const std::string expected_name = std::string("edit_") + c.name + ".raw";
+        if (c.float_doc) {
+            EXPECT_EQ(versionSamples<float>(version), fixtureSamples<float>(expected_name));
+        } else if (c.edit_type == OV_EDIT_BIT_CONV) {
+            EXPECT_EQ(version->samp_bit, 24);
+            EXPECT_EQ(versionSamples<int32_t>(version), fixtureSamples<int32_t>(expected_name));
+        } else {
+            EXPECT_EQ(versionSamples<int16_t>(version), fixtureSamples<int16_t>(expected_name));
+        }
+        // The new version is the next newer one of the same document.
+        EXPECT_EQ(version->next, wave);
+        EXPECT_EQ(wave->prev, version);
+        EXPECT_EQ(version->core, wave->core);
+        EXPECT_EQ(version->orig_flag, 0);
+        EXPECT_EQ(version->modified, 1);
+        EXPECT_EQ(wave->edit_offset, c.offset);
+        EXPECT_EQ(wave->core->process_flag, 0);
+        EXPECT_EQ(wave->core->process_finished, 1);
+        EXPECT_EQ(version->num_channel,
+                  c.edit_type == OV_EDIT_MONAURALIZE ? 1 : wave->num_channel);
+    }
+}
+
+TEST_F(EditOpsTest, AClippedValueSetsTheNewVersionsOverflowFlagOnly)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *loud = ovAmplifyWave(wave, 10, 20, 2.0);
+    ASSERT_NE(loud, nullptr);
+    EXPECT_EQ(loud->overflow, 1);
+    EXPECT_EQ(wave->overflow, 0);
+    OvWaveRec *quiet = ovAmplifyWave(loud, 0, 0, 0.5);
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(quiet->overflow, 0);
+}
+
+TEST_F(EditOpsTest, CropOfOneChannelWritesAOneChannelVersion)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    wave->sel_channel = 1;
+    OvWaveRec *version = ovCropWave(wave, 10, 5);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->num_channel, 1);
+    std::vector<int16_t> all = fixtureSamples<int16_t>("edit_crop_mid.raw");
+    std::vector<int16_t> right;
+    for (size_t p = 0; p < 5; p++) right.push_back(all[p * 2 + 1]);
+    EXPECT_EQ(versionSamples<int16_t>(version), right);
+}
+
+TEST_F(EditOpsTest, AnEditOfOneChannelLeavesTheOtherAlone)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    std::vector<int16_t> before = versionSamples<int16_t>(wave);
+    wave->sel_channel = 0;
+    OvWaveRec *version = ovEraseWave(wave, 0, 0);
+    ASSERT_NE(version, nullptr);
+    std::vector<int16_t> after = versionSamples<int16_t>(version);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t p = 0; p < 50; p++) {
+        EXPECT_EQ(after[p * 2], 0);
+        EXPECT_EQ(after[p * 2 + 1], before[p * 2 + 1]);
+    }
+}
+
+TEST_F(EditOpsTest, ASourceWithAnotherChannelCountIsRefused)
+{
+    OvWaveRec *wave = openFixture("edit_mono_float.wav");
+    OvWaveRec *source = openFixture("edit_src_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(ovInsertWave(wave, source, 3, 0), nullptr);
+    EXPECT_EQ(wave->prev, nullptr);
+    EXPECT_EQ(wave->core->process_flag, 0);
+}
+
+TEST_F(EditOpsTest, AFailedEditLeavesNoTemporaryFile)
+{
+    OvWaveRec *wave = openFixture("edit_mono_float.wav");
+    OvWaveRec *source = openFixture("edit_src_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(source, nullptr);
+    char probe[OV_TEMP_NAME_SIZE];
+    ASSERT_EQ(ovGetTempFile(&state, nullptr, probe), 1);
+    EXPECT_EQ(ovInsertWave(wave, source, 3, 0), nullptr);
+    char next[OV_TEMP_NAME_SIZE];
+    ASSERT_EQ(ovGetTempFile(&state, nullptr, next), 1);
+    // The failed edit's name lay between the two probes; it is gone.
+    std::string name(probe);
+    size_t cut = name.rfind('_');
+    long counter = atol(name.c_str() + cut + 1);
+    std::string between = name.substr(0, cut + 1) + std::to_string(counter + 1) + ".ad";
+    EXPECT_EQ(axIsFile(between.c_str()), 0) << between;
+    remove(probe);
+    remove(next);
+}
+
+TEST_F(EditOpsTest, RedoVersionsAreDroppedWhenAnOlderVersionIsEdited)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *first = ovEraseWave(wave, 0, 4);
+    ASSERT_NE(first, nullptr);
+    OvWaveRec *second = ovEraseWave(wave, 4, 4);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(wave->prev, second);
+    EXPECT_EQ(second->next, wave);
+    EXPECT_EQ(second->prev, nullptr);
+}
+
+TEST_F(EditOpsTest, BitConversionFactorsFollowTheScaleOfEachWidth)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    struct Case {
+        int from;
+        int to;
+        double factor;
+    };
+    const Case cases[] = {{16, 24, 256.0},  {16, 20, 256.0},  {16, 28, 256.0},      {16, 32, 65536.0},
+                          {24, 16, 1.0 / 256}, {20, 28, 1.0},  {28, 32, 256.0},      {32, 20, 1.0 / 256},
+                          {8, 16, 1.0},     {32, 16, 1.0 / 65536}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        wave->samp_bit = c.from;
+        EXPECT_EQ(ovGetBitConvFactor(wave, c.to), c.factor);
+    }
+    wave->samp_bit = 16;
+    state.float_normalized = 1;
+    EXPECT_EQ(ovGetBitConvFactor(wave, 64), 1.0 / 32767.0);
+    state.float_normalized = 0;
+    EXPECT_EQ(ovGetBitConvFactor(wave, 64), 1.0);
+}
+
+// Three-byte little-endian samples, as a 24-bit raw file holds them.
+std::vector<unsigned char> pack24(const std::vector<int32_t> &values)
+{
+    std::vector<unsigned char> bytes;
+    for (int32_t v : values) {
+        for (int b = 0; b < 3; b++) bytes.push_back((unsigned char)((uint32_t)v >> (8 * b)));
+    }
+    return bytes;
+}
+
+// A document of 20 or 28 bits (as the raw reader takes it) keeps its
+// values through an edit and a save, on the 24-bit scale the plug-ins use.
+TEST_F(EditOpsTest, TwentyAndTwentyEightBitDataKeepTheirScaleThroughAnEditAndASave)
+{
+    for (int bits : {20, 28}) {
+        SCOPED_TRACE(bits);
+        std::vector<int32_t> values = {8000000, -8388608, 40000, -1, 8388607, 12345};
+        const std::string path = input("deep" + std::to_string(bits) + ".raw");
+        writeValues(path, pack24(values));
+        int error = 0;
+        OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "little", 24, 1, 1, 8000.0, 1, 0, 0,
+                                  &error, 0);
+        ASSERT_NE(wave, nullptr);
+        chains.push_back(wave);
+        wave->samp_bit = bits;
+        OvWaveRec *version = ovAmplifyWave(wave, 2, 1, 2.0);
+        ASSERT_NE(version, nullptr);
+        std::vector<int32_t> expected = values;
+        expected[2] = 80000;
+        EXPECT_EQ(versionSamples<int32_t>(version), expected);
+        EXPECT_EQ(version->overflow, 0);
+        OvWaveRec *louder = ovAmplifyWave(version, 0, 1, 2.0);
+        ASSERT_NE(louder, nullptr);
+        EXPECT_EQ(versionSamples<int32_t>(louder)[0], 8388607);
+        EXPECT_EQ(louder->overflow, 1);
+        const std::string saved = input("saved" + std::to_string(bits) + ".raw");
+        ASSERT_EQ(ovWriteWave(saved.c_str(), "output_raw", "little", version, 0), 1);
+        EXPECT_EQ(fileBytes(saved), pack24(expected));
+    }
+}
+
+int copies_allowed = 0;
+int copyToClipboard(OvWaveRec *, int64_t, int64_t, void *) { return copies_allowed; }
+
+TEST_F(EditOpsTest, ACutDeletesOnlyAfterTheCopySucceeded)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    copies_allowed = 0;
+    EXPECT_EQ(ovCutWave(wave, 10, 7, copyToClipboard, nullptr), nullptr);
+    EXPECT_EQ(wave->prev, nullptr);
+    ASSERT_EQ(editReports().errors.size(), 1u);
+    EXPECT_EQ(editReports().errors[0], OV_ERROR_CLIPBOARD);
+    copies_allowed = 1;
+    OvWaveRec *version = ovCutWave(wave, 10, 7, copyToClipboard, nullptr);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(version), fixtureSamples<int16_t>("edit_delete_mid.raw"));
+}
+
+struct LabelCall {
+    OvWaveRec *wave;
+    int edit_type;
+    int64_t offset, removed, inserted;
+};
+std::vector<LabelCall> label_calls;
+void noteLabelEdit(OvWaveRec *wave, int edit_type, int64_t offset, int64_t removed, int64_t inserted)
+{
+    label_calls.push_back({wave, edit_type, offset, removed, inserted});
+}
+
+TEST_F(EditOpsTest, EditsThatMovePointsTellTheLabelStoreWhatMoved)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    OvWaveRec *source = openFixture("edit_src_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(source, nullptr);
+    label_calls.clear();
+    ovSetLabelsEditFunc(noteLabelEdit);
+    OvWaveRec *deleted = ovDeleteWave(wave, 10, 7);
+    OvWaveRec *inserted = ovInsertWave(deleted, source, 4, 0);
+    OvWaveRec *paused = ovInsertPause(inserted, 2, 9);
+    OvWaveRec *amplified = ovAmplifyWave(paused, 0, 0, 0.5);
+    ovSetLabelsEditFunc(nullptr);
+    ASSERT_NE(amplified, nullptr);
+    ASSERT_EQ(label_calls.size(), 3u);
+    EXPECT_EQ(label_calls[0].wave, deleted);
+    EXPECT_EQ(label_calls[0].offset, 10);
+    EXPECT_EQ(label_calls[0].removed, 7);
+    EXPECT_EQ(label_calls[1].wave, inserted);
+    EXPECT_EQ(label_calls[1].inserted, 13);
+    EXPECT_EQ(label_calls[2].wave, paused);
+    EXPECT_EQ(label_calls[2].offset, 2);
+    EXPECT_EQ(label_calls[2].inserted, 9);
+}
+
+// The new version of an edit comes with its peak file and amplitude range,
+// made while it was written: the same as a first whole read of its file
+// makes.
+TEST_F(EditOpsTest, AnEditWritesTheNewVersionsPeaksAsAFreshReadWould)
+{
+    state.process_buffer_length = 8192;
+    for (int64_t points : {(int64_t)100000, (int64_t)700}) {
+        SCOPED_TRACE(points);
+        std::vector<int16_t> values((size_t)points * 2);
+        uint32_t noise = 99;
+        for (size_t i = 0; i < values.size(); i++) {
+            noise = noise * 1664525u + 1013904223u;
+            values[i] = (int16_t)((int)(noise >> 17) - 16384);
+        }
+        const std::string path = input("peaks.raw");
+        writeValues(path, values);
+        int error = 0;
+        OvWaveRec *wave =
+            getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1, 0, 0, &error, 0);
+        ASSERT_NE(wave, nullptr);
+        chains.push_back(wave);
+        OvWaveRec *version = ovDeleteWave(wave, points / 3, points / 5);
+        ASSERT_NE(version, nullptr);
+        ASSERT_NE(version->peak_filename, nullptr);
+        EXPECT_EQ(version->amp_range_valid, 1);
+        OvWaveRec *fresh = keep(getWave(&state, nullptr, version->filename, "input_raw", "raw", 16, 2, 1, 8000.0, 0,
+                                        0, 0, &error, 0));
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_GT(ovReadWholeThinWave(fresh), 0);
+        ASSERT_NE(fresh->peak_filename, nullptr);
+        EXPECT_EQ(fileBytes(version->peak_filename), fileBytes(fresh->peak_filename));
+        EXPECT_EQ(version->peak_length, fresh->peak_length);
+        EXPECT_EQ(version->peak_thin_length, fresh->peak_thin_length);
+        EXPECT_EQ(version->min16, fresh->min16);
+        EXPECT_EQ(version->max16, fresh->max16);
+        // Its first whole view reads the peaks, and shows what the fresh one shows.
+        ASSERT_EQ(ovReadWholeThinWave(version), ovReadWholeThinWave(fresh));
+        EXPECT_EQ(version->thin_length, fresh->thin_length);
+        EXPECT_EQ(0, memcmp(version->data, fresh->data, (size_t)(version->length * 2 * sizeof(int16_t))));
+    }
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// The peak buffer that the first whole read builds from the peak records
+// as it makes them is the one that reading the peak file back gives, at a
+// display thinning equal to the peak file's and at one that is no multiple
+// of it.
+
+#include <cstring>
+#include <vector>
+
+#include "app/wave/open_wave.h"
+#include "app/wave/peak_file.h"
+#include "app/wave/thin_read.h"
+#include "app/wave/wave_access.h"
+#include "tests/app/wave_harness.h"
+
+namespace {
+
+using PeakBufferTest = WaveHarness;
+
+TEST_F(PeakBufferTest, TheBufferBuiltInThePassEqualsTheOneReadBack)
+{
+    struct Case {
+        int64_t points;
+        int point_limit;
+    };
+    for (const Case c : {Case{300000, 16384}, Case{300000, 1000}, Case{300000, 333}, Case{5000, 16384}}) {
+        SCOPED_TRACE(testing::Message() << c.points << " points, limit " << c.point_limit);
+        state.point_limit = c.point_limit;
+        std::vector<int16_t> values((size_t)c.points * 2);
+        uint32_t noise = 7;
+        for (size_t i = 0; i < values.size(); i++) {
+            noise = noise * 1664525u + 1013904223u;
+            values[i] = (int16_t)((int)(noise >> 16) - 32768);
+        }
+        const std::string path = input("buffer.raw");
+        writeValues(path, values);
+        int error = 0;
+        OvWaveRec *wave = keep(ovGetOrigWave(&state, path.c_str(), "little", 16, 2, 1, 8000.0, 0, 0, &error));
+        ASSERT_NE(wave, nullptr);
+        ASSERT_GT(ovReadWholeThinWave(wave), 0);
+        ASSERT_EQ(ovHasPeakFile(wave), 1);
+        const int64_t built_length = wave->peak_buf_length;
+        const int64_t built_thin = wave->peak_buf_thin_length;
+        ASSERT_GT(built_length, 0);
+        std::vector<int16_t> built((size_t)built_length * 2);
+        memcpy(built.data(), wave->peak_buf, built.size() * sizeof(int16_t));
+        memset(wave->peak_buf, 0x55, built.size() * sizeof(int16_t));
+        ASSERT_EQ(readPeakBuffer(wave, 0), built_length);
+        EXPECT_EQ(wave->peak_buf_thin_length, built_thin);
+        std::vector<int16_t> read_back((size_t)built_length * 2);
+        memcpy(read_back.data(), wave->peak_buf, read_back.size() * sizeof(int16_t));
+        EXPECT_EQ(built, read_back);
+    }
+}
+
+} // namespace

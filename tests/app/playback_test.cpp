@@ -1,0 +1,335 @@
+// Playback on the virtual-clock device: what reaches the device is the
+// region (repeated exactly in loop play), the reported positions follow the
+// device's clock, a stop ends the play at once, a region changed while
+// playing plays from its new start; on the file device the played samples
+// are the region's.
+
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "app/wave/playback.h"
+#include "audio/play_sound.h"
+#include "audio/pcm/pcm_port.h"
+#include "audio/pcm/virtual_port.h"
+#include "tests/app/edit_harness.h"
+
+namespace {
+
+struct PlayReports {
+    std::mutex lock;
+    std::vector<int64_t> positions;
+    std::vector<int> in_thread;
+};
+
+PlayReports &playReports()
+{
+    static PlayReports reports;
+    return reports;
+}
+
+int recordPlay(OvWaveRec *, int in_thread, int64_t position, void *)
+{
+    std::lock_guard<std::mutex> guard(playReports().lock);
+    playReports().positions.push_back(position);
+    playReports().in_thread.push_back(in_thread);
+    return 1;
+}
+
+class PlaybackTest : public EditHarness {
+protected:
+    void SetUp() override
+    {
+        EditHarness::SetUp();
+        axClearVirtualPcm();
+        strcpy(state.audio_driver, "wave/virtual");
+        state.thread_safe = 1;
+        state.use_thread = 1;
+        state.play_func = recordPlay;
+        state.play_read_length = 256;
+        state.audio_buffer_size = 512;
+        {
+            std::lock_guard<std::mutex> guard(playReports().lock);
+            playReports().positions.clear();
+            playReports().in_thread.clear();
+        }
+    }
+    void TearDown() override
+    {
+        EditHarness::TearDown();
+        axClearVirtualPcm();
+    }
+    // A 16-bit document of non-zero samples in which no stretch of a
+    // hundred repeats.
+    OvWaveRec *document(int64_t points, int channels = 1)
+    {
+        samples.clear();
+        for (int64_t i = 0; i < points * channels; i++) {
+            int v = (int)((i * 7919) % 65521) - 32760;
+            samples.push_back((int16_t)(v == 0 ? 1 : v));
+        }
+        const std::string path = input("play.raw");
+        writeValues(path, samples);
+        int error = 0;
+        OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, channels, 1, 8000.0, 1, 0, 0,
+                                  &error, 0);
+        if (wave != nullptr) chains.push_back(wave);
+        return wave;
+    }
+    // Moves the clock on while the wave plays; stop_after (frames played)
+    // stops it; change is called once a position at or past change_at has
+    // been reported (so the play has begun: the device plays its primed
+    // silence first).
+    void runClock(OvWaveRec *wave, int64_t stop_after = -1, int64_t change_at = -1,
+                  const std::function<void()> &change = nullptr)
+    {
+        bool changed = false;
+        for (int i = 0; i < 200000; i++) {
+            ovLockMutex(wave);
+            bool playing = wave->core->play_flag == 1;
+            ovUnlockMutex(wave);
+            if (!playing && i > 0) break;
+            axAdvanceVirtualPcm(AX_PCM_OUTPUT, 64);
+            int64_t played = axGetVirtualPcmPlayedFrames();
+            if (!changed && change_at >= 0 && reachedPosition(change_at)) {
+                change();
+                changed = true;
+            }
+            if (stop_after >= 0 && played >= stop_after) ovStopProcess(wave);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        ovLockMutex(wave);
+        AxThread *thread = wave->core->play_thread;
+        ovUnlockMutex(wave);
+        if (thread != nullptr) waitThreadWin(thread);
+    }
+    bool reachedPosition(int64_t position)
+    {
+        std::lock_guard<std::mutex> guard(playReports().lock);
+        for (int64_t p : playReports().positions) {
+            if (p >= position) return true;
+        }
+        return false;
+    }
+    // What reached the device, without the leading silence of the priming.
+    std::vector<int16_t> submitted()
+    {
+        std::vector<int16_t> all((size_t)axGetVirtualPcmSubmittedSize() / 2);
+        axReadVirtualPcmSubmitted(all.data(), 0, (int64_t)all.size() * 2);
+        auto first = std::find_if(all.begin(), all.end(), [](int16_t v) { return v != 0; });
+        return std::vector<int16_t>(first, all.end());
+    }
+    std::vector<int16_t> region(int64_t offset, int64_t length) const
+    {
+        return std::vector<int16_t>(samples.begin() + offset, samples.begin() + offset + length);
+    }
+    std::vector<int64_t> positions()
+    {
+        std::lock_guard<std::mutex> guard(playReports().lock);
+        return playReports().positions;
+    }
+
+    std::vector<int16_t> samples;
+};
+
+TEST_F(PlaybackTest, TheRegionReachesTheDeviceAndThePositionsFollowTheClock)
+{
+    OvWaveRec *wave = document(3000);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(ovPlayWave(wave, 500, 1700, 0, 0), 1);
+    runClock(wave);
+    std::vector<int16_t> played = submitted();
+    // Trailing silence after the region may follow.
+    ASSERT_GE(played.size(), 1700u);
+    EXPECT_EQ(std::vector<int16_t>(played.begin(), played.begin() + 1700), region(500, 1700));
+    EXPECT_TRUE(std::all_of(played.begin() + 1700, played.end(), [](int16_t v) { return v == 0; }));
+    std::vector<int64_t> seen = positions();
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen.front(), OV_PROCESS_STARTED);
+    EXPECT_EQ(seen[1], 500);
+    EXPECT_EQ(seen[seen.size() - 2], OV_PROCESS_FINAL_POSITION);
+    EXPECT_EQ(seen.back(), OV_PROCESS_FINISHED);
+    int64_t last = 500;
+    for (size_t i = 2; i + 2 < seen.size(); i++) {
+        EXPECT_GE(seen[i], last) << i;
+        EXPECT_LE(seen[i], 2200) << i;
+        last = seen[i];
+    }
+    // A position report from the device's own thread says so.
+    std::lock_guard<std::mutex> guard(playReports().lock);
+    for (int flag : playReports().in_thread) EXPECT_EQ(flag, 1);
+}
+
+TEST_F(PlaybackTest, DevicePositionsMapThroughTheRingToFilePositions)
+{
+    OvAudioRec record{};
+    ovResetPlayPositions(&record, 100, 200);
+    ovPushPlayPosition(&record, 100, 100, 200);
+    ovPushPlayPosition(&record, 100, 150, 200);
+    EXPECT_EQ(ovGetFilePlayPosition(&record, 0), 100);
+    EXPECT_EQ(ovGetFilePlayPosition(&record, 99), 199);
+    EXPECT_EQ(ovGetFilePlayPosition(&record, 100), 100);
+    EXPECT_EQ(ovGetFilePlayPosition(&record, 210), 160);
+    EXPECT_EQ(ovGetFilePlayPosition(&record, 290), 200);
+    ovPushPlayPosition(&record, 50, 0, 10);
+    ovPushPlayPosition(&record, 10, 0, 10);
+    // Older than the ring: the oldest entry's offset.
+    EXPECT_EQ(ovGetFilePlayPosition(&record, 5), record.positions[0].offset);
+}
+
+TEST_F(PlaybackTest, LoopPlayRepeatsTheRegionExactlyUntilStopped)
+{
+    OvWaveRec *wave = document(2000);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(ovPlayWave(wave, 300, 700, 0, 1), 1);
+    runClock(wave, 3000);
+    std::vector<int16_t> played = submitted();
+    ASSERT_GE(played.size(), 2100u);
+    for (size_t i = 0; i < 2100; i++) ASSERT_EQ(played[i], samples[300 + i % 700]) << i;
+    std::vector<int64_t> seen = positions();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), OV_PROCESS_FINAL_POSITION), 0);
+    EXPECT_EQ(seen.back(), OV_PROCESS_FINISHED);
+    EXPECT_EQ(wave->core->play_flag, 0);
+    EXPECT_EQ(wave->core->process_flag, 0);
+}
+
+TEST_F(PlaybackTest, AStopEndsThePlayWithoutTheFinalPosition)
+{
+    OvWaveRec *wave = document(40000);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 1);
+    EXPECT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 0) << "one play at a time";
+    int error = 0;
+    OvWaveRec *other = getWave(&state, nullptr, input("play.raw").c_str(), "input_raw", "raw", 16, 1, 1, 8000.0, 1, 0,
+                               0, &error, 0);
+    ASSERT_NE(other, nullptr);
+    chains.push_back(other);
+    // Wait until the first one has the device, then a second document is refused.
+    for (int i = 0; i < 5000 && ovGetAudioRec()->wave == nullptr; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ovPlayWave(other, 0, 0, 0, 0), 0) << "one document plays at a time";
+    EXPECT_EQ(other->core->play_flag, 0);
+    runClock(wave, 1000);
+    std::vector<int16_t> played = submitted();
+    EXPECT_LT(played.size(), 40000u);
+    EXPECT_LT(axGetVirtualPcmPlayedFrames(), 3000);
+    std::vector<int64_t> seen = positions();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), OV_PROCESS_FINAL_POSITION), 0);
+    EXPECT_EQ(seen.back(), OV_PROCESS_FINISHED);
+    EXPECT_EQ(wave->core->process_finished, 1);
+    EXPECT_EQ(ovIsWavePlayable(wave), 1);
+}
+
+TEST_F(PlaybackTest, ARegionChangedWhilePlayingPlaysFromItsNewStart)
+{
+    // Longer than the device queues at once, so the change comes while the
+    // old region is still being read.
+    OvWaveRec *wave = document(60000);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(ovPlayWave(wave, 0, 40000, 0, 0), 1);
+    runClock(wave, -1, 300, [&] { ovSetPlayRegion(wave, 5000, 600); });
+    std::vector<int16_t> played = submitted();
+    // The old region up to some point, then the new region whole.
+    auto start = std::search(played.begin(), played.end(), samples.begin() + 5000, samples.begin() + 5600);
+    ASSERT_NE(start, played.end());
+    size_t before = (size_t)(start - played.begin());
+    EXPECT_EQ(std::vector<int16_t>(played.begin(), start), region(0, (int64_t)before));
+    EXPECT_LT(before, 40000u);
+    EXPECT_EQ(std::vector<int16_t>(start, start + 600), region(5000, 600));
+}
+
+TEST_F(PlaybackTest, OnTheFileDeviceThePlayedSamplesAreTheRegion)
+{
+    const std::string out = input("played.wav");
+    snprintf(state.audio_driver, sizeof state.audio_driver, "wave/file:%s", out.c_str());
+    state.thread_safe = 0;
+    OvWaveRec *wave = document(1500, 2);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(ovPlayWave(wave, 100, 900, 0, 0), 1);
+    OvWaveRec *played = open(out);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->num_channel, 2);
+    EXPECT_EQ(versionSamples<int16_t>(played), region(200, 1800));
+}
+
+TEST_F(PlaybackTest, AJumpOutsideTheRegionPlaysOnFromTheNewPointOverTheWholeFile)
+{
+    OvWaveRec *wave = document(60000);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(ovPlayWave(wave, 1000, 30000, 0, 0), 1);
+    runClock(wave, -1, 1300, [&] { ovSetPlayStartOffset(wave, 40000, 0); });
+    std::vector<int16_t> played = submitted();
+    auto jump = std::search(played.begin(), played.end(), samples.begin() + 41000, samples.begin() + 41100);
+    ASSERT_NE(jump, played.end());
+    EXPECT_EQ(std::vector<int16_t>(played.begin(), jump), region(1000, jump - played.begin()));
+    // On to the end of the file: the region became the whole file.
+    std::vector<int16_t> rest(jump, played.end());
+    while (!rest.empty() && rest.back() == 0) rest.pop_back();
+    EXPECT_EQ(rest, region(41000, 19000));
+    EXPECT_EQ(wave->play_offset, 0);
+    EXPECT_EQ(wave->play_length, 60000);
+}
+
+// The play command gets a 16-bit WAV file of the whole region (longer than
+// the old limit of 16384 points), 24-bit samples divided by 256, framed by
+// half a second of silence; it runs on the play thread.
+TEST_F(PlaybackTest, ThePlayCommandPlaysTheWholeRegionScaledToSixteenBits)
+{
+    state.play_by_device = 0;
+    const std::string out = input("command.wav");
+    ASSERT_EQ(axSetPlayCommand(("cp %F " + out).c_str()), 1);
+    std::vector<int32_t> deep;
+    for (int i = 0; i < 30000; i++) deep.push_back((i * 2731) % 16000000 - 8000000);
+    std::vector<unsigned char> packed;
+    for (int32_t v : deep) {
+        for (int b = 0; b < 3; b++) packed.push_back((unsigned char)((uint32_t)v >> (8 * b)));
+    }
+    const std::string path = input("deep.raw");
+    writeValues(path, packed);
+    int error = 0;
+    OvWaveRec *wave =
+        getWave(&state, nullptr, path.c_str(), "input_raw", "little", 24, 1, 1, 8000.0, 1, 0, 0, &error, 0);
+    ASSERT_NE(wave, nullptr);
+    chains.push_back(wave);
+    ASSERT_EQ(ovPlayWave(wave, 1000, 20000, 0, 0), 1);
+    for (int i = 0; i < 10000 && wave->core->play_flag == 1; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(wave->core->play_thread, nullptr) << "the command ran on the play thread";
+    waitThreadWin(wave->core->play_thread);
+    OvWaveRec *played = open(out);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->samp_bit, 16);
+    std::vector<int16_t> expected(4000, 0);
+    for (int i = 1000; i < 21000; i++) expected.push_back((int16_t)std::floor(deep[(size_t)i] / 256.0 + 0.5));
+    expected.insert(expected.end(), 4000, 0);
+    EXPECT_EQ(versionSamples<int16_t>(played), expected);
+}
+
+TEST_F(PlaybackTest, RecordingIntoARegionReplacesItWithWhatTheInputDelivered)
+{
+    OvWaveRec *wave = document(1000);
+    ASSERT_NE(wave, nullptr);
+    int running = 0;
+    editWave(wave, OV_EDIT_RECORD, 0, 100, 500, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 1, &running);
+    ASSERT_EQ(running, 1);
+    for (int i = 0; i < 100000; i++) {
+        ovLockMutex(wave);
+        bool done = wave->core->process_flag == 0 && wave->core->edit_thread_busy == 0;
+        ovUnlockMutex(wave);
+        if (done) break;
+        axAdvanceVirtualPcm(AX_PCM_INPUT, 64);
+        axAdvanceVirtualPcm(AX_PCM_OUTPUT, 64);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    waitThreadWin(wave->core->edit_thread);
+    ASSERT_NE(wave->prev, nullptr);
+    std::vector<int16_t> expected = region(0, 100);
+    for (int i = 0; i < 500; i++) expected.push_back((int16_t)i);
+    std::vector<int16_t> tail = region(600, 400);
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(versionSamples<int16_t>(wave->prev), expected);
+}
+
+} // namespace

@@ -1,0 +1,348 @@
+// Saving: the user's file is replaced only by a complete new file (a
+// temporary file beside it, synced and renamed), never left half written,
+// whatever fails or kills the saving process; Save As onto the same file in
+// another format writes it; versions that still read the overwritten file
+// keep reading its old content.
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/wave/safe_save.h"
+#include "base/file.h"
+#include "base/memory.h"
+#include "tests/app/edit_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole file in one read (the byte-wise helper is slow for megabytes).
+std::vector<unsigned char> wholeFile(const std::string &path)
+{
+    std::vector<unsigned char> bytes;
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (fp == nullptr) return bytes;
+    fseek(fp, 0, SEEK_END);
+    bytes.resize((size_t)ftell(fp));
+    fseek(fp, 0, SEEK_SET);
+    if (fread(bytes.data(), 1, bytes.size(), fp) != bytes.size()) bytes.clear();
+    fclose(fp);
+    return bytes;
+}
+
+int fail_step = 0;
+int failAt(int step) { return step == fail_step ? EIO : 0; }
+
+class SaveTest : public EditHarness {
+protected:
+    void TearDown() override
+    {
+        ovSetSaveFaultHook(nullptr);
+        EditHarness::TearDown();
+    }
+    std::string copyFixture(const std::string &name, const std::string &as)
+    {
+        const std::string path = input(as);
+        fs::copy_file(appFixture(name), path, fs::copy_options::overwrite_existing);
+        return path;
+    }
+    // Names in the folder other than the given ones: leftovers of a save.
+    std::vector<std::string> strayFiles(const std::string &folder, const std::vector<std::string> &known)
+    {
+        std::vector<std::string> stray;
+        for (const auto &entry : fs::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            if (std::find(known.begin(), known.end(), name) == known.end()) stray.push_back(name);
+        }
+        return stray;
+    }
+};
+
+TEST_F(SaveTest, SavingWritesTheFileAndTheVersionBecomesTheUsersFile)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *version = ovDeleteWave(wave, 10, 7);
+    ASSERT_NE(version, nullptr);
+    version->song_info.info_mask = AX_SONG_TITLE_MASK;
+    strcpy(version->song_info.title, "edited");
+    const std::string target = input("saved.wav");
+    ASSERT_EQ(ovWriteWave(target.c_str(), nullptr, nullptr, version, 0), 1);
+    EXPECT_EQ(version->orig_flag, 1);
+    EXPECT_EQ(version->modified, 0);
+    EXPECT_EQ(wave->modified, 1);
+    EXPECT_STREQ(version->filename, target.c_str());
+    EXPECT_STREQ(version->core->orig_filename, target.c_str());
+    EXPECT_EQ(versionSamples<int16_t>(version), fixtureSamples<int16_t>("edit_delete_mid.raw"));
+    OvWaveRec *reopened = open(target);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(reopened), fixtureSamples<int16_t>("edit_delete_mid.raw"));
+    EXPECT_STREQ(reopened->song_info.title, "edited");
+    EXPECT_TRUE(strayFiles(home.path(), {"saved.wav", ".cache", ".config"}).empty());
+}
+
+TEST_F(SaveTest, TagsOfTheEditedVersionGoWithTheNewVersion)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    wave->song_info.info_mask = AX_SONG_ARTIST_MASK;
+    strcpy(wave->song_info.artist, "someone");
+    OvWaveRec *version = ovEraseWave(wave, 0, 3);
+    ASSERT_NE(version, nullptr);
+    EXPECT_STREQ(version->song_info.artist, "someone");
+    strcpy(version->song_info.artist, "changed");
+    EXPECT_STREQ(wave->song_info.artist, "someone");
+}
+
+TEST_F(SaveTest, SaveAsOntoTheSameFileInAnotherFormatWritesIt)
+{
+    const std::string path = copyFixture("edit_stereo16.wav", "same.wav");
+    OvWaveRec *wave = open(path);
+    ASSERT_NE(wave, nullptr);
+    // Same file, same format: nothing to write.
+    const auto before = fs::last_write_time(path);
+    ASSERT_EQ(ovWriteWave(path.c_str(), nullptr, nullptr, wave, 0), 1);
+    EXPECT_EQ(fs::last_write_time(path), before);
+    // Same file, raw samples: the file is rewritten.
+    ASSERT_EQ(ovWriteWave(path.c_str(), "output_raw", "little", wave, 0), 1);
+    std::vector<int16_t> stored(fs::file_size(path) / 2);
+    std::vector<unsigned char> bytes = fileBytes(path);
+    memcpy(stored.data(), bytes.data(), bytes.size());
+    EXPECT_EQ(stored.size(), 100u);
+    EXPECT_EQ(wave->samp_bit, 16);
+    EXPECT_NE(strstr(wave->plugin_name, "input_raw"), nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(wave), stored);
+}
+
+TEST_F(SaveTest, AnOlderVersionReadingTheOverwrittenFileKeepsItsSamples)
+{
+    const std::string path = copyFixture("edit_stereo16.wav", "doc.wav");
+    OvWaveRec *wave = open(path);
+    ASSERT_NE(wave, nullptr);
+    const std::vector<int16_t> original = versionSamples<int16_t>(wave);
+    OvWaveRec *version = ovDeleteWave(wave, 0, 20);
+    ASSERT_NE(version, nullptr);
+    ASSERT_EQ(ovWriteWave(path.c_str(), nullptr, nullptr, version, 0), 1);
+    EXPECT_EQ(version->total_length, 30);
+    EXPECT_NE(std::string(wave->filename), path);
+    EXPECT_EQ(wave->orig_flag, 0);
+    EXPECT_EQ(wave->modified, 1);
+    EXPECT_EQ(versionSamples<int16_t>(wave), original);
+    // Undo to it and edit again: it still reads as before.
+    OvWaveRec *again = ovAmplifyWave(wave, 0, 0, 1.0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(again), original);
+}
+
+TEST_F(SaveTest, AFailureAtAnyStepLeavesTheUsersFileAndReportsTheError)
+{
+    for (int step : {1, 2, 3}) {
+        SCOPED_TRACE(step);
+        editReports().clear();
+        const std::string path = copyFixture("edit_stereo16.wav", "keep.wav");
+        const std::vector<unsigned char> before = fileBytes(path);
+        OvWaveRec *wave = open(path);
+        ASSERT_NE(wave, nullptr);
+        OvWaveRec *version = ovEraseWave(wave, 0, 0);
+        ASSERT_NE(version, nullptr);
+        fail_step = step;
+        ovSetSaveFaultHook(failAt);
+        EXPECT_EQ(ovWriteWave(path.c_str(), nullptr, nullptr, version, 0), 0);
+        ovSetSaveFaultHook(nullptr);
+        EXPECT_EQ(fileBytes(path), before);
+        ASSERT_EQ(editReports().errors.size(), 1u);
+        EXPECT_EQ(editReports().errors[0], OV_ERROR_WRITE_FILE);
+        EXPECT_EQ(version->core->process_errno, EIO);
+        EXPECT_EQ(version->orig_flag, 0);
+        EXPECT_EQ(versionSamples<int16_t>(wave).size(), 100u);
+        EXPECT_TRUE(strayFiles(home.path(), {"keep.wav", ".cache", ".config"}).empty());
+    }
+}
+
+TEST_F(SaveTest, AnExtractToANamedFileReplacesItWholeOrNotAtAll)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    const std::string path = copyFixture("edit_src_stereo16.wav", "named.wav");
+    const std::vector<unsigned char> before = fileBytes(path);
+    fail_step = 1;
+    ovSetSaveFaultHook(failAt);
+    EXPECT_EQ(ovExtractWaveFile(wave, 10, 20, path.c_str(), nullptr, nullptr, nullptr), nullptr);
+    ovSetSaveFaultHook(nullptr);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_TRUE(strayFiles(home.path(), {"named.wav", ".cache", ".config"}).empty());
+    OvWaveRec *extract = ovExtractWaveFile(wave, 10, 20, path.c_str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(extract, nullptr);
+    chains.push_back(extract);
+    EXPECT_NE(extract->core, wave->core);
+    EXPECT_STREQ(extract->core->orig_filename, path.c_str());
+    OvWaveRec *reopened = open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(reopened), fixtureSamples<int16_t>("edit_crop_mid.raw"));
+}
+
+std::string renamed_target;
+// What the GUI does with -6: asks for another name, stores it and restarts.
+int chooseAnotherName(OvWaveRec *wave, int, int error, int, void *)
+{
+    recordError(wave, 0, error, 0, nullptr);
+    if (error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND) return 0;
+    ovLockMutex(wave);
+    axFree(wave->new_filename);
+    wave->new_filename = xaxStrClone(renamed_target.c_str());
+    wave->core->restart_flag = 1;
+    ovUnlockMutex(wave);
+    return 1;
+}
+
+TEST_F(SaveTest, ANameNoWriterTakesIsAskedAgainAndTheSaveRunsWithTheNewName)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *version = ovEraseWave(wave, 0, 5);
+    ASSERT_NE(version, nullptr);
+    state.error_func = chooseAnotherName;
+    renamed_target = input("renamed.wav");
+    const std::string unknown = input("saved.nosuchformat");
+    EXPECT_EQ(ovWriteWave(unknown.c_str(), nullptr, nullptr, version, 0), 1);
+    EXPECT_FALSE(fs::exists(unknown));
+    ASSERT_EQ(editReports().errors.size(), 1u);
+    EXPECT_EQ(editReports().errors[0], AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
+    EXPECT_STREQ(version->filename, renamed_target.c_str());
+    OvWaveRec *reopened = open(renamed_target);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(reopened), versionSamples<int16_t>(version));
+}
+
+TEST_F(SaveTest, AFolderWithoutRoomRefusesTheSaveBeforeWriting)
+{
+    const std::string folder = input("small");
+    fs::create_directory(folder);
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here; the injected failures cover the write path";
+    }
+    // Unmounted however the test ends, after the documents on it are freed.
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{folder};
+    const std::string path = folder + "/doc.wav";
+    fs::copy_file(appFixture("edit_stereo16.wav"), path);
+    const std::vector<unsigned char> before = fileBytes(path);
+    OvWaveRec *wave = open(path);
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *version = ovEraseWave(wave, 0, 0);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(ovWriteWave(path.c_str(), nullptr, nullptr, version, 0), 0);
+    EXPECT_EQ(fileBytes(path), before);
+    ASSERT_EQ(editReports().errors.size(), 1u);
+    EXPECT_EQ(editReports().errors[0], OV_ERROR_NO_DISK_SPACE) << strerror(version->core->process_errno);
+    EXPECT_TRUE(strayFiles(folder, {"doc.wav"}).empty());
+    ovFreeWaveHistory(wave);
+    chains.clear();
+}
+
+TEST_F(SaveTest, AReadOnlyFolderGivesAClearErrorAndAnUntouchedFile)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+    const std::string folder = input("locked");
+    fs::create_directory(folder);
+    const std::string path = folder + "/doc.wav";
+    fs::copy_file(appFixture("edit_stereo16.wav"), path);
+    OvWaveRec *wave = open(path);
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *version = ovEraseWave(wave, 0, 0);
+    ASSERT_NE(version, nullptr);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(ovWriteWave(path.c_str(), nullptr, nullptr, version, 0), 0);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_EQ(editReports().errors.size(), 1u);
+    EXPECT_EQ(editReports().errors[0], OV_ERROR_WRITE_FILE);
+    EXPECT_EQ(version->core->process_errno, EACCES);
+    EXPECT_EQ(versionSamples<int16_t>(wave).size(), 100u);
+}
+
+// A child saves a document of a megabyte over the target and is killed at
+// a random moment; the target is always the whole old or the whole new
+// file. Forking a sanitized process costs tens of milliseconds, so the
+// trials are fewer than a hundred to keep the test within seconds.
+TEST_F(SaveTest, AKilledSaveLeavesEitherTheOldOrTheNewFile)
+{
+    const int kPoints = 1 << 18; // 1 MB of stereo 16-bit
+    const int kTrials = 40;
+    std::vector<int16_t> values((size_t)kPoints * 2);
+    for (size_t i = 0; i < values.size(); i++) values[i] = (int16_t)(i * 31);
+    const std::string source = input("big.raw");
+    writeValues(source, values);
+    int error = 0;
+    OvWaveRec *wave =
+        getWave(&state, nullptr, source.c_str(), "input_raw", "raw", 16, 2, 1, 48000.0, 1, 0, 0, &error, 0);
+    ASSERT_NE(wave, nullptr);
+    chains.push_back(wave);
+    state.process_buffer_length = 8192;
+    state.edit_func = nullptr;
+
+    const std::string folder = input("target");
+    fs::create_directory(folder);
+    const std::string target = folder + "/doc.wav";
+    const std::string old_path = input("old.wav");
+    ASSERT_EQ(ovWriteWave(old_path.c_str(), nullptr, nullptr, wave, 0), 1);
+    const std::vector<unsigned char> new_bytes = wholeFile(old_path);
+    // The old file: the same document cut short.
+    ASSERT_NE(ovCropWave(wave, 0, 1000), nullptr);
+    ASSERT_EQ(ovWriteWave(target.c_str(), nullptr, nullptr, wave->prev, 0), 1);
+    const std::vector<unsigned char> old_bytes = wholeFile(target);
+    ASSERT_NE(old_bytes, new_bytes);
+
+    auto saveInChild = [&]() {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int ok = ovWriteWave(target.c_str(), nullptr, nullptr, wave, 0);
+            _exit(ok == 1 ? 0 : 1);
+        }
+        return pid;
+    };
+    auto begin = std::chrono::steady_clock::now();
+    pid_t first = saveInChild();
+    int status = 0;
+    waitpid(first, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto full = std::chrono::steady_clock::now() - begin;
+    ASSERT_EQ(wholeFile(target), new_bytes);
+
+    std::mt19937 random(12345);
+    const int64_t full_us = std::chrono::duration_cast<std::chrono::microseconds>(full).count();
+    int olds = 0;
+    int news = 0;
+    for (int trial = 0; trial < kTrials; trial++) {
+        // Start from the old file each time, half the trials.
+        if (trial % 2 == 0) {
+            FILE *fp = fopen(target.c_str(), "wb");
+            ASSERT_NE(fp, nullptr);
+            fwrite(old_bytes.data(), 1, old_bytes.size(), fp);
+            fclose(fp);
+        }
+        pid_t pid = saveInChild();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (uint64_t)(full_us + 1)));
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        const std::vector<unsigned char> now = wholeFile(target);
+        ASSERT_TRUE(now == old_bytes || now == new_bytes) << "trial " << trial << ": " << now.size() << " bytes";
+        (now == old_bytes ? olds : news)++;
+        // Leftover temporary files of a killed save are another matter.
+        for (const auto &entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename() != "doc.wav") fs::remove(entry.path());
+        }
+    }
+    EXPECT_GT(olds, 0);
+    EXPECT_GT(news, 0);
+}
+
+} // namespace
