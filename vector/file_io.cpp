@@ -4,7 +4,6 @@
 #include "vector/file_io.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -22,6 +21,7 @@
 #include "base/file.h"
 #include "base/memory.h"
 #include "base/numeric.h"
+#include "base/replace_file.h"
 #include "base/text_line.h"
 #include "vector/operator.h"
 #include "vector/reduce.h"
@@ -160,8 +160,6 @@ template <class V> void printColumns(FILE *stream, va_list args)
 
 // ---- files replaced whole ----
 
-std::atomic<unsigned> temp_counter{0};
-
 bool namesStandardStream(const char *path)
 {
     const char *slash = strrchr(path, '/');
@@ -169,33 +167,23 @@ bool namesStandardStream(const char *path)
     return strcmp(base, "-") == 0 || strcmp(base, "stdout") == 0;
 }
 
-// A new file beside the target, renamed over it when everything was
-// written; removed otherwise. The standard output is written directly.
+// The file replaced whole when everything was written; left as it was
+// otherwise. The standard output is written directly.
 class OutputFile {
 public:
-    OutputFile(const char *path, const char *mode) : target_(path != nullptr ? path : "")
+    OutputFile(const char *path, const char *mode)
     {
-        if (target_.empty()) return;
+        if (path == nullptr || path[0] == '\0') return;
         if (namesStandardStream(path)) {
             stream_ = axOpenFile(path, mode);
             direct_ = true;
             return;
         }
-        for (int attempt = 0; attempt < 100 && stream_ == nullptr; attempt++) {
-            temp_ = target_ + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(temp_counter++);
-            int fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST) continue;
-                break;
-            }
-            stream_ = fdopen(fd, mode);
-            if (stream_ == nullptr) {
-                close(fd);
-                unlink(temp_.c_str());
-                break;
-            }
+        if (axBeginReplaceFile(&file_, path, 0666) == 1) stream_ = axReplaceFileStream(&file_);
+        if (stream_ == nullptr) {
+            axWarning("Can't open file: %s (%s)\n", path, strerror(file_.error));
+            axAbandonReplaceFile(&file_);
         }
-        if (stream_ == nullptr) axWarning("Can't open file: %s (error code = %d)\n", path, errno);
     }
     ~OutputFile()
     {
@@ -213,15 +201,15 @@ public:
             axCloseFile(stream);
             return ok;
         }
-        ok = ok && fflush(stream) == 0 && fsync(fileno(stream)) == 0;
-        ok = fclose(stream) == 0 && ok;
-        ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
-        if (!ok) unlink(temp_.c_str());
-        return ok;
+        if (!ok) {
+            axAbandonReplaceFile(&file_);
+            return false;
+        }
+        return axCommitReplaceFile(&file_) == 1;
     }
 
 private:
-    std::string target_, temp_;
+    AxReplaceFile file_;
     FILE *stream_ = nullptr;
     bool direct_ = false;
 };

@@ -43,7 +43,6 @@ void dropOpenFile(SndfileWriter *writer)
 {
     if (writer->stream.file != nullptr) sf_close(writer->stream.file);
     writer->stream.file = nullptr;
-    if (writer->fd >= 0) close(writer->fd);
     writer->fd = -1;
     discardPendingFile(&writer->file);
 }
@@ -56,11 +55,9 @@ int closeWriter(void *instance)
     bool failed = writer->failed || sf_error(writer->stream.file) != SF_ERR_NO_ERROR;
     if (sf_close(writer->stream.file) != 0) failed = true;
     writer->stream.file = nullptr;
-    if (!writer->file.temp.empty() && fsync(writer->fd) != 0) failed = true;
-    if (close(writer->fd) != 0) failed = true;
     writer->fd = -1;
     writer->file.failed = failed;
-    return renamePendingFile(&writer->file);
+    return commitPendingFile(&writer->file);
 }
 
 int freeInstance(void *instance)

@@ -10,10 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "audio/io_plugin.h"
@@ -22,15 +20,15 @@
 #include "audio/wav.h"
 #include "base/debug.h"
 #include "base/memory.h"
+#include "base/replace_file.h"
 #include "plugins/wav/wav_plugin_types.h"
 
 namespace {
 
 // One file being written; every instance has its own.
 struct WavWriter {
-    FILE *fp = nullptr;
-    std::string target;
-    std::string temporary;
+    AxReplaceFile file;
+    FILE *fp = nullptr; // the stream of file
     int type = WAV_TYPE_PCM;
     int code = 16;
     int num_channel = 1;
@@ -160,46 +158,10 @@ int64_t maxDataBytes(const WavWriter *writer)
     return room / frame * frame;
 }
 
-// The process's file mode mask, read without changing it (umask() would
-// change it for every thread for a moment).
-mode_t currentUmask()
-{
-    mode_t mask = 022;
-    FILE *fp = fopen("/proc/self/status", "re");
-    if (fp == nullptr) return mask;
-    char line[256];
-    while (fgets(line, sizeof(line), fp) != nullptr) {
-        unsigned int value;
-        if (sscanf(line, "Umask: %o", &value) == 1) {
-            mask = (mode_t)value;
-            break;
-        }
-    }
-    fclose(fp);
-    return mask;
-}
-
-// A file made under an unguessable name beside the target, with the mode
-// that a new file would get.
-FILE *createTemporary(WavWriter *writer)
-{
-    writer->temporary = writer->target + ".XXXXXX";
-    int fd = mkostemp(writer->temporary.data(), O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    fchmod(fd, 0666 & ~currentUmask());
-    FILE *fp = fdopen(fd, "w+b");
-    if (fp == nullptr) {
-        close(fd);
-        unlink(writer->temporary.c_str());
-    }
-    return fp;
-}
-
 void discard(WavWriter *writer)
 {
-    if (writer->fp != nullptr) fclose(writer->fp);
+    axAbandonReplaceFile(&writer->file);
     writer->fp = nullptr;
-    unlink(writer->temporary.c_str());
 }
 
 int openFile(void *instance, const char *file_name, const char *mode)
@@ -208,12 +170,12 @@ int openFile(void *instance, const char *file_name, const char *mode)
     if (file_name == nullptr || file_name[0] == '\0' || mode == nullptr || mode[0] != 'w') return 0;
     if (writer->fp != nullptr) discard(writer);
     settleCoding(writer);
-    writer->target = file_name;
     writer->written = 0;
     writer->failed = false;
-    writer->fp = createTemporary(writer);
+    if (axBeginReplaceFile(&writer->file, file_name, 0666) == 1) writer->fp = axReplaceFileStream(&writer->file);
     if (writer->fp == nullptr) {
-        axDebug(1, "output_wav", "can't create a file beside %s: %s\n", file_name, strerror(errno));
+        axDebug(1, "output_wav", "can't write %s: %s\n", file_name, strerror(writer->file.error));
+        discard(writer);
         return 0;
     }
     if (axWriteWavHeaderSized(&writer->header, maxDataBytes(writer), writer->fp) <= 0 || fflush(writer->fp) != 0) {
@@ -248,20 +210,23 @@ int flushData(void *instance)
 }
 
 // The sizes of what was written, the pad byte of odd data, and the tags.
+// A pipe or a device written in place keeps the first header, which
+// reads as data up to the end.
 bool finish(WavWriter *writer)
 {
     int64_t data_size = writer->written / writer->num_channel * writer->num_channel * sampleBytes(writer);
     int64_t data_end = 0;
     bool ok = fflush(writer->fp) == 0;
+    if (ok && writer->file.temp.empty()) return data_size % 2 == 0 || fputc(0, writer->fp) == 0;
     if (ok) {
         int header_size = axWriteWavHeaderSized(&writer->header, data_size, writer->fp);
         data_end = header_size + data_size;
-        ok = header_size > 0 && ftruncate(fileno(writer->fp), data_end) == 0 &&
+        ok = header_size > 0 && ftruncate(writer->file.fd, data_end) == 0 &&
              fseeko(writer->fp, data_end, SEEK_SET) == 0;
     }
     if (ok && data_size % 2 == 1) ok = fputc(0, writer->fp) == 0;
     if (ok && writer->song.info_mask != 0) ok = axPutWavSongInfo(&writer->song, writer->fp) == 1;
-    return ok && fflush(writer->fp) == 0 && fsync(fileno(writer->fp)) == 0;
+    return ok;
 }
 
 int closeFile(void *instance)
@@ -269,13 +234,9 @@ int closeFile(void *instance)
     WavWriter *writer = writerOf(instance);
     if (writer->fp == nullptr) return 0;
     bool ok = !writer->failed && finish(writer);
-    ok = fclose(writer->fp) == 0 && ok;
     writer->fp = nullptr;
-    if (ok && rename(writer->temporary.c_str(), writer->target.c_str()) != 0) ok = false;
-    if (!ok) {
-        axDebug(1, "output_wav", "can't write %s\n", writer->target.c_str());
-        unlink(writer->temporary.c_str());
-    }
+    ok = ok ? axCommitReplaceFile(&writer->file) == 1 : (axAbandonReplaceFile(&writer->file), false);
+    if (!ok) axDebug(1, "output_wav", "can't write %s: %s\n", writer->file.target.c_str(), strerror(writer->file.error));
     return ok ? 1 : 0;
 }
 
