@@ -36,7 +36,7 @@ void printUsage(FILE *stream)
                     "  -b CODE    sample code of such a file: 8, 16, 24, 32, 33 (float), 64 (double)\n"
                     "  -c COUNT   number of channels of such a file\n"
                     "  -r RATE    sampling rate of such a file in Hz\n"
-                    "  -h         this help\n",
+                    "  -h, --help this help\n",
                     kDefaultWidth);
 }
 
@@ -102,7 +102,7 @@ int viewFile(const char *path, const SoundFileRequest &request, int width)
     OvWaveRec *wave = ovGetOrigWave(state, path, request.file_type, request.samp_bit, request.num_channel, 1,
                                     request.samp_rate, 0, 0, &error);
     if (wave == nullptr) {
-        fprintf(stderr, "orvane-view: %s: %s\n", path, openErrorMessage(error));
+        fprintf(stderr, "orvane-view: %s: %s\n", path, openFailureText(error, true).c_str());
         return 1;
     }
     printWaveInfo(path, wave);
@@ -128,14 +128,13 @@ int main(int argc, char **argv)
     SoundFileRequest request;
     int width = kDefaultWidth;
     int option;
-    while ((option = getopt(argc, argv, "w:t:b:c:r:h")) != -1) {
+    while ((option = getopt_long(argc, argv, "w:t:b:c:r:h", kToolLongOptions, nullptr)) != -1) {
+        const int taken = takeRawFormatOption("orvane-view", option, optarg, &request);
+        if (taken == 0) return 2;
+        if (taken == 1) continue;
         bool ok = true;
         switch (option) {
         case 'w': ok = parseCountOption(optarg, &width) && width <= kMaxWidth; break;
-        case 't': request.file_type = optarg; break;
-        case 'b': ok = parseCountOption(optarg, &request.samp_bit); break;
-        case 'c': ok = parseCountOption(optarg, &request.num_channel); break;
-        case 'r': ok = parseRateOption(optarg, &request.samp_rate); break;
         case 'h': printUsage(stdout); return 0;
         default: printUsage(stderr); return 2;
         }

@@ -3,6 +3,7 @@
 // tags. Positions and lengths count samples over all channels; seek takes
 // sample points (frames).
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,8 @@
 
 #include "audio/io_plugin.h"
 #include "plugins/common/plugin_entry.h"
+#include "plugins/common/plugin_error.h"
+#include "base/file.h"
 #include "audio/wav.h"
 #include "base/debug.h"
 #include "plugins/wav/wav_plugin_types.h"
@@ -24,6 +27,7 @@ struct WavReader {
     AxSongInfo song{};
     int code = 16;
     int64_t position = 0; // samples read
+    PluginError error;
 };
 
 WavReader *readerOf(void *instance) { return static_cast<WavReader *>(instance); }
@@ -71,6 +75,7 @@ int getSampRate(void *instance, double *rate)
 
 int getOtherInfo(void *instance, const char *key, void *value)
 {
+    if (answerPluginError(&readerOf(instance)->error, key, value) == 1) return 1;
     if (!wavIsSongInfoMaskKey(key) || value == nullptr) return 0;
     *static_cast<uint32_t *>(value) = AX_WAV_SONG_INFO_MASK;
     return 1;
@@ -101,12 +106,15 @@ int openFile(void *instance, const char *file_name, const char *mode)
     if (reader->fp != nullptr) closeFile(instance);
     reader->fp = fopen(file_name, "rbe");
     if (reader->fp == nullptr) {
+        setPluginErrno(&reader->error, errno);
         axDebug(1, "input_wav", "can't open: %s\n", file_name);
         return 0;
     }
+    axSetFileBlockBuffer(reader->fp);
     axInitWaveInfo(&reader->info);
     axInitSongInfoV2(&reader->song);
     if (!axReadWavInfo(&reader->info, reader->fp)) {
+        setPluginError(&reader->error, "damaged WAV header: %s", axGetWavErrorText());
         closeFile(instance);
         return 0;
     }
@@ -130,7 +138,13 @@ int32_t readData(void *instance, void *data, int32_t length)
     int32_t wanted = remaining < length ? (int32_t)remaining : length;
     if (wanted <= 0) return 0;
     int n = axReadWavData(&reader->info, data, wanted, reader->fp);
-    if (n <= 0) return n < 0 ? -1 : 0;
+    // The header's size was checked against the file: fewer samples mean
+    // a read error or a file cut short meanwhile.
+    if (n < wanted) {
+        if (ferror(reader->fp)) setPluginErrno(&reader->error, errno);
+        else setPluginError(&reader->error, "the data end before the length the file states");
+        if (n <= 0) return -1;
+    }
     reader->position += n;
     return n;
 }

@@ -16,6 +16,7 @@
 
 #include "audio/io_plugin.h"
 #include "plugins/common/plugin_entry.h"
+#include "plugins/common/plugin_error.h"
 #include "audio/riff.h"
 #include "audio/wav.h"
 #include "base/debug.h"
@@ -38,6 +39,7 @@ struct WavWriter {
     AxWavHeader header{};
     int64_t written = 0; // samples
     bool failed = false;
+    PluginError error;
 };
 
 WavWriter *writerOf(void *instance) { return static_cast<WavWriter *>(instance); }
@@ -88,7 +90,8 @@ int getSampBit(void *instance, int *code)
 
 int setNumChannel(void *instance, int count)
 {
-    if (count < 1 || count > 0xFFFF) return 0;
+    // No more than a reader hands out, so that what is written reads back.
+    if (count < 1 || count > AX_WAVE_MAX_NUM_CHANNEL) return 0;
     writerOf(instance)->num_channel = count;
     return 1;
 }
@@ -116,6 +119,7 @@ int setTotalLength(void *instance, int64_t length) { return length >= 0; }
 
 int getOtherInfo(void *instance, const char *key, void *value)
 {
+    if (answerPluginError(&writerOf(instance)->error, key, value) == 1) return 1;
     if (!wavIsSongInfoMaskKey(key) || value == nullptr) return 0;
     *static_cast<uint32_t *>(value) = AX_WAV_SONG_INFO_MASK;
     return 1;
@@ -175,10 +179,13 @@ int openFile(void *instance, const char *file_name, const char *mode)
     if (axBeginReplaceFile(&writer->file, file_name, 0666) == 1) writer->fp = axReplaceFileStream(&writer->file);
     if (writer->fp == nullptr) {
         axDebug(1, "output_wav", "can't write %s: %s\n", file_name, strerror(writer->file.error));
+        setPluginErrno(&writer->error, writer->file.error);
         discard(writer);
         return 0;
     }
     if (axWriteWavHeaderSized(&writer->header, maxDataBytes(writer), writer->fp) <= 0 || fflush(writer->fp) != 0) {
+        if (writer->file.error != 0) setPluginErrno(&writer->error, writer->file.error);
+        else setPluginError(&writer->error, "a WAV header cannot describe this format");
         discard(writer);
         return 0;
     }
@@ -190,13 +197,13 @@ int32_t writeData(void *instance, void *data, int32_t length)
     WavWriter *writer = writerOf(instance);
     if (writer->fp == nullptr || writer->failed || data == nullptr || length < 0) return -1;
     if ((writer->written + length) * sampleBytes(writer) > maxDataBytes(writer)) {
-        axDebug(1, "output_wav", "a WAV file holds at most 4 GiB\n");
+        setPluginError(&writer->error, "a WAV file holds at most 4 GiB");
         return -1;
     }
     int n = axWriteWavData(&writer->info, data, length, writer->fp);
     if (n != length) {
         writer->failed = true;
-        axDebug(1, "output_wav", "write error: %s\n", strerror(errno));
+        setPluginErrno(&writer->error, writer->file.error);
         return -1;
     }
     writer->written += n;
@@ -236,7 +243,7 @@ int closeFile(void *instance)
     bool ok = !writer->failed && finish(writer);
     writer->fp = nullptr;
     ok = ok ? axCommitReplaceFile(&writer->file) == 1 : (axAbandonReplaceFile(&writer->file), false);
-    if (!ok) axDebug(1, "output_wav", "can't write %s: %s\n", writer->file.target.c_str(), strerror(writer->file.error));
+    if (!ok && writer->file.error != 0) setPluginErrno(&writer->error, writer->file.error);
     return ok ? 1 : 0;
 }
 
