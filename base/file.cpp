@@ -195,8 +195,8 @@ void axAddInt64Swapped(int64_t *stored, int add, int swap)
     axSetInt64Swapped((int64_t)sum, stored, swap);
 }
 
-int axSetFileBlockBuffer(FILE *stream)
+int axSetFileBlockBuffer(FILE *stream, char *block)
 {
-    if (stream == nullptr) return 0;
-    return setvbuf(stream, nullptr, _IOFBF, AX_FILE_BLOCK_BYTES) == 0 ? 1 : 0;
+    if (stream == nullptr || block == nullptr) return 0;
+    return setvbuf(stream, block, _IOFBF, AX_FILE_BLOCK_BYTES) == 0 ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "base/replace_file.h"
 
+#include "base/file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,7 @@
 namespace {
 
 // The block the stream hands to the file system in one write.
-constexpr size_t kStreamBlockBytes = 256 * 1024;
+constexpr size_t kStreamBlockBytes = AX_FILE_BLOCK_BYTES;
 // As the kernel's own limit on links followed in one path.
 constexpr int kMaxLinkHops = 40;
 
@@ -234,7 +236,8 @@ FILE *axReplaceFileStream(AxReplaceFile *file)
         keepError(file, errno);
         return nullptr;
     }
-    setvbuf(file->stream, nullptr, _IOFBF, kStreamBlockBytes);
+    file->block.resize(kStreamBlockBytes);
+    setvbuf(file->stream, file->block.data(), _IOFBF, kStreamBlockBytes);
     return file->stream;
 }
 

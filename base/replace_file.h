@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct AxReplaceFile {
     std::string target;       // the file replaced, links followed
@@ -24,6 +25,7 @@ struct AxReplaceFile {
     FILE *stream = nullptr;   // made by axReplaceFileStream, owned here
     int error = 0;            // errno of the first failure, 0 while all is well
     int64_t written = 0;      // bytes handed to the descriptor
+    std::vector<char> block;  // the stream's buffer
 };
 
 // Starts replacing path. new_mode is the mode a new file gets (less the

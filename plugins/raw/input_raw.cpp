@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "audio/io_plugin.h"
 #include "base/file.h"
@@ -23,6 +24,7 @@ struct RawReader {
     int64_t total = 0;    // samples over all channels
     int64_t position = 0; // samples over all channels
     PluginError error;
+    std::vector<char> block; // fp's buffer, made at the first open
 };
 
 RawReader *readerOf(void *instance) { return static_cast<RawReader *>(instance); }
@@ -86,7 +88,8 @@ int openReader(void *instance, const char *file_name, const char *mode)
         fclose(fp);
         return 0;
     }
-    axSetFileBlockBuffer(fp);
+    reader->block.resize(AX_FILE_BLOCK_BYTES);
+    axSetFileBlockBuffer(fp, reader->block.data());
     const int64_t frame_bytes = (int64_t)rawFileSampleBytes(reader->format) * reader->format.num_channel;
     reader->fp = fp;
     reader->total = (int64_t)info.st_size / frame_bytes * reader->format.num_channel;

@@ -6,6 +6,7 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -34,8 +35,8 @@ struct SndfileReader {
     PluginError error;
 };
 
-// Frames decoded in one step while counting a file of unknown length.
-constexpr sf_count_t kCountStepFrames = 65536;
+// Samples decoded in one step while counting a file of unknown length.
+constexpr sf_count_t kCountStepSamples = 65536;
 
 SndfileReader *readerOf(void *instance) { return static_cast<SndfileReader *>(instance); }
 
@@ -130,10 +131,11 @@ int64_t knownFrames(const SF_INFO &info)
 bool countFrames(SndfileReader *reader, SNDFILE *file)
 {
     if (!reader->info.seekable) return true;
-    std::vector<float> block(static_cast<size_t>(kCountStepFrames) * static_cast<size_t>(reader->info.channels));
+    const sf_count_t step = std::max<sf_count_t>(1, kCountStepSamples / reader->info.channels);
+    std::vector<float> block(static_cast<size_t>(step) * static_cast<size_t>(reader->info.channels));
     int64_t frames = 0;
     sf_count_t got;
-    while ((got = sf_readf_float(file, block.data(), kCountStepFrames)) > 0) frames += got;
+    while ((got = sf_readf_float(file, block.data(), step)) > 0) frames += got;
     if (sf_error(file) != SF_ERR_NO_ERROR) {
         setPluginError(&reader->error, "damaged data: %s", sf_strerror(file));
         return false;

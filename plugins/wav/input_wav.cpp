@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "audio/io_plugin.h"
 #include "plugins/common/plugin_entry.h"
@@ -28,6 +29,7 @@ struct WavReader {
     int code = 16;
     int64_t position = 0; // samples read
     PluginError error;
+    std::vector<char> block; // fp's buffer, made at the first open
 };
 
 WavReader *readerOf(void *instance) { return static_cast<WavReader *>(instance); }
@@ -110,7 +112,8 @@ int openFile(void *instance, const char *file_name, const char *mode)
         axDebug(1, "input_wav", "can't open: %s\n", file_name);
         return 0;
     }
-    axSetFileBlockBuffer(reader->fp);
+    reader->block.resize(AX_FILE_BLOCK_BYTES);
+    axSetFileBlockBuffer(reader->fp, reader->block.data());
     axInitWaveInfo(&reader->info);
     axInitSongInfoV2(&reader->song);
     if (!axReadWavInfo(&reader->info, reader->fp)) {
