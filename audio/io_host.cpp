@@ -11,6 +11,7 @@
 
 #include "audio/io_access.h"
 #include "audio/io_plugin.h"
+#include "audio/plugin_descriptions.h"
 #include "audio/wav.h"
 #include "base/debug.h"
 #include "base/memory.h"
@@ -333,11 +334,21 @@ AxPlugin *openDefault(OpenRequest req, int *error_out)
     return openFilePlugin(req, error);
 }
 
-bool claimsFile(AxPlugin *plugin, int priority, int device_type, const char *file_name, char mode)
+// Whether the plug-in could claim a file at this priority: only those are
+// loaded to be asked, the rest are known by their descriptions.
+bool isCandidate(const PluginDescription &d, int priority, int device_type, char mode)
 {
-    if (axGetPluginPriority(plugin) != priority || axGetPluginDeviceType(plugin) != device_type) return false;
-    bool direction = mode == 'r' ? axIsInputPlugin(plugin) == 1 : mode == 'w' && axIsOutputPlugin(plugin) == 1;
-    return direction && axIsSupportedByPlugin(plugin, file_name) == 1;
+    if (d.priority != priority || d.device_type != device_type) return false;
+    return mode == 'r' ? d.kind == IoKind::Input : mode == 'w' && (d.kind == IoKind::Output || d.kind == IoKind::Rw);
+}
+
+bool claimsFile(const char *name, const char *file_name)
+{
+    AxPlugin *plugin = axLoadPlugin(name);
+    if (plugin == nullptr) return false;
+    bool match = axIsSupportedByPlugin(plugin, file_name) == 1;
+    axFreePlugin(plugin);
+    return match;
 }
 
 // The first plug-in file of the search order that claims the file at this
@@ -347,21 +358,22 @@ char *findAtPriority(int priority, int device_type, const char *file_name, char 
     for (int i = 0;; i++) {
         char *name = xaxSearchPluginFile(i);
         if (name == nullptr) return nullptr;
-        AxPlugin *plugin = axLoadPlugin(name);
-        bool match = plugin != nullptr && claimsFile(plugin, priority, device_type, file_name, mode);
-        if (plugin != nullptr) axFreePlugin(plugin);
-        if (match) return name;
+        PluginDescription description;
+        if (describePlugin(name, &description) && isCandidate(description, priority, device_type, mode) &&
+            claimsFile(name, file_name)) {
+            return name;
+        }
         axFree(name);
     }
 }
 
-bool isRelated(AxPlugin *candidate, AxPlugin *plugin, bool want_reader)
+bool isRelated(const PluginDescription &candidate, AxPlugin *plugin, bool want_reader)
 {
     const char *id = axGetPluginId(plugin);
-    const char *candidate_id = axGetPluginId(candidate);
-    if (id == nullptr || candidate_id == nullptr || strcmp(id, candidate_id) != 0) return false;
-    if (axGetPluginDeviceType(candidate) != axGetPluginDeviceType(plugin)) return false;
-    return want_reader ? axIsInputPlugin(candidate) == 1 : axIsOutputPlugin(candidate) == 1;
+    if (id == nullptr || candidate.id.empty() || candidate.id != id) return false;
+    if (candidate.device_type != axGetPluginDeviceType(plugin)) return false;
+    return want_reader ? candidate.kind == IoKind::Input
+                       : candidate.kind == IoKind::Output || candidate.kind == IoKind::Rw;
 }
 
 } // namespace
@@ -420,6 +432,7 @@ char *xaxFindSuitablePlugin(int device_type, const char *file_name, const char *
         found = findAtPriority(p, device_type, file_name, mode[0]);
         if (found != nullptr) break;
     }
+    saveDescriptions();
     if (priority != nullptr) *priority = p;
     return found;
 }
@@ -441,11 +454,11 @@ char *xaxFindRelatedPluginFile(const char *plugin_name)
         for (int i = 0; found == nullptr; i++) {
             char *name = xaxSearchPluginFile(i);
             if (name == nullptr) break;
-            AxPlugin *candidate = axLoadPlugin(name);
-            if (candidate != nullptr && isRelated(candidate, plugin, want_reader)) found = name;
+            PluginDescription candidate;
+            if (describePlugin(name, &candidate) && isRelated(candidate, plugin, want_reader)) found = name;
             else axFree(name);
-            if (candidate != nullptr) axFreePlugin(candidate);
         }
+        saveDescriptions();
     }
     axFreePlugin(plugin);
     return found;

@@ -379,4 +379,45 @@ TEST(SoundTools, ConvertSaysWhyAndNeverReplacesTheOutputAfterAFailedRead)
     EXPECT_NE(textOf(errors).find("missing.wav: No such file or directory"), std::string::npos) << textOf(errors);
 }
 
+// Opening a file loads only the plug-ins that could be chosen for it: after
+// a first run has described every plug-in file, a WAV file never loads the
+// general sound-file plug-in and its codec libraries, and the choice stays
+// the same (a FLAC file still goes to that plug-in).
+TEST(SoundTools, OpeningLoadsOnlyThePluginsThatCouldBeChosen)
+{
+    TempFolder folder;
+    const char *old_cache = getenv("XDG_CACHE_HOME");
+    const std::string saved = old_cache != nullptr ? old_cache : "";
+    setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
+    const std::string out = folder.file("out.txt");
+    const std::string loads = folder.file("loads.txt");
+    const std::string wav = fixturePath("plugins/stereo24.wav");
+
+    EXPECT_EQ(runTool("orvane-info", {wav}, out), 0);
+    const std::string records = textOf(folder.file("cache/orvane-info/plugin-records"));
+    EXPECT_NE(records.find("input_sndfile.so"), std::string::npos) << records;
+    EXPECT_NE(records.find("output_wav.so"), std::string::npos) << records;
+
+    setenv("LD_DEBUG", "files", 1);
+    EXPECT_EQ(runTool("orvane-info", {wav}, out, nullptr, loads), 0);
+    unsetenv("LD_DEBUG");
+    EXPECT_NE(textOf(out).find("Plug-in: input_wav\n"), std::string::npos) << textOf(out);
+    EXPECT_NE(textOf(loads).find("input_wav.so"), std::string::npos);
+    EXPECT_EQ(textOf(loads).find("input_sndfile.so"), std::string::npos);
+    EXPECT_EQ(textOf(loads).find("libsndfile"), std::string::npos);
+
+    EXPECT_EQ(runTool("orvane-info", {fixturePath("plugins/stereo24.flac")}, out), 0);
+    EXPECT_NE(textOf(out).find("Plug-in: input_sndfile\n"), std::string::npos) << textOf(out);
+    // A damaged cache is read past, never trusted.
+    FILE *fp = fopen(folder.file("cache/orvane-info/plugin-records").c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fputs("plugin-records 1\n1 2 3\tx\n9 9 9 9 0 0 1\twav\n", fp);
+    fclose(fp);
+    EXPECT_EQ(runTool("orvane-info", {wav}, out), 0);
+    EXPECT_NE(textOf(out).find("Plug-in: input_wav\n"), std::string::npos) << textOf(out);
+
+    if (old_cache != nullptr) setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CACHE_HOME");
+}
+
 } // namespace
