@@ -166,9 +166,6 @@ int seekData(void *instance, int64_t frame)
 
 int64_t getTotalLength(void *instance) { return readerOf(instance)->info.length; }
 
-int initPlugin(const char *language) { return 1; }
-void freePlugin(void) {}
-
 void *initInstance(const char *language) { return new (std::nothrow) WavReader; }
 
 int freeInstance(void *instance)
@@ -182,17 +179,10 @@ int freeInstance(void *instance)
 AxIoPluginRec makeRecord()
 {
     AxIoPluginRec rec{};
-    rec.header.type = AX_INPUT_PLUGIN_TYPE;
-    rec.header.id = WAV_PLUGIN_ID;
-    rec.header.version = WAV_PLUGIN_VERSION;
-    rec.header.priority = 0;
-    rec.header.flags = AX_PLUGIN_FLAG_THREAD_SAFE;
-    rec.header.init = initPlugin;
-    rec.header.free = freePlugin;
-    rec.header.description = "WAV Input Plugin";
-    rec.header.information = "input_wav version 1.0\nReads RIFF/WAVE files: PCM, IEEE float, A-law, U-law.";
-    rec.header.init_instance = initInstance;
-    rec.header.free_instance = freeInstance;
+    // Samples of code 33 travel as doubles: no float-data flag.
+    rec.header = ioPluginHeader(AX_INPUT_PLUGIN_TYPE, WAV_PLUGIN_ID, 0, "WAV Input Plugin",
+                                "input_wav version 1.0\nReads RIFF/WAVE files: PCM, IEEE float, A-law, U-law.",
+                                initInstance, freeInstance, AX_PLUGIN_FLAG_THREAD_SAFE);
     rec.device_type = AX_DEVICE_TYPE_FILE;
     rec.file_type_list = wav_file_types;
     rec.file_desc_list = wav_file_descs;

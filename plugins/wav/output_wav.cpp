@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "audio/io_plugin.h"
+#include "plugins/common/file_suffix.h"
 #include "plugins/common/plugin_entry.h"
 #include "plugins/common/plugin_error.h"
 #include "audio/riff.h"
@@ -46,9 +47,8 @@ WavWriter *writerOf(void *instance) { return static_cast<WavWriter *>(instance);
 
 int isSupported(const char *file_name)
 {
-    if (file_name == nullptr) return 0;
-    size_t n = strlen(file_name);
-    return n >= 4 && axStrCaseCmp(file_name + n - 4, ".wav") == 0;
+    static const char *const suffixes[] = {"wav", nullptr};
+    return hasFileSuffix(file_name, suffixes);
 }
 
 int setFileType(void *instance, int index)
@@ -249,9 +249,6 @@ int closeFile(void *instance)
 
 int64_t getCurrentPosition(void *instance) { return writerOf(instance)->written; }
 
-int initPlugin(const char *language) { return 1; }
-void freePlugin(void) {}
-
 void *initInstance(const char *language) { return new (std::nothrow) WavWriter; }
 
 // An instance freed with its file open was given up: the file being
@@ -267,17 +264,10 @@ int freeInstance(void *instance)
 AxIoPluginRec makeRecord()
 {
     AxIoPluginRec rec{};
-    rec.header.type = AX_OUTPUT_PLUGIN_TYPE;
-    rec.header.id = WAV_PLUGIN_ID;
-    rec.header.version = WAV_PLUGIN_VERSION;
-    rec.header.priority = 0;
-    rec.header.flags = AX_PLUGIN_FLAG_THREAD_SAFE;
-    rec.header.init = initPlugin;
-    rec.header.free = freePlugin;
-    rec.header.description = "WAV Output Plugin";
-    rec.header.information = "output_wav version 1.0\nWrites RIFF/WAVE files: PCM, IEEE float, A-law, U-law.";
-    rec.header.init_instance = initInstance;
-    rec.header.free_instance = freeInstance;
+    // Samples of code 33 travel as doubles: no float-data flag.
+    rec.header = ioPluginHeader(AX_OUTPUT_PLUGIN_TYPE, WAV_PLUGIN_ID, 0, "WAV Output Plugin",
+                                "output_wav version 1.0\nWrites RIFF/WAVE files: PCM, IEEE float, A-law, U-law.",
+                                initInstance, freeInstance, AX_PLUGIN_FLAG_THREAD_SAFE);
     rec.device_type = AX_DEVICE_TYPE_FILE;
     rec.file_type_list = wav_file_types;
     rec.file_desc_list = wav_file_descs;
