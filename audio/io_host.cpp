@@ -1,19 +1,96 @@
 // Opening and closing sound files through I/O plug-ins, and the choice of
 // the plug-in that claims a file.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "audio/io_access.h"
 #include "audio/io_plugin.h"
+#include "audio/plugin_descriptions.h"
+#include "audio/wav.h"
 #include "base/debug.h"
 #include "base/memory.h"
 #include "base/options.h"
+#include "base/path.h"
 
 using namespace ax_io;
 
 namespace {
 
 const char *const kOpenTrace = "openFilePlugin";
+
+// The cause of this thread's last failed opening or closing.
+thread_local std::string last_failure;
+
+void keepFailure(const std::string &text) { last_failure = text; }
+
+// The plug-in's own cause, else the meaning of the code.
+std::string causeOf(AxPlugin *plugin, int code, const char *otherwise = "the file could not be opened")
+{
+    const char *text = plugin != nullptr ? axGetPluginErrorText(plugin) : "";
+    if (text[0] != '\0') return text;
+    switch (code) {
+    case AX_PLUGIN_ERROR_NOT_IO_PLUGIN: return "not a sound-file plug-in";
+    case AX_PLUGIN_ERROR_LOAD_FAILED: return "the plug-in could not be loaded";
+    case AX_PLUGIN_ERROR_NOT_INSTANTIATABLE: return "the plug-in is busy";
+    case AX_PLUGIN_ERROR_INSTANTIATE_FAILED: return "the plug-in could not start";
+    case AX_PLUGIN_ERROR_FILE_TYPE: return "the file type is not supported";
+    case AX_PLUGIN_ERROR_SAMP_RATE: return "the sampling rate is not supported";
+    case AX_PLUGIN_ERROR_SAMP_BIT: return "the sample format is not supported";
+    case AX_PLUGIN_ERROR_NUM_CHANNEL: return "the number of channels is not supported";
+    default: return otherwise;
+    }
+}
+
+// Why no plug-in took the file: a file that cannot be read at all says so
+// before its format is blamed.
+std::string unclaimedCause(const char *file_name, char mode)
+{
+    if (mode == 'w') {
+        const char *suffix = file_name != nullptr ? axGetSuffix(file_name) : nullptr;
+        if (suffix == nullptr || suffix[0] == '\0') return "no plug-in writes a file without a suffix";
+        return std::string("no plug-in writes files with the suffix \"") + suffix + "\"";
+    }
+    struct stat info;
+    if (file_name == nullptr || stat(file_name, &info) != 0) return strerror(file_name == nullptr ? ENOENT : errno);
+    if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
+    int fd = open(file_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return strerror(errno);
+    char start[12] = {};
+    bool riff_wave = read(fd, start, sizeof start) == static_cast<ssize_t>(sizeof start) &&
+                     memcmp(start, "RIFF", 4) == 0 && memcmp(start + 8, "WAVE", 4) == 0;
+    close(fd);
+    if (S_ISREG(info.st_mode) && info.st_size == 0) return "the file is empty";
+    // The library's own format: the header reader says what is wrong.
+    if (riff_wave && axIsWavFile(file_name) == 0 && axGetWavErrorText()[0] != '\0')
+        return std::string("damaged WAV header: ") + axGetWavErrorText();
+    return "no plug-in knows the format of the file";
+}
+
+// What a reader found must be something the library can hand on.
+int checkReadFormat(AxPlugin *plugin, const AxWaveInfo &info, std::string *cause)
+{
+    char text[160];
+    if (info.num_channel < 1 || info.num_channel > AX_WAVE_MAX_NUM_CHANNEL) {
+        snprintf(text, sizeof text, "%d channels: a file may have 1 to %d", (int)info.num_channel,
+                 AX_WAVE_MAX_NUM_CHANNEL);
+        *cause = text;
+        return AX_PLUGIN_ERROR_NUM_CHANNEL;
+    }
+    if (!(info.samp_rate >= 1.0 && info.samp_rate <= AX_WAVE_MAX_SAMP_RATE)) {
+        snprintf(text, sizeof text, "sampling rate %.10g Hz: a file may have 1 to %.0f Hz", info.samp_rate,
+                 AX_WAVE_MAX_SAMP_RATE);
+        *cause = text;
+        return AX_PLUGIN_ERROR_SAMP_RATE;
+    }
+    (void)plugin;
+    return 1;
+}
 
 struct OpenRequest {
     const char *plugin_name;
@@ -171,6 +248,7 @@ void readBackWaveInfo(AxPlugin *plugin, const OpenRequest &req)
 
 AxPlugin *releaseAndFail(AxPlugin *plugin, int code, int *error)
 {
+    keepFailure(causeOf(plugin, code));
     if (plugin != nullptr) axFreePlugin(plugin);
     *error = code;
     return nullptr;
@@ -194,7 +272,11 @@ AxPlugin *openWithName(const OpenRequest &req, const char *name, int *error)
         }
     }
     // A cancel is a failure: "not opened", never the success code.
-    if (passOptions(plugin, req) == 0) return releaseAndFail(plugin, 0, error);
+    if (passOptions(plugin, req) == 0) {
+        AxPlugin *none = releaseAndFail(plugin, 0, error);
+        keepFailure("cancelled");
+        return none;
+    }
     int rc = axOpenPlugin(plugin, req.file_name, req.mode);
     axDebug(30, kOpenTrace, "open done: err = %d\n", rc);
     if (rc != 1) {
@@ -202,6 +284,17 @@ AxPlugin *openWithName(const OpenRequest &req, const char *name, int *error)
         return releaseAndFail(plugin, rc, error);
     }
     if (req.wave_info != nullptr) readBackWaveInfo(plugin, req);
+    if (req.wave_info != nullptr && req.mode[0] == 'r' && req.device_type == AX_DEVICE_TYPE_FILE) {
+        std::string cause;
+        code = checkReadFormat(plugin, *req.wave_info, &cause);
+        if (code != 1) {
+            axClosePlugin(plugin);
+            reportError(req, plugin, code);
+            AxPlugin *none = releaseAndFail(plugin, code, error);
+            keepFailure(cause);
+            return none;
+        }
+    }
     *error = 1;
     return plugin;
 }
@@ -219,6 +312,7 @@ AxPlugin *openFilePlugin(const OpenRequest &req, int *error_out)
         axDebug(10, kOpenTrace, "can't find suitable plugin.\n");
         if (req.mode[0] == 'w') reportError(req, nullptr, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
         *error = AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND;
+        keepFailure(unclaimedCause(req.file_name, req.mode[0]));
         return nullptr;
     }
     AxPlugin *plugin = openWithName(req, name, error);
@@ -240,11 +334,21 @@ AxPlugin *openDefault(OpenRequest req, int *error_out)
     return openFilePlugin(req, error);
 }
 
-bool claimsFile(AxPlugin *plugin, int priority, int device_type, const char *file_name, char mode)
+// Whether the plug-in could claim a file at this priority: only those are
+// loaded to be asked, the rest are known by their descriptions.
+bool isCandidate(const PluginDescription &d, int priority, int device_type, char mode)
 {
-    if (axGetPluginPriority(plugin) != priority || axGetPluginDeviceType(plugin) != device_type) return false;
-    bool direction = mode == 'r' ? axIsInputPlugin(plugin) == 1 : mode == 'w' && axIsOutputPlugin(plugin) == 1;
-    return direction && axIsSupportedByPlugin(plugin, file_name) == 1;
+    if (d.priority != priority || d.device_type != device_type) return false;
+    return mode == 'r' ? d.kind == IoKind::Input : mode == 'w' && (d.kind == IoKind::Output || d.kind == IoKind::Rw);
+}
+
+bool claimsFile(const char *name, const char *file_name)
+{
+    AxPlugin *plugin = axLoadPlugin(name);
+    if (plugin == nullptr) return false;
+    bool match = axIsSupportedByPlugin(plugin, file_name) == 1;
+    axFreePlugin(plugin);
+    return match;
 }
 
 // The first plug-in file of the search order that claims the file at this
@@ -254,21 +358,22 @@ char *findAtPriority(int priority, int device_type, const char *file_name, char 
     for (int i = 0;; i++) {
         char *name = xaxSearchPluginFile(i);
         if (name == nullptr) return nullptr;
-        AxPlugin *plugin = axLoadPlugin(name);
-        bool match = plugin != nullptr && claimsFile(plugin, priority, device_type, file_name, mode);
-        if (plugin != nullptr) axFreePlugin(plugin);
-        if (match) return name;
+        PluginDescription description;
+        if (describePlugin(name, &description) && isCandidate(description, priority, device_type, mode) &&
+            claimsFile(name, file_name)) {
+            return name;
+        }
         axFree(name);
     }
 }
 
-bool isRelated(AxPlugin *candidate, AxPlugin *plugin, bool want_reader)
+bool isRelated(const PluginDescription &candidate, AxPlugin *plugin, bool want_reader)
 {
     const char *id = axGetPluginId(plugin);
-    const char *candidate_id = axGetPluginId(candidate);
-    if (id == nullptr || candidate_id == nullptr || strcmp(id, candidate_id) != 0) return false;
-    if (axGetPluginDeviceType(candidate) != axGetPluginDeviceType(plugin)) return false;
-    return want_reader ? axIsInputPlugin(candidate) == 1 : axIsOutputPlugin(candidate) == 1;
+    if (id == nullptr || candidate.id.empty() || candidate.id != id) return false;
+    if (candidate.device_type != axGetPluginDeviceType(plugin)) return false;
+    return want_reader ? candidate.kind == IoKind::Input
+                       : candidate.kind == IoKind::Output || candidate.kind == IoKind::Rw;
 }
 
 } // namespace
@@ -313,6 +418,7 @@ int axCloseFilePlugin(AxPlugin *plugin)
 {
     if (plugin == nullptr) return 0;
     int closed = axClosePlugin(plugin);
+    if (closed != 1) keepFailure(causeOf(plugin, 0, "the file could not be written"));
     int freed = axFreePlugin(plugin);
     return closed == 1 && freed == 1 ? 1 : 0;
 }
@@ -326,6 +432,7 @@ char *xaxFindSuitablePlugin(int device_type, const char *file_name, const char *
         found = findAtPriority(p, device_type, file_name, mode[0]);
         if (found != nullptr) break;
     }
+    saveDescriptions();
     if (priority != nullptr) *priority = p;
     return found;
 }
@@ -347,12 +454,21 @@ char *xaxFindRelatedPluginFile(const char *plugin_name)
         for (int i = 0; found == nullptr; i++) {
             char *name = xaxSearchPluginFile(i);
             if (name == nullptr) break;
-            AxPlugin *candidate = axLoadPlugin(name);
-            if (candidate != nullptr && isRelated(candidate, plugin, want_reader)) found = name;
+            PluginDescription candidate;
+            if (describePlugin(name, &candidate) && isRelated(candidate, plugin, want_reader)) found = name;
             else axFree(name);
-            if (candidate != nullptr) axFreePlugin(candidate);
         }
+        saveDescriptions();
     }
     axFreePlugin(plugin);
     return found;
 }
+
+const char *axGetPluginErrorText(AxPlugin *plugin)
+{
+    const char *text = nullptr;
+    if (axGetPluginOtherInfo(plugin, AX_PLUGIN_INFO_ERROR_TEXT, &text) != 1 || text == nullptr) return "";
+    return text;
+}
+
+const char *axGetFilePluginErrorText(void) { return last_failure.c_str(); }

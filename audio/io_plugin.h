@@ -30,6 +30,16 @@
 #define AX_PLUGIN_ERROR_SAMP_BIT (-13)
 #define AX_PLUGIN_ERROR_NUM_CHANNEL (-14)
 
+// get_other_info key: the cause of the instance's last failure as text
+// (value: const char **, valid until the instance's next call), such as
+// "Permission denied" or "damaged header: no fmt chunk".
+#define AX_PLUGIN_INFO_ERROR_TEXT "error_text"
+
+// What a reader hands out: more channels, or a rate outside this range,
+// are refused when the file is opened.
+#define AX_WAVE_MAX_NUM_CHANNEL 1024
+#define AX_WAVE_MAX_SAMP_RATE 2147483647.0
+
 // The direction slots at 0x178..0x1a0: their meaning depends on the type.
 typedef int32_t (*AxIoDataFunc)(void *instance, void *data, int32_t length);
 typedef int (*AxIoSeekFunc)(void *instance, int64_t position);
@@ -136,6 +146,14 @@ AxPlugin *axOpenFilePluginDefaultArg(const char *plugin_name, const char *file_n
                                      int device_type, AxWaveInfo *wave_info, AxSongInfo *song_info,
                                      int num_option, char **options, int *error);
 int axCloseFilePlugin(AxPlugin *plugin);
+
+// Why things failed, as text for the user. The instance's cause ("" when
+// the plug-in gives none); and, per thread, the cause of the last opening
+// or axCloseFilePlugin that failed, kept until the next failure ("" when
+// none), which names a missing, unreadable, folder or empty file, an
+// unknown format or suffix, or the plug-in's own cause.
+const char *axGetPluginErrorText(AxPlugin *plugin);
+const char *axGetFilePluginErrorText(void);
 
 // Choice of plug-ins.
 char *xaxFindSuitablePlugin(int device_type, const char *file_name, const char *mode, int *priority);

@@ -70,6 +70,9 @@ int64_t readWavHeader(AxWavHeader *header, FILE *fp, int check, int skip_riff);
 int readWaveFormatInfo(uint32_t fmt_size, AxWaveFormat *format, FILE *fp, int check);
 int axReadWavInfo(AxWaveInfo *info, FILE *fp);
 int axIsWavFile(const char *file_name);
+// Why the last WAV header read on this thread refused its file ("Can't find
+// fmt chunk"); "" when it did not.
+const char *axGetWavErrorText(void);
 
 // Sample data by the wave info's samp_bit and file_desc.
 int axReadWavData(AxWaveInfo *info, void *buffer, int count, FILE *fp);

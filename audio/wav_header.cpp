@@ -1,4 +1,6 @@
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 
@@ -8,6 +10,21 @@
 #include "base/memory.h"
 
 namespace {
+
+// Why this thread's last header read refused its file.
+thread_local char header_failure[160];
+
+void refuseHeader(const char *where, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void refuseHeader(const char *where, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vsnprintf(header_failure, sizeof header_failure, format, args);
+    va_end(args);
+    axDebug(1, where, "%s", header_failure);
+    size_t n = strlen(header_failure);
+    if (n > 0 && header_failure[n - 1] == '\n') header_failure[n - 1] = '\0';
+}
 
 struct FormatName {
     int tag;
@@ -88,23 +105,23 @@ bool hasReadableWidth(int tag, int sample_bytes)
 bool refuseChannelsAndBits(const AxWaveFormat &format, int check)
 {
     if (format.num_channel == 0) {
-        axDebug(1, "readWaveFormatInfo", "Invalid number of channels: %d\n", format.num_channel);
+        refuseHeader("readWaveFormatInfo", "Invalid number of channels: %d\n", format.num_channel);
         return true;
     }
     if (!check) return false;
     if (format.bits_per_sample < 8) {
-        axDebug(1, "readWaveFormatInfo", "Invalid bits/sample: %d\n", format.bits_per_sample);
+        refuseHeader("readWaveFormatInfo", "Invalid bits/sample: %d\n", format.bits_per_sample);
         return true;
     }
     // The frame size is the block align: each sample takes a whole number
     // of bytes that holds its bits.
     int sample_bytes = format.block_align / format.num_channel;
     if (format.block_align % format.num_channel != 0 || sample_bytes != (format.bits_per_sample + 7) / 8) {
-        axDebug(1, "readWaveFormatInfo", "Invalid block align: %d\n", format.block_align);
+        refuseHeader("readWaveFormatInfo", "Invalid block align: %d\n", format.block_align);
         return true;
     }
     if (!hasReadableWidth(axGetWaveFormatCodingTag(&format), sample_bytes)) {
-        axDebug(1, "readWaveFormatInfo", "Invalid bits/sample: %d\n", format.bits_per_sample);
+        refuseHeader("readWaveFormatInfo", "Invalid bits/sample: %d\n", format.bits_per_sample);
         return true;
     }
     return false;
@@ -139,11 +156,12 @@ void clampDataToFile(AxWavHeader *header, int64_t header_size, FILE *fp)
 bool readFormatChunk(AxWavHeader *header, uint32_t size, FILE *fp, int check)
 {
     if (size < 16) {
-        axDebug(1, "readWavHeader", "Fmt chunk is too short.\n");
+        refuseHeader("readWavHeader", "Fmt chunk is too short.\n");
         return false;
     }
     header->fmt_size = size;
     int n = readWaveFormatInfo(size, &header->format, fp, check);
+    if (n <= 0 && header_failure[0] == '\0') refuseHeader("readWavHeader", "Fmt chunk is cut short.\n");
     return n > 0 && axSkipRiffChunk(size - (uint32_t)n, fp);
 }
 
@@ -170,7 +188,7 @@ int64_t readChunksToData(AxWavHeader *header, FILE *fp, int check)
         }
         if (!axSkipRiffChunk(size, fp)) break;
     }
-    axDebug(1, "readWavHeader", have_format ? "Sorry, missing data chunk\n" : "Can't find fmt chunk\n");
+    refuseHeader("readWavHeader", have_format ? "Sorry, missing data chunk\n" : "Can't find fmt chunk\n");
     return 0;
 }
 
@@ -302,7 +320,7 @@ int readWaveFormatInfo(uint32_t fmt_size, AxWaveFormat *format, FILE *fp, int ch
     }
     if (refuseChannelsAndBits(*format, check)) return 0;
     if (check && !isWritableTag(axGetWaveFormatCodingTag(format))) {
-        axDebug(1, "readWaveFormatInfo", "%s format is not supported.\n",
+        refuseHeader("readWaveFormatInfo", "%s format is not supported.\n",
                 axGetWavFormatName(axGetWaveFormatCodingTag(format)));
         return 0;
     }
@@ -313,16 +331,17 @@ int64_t readWavHeader(AxWavHeader *header, FILE *fp, int check, int skip_riff)
 {
     if (header == nullptr || fp == nullptr) return 0;
     memset(header, 0, sizeof(*header));
+    header_failure[0] = '\0';
     char id[4];
     if (!skip_riff) {
         if (fseeko(fp, 0, SEEK_SET) != 0 || axReadRiffFourCC(id, &header->riff_size, fp) != 8 ||
             !axEqRiffFourCC(id, "RIFF")) {
-            axDebug(1, "readWavHeader", "Can't find RIFF chunk.\n");
+            refuseHeader("readWavHeader", "Can't find RIFF chunk.\n");
             return 0;
         }
     }
     if (fread(id, 1, 4, fp) != 4 || !axEqRiffFourCC(id, "WAVE")) {
-        axDebug(1, "readWavHeader", "Can't find WAVE chunk.\n");
+        refuseHeader("readWavHeader", "Can't find WAVE chunk.\n");
         return 0;
     }
     int64_t header_size = readChunksToData(header, fp, check);
@@ -364,3 +383,5 @@ int axIsWavFile(const char *file_name)
     fclose(fp);
     return header_size > 0;
 }
+
+const char *axGetWavErrorText(void) { return header_failure; }

@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "audio/riff.h"
 #include "audio/wav.h"
@@ -48,17 +49,54 @@ const InfoTag *findTag(const char id[4])
     return nullptr;
 }
 
+// Whether text is well-formed UTF-8 with at least one character beyond
+// ASCII (plain ASCII reads the same in every code).
+bool isWideUTF8(const char *text)
+{
+    bool wide = false;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0;) {
+        int follow = *p < 0x80 ? 0 : (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
+        if (follow < 0 || (follow == 1 && *p < 0xC2)) return false;
+        wide = wide || follow > 0;
+        p++;
+        for (int i = 0; i < follow; i++, p++) {
+            if ((*p & 0xC0) != 0x80) return false;
+        }
+    }
+    return wide;
+}
+
+// Copies src into dst (size bytes with the NUL); a UTF-8 character that
+// does not fit is left out whole.
+void copyWholeCharacters(char *dst, int size, const char *src)
+{
+    axStrCopy(dst, size, src);
+    size_t n = strlen(dst);
+    if (n == strlen(src) || !isWideUTF8(src)) return;
+    while (n > 0 && (static_cast<unsigned char>(dst[n]) & 0xC0) == 0x80) n--;
+    dst[n] = '\0';
+}
+
 // Converts between Shift_JIS and the locale's code into dst (size bytes,
 // cut at a character boundary); without a kanji locale the bytes are kept.
+// UTF-8 is kept as it is where Shift_JIS cannot hold it: a text read that
+// is already UTF-8, or one to write that would not come back the same.
 void convertText(const char *src, char *dst, int size, bool to_file)
 {
     int locale_code = axGetLocaleKanjiCode(nullptr);
     int converted = -1;
-    if (locale_code != AX_KANJI_CODE_UNKNOWN) {
+    bool utf8_locale = locale_code == AX_KANJI_CODE_UTF8;
+    if (locale_code != AX_KANJI_CODE_UNKNOWN && !(utf8_locale && !to_file && isWideUTF8(src))) {
         converted = to_file ? axConvertKanjiCode(src, dst, size, locale_code, AX_KANJI_CODE_SJIS)
                             : axConvertKanjiCode(src, dst, size, AX_KANJI_CODE_SJIS, locale_code);
     }
-    if (converted == -1) axStrCopy(dst, size, src);
+    if (converted != -1 && to_file && utf8_locale && isWideUTF8(src)) {
+        std::string back(strlen(src) + 1, '\0');
+        int returned = axConvertKanjiCode(dst, back.data(), static_cast<int>(back.size()), AX_KANJI_CODE_SJIS,
+                                          AX_KANJI_CODE_UTF8);
+        if (returned == -1 || strcmp(back.c_str(), src) != 0) converted = -1;
+    }
+    if (converted == -1) copyWholeCharacters(dst, size, src);
 }
 
 // Reads an id and size; an id that does not begin with a letter is moved

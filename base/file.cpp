@@ -194,3 +194,9 @@ void axAddInt64Swapped(int64_t *stored, int add, int swap)
     uint64_t sum = (uint64_t)axGetInt64Swapped(stored, swap) + (uint64_t)(int64_t)add;
     axSetInt64Swapped((int64_t)sum, stored, swap);
 }
+
+int axSetFileBlockBuffer(FILE *stream, char *block)
+{
+    if (stream == nullptr || block == nullptr) return 0;
+    return setvbuf(stream, block, _IOFBF, AX_FILE_BLOCK_BYTES) == 0 ? 1 : 0;
+}

@@ -19,6 +19,14 @@ int axRemoveDir(const char *path);
 int axRenameFile(const char *from, const char *to);
 
 FILE *axOpenFile(const char *path, const char *mode);
+// Sound data move in blocks of this size: a stream given a buffer as large
+// reads and writes them whole (one system call each), not as a small
+// buffer's worth and the rest.
+#define AX_FILE_BLOCK_BYTES (256 * 1024)
+// Gives a stream just opened the buffer block of AX_FILE_BLOCK_BYTES, which
+// must outlive the stream (the C library would take the size only with a
+// buffer of the caller's); 1 on success.
+int axSetFileBlockBuffer(FILE *stream, char *block);
 int axCloseFile(FILE *stream);
 int axSeekFile(FILE *stream, int64_t offset, int origin);
 int axSeekFile64(FILE *stream, int64_t offset, int origin);

@@ -13,6 +13,7 @@
 #include "base/folders.h"
 #include "base/memory.h"
 #include "base/path.h"
+#include "base/replace_file.h"
 #include "base/text_line.h"
 #include "base/trail_scan.h"
 
@@ -216,18 +217,6 @@ bool readSetupStream(FILE *stream, AxOptions *options, const char *path)
     return true;
 }
 
-bool writeAll(int fd, const std::string &text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += (size_t)written;
-    }
-    return true;
-}
-
 std::string setupText(AxOptions *options)
 {
     std::string text;
@@ -249,24 +238,14 @@ std::string setupText(AxOptions *options)
     return text;
 }
 
-// Writes a new file beside the target and renames it over the target, so
-// that a failed write leaves the old file as it was.
+// The old file stays as it was unless the new one was written whole. A new
+// setup file is private to its user.
 bool replaceFile(const std::string &path, const std::string &text)
 {
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        axMessage("Can't open setup file: %s\n", path.c_str());
-        return false;
-    }
-    bool ok = writeAll(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temporary.c_str());
-        axMessage("Can't write setup file: %s (%s)\n", path.c_str(), strerror(errno));
-    }
-    return ok;
+    int error = 0;
+    if (axReplaceFileContents(path.c_str(), text.data(), text.size(), 0600, &error) == 1) return true;
+    axMessage("Can't write setup file: %s (%s)\n", path.c_str(), strerror(error));
+    return false;
 }
 
 void saveSetupAtExit() { axSaveSetup(); }

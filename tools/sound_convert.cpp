@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/io_plugin.h"
@@ -39,7 +40,7 @@ void printUsage(FILE *stream)
                     "  -b CODE    sample code of such an input\n"
                     "  -c COUNT   number of channels of such an input\n"
                     "  -r RATE    sampling rate of such an input in Hz\n"
-                    "  -h         this help\n");
+                    "  -h, --help this help\n");
 }
 
 // Bytes of one sample as the plug-in exchanges it.
@@ -66,26 +67,29 @@ int chunkSamples(int channels)
     return points * channels;
 }
 
-bool copySamples(AxPlugin *in, AxPlugin *out, int code, int channels)
+// Which side stopped the samples.
+enum class Moved { All, ReadFailed, WriteFailed };
+
+Moved copySamples(AxPlugin *in, AxPlugin *out, int code, int channels)
 {
     const int length = chunkSamples(channels);
     std::vector<unsigned char> buffer((size_t)length * (size_t)exchangedBytes(in, code));
     int n;
     while ((n = axReadPlugin(in, buffer.data(), length)) > 0) {
-        if (axWritePlugin(out, buffer.data(), n) != n) return false;
+        if (axWritePlugin(out, buffer.data(), n) != n) return Moved::WriteFailed;
     }
-    return n == 0;
+    return n == 0 ? Moved::All : Moved::ReadFailed;
 }
 
-bool convertSamples(AxPlugin *in, AxPlugin *out, int channels)
+Moved convertSamples(AxPlugin *in, AxPlugin *out, int channels)
 {
     const int length = chunkSamples(channels);
     std::vector<double> buffer((size_t)length);
     int n;
     while ((n = axReadPluginDouble(in, buffer.data(), length)) > 0) {
-        if (axWritePluginDouble(out, buffer.data(), n) != n) return false;
+        if (axWritePluginDouble(out, buffer.data(), n) != n) return Moved::WriteFailed;
     }
-    return n == 0;
+    return n == 0 ? Moved::All : Moved::ReadFailed;
 }
 
 int convert(const char *input, const char *output, const ConvertRequest &request)
@@ -94,11 +98,13 @@ int convert(const char *input, const char *output, const ConvertRequest &request
     AxSongInfo song;
     axInitSongInfoV2(&song);
     int error = 1;
-    AxPlugin *in = openSoundForReading(input, request.input, &in_wave, &song, &error);
+    std::string note;
+    AxPlugin *in = openSoundForReading(input, request.input, &in_wave, &song, &error, &note);
     if (in == nullptr) {
-        fprintf(stderr, "orvane-convert: %s: %s\n", input, openErrorMessage(error));
+        fprintf(stderr, "orvane-convert: %s: %s\n", input, openFailureText(error, true).c_str());
         return 1;
     }
+    if (!note.empty()) fprintf(stderr, "orvane-convert: %s: %s\n", input, note.c_str());
     AxWaveInfo out_wave;
     axInitWaveInfo(&out_wave);
     if (request.output_type != nullptr) {
@@ -111,22 +117,29 @@ int convert(const char *input, const char *output, const ConvertRequest &request
     AxPlugin *out = axOpenFilePlugin(request.output_plugin, output, "w", AX_DEVICE_TYPE_FILE, &out_wave, &song, nullptr,
                                      nullptr, &error);
     if (out == nullptr) {
-        fprintf(stderr, "orvane-convert: %s: %s\n", output, openErrorMessage(error));
+        fprintf(stderr, "orvane-convert: %s: %s\n", output, openFailureText(error, false).c_str());
         axCloseFilePlugin(in);
         return 1;
     }
-    const bool moved = sameExchange(in, in_wave.samp_bit, out, out_wave.samp_bit)
-                           ? copySamples(in, out, in_wave.samp_bit, in_wave.num_channel)
-                           : convertSamples(in, out, in_wave.num_channel);
-    axCloseFilePlugin(in);
-    if (!moved) {
+    const Moved moved = sameExchange(in, in_wave.samp_bit, out, out_wave.samp_bit)
+                            ? copySamples(in, out, in_wave.samp_bit, in_wave.num_channel)
+                            : convertSamples(in, out, in_wave.num_channel);
+    if (moved != Moved::All) {
+        if (moved == Moved::ReadFailed) {
+            fprintf(stderr, "orvane-convert: %s: %s\n", input,
+                    pluginFailureText(in, "the samples could not be read").c_str());
+        } else {
+            fprintf(stderr, "orvane-convert: %s: %s\n", output,
+                    pluginFailureText(out, "the samples could not be written").c_str());
+        }
         // Freeing the writer without its close leaves the output untouched.
+        axCloseFilePlugin(in);
         axFreePlugin(out);
-        fprintf(stderr, "orvane-convert: %s: the samples could not be converted\n", output);
         return 1;
     }
+    axCloseFilePlugin(in);
     if (axCloseFilePlugin(out) != 1) {
-        fprintf(stderr, "orvane-convert: %s: the file could not be written\n", output);
+        fprintf(stderr, "orvane-convert: %s: %s\n", output, openFailureText(0, false).c_str());
         return 1;
     }
     return 0;
@@ -138,17 +151,16 @@ int main(int argc, char **argv)
 {
     ConvertRequest request;
     int option;
-    while ((option = getopt(argc, argv, "P:T:B:p:t:b:c:r:h")) != -1) {
+    while ((option = getopt_long(argc, argv, "P:T:B:p:t:b:c:r:h", kToolLongOptions, nullptr)) != -1) {
+        const int taken = takeRawFormatOption("orvane-convert", option, optarg, &request.input);
+        if (taken == 0) return 2;
+        if (taken == 1) continue;
         bool ok = true;
         switch (option) {
         case 'P': request.output_plugin = optarg; break;
         case 'T': request.output_type = optarg; break;
-        case 'B': ok = parseCountOption(optarg, &request.output_code); break;
+        case 'B': ok = parseCountOption(optarg, &request.output_code) && checkSampleCodeOption(request.output_code); break;
         case 'p': request.input.plugin = optarg; break;
-        case 't': request.input.file_type = optarg; break;
-        case 'b': ok = parseCountOption(optarg, &request.input.samp_bit); break;
-        case 'c': ok = parseCountOption(optarg, &request.input.num_channel); break;
-        case 'r': ok = parseRateOption(optarg, &request.input.samp_rate); break;
         case 'h': printUsage(stdout); return 0;
         default: printUsage(stderr); return 2;
         }

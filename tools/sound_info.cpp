@@ -22,7 +22,7 @@ void printUsage(FILE *stream)
                     "  -b CODE    sample code: 8, 16, 24, 32, 33 (float), 64 (double)\n"
                     "  -c COUNT   number of channels\n"
                     "  -r RATE    sampling rate in Hz\n"
-                    "  -h         this help\n");
+                    "  -h, --help this help\n");
 }
 
 // The plug-in's name without its folder and suffix.
@@ -41,11 +41,13 @@ int printInfo(const char *file_name, const SoundFileRequest &request)
     AxSongInfo song;
     axInitSongInfoV2(&song);
     int error = 1;
-    AxPlugin *plugin = openSoundForReading(file_name, request, &wave, &song, &error);
+    std::string note;
+    AxPlugin *plugin = openSoundForReading(file_name, request, &wave, &song, &error, &note);
     if (plugin == nullptr) {
-        fprintf(stderr, "orvane-info: %s: %s\n", file_name, openErrorMessage(error));
+        fprintf(stderr, "orvane-info: %s: %s\n", file_name, openFailureText(error, true).c_str());
         return 0;
     }
+    if (!note.empty()) fprintf(stderr, "orvane-info: %s: %s\n", file_name, note.c_str());
     printf("File: %s\n", file_name);
     printf("Plug-in: %s\n", pluginShortName(axGetPluginName(plugin)).c_str());
     printf("Type: %s (%s)\n", wave.file_type, wave.file_desc);
@@ -65,20 +67,14 @@ int main(int argc, char **argv)
 {
     SoundFileRequest request;
     int option;
-    while ((option = getopt(argc, argv, "p:t:b:c:r:h")) != -1) {
-        bool ok = true;
+    while ((option = getopt_long(argc, argv, "p:t:b:c:r:h", kToolLongOptions, nullptr)) != -1) {
+        const int taken = takeRawFormatOption("orvane-info", option, optarg, &request);
+        if (taken == 0) return 2;
+        if (taken == 1) continue;
         switch (option) {
         case 'p': request.plugin = optarg; break;
-        case 't': request.file_type = optarg; break;
-        case 'b': ok = parseCountOption(optarg, &request.samp_bit); break;
-        case 'c': ok = parseCountOption(optarg, &request.num_channel); break;
-        case 'r': ok = parseRateOption(optarg, &request.samp_rate); break;
         case 'h': printUsage(stdout); return 0;
         default: printUsage(stderr); return 2;
-        }
-        if (!ok) {
-            fprintf(stderr, "orvane-info: bad value for -%c: %s\n", option, optarg);
-            return 2;
         }
     }
     if (optind >= argc) {

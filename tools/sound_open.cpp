@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <unistd.h>
 
 namespace {
+
+const char *const kRawHint = " (give a raw format with -t, -b, -c and -r)";
 
 bool isTextType(const char *type)
 {
@@ -27,39 +28,77 @@ bool formatGiven(const SoundFileRequest &request)
     return request.file_type != nullptr || request.samp_bit > 0 || request.num_channel > 0 || request.samp_rate > 0;
 }
 
+// The parts of the format that the reader chose, as options would give them.
+std::string defaultsUsed(const SoundFileRequest &request, const AxWaveInfo &wave)
+{
+    std::string used;
+    char part[64];
+    if (request.file_type == nullptr) {
+        snprintf(part, sizeof part, " -t %s", wave.file_type);
+        used += part;
+    }
+    if (request.samp_bit <= 0) {
+        snprintf(part, sizeof part, " -b %d", (int)wave.samp_bit);
+        used += part;
+    }
+    if (request.num_channel <= 0) {
+        snprintf(part, sizeof part, " -c %d", (int)wave.num_channel);
+        used += part;
+    }
+    if (request.samp_rate <= 0) {
+        snprintf(part, sizeof part, " -r %.10g", wave.samp_rate);
+        used += part;
+    }
+    return used.empty() ? used : "read as raw samples with the defaults" + used;
+}
+
+bool knowsType(const char *plugin_name, const char *type)
+{
+    AxPlugin *plugin = axLoadPlugin(plugin_name);
+    if (plugin == nullptr) return false;
+    const bool known = axFindPluginFileTypeIndex(plugin, type) >= 0;
+    axFreePlugin(plugin);
+    return known;
+}
+
 } // namespace
 
+const struct option kToolLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
 AxPlugin *openSoundForReading(const char *file_name, const SoundFileRequest &request, AxWaveInfo *wave,
-                              AxSongInfo *song, int *error)
+                              AxSongInfo *song, int *error, std::string *note)
 {
+    note->clear();
     applyRequest(request, wave);
-    if (access(file_name, R_OK) != 0) {
-        *error = 0;
-        return nullptr;
-    }
     AxPlugin *plugin =
         axOpenFilePlugin(request.plugin, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song, nullptr, nullptr, error);
     if (plugin != nullptr || *error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND || !formatGiven(request)) return plugin;
+    // Only a file whose format is unknown is read raw: a missing, unreadable
+    // or empty one keeps its own cause.
+    if (strncmp(axGetFilePluginErrorText(), "no plug-in", 10) != 0) return nullptr;
     applyRequest(request, wave);
     const char *fallback = request.file_type != nullptr && isTextType(request.file_type) ? "input_text" : "input_raw";
-    return axOpenFilePlugin(fallback, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song, nullptr, nullptr, error);
+    plugin = axOpenFilePlugin(fallback, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song, nullptr, nullptr, error);
+    if (plugin != nullptr) *note = defaultsUsed(request, *wave);
+    return plugin;
 }
 
-const char *openErrorMessage(int error)
+std::string openFailureText(int error, bool reading)
 {
-    switch (error) {
-    case AX_PLUGIN_ERROR_NOT_IO_PLUGIN: return "not a sound-file plug-in";
-    case AX_PLUGIN_ERROR_LOAD_FAILED: return "the plug-in could not be loaded";
-    case AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND:
-        return "no plug-in handles this file (give a raw format with -t, -b, -c and -r)";
-    case AX_PLUGIN_ERROR_NOT_INSTANTIATABLE: return "the plug-in is busy";
-    case AX_PLUGIN_ERROR_INSTANTIATE_FAILED: return "the plug-in could not start";
-    case AX_PLUGIN_ERROR_FILE_TYPE: return "the file type is not supported";
-    case AX_PLUGIN_ERROR_SAMP_RATE: return "the sampling rate is not supported";
-    case AX_PLUGIN_ERROR_SAMP_BIT: return "the sample format is not supported";
-    case AX_PLUGIN_ERROR_NUM_CHANNEL: return "the number of channels is not supported";
-    default: return "the file could not be opened or read";
-    }
+    std::string text = axGetFilePluginErrorText();
+    if (text.empty()) text = "the file could not be opened";
+    if (reading && error == AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND && text.compare(0, 10, "no plug-in") == 0)
+        text += kRawHint;
+    return text;
+}
+
+std::string pluginFailureText(AxPlugin *plugin, const char *otherwise)
+{
+    const char *text = axGetPluginErrorText(plugin);
+    return text[0] != '\0' ? text : otherwise;
 }
 
 int parseCountOption(const char *text, int *value)
@@ -76,7 +115,37 @@ int parseRateOption(const char *text, double *value)
 {
     char *end = nullptr;
     const double parsed = strtod(text, &end);
-    if (end == text || *end != '\0' || !(parsed > 0.0 && parsed < 1e9)) return 0;
+    if (end == text || *end != '\0' || !(parsed >= 1.0 && parsed <= AX_WAVE_MAX_SAMP_RATE)) return 0;
     *value = parsed;
     return 1;
+}
+
+int checkSampleCodeOption(int code)
+{
+    return code == 8 || code == 16 || code == 24 || code == 32 || code == 33 || code == 64 ? 1 : 0;
+}
+
+int checkRawTypeOption(const char *type)
+{
+    if (type == nullptr || type[0] == '\0') return 0;
+    return knowsType(isTextType(type) ? "input_text" : "input_raw", type) ? 1 : 0;
+}
+
+int takeRawFormatOption(const char *tool, int option, const char *value, SoundFileRequest *request)
+{
+    bool ok = true;
+    switch (option) {
+    case 't': ok = checkRawTypeOption(value) == 1; request->file_type = value; break;
+    case 'b': ok = parseCountOption(value, &request->samp_bit) == 1 && checkSampleCodeOption(request->samp_bit); break;
+    case 'c': ok = parseCountOption(value, &request->num_channel) == 1 && request->num_channel <= AX_WAVE_MAX_NUM_CHANNEL; break;
+    case 'r': ok = parseRateOption(value, &request->samp_rate) == 1; break;
+    default: return -1;
+    }
+    if (ok) return 1;
+    const char *why = option == 't'   ? "the raw types are raw, swap, little, big, ulaw, alaw, text, time, freq"
+                      : option == 'b' ? "the sample codes are 8, 16, 24, 32, 33 (float) and 64 (double)"
+                      : option == 'c' ? "a file has 1 to 1024 channels"
+                                      : "a sampling rate is a number of Hz from 1 up";
+    fprintf(stderr, "%s: bad value for -%c: %s (%s)\n", tool, option, value, why);
+    return 0;
 }

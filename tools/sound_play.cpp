@@ -79,11 +79,13 @@ int playFile(const std::string &driver_name, const char *file_name, const SoundF
     AxSongInfo song;
     axInitSongInfoV2(&song);
     int error = 1;
-    AxPlugin *reader = openSoundForReading(file_name, request, &wave, &song, &error);
+    std::string note;
+    AxPlugin *reader = openSoundForReading(file_name, request, &wave, &song, &error, &note);
     if (reader == nullptr) {
-        fprintf(stderr, "orvane-play: %s: %s\n", file_name, error == 0 ? strerror(ENOENT) : openErrorMessage(error));
+        fprintf(stderr, "orvane-play: %s: %s\n", file_name, openFailureText(error, true).c_str());
         return 0;
     }
+    if (!note.empty()) fprintf(stderr, "orvane-play: %s: %s\n", file_name, note.c_str());
     int result;
     {
         VirtualClock clock(virtual_device);
@@ -110,14 +112,13 @@ int main(int argc, char **argv)
     bool ok = true;
     int c;
     while ((c = getopt_long(argc, argv, "d:D:lt:b:c:r:h", kOptions, nullptr)) != -1) {
+        const int taken = takeRawFormatOption("orvane-play", c, optarg, &request);
+        if (taken == 0) return 2;
+        if (taken == 1) continue;
         switch (c) {
         case 'd': device = optarg; break;
         case 'D': driver = optarg; break;
         case 'l': list = true; break;
-        case 't': request.file_type = optarg; break;
-        case 'b': ok = parseCountOption(optarg, &request.samp_bit) == 1; break;
-        case 'c': ok = parseCountOption(optarg, &request.num_channel) == 1; break;
-        case 'r': ok = parseRateOption(optarg, &request.samp_rate) == 1; break;
         case 'h': printUsage(stdout); return 0;
         default: ok = false; break;
         }

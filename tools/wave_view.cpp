@@ -48,7 +48,7 @@ void printUsage(FILE *stream)
                     "  -reg       the \"-label\" file holds region labels\n"
                     "  -lf INDEX  default label format (0-12)\n"
                     "  -rf INDEX  default region label format (0-11)\n"
-                    "  -h         this help\n",
+                    "  -h, --help this help\n",
                     kDefaultWidth);
 }
 
@@ -149,7 +149,7 @@ int viewFile(const char *path, const SoundFileRequest &request, int width)
     OvWaveRec *wave = ovGetOrigWave(state, path, request.file_type, request.samp_bit, request.num_channel, 1,
                                     request.samp_rate, 0, 0, &error);
     if (wave == nullptr) {
-        fprintf(stderr, "orvane-view: %s: %s\n", path, openErrorMessage(error));
+        fprintf(stderr, "orvane-view: %s: %s\n", path, openFailureText(error, true).c_str());
         return 1;
     }
     printWaveInfo(path, wave);
@@ -181,16 +181,16 @@ int main(int argc, char **argv)
                                           {"reg", no_argument, nullptr, 'R'},
                                           {"lf", required_argument, nullptr, 'F'},
                                           {"rf", required_argument, nullptr, 'G'},
+                                          {"help", no_argument, nullptr, 'h'},
                                           {nullptr, 0, nullptr, 0}};
     int option;
     while ((option = getopt_long_only(argc, argv, "w:t:b:c:r:h", long_options, nullptr)) != -1) {
+        const int taken = takeRawFormatOption("orvane-view", option, optarg, &request);
+        if (taken == 0) return 2;
+        if (taken == 1) continue;
         bool ok = true;
         switch (option) {
         case 'w': ok = parseCountOption(optarg, &width) && width <= kMaxWidth; break;
-        case 't': request.file_type = optarg; break;
-        case 'b': ok = parseCountOption(optarg, &request.samp_bit); break;
-        case 'c': ok = parseCountOption(optarg, &request.num_channel); break;
-        case 'r': ok = parseRateOption(optarg, &request.samp_rate); break;
         case 'L':
             ok = strlen(optarg) < sizeof ovLabelFile;
             if (ok) axStrCopy(ovLabelFile, sizeof ovLabelFile, optarg);

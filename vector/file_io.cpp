@@ -4,7 +4,6 @@
 #include "vector/file_io.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>

@@ -1,25 +1,18 @@
 #pragma once
-// Library-internal: the one safe writer of the vector and matrix files. A
-// file named by a path is written as a new file beside the target, synced
-// and renamed over it once everything is written, so a failed write leaves
-// the old file as it was; "-" or "stdout" is written directly.
+// Library-internal: the one writer of the vector and matrix files. A file
+// named by a path is replaced whole through the base library's safe writer,
+// so a failed write leaves the old file as it was; "-" or "stdout" is
+// written directly.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "base/debug.h"
 #include "base/file.h"
+#include "base/replace_file.h"
 
 namespace axvec
 {
-
-inline std::atomic<unsigned> temp_counter{0};
 
 inline bool namesStandardStream(const char *path)
 {
@@ -28,39 +21,29 @@ inline bool namesStandardStream(const char *path)
     return strcmp(base, "-") == 0 || strcmp(base, "stdout") == 0;
 }
 
-// A new file beside the target, renamed over it when everything was
-// written; removed otherwise. The standard output is written directly.
 class OutputFile
 {
 public:
-    OutputFile(const char *path, const char *mode) : target_(path != nullptr ? path : "")
+    OutputFile(const char *path, const char *mode)
     {
-        if (target_.empty()) return;
+        if (path == nullptr || path[0] == '\0') return;
         if (namesStandardStream(path)) {
             stream_ = axOpenFile(path, mode);
             direct_ = true;
             return;
         }
-        for (int attempt = 0; attempt < 100 && stream_ == nullptr; attempt++) {
-            temp_ = target_ + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(temp_counter++);
-            int fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST) continue;
-                break;
-            }
-            stream_ = fdopen(fd, mode);
-            if (stream_ == nullptr) {
-                close(fd);
-                unlink(temp_.c_str());
-                break;
-            }
+        if (axBeginReplaceFile(&file_, path, 0666) == 1) stream_ = axReplaceFileStream(&file_);
+        if (stream_ == nullptr) {
+            axWarning("Can't open file: %s (%s)\n", path, strerror(file_.error));
+            axAbandonReplaceFile(&file_);
         }
-        if (stream_ == nullptr) axWarning("Can't open file: %s (error code = %d)\n", path, errno);
     }
     ~OutputFile()
     {
         if (stream_ != nullptr) finish(false);
     }
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
     FILE *stream() const { return stream_; }
     // Makes the file the target when ok; true when it became the target.
     bool finish(bool ok)
@@ -73,15 +56,15 @@ public:
             axCloseFile(stream);
             return ok;
         }
-        ok = ok && fflush(stream) == 0 && fsync(fileno(stream)) == 0;
-        ok = fclose(stream) == 0 && ok;
-        ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
-        if (!ok) unlink(temp_.c_str());
-        return ok;
+        if (!ok) {
+            axAbandonReplaceFile(&file_);
+            return false;
+        }
+        return axCommitReplaceFile(&file_) == 1;
     }
 
 private:
-    std::string target_, temp_;
+    AxReplaceFile file_;
     FILE *stream_ = nullptr;
     bool direct_ = false;
 };

@@ -2,8 +2,6 @@
 // file is written under a temporary name beside the target and renamed over
 // it at close, so a failed run leaves no half-written file behind.
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,14 +16,15 @@
 
 #include "audio/pcm/pcm_port.h"
 #include "audio/wav.h"
+#include "audio/riff.h"
 #include "base/debug.h"
+#include "base/replace_file.h"
 
 namespace {
 
 struct FilePort {
-    std::string path;
-    std::string temp_path;
-    FILE *fp = nullptr;
+    AxReplaceFile file;
+    FILE *fp = nullptr; // the stream of file
     AxWavHeader header{};
     // Guards everything below; changed wakes the writer and the waiters.
     std::mutex lock;
@@ -64,7 +63,8 @@ void writerLoop(AxPcmPort *port)
             file->position_bytes += buffer->length;
         } else if (!file->failed) {
             file->failed = true;
-            axMessage("file sound device: can't write \"%s\": %s\n", file->temp_path.c_str(), strerror(errno));
+            axMessage("file sound device: can't write \"%s\": %s\n", file->file.target.c_str(),
+                      strerror(file->file.error));
         }
         buffer->status = written ? AX_PCM_DONE : AX_PCM_FAILED;
         hold.unlock();
@@ -119,16 +119,14 @@ bool finishFile(FilePort *file)
 {
     bool ok = !file->failed;
     if (ok && file->data_bytes % 2 != 0) ok = fputc(0, file->fp) != EOF;
-    ok = ok && axWriteWavHeaderSized(&file->header, file->data_bytes, file->fp) != 0;
-    ok = ok && fflush(file->fp) == 0 && fsync(fileno(file->fp)) == 0;
-    ok = (fclose(file->fp) == 0) && ok;
+    // A pipe or a device keeps the first header, which reads as data up to the end.
+    bool seekable = !file->file.temp.empty();
+    ok = ok && (!seekable || axWriteWavHeaderSized(&file->header, file->data_bytes, file->fp) != 0);
     file->fp = nullptr;
-    ok = ok && rename(file->temp_path.c_str(), file->path.c_str()) == 0;
-    if (!ok) {
-        if (!file->failed) {
-            axMessage("file sound device: can't write \"%s\": %s\n", file->path.c_str(), strerror(errno));
-        }
-        unlink(file->temp_path.c_str());
+    ok = ok ? axCommitReplaceFile(&file->file) == 1 : (axAbandonReplaceFile(&file->file), false);
+    if (!ok && !file->failed) {
+        axMessage("file sound device: can't write \"%s\": %s\n", file->file.target.c_str(),
+                  strerror(file->file.error));
     }
     return ok;
 }
@@ -150,6 +148,14 @@ void fileClose(AxPcmPort *port)
 
 const AxPcmPortFuncs file_funcs = {fileSubmit, fileStart, fileReset, fileGetPosition, fileClose};
 
+// The most whole frames of data a WAV header can state.
+int64_t maxDataBytes(const AxWavHeader &header)
+{
+    int64_t frame = header.format.bits_per_sample / 8 * header.format.num_channel;
+    int64_t room = static_cast<int64_t>(AX_RIFF_MAX_SIZE) - (AX_WAV_FLOAT_HEADER_SIZE - 8) - 1;
+    return frame > 0 ? room / frame * frame : 0;
+}
+
 AxWavHeader headerFor(const AxPcmFormat *format)
 {
     AxWavHeader header{};
@@ -159,22 +165,6 @@ AxWavHeader headerFor(const AxPcmFormat *format)
     header.format.samp_rate = (uint32_t)format->samp_rate;
     header.format.bits_per_sample = (uint16_t)(is_float ? 32 : format->samp_bit);
     return header;
-}
-
-FILE *openTemporary(FilePort *file)
-{
-    std::string pattern = file->path + ".XXXXXX";
-    int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    file->temp_path = pattern;
-    // mkstemp makes the file private; a played-sound file is an ordinary one.
-    fchmod(fd, 0644);
-    FILE *fp = fdopen(fd, "w+b");
-    if (fp == nullptr) {
-        close(fd);
-        unlink(pattern.c_str());
-    }
-    return fp;
 }
 
 } // namespace
@@ -191,15 +181,13 @@ AxPcmPort *axOpenFilePcmPort(int direction, const char *path, const AxPcmFormat 
         return nullptr;
     }
     auto *file = new FilePort;
-    file->path = path;
     file->header = headerFor(format);
-    file->fp = openTemporary(file);
-    if (file->fp == nullptr || axWriteWavHeaderSized(&file->header, 0, file->fp) == 0) {
-        axMessage("file sound device: can't create \"%s\": %s\n", path, strerror(errno));
-        if (file->fp != nullptr) {
-            fclose(file->fp);
-            unlink(file->temp_path.c_str());
-        }
+    if (axBeginReplaceFile(&file->file, path, 0666) == 1) file->fp = axReplaceFileStream(&file->file);
+    // The first header states the largest size, so that a pipe reads to its end.
+    if (file->fp == nullptr || axWriteWavHeaderSized(&file->header, maxDataBytes(file->header), file->fp) == 0) {
+        int error = file->file.error != 0 ? file->file.error : EINVAL;
+        axMessage("file sound device: can't create \"%s\": %s\n", path, strerror(error));
+        axAbandonReplaceFile(&file->file);
         delete file;
         return nullptr;
     }

@@ -214,6 +214,12 @@ const char *axSearchDefaultPluginFile(int index);
 char *xaxSearchPluginFile(int index);
 char *xaxSearchPluginFileFromHostData(AxPluginHostData *host_data, int index);
 int axIsPluginFile(const char *file_name);
+// A test that a file of the plug-in folders is already known to load as a
+// plug-in (an earlier run loaded it and it has not changed), so that the
+// list of plug-in files is made without loading them all. NULL (the
+// default): each file is loaded once to see.
+typedef int (*AxKnownPluginFileFunc)(const char *path);
+void axSetKnownPluginFileFunc(AxKnownPluginFileFunc func);
 int axSearchSpecificPlugin(AxPluginTestFunc test, void *data);
 AxPlugin *axSearchSpecificPlugin2(int *index, AxPluginTestFunc test, void *data);
 char *xaxSearchSpecificPluginFile(int *index, AxPluginTestFunc test, void *data);

@@ -56,8 +56,13 @@ void appendFile(AxPluginHostData *host_data, const std::string &path, int &capac
     host_data->plugin_file[host_data->num_plugin_file++] = xaxStrClone(path.c_str());
 }
 
+// Set once by the library that keeps plug-in descriptions; read under the
+// plug-in lock.
+AxKnownPluginFileFunc known_plugin_file = nullptr;
+
 bool loadsAsPlugin(const std::string &path)
 {
+    if (known_plugin_file != nullptr && known_plugin_file(path.c_str()) == 1) return true;
     AxPlugin *plugin = axLoadPlugin(path.c_str());
     if (plugin == nullptr) return false;
     axFreePlugin(plugin);
@@ -94,6 +99,12 @@ const char *linkedInName(const AxPluginHostData *host_data, int position)
 }
 
 } // namespace
+
+void axSetKnownPluginFileFunc(AxKnownPluginFileFunc func)
+{
+    AxPluginLock lock;
+    known_plugin_file = func;
+}
 
 void _axFreePluginFileCache(AxPluginHostData *host_data)
 {

@@ -4,15 +4,12 @@
 
 #include <cairo.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+
+#include "base/replace_file.h"
 
 struct NativeSurface {
     cairo_surface_t *image;
@@ -121,39 +118,24 @@ namespace {
 
 cairo_status_t writeAll(void *closure, const unsigned char *data, unsigned int length)
 {
-    int fd = *static_cast<int *>(closure);
-    while (length > 0) {
-        ssize_t written = write(fd, data, length);
-        if (written <= 0)
-            return CAIRO_STATUS_WRITE_ERROR;
-        data += written;
-        length -= static_cast<unsigned int>(written);
-    }
-    return CAIRO_STATUS_SUCCESS;
+    auto *file = static_cast<AxReplaceFile *>(closure);
+    return axWriteReplaceFile(file, data, length) == 1 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 } // namespace
 
-// Written to a temporary file beside the target, then renamed over it, so
-// that a failed write never leaves a half-written picture.
+// The picture replaces the target only when it was written whole.
 int nativeSurfaceWritePng(NativeSurface *surface, const char *path)
 {
     if (surface == nullptr || path == nullptr || path[0] == '\0')
         return 0;
     cairo_surface_flush(surface->image);
-    std::string temporary = std::string(path) + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    AxReplaceFile file;
+    if (axBeginReplaceFile(&file, path, 0666) != 1)
         return 0;
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    bool ok = cairo_surface_write_to_png_stream(surface->image, writeAll, &fd) ==
-              CAIRO_STATUS_SUCCESS;
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), path) == 0;
-    if (!ok)
-        unlink(temporary.c_str());
-    return ok ? 1 : 0;
+    if (cairo_surface_write_to_png_stream(surface->image, writeAll, &file) != CAIRO_STATUS_SUCCESS) {
+        axAbandonReplaceFile(&file);
+        return 0;
+    }
+    return axCommitReplaceFile(&file);
 }

@@ -1,29 +1,28 @@
 #pragma once
-// A file written beside its target under a temporary name and renamed over
-// the target only when every write succeeded, so that a failed or
-// abandoned write never leaves a half-written file in the target's place.
+// The file a writer plug-in makes: a replacement of the target through the
+// base library's safe writer, plus the writer's own failure mark. Nothing
+// takes the target's place unless every write succeeded.
 
 #include <cstdio>
-#include <string>
+
+#include "base/replace_file.h"
 
 struct PendingFile {
-    std::string target;
-    std::string temp;
-    FILE *fp = nullptr;
-    bool failed = false;
+    AxReplaceFile replace;
+    FILE *fp = nullptr;  // the stream over the new file (stream form)
+    bool failed = false; // a write failed: the commit gives the file up
 };
 
-// Creates the temporary file in the target's folder (mode of an existing
-// target, else 0666 less the umask; close-on-exec). 1 on success.
+// Starts the file, with a stream in fp. 1 on success.
 int openPendingFile(PendingFile *file, const char *target);
-// The descriptor form for libraries that write through a descriptor:
-// creates the temporary file and returns its descriptor (owned by the
-// caller), or -1.
+// The descriptor form for libraries that write through a descriptor: the
+// descriptor stays owned by the record (the commit syncs and closes it);
+// -1 on failure.
 int createPendingDescriptor(PendingFile *file, const char *target);
-// Flushes, syncs and closes the stream and renames the file over the
-// target; any earlier failure removes it instead. 1 on success.
+// Flushes, syncs and closes the file and lets it take the target's place;
+// any failure removes it instead. 1 on success.
 int commitPendingFile(PendingFile *file);
-// Renames an already closed temporary file over the target (descriptor form).
-int renamePendingFile(PendingFile *file);
-// Closes and removes the temporary file.
+// Closes and removes the file; the target keeps what it held.
 void discardPendingFile(PendingFile *file);
+// The errno of the first failure, 0 if none.
+int pendingFileError(const PendingFile *file);

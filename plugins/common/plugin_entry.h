@@ -13,7 +13,7 @@ constexpr uint32_t kOurPluginVersion = 1000;
 
 constexpr AxPluginRec ioPluginHeader(const char *type, const char *id, uint32_t priority, const char *description,
                                      const char *information, AxPluginInitInstanceFunc init_instance,
-                                     AxPluginFreeInstanceFunc free_instance)
+                                     AxPluginFreeInstanceFunc free_instance, uint32_t flags = kIoPluginFlags)
 {
     return AxPluginRec{
         .host_data = nullptr,
@@ -22,7 +22,7 @@ constexpr AxPluginRec ioPluginHeader(const char *type, const char *id, uint32_t 
         .id = id,
         .version = kOurPluginVersion,
         .priority = priority,
-        .flags = kIoPluginFlags,
+        .flags = flags,
         .init = nullptr,
         .free = nullptr,
         .description = description,

@@ -4,11 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "audio/io_plugin.h"
+#include "base/file.h"
 #include "plugins/common/plugin_entry.h"
+#include "plugins/common/plugin_error.h"
 #include "plugins/common/sample_data.h"
 #include "plugins/raw/raw_samples.h"
 
@@ -19,6 +23,8 @@ struct RawReader {
     FILE *fp = nullptr;
     int64_t total = 0;    // samples over all channels
     int64_t position = 0; // samples over all channels
+    PluginError error;
+    std::vector<char> block; // fp's buffer, made at the first open
 };
 
 RawReader *readerOf(void *instance) { return static_cast<RawReader *>(instance); }
@@ -72,12 +78,18 @@ int openReader(void *instance, const char *file_name, const char *mode)
     RawReader *reader = readerOf(instance);
     if (reader->fp != nullptr || file_name == nullptr || mode == nullptr || mode[0] != 'r') return 0;
     FILE *fp = fopen(file_name, "rbe");
-    if (fp == nullptr) return 0;
+    if (fp == nullptr) {
+        setPluginErrno(&reader->error, errno);
+        return 0;
+    }
     struct stat info;
     if (fstat(fileno(fp), &info) != 0 || !S_ISREG(info.st_mode)) {
+        setPluginError(&reader->error, "it is not a regular file");
         fclose(fp);
         return 0;
     }
+    reader->block.resize(AX_FILE_BLOCK_BYTES);
+    axSetFileBlockBuffer(fp, reader->block.data());
     const int64_t frame_bytes = (int64_t)rawFileSampleBytes(reader->format) * reader->format.num_channel;
     reader->fp = fp;
     reader->total = (int64_t)info.st_size / frame_bytes * reader->format.num_channel;
@@ -96,6 +108,11 @@ int32_t readSamples(void *instance, void *data, int32_t length)
     if (count <= 0) return 0;
     const int n = rawReadSamples(reader->format, data, count, reader->fp);
     if (n > 0) reader->position += n;
+    // The size was known at the open: a short read is a failure.
+    if (n < count && ferror(reader->fp)) {
+        setPluginErrno(&reader->error, errno);
+        return n > 0 ? n : -1;
+    }
     return n;
 }
 
@@ -109,6 +126,11 @@ int seekPoint(void *instance, int64_t point)
     if (fseeko(reader->fp, (off_t)(position * rawFileSampleBytes(reader->format)), SEEK_SET) != 0) return 0;
     reader->position = position;
     return 1;
+}
+
+int getOtherInfo(void *instance, const char *key, void *value)
+{
+    return answerPluginError(&readerOf(instance)->error, key, value);
 }
 
 int64_t getTotalLength(void *instance)
@@ -135,6 +157,7 @@ AxIoPluginRec makeRecord()
     rec.get_num_channel = getNumChannel;
     rec.set_samp_rate = setSampRate;
     rec.get_samp_rate = getSampRate;
+    rec.get_other_info = getOtherInfo;
     rec.open = openReader;
     rec.close = closeReader;
     rec.get_current_position = getCurrentPosition;

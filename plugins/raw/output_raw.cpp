@@ -7,6 +7,7 @@
 #include "plugins/common/file_suffix.h"
 #include "plugins/common/pending_file.h"
 #include "plugins/common/plugin_entry.h"
+#include "plugins/common/plugin_error.h"
 #include "plugins/raw/raw_samples.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct RawWriter {
     RawFormat format;
     PendingFile file;
     int64_t position = 0; // samples over all channels
+    PluginError error;
 };
 
 RawWriter *writerOf(void *instance) { return static_cast<RawWriter *>(instance); }
@@ -25,7 +27,9 @@ int closeWriter(void *instance)
 {
     RawWriter *writer = writerOf(instance);
     if (writer->file.fp == nullptr) return 0;
-    return commitPendingFile(&writer->file);
+    if (commitPendingFile(&writer->file) == 1) return 1;
+    setPluginErrno(&writer->error, pendingFileError(&writer->file));
+    return 0;
 }
 
 int freeInstance(void *instance)
@@ -71,7 +75,9 @@ int openWriter(void *instance, const char *file_name, const char *mode)
     RawWriter *writer = writerOf(instance);
     if (writer->file.fp != nullptr || file_name == nullptr || mode == nullptr || mode[0] != 'w') return 0;
     writer->position = 0;
-    return openPendingFile(&writer->file, file_name);
+    if (openPendingFile(&writer->file, file_name) == 1) return 1;
+    setPluginErrno(&writer->error, pendingFileError(&writer->file));
+    return 0;
 }
 
 int64_t getCurrentPosition(void *instance) { return writerOf(instance)->position; }
@@ -81,7 +87,10 @@ int32_t writeSamples(void *instance, void *data, int32_t length)
     RawWriter *writer = writerOf(instance);
     if (writer->file.fp == nullptr || data == nullptr || length < 0) return -1;
     const int n = rawWriteSamples(writer->format, data, length, writer->file.fp);
-    if (n != length) writer->file.failed = true;
+    if (n != length) {
+        writer->file.failed = true;
+        setPluginErrno(&writer->error, pendingFileError(&writer->file));
+    }
     if (n > 0) writer->position += n;
     return n;
 }
@@ -91,6 +100,11 @@ int flushWriter(void *instance)
     RawWriter *writer = writerOf(instance);
     if (writer->file.fp == nullptr) return 0;
     return fflush(writer->file.fp) == 0 ? 1 : 0;
+}
+
+int getOtherInfo(void *instance, const char *key, void *value)
+{
+    return answerPluginError(&writerOf(instance)->error, key, value);
 }
 
 // A headerless file needs no length in advance.
@@ -114,6 +128,7 @@ AxIoPluginRec makeRecord()
     rec.get_num_channel = getNumChannel;
     rec.set_samp_rate = setSampRate;
     rec.get_samp_rate = getSampRate;
+    rec.get_other_info = getOtherInfo;
     rec.open = openWriter;
     rec.close = closeWriter;
     rec.get_current_position = getCurrentPosition;

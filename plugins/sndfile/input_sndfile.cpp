@@ -6,11 +6,15 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <vector>
 #include <new>
 
 #include "audio/io_plugin.h"
 #include "plugins/common/plugin_entry.h"
+#include "plugins/common/plugin_error.h"
 #include "plugins/sndfile/sndfile_formats.h"
 #include "plugins/sndfile/sndfile_frames.h"
 #include "plugins/sndfile/sndfile_tags.h"
@@ -26,7 +30,13 @@ struct SndfileReader {
     int type_index = 0;
     int code = 16;
     int64_t position = 0; // samples over all channels
+    int64_t frames = -1;  // points in the file; -1 while unknown
+    bool damaged = false; // a read found the data damaged: no more reads
+    PluginError error;
 };
+
+// Samples decoded in one step while counting a file of unknown length.
+constexpr sf_count_t kCountStepSamples = 65536;
 
 SndfileReader *readerOf(void *instance) { return static_cast<SndfileReader *>(instance); }
 
@@ -101,9 +111,41 @@ int getSongInfo(void *instance, AxSongInfo *info)
 
 int getOtherInfo(void *instance, const char *key, void *value)
 {
+    if (answerPluginError(&readerOf(instance)->error, key, value) == 1) return 1;
     if (strcmp(key, "song_info_mask") != 0) return 0;
     *static_cast<uint32_t *>(value) = kSndfileSongInfoMask;
     return 1;
+}
+
+// A length of 0 or the largest count stands for "unknown" (a stream, or a
+// FLAC header that leaves it out), unless the file holds nothing at all.
+int64_t knownFrames(const SF_INFO &info)
+{
+    if (info.frames < 0 || info.frames == SF_COUNT_MAX) return -1;
+    if (info.frames == 0 && info.seekable) return -1;
+    return info.frames;
+}
+
+// Decodes the whole file once to learn its length, then goes back to the
+// start; false (with the cause kept) when the data are damaged.
+bool countFrames(SndfileReader *reader, SNDFILE *file)
+{
+    if (!reader->info.seekable) return true;
+    const sf_count_t step = std::max<sf_count_t>(1, kCountStepSamples / reader->info.channels);
+    std::vector<float> block(static_cast<size_t>(step) * static_cast<size_t>(reader->info.channels));
+    int64_t frames = 0;
+    sf_count_t got;
+    while ((got = sf_readf_float(file, block.data(), step)) > 0) frames += got;
+    if (sf_error(file) != SF_ERR_NO_ERROR) {
+        setPluginError(&reader->error, "damaged data: %s", sf_strerror(file));
+        return false;
+    }
+    if (sf_seek(file, 0, SEEK_SET) < 0) {
+        setPluginError(&reader->error, "the file cannot be read again from its start");
+        return false;
+    }
+    reader->frames = frames;
+    return true;
 }
 
 int openReader(void *instance, const char *file_name, const char *mode)
@@ -112,7 +154,16 @@ int openReader(void *instance, const char *file_name, const char *mode)
     if (reader->stream.file != nullptr || file_name == nullptr || mode == nullptr || mode[0] != 'r') return 0;
     reader->info = SF_INFO{};
     SNDFILE *file = sf_open(file_name, SFM_READ, &reader->info);
-    if (file == nullptr) return 0;
+    if (file == nullptr) {
+        setPluginError(&reader->error, "%s", sf_strerror(nullptr));
+        return 0;
+    }
+    reader->frames = knownFrames(reader->info);
+    if (reader->frames < 0 && !countFrames(reader, file)) {
+        sf_close(file);
+        return 0;
+    }
+    reader->damaged = false;
     reader->code = sampleCodeOfFormat(reader->info.format);
     reader->type_index = readableTypeIndex(readable_types, reader->info.format);
     reader->position = 0;
@@ -125,9 +176,19 @@ int64_t getCurrentPosition(void *instance) { return readerOf(instance)->position
 int32_t readSamples(void *instance, void *data, int32_t length)
 {
     SndfileReader *reader = readerOf(instance);
-    if (reader->stream.file == nullptr || data == nullptr || length < 0) return -1;
+    if (reader->stream.file == nullptr || data == nullptr || length < 0 || reader->damaged) return -1;
     const int32_t n = readStreamSamples(&reader->stream, data, length);
     if (n > 0) reader->position += n;
+    // A decoder stops short at damage as it does at the end: the error state
+    // and the stated length tell them apart.
+    if (n < length && sf_error(reader->stream.file) != SF_ERR_NO_ERROR) {
+        setPluginError(&reader->error, "damaged data: %s", sf_strerror(reader->stream.file));
+        reader->damaged = true;
+    } else if (n < length && reader->frames >= 0 && reader->position < reader->frames * reader->info.channels) {
+        setPluginError(&reader->error, "the data end before the length the file states: cut short or damaged");
+        reader->damaged = true;
+    }
+    if (reader->damaged && n <= 0) return -1;
     return n;
 }
 
@@ -144,8 +205,8 @@ int seekPoint(void *instance, int64_t point)
 int64_t getTotalLength(void *instance)
 {
     SndfileReader *reader = readerOf(instance);
-    if (reader->stream.file == nullptr || reader->info.frames < 0 || reader->info.frames == SF_COUNT_MAX) return -1;
-    return reader->info.frames * reader->info.channels;
+    if (reader->stream.file == nullptr || reader->frames < 0) return -1;
+    return reader->frames * reader->info.channels;
 }
 
 AxIoPluginRec makeRecord()

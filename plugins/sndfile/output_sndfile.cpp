@@ -13,6 +13,7 @@
 #include "audio/io_plugin.h"
 #include "plugins/common/pending_file.h"
 #include "plugins/common/plugin_entry.h"
+#include "plugins/common/plugin_error.h"
 #include "plugins/sndfile/sndfile_formats.h"
 #include "plugins/sndfile/sndfile_frames.h"
 #include "plugins/sndfile/sndfile_tags.h"
@@ -33,6 +34,7 @@ struct SndfileWriter {
     int fd = -1;
     bool failed = false;
     int64_t position = 0; // samples over all channels
+    PluginError error;
 };
 
 SndfileWriter *writerOf(void *instance) { return static_cast<SndfileWriter *>(instance); }
@@ -43,7 +45,6 @@ void dropOpenFile(SndfileWriter *writer)
 {
     if (writer->stream.file != nullptr) sf_close(writer->stream.file);
     writer->stream.file = nullptr;
-    if (writer->fd >= 0) close(writer->fd);
     writer->fd = -1;
     discardPendingFile(&writer->file);
 }
@@ -54,13 +55,14 @@ int closeWriter(void *instance)
     if (writer->stream.file == nullptr) return 0;
     sf_write_sync(writer->stream.file);
     bool failed = writer->failed || sf_error(writer->stream.file) != SF_ERR_NO_ERROR;
+    if (!writer->failed && failed) setPluginError(&writer->error, "%s", sf_strerror(writer->stream.file));
     if (sf_close(writer->stream.file) != 0) failed = true;
     writer->stream.file = nullptr;
-    if (!writer->file.temp.empty() && fsync(writer->fd) != 0) failed = true;
-    if (close(writer->fd) != 0) failed = true;
     writer->fd = -1;
     writer->file.failed = failed;
-    return renamePendingFile(&writer->file);
+    if (commitPendingFile(&writer->file) == 1) return 1;
+    if (!failed) setPluginErrno(&writer->error, pendingFileError(&writer->file));
+    return 0;
 }
 
 int freeInstance(void *instance)
@@ -135,6 +137,7 @@ int getSongInfo(void *instance, AxSongInfo *info)
 
 int getOtherInfo(void *instance, const char *key, void *value)
 {
+    if (answerPluginError(&writerOf(instance)->error, key, value) == 1) return 1;
     if (strcmp(key, "song_info_mask") != 0) return 0;
     *static_cast<uint32_t *>(value) = kSndfileSongInfoMask;
     return 1;
@@ -160,9 +163,13 @@ int openWriter(void *instance, const char *file_name, const char *mode)
     if (info.format == 0) return AX_PLUGIN_ERROR_SAMP_BIT;
 
     writer->fd = createPendingDescriptor(&writer->file, file_name);
-    if (writer->fd < 0) return 0;
+    if (writer->fd < 0) {
+        setPluginErrno(&writer->error, pendingFileError(&writer->file));
+        return 0;
+    }
     SNDFILE *file = sf_open_fd(writer->fd, SFM_WRITE, &info, SF_FALSE);
     if (file == nullptr) {
+        setPluginError(&writer->error, "%s", sf_strerror(nullptr));
         dropOpenFile(writer);
         return isOpusRate(info.format, writer->rate) ? 0 : AX_PLUGIN_ERROR_SAMP_RATE;
     }
@@ -184,6 +191,9 @@ int32_t writeSamples(void *instance, void *data, int32_t length)
     const int32_t n = writeStreamSamples(&writer->stream, data, length);
     if (n != length) {
         writer->failed = true;
+        // Our descriptor's failure, else the library's own.
+        if (pendingFileError(&writer->file) != 0) setPluginErrno(&writer->error, pendingFileError(&writer->file));
+        else setPluginError(&writer->error, "%s", sf_strerror(writer->stream.file));
         return -1;
     }
     writer->position += n;

@@ -1,12 +1,14 @@
 // "input_text": reads samples written as text, one sample point per line.
 // It claims no file by itself: the caller names it for text formats.
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <vector>
 
 #include "audio/io_plugin.h"
 #include "plugins/common/plugin_entry.h"
+#include "plugins/common/plugin_error.h"
 #include "plugins/common/sample_data.h"
 #include "plugins/text/text_samples.h"
 
@@ -17,6 +19,7 @@ struct TextReader {
     bool is_open = false;
     std::vector<double> values; // every sample of the file, points in order
     int64_t position = 0;       // samples over all channels
+    PluginError error;
 };
 
 TextReader *readerOf(void *instance) { return static_cast<TextReader *>(instance); }
@@ -69,11 +72,17 @@ int openReader(void *instance, const char *file_name, const char *mode)
     TextReader *reader = readerOf(instance);
     if (reader->is_open || file_name == nullptr || mode == nullptr || mode[0] != 'r') return 0;
     FILE *fp = fopen(file_name, "re");
-    if (fp == nullptr) return 0;
+    if (fp == nullptr) {
+        setPluginErrno(&reader->error, errno);
+        return 0;
+    }
     reader->values.clear();
     const int rc = textReadPoints(reader->format, fp, &reader->values);
+    const int error = ferror(fp) ? errno : 0;
     fclose(fp);
     if (rc != 1) {
+        if (error != 0) setPluginErrno(&reader->error, error);
+        else setPluginError(&reader->error, "a line of the text is too long");
         reader->values.clear();
         return 0;
     }
@@ -107,6 +116,11 @@ int seekPoint(void *instance, int64_t point)
     return 1;
 }
 
+int getOtherInfo(void *instance, const char *key, void *value)
+{
+    return answerPluginError(&readerOf(instance)->error, key, value);
+}
+
 int64_t getTotalLength(void *instance)
 {
     TextReader *reader = readerOf(instance);
@@ -131,6 +145,7 @@ AxIoPluginRec makeRecord()
     rec.get_num_channel = getNumChannel;
     rec.set_samp_rate = setSampRate;
     rec.get_samp_rate = getSampRate;
+    rec.get_other_info = getOtherInfo;
     rec.open = openReader;
     rec.close = closeReader;
     rec.get_current_position = getCurrentPosition;

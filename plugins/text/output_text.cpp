@@ -10,6 +10,7 @@
 #include "plugins/common/file_suffix.h"
 #include "plugins/common/pending_file.h"
 #include "plugins/common/plugin_entry.h"
+#include "plugins/common/plugin_error.h"
 #include "plugins/common/sample_data.h"
 #include "plugins/text/text_samples.h"
 
@@ -21,6 +22,7 @@ struct TextWriter {
     std::vector<double> pending; // samples not yet written: a torn point, or all for "freq"
     int64_t points_written = 0;
     int64_t position = 0; // samples over all channels
+    PluginError error;
 };
 
 TextWriter *writerOf(void *instance) { return static_cast<TextWriter *>(instance); }
@@ -38,6 +40,7 @@ bool writePendingPoints(TextWriter *writer, int64_t num_points_total)
     std::vector<double> points(writer->pending.begin(), writer->pending.begin() + (std::ptrdiff_t)whole);
     if (textWritePoints(writer->format, points, writer->points_written, num_points_total, writer->file.fp) != 1) {
         writer->file.failed = true;
+        setPluginErrno(&writer->error, pendingFileError(&writer->file));
         return false;
     }
     writer->points_written += (int64_t)(whole / channels);
@@ -51,7 +54,9 @@ int closeWriter(void *instance)
     if (writer->file.fp == nullptr) return 0;
     writePendingPoints(writer, writer->position / writer->format.num_channel);
     writer->pending.clear();
-    return commitPendingFile(&writer->file);
+    if (commitPendingFile(&writer->file) == 1) return 1;
+    setPluginErrno(&writer->error, pendingFileError(&writer->file));
+    return 0;
 }
 
 int freeInstance(void *instance)
@@ -99,7 +104,9 @@ int openWriter(void *instance, const char *file_name, const char *mode)
     writer->pending.clear();
     writer->points_written = 0;
     writer->position = 0;
-    return openPendingFile(&writer->file, file_name);
+    if (openPendingFile(&writer->file, file_name) == 1) return 1;
+    setPluginErrno(&writer->error, pendingFileError(&writer->file));
+    return 0;
 }
 
 int64_t getCurrentPosition(void *instance) { return writerOf(instance)->position; }
@@ -124,6 +131,11 @@ int flushWriter(void *instance)
 
 int setTotalLength(void *instance, int64_t length) { return 1; }
 
+int getOtherInfo(void *instance, const char *key, void *value)
+{
+    return answerPluginError(&writerOf(instance)->error, key, value);
+}
+
 AxIoPluginRec makeRecord()
 {
     AxIoPluginRec rec = {};
@@ -142,6 +154,7 @@ AxIoPluginRec makeRecord()
     rec.get_num_channel = getNumChannel;
     rec.set_samp_rate = setSampRate;
     rec.get_samp_rate = getSampRate;
+    rec.get_other_info = getOtherInfo;
     rec.open = openWriter;
     rec.close = closeWriter;
     rec.get_current_position = getCurrentPosition;

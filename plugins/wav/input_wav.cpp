@@ -3,13 +3,17 @@
 // tags. Positions and lengths count samples over all channels; seek takes
 // sample points (frames).
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "audio/io_plugin.h"
 #include "plugins/common/plugin_entry.h"
+#include "plugins/common/plugin_error.h"
+#include "base/file.h"
 #include "audio/wav.h"
 #include "base/debug.h"
 #include "plugins/wav/wav_plugin_types.h"
@@ -24,6 +28,8 @@ struct WavReader {
     AxSongInfo song{};
     int code = 16;
     int64_t position = 0; // samples read
+    PluginError error;
+    std::vector<char> block; // fp's buffer, made at the first open
 };
 
 WavReader *readerOf(void *instance) { return static_cast<WavReader *>(instance); }
@@ -71,6 +77,7 @@ int getSampRate(void *instance, double *rate)
 
 int getOtherInfo(void *instance, const char *key, void *value)
 {
+    if (answerPluginError(&readerOf(instance)->error, key, value) == 1) return 1;
     if (!wavIsSongInfoMaskKey(key) || value == nullptr) return 0;
     *static_cast<uint32_t *>(value) = AX_WAV_SONG_INFO_MASK;
     return 1;
@@ -101,12 +108,16 @@ int openFile(void *instance, const char *file_name, const char *mode)
     if (reader->fp != nullptr) closeFile(instance);
     reader->fp = fopen(file_name, "rbe");
     if (reader->fp == nullptr) {
+        setPluginErrno(&reader->error, errno);
         axDebug(1, "input_wav", "can't open: %s\n", file_name);
         return 0;
     }
+    reader->block.resize(AX_FILE_BLOCK_BYTES);
+    axSetFileBlockBuffer(reader->fp, reader->block.data());
     axInitWaveInfo(&reader->info);
     axInitSongInfoV2(&reader->song);
     if (!axReadWavInfo(&reader->info, reader->fp)) {
+        setPluginError(&reader->error, "damaged WAV header: %s", axGetWavErrorText());
         closeFile(instance);
         return 0;
     }
@@ -130,7 +141,13 @@ int32_t readData(void *instance, void *data, int32_t length)
     int32_t wanted = remaining < length ? (int32_t)remaining : length;
     if (wanted <= 0) return 0;
     int n = axReadWavData(&reader->info, data, wanted, reader->fp);
-    if (n <= 0) return n < 0 ? -1 : 0;
+    // The header's size was checked against the file: fewer samples mean
+    // a read error or a file cut short meanwhile.
+    if (n < wanted) {
+        if (ferror(reader->fp)) setPluginErrno(&reader->error, errno);
+        else setPluginError(&reader->error, "the data end before the length the file states");
+        if (n <= 0) return -1;
+    }
     reader->position += n;
     return n;
 }
@@ -149,9 +166,6 @@ int seekData(void *instance, int64_t frame)
 
 int64_t getTotalLength(void *instance) { return readerOf(instance)->info.length; }
 
-int initPlugin(const char *language) { return 1; }
-void freePlugin(void) {}
-
 void *initInstance(const char *language) { return new (std::nothrow) WavReader; }
 
 int freeInstance(void *instance)
@@ -165,17 +179,10 @@ int freeInstance(void *instance)
 AxIoPluginRec makeRecord()
 {
     AxIoPluginRec rec{};
-    rec.header.type = AX_INPUT_PLUGIN_TYPE;
-    rec.header.id = WAV_PLUGIN_ID;
-    rec.header.version = WAV_PLUGIN_VERSION;
-    rec.header.priority = 0;
-    rec.header.flags = AX_PLUGIN_FLAG_THREAD_SAFE;
-    rec.header.init = initPlugin;
-    rec.header.free = freePlugin;
-    rec.header.description = "WAV Input Plugin";
-    rec.header.information = "input_wav version 1.0\nReads RIFF/WAVE files: PCM, IEEE float, A-law, U-law.";
-    rec.header.init_instance = initInstance;
-    rec.header.free_instance = freeInstance;
+    // Samples of code 33 travel as doubles: no float-data flag.
+    rec.header = ioPluginHeader(AX_INPUT_PLUGIN_TYPE, WAV_PLUGIN_ID, 0, "WAV Input Plugin",
+                                "input_wav version 1.0\nReads RIFF/WAVE files: PCM, IEEE float, A-law, U-law.",
+                                initInstance, freeInstance, AX_PLUGIN_FLAG_THREAD_SAFE);
     rec.device_type = AX_DEVICE_TYPE_FILE;
     rec.file_type_list = wav_file_types;
     rec.file_desc_list = wav_file_descs;

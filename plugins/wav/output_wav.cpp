@@ -10,27 +10,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "audio/io_plugin.h"
+#include "plugins/common/file_suffix.h"
 #include "plugins/common/plugin_entry.h"
+#include "plugins/common/plugin_error.h"
 #include "audio/riff.h"
 #include "audio/wav.h"
 #include "base/debug.h"
 #include "base/memory.h"
+#include "base/replace_file.h"
 #include "plugins/wav/wav_plugin_types.h"
 
 namespace {
 
 // One file being written; every instance has its own.
 struct WavWriter {
-    FILE *fp = nullptr;
-    std::string target;
-    std::string temporary;
+    AxReplaceFile file;
+    FILE *fp = nullptr; // the stream of file
     int type = WAV_TYPE_PCM;
     int code = 16;
     int num_channel = 1;
@@ -40,15 +40,15 @@ struct WavWriter {
     AxWavHeader header{};
     int64_t written = 0; // samples
     bool failed = false;
+    PluginError error;
 };
 
 WavWriter *writerOf(void *instance) { return static_cast<WavWriter *>(instance); }
 
 int isSupported(const char *file_name)
 {
-    if (file_name == nullptr) return 0;
-    size_t n = strlen(file_name);
-    return n >= 4 && axStrCaseCmp(file_name + n - 4, ".wav") == 0;
+    static const char *const suffixes[] = {"wav", nullptr};
+    return hasFileSuffix(file_name, suffixes);
 }
 
 int setFileType(void *instance, int index)
@@ -90,7 +90,8 @@ int getSampBit(void *instance, int *code)
 
 int setNumChannel(void *instance, int count)
 {
-    if (count < 1 || count > 0xFFFF) return 0;
+    // No more than a reader hands out, so that what is written reads back.
+    if (count < 1 || count > AX_WAVE_MAX_NUM_CHANNEL) return 0;
     writerOf(instance)->num_channel = count;
     return 1;
 }
@@ -118,6 +119,7 @@ int setTotalLength(void *instance, int64_t length) { return length >= 0; }
 
 int getOtherInfo(void *instance, const char *key, void *value)
 {
+    if (answerPluginError(&writerOf(instance)->error, key, value) == 1) return 1;
     if (!wavIsSongInfoMaskKey(key) || value == nullptr) return 0;
     *static_cast<uint32_t *>(value) = AX_WAV_SONG_INFO_MASK;
     return 1;
@@ -160,46 +162,10 @@ int64_t maxDataBytes(const WavWriter *writer)
     return room / frame * frame;
 }
 
-// The process's file mode mask, read without changing it (umask() would
-// change it for every thread for a moment).
-mode_t currentUmask()
-{
-    mode_t mask = 022;
-    FILE *fp = fopen("/proc/self/status", "re");
-    if (fp == nullptr) return mask;
-    char line[256];
-    while (fgets(line, sizeof(line), fp) != nullptr) {
-        unsigned int value;
-        if (sscanf(line, "Umask: %o", &value) == 1) {
-            mask = (mode_t)value;
-            break;
-        }
-    }
-    fclose(fp);
-    return mask;
-}
-
-// A file made under an unguessable name beside the target, with the mode
-// that a new file would get.
-FILE *createTemporary(WavWriter *writer)
-{
-    writer->temporary = writer->target + ".XXXXXX";
-    int fd = mkostemp(writer->temporary.data(), O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    fchmod(fd, 0666 & ~currentUmask());
-    FILE *fp = fdopen(fd, "w+b");
-    if (fp == nullptr) {
-        close(fd);
-        unlink(writer->temporary.c_str());
-    }
-    return fp;
-}
-
 void discard(WavWriter *writer)
 {
-    if (writer->fp != nullptr) fclose(writer->fp);
+    axAbandonReplaceFile(&writer->file);
     writer->fp = nullptr;
-    unlink(writer->temporary.c_str());
 }
 
 int openFile(void *instance, const char *file_name, const char *mode)
@@ -208,15 +174,18 @@ int openFile(void *instance, const char *file_name, const char *mode)
     if (file_name == nullptr || file_name[0] == '\0' || mode == nullptr || mode[0] != 'w') return 0;
     if (writer->fp != nullptr) discard(writer);
     settleCoding(writer);
-    writer->target = file_name;
     writer->written = 0;
     writer->failed = false;
-    writer->fp = createTemporary(writer);
+    if (axBeginReplaceFile(&writer->file, file_name, 0666) == 1) writer->fp = axReplaceFileStream(&writer->file);
     if (writer->fp == nullptr) {
-        axDebug(1, "output_wav", "can't create a file beside %s: %s\n", file_name, strerror(errno));
+        axDebug(1, "output_wav", "can't write %s: %s\n", file_name, strerror(writer->file.error));
+        setPluginErrno(&writer->error, writer->file.error);
+        discard(writer);
         return 0;
     }
     if (axWriteWavHeaderSized(&writer->header, maxDataBytes(writer), writer->fp) <= 0 || fflush(writer->fp) != 0) {
+        if (writer->file.error != 0) setPluginErrno(&writer->error, writer->file.error);
+        else setPluginError(&writer->error, "a WAV header cannot describe this format");
         discard(writer);
         return 0;
     }
@@ -228,13 +197,13 @@ int32_t writeData(void *instance, void *data, int32_t length)
     WavWriter *writer = writerOf(instance);
     if (writer->fp == nullptr || writer->failed || data == nullptr || length < 0) return -1;
     if ((writer->written + length) * sampleBytes(writer) > maxDataBytes(writer)) {
-        axDebug(1, "output_wav", "a WAV file holds at most 4 GiB\n");
+        setPluginError(&writer->error, "a WAV file holds at most 4 GiB");
         return -1;
     }
     int n = axWriteWavData(&writer->info, data, length, writer->fp);
     if (n != length) {
         writer->failed = true;
-        axDebug(1, "output_wav", "write error: %s\n", strerror(errno));
+        setPluginErrno(&writer->error, writer->file.error);
         return -1;
     }
     writer->written += n;
@@ -248,20 +217,23 @@ int flushData(void *instance)
 }
 
 // The sizes of what was written, the pad byte of odd data, and the tags.
+// A pipe or a device written in place keeps the first header, which
+// reads as data up to the end.
 bool finish(WavWriter *writer)
 {
     int64_t data_size = writer->written / writer->num_channel * writer->num_channel * sampleBytes(writer);
     int64_t data_end = 0;
     bool ok = fflush(writer->fp) == 0;
+    if (ok && writer->file.temp.empty()) return data_size % 2 == 0 || fputc(0, writer->fp) == 0;
     if (ok) {
         int header_size = axWriteWavHeaderSized(&writer->header, data_size, writer->fp);
         data_end = header_size + data_size;
-        ok = header_size > 0 && ftruncate(fileno(writer->fp), data_end) == 0 &&
+        ok = header_size > 0 && ftruncate(writer->file.fd, data_end) == 0 &&
              fseeko(writer->fp, data_end, SEEK_SET) == 0;
     }
     if (ok && data_size % 2 == 1) ok = fputc(0, writer->fp) == 0;
     if (ok && writer->song.info_mask != 0) ok = axPutWavSongInfo(&writer->song, writer->fp) == 1;
-    return ok && fflush(writer->fp) == 0 && fsync(fileno(writer->fp)) == 0;
+    return ok;
 }
 
 int closeFile(void *instance)
@@ -269,20 +241,13 @@ int closeFile(void *instance)
     WavWriter *writer = writerOf(instance);
     if (writer->fp == nullptr) return 0;
     bool ok = !writer->failed && finish(writer);
-    ok = fclose(writer->fp) == 0 && ok;
     writer->fp = nullptr;
-    if (ok && rename(writer->temporary.c_str(), writer->target.c_str()) != 0) ok = false;
-    if (!ok) {
-        axDebug(1, "output_wav", "can't write %s\n", writer->target.c_str());
-        unlink(writer->temporary.c_str());
-    }
+    ok = ok ? axCommitReplaceFile(&writer->file) == 1 : (axAbandonReplaceFile(&writer->file), false);
+    if (!ok && writer->file.error != 0) setPluginErrno(&writer->error, writer->file.error);
     return ok ? 1 : 0;
 }
 
 int64_t getCurrentPosition(void *instance) { return writerOf(instance)->written; }
-
-int initPlugin(const char *language) { return 1; }
-void freePlugin(void) {}
 
 void *initInstance(const char *language) { return new (std::nothrow) WavWriter; }
 
@@ -299,17 +264,10 @@ int freeInstance(void *instance)
 AxIoPluginRec makeRecord()
 {
     AxIoPluginRec rec{};
-    rec.header.type = AX_OUTPUT_PLUGIN_TYPE;
-    rec.header.id = WAV_PLUGIN_ID;
-    rec.header.version = WAV_PLUGIN_VERSION;
-    rec.header.priority = 0;
-    rec.header.flags = AX_PLUGIN_FLAG_THREAD_SAFE;
-    rec.header.init = initPlugin;
-    rec.header.free = freePlugin;
-    rec.header.description = "WAV Output Plugin";
-    rec.header.information = "output_wav version 1.0\nWrites RIFF/WAVE files: PCM, IEEE float, A-law, U-law.";
-    rec.header.init_instance = initInstance;
-    rec.header.free_instance = freeInstance;
+    // Samples of code 33 travel as doubles: no float-data flag.
+    rec.header = ioPluginHeader(AX_OUTPUT_PLUGIN_TYPE, WAV_PLUGIN_ID, 0, "WAV Output Plugin",
+                                "output_wav version 1.0\nWrites RIFF/WAVE files: PCM, IEEE float, A-law, U-law.",
+                                initInstance, freeInstance, AX_PLUGIN_FLAG_THREAD_SAFE);
     rec.device_type = AX_DEVICE_TYPE_FILE;
     rec.file_type_list = wav_file_types;
     rec.file_desc_list = wav_file_descs;

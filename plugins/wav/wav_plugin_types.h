@@ -7,7 +7,6 @@
 #include "audio/wave_info.h"
 
 #define WAV_PLUGIN_ID "wav"
-#define WAV_PLUGIN_VERSION 1000
 
 enum WavFileType { WAV_TYPE_PCM, WAV_TYPE_FLOAT, WAV_TYPE_ALAW, WAV_TYPE_MULAW, WAV_TYPE_COUNT };
 

@@ -284,6 +284,49 @@ TEST(WavInfoChunk, JapaneseTagsAreStoredInShiftJIS)
     fclose(fp);
 }
 
+// Text that Shift_JIS cannot hold is kept as the UTF-8 it is, on writing
+// and on reading, in place of "?" marks; text it can hold still goes in
+// Shift_JIS.
+TEST(WavInfoChunk, UTF8ThatShiftJISCannotHoldIsKeptAsItIs)
+{
+    for (const char *lang : {"ja_JP.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        ScopedLang scoped(lang);
+        struct Case {
+            const char *text;
+            const char *stored;
+        };
+        const Case cases[] = {
+            {"caf\xC3\xA9 \xE2\x9C\x93", "caf\xC3\xA9 \xE2\x9C\x93"},                   // e acute, check mark
+            {"\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9"}, // kanji and e acute
+            {"\xE6\x97\xA5\xE6\x9C\xAC", "\x93\xFA\x96\x7B"},                           // kanji only
+            {"plain", "plain"},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.text);
+            AxWaveInfo info;
+            axInitWaveInfo(&info);
+            info.length = 2;
+            FILE *fp = tmpfile();
+            ASSERT_EQ(axWriteWavHeader(&info, fp), 1);
+            fwrite("\1\0\2\0", 1, 4, fp);
+            AxSongInfo song;
+            axInitSongInfoV2(&song);
+            song.info_mask = AX_SONG_TITLE_MASK;
+            strcpy(song.title, c.text);
+            ASSERT_EQ(axWriteWavSongInfo(&info, &song, fp), 1);
+            std::vector<unsigned char> b = contents(fp);
+            ASSERT_GE(b.size(), 68u + strlen(c.stored));
+            EXPECT_EQ(le32(b, 64), strlen(c.stored) + 1);
+            EXPECT_EQ(std::string(b.begin() + 68, b.begin() + 68 + strlen(c.stored)), c.stored);
+            AxSongInfo back;
+            ASSERT_EQ(readSong(fp, &back), 1);
+            EXPECT_STREQ(back.title, c.text);
+            fclose(fp);
+        }
+    }
+}
+
 // Every 32-bit field of a tagged file, and every unaligned four bytes,
 // replaced by values that break sizes and counts: the readers stay inside
 // their buffers and the file (the sanitizers watch) and give up cleanly.

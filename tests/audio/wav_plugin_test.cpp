@@ -12,6 +12,8 @@
 #include <dlfcn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -464,6 +466,65 @@ TEST(WavPlugin, AWriterFreedWithoutItsCloseLeavesTheTargetAlone)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"kept.wav"});
     std::vector<unsigned char> bytes = fileBytes(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the old contents");
+}
+
+// The writer replaces what a path names: the file behind a link (the link
+// stays), a pipe written in place (it stays a pipe), a private file keeping
+// its mode.
+TEST(WavPlugin, WriterReplacesWhatThePathNamesAndKeepsItsKind)
+{
+    ASSERT_NE(writer(), nullptr);
+    AxIoPluginRec *rec = writer();
+    std::vector<unsigned char> data = samplesFor(16, 20);
+    struct Case {
+        const char *name;
+        const char *kind; // "link", "pipe" or "private"
+    };
+    for (const Case &c : {Case{"through a link", "link"}, Case{"into a pipe", "pipe"},
+                          Case{"over a 0600 file", "private"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("out.wav");
+        const std::string kind = c.kind;
+        std::vector<unsigned char> from_pipe;
+        std::thread pipe_reader;
+        if (kind == "link") {
+            FILE *fp = fopen(dir.file("real.wav").c_str(), "wb");
+            fputs("old", fp);
+            fclose(fp);
+            ASSERT_EQ(symlink("real.wav", path.c_str()), 0);
+        } else if (kind == "pipe") {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            pipe_reader = std::thread([&] { from_pipe = fileBytes(path); });
+        } else {
+            FILE *fp = fopen(path.c_str(), "wb");
+            fputs("old", fp);
+            fclose(fp);
+            chmod(path.c_str(), 0600);
+        }
+        void *instance = openWriter(path, 0, 16, 2, nullptr);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(rec->direction.output.write(instance, data.data(), 20), 20);
+        EXPECT_EQ(rec->close(instance), 1);
+        rec->header.free_instance(instance);
+
+        struct stat info {};
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        if (kind == "link") {
+            EXPECT_TRUE(S_ISLNK(info.st_mode));
+            Reading r;
+            ASSERT_TRUE(readAll(dir.file("real.wav"), &r));
+            EXPECT_EQ(r.data, data);
+        } else if (kind == "pipe") {
+            pipe_reader.join();
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+            ASSERT_GE(from_pipe.size(), 44u + data.size());
+            EXPECT_EQ(std::vector<unsigned char>(from_pipe.begin() + 44, from_pipe.begin() + 44 + data.size()), data);
+        } else {
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+        }
+        EXPECT_EQ(dir.names().size(), kind == "link" ? 2u : 1u);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,7 @@ TEST(FilePlugins, ReadersAndWritersArePairedAndChosenByClaim)
 // Runs a tool of the build tree; its exit status, or -1. peak_kib, when
 // given, takes the most memory that the tool held.
 int runTool(const char *tool, std::vector<std::string> args, const std::string &output_file = "",
-            long *peak_kib = nullptr)
+            long *peak_kib = nullptr, const std::string &error_file = "")
 {
     const std::string program = std::string(AX_BUILD_DIR) + "/bin/" + tool;
     args.insert(args.begin(), program);
@@ -191,6 +192,9 @@ int runTool(const char *tool, std::vector<std::string> args, const std::string &
     posix_spawn_file_actions_init(&actions);
     if (!output_file.empty()) {
         posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    if (!error_file.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
     pid_t pid;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -261,12 +265,9 @@ TEST(SoundTools, InfoPrintsWaveInformationAndTags)
     EXPECT_EQ(runTool("orvane-info", {}, report), 2);
 }
 
-// The channel count comes from the file: a short file that claims the most
-// channels a WAV header can state converts in chunks of bounded size.
-TEST(SoundTools, ConvertBoundsItsBufferWhateverTheChannelCount)
+// A WAV header of the given channel count over one frame of 8-bit data.
+std::string wideWav(uint32_t channels)
 {
-    TempFolder folder;
-    const uint32_t channels = 0xFFFF;
     std::string header = "RIFF";
     auto put32 = [&header](uint32_t v) {
         for (int i = 0; i < 4; i++) header += (char)((v >> (8 * i)) & 0xFF);
@@ -275,7 +276,7 @@ TEST(SoundTools, ConvertBoundsItsBufferWhateverTheChannelCount)
         header += (char)(v & 0xFF);
         header += (char)(v >> 8);
     };
-    put32(36 + channels + 1);
+    put32(36 + channels + channels % 2);
     header += "WAVEfmt ";
     put32(16);
     put16(1);
@@ -286,11 +287,25 @@ TEST(SoundTools, ConvertBoundsItsBufferWhateverTheChannelCount)
     put16(8);
     header += "data";
     put32(channels);
-    std::string bytes = header + std::string(channels, '\x80') + std::string(1, '\0');
+    return header + std::string(channels, '\x80') + std::string(channels % 2, '\0');
+}
+
+std::string textOf(const std::string &path)
+{
+    const std::vector<unsigned char> bytes = fileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The channel count comes from the file: the most channels a file may have
+// convert in chunks of bounded size; more are refused with the reason.
+TEST(SoundTools, ConvertBoundsItsBufferAndRefusesMoreChannelsThanAFileMayHave)
+{
+    TempFolder folder;
+    const std::string wide = wideWav(AX_WAVE_MAX_NUM_CHANNEL);
     const std::string source = folder.file("wide.wav");
     FILE *fp = fopen(source.c_str(), "wb");
     ASSERT_NE(fp, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), fp);
+    fwrite(wide.data(), 1, wide.size(), fp);
     fclose(fp);
 
     long small_peak = 0;
@@ -300,7 +315,109 @@ TEST(SoundTools, ConvertBoundsItsBufferWhateverTheChannelCount)
     long wide_peak = 0;
     ASSERT_EQ(runTool("orvane-convert", {source, folder.file("out.wav")}, "", &wide_peak), 0);
     EXPECT_LT(wide_peak - small_peak, 64 * 1024);
-    EXPECT_EQ(fileBytes(folder.file("out.wav")).size(), bytes.size());
+    EXPECT_EQ(fileBytes(folder.file("out.wav")).size(), wide.size());
+
+    const std::string widest = wideWav(0xFFFF).substr(0, 44);
+    fp = fopen(source.c_str(), "wb");
+    fwrite(widest.data(), 1, widest.size(), fp);
+    fclose(fp);
+    const std::string errors = folder.file("errors.txt");
+    EXPECT_EQ(runTool("orvane-convert", {source, folder.file("refused.wav")}, "", nullptr, errors), 1);
+    EXPECT_NE(textOf(errors).find("65535 channels"), std::string::npos) << textOf(errors);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("refused.wav")));
+}
+
+TEST(SoundTools, EveryToolTakesHelpAndRefusesRawFormatsThatMakeNoSense)
+{
+    TempFolder folder;
+    const std::string out = folder.file("out.txt");
+    const std::string errors = folder.file("errors.txt");
+    for (const char *tool : {"orvane-info", "orvane-convert", "orvane-view"}) {
+        SCOPED_TRACE(tool);
+        for (const char *help : {"--help", "-h"}) {
+            EXPECT_EQ(runTool(tool, {help}, out), 0);
+            EXPECT_EQ(textOf(out).rfind("usage: ", 0), 0u);
+        }
+        const std::string input = fixturePath("base/g711_codes.u8");
+        for (std::vector<std::string> bad : {std::vector<std::string>{"-b", "12"}, {"-t", "foo"}}) {
+            bad.push_back(input);
+            bad.push_back(folder.file("x.wav"));
+            if (std::string(tool) != "orvane-convert") bad.pop_back();
+            EXPECT_EQ(runTool(tool, bad, out, nullptr, errors), 2) << bad[0] << " " << bad[1];
+            EXPECT_NE(textOf(errors).find("bad value for " + bad[0]), std::string::npos) << textOf(errors);
+        }
+    }
+    // A raw format given in part: the tool says which defaults it took.
+    EXPECT_EQ(runTool("orvane-info", {"-t", "ulaw", fixturePath("base/g711_codes.u8")}, out, nullptr, errors), 0);
+    EXPECT_NE(textOf(errors).find("defaults -b 16 -c 1 -r 8000"), std::string::npos) << textOf(errors);
+}
+
+// A damaged input is a failure, and the output it was meant for keeps what
+// it held; a full disk or a folder that is not there are named as such.
+TEST(SoundTools, ConvertSaysWhyAndNeverReplacesTheOutputAfterAFailedRead)
+{
+    TempFolder folder;
+    const std::vector<unsigned char> flac = fileBytes(fixturePath("plugins/stereo24.flac"));
+    const std::string half = folder.file("half.flac");
+    FILE *fp = fopen(half.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fwrite(flac.data(), 1, flac.size() / 2, fp);
+    fclose(fp);
+    const std::string existing = folder.file("existing.wav");
+    std::filesystem::copy_file(fixturePath("plugins/stereo24.wav"), existing);
+    const std::string errors = folder.file("errors.txt");
+
+    EXPECT_EQ(runTool("orvane-convert", {half, existing}, "", nullptr, errors), 1);
+    EXPECT_NE(textOf(errors).find("half.flac: damaged data"), std::string::npos) << textOf(errors);
+    EXPECT_EQ(fileBytes(existing), fileBytes(fixturePath("plugins/stereo24.wav")));
+
+    EXPECT_EQ(runTool("orvane-convert", {fixturePath("plugins/stereo24.wav"), "/proc/nonexistent/x.wav"}, "",
+                      nullptr, errors),
+              1);
+    EXPECT_NE(textOf(errors).find("x.wav: No such file or directory"), std::string::npos) << textOf(errors);
+    EXPECT_EQ(runTool("orvane-info", {folder.file("missing.wav")}, "", nullptr, errors), 1);
+    EXPECT_NE(textOf(errors).find("missing.wav: No such file or directory"), std::string::npos) << textOf(errors);
+}
+
+// Opening a file loads only the plug-ins that could be chosen for it: after
+// a first run has described every plug-in file, a WAV file never loads the
+// general sound-file plug-in and its codec libraries, and the choice stays
+// the same (a FLAC file still goes to that plug-in).
+TEST(SoundTools, OpeningLoadsOnlyThePluginsThatCouldBeChosen)
+{
+    TempFolder folder;
+    const char *old_cache = getenv("XDG_CACHE_HOME");
+    const std::string saved = old_cache != nullptr ? old_cache : "";
+    setenv("XDG_CACHE_HOME", folder.file("cache").c_str(), 1);
+    const std::string out = folder.file("out.txt");
+    const std::string loads = folder.file("loads.txt");
+    const std::string wav = fixturePath("plugins/stereo24.wav");
+
+    EXPECT_EQ(runTool("orvane-info", {wav}, out), 0);
+    const std::string records = textOf(folder.file("cache/orvane-info/plugin-records"));
+    EXPECT_NE(records.find("input_sndfile.so"), std::string::npos) << records;
+    EXPECT_NE(records.find("output_wav.so"), std::string::npos) << records;
+
+    setenv("LD_DEBUG", "files", 1);
+    EXPECT_EQ(runTool("orvane-info", {wav}, out, nullptr, loads), 0);
+    unsetenv("LD_DEBUG");
+    EXPECT_NE(textOf(out).find("Plug-in: input_wav\n"), std::string::npos) << textOf(out);
+    EXPECT_NE(textOf(loads).find("input_wav.so"), std::string::npos);
+    EXPECT_EQ(textOf(loads).find("input_sndfile.so"), std::string::npos);
+    EXPECT_EQ(textOf(loads).find("libsndfile"), std::string::npos);
+
+    EXPECT_EQ(runTool("orvane-info", {fixturePath("plugins/stereo24.flac")}, out), 0);
+    EXPECT_NE(textOf(out).find("Plug-in: input_sndfile\n"), std::string::npos) << textOf(out);
+    // A damaged cache is read past, never trusted.
+    FILE *fp = fopen(folder.file("cache/orvane-info/plugin-records").c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fputs("plugin-records 1\n1 2 3\tx\n9 9 9 9 0 0 1\twav\n", fp);
+    fclose(fp);
+    EXPECT_EQ(runTool("orvane-info", {wav}, out), 0);
+    EXPECT_NE(textOf(out).find("Plug-in: input_wav\n"), std::string::npos) << textOf(out);
+
+    if (old_cache != nullptr) setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CACHE_HOME");
 }
 
 } // namespace

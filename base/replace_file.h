@@ -1,0 +1,52 @@
+#pragma once
+// A user's file replaced whole and safely. The new contents go to a new file
+// in the target's folder, which takes the target's place only when every
+// write, the flush, the sync and the close succeeded; on any failure the new
+// file is removed and the target keeps what it held.
+//
+// Symbolic links are followed, so the file a link names is replaced and the
+// link stays (a dangling link gets its file made). An existing target keeps
+// its mode and, where the process may, its owner and group. Devices and
+// pipes have nothing to replace: they are written in place. A target that
+// exists but may not be written is refused, as opening it would be.
+//
+// The first failure's errno is kept in the record for the caller's message.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct AxReplaceFile {
+    std::string target;       // the file replaced, links followed
+    std::string temp;         // the new file; empty when written in place
+    int fd = -1;              // the new file's descriptor (or the device's)
+    FILE *stream = nullptr;   // made by axReplaceFileStream, owned here
+    int error = 0;            // errno of the first failure, 0 while all is well
+    int64_t written = 0;      // bytes handed to the descriptor
+    std::vector<char> block;  // the stream's buffer
+};
+
+// Starts replacing path. new_mode is the mode a new file gets (less the
+// umask). 1 on success; 0 with file->error set.
+int axBeginReplaceFile(AxReplaceFile *file, const char *path, int new_mode);
+// A stream over the new file ("w+b": it can be read back and sought) that
+// writes whole 256 KiB blocks and keeps its first failure in file->error.
+// Owned by the record; nullptr when the file is not open.
+FILE *axReplaceFileStream(AxReplaceFile *file);
+// Writes every byte through the descriptor; 1 on success.
+int axWriteReplaceFile(AxReplaceFile *file, const void *data, size_t size);
+// Flushes, syncs and closes the new file and renames it over the target.
+// 1 on success; 0 with file->error set, the new file removed and the
+// target untouched.
+int axCommitReplaceFile(AxReplaceFile *file);
+// Gives up: closes and removes the new file. Harmless when nothing is open.
+void axAbandonReplaceFile(AxReplaceFile *file);
+// Replaces path with size bytes of data in one go; 1 on success, else 0
+// with the errno in *error (when error is not nullptr).
+int axReplaceFileContents(const char *path, const void *data, size_t size, int new_mode, int *error);
+
+// For tests: after `bytes` more bytes, writes to replaced files fail with
+// error_code (ENOSPC stands for a full disk). A negative count ends it.
+void axSetReplaceFileWriteFailure(int64_t bytes, int error_code);
