@@ -102,8 +102,8 @@ bool entryMatches(const AxCallbackEntry &e, AxComponent *receiver, AxComponent *
     case WM_PAINT: return axGetWindowHandleWin(c) == axGetWindowHandleWin(receiver);
     default: break;
     }
-    if (message == WM_MOUSEMOVE && e.key != 0 && !(int(wparam) & e.key))
-        return false;
+    if (message == WM_MOUSEMOVE)
+        return e.key == 0 || (int(wparam) & e.key) != 0;
     if ((message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) && (e.key == 1) != ctrlIn(wparam))
         return false;
     if (message == WM_KEYDOWN && axIsKindOf(c, "TextField") &&

@@ -56,10 +56,18 @@ std::vector<ModalEntry> g_modal;
 POINT g_cascade = {-1, -1}; // GUI thread
 AxQuestionFunc g_question;
 
+// A modal loop waiting for its next message must see its frame go.
+void wakeModalLoop(void)
+{
+    PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
 bool isLive(const ModalEntry &e)
 {
     return axIsComponentAlive(e.frame, e.serial) != 0;
 }
+
+void applyModalState(void);
 
 void framePartInit(AxObject *object)
 {
@@ -99,9 +107,13 @@ void framePartFree(AxObject *object)
 {
     AxComponent *component = reinterpret_cast<AxComponent *>(object);
     freeTimers(AX_FRAME(object), axGetWindowHandleWin(component));
-    g_modal.erase(std::remove_if(g_modal.begin(), g_modal.end(),
-                                 [&](const ModalEntry &e) { return e.frame == component; }),
-                  g_modal.end());
+    auto gone = std::remove_if(g_modal.begin(), g_modal.end(),
+                               [&](const ModalEntry &e) { return e.frame == component; });
+    if (gone != g_modal.end()) {
+        g_modal.erase(gone, g_modal.end());
+        applyModalState();
+        wakeModalLoop();
+    }
 }
 
 const char *frameTitle(AxComponent *component)
@@ -412,6 +424,7 @@ int axPopdownWindow(AxComponent *component)
     if (it != g_modal.end()) {
         g_modal.erase(it);
         applyModalState();
+        wakeModalLoop();
     }
     AxFramePart *f = AX_FRAME(frame);
     ShowWindow(f->system_window ? f->system_window : axGetWindowHandleWin(frame), SW_HIDE);

@@ -439,14 +439,9 @@ int processCallback(AxComponent *component, LRESULT *result)
     return processFirst(component, result);
 }
 
-LRESULT axWindowFunc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+// One message for a component whose current message is already stored.
+static LRESULT componentMessage(AxComponent *component, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    AxComponent *component = axFindComponentOfHandle(hwnd);
-    if (!component) {
-        axDebug(100, "axWindowFunc", "window not found: hwnd = %lx\n", (unsigned long)(uintptr_t)hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-    storeMessage(component, message, wparam, lparam);
     AxTopLevel *top = axGetTopLevel();
     if (message == WM_ERASEBKGND) {
         if (axIsCanvas(component))
@@ -472,6 +467,28 @@ LRESULT axWindowFunc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     axThreadEnterArch(top);
     result = DefWindowProcA(hwnd, message, wparam, lparam);
     axThreadLeaveArch(top);
+    return result;
+}
+
+LRESULT axWindowFunc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    AxComponent *component = axFindComponentOfHandle(hwnd);
+    if (!component) {
+        axDebug(100, "axWindowFunc", "window not found: hwnd = %lx\n", (unsigned long)(uintptr_t)hwnd);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+    // Messages sent while another is being processed (focus and capture
+    // changes inside a button press) get their own current message; the
+    // outer one is put back afterwards.
+    AxPrimitiveArch *p = axPrimitiveArchOf(component);
+    UINT outer_message = p->message;
+    WPARAM outer_wparam = p->wparam;
+    LPARAM outer_lparam = p->lparam;
+    uint64_t serial = axGetComponentSerial(component);
+    storeMessage(component, message, wparam, lparam);
+    LRESULT result = componentMessage(component, hwnd, message, wparam, lparam);
+    if (axIsComponentAlive(component, serial))
+        storeMessage(component, outer_message, outer_wparam, outer_lparam);
     return result;
 }
 
