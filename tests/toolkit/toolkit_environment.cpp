@@ -13,6 +13,7 @@ class ToolkitEnvironment : public ::testing::Environment {
 public:
     void TearDown() override
     {
+        axFreeStringTable();
         if (!axGetTopLevel())
             return;
         axDestroyAllWindow();
