@@ -52,11 +52,12 @@ int main(int argc, char **argv)
     }
     if (argc >= 3 && strcmp(argv[1], "second") == 0) {
         // The vector handed to the toolkit: program name, then the names.
+        const char *id = argv[2];
         int my_argc = argc - 2;
         char **my_argv = argv + 2;
         my_argv[0] = argv[0];
-        axInitialize(&my_argc, &my_argv, "SUniqueApplicationId", argv[2], nullptr);
-        return 3;
+        axInitialize(&my_argc, &my_argv, "SUniqueApplicationId", id, nullptr);
+        axQuit(3);
     }
     fprintf(stderr, "usage: instance_helper first OUT ID | second ID ARGS...\n");
     return 1;
