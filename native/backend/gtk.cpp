@@ -13,6 +13,8 @@
 #include "native/gdi/caps.h"
 #include "native/gdi/surface.h"
 #include "native/input/input_internal.h"
+#include "native/shell/shell.h"
+#include "native/shell/shell_internal.h"
 
 namespace {
 
@@ -47,6 +49,52 @@ double displayScale(void)
     return scale < 1.0 ? 1.0 : scale;
 }
 
+// The desktop's colour-scheme preference: the dark variant asked for, or a
+// theme whose name says dark ("Adwaita-dark", "Yaru:dark").
+int desktopPrefersDark(void)
+{
+    gboolean prefer_dark = FALSE;
+    gchar *theme = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark,
+                 "gtk-theme-name", &theme, nullptr);
+    std::string name = theme ? theme : "";
+    g_free(theme);
+    for (char &c : name)
+        c = char(g_ascii_tolower(c));
+    bool dark_name = name.size() >= 4 && (name.compare(name.size() - 4, 4, "dark") == 0);
+    return prefer_dark || dark_name ? 1 : 0;
+}
+
+void onDarkChanged(GObject *, GParamSpec *, gpointer)
+{
+    nativeAnnounceDesktopDark(desktopPrefersDark());
+}
+
+int gtkDpi(void);
+
+void onDpiChanged(GObject *, GParamSpec *, gpointer)
+{
+    if (getenv("GDK_SCALE"))
+        return; // a forced scale does not follow the desktop
+    double scale = displayScale();
+    if (scale == g_scale)
+        return;
+    g_scale = scale;
+    int width = 0, height = 0;
+    nativeBackend()->screen_size(&width, &height);
+    nativeGdiSetScreen(width, height, g_scale);
+    nativeAnnounceDpi(gtkDpi());
+}
+
+void watchDesktop(void)
+{
+    GtkSettings *settings = gtk_settings_get_default();
+    nativeShellSetDesktopDark(desktopPrefersDark());
+    g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(onDarkChanged), nullptr);
+    g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(onDarkChanged), nullptr);
+    g_signal_connect(settings, "notify::gtk-xft-dpi", G_CALLBACK(onDpiChanged), nullptr);
+}
+
 int gtkOpen(void)
 {
     gdk_set_allowed_backends("x11");
@@ -71,6 +119,7 @@ int gtkOpen(void)
     width = geometry.width;
     height = geometry.height;
     nativeGdiSetScreen(width, height, g_scale);
+    watchDesktop();
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "native/message/message.h"
 #include "native/paint/paint.h"
 #include "native/shell/shell.h"
+#include "native/shell/shell_internal.h"
 #include "native/window/window_internal.h"
 
 namespace {
@@ -21,6 +22,11 @@ std::vector<HWND> topLevelWindows(void)
 }
 
 } // namespace
+
+void nativeShellSetDesktopDark(int dark)
+{
+    g_dark = dark ? 1 : 0;
+}
 
 int nativeDesktopPrefersDark(void)
 {

@@ -5,3 +5,6 @@
 void nativeInstanceDeliver(void);
 // Test hook: the user id peers must have (-1: the process's own).
 void nativeInstanceSetExpectedUid(long uid);
+// The desktop's preference as the back end reads it at start (no
+// announcement: no window exists yet).
+void nativeShellSetDesktopDark(int dark);
