@@ -296,11 +296,15 @@ void setFramePosition(AxComponent *frame, int x, int y)
     SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int ask(AxComponent *parent, const char *title_key, const char *message_key, const char *argument)
+// Asks through the installed message box. Without one, the answer that
+// loses nothing is taken: quitting and closing go on, an existing file is
+// not overwritten, changes are saved.
+int ask(AxComponent *parent, const char *title_key, const char *message_key, const char *argument,
+        int fallback = 1)
 {
     if (!g_question) {
-        axDebug(10, "ask", "no message box available: %s taken as yes\n", message_key);
-        return 1;
+        axDebug(10, "ask", "no message box available: %s answered %d\n", message_key, fallback);
+        return fallback;
     }
     return g_question(parent, title_key, message_key, argument);
 }
@@ -612,4 +616,27 @@ AxComponent *axGetModalFrame(void)
 int axEndModalFrame(AxComponent *frame)
 {
     return axPopdownWindow(frame);
+}
+
+int axQuitPromptCB(AxComponent *component, int no_ask)
+{
+    if (no_ask != 1 && !axQuitPrompt())
+        return 0;
+    axDestroyComponent(axGetWindow(component), 0);
+    axQuit(0);
+}
+
+int axCloseWindowPromptCB(AxComponent *component, void *)
+{
+    return axCloseWindowPrompt(component, 1);
+}
+
+int axOverwritePrompt(AxComponent *parent, const char *file_name)
+{
+    return ask(parent, "AX_OVERWRITE_PROMPT_TITLE", "AX_OVERWRITE_PROMPT_MESSAGE", file_name, 0);
+}
+
+int axSaveChangesPrompt(AxComponent *parent, const char *file_name)
+{
+    return ask(parent, "AX_SAVE_CHANGES_PROMPT_TITLE", "AX_SAVE_CHANGES_PROMPT_MESSAGE", file_name);
 }

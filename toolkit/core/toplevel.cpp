@@ -79,7 +79,9 @@ void readModuleName(void)
     g_instance.module[n > 0 ? n : 0] = '\0';
 }
 
-void topLevelPartInit(AxObject *object)
+} // namespace
+
+void axTopLevelPartInit(AxObject *object)
 {
     AxTopLevel *top = reinterpret_cast<AxTopLevel *>(object);
     AxTopLevelPart &t = top->top;
@@ -97,11 +99,13 @@ void topLevelPartInit(AxObject *object)
     }
 }
 
-void topLevelFree(AxObject *object)
+void axTopLevelFree(AxObject *object)
 {
     if (g_top == reinterpret_cast<AxTopLevel *>(object))
         g_top = nullptr;
 }
+
+namespace {
 
 int topLevelSetParams(AxObject *)
 {
@@ -152,7 +156,28 @@ void registerClasses(AxTopLevel *top)
     RegisterClassExA(&wc);
 }
 
-int topLevelCreate(AxObject *object)
+} // namespace
+
+BOOL findExecutedApplicationProc(HWND window, LPARAM param)
+{
+    AxTopLevel **caller = reinterpret_cast<AxTopLevel **>(param);
+    if (!caller || !*caller || !IsWindowVisible(window))
+        return TRUE;
+    const char *id = (*caller)->top.unique_id;
+    intptr_t owner = id && id[0] ? reinterpret_cast<intptr_t>(GetPropA(window, id)) : 0;
+    if (owner == 0 || owner == intptr_t(getpid()))
+        return TRUE;
+    COPYDATASTRUCT data{1000, 0, nullptr};
+    if (g_command_line) {
+        data.cbData = DWORD(strlen(g_command_line) + 1);
+        data.lpData = g_command_line;
+    }
+    SendMessageA(window, WM_COPYDATA, 0, LPARAM(&data));
+    *caller = nullptr;
+    return FALSE;
+}
+
+int axTopLevelCreate(AxObject *object)
 {
     AxTopLevel *top = reinterpret_cast<AxTopLevel *>(object);
     axSetComponentQuitHook(axQuit);
@@ -164,6 +189,8 @@ int topLevelCreate(AxObject *object)
         g_hooks.register_drawing_plugins();
     return 1;
 }
+
+namespace {
 
 struct WaitRecord {
     AxTopLevel *top;
@@ -230,12 +257,12 @@ AxClassRec axTopLevelClassRec = {
     .object_size = int32_t(sizeof(AxTopLevel)),
     .param_count = int32_t(sizeof(kTopLevelParams) / sizeof(kTopLevelParams[0])),
     .params = kTopLevelParams,
-    .part_init = topLevelPartInit,
-    .part_free = topLevelFree,
+    .part_init = axTopLevelPartInit,
+    .part_free = axTopLevelFree,
     .initialized = 0,
     .class_initialize = nullptr,
     .reserved = nullptr,
-    .create = topLevelCreate,
+    .create = axTopLevelCreate,
     .destroy = topLevelDestroy,
     .set_params = topLevelSetParams,
     .get_params = nullptr,

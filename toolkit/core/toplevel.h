@@ -83,6 +83,15 @@ struct AxTopLevel {
 extern AxClassRec axTopLevelClassRec;
 extern AxClassRec *axTopLevelClass;
 
+// The operations of the "TopLevel" class.
+void axTopLevelPartInit(AxObject *object);
+void axTopLevelFree(AxObject *object);
+int axTopLevelCreate(AxObject *object);
+// The window-enumeration step of the hand-off between starts whose windows
+// share one window system; param points to the caller's top-level variable,
+// which becomes NULL when a window of another process took the command line.
+BOOL findExecutedApplicationProc(HWND window, LPARAM param);
+
 // The process's top level (NULL before axInitialize and after quitting).
 AxTopLevel *axGetTopLevel(void);
 
