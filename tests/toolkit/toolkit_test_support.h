@@ -132,6 +132,9 @@ protected:
         ASSERT_TRUE(top());
         nativeTestSetDisplay(1280, 1024, 1.0);
         top()->arch.dpi_x = top()->arch.dpi_y = 96;
+        // As after the first fetch of the toolkit's own loops: the tests also
+        // pump with the native layer's loop.
+        top()->arch.realized = 1;
         keeper = axCreateFrame("keeper", nullptr);
         ASSERT_TRUE(keeper);
         axPopupWindow(keeper);
