@@ -67,3 +67,5 @@ void nativeTestChangeDpi(int dpi);
 // The user id the single-instance listener accepts from peers (-1: the
 // process's own), so that a test can stand for another user.
 void nativeTestSetInstancePeerUid(long uid);
+// Files dropped at a client point of hwnd (see nativeDropFiles).
+int nativeTestDropFiles(HWND hwnd, int x, int y, int count, const char *const *names);

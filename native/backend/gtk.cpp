@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "native/backend/backend.h"
 #include "native/gdi/caps.h"
@@ -396,8 +397,40 @@ void applyCursor(GtkTopLevel *top)
         g_object_unref(cursor);
 }
 
+// Files dragged from a file manager (text/uri-list): local files become a
+// drop on the window under the point.
+void onDragData(GtkWidget *, GdkDragContext *, gint x, gint y, GtkSelectionData *data, guint, guint,
+                gpointer user)
+{
+    GtkTopLevel *top = static_cast<GtkTopLevel *>(user);
+    gchar **uris = gtk_selection_data_get_uris(data);
+    if (!uris)
+        return;
+    std::vector<std::string> paths;
+    for (gchar **uri = uris; *uri; uri++)
+        if (gchar *path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+            paths.push_back(path);
+            g_free(path);
+        }
+    g_strfreev(uris);
+    std::vector<const char *> names;
+    for (const std::string &path : paths)
+        names.push_back(path.c_str());
+    POINT origin = nativeWindowScreenOrigin(top->window);
+    POINT screen = {origin.x + x, origin.y + y};
+    NativeWindow *under = nativeWindowAtScreenPoint(screen);
+    HWND target = under ? under->handle : top->window->handle;
+    POINT client = screen;
+    ScreenToClient(target, &client);
+    if (!names.empty())
+        nativeDropFiles(target, client, int(names.size()), names.data());
+}
+
 void connect(GtkTopLevel *top)
 {
+    static GtkTargetEntry uri_list = {const_cast<gchar *>("text/uri-list"), 0, 0};
+    gtk_drag_dest_set(top->area, GTK_DEST_DEFAULT_ALL, &uri_list, 1, GDK_ACTION_COPY);
+    g_signal_connect(top->area, "drag-data-received", G_CALLBACK(onDragData), top);
     gtk_widget_add_events(top->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
                                          GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK |
                                          GDK_SMOOTH_SCROLL_MASK);

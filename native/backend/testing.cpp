@@ -134,6 +134,7 @@ void nativeTestReset(void)
     nativeTimerReset();
     nativeInputReset();
     nativeInstanceSetExpectedUid(-1);
+    nativeDropReset();
 }
 
 void nativeTestSetDisplay(int width, int height, double scale)
@@ -313,4 +314,9 @@ void nativeTestChangeDpi(int dpi)
 void nativeTestSetInstancePeerUid(long uid)
 {
     nativeInstanceSetExpectedUid(uid);
+}
+
+int nativeTestDropFiles(HWND hwnd, int x, int y, int count, const char *const *names)
+{
+    return nativeDropFiles(hwnd, POINT{x, y}, count, names);
 }

@@ -14,6 +14,21 @@ typedef struct tagCOPYDATASTRUCT {
     LPVOID lpData;
 } COPYDATASTRUCT;
 
+// Dropped files: WM_DROPFILES carries an HDROP in wParam, which the
+// receiver reads and then releases with DragFinish.
+typedef struct HDROP__ *HDROP;
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+// index 0xFFFFFFFF: the number of files. buffer NULL: the length of the
+// name (without its NUL). Otherwise copies at most size - 1 bytes and
+// returns the number copied. Names are UTF-8 paths.
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size);
+BOOL DragQueryPoint(HDROP drop, POINT *point);
+void DragFinish(HDROP drop);
+// Our own, for the back ends: files dropped at a client point of hwnd go to
+// it or its nearest ancestor that accepts files, as a posted WM_DROPFILES.
+// 1 when a window took them.
+int nativeDropFiles(HWND hwnd, POINT point, int count, const char *const *names);
+
 // Moves a child window under another window (not the desktop): its position
 // stays the same in the new parent's client coordinates. Top-level windows
 // keep their place (NULL). Returns the previous parent.

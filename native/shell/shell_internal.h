@@ -8,3 +8,5 @@ void nativeInstanceSetExpectedUid(long uid);
 // The desktop's preference as the back end reads it at start (no
 // announcement: no window exists yet).
 void nativeShellSetDesktopDark(int dark);
+// Releases drops nobody finished (test resets).
+void nativeDropReset(void);

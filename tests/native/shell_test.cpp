@@ -81,4 +81,37 @@ TEST_F(ShellTest, CopiedDataReachesTheWindowProcedure)
     EXPECT_STREQ(static_cast<const char *>(got->lpData), text);
 }
 
+TEST_F(ShellTest, DroppedFilesGoToTheNearestWindowThatAcceptsThem)
+{
+    HWND top = topLevel(0, 0, 300, 200);
+    HWND inner = child(top, 1, 20, 30, 100, 100);
+    const char *names[] = {"/tmp/a b.wav", "/tmp/\xC3\xB1.wav"};
+    EXPECT_EQ(nativeTestDropFiles(inner, 5, 6, 2, names), 0); // nobody accepts files
+    DragAcceptFiles(top, TRUE);
+    EXPECT_EQ(nativeTestDropFiles(inner, 5, 6, 2, names), 1);
+    nativeTestPumpUntilIdle();
+    std::vector<RecordedMessage> drops = recordedOf({WM_DROPFILES});
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].hwnd, top);
+    HDROP drop = reinterpret_cast<HDROP>(drops[0].wparam);
+    EXPECT_EQ(DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0), 2u);
+    EXPECT_EQ(DragQueryFileA(drop, 0, nullptr, 0), 12u);
+    char small[5];
+    EXPECT_EQ(DragQueryFileA(drop, 0, small, sizeof(small)), 4u);
+    EXPECT_STREQ(small, "/tmp");
+    char name[64];
+    EXPECT_EQ(DragQueryFileA(drop, 1, name, sizeof(name)), 11u);
+    EXPECT_STREQ(name, "/tmp/\xC3\xB1.wav");
+    POINT point;
+    EXPECT_TRUE(DragQueryPoint(drop, &point));
+    POINT expected = {5, 6};
+    MapWindowPoints(inner, top, &expected, 1);
+    EXPECT_EQ(point.x, expected.x);
+    EXPECT_EQ(point.y, expected.y);
+    DragFinish(drop);
+    // A finished drop is no longer a drop.
+    EXPECT_EQ(DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0), 0u);
+    DragFinish(drop);
+}
+
 } // namespace

@@ -169,4 +169,27 @@ TEST_F(ComponentTest, PromptsAskThroughTheMessageBoxAndLoseNothingWithoutOne)
     axSetQuestionFunc(nullptr);
 }
 
+std::vector<std::string> g_dropped;
+
+void dropped(AxComponent *, void *, int count, char **names)
+{
+    for (int i = 0; i < count; i++)
+        g_dropped.push_back(names[i]);
+}
+
+TEST_F(ComponentTest, DroppedFilesReachTheFramesCallbackWithWholeNames)
+{
+    AxComponent *f = axCreateFrame("target", nullptr);
+    AxComponent *c = makeChild(testControlClass(), "Control", f, arg("bSpacingOn", 1));
+    axPopupWindow(f);
+    EXPECT_EQ(axSetDropFilesCallback(c, dropped, nullptr), 0); // frames only
+    EXPECT_EQ(axSetDropFilesCallback(f, dropped, nullptr), 1);
+    g_dropped.clear();
+    std::string longer = "/tmp/" + std::string(300, 'x') + ".wav";
+    const char *names[] = {"/tmp/one.wav", longer.c_str()};
+    EXPECT_EQ(nativeTestDropFiles(axGetWindowHandleWin(c), 2, 2, 2, names), 1);
+    nativeTestPumpUntilIdle();
+    EXPECT_EQ(g_dropped, (std::vector<std::string>{"/tmp/one.wav", longer}));
+}
+
 } // namespace

@@ -403,6 +403,8 @@ int axPopupWindow(AxComponent *component)
         p->shown_once = 1;
     }
     UpdateWindow(hwnd);
+    if (f->tray_visible == 1 && !f->tray_icon_added)
+        axSetTaskTrayIconVisible(frame, 1);
     if (f->popup_style == 1 || f->popup_style == 2)
         runModal(frame);
     return 1;
@@ -522,9 +524,8 @@ int axSetDropFilesCallback(AxComponent *frame, AxDropFilesFunc function, void *d
 {
     if (!axIsFrame(frame) || !function)
         return 0;
-    HWND hwnd = axGetWindowHandleWin(frame);
-    if (hwnd)
-        SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | LONG(WS_EX_ACCEPTFILES));
+    if (HWND hwnd = axGetWindowHandleWin(frame))
+        DragAcceptFiles(hwnd, TRUE);
     AX_FRAME(frame)->drop_files_func = function;
     AX_FRAME(frame)->drop_files_data = data;
     return 1;
@@ -639,4 +640,31 @@ int axOverwritePrompt(AxComponent *parent, const char *file_name)
 int axSaveChangesPrompt(AxComponent *parent, const char *file_name)
 {
     return ask(parent, "AX_SAVE_CHANGES_PROMPT_TITLE", "AX_SAVE_CHANGES_PROMPT_MESSAGE", file_name);
+}
+
+int axStopDropFiles(AxComponent *frame, int flag)
+{
+    HWND hwnd = axIsFrame(frame) ? axGetWindowHandleWin(frame) : nullptr;
+    if (!hwnd)
+        return 0;
+    if (flag != 0)
+        DragAcceptFiles(hwnd, FALSE);
+    return 1;
+}
+
+int axSetTaskTrayIconVisible(AxComponent *component, int flag)
+{
+    if (!axIsFrame(component) || !axIsCreated(component))
+        return 0;
+    AxFramePart *f = AX_FRAME(component);
+    // The tip as the shell's record holds it: at most 127 characters.
+    const char *tip = f->tray_tip_text && f->tray_tip_text[0] ? f->tray_tip_text
+                      : component->component.description && component->component.description[0]
+                          ? component->component.description
+                          : axGetTitle(component);
+    axStrCopy(f->tray_tip, sizeof(f->tray_tip), tip);
+    // This desktop offers no task-tray icons; the request reports failure
+    // and bTaskTrayVisible keeps its value.
+    axDebug(30, "axSetTaskTrayIconVisible", "no task tray: %s\n", flag ? "show" : "remove");
+    return 0;
 }

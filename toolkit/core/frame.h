@@ -88,6 +88,9 @@ int axCloseWindowPromptCB(AxComponent *component, void *data);
 int axOverwritePrompt(AxComponent *parent, const char *file_name);
 int axSaveChangesPrompt(AxComponent *parent, const char *file_name);
 int axSetDropFilesCallback(AxComponent *frame, AxDropFilesFunc function, void *data);
+int axStopDropFiles(AxComponent *frame, int flag);
+// The task-tray icon of a frame (1 shows, 0 removes); 1 when done.
+int axSetTaskTrayIconVisible(AxComponent *component, int flag);
 UINT_PTR axSetTimer(AxComponent *component, int interval, AxTimerFunc function, void *data);
 int axKillTimer(AxComponent *component, UINT_PTR id);
 // Runs a frame timer message; 1 when the id belongs to the frame.

@@ -359,6 +359,10 @@ char **axGetCommandLineArgv(const char *command_line, int *argc)
 
 AxTopLevel *axInitializeArg(int *argc, char ***argv, const AxArg *args, int count)
 {
+    if (g_top && g_top->object.created) {
+        axDebug(10, "axInitialize", "the top level exists already\n");
+        return g_top;
+    }
     const char *name = "Application";
     if (argc && argv && *argc >= 1 && *argv && (*argv)[0]) {
         const char *path = (*argv)[0];

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/debug.h"
 #include "base/memory.h"
@@ -122,6 +123,33 @@ int onCopyData(AxComponent *component, WPARAM wparam, LPARAM lparam)
         f->drop_files_func(component, f->drop_files_data, argc, argv);
         axFreeArgv(argc, argv);
     }
+    return 1;
+}
+
+int onDropFiles(AxComponent *component, WPARAM wparam)
+{
+    HDROP drop = reinterpret_cast<HDROP>(wparam);
+    AxFramePart *f = axFramePartOf(component);
+    if (f && f->drop_files_func) {
+        SetForegroundWindow(axGetWindowHandleWin(component));
+        int count = int(DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0));
+        // Each name is read whole: a cut path would name another file.
+        std::vector<char *> names;
+        for (int i = 0; i < count; i++) {
+            UINT length = DragQueryFileA(drop, UINT(i), nullptr, 0);
+            char *name = static_cast<char *>(xaxMalloc(int(length) + 1));
+            DragQueryFileA(drop, UINT(i), name, length + 1);
+            names.push_back(name);
+        }
+        names.push_back(nullptr);
+        uint64_t serial = axGetComponentSerial(component);
+        f->drop_files_func(component, f->drop_files_data, count, names.data());
+        for (char *name : names)
+            axFree(name);
+        if (axIsComponentAlive(component, serial))
+            SetForegroundWindow(axGetWindowHandleWin(component));
+    }
+    DragFinish(drop);
     return 1;
 }
 
@@ -350,7 +378,7 @@ int processFirst(AxComponent *component, LRESULT *result)
         return dispatch(component);
     case WM_KEYDOWN: return onKeyDown(component, wparam, lparam);
     case WM_KEYUP: return onKeyUp(component, wparam);
-    case WM_DROPFILES: return 1; // file drops come with the shell's drag and drop
+    case WM_DROPFILES: return onDropFiles(component, wparam);
     case WM_COPYDATA: return onCopyData(component, wparam, lparam);
     case WM_NOTIFY: {
         LRESULT value = 0;
