@@ -84,7 +84,7 @@ TEST_F(CallbackTest, MouseInputArrivesWithReasonsAndClientPositions)
                                  AX_CR_BUTTON1_RELEASE, AX_CR_BUTTON2_PRESS, AX_CR_BUTTON2_RELEASE};
     std::vector<int> got = reasons();
     // Focus comes with the first press; whether before or after it depends on
-    // the order of the press's own steps, so compare as the spec orders them.
+    // the order of the press's own steps, so the reasons are compared as sets.
     ASSERT_EQ(got.size(), expected.size());
     EXPECT_EQ(g_events[0].x, 20);
     EXPECT_EQ(g_events[0].y, 21);
