@@ -192,4 +192,38 @@ TEST_F(ComponentTest, DroppedFilesReachTheFramesCallbackWithWholeNames)
     EXPECT_EQ(g_dropped, (std::vector<std::string>{"/tmp/one.wav", longer}));
 }
 
+TEST_F(ComponentTest, ControlsGetTheirDefaultSizeAlongTheirParentsDirection)
+{
+    struct Case {
+        const char *kind;
+        int orientation;
+        int width, height;
+    } cases[] = {{"Label", 1, 0, 20}, {"Label", 0, 88, 0}, {"PushButton", 1, 0, 19}, {"TextArea", 1, 0, 0}};
+    for (const Case &c : cases) {
+        AxComponent *box = makeChild(testContainerClass(), "Box", keeper, arg("eOrientation", c.orientation));
+        AxArg args[] = {arg("bSpacingOn", 1)};
+        AxClassRec *klass = testControlClass();
+        const char *kind = std::string(c.kind) == "PushButton" ? "Button" : c.kind;
+        AxComponent *control = axCreateComponentArg(klass, kind, c.kind, box, args, 1);
+        EXPECT_EQ(control->component.width, c.width) << c.kind << c.orientation;
+        EXPECT_EQ(control->component.height, c.height) << c.kind << c.orientation;
+        axDestroyComponent(box, 0);
+    }
+}
+
+TEST_F(ComponentTest, HandOffTextIsReadOnlyWithinItsData)
+{
+    AxComponent *f = axCreateFrame("receiver", nullptr);
+    axSetDropFilesCallback(f, dropped, nullptr);
+    g_dropped.clear();
+    char unterminated[] = {'"', '/', 'a', '"', ' ', 'b', 'X', 'Y'};
+    COPYDATASTRUCT data{1000, 6, unterminated}; // the data ends after "b"
+    SendMessageA(axGetWindowHandleWin(f), WM_COPYDATA, 0, LPARAM(&data));
+    EXPECT_EQ(g_dropped, (std::vector<std::string>{"/a", "b"}));
+    COPYDATASTRUCT other{7, 6, unterminated};
+    g_dropped.clear();
+    SendMessageA(axGetWindowHandleWin(f), WM_COPYDATA, 0, LPARAM(&other));
+    EXPECT_TRUE(g_dropped.empty());
+}
+
 } // namespace

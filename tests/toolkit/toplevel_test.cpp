@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/debug.h"
 #include "base/exit.h"
 #include "base/thread.h"
 #include "toolkit/core/strings.h"
@@ -328,6 +329,32 @@ TEST_F(TopLevelTest, QuittingRunsExitCallbacksAndLeavesNothingBehind)
             axQuit(0);
         },
         ::testing::ExitedWithCode(0), "exit callback: windows=0 top=0 strings=freed");
+}
+
+TEST_F(TopLevelTest, TheMainLoopNeedsATopLevel)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Released first, so that only the error's own exit remains.
+            axDestroyAllWindow();
+            axQuitArch();
+            axFreeStringTable();
+            axSetStdFiles(stdin, stdout, stderr); // as a program's entry point does
+            axMainLoop(nullptr);
+        },
+        ::testing::ExitedWithCode(1), "You should call axInitialize.");
+}
+
+TEST_F(TopLevelTest, TheMainLoopDispatchesUntilAQuitMessage)
+{
+    g_target = keeper;
+    g_order.clear();
+    axAddUserEventCallback(keeper, onEvent);
+    axPostUserEvent(keeper, 0x4005, nullptr);
+    PostQuitMessage(7);
+    EXPECT_EQ(axMainLoop(top()), 7);
+    EXPECT_EQ(g_order, std::vector<int>{0x4005});
 }
 
 TEST_F(TopLevelTest, ClosingTheLastWindowQuits)
