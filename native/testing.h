@@ -58,3 +58,14 @@ void nativeTestSetResponder(NativeTestResponder responder, void *data);
 COLORREF nativeTestGetPixel(HWND hwnd, int x, int y);
 // Writes the whole window (non-client area included) as a PNG file.
 int nativeTestSaveWindowPng(HWND hwnd, const char *path);
+
+// The desktop's dark preference (announced as WM_SETTINGCHANGE
+// "ImmersiveColorSet" when it changes) and a DPI change of the display
+// (announced as WM_DPICHANGED to every top-level window).
+void nativeTestSetDesktopDark(int dark);
+void nativeTestChangeDpi(int dpi);
+// The user id the single-instance listener accepts from peers (-1: the
+// process's own), so that a test can stand for another user.
+void nativeTestSetInstancePeerUid(long uid);
+// Files dropped at a client point of hwnd (see nativeDropFiles).
+int nativeTestDropFiles(HWND hwnd, int x, int y, int count, const char *const *names);

@@ -6,4 +6,5 @@
 #include "native/message/message.h"
 #include "native/input/input.h"
 #include "native/paint/paint.h"
+#include "native/shell/shell.h"
 #include "native/gdi.h"

@@ -8,11 +8,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "native/backend/backend.h"
 #include "native/gdi/caps.h"
 #include "native/gdi/surface.h"
 #include "native/input/input_internal.h"
+#include "native/shell/shell.h"
+#include "native/shell/shell_internal.h"
 
 namespace {
 
@@ -47,6 +50,52 @@ double displayScale(void)
     return scale < 1.0 ? 1.0 : scale;
 }
 
+// The desktop's colour-scheme preference: the dark variant asked for, or a
+// theme whose name says dark ("Adwaita-dark", "Yaru:dark").
+int desktopPrefersDark(void)
+{
+    gboolean prefer_dark = FALSE;
+    gchar *theme = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark,
+                 "gtk-theme-name", &theme, nullptr);
+    std::string name = theme ? theme : "";
+    g_free(theme);
+    for (char &c : name)
+        c = char(g_ascii_tolower(c));
+    bool dark_name = name.size() >= 4 && (name.compare(name.size() - 4, 4, "dark") == 0);
+    return prefer_dark || dark_name ? 1 : 0;
+}
+
+void onDarkChanged(GObject *, GParamSpec *, gpointer)
+{
+    nativeAnnounceDesktopDark(desktopPrefersDark());
+}
+
+int gtkDpi(void);
+
+void onDpiChanged(GObject *, GParamSpec *, gpointer)
+{
+    if (getenv("GDK_SCALE"))
+        return; // a forced scale does not follow the desktop
+    double scale = displayScale();
+    if (scale == g_scale)
+        return;
+    g_scale = scale;
+    int width = 0, height = 0;
+    nativeBackend()->screen_size(&width, &height);
+    nativeGdiSetScreen(width, height, g_scale);
+    nativeAnnounceDpi(gtkDpi());
+}
+
+void watchDesktop(void)
+{
+    GtkSettings *settings = gtk_settings_get_default();
+    nativeShellSetDesktopDark(desktopPrefersDark());
+    g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(onDarkChanged), nullptr);
+    g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(onDarkChanged), nullptr);
+    g_signal_connect(settings, "notify::gtk-xft-dpi", G_CALLBACK(onDpiChanged), nullptr);
+}
+
 int gtkOpen(void)
 {
     gdk_set_allowed_backends("x11");
@@ -71,6 +120,7 @@ int gtkOpen(void)
     width = geometry.width;
     height = geometry.height;
     nativeGdiSetScreen(width, height, g_scale);
+    watchDesktop();
     return 1;
 }
 
@@ -347,8 +397,40 @@ void applyCursor(GtkTopLevel *top)
         g_object_unref(cursor);
 }
 
+// Files dragged from a file manager (text/uri-list): local files become a
+// drop on the window under the point.
+void onDragData(GtkWidget *, GdkDragContext *, gint x, gint y, GtkSelectionData *data, guint, guint,
+                gpointer user)
+{
+    GtkTopLevel *top = static_cast<GtkTopLevel *>(user);
+    gchar **uris = gtk_selection_data_get_uris(data);
+    if (!uris)
+        return;
+    std::vector<std::string> paths;
+    for (gchar **uri = uris; *uri; uri++)
+        if (gchar *path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+            paths.push_back(path);
+            g_free(path);
+        }
+    g_strfreev(uris);
+    std::vector<const char *> names;
+    for (const std::string &path : paths)
+        names.push_back(path.c_str());
+    POINT origin = nativeWindowScreenOrigin(top->window);
+    POINT screen = {origin.x + x, origin.y + y};
+    NativeWindow *under = nativeWindowAtScreenPoint(screen);
+    HWND target = under ? under->handle : top->window->handle;
+    POINT client = screen;
+    ScreenToClient(target, &client);
+    if (!names.empty())
+        nativeDropFiles(target, client, int(names.size()), names.data());
+}
+
 void connect(GtkTopLevel *top)
 {
+    static GtkTargetEntry uri_list = {const_cast<gchar *>("text/uri-list"), 0, 0};
+    gtk_drag_dest_set(top->area, GTK_DEST_DEFAULT_ALL, &uri_list, 1, GDK_ACTION_COPY);
+    g_signal_connect(top->area, "drag-data-received", G_CALLBACK(onDragData), top);
     gtk_widget_add_events(top->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
                                          GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK |
                                          GDK_SMOOTH_SCROLL_MASK);

@@ -11,6 +11,8 @@
 #include "native/message/message_internal.h"
 #include "native/paint/paint_internal.h"
 #include "native/testing.h"
+#include "native/shell/shell.h"
+#include "native/shell/shell_internal.h"
 
 namespace {
 
@@ -131,6 +133,8 @@ void nativeTestReset(void)
     nativeQueueReset();
     nativeTimerReset();
     nativeInputReset();
+    nativeInstanceSetExpectedUid(-1);
+    nativeDropReset();
 }
 
 void nativeTestSetDisplay(int width, int height, double scale)
@@ -292,4 +296,27 @@ int nativeTestSaveWindowPng(HWND hwnd, const char *path)
     int written = nativeSurfaceWritePng(copy, path);
     nativeSurfaceDestroy(copy);
     return written;
+}
+
+void nativeTestSetDesktopDark(int dark)
+{
+    nativeAnnounceDesktopDark(dark);
+}
+
+void nativeTestChangeDpi(int dpi)
+{
+    int width = 0, height = 0;
+    nativeBackend()->screen_size(&width, &height);
+    nativeHeadlessSetDisplay(width, height, dpi / 96.0);
+    nativeAnnounceDpi(dpi);
+}
+
+void nativeTestSetInstancePeerUid(long uid)
+{
+    nativeInstanceSetExpectedUid(uid);
+}
+
+int nativeTestDropFiles(HWND hwnd, int x, int y, int count, const char *const *names)
+{
+    return nativeDropFiles(hwnd, POINT{x, y}, count, names);
 }

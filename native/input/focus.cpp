@@ -2,6 +2,10 @@
 #include "native/backend/backend.h"
 #include "native/input/input_internal.h"
 #include "native/input/input_state.h"
+#include "native/message/message.h"
+#include "native/shell/shell.h"
+
+#include <vector>
 
 namespace {
 
@@ -10,6 +14,18 @@ NativeInputState *g_input; // GUI thread; never freed
 HWND validOrNull(HWND hwnd)
 {
     return nativeWindowFromHandle(hwnd) ? hwnd : nullptr;
+}
+
+// WM_ACTIVATEAPP goes to every top-level window when the program as a whole
+// gains or loses the activation.
+void announceAppActivation(bool active)
+{
+    std::vector<HWND> tops;
+    if (NativeWindow *desktop = nativeDesktop())
+        for (NativeWindow *top : desktop->children)
+            tops.push_back(top->handle);
+    for (HWND top : tops)
+        SendMessageA(top, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
 }
 
 } // namespace
@@ -70,6 +86,8 @@ HWND SetActiveWindow(HWND hwnd)
     input.active = hwnd;
     if (old)
         SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, LPARAM(hwnd));
+    if (!old || !hwnd)
+        announceAppActivation(hwnd != nullptr);
     HWND focus = validOrNull(input.focus);
     if (focus && GetAncestor(focus, GA_ROOT) != hwnd)
         SetFocus(nullptr);

@@ -14,6 +14,7 @@
 #include "native/input/input_internal.h"
 #include "native/message/message_internal.h"
 #include "native/paint/paint_internal.h"
+#include "native/shell/shell_internal.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ bool fetchPaint(MSG *msg, HWND filter, UINT first, UINT last)
 bool fetch(MSG *msg, HWND filter, UINT first, UINT last, bool remove)
 {
     nativeBackend()->poll();
+    nativeInstanceDeliver();
     bool is_input = false;
     bool found = fetchQueued(msg, filter, first, last, remove, &is_input) ||
                  fetchPaint(msg, filter, first, last) ||

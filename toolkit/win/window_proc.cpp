@@ -1,0 +1,612 @@
+// The window procedure: finds the component of a window, does what the
+// toolkit does itself with each message, and hands the rest to the
+// callback dispatch.
+#include "toolkit/win/window_proc.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/debug.h"
+#include "base/memory.h"
+#include "toolkit/core/callback.h"
+#include "toolkit/core/frame.h"
+#include "toolkit/core/layout.h"
+#include "toolkit/core/toplevel.h"
+#include "toolkit/win/dpi.h"
+
+namespace {
+
+// The capturing component and its press point, from a button press to the
+// next release (GUI thread).
+AxComponent *g_capturing;
+uint64_t g_capturing_serial;
+POINT g_press = {-1, -1};
+AxWindowProcSeams g_seams;
+
+const WPARAM kCopyDataHandOff = 1000;
+const LPARAM kRepeatBit = LPARAM(1) << 30;
+
+AxComponent *findIn(AxComponent *component, HWND hwnd)
+{
+    if (axGetWindowHandleWin(component) == hwnd)
+        return component;
+    for (AxComponent *child = axGetChild(component); child; child = axGetNextSibling(child))
+        if (AxComponent *found = findIn(child, hwnd))
+            return found;
+    return nullptr;
+}
+
+void storeMessage(AxComponent *component, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (AxPrimitiveArch *p = axPrimitiveArchOf(component)) {
+        p->message = message;
+        p->wparam = wparam;
+        p->lparam = lparam;
+    }
+}
+
+bool isCanvasNotExposed(AxComponent *component)
+{
+    return axIsCanvas(component) && axGetIntParam(component, "bExposed", 1) == 0;
+}
+
+bool isModifierOrEscape(WPARAM vk)
+{
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_CAPITAL || vk == VK_ESCAPE;
+}
+
+int dispatch(AxComponent *component, AxComponent *scroll_target = nullptr)
+{
+    return axDispatchCallbacks(component, scroll_target);
+}
+
+int onSize(AxComponent *component)
+{
+    if (component == axGetWindow(component)) {
+        axAdjustComponentSize(component);
+        if (g_seams.redraw_menu_bar)
+            g_seams.redraw_menu_bar(component);
+        return 0; // handled, no callbacks
+    }
+    if (isCanvasNotExposed(component))
+        return 1;
+    return dispatch(component);
+}
+
+int onDestroy(AxComponent *component)
+{
+    AxComponent *window = axGetWindow(component);
+    AxPrimitiveArch *w = axPrimitiveArchOf(window);
+    if (!w || !w->hwnd) {
+        axDebug(80, "processCallback", "already hwnd == NULL\n");
+        return 1;
+    }
+    if (axIsFrame(window) && AX_FRAME(window)->system_window)
+        return 1;
+    if (component == window) {
+        axDebug(80, "processCallback", "destroy window\n");
+        w->hwnd = nullptr;
+    }
+    dispatch(component);
+    return 0;
+}
+
+int onUserEvent(AxComponent *component, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    AxComponent *target = reinterpret_cast<AxComponent *>(wparam);
+    // wParam comes from a posted message: only a live component of this
+    // window with handlers is taken for one.
+    bool known = target && axGetWindow(target) == axGetWindow(component) &&
+                 axIsInside(target, axGetWindow(component)) && axPrimitiveArchOf(target) &&
+                 axPrimitiveArchOf(target)->user_events;
+    if (!known)
+        return dispatch(component);
+    return axCallUserEvent(target, int(message - WM_USER) + AX_USER_EVENT_FIRST,
+                           reinterpret_cast<void *>(lparam));
+}
+
+int onCopyData(AxComponent *component, WPARAM wparam, LPARAM lparam)
+{
+    const COPYDATASTRUCT *data = reinterpret_cast<const COPYDATASTRUCT *>(lparam);
+    if (!data || data->dwData != kCopyDataHandOff)
+        return dispatch(component);
+    AxFramePart *f = axFramePartOf(component);
+    if (data->lpData && data->cbData > 0 && f && f->drop_files_func) {
+        // The text must end inside the data it came with.
+        const char *text = static_cast<const char *>(data->lpData);
+        std::string line(text, strnlen(text, data->cbData));
+        int argc = 0;
+        char **argv = axConvertArgsToArgv(line.c_str(), nullptr, &argc);
+        f->drop_files_func(component, f->drop_files_data, argc, argv);
+        axFreeArgv(argc, argv);
+    }
+    return 1;
+}
+
+int onDropFiles(AxComponent *component, WPARAM wparam)
+{
+    HDROP drop = reinterpret_cast<HDROP>(wparam);
+    AxFramePart *f = axFramePartOf(component);
+    if (f && f->drop_files_func) {
+        SetForegroundWindow(axGetWindowHandleWin(component));
+        int count = int(DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0));
+        // Each name is read whole: a cut path would name another file.
+        std::vector<char *> names;
+        for (int i = 0; i < count; i++) {
+            UINT length = DragQueryFileA(drop, UINT(i), nullptr, 0);
+            char *name = static_cast<char *>(xaxMalloc(int(length) + 1));
+            DragQueryFileA(drop, UINT(i), name, length + 1);
+            names.push_back(name);
+        }
+        names.push_back(nullptr);
+        uint64_t serial = axGetComponentSerial(component);
+        f->drop_files_func(component, f->drop_files_data, count, names.data());
+        for (char *name : names)
+            axFree(name);
+        if (axIsComponentAlive(component, serial))
+            SetForegroundWindow(axGetWindowHandleWin(component));
+    }
+    DragFinish(drop);
+    return 1;
+}
+
+int onKeyDown(AxComponent *component, WPARAM wparam, LPARAM lparam)
+{
+    if (axKeySymOfVirtualKey(UINT(wparam)) == 0x20)
+        return 0;
+    // Held modifier keys repeat: bit 30 tells a repeat from the first press.
+    if (isModifierOrEscape(wparam) && (lparam & kRepeatBit))
+        return 1;
+    if (wparam == VK_APPS) {
+        POINT point;
+        HWND hwnd = axGetWindowHandleWin(component);
+        if (hwnd && GetCursorPos(&point) && ScreenToClient(hwnd, &point)) {
+            SetFocus(hwnd);
+            PostMessageA(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(point.x, point.y));
+        }
+        return 1;
+    }
+    return dispatch(component);
+}
+
+int onKeyUp(AxComponent *component, WPARAM wparam)
+{
+    if (!axIsPrimitive(component))
+        return 1;
+    if (wparam == VK_APPS) {
+        POINT point;
+        HWND hwnd = axGetWindowHandleWin(component);
+        if (hwnd && GetCursorPos(&point) && ScreenToClient(hwnd, &point)) {
+            PostMessageA(hwnd, WM_RBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+            return 1;
+        }
+    }
+    return dispatch(component);
+}
+
+int onButtonDown(AxComponent *component)
+{
+    HWND hwnd = axGetWindowHandleWin(component);
+    g_capturing = component;
+    g_capturing_serial = axGetComponentSerial(component);
+    POINT point;
+    RECT window_rect;
+    HWND top = axGetWindowHandleWin(axGetWindow(component));
+    if (GetCursorPos(&point) && GetWindowRect(top, &window_rect))
+        g_press = POINT{point.x - window_rect.left, point.y - window_rect.top};
+    SetFocus(hwnd);
+    SetCapture(hwnd);
+    dispatch(component);
+    return 1;
+}
+
+bool isCapturing(AxComponent *component)
+{
+    return g_capturing == component && axIsComponentAlive(g_capturing, g_capturing_serial);
+}
+
+int onMouseMove(AxComponent *component, WPARAM wparam)
+{
+    if (!(wparam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
+        return dispatch(component);
+    if (!isCapturing(component))
+        return 0;
+    return dispatch(component);
+}
+
+int onButtonUp(AxComponent *component)
+{
+    bool was = isCapturing(component);
+    g_press = POINT{-1, -1};
+    ReleaseCapture();
+    g_capturing = nullptr;
+    if (!was)
+        return 0;
+    dispatch(component);
+    return 1;
+}
+
+int onScroll(AxComponent *component, LPARAM lparam)
+{
+    AxComponent *target = nullptr;
+    if (lparam)
+        target = findIn(axGetWindow(component), reinterpret_cast<HWND>(lparam));
+    if (!target)
+        target = component;
+    AxPrimitiveArch *current = axPrimitiveArchOf(component);
+    if (current)
+        storeMessage(target, current->message, current->wparam, current->lparam);
+    if (processScrollMessage(target, current ? current->wparam : 0) == 1)
+        return 1;
+    dispatch(component, target);
+    return 1;
+}
+
+int onWheel(AxComponent *component, UINT message, WPARAM wparam)
+{
+    if (!axIsCanvas(component))
+        return 0;
+    if (preprocessCanvasWheelMessage(component, message, wparam) == 1)
+        return 1;
+    if (LOWORD(wparam) & MK_CONTROL) {
+        int result = 0;
+        if (g_seams.canvas_zoom)
+            result = g_seams.canvas_zoom(component, GET_WHEEL_DELTA_WPARAM(wparam) / WHEEL_DELTA);
+        int dispatched = dispatch(component);
+        return result || dispatched;
+    }
+    if (axGetIntParam(component, "bAcceptWheelEvent", 1) == 0) {
+        axDebug(80, "processCallback", "WM_MOUSEWHEEL: canvas doesn't accept wheel event\n");
+        return 0;
+    }
+    return dispatch(component);
+}
+
+int onSettingChange(AxComponent *component, LPARAM lparam)
+{
+    AxPrimitiveArch *p = axPrimitiveArchOf(component);
+    const char *text = reinterpret_cast<const char *>(lparam);
+    if (p && axIsDarkModeChangedMessageWin(WM_SETTINGCHANGE, text, &p->dark_mode_state)) {
+        axSetWindowTitleDarkModeWin(p->hwnd, p->dark_mode_state);
+        if (axIsFrame(component) && g_seams.redraw_menu_bar)
+            g_seams.redraw_menu_bar(component);
+        if (p->hwnd)
+            InvalidateRect(p->hwnd, nullptr, TRUE);
+    }
+    return dispatch(component);
+}
+
+int onHelp(AxComponent *component, LPARAM lparam)
+{
+    // The help request record (HELPINFO).
+    struct HelpInfo {
+        UINT size;
+        int context_type;
+        int control_id;
+        HANDLE item;
+        ULONG_PTR context_id;
+        POINT mouse;
+    };
+    const HelpInfo *info = reinterpret_cast<const HelpInfo *>(lparam);
+    if (!info)
+        return dispatch(component);
+    if (info->context_type == 2) {
+        if (g_seams.menu_help)
+            g_seams.menu_help(axGetWindow(component), static_cast<HMENU>(info->item), info->control_id);
+        return 1;
+    }
+    if (info->context_type == 1) {
+        AxComponent *target = findIn(axGetWindow(component), static_cast<HWND>(info->item));
+        if (target)
+            axDisplayHelpArch(target, nullptr);
+        return 1;
+    }
+    return dispatch(component);
+}
+
+bool allowedInNumberField(WPARAM vk)
+{
+    if ((vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9))
+        return true;
+    switch (vk) {
+    case VK_SUBTRACT:
+    case VK_DECIMAL:
+    case VK_OEM_MINUS:
+    case VK_OEM_PERIOD:
+    case VK_BACK:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE: return true;
+    default: return false;
+    }
+}
+
+int processFirst(AxComponent *component, LRESULT *result)
+{
+    AxPrimitiveArch *p = axPrimitiveArchOf(component);
+    UINT message = p->message;
+    WPARAM wparam = p->wparam;
+    LPARAM lparam = p->lparam;
+    AxTopLevel *top = axGetTopLevel();
+    switch (message) {
+    case WM_SIZE: return onSize(component);
+    case WM_DPICHANGED:
+        if (top)
+            axCalcSystemDPIWin(&top->arch.dpi_x, &top->arch.dpi_y);
+        p->dpi_x = LOWORD(wparam);
+        p->dpi_y = HIWORD(wparam);
+        p->scale_factor = axGetScaleFactorWin(component, 1);
+        return 1;
+    case WM_GETMINMAXINFO:
+        if (MINMAXINFO *info = reinterpret_cast<MINMAXINFO *>(lparam))
+            info->ptMinTrackSize = POINT{0, 0};
+        return 1;
+    case WM_DESTROY: return onDestroy(component);
+    case WM_CLOSE:
+        if (axIsFrame(component) && AX_FRAME(component)->close_style == 0)
+            return 1;
+        return dispatch(component);
+    case WM_TIMER: return axProcessFrameTimer(component, UINT_PTR(wparam));
+    case AX_TASK_TRAY_MESSAGE:
+        if (lparam == WM_LBUTTONDOWN || lparam == WM_RBUTTONDOWN || lparam == WM_MBUTTONDOWN)
+            return dispatch(component);
+        return 1;
+    case WM_MENUSELECT:
+        if (g_seams.menu_select)
+            g_seams.menu_select(component, wparam, lparam);
+        return 1;
+    case WM_SETTINGCHANGE: return onSettingChange(component, lparam);
+    case WM_SYSCOLORCHANGE:
+        if (!axIsCanvas(component) && g_seams.update_system_graphics)
+            g_seams.update_system_graphics(component);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: return dispatch(component);
+    case WM_CHAR:
+        if (wparam == 8 || wparam == 9 || wparam == 10 || wparam == 13 || wparam == 27)
+            return 1;
+        return dispatch(component);
+    case WM_KEYDOWN: return onKeyDown(component, wparam, lparam);
+    case WM_KEYUP: return onKeyUp(component, wparam);
+    case WM_DROPFILES: return onDropFiles(component, wparam);
+    case WM_COPYDATA: return onCopyData(component, wparam, lparam);
+    case WM_NOTIFY: {
+        LRESULT value = 0;
+        if (g_seams.notify)
+            g_seams.notify(component, lparam, &value);
+        if (result)
+            *result = value;
+        return dispatch(component) || value != 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: return onButtonDown(component);
+    case WM_MOUSEMOVE: return onMouseMove(component, wparam);
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: return onButtonUp(component);
+    case WM_PAINT:
+        if (!top || !top->arch.realized)
+            return 1;
+        p->paint = PAINTSTRUCT{};
+        return dispatch(component);
+    case WM_SETCURSOR:
+        if (p->cursor) {
+            SetCursor(p->cursor);
+            return 1;
+        }
+        return 0;
+    case WM_COMMAND:
+        if (HIWORD(wparam) == 0x400) // EN_UPDATE
+            return 0;
+        if (AxPrimitiveArch *w = axPrimitiveArchOf(axGetWindow(component))) {
+            if (HIWORD(wparam) == 0x100) // EN_SETFOCUS
+                w->focused_edit = reinterpret_cast<HWND>(lparam);
+            else if (HIWORD(wparam) == 0x200) // EN_KILLFOCUS
+                w->focused_edit = nullptr;
+        }
+        return dispatch(component);
+    case WM_HSCROLL:
+    case WM_VSCROLL: return onScroll(component, lparam);
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: return onWheel(component, message, wparam);
+    default:
+        if (message >= WM_USER && message <= 0x7FFF)
+            return onUserEvent(component, message, wparam, lparam);
+        if (message == WM_HELP)
+            return onHelp(component, lparam);
+        return dispatch(component);
+    }
+}
+
+} // namespace
+
+void axSetWindowProcSeams(const AxWindowProcSeams *seams)
+{
+    g_seams = seams ? *seams : AxWindowProcSeams{};
+}
+
+AxComponent *axFindComponentOfHandle(HWND hwnd)
+{
+    AxComponentList *list = axGetComponentList();
+    if (!list || !hwnd)
+        return nullptr;
+    for (AxComponent *w = list->first_window; w; w = axGetNextSibling(w))
+        if (AxComponent *found = findIn(w, hwnd))
+            return found;
+    return nullptr;
+}
+
+AxComponent *getCurrentWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    AxComponent *component = axFindComponentOfHandle(hwnd);
+    if (!component) {
+        axDebug(100, "getCurrentWindow", "window not found: hwnd = %lx\n", (unsigned long)(uintptr_t)hwnd);
+        return nullptr;
+    }
+    storeMessage(component, message, wparam, lparam);
+    return component;
+}
+
+int processCallback(AxComponent *component, LRESULT *result)
+{
+    if (result)
+        *result = 0;
+    if (!axPrimitiveArchOf(component))
+        return 0;
+    return processFirst(component, result);
+}
+
+// One message for a component whose current message is already stored.
+static LRESULT componentMessage(AxComponent *component, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    AxTopLevel *top = axGetTopLevel();
+    if (message == WM_ERASEBKGND) {
+        if (axIsCanvas(component))
+            return 0;
+        RECT rect;
+        GetClientRect(hwnd, &rect);
+        if (top && top->arch.bg_brush)
+            FillRect(reinterpret_cast<HDC>(wparam), &rect, top->arch.bg_brush);
+        return 1;
+    }
+    if (processDarkMenuBarMessage(hwnd, message, wparam, lparam))
+        return 1;
+    uint64_t serial = axGetComponentSerial(component);
+    LRESULT result = 0;
+    if (processCallback(component, &result) == 1)
+        return result;
+    if (message == WM_DESTROY) {
+        axDebug(10, "axWindowFunc", "destroy component\n");
+        if (axIsComponentAlive(component, serial) && !axIsComponentDestroying(component))
+            axDeleteComponent(component);
+        return 0;
+    }
+    axThreadEnterArch(top);
+    result = DefWindowProcA(hwnd, message, wparam, lparam);
+    axThreadLeaveArch(top);
+    return result;
+}
+
+LRESULT axWindowFunc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    AxComponent *component = axFindComponentOfHandle(hwnd);
+    if (!component) {
+        axDebug(100, "axWindowFunc", "window not found: hwnd = %lx\n", (unsigned long)(uintptr_t)hwnd);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+    // Messages sent while another is being processed (focus and capture
+    // changes inside a button press) get their own current message; the
+    // outer one is put back afterwards.
+    AxPrimitiveArch *p = axPrimitiveArchOf(component);
+    UINT outer_message = p->message;
+    WPARAM outer_wparam = p->wparam;
+    LPARAM outer_lparam = p->lparam;
+    uint64_t serial = axGetComponentSerial(component);
+    storeMessage(component, message, wparam, lparam);
+    LRESULT result = componentMessage(component, hwnd, message, wparam, lparam);
+    if (axIsComponentAlive(component, serial))
+        storeMessage(component, outer_message, outer_wparam, outer_lparam);
+    return result;
+}
+
+int preprocessCanvasWheelMessage(AxComponent *canvas, UINT message, WPARAM wparam)
+{
+    int distance = GET_WHEEL_DELTA_WPARAM(wparam);
+    bool scroll = axGetIntParam(canvas, "bScrollHorizontal", 0) == 1 ||
+                  axGetIntParam(canvas, "bScrollVertical", 0) == 1;
+    if (!scroll) {
+        if (message == WM_MOUSEWHEEL && axGetIntParam(canvas, "bAcceptWheelEvent", 1) == 0) {
+            HWND hwnd = axGetWindowHandleWin(canvas);
+            WPARAM key = distance > 0 ? VK_PRIOR : VK_NEXT;
+            PostMessageA(hwnd, WM_KEYDOWN, key, 1);
+            PostMessageA(hwnd, WM_KEYUP, key, LPARAM(0xC0000001u));
+            return 1;
+        }
+        return 0;
+    }
+    WORD flags = LOWORD(wparam) & WORD(~MK_SHIFT);
+    if (flags)
+        return (flags & MK_CONTROL) ? 0 : 1;
+    return g_seams.canvas_wheel ? g_seams.canvas_wheel(canvas, message, wparam) : 0;
+}
+
+int processScrollMessage(AxComponent *component, WPARAM wparam)
+{
+    return g_seams.process_scroll ? g_seams.process_scroll(component, wparam) : 0;
+}
+
+static AxComponent *canvasUnderCursor(HWND frame_hwnd)
+{
+    POINT screen;
+    if (!GetCursorPos(&screen))
+        return nullptr;
+    HWND at = frame_hwnd;
+    for (;;) {
+        POINT point = screen;
+        ScreenToClient(at, &point);
+        HWND child = ChildWindowFromPointEx(at, point, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED |
+                                                           CWP_SKIPTRANSPARENT);
+        if (!child || child == at)
+            return nullptr;
+        char name[32];
+        if (GetClassNameA(child, name, sizeof(name)) > 0 && strcasecmp(name, "axCanvas") == 0)
+            return axFindComponentOfHandle(child);
+        at = child;
+    }
+}
+
+int axTranslateAllAcceleratorWin(const MSG *msg)
+{
+    if (!msg)
+        return 0;
+    AxComponent *active = axFindComponentOfHandle(GetActiveWindow());
+    if (!axIsPrimitive(active)) {
+        axDebug(120, "axTranslateAllAcceleratorWin", "non-primitive window\n");
+        return 0;
+    }
+    AxComponent *modal = axGetModalFrame();
+    if (modal && active != modal && !axIsAncestor(active, modal)) {
+        axDebug(120, "axTranslateAllAcceleratorWin", "grabbed window exists\n");
+        return 0;
+    }
+    HWND active_hwnd = axGetWindowHandleWin(active);
+    if (!GetFocus())
+        SetFocus(active_hwnd);
+    if (msg->message == WM_KEYDOWN && axIsFrame(active) && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
+        AxFramePart *f = AX_FRAME(active);
+        AxComponent *button = msg->wParam == VK_ESCAPE ? f->cancel_button : f->default_button;
+        if (button && axIsKindOf(button, "PushButton")) {
+            PostMessageA(axGetWindowHandleWin(button), 0x00F5 /* BM_CLICK */, 0, 0);
+            return 1;
+        }
+        // The dialog keys of lists, edits and buttons come with those controls.
+        return 0;
+    }
+    if (msg->message == WM_KEYDOWN) {
+        AxComponent *target = axFindComponentOfHandle(msg->hwnd);
+        if (axIsKindOf(target, "Text") && axGetIntParam(target, "bDisableShortcut", 0) == 1)
+            return 0;
+        if (axIsKindOf(target, "Text") && axGetIntParam(target, "eKeyboardType", 0) == 4)
+            return allowedInNumberField(msg->wParam) ? 0 : 1;
+    }
+    if ((msg->message == WM_MOUSEWHEEL || msg->message == WM_MOUSEHWHEEL) && axIsFrame(active)) {
+        AxComponent *canvas = canvasUnderCursor(active_hwnd);
+        if (!canvas)
+            return 0;
+        storeMessage(canvas, msg->message, msg->wParam, msg->lParam);
+        processCallback(canvas, nullptr);
+        return 1;
+    }
+    return g_seams.translate_accelerator ? g_seams.translate_accelerator(active, msg) : 0;
+}
