@@ -57,7 +57,8 @@ TEST_F(FFTPlugin, OnlyPluginsOfTheFFTKindAndVersionLoad)
     EXPECT_EQ(axGetNumFFTPlugin(), 3);
     std::vector<std::string> names;
     int index = 0;
-    while (char *name = xaxSearchFFTPluginFile(&index)) {
+    // The index is left at the file found: the next search starts after it.
+    for (; char *name = xaxSearchFFTPluginFile(&index); index++) {
         names.push_back(name);
         axFree(name);
     }
@@ -68,7 +69,7 @@ TEST_F(FFTPlugin, RecordHandsItsTransformsToThePlugin)
 {
     AxPlugin *plugin = axLoadFFTPlugin("tfft");
     ASSERT_NE(plugin, nullptr);
-    AxFFTRec *rec = axInitFFTByPlugin(plugin, -100, 33);
+    AxFFTRec *rec = axInitFFTByPlugin(plugin, -97, 33);
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(rec->use_internal, 0);
     EXPECT_EQ(rec->support_batch, 0);
@@ -77,10 +78,10 @@ TEST_F(FFTPlugin, RecordHandsItsTransformsToThePlugin)
     EXPECT_EQ(state->precision, 33);
     int before = state->exec_calls;
     std::vector<double> re, im;
-    fill(re, im, 1, 100, 100);
+    fill(re, im, 1, 97, 97);
     ASSERT_EQ(axExecFFT(rec, re.data(), im.data(), 0), 1);
     EXPECT_EQ(state->exec_calls, before + 2);  // the two transforms of Bluestein's convolution
-    EXPECT_LE(relativeError(fftReference().at({"complex", 100}),
+    EXPECT_LE(relativeError(fftReference().at({"complex", 97}),
                             [&](int k) { return std::complex<double>(re[k], im[k]); }),
               1e-12);
     // Without a reset operation the FFT instance is made again.
