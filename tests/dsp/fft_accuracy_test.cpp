@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <cstdio>
 
 #include "dsp/fft.h"
 #include "tests/dsp/dsp_helpers.h"
@@ -56,8 +57,9 @@ TEST(FFTAccuracy, AtLeastAsAccurateAsNumpy)
             ours = std::max(ours, std::abs(Complex(re[b.k], im[b.k]) - ref[b.k]));
             theirs = std::max(theirs, std::abs(Complex(b.value.real(), b.value.imag()) - ref[b.k]));
         }
-        RecordProperty("order_" + std::to_string(order) + "_ours", std::to_string((double)(ours / scale)));
-        RecordProperty("order_" + std::to_string(order) + "_numpy", std::to_string((double)(theirs / scale)));
+        char text[64];
+        snprintf(text, sizeof(text), "%.3g (numpy %.3g)", (double)(ours / scale), (double)(theirs / scale));
+        RecordProperty("relative_error_order_" + std::to_string(order), text);
         // Rounding differs bin by bin; over the bins the errors are alike.
         EXPECT_LE(ours / scale, 3 * theirs / scale + 1e-16L) << "n = " << n;
         EXPECT_LE(ours / scale, 1e-15L) << "n = " << n;
