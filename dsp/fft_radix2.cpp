@@ -197,13 +197,31 @@ template <class T, int S> void complexKernel(T *re, T *im, int order, int invers
     for (int k = 0; k < n; k++) re[S * k] *= scale, im[S * k] *= scale;
 }
 
+// Interleaved pairs are split into a per-thread scratch buffer, so that
+// the transform runs on the vectorised split kernel; two extra passes over
+// the data cost less than the strided butterflies.
+template <class T> void interleavedKernel(T *data, int order, int inverse)
+{
+    int n = 1 << order;
+    if (order < 6) {
+        complexKernel<T, 2>(data, data + 1, order, inverse);
+        return;
+    }
+    thread_local std::vector<T> scratch;
+    if ((int)scratch.size() < 2 * n) scratch.resize(2 * n);
+    T *re = scratch.data(), *im = re + n;
+    for (int k = 0; k < n; k++) re[k] = data[2 * k], im[k] = data[2 * k + 1];
+    complexKernel<T, 1>(re, im, order, inverse);
+    for (int k = 0; k < n; k++) data[2 * k] = re[k], data[2 * k + 1] = im[k];
+}
+
 template <class T> void realKernel(T *data, int order, int inverse)
 {
     int n = 1 << order;
     if (n < 2) return;
     int half = n / 2;
     T h = inverse ? (T)0.5 : (T)-0.5;
-    if (!inverse) complexKernel<T, 2>(data, data + 1, order - 1, 0);
+    if (!inverse) interleavedKernel<T>(data, order - 1, 0);
     // w_k = e^(-2 pi i k / n), conjugated for the inverse: entry half + k.
     const Twiddles *table = order <= kTableOrder ? twiddleTable(order) : nullptr;
     std::vector<T> dre, dim;
@@ -230,7 +248,7 @@ template <class T> void realKernel(T *data, int order, int inverse)
         data[0] = a + b, data[1] = a - b;
     } else {
         data[0] = (a + b) / 2, data[1] = (a - b) / 2;
-        complexKernel<T, 2>(data, data + 1, order - 1, 1);
+        interleavedKernel<T>(data, order - 1, 1);
     }
 }
 
@@ -240,6 +258,8 @@ template void complexKernel<double, 1>(double *, double *, int, int);
 template void complexKernel<float, 1>(float *, float *, int, int);
 template void complexKernel<double, 2>(double *, double *, int, int);
 template void complexKernel<float, 2>(float *, float *, int, int);
+template void interleavedKernel<double>(double *, int, int);
+template void interleavedKernel<float>(float *, int, int);
 template void realKernel<double>(double *, int, int);
 template void realKernel<float>(float *, int, int);
 
@@ -337,14 +357,14 @@ int axFFTCoreF(float *re, float *im, int order, int n, int inverse)
 int axHalfFFTCore(double *data, int order, int n, int inverse)
 {
     if (!goodSize(order, n) || data == nullptr) return 0;
-    complexKernel<double, 2>(data, data + 1, order, inverse);
+    interleavedKernel<double>(data, order, inverse);
     return 1;
 }
 
 int axHalfFFTCoreF(float *data, int order, int n, int inverse)
 {
     if (!goodSize(order, n) || data == nullptr) return 0;
-    complexKernel<float, 2>(data, data + 1, order, inverse);
+    interleavedKernel<float>(data, order, inverse);
     return 1;
 }
 
