@@ -41,6 +41,7 @@ template <> inline const float *tableIm<float>(const Twiddles *t) { return t->fi
 template <class T, int S> void forwardKernel(T *re, T *im, int order);
 template <class T, int S> void complexKernel(T *re, T *im, int order, int inverse);
 // Packed real transform of 2^order values.
+template <class T> void interleavedKernel(T *data, int order, int inverse);
 template <class T> void realKernel(T *data, int order, int inverse);
 
 }  // namespace axdsp

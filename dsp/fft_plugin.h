@@ -32,6 +32,8 @@ int axSetDefaultFFTPlugin(const char *name);
 // A copy of the default name into buffer (size bytes); the buffer.
 char *axGetDefaultFFTPlugin(char *buffer, int size);
 int axGetNumFFTPlugin(void);
+// The name of the first FFT plug-in file from *index on (newly allocated),
+// with *index set to its position: pass *index + 1 for the next one.
 char *xaxSearchFFTPluginFile(int *index);
 
 int axInitFFT_Plugin(AxFFTRec *rec);

@@ -13,7 +13,7 @@
 namespace axdsp {
 namespace {
 
-template <class T, int S> void bitReverse(T *re, T *im, int n)
+template <class T, int S> void bitReverseSimple(T *re, T *im, int n)
 {
     int j = 0;
     for (int i = 0; i < n - 1; i++) {
@@ -28,6 +28,52 @@ template <class T, int S> void bitReverse(T *re, T *im, int n)
             j ^= m;
         }
     }
+}
+
+int reverseBits(int value, int bits)
+{
+    int r = 0;
+    for (int k = 0; k < bits; k++, value >>= 1) r = (r << 1) | (value & 1);
+    return r;
+}
+
+// Bit reversal by tiles: index i = (a, b, c) with q-bit a and c goes to
+// (rev c, rev b, rev a). For each pair of middle values b and rev b the two
+// tiles of 2^q x 2^q elements are read into a buffer and written back
+// exchanged, so that every access runs along 2^q neighbours instead of
+// jumping by half the array, which thrashes the cache for long arrays.
+template <class T, int S> void bitReverseTiles(T *part, int order, T *tile1, T *tile2)
+{
+    constexpr int q = 3, Q = 1 << q;
+    int mid = order - 2 * q;
+    int high = order - q;
+    static constexpr int rev3[Q] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (int b = 0; b < (1 << mid); b++) {
+        int rb = reverseBits(b, mid);
+        if (rb < b) continue;
+        for (int a = 0; a < Q; a++)
+            for (int c = 0; c < Q; c++) {
+                tile1[a * Q + c] = part[S * (((int64_t)a << high) | (b << q) | c)];
+                if (rb != b) tile2[a * Q + c] = part[S * (((int64_t)a << high) | (rb << q) | c)];
+            }
+        for (int c = 0; c < Q; c++)
+            for (int a = 0; a < Q; a++) {
+                part[S * (((int64_t)rev3[c] << high) | (rb << q) | rev3[a])] = tile1[a * Q + c];
+                if (rb != b) part[S * (((int64_t)rev3[c] << high) | (b << q) | rev3[a])] = tile2[a * Q + c];
+            }
+    }
+}
+
+template <class T, int S> void bitReverse(T *re, T *im, int order)
+{
+    int n = 1 << order;
+    if (order < 10) {
+        bitReverseSimple<T, S>(re, im, n);
+        return;
+    }
+    T tile1[64], tile2[64];
+    bitReverseTiles<T, S>(re, order, tile1, tile2);
+    bitReverseTiles<T, S>(im, order, tile1, tile2);
 }
 
 // The first stage of an odd order: span 2, twiddle 1.
@@ -55,32 +101,39 @@ template <class T, int S> void radix4First(T *__restrict re, T *__restrict im, i
     }
 }
 
+// One block of the fused stage: the four quarters of 4h points. Every
+// pointer is its own restrict parameter so that the loop over j vectorises.
+template <class T, int S>
+inline void radix4Block(T *__restrict r0, T *__restrict i0, T *__restrict r1, T *__restrict i1, T *__restrict r2,
+                        T *__restrict i2, T *__restrict r3, T *__restrict i3, int h, const T *__restrict ur_tab,
+                        const T *__restrict ui_tab, const T *__restrict wr_tab, const T *__restrict wi_tab)
+{
+    for (int j = 0; j < h; j++) {
+        T ur = ur_tab[j], ui = ui_tab[j], wr = wr_tab[j], wi = wi_tab[j];
+        T a0r = r0[S * j], a0i = i0[S * j], a1r = r1[S * j], a1i = i1[S * j];
+        T a2r = r2[S * j], a2i = i2[S * j], a3r = r3[S * j], a3i = i3[S * j];
+        T t1r = a1r * ur - a1i * ui, t1i = a1r * ui + a1i * ur;
+        T t3r = a3r * ur - a3i * ui, t3i = a3r * ui + a3i * ur;
+        T b0r = a0r + t1r, b0i = a0i + t1i, b1r = a0r - t1r, b1i = a0i - t1i;
+        T b2r = a2r + t3r, b2i = a2i + t3i, b3r = a2r - t3r, b3i = a2i - t3i;
+        T vr = b2r * wr - b2i * wi, vi = b2r * wi + b2i * wr;
+        T pr = b3r * wr - b3i * wi, pi = b3r * wi + b3i * wr;
+        r0[S * j] = b0r + vr, i0[S * j] = b0i + vi;
+        r2[S * j] = b0r - vr, i2[S * j] = b0i - vi;
+        r1[S * j] = b1r + pi, i1[S * j] = b1i - pr;
+        r3[S * j] = b1r - pi, i3[S * j] = b1i + pr;
+    }
+}
+
 // Spans 2h and 4h together. u = e^(-i pi j / h) serves the first pair of
 // butterflies, w = e^(-i pi j / 2h) the second (and -i w for its odd half).
 template <class T, int S>
-void radix4Stage(T *__restrict re, T *__restrict im, int n, int h, const T *__restrict ur_tab,
-                 const T *__restrict ui_tab, const T *__restrict wr_tab, const T *__restrict wi_tab)
+__attribute__((target_clones("avx2", "default"))) void radix4Stage(T *re, T *im, int n, int h, const T *ur_tab, const T *ui_tab, const T *wr_tab, const T *wi_tab)
 {
     for (int b = 0; b < n; b += 4 * h) {
         T *r0 = re + S * b, *i0 = im + S * b;
-        T *r1 = r0 + S * h, *i1 = i0 + S * h;
-        T *r2 = r1 + S * h, *i2 = i1 + S * h;
-        T *r3 = r2 + S * h, *i3 = i2 + S * h;
-        for (int j = 0; j < h; j++) {
-            T ur = ur_tab[j], ui = ui_tab[j], wr = wr_tab[j], wi = wi_tab[j];
-            T a0r = r0[S * j], a0i = i0[S * j], a1r = r1[S * j], a1i = i1[S * j];
-            T a2r = r2[S * j], a2i = i2[S * j], a3r = r3[S * j], a3i = i3[S * j];
-            T t1r = a1r * ur - a1i * ui, t1i = a1r * ui + a1i * ur;
-            T t3r = a3r * ur - a3i * ui, t3i = a3r * ui + a3i * ur;
-            T b0r = a0r + t1r, b0i = a0i + t1i, b1r = a0r - t1r, b1i = a0i - t1i;
-            T b2r = a2r + t3r, b2i = a2i + t3i, b3r = a2r - t3r, b3i = a2i - t3i;
-            T vr = b2r * wr - b2i * wi, vi = b2r * wi + b2i * wr;
-            T pr = b3r * wr - b3i * wi, pi = b3r * wi + b3i * wr;
-            r0[S * j] = b0r + vr, i0[S * j] = b0i + vi;
-            r2[S * j] = b0r - vr, i2[S * j] = b0i - vi;
-            r1[S * j] = b1r + pi, i1[S * j] = b1i - pr;
-            r3[S * j] = b1r - pi, i3[S * j] = b1i + pr;
-        }
+        radix4Block<T, S>(r0, i0, r0 + S * h, i0 + S * h, r0 + 2 * S * h, i0 + 2 * S * h, r0 + 3 * S * h,
+                          i0 + 3 * S * h, h, ur_tab, ui_tab, wr_tab, wi_tab);
     }
 }
 
@@ -96,21 +149,30 @@ template <class T> void directTwiddles(int h, std::vector<T> &re, std::vector<T>
 
 }  // namespace
 
+// Stages whose span fits a block of 2^kBlockOrder points run block by
+// block while the block is in the cache; the longer ones over the whole
+// array afterwards. The butterflies are the same in either order.
+constexpr int kBlockOrder = 11;
+
 template <class T, int S> void forwardKernel(T *re, T *im, int order)
 {
     int n = 1 << order;
     if (n < 2) return;
-    bitReverse<T, S>(re, im, n);
-    int h;
-    if (order & 1) {
-        radix2First<T, S>(re, im, n);
-        h = 2;
-    } else {
-        radix4First<T, S>(re, im, n);
-        h = 4;
-    }
+    bitReverse<T, S>(re, im, order);
     const Twiddles *table = twiddleTable(order);
     const T *tre = tableRe<T>(table), *tim = tableIm<T>(table);
+    int block = order < kBlockOrder ? n : 1 << kBlockOrder;
+    int first_h = order & 1 ? 2 : 4;
+    int h = first_h;
+    for (int start = 0; start < n; start += block) {
+        T *br = re + S * start, *bi = im + S * start;
+        if (order & 1)
+            radix2First<T, S>(br, bi, block);
+        else
+            radix4First<T, S>(br, bi, block);
+        for (h = first_h; 4 * h <= block; h *= 4)
+            radix4Stage<T, S>(br, bi, block, h, tre + h, tim + h, tre + 2 * h, tim + 2 * h);
+    }
     std::vector<T> ur, ui, wr, wi;
     for (; h < n; h *= 4) {
         if (4 * h <= table->size) {
@@ -135,13 +197,31 @@ template <class T, int S> void complexKernel(T *re, T *im, int order, int invers
     for (int k = 0; k < n; k++) re[S * k] *= scale, im[S * k] *= scale;
 }
 
+// Interleaved pairs are split into a per-thread scratch buffer, so that
+// the transform runs on the vectorised split kernel; two extra passes over
+// the data cost less than the strided butterflies.
+template <class T> void interleavedKernel(T *data, int order, int inverse)
+{
+    int n = 1 << order;
+    if (order < 6) {
+        complexKernel<T, 2>(data, data + 1, order, inverse);
+        return;
+    }
+    thread_local std::vector<T> scratch;
+    if ((int)scratch.size() < 2 * n) scratch.resize(2 * n);
+    T *re = scratch.data(), *im = re + n;
+    for (int k = 0; k < n; k++) re[k] = data[2 * k], im[k] = data[2 * k + 1];
+    complexKernel<T, 1>(re, im, order, inverse);
+    for (int k = 0; k < n; k++) data[2 * k] = re[k], data[2 * k + 1] = im[k];
+}
+
 template <class T> void realKernel(T *data, int order, int inverse)
 {
     int n = 1 << order;
     if (n < 2) return;
     int half = n / 2;
     T h = inverse ? (T)0.5 : (T)-0.5;
-    if (!inverse) complexKernel<T, 2>(data, data + 1, order - 1, 0);
+    if (!inverse) interleavedKernel<T>(data, order - 1, 0);
     // w_k = e^(-2 pi i k / n), conjugated for the inverse: entry half + k.
     const Twiddles *table = order <= kTableOrder ? twiddleTable(order) : nullptr;
     std::vector<T> dre, dim;
@@ -168,7 +248,7 @@ template <class T> void realKernel(T *data, int order, int inverse)
         data[0] = a + b, data[1] = a - b;
     } else {
         data[0] = (a + b) / 2, data[1] = (a - b) / 2;
-        complexKernel<T, 2>(data, data + 1, order - 1, 1);
+        interleavedKernel<T>(data, order - 1, 1);
     }
 }
 
@@ -178,6 +258,8 @@ template void complexKernel<double, 1>(double *, double *, int, int);
 template void complexKernel<float, 1>(float *, float *, int, int);
 template void complexKernel<double, 2>(double *, double *, int, int);
 template void complexKernel<float, 2>(float *, float *, int, int);
+template void interleavedKernel<double>(double *, int, int);
+template void interleavedKernel<float>(float *, int, int);
 template void realKernel<double>(double *, int, int);
 template void realKernel<float>(float *, int, int);
 
@@ -275,14 +357,14 @@ int axFFTCoreF(float *re, float *im, int order, int n, int inverse)
 int axHalfFFTCore(double *data, int order, int n, int inverse)
 {
     if (!goodSize(order, n) || data == nullptr) return 0;
-    complexKernel<double, 2>(data, data + 1, order, inverse);
+    interleavedKernel<double>(data, order, inverse);
     return 1;
 }
 
 int axHalfFFTCoreF(float *data, int order, int n, int inverse)
 {
     if (!goodSize(order, n) || data == nullptr) return 0;
-    complexKernel<float, 2>(data, data + 1, order, inverse);
+    interleavedKernel<float>(data, order, inverse);
     return 1;
 }
 

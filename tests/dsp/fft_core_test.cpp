@@ -135,6 +135,24 @@ TEST(FFTCore, FloatKernelStaysAccurateAtLongLengths)
     EXPECT_LE(e, 2e-6);
 }
 
+// Past the shared twiddle table the top stages compute their own twiddles.
+TEST(FFTCore, TransformsLongerThanTheTwiddleTable)
+{
+    int order = 21, n = 1 << order;
+    std::vector<double> re(n, 0.0), im(n, 0.0);
+    re[3] = 1;  // X[k] = e^(-2 pi i 3k / n)
+    axFFTCore(re.data(), im.data(), order, n, 0);
+    for (int k = 0; k < n; k += 997) {
+        double a = -2 * M_PI * (double)((3 * (int64_t)k) % n) / n;
+        ASSERT_NEAR(re[k], std::cos(a), 1e-13) << k;
+        ASSERT_NEAR(im[k], std::sin(a), 1e-13) << k;
+    }
+    std::vector<double> x = signal(order, n), packed = x;
+    axRealFFTCore(packed.data(), order, n, 0);
+    axRealFFTCore(packed.data(), order, n, 1);
+    EXPECT_LE(maxAbsDiff(packed.data(), x.data(), n), 1e-13);
+}
+
 TEST(FFTCore, PackedResultEqualsTheComplexKernelAtEveryLowerBin)
 {
     int order = 5, n = 32;

@@ -1,0 +1,148 @@
+// FFT speed: the library's complex and packed real transforms and a
+// Bluestein length, each next to FFTW in the same run (FFTW_ESTIMATE and
+// FFTW_MEASURE plans, one thread, FFTW's native interleaved complex layout).
+// Each iteration is one forward transform in place (out of place for FFTW's
+// real transform, its only layout of the same size).
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/fft.h"
+
+namespace {
+
+std::vector<double> noise(int n, int seed)
+{
+    std::vector<double> v(n);
+    uint64_t state = 0x9E3779B97F4A7C15ull * (uint64_t)(seed + 1);
+    for (double &x : v) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        x = (double)(state >> 11) * 0x1p-53 - 0.5;
+    }
+    return v;
+}
+
+void setCounters(benchmark::State &state, int n)
+{
+    state.SetItemsProcessed(state.iterations() * (int64_t)n);
+    state.counters["n"] = n;
+}
+
+void BM_AxComplex(benchmark::State &state)
+{
+    int order = (int)state.range(0), n = 1 << order;
+    std::vector<double> re = noise(n, 1), im = noise(n, 2);
+    axFFTCore(re.data(), im.data(), order, n, 0);  // builds the shared twiddle table outside the timing
+    for (auto _ : state) {
+        axFFTCore(re.data(), im.data(), order, n, 0);
+        benchmark::DoNotOptimize(re.data());
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, n);
+}
+
+void fftwComplex(benchmark::State &state, unsigned flags)
+{
+    int n = 1 << state.range(0);
+    fftw_complex *data = fftw_alloc_complex(n);
+    fftw_plan plan = fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, flags);
+    std::vector<double> v = noise(2 * n, 3);
+    for (int i = 0; i < n; i++) data[i][0] = v[2 * i], data[i][1] = v[2 * i + 1];
+    for (auto _ : state) {
+        fftw_execute(plan);
+        benchmark::DoNotOptimize(data);
+        benchmark::ClobberMemory();
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(data);
+    setCounters(state, n);
+}
+
+void BM_FFTWComplexEstimate(benchmark::State &state) { fftwComplex(state, FFTW_ESTIMATE); }
+void BM_FFTWComplexMeasure(benchmark::State &state) { fftwComplex(state, FFTW_MEASURE); }
+
+void BM_AxReal(benchmark::State &state)
+{
+    int order = (int)state.range(0), n = 1 << order;
+    std::vector<double> x = noise(n, 4);
+    axRealFFTCore(x.data(), order, n, 0);
+    for (auto _ : state) {
+        axRealFFTCore(x.data(), order, n, 0);
+        benchmark::DoNotOptimize(x.data());
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, n);
+}
+
+void fftwReal(benchmark::State &state, unsigned flags)
+{
+    int n = 1 << state.range(0);
+    double *in = fftw_alloc_real(n);
+    fftw_complex *out = fftw_alloc_complex(n / 2 + 1);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, flags);
+    std::vector<double> v = noise(n, 5);
+    for (int i = 0; i < n; i++) in[i] = v[i];
+    for (auto _ : state) {
+        fftw_execute(plan);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+    setCounters(state, n);
+}
+
+void BM_FFTWRealEstimate(benchmark::State &state) { fftwReal(state, FFTW_ESTIMATE); }
+void BM_FFTWRealMeasure(benchmark::State &state) { fftwReal(state, FFTW_MEASURE); }
+
+// Any length through a prepared record (Bluestein's method for 44100).
+void BM_AxRecordComplex(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    AxFFTRec *rec = axInitFFT(-n, 64);
+    std::vector<double> re = noise(n, 6), im = noise(n, 7);
+    axExecFFT(rec, re.data(), im.data(), 0);
+    for (auto _ : state) {
+        axExecFFT(rec, re.data(), im.data(), 0);
+        benchmark::DoNotOptimize(re.data());
+        benchmark::ClobberMemory();
+    }
+    axFreeFFT(rec);
+    setCounters(state, n);
+}
+
+void fftwAnyLength(benchmark::State &state, unsigned flags)
+{
+    int n = (int)state.range(0);
+    fftw_complex *data = fftw_alloc_complex(n);
+    fftw_plan plan = fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, flags);
+    std::vector<double> v = noise(2 * n, 8);
+    for (int i = 0; i < n; i++) data[i][0] = v[2 * i], data[i][1] = v[2 * i + 1];
+    for (auto _ : state) {
+        fftw_execute(plan);
+        benchmark::DoNotOptimize(data);
+        benchmark::ClobberMemory();
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(data);
+    setCounters(state, n);
+}
+
+void BM_FFTWAnyLengthEstimate(benchmark::State &state) { fftwAnyLength(state, FFTW_ESTIMATE); }
+void BM_FFTWAnyLengthMeasure(benchmark::State &state) { fftwAnyLength(state, FFTW_MEASURE); }
+
+}  // namespace
+
+BENCHMARK(BM_AxComplex)->DenseRange(10, 20, 1);
+BENCHMARK(BM_FFTWComplexEstimate)->DenseRange(10, 20, 1);
+BENCHMARK(BM_FFTWComplexMeasure)->DenseRange(10, 20, 1);
+BENCHMARK(BM_AxReal)->DenseRange(10, 20, 1);
+BENCHMARK(BM_FFTWRealEstimate)->DenseRange(10, 20, 1);
+BENCHMARK(BM_FFTWRealMeasure)->DenseRange(10, 20, 1);
+BENCHMARK(BM_AxRecordComplex)->Arg(44100)->Arg(1000);
+BENCHMARK(BM_FFTWAnyLengthEstimate)->Arg(44100)->Arg(1000);
+BENCHMARK(BM_FFTWAnyLengthMeasure)->Arg(44100)->Arg(1000);
