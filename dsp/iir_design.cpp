@@ -3,6 +3,7 @@
 #include "dsp/iir_design.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -119,19 +120,27 @@ double dvtransformap(DVector *poles, int n, int hp_flag, double wc)
     return 1.0 / k;
 }
 
-DVectors *xdvsbilinear(DVector *poles, int hp_flag, double gain, double wc)
+namespace {
+
+// The bilinear sections of the poles: each numerator and denominator of up
+// to second order, padded with identity sections to a power-of-two count;
+// the gain that multiplies the numerator.
+bool bilinearSections(DVector *poles, int hp_flag, double gain, double wc, std::vector<Poly> &num,
+                      std::vector<Poly> &den, double &g)
 {
-    if (poles == nullptr || poles->imag == nullptr || poles->length <= 0) return nullptr;
+    if (poles == nullptr || poles->imag == nullptr || poles->length <= 0) return false;
     int n = poles->length;
     double w = wc == 0.0 ? M_PI / 2.0 : std::tan(wc * M_PI / 2.0) / wc;
-    double s = 1.0, g = gain;
+    double s = 1.0;
+    g = gain;
     if (!hp_flag)
         g = gain * std::pow(w, n);
     else
         s = -1.0;
     int sections = 1 << (axCeilLog2(n) - 1);
     axDebug(100, "xdvsbilinear", "polydnum = %ld, n = %ld\n", static_cast<long>(sections), static_cast<long>(n));
-    std::vector<Poly> den(sections, Poly{1.0, 0.0, 0.0}), num(sections, Poly{1.0, 0.0, 0.0});
+    den.assign(sections, Poly{1.0, 0.0, 0.0});
+    num.assign(sections, Poly{1.0, 0.0, 0.0});
     int sec = 0;
     for (int i = 0; i + 1 < n; i += 2, sec++) {
         double e = poles->data[i], f = poles->imag[i], m = e * e + f * f;
@@ -143,6 +152,17 @@ DVectors *xdvsbilinear(DVector *poles, int hp_flag, double gain, double wc)
         den[sec] = {1.0 - p * w, -p * w - 1.0, 0.0};
         num[sec] = {1.0, s, 0.0};
     }
+    return true;
+}
+
+}  // namespace
+
+DVectors *xdvsbilinear(DVector *poles, int hp_flag, double gain, double wc)
+{
+    std::vector<Poly> num, den;
+    double g = 1.0;
+    if (!bilinearSections(poles, hp_flag, gain, wc, num, den, g)) return nullptr;
+    int n = poles->length;
     Poly d = productOfSections(den), nm = productOfSections(num);
     axDebug(100, "xdvsbilinear", "final: n = %ld, polyd->row = %ld, polyd->col = %ld\n", static_cast<long>(n), 1L,
             static_cast<long>(d.size()));
@@ -160,6 +180,33 @@ DVectors *xdvsbilinear(DVector *poles, int hp_flag, double gain, double wc)
     }
     return ba;
 }
+
+namespace axdsp {
+
+bool chebyshevSections(int n, double rp, double wc, std::vector<std::array<double, 3>> &b,
+                       std::vector<std::array<double, 3>> &a)
+{
+    if (n < 2 || n > 16) return false;
+    wc = std::clamp(wc, 0.0, 1.0);
+    double g0 = 1.0;
+    DVector *poles = xdvcheb1ap(n, &g0, rp);
+    if (poles == nullptr) return false;
+    std::vector<Poly> num, den;
+    double g = 1.0;
+    bool ok = bilinearSections(poles, 0, dvtransformap(poles, n, 0, wc) * g0, wc, num, den, g);
+    xdvfree(poles);
+    if (!ok) return false;
+    b.clear();
+    a.clear();
+    for (size_t k = 0; k < den.size(); k++) {
+        double d0 = den[k][0], scale = k == 0 ? g : 1.0;
+        b.push_back({num[k][0] * scale / d0, num[k][1] * scale / d0, num[k][2] * scale / d0});
+        a.push_back({1.0, den[k][1] / d0, den[k][2] / d0});
+    }
+    return true;
+}
+
+}  // namespace axdsp
 
 DVectors *xdvsbutter(int n, int hp_flag, double wc)
 {
