@@ -12,6 +12,7 @@
 #include "base/binary_io.h"
 #include "base/debug.h"
 #include "base/numeric.h"
+#include "dsp/dot.h"
 #include "dsp/fft.h"
 #include "dsp/safe_file.h"
 #include "dsp/spectrum.h"
@@ -167,15 +168,13 @@ DVector *xdvfirfilt(DVector *b, DVector *x)
     if (n > INT32_MAX) return nullptr;
     DVector *y = zeroVector(static_cast<int>(n), false);
     if (y == nullptr) return nullptr;
-    const double *h = b->data;
     int bl = b->length;
-    // Output-major order keeps one accumulator in a register per value.
+    // The taps reversed make each output one contiguous inner product.
+    std::vector<double> hr(b->data, b->data + bl);
+    std::reverse(hr.begin(), hr.end());
     for (int i = 0; i < y->length; i++) {
-        int k0 = std::max(0, i - (x->length - 1));
-        int k1 = std::min(bl - 1, i);
-        double acc = 0.0;
-        for (int k = k0; k <= k1; k++) acc += h[k] * x->data[i - k];
-        y->data[i] = acc;
+        int m0 = std::max(0, i - (bl - 1)), m1 = std::min(x->length - 1, i);
+        y->data[i] = axdsp::dot(hr.data() + (bl - 1 - i + m0), x->data + m0, m1 - m0 + 1);
     }
     return y;
 }
