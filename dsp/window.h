@@ -1,0 +1,111 @@
+#pragma once
+// Symmetric window functions of n points and their unit-RMS forms, on
+// plain arrays, in place on vectors and as new vectors.
+
+#include "vector/vector.h"
+
+struct AxPlugin;
+
+void hamming(double *w, int n);
+void hammingf(float *w, int n);
+void hann(double *w, int n);
+void hannf(float *w, int n);
+void hanning(double *w, int n);
+void hanningf(float *w, int n);
+void blackman(double *w, int n);
+void blackmanf(float *w, int n);
+void gausswin(double *w, int n, double a);
+void gausswinf(float *w, int n, float a);
+void nhamming(double *w, int n);
+void nhammingf(float *w, int n);
+void nhann(double *w, int n);
+void nhannf(float *w, int n);
+void nhanning(double *w, int n);
+void nhanningf(float *w, int n);
+void nblackman(double *w, int n);
+void nblackmanf(float *w, int n);
+void ngausswin(double *w, int n, double a);
+void ngausswinf(float *w, int n, float a);
+void nboxcar(double *w, int n);
+void nboxcarf(float *w, int n);
+
+void dvhamming(DVector *x);
+void fvhamming(FVector *x);
+void dvhann(DVector *x);
+void fvhann(FVector *x);
+void dvhanning(DVector *x);
+void fvhanning(FVector *x);
+void dvblackman(DVector *x);
+void fvblackman(FVector *x);
+void dvgausswin(DVector *x);
+void fvgausswin(FVector *x);
+void dvgausswinex(DVector *x, double a);
+void fvgausswinex(FVector *x, float a);
+void dvnhamming(DVector *x);
+void fvnhamming(FVector *x);
+void dvnhann(DVector *x);
+void fvnhann(FVector *x);
+void dvnhanning(DVector *x);
+void fvnhanning(FVector *x);
+void dvnblackman(DVector *x);
+void fvnblackman(FVector *x);
+void dvngausswin(DVector *x);
+void fvngausswin(FVector *x);
+void dvngausswinex(DVector *x, double a);
+void fvngausswinex(FVector *x, float a);
+void dvnboxcar(DVector *x);
+void fvnboxcar(FVector *x);
+
+DVector *xdvhamming(int n);
+DVector *xdvhammingul(AxPlugin *plugin, int n, int unlock_flag);
+DVector *xdvhann(int n);
+DVector *xdvhannul(AxPlugin *plugin, int n, int unlock_flag);
+DVector *xdvhanning(int n);
+DVector *xdvhanningul(AxPlugin *plugin, int n, int unlock_flag);
+DVector *xdvblackman(int n);
+DVector *xdvblackmanul(AxPlugin *plugin, int n, int unlock_flag);
+DVector *xdvgausswin(int n);
+DVector *xdvgausswinul(AxPlugin *plugin, int n, int unlock_flag);
+DVector *xdvgausswinex(int n, double a);
+DVector *xdvgausswinexul(AxPlugin *plugin, int n, int unlock_flag, double a);
+DVector *xdvnhamming(int n);
+DVector *xdvnhammingul(AxPlugin *plugin, int n, int unlock_flag);
+DVector *xdvnhann(int n);
+DVector *xdvnhannul(AxPlugin *plugin, int n, int unlock_flag);
+DVector *xdvnhanning(int n);
+DVector *xdvnhanningul(AxPlugin *plugin, int n, int unlock_flag);
+DVector *xdvnblackman(int n);
+DVector *xdvnblackmanul(AxPlugin *plugin, int n, int unlock_flag);
+DVector *xdvngausswin(int n);
+DVector *xdvngausswinul(AxPlugin *plugin, int n, int unlock_flag);
+DVector *xdvngausswinex(int n, double a);
+DVector *xdvngausswinexul(AxPlugin *plugin, int n, int unlock_flag, double a);
+DVector *xdvnboxcar(int n);
+DVector *xdvnboxcarul(AxPlugin *plugin, int n, int unlock_flag);
+
+FVector *xfvhamming(int n);
+FVector *xfvhammingul(AxPlugin *plugin, int n, int unlock_flag);
+FVector *xfvhann(int n);
+FVector *xfvhannul(AxPlugin *plugin, int n, int unlock_flag);
+FVector *xfvhanning(int n);
+FVector *xfvhanningul(AxPlugin *plugin, int n, int unlock_flag);
+FVector *xfvblackman(int n);
+FVector *xfvblackmanul(AxPlugin *plugin, int n, int unlock_flag);
+FVector *xfvgausswin(int n);
+FVector *xfvgausswinul(AxPlugin *plugin, int n, int unlock_flag);
+FVector *xfvgausswinex(int n, float a);
+FVector *xfvgausswinexul(AxPlugin *plugin, int n, int unlock_flag, float a);
+FVector *xfvnhamming(int n);
+FVector *xfvnhammingul(AxPlugin *plugin, int n, int unlock_flag);
+FVector *xfvnhann(int n);
+FVector *xfvnhannul(AxPlugin *plugin, int n, int unlock_flag);
+FVector *xfvnhanning(int n);
+FVector *xfvnhanningul(AxPlugin *plugin, int n, int unlock_flag);
+FVector *xfvnblackman(int n);
+FVector *xfvnblackmanul(AxPlugin *plugin, int n, int unlock_flag);
+FVector *xfvngausswin(int n);
+FVector *xfvngausswinul(AxPlugin *plugin, int n, int unlock_flag);
+FVector *xfvngausswinex(int n, float a);
+FVector *xfvngausswinexul(AxPlugin *plugin, int n, int unlock_flag, float a);
+FVector *xfvnboxcar(int n);
+FVector *xfvnboxcarul(AxPlugin *plugin, int n, int unlock_flag);
