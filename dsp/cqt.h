@@ -259,7 +259,8 @@ DVector *xaxInvertCQTCore(AxCQTRec *record, DVectors *coefficients, DVectors *du
 // Test drivers and other members without callers in the program.
 DVectors **xcqtblocktest(AxCQTConfig *config, DVector *input, int *num_block_out);
 DVector *xdvicqtblocktest(AxCQTConfig *config, DVectors **blocks, int num_block, int length);
-DVector *xdvicqtwholesigtest(AxCQTConfig *config, DVectors *coefficients);
+// length: the input length of the forward run (the configuration's when 0).
+DVector *xdvicqtwholesigtest(AxCQTConfig *config, DVectors *coefficients, int length);
 DVectors *xdvscqtwholesigtest(AxCQTConfig *config, DVector *input);
 // centre >= 0: fftl samples around it; centre < 0: from offset -centre - 1.
 DVector *xdvcqt_exec_fft_input(AxCQTRec *record, DVector *input, int centre, DVector *window, int real);

@@ -17,19 +17,22 @@ using namespace axcqt;
 
 namespace {
 
-// A block-mode record for the configuration; NULL for a whole-input one.
-AxCQTRec *blockRecord(AxCQTConfig *config)
+// Records are made from a copy: the set-up writes the settled lengths and
+// stride back, and a second set-up from those would lay out another bank.
+AxCQTRec *blockRecord(const AxCQTConfig *config)
 {
     if (config == nullptr || config->whole_input_length > 0) return nullptr;
-    return axInitCQT(config);
+    AxCQTConfig copy = *config;
+    return axInitCQT(&copy);
 }
 
-AxCQTRec *wholeRecord(AxCQTConfig *config, int length)
+AxCQTRec *wholeRecord(const AxCQTConfig *config, int length)
 {
     if (config == nullptr) return nullptr;
-    if (length > 0) config->whole_input_length = length;
-    if (config->whole_input_length <= 0) return nullptr;
-    return axInitCQT(config);
+    AxCQTConfig copy = *config;
+    if (length > 0) copy.whole_input_length = length;
+    if (copy.whole_input_length <= 0) return nullptr;
+    return axInitCQT(&copy);
 }
 
 DVectors *copyList(DVectors *list)
@@ -132,10 +135,10 @@ DVectors *xdvscqtwholesigtest(AxCQTConfig *config, DVector *input)
     return list;
 }
 
-DVector *xdvicqtwholesigtest(AxCQTConfig *config, DVectors *coefficients)
+DVector *xdvicqtwholesigtest(AxCQTConfig *config, DVectors *coefficients, int length)
 {
     if (coefficients == nullptr) return nullptr;
-    AxCQTRec *record = wholeRecord(config, 0);
+    AxCQTRec *record = wholeRecord(config, length);
     if (record == nullptr) return nullptr;
     DVector *signal = xaxExecICQTWholeInput(record, coefficients);
     axFreeCQT(record);
