@@ -35,7 +35,9 @@ struct AxCQTRec;
 // Callback reasons. Progress reports carry a pointer to an int percent in
 // data; a result of 0 aborts the running set-up or computation. Results of
 // the other reasons are ignored; they hand over a vector (data) or one
-// window or channel (item, with a pointer to its int index in data).
+// window or channel (item, with a pointer to its int index in data). With
+// worker threads, progress reports come under the record's mutex and the
+// per-channel reports straight from the workers, concurrently.
 #define AX_CQT_REASON_SETUP_PROGRESS 0x1u
 #define AX_CQT_REASON_SHIFT 0x2u
 #define AX_CQT_REASON_WINDOW 0x4u
