@@ -249,7 +249,8 @@ int axGetCQTResultLength(AxCQTRec *record)
 int axGetCQTWindowLength(AxCQTRec *record, int k, int raw)
 {
     if (record == nullptr || record->M == nullptr || k < 0 || k >= record->M->length) return -1;
-    if (!raw && record->fftl_factor != 1.0) return static_cast<int>(roundHalfUp(record->M->data[k] / record->fftl_factor));
+    if (!raw && record->fftl_factor != 1.0)
+        return static_cast<int>(roundHalfUp(record->M->data[k] / record->fftl_factor));
     return roundedM(record->M, k);
 }
 

@@ -240,7 +240,8 @@ int xnsgcqwin(int B, int fftl, AxCQTWindowFunc window_func, DVectors **g_out, LV
     M = xdvalloc(l.count);
     g = xdvsalloc(l.count);
     if (M == nullptr || g == nullptr) return fail();
-    for (int i = 0; i < l.count; i++) M->data[i] = std::max(roundHalfUp(l.bandwidth->data[i]), (double)kLayoutMinLength);
+    for (int i = 0; i < l.count; i++)
+        M->data[i] = std::max(roundHalfUp(l.bandwidth->data[i]), (double)kLayoutMinLength);
     int nyq = l.Lfbas + 1;
     double percent = 4, reported = 4, step = 90.5 / l.count;
     for (int i = l.count - 1; i >= 0; i--) {

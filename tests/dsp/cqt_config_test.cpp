@@ -169,6 +169,8 @@ TEST(CQTConfig, RefusedConfigurations)
         {"lowest frequency at Nyquist", [](AxCQTConfig &c) { c.min_freq = 22050; }, "must be below half"},
         {"lowest frequency above highest", [](AxCQTConfig &c) { c.min_freq = 30000; c.max_freq = 100; },
          "must be below half"},
+        {"no channel fits below Nyquist", [](AxCQTConfig &c) { c.min_freq = 22000; c.bins_per_octave = 12; },
+         "No constant-Q channel lies between"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -178,6 +180,19 @@ TEST(CQTConfig, RefusedConfigurations)
         EXPECT_EQ(axInitCQT(&c), nullptr);
         EXPECT_NE(g_warnings.find(k.message), std::string::npos) << g_warnings;
     }
+}
+
+TEST(CQTConfig, HighestAtOrBelowLowestMeansNyquist)
+{
+    AxCQTConfig c = defaults();
+    c.min_freq = 5000;
+    c.max_freq = 1000;
+    c.bins_per_octave = 12;
+    AxCQTRec *r = axInitCQT(&c);
+    ASSERT_NE(r, nullptr);
+    // 5000 Hz up to 22050 Hz less the top half band: 25 channels.
+    EXPECT_EQ(r->g->num_vector / 2 - 1, 25);
+    axFreeCQT(r);
 }
 
 TEST(CQTConfig, NoteSnapAndFormulas)

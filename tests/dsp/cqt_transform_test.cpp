@@ -133,6 +133,25 @@ TEST(CQTTransform, BlockModeReconstructsPerfectly)
     }
 }
 
+TEST(CQTTransform, PaddedBlocksReconstructPerfectly)
+{
+    AxCQTConfig c = config(44100, 36, 80);
+    c.block_length_ms = 0;
+    c.block_length = 3072;
+    c.fft_length = 4096;
+    AxCQTRec *r = axInitCQT(&c);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(axGetCQTFFTLength(r), 4096);
+    ASSERT_EQ(axGetCQTBlockLength(r), 3072);
+    std::vector<double> x = dsptest::signal(9, 10000);
+    DVector *input = vectorOf(x);
+    DVector *y = blockRoundTrip(r, input);
+    EXPECT_LT(relativeError(y, x, 1536), 1e-9);
+    xdvfree(y);
+    xdvfree(input);
+    axFreeCQT(r);
+}
+
 TEST(CQTTransform, DriversRoundTrip)
 {
     AxCQTConfig c = config(44100, 24, 80);

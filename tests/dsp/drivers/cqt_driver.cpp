@@ -83,7 +83,8 @@ int main(int argc, char **argv)
 {
     Options o;
     if (!parse(argc, argv, o)) {
-        fprintf(stderr, "usage: %s [-whole] [-fs RATE] [-B BINS] [-fmin HZ] [-block N] [-thread N] [-n SAMPLES] [FILE]\n",
+        fprintf(stderr,
+                "usage: %s [-whole] [-fs RATE] [-B BINS] [-fmin HZ] [-block N] [-thread N] [-n SAMPLES] [FILE]\n",
                 argv[0]);
         return 2;
     }
