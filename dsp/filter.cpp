@@ -347,7 +347,8 @@ int convfile(const char *path1, const char *path2, int swap, const char *out_pat
     // value costs a seek and a full read per sample.
     std::vector<double> x, h;
     if (!readShorts(path1, swap, x) || !readShorts(path2, swap, h)) return 0;
-    axdsp::SafeOutFile out = axdsp::safeOpen(out_path);
+    axdsp::SafeOutFile out;
+    axdsp::safeOpen(out, out_path);
     if (out.fp == nullptr) return 0;
     bool ok = true;
     if (!x.empty() && !h.empty()) {

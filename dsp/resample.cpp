@@ -331,7 +331,8 @@ int resamplefile(const char *i_path, int i_swap, const char *o_path, int o_swap,
     if (!made) return 0;
     FILE *in = i_path != nullptr ? std::fopen(i_path, "rb") : nullptr;
     if (in == nullptr) return 0;
-    axdsp::SafeOutFile out = axdsp::safeOpen(o_path);
+    axdsp::SafeOutFile out;
+    axdsp::safeOpen(out, o_path);
     if (out.fp == nullptr) {
         std::fclose(in);
         return 0;
@@ -401,7 +402,8 @@ namespace {
 int writeVector(const char *path, DVector *y, int swap, int double_flag)
 {
     if (y == nullptr) return 0;
-    axdsp::SafeOutFile out = axdsp::safeOpen(path);
+    axdsp::SafeOutFile out;
+    axdsp::safeOpen(out, path);
     if (out.fp == nullptr) return 0;
     return axdsp::safeClose(out, writeSamples(out.fp, y->data, y->length, swap, double_flag));
 }

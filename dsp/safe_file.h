@@ -1,22 +1,22 @@
 #pragma once
-// Library-internal: an output file written beside its target and renamed
-// over it only when every write, the flush and the close succeeded.
+// Library-internal: output files of the converters, replaced whole through
+// the base library's safe writer, so a failed conversion leaves the old file.
 
 #include <cstdio>
-#include <string>
+
+#include "base/replace_file.h"
 
 namespace axdsp {
 
 struct SafeOutFile {
-    FILE *fp;
-    std::string target;
-    std::string temp;
+    AxReplaceFile file;
+    FILE *fp = nullptr;
 };
 
-// Opens a temporary file in the target's folder; fp is NULL on failure.
-SafeOutFile safeOpen(const char *path);
-// Flushes, syncs, closes and renames over the target when ok is true;
-// otherwise removes the temporary file. 1 on success.
+// Starts the new file; out.fp is NULL (and a warning printed) on failure.
+void safeOpen(SafeOutFile &out, const char *path);
+// Makes the new file the target when ok is true and everything was written;
+// otherwise removes it. 1 on success.
 int safeClose(SafeOutFile &out, bool ok);
 
 }  // namespace axdsp
