@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <pwd.h>
-#include <csignal>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -230,7 +230,8 @@ TEST_F(FoldersTest, PrivateFoldersOfKilledProcessesAreRemovedAtStart)
         std::string own = axGetApplicationTempDir();
         EXPECT_NE(own, killed.folder);
         EXPECT_FALSE(std::filesystem::exists(killed.folder)) << "the killed process's folder goes";
-        EXPECT_TRUE(std::filesystem::exists(living.folder + "/orvane1_1.axk")) << "a living process keeps its own";
+        EXPECT_TRUE(std::filesystem::exists(living.folder + "/orvane1_1.axk"))
+            << "a living process keeps its own";
         EXPECT_TRUE(std::filesystem::exists(home / "elsewhere/keep"));
         killChild(living);
         std::filesystem::remove(parent + "/" + prefix + "linked");

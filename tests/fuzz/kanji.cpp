@@ -16,8 +16,8 @@
 
 namespace {
 
-const int kCodes[] = {AX_KANJI_CODE_UNKNOWN,    AX_KANJI_CODE_JIS,        AX_KANJI_CODE_EUC,
-                      AX_KANJI_CODE_SJIS,       AX_KANJI_CODE_SJIS_X0201, AX_KANJI_CODE_JIS_X0201,
+const int kCodes[] = {AX_KANJI_CODE_UNKNOWN,   AX_KANJI_CODE_JIS,        AX_KANJI_CODE_EUC,
+                      AX_KANJI_CODE_SJIS,      AX_KANJI_CODE_SJIS_X0201, AX_KANJI_CODE_JIS_X0201,
                       AX_KANJI_CODE_EUC_X0201, AX_KANJI_CODE_UTF8};
 const int kSizes[] = {1, 2, 3, 7, 64, 4096};
 
@@ -51,7 +51,8 @@ void convertUtf(const std::string &text)
 
 void convertSystem(const std::string &text)
 {
-    static const char *const kPairs[][2] = {{"SJIS", "UTF-8"}, {"UTF-8", "SJIS"}, {"UTF-8", "UTF-16"}, {"ACP", "SJIS"}};
+    static const char *const kPairs[][2] = {
+        {"SJIS", "UTF-8"}, {"UTF-8", "SJIS"}, {"UTF-8", "UTF-16"}, {"ACP", "SJIS"}};
     for (const auto &pair : kPairs) {
         AxConverter *converter = axOpenConverter(pair[0], pair[1]);
         axFree(xaxConvert(converter, text.c_str()));

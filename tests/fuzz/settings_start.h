@@ -60,7 +60,8 @@ inline void readSettings(std::vector<std::string> words, const std::string &setu
         }
         ovDeriveSettings(&ovConfig, &ovWaveState, 1);
         char text[AX_OPTION_TEXT_SIZE];
-        for (int i = 0; i < options->num_option; i++) axGetOptionValueString(&options->option[i], text, sizeof text);
+        for (int i = 0; i < options->num_option; i++)
+            axGetOptionValueString(&options->option[i], text, sizeof text);
         axFreeOptions(options);
     } catch (const ProgramEnded &) {
         // The exit callbacks released the options.

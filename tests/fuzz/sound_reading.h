@@ -32,8 +32,8 @@ inline void readSound(const char *plugin_name, const std::string &path, AxWaveIn
     AxSongInfo song;
     axInitSongInfoV2(&song);
     int error = 0;
-    AxPlugin *plugin =
-        axOpenFilePlugin(plugin_name, path.c_str(), "r", AX_DEVICE_TYPE_FILE, wave, &song, nullptr, nullptr, &error);
+    AxPlugin *plugin = axOpenFilePlugin(plugin_name, path.c_str(), "r", AX_DEVICE_TYPE_FILE, wave, &song,
+                                        nullptr, nullptr, &error);
     if (plugin == nullptr) return;
     int code = 0, channels = 0;
     double rate = 0.0;

@@ -24,12 +24,14 @@ void readStream(const std::string &text, int size)
     FILE *stream = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
     if (stream == nullptr) return;
     int was_cut = 0;
-    for (int n = 0; n < most_calls && _axFGetNLineChecked(buffer.data(), size, stream, &was_cut) != EOF; n++) {
+    for (int n = 0; n < most_calls && _axFGetNLineChecked(buffer.data(), size, stream, &was_cut) != EOF;
+         n++) {
     }
     rewind(stream);
     for (int column = 0; column < 3; column++) {
         rewind(stream);
-        for (int n = 0; n < most_calls && axFGetSizedColumn(buffer.data(), size, column, stream) != EOF; n++) {
+        for (int n = 0; n < most_calls && axFGetSizedColumn(buffer.data(), size, column, stream) != EOF;
+             n++) {
         }
         rewind(stream);
         for (int n = 0; n < most_calls && axFGetCSVNColumn(buffer.data(), size, column, stream) != EOF; n++) {
@@ -45,7 +47,8 @@ void readString(const std::string &text, int size)
 {
     std::vector<char> buffer(static_cast<size_t>(size));
     const char *rest = text.c_str();
-    for (int n = 0; n < most_calls && rest != nullptr && *rest != '\0'; n++) rest = axSGetNLine(buffer.data(), size, rest);
+    for (int n = 0; n < most_calls && rest != nullptr && *rest != '\0'; n++)
+        rest = axSGetNLine(buffer.data(), size, rest);
     rest = text.c_str();
     for (int n = 0; n < most_calls && rest != nullptr && *rest != '\0'; n++) {
         rest = axSGetNextCSVNColumn(buffer.data(), size, rest);

@@ -61,9 +61,11 @@ int evaluate(DVector *x, const char *expression, const Operands &operands, size_
     if constexpr (sizeof...(Args) < kMostOperands) {
         if (next < operands.kinds.size()) {
             switch (operands.kinds[next]) {
-            case Kind::kVector: return evaluate(x, expression, operands, next + 1, args..., operands.vectors[next]);
+            case Kind::kVector:
+                return evaluate(x, expression, operands, next + 1, args..., operands.vectors[next]);
             case Kind::kInt: return evaluate(x, expression, operands, next + 1, args..., operands.ints[next]);
-            case Kind::kDouble: return evaluate(x, expression, operands, next + 1, args..., operands.doubles[next]);
+            case Kind::kDouble:
+                return evaluate(x, expression, operands, next + 1, args..., operands.doubles[next]);
             }
         }
     }

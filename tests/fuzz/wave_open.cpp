@@ -24,9 +24,9 @@ struct Fallback {
 };
 
 const Fallback kFallbacks[] = {
-    {"input.wav", nullptr, 0, 0},     {"input.raw", "raw", 16, 2}, {"input.raw", "little", 24, 1},
-    {"input.txt", "text", 16, 1},     {"input.flac", nullptr, 0, 0}, {"input.aiff", nullptr, 0, 0},
-    {"input.raw", "ulaw", 8, 3},      {"input", nullptr, 0, 0},
+    {"input.wav", nullptr, 0, 0}, {"input.raw", "raw", 16, 2},   {"input.raw", "little", 24, 1},
+    {"input.txt", "text", 16, 1}, {"input.flac", nullptr, 0, 0}, {"input.aiff", nullptr, 0, 0},
+    {"input.raw", "ulaw", 8, 3},  {"input", nullptr, 0, 0},
 };
 
 } // namespace
