@@ -3,9 +3,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -122,10 +127,99 @@ std::string applicationName()
     return stem.empty() ? "ax" : stem;
 }
 
+// Each private folder holds this file, flock'ed by its process for as
+// long as the process lives: a folder whose lock is free belongs to a
+// process that is gone (killed, crashed) and is removed at the next start.
+constexpr const char *kLockName = ".lock";
+// The lock of this process's private folder, or -1.
+int private_lock = -1;
+
+std::string lockPath(const std::string &folder) { return join(folder, kLockName); }
+
+// Holds the private folder's lock. The lock is taken under another name
+// and renamed into place, so that no other process finds the lock file
+// before it is held.
+void lockPrivateFolder(const std::string &folder)
+{
+    const std::string fresh = join(folder, ".lock.new");
+    int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || rename(fresh.c_str(), lockPath(folder).c_str()) != 0) {
+        unlink(fresh.c_str());
+        close(fd);
+        return;
+    }
+    private_lock = fd;
+}
+
+bool holdsOnlyItsLock(const char *folder)
+{
+    DIR *dir = opendir(folder);
+    if (dir == nullptr) return false;
+    bool only_lock = true;
+    while (const dirent *entry = readdir(dir)) {
+        const char *name = entry->d_name;
+        if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0 && strcmp(name, kLockName) != 0) {
+            only_lock = false;
+            break;
+        }
+    }
+    closedir(dir);
+    return only_lock;
+}
+
+// At exit: an empty folder goes; one that still holds files keeps its
+// lock file, now free, so that the next start removes it.
 void removePrivateTemp(void *)
 {
-    if (cache.private_temp[0] != '\0') rmdir(cache.private_temp);
+    if (cache.private_temp[0] != '\0' && holdsOnlyItsLock(cache.private_temp)) {
+        unlink(lockPath(cache.private_temp).c_str());
+        rmdir(cache.private_temp);
+    }
+    if (private_lock >= 0) close(private_lock);
+    private_lock = -1;
     cache.private_temp[0] = '\0';
+}
+
+// What cannot be removed stays; the walk goes on with the rest.
+int removeEntry(const char *path, const struct stat *, int type, struct FTW *)
+{
+    if (type == FTW_DP) {
+        rmdir(path);
+    } else {
+        unlink(path);
+    }
+    return 0;
+}
+
+// Removes folder (a private folder of this user, not a link) when its
+// lock file is there and free.
+void removeIfDead(const std::string &folder)
+{
+    struct stat info;
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) return;
+    int fd = open(lockPath(folder).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        axDebug(10, "axGetApplicationTempDir", "removing %s of a finished process\n", folder.c_str());
+        nftw(folder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    }
+    close(fd);
+}
+
+// Removes the private folders in parent (named prefix + six characters,
+// as mkdtemp makes them) whose processes are gone.
+void removeDeadPrivateFolders(const std::string &parent, const std::string &prefix)
+{
+    DIR *dir = opendir(parent.c_str());
+    if (dir == nullptr) return;
+    while (const dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name == "." || name == "..") continue;
+        removeIfDead(join(parent, name));
+    }
+    closedir(dir);
 }
 
 // A private folder (mode 0700) made by mkdtemp from template prefix.
@@ -138,6 +232,7 @@ bool makePrivateFolder(const std::string &prefix)
     if (mkdtemp(name) == nullptr) return false;
     memcpy(cache.private_temp, name, strlen(name) + 1);
     memcpy(cache.application_temp, name, strlen(name) + 1);
+    lockPrivateFolder(name);
     axAddExitCallback(removePrivateTemp, nullptr);
     return true;
 }
@@ -270,11 +365,13 @@ void computeApplicationDir()
 void computeApplicationTemp()
 {
     std::string folder = join(join(cacheHome(), applicationName()), "tmp");
-    if (axCreateDirRecursive(folder.c_str(), AX_PRIVATE_DIR_MODE) &&
-        makePrivateFolder(folder + "/")) {
-        return;
+    if (axCreateDirRecursive(folder.c_str(), AX_PRIVATE_DIR_MODE)) {
+        removeDeadPrivateFolders(folder, "");
+        if (makePrivateFolder(folder + "/")) return;
     }
-    if (makePrivateFolder(join(axGetTempDir(), applicationName() + "-"))) return;
+    const std::string shared_prefix = applicationName() + "-";
+    removeDeadPrivateFolders(axGetTempDir(), shared_prefix);
+    if (makePrivateFolder(join(axGetTempDir(), shared_prefix))) return;
     store(cache.application_temp, kFolderSize, axGetTempDir());
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/debug.h"
+#include "base/exit.h"
 #include "base/kanji/multibyte.h"
 
 // Set once at start-up if at all.
@@ -14,11 +15,27 @@ static int memory_verbose = 1;
 void axSetMemoryVerbose(int flag) { memory_verbose = flag; }
 int axGetMemoryVerbose(void) { return memory_verbose; }
 
+namespace {
+
+// A failed allocation ends the program, which must say why even when the
+// error stream slot was never set (axError would print nothing): the text
+// goes to the message callback, else the slot, else the process's standard
+// error.
+void failAllocation(const char *what, long long size)
+{
+    char text[AX_MESSAGE_BUFFER_SIZE];
+    snprintf(text, sizeof text, "Can't %s %lld bytes\n", what, size);
+    axFPutMessage(text, axGetStdErr());
+    axExit(-1);
+}
+
+} // namespace
+
 void *xaxMalloc(int size)
 {
     if (size <= 0) size = 1;
     void *block = malloc((size_t)size);
-    if (block == nullptr && memory_verbose) axError(-1, "Can't malloc %d bytes\n", size);
+    if (block == nullptr && memory_verbose) failAllocation("malloc", size);
     return block;
 }
 
@@ -27,7 +44,7 @@ void *xaxRealloc(void *block, int size)
     if (block == nullptr) return xaxMalloc(size);
     if (size <= 0) size = 1;
     void *resized = realloc(block, (size_t)size);
-    if (resized == nullptr && memory_verbose) axError(-1, "Can't realloc %d bytes\n", size);
+    if (resized == nullptr && memory_verbose) failAllocation("realloc", size);
     return resized;
 }
 
@@ -63,7 +80,7 @@ char *xaxStrConcat(const char *first, const char *second)
 static void *allocateChecked(int64_t size)
 {
     if (size < 0 || size > INT_MAX) {
-        if (memory_verbose) axError(-1, "Can't malloc %lld bytes\n", (long long)size);
+        if (memory_verbose) failAllocation("malloc", size);
         return nullptr;
     }
     return xaxMalloc((int)size);

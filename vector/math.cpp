@@ -372,3 +372,14 @@ void dvpolyval(DVector *x, DVector *p)
     if (x->imag == nullptr) zeroImag(x, x->length);
     for (int i = 0; i < x->length; i++) dvcplxpolyval(p, x->data[i], x->imag[i], &x->data[i], &x->imag[i]);
 }
+
+int axGcd(int a, int b)
+{
+    while (b != 0) {
+        // INT_MIN % -1 overflows; its remainder is 0.
+        int r = b == -1 ? 0 : a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}

@@ -86,3 +86,7 @@ void fvrandun(FVector *x);
 void dvpolyval(DVector *x, DVector *p);
 void dvcplxpolyval(DVector *p, double re, double im, double *re_out, double *im_out);
 double dvscpolyval(DVector *p, double v);
+
+// Greatest common divisor by Euclid's algorithm with the remainder of
+// truncating division, so a negative argument can give a negative result.
+int axGcd(int a, int b);

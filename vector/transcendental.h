@@ -50,3 +50,9 @@ void dvundecibela(DVector *x);
 void fvundecibela(FVector *x);
 void dvundecibelp(DVector *x);
 void fvundecibelp(FVector *x);
+
+// Decibels of plain arrays, in place: amplitudes (decibel) or powers
+// (decibelp). A power not above 0 is floored at 1e-10 (-100 dB) with one
+// warning per call.
+void decibel(double *values, int count);
+void decibelp(double *values, int count);

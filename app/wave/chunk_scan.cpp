@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace ov_thin {
 
@@ -65,20 +66,29 @@ template <typename T, int kWords>
     }
 }
 
+// Lane l of turned gets lane (l + kShift) mod kLanes of lanes: a rotation
+// whose lane indexes are constants, as both compilers' shuffle wants.
+template <int kShift, int kLanes, typename Vector, int... kLane>
+[[gnu::always_inline]] inline void rotateLanes(const Vector &lanes, Vector &turned,
+                                               std::integer_sequence<int, kLane...>)
+{
+    turned = __builtin_shufflevector(lanes, lanes, ((kLane + kShift) % kLanes)...);
+}
+
 // Folds the lanes of each value index together: afterwards every lane
 // holds the extreme over all lanes of its value index (lane l holds value
 // index l mod v). Rotations by multiples of v keep the value indexes apart.
-template <int kLanes, int kShift, int v, typename Vector, typename Mask>
+template <int kLanes, int kShift, int v, typename Vector>
 [[gnu::always_inline]] inline void foldLanes(Vector &lo, Vector &hi)
 {
     if constexpr (kShift >= v) {
-        Mask rotation;
-        for (int l = 0; l < kLanes; l++) rotation[l] = (l + kShift) % kLanes;
-        const Vector lo_turned = __builtin_shuffle(lo, rotation);
-        const Vector hi_turned = __builtin_shuffle(hi, rotation);
+        constexpr auto lane_indexes = std::make_integer_sequence<int, kLanes>{};
+        Vector lo_turned, hi_turned;
+        rotateLanes<kShift, kLanes>(lo, lo_turned, lane_indexes);
+        rotateLanes<kShift, kLanes>(hi, hi_turned, lane_indexes);
         lo = lo_turned < lo ? lo_turned : lo;
         hi = hi_turned > hi ? hi_turned : hi;
-        foldLanes<kLanes, kShift / 2, v, Vector, Mask>(lo, hi);
+        foldLanes<kLanes, kShift / 2, v, Vector>(lo, hi);
     }
 }
 
@@ -141,7 +151,7 @@ template <typename T, int kBytes, int v>
         lo0 = a < lo0 ? a : lo0;
         hi0 = a > hi0 ? a : hi0;
     }
-    foldLanes<kLanes, kLanes / 2, v, Vector, Mask>(lo0, hi0);
+    foldLanes<kLanes, kLanes / 2, v, Vector>(lo0, hi0);
     for (int j = 0; j < v; j++) out[j] = {lo0[j], hi0[j], 0, 0};
     const Vector target_lo = lo0;
     const Vector target_hi = hi0;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kPattern = 0xF0;
 constexpr uint32_t kSource = 0xCC;
-constexpr uint32_t kDestination = 0xAA;
 
 uint32_t ropCode(DWORD rop)
 {

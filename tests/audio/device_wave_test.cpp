@@ -221,6 +221,7 @@ TEST_F(WaveDeviceTest, RecordingWithoutBlockModeFillsTheWholeRequest)
         if (axWaitVirtualPcmQueued(AX_PCM_INPUT, 1, 10)) recorded += axAdvanceVirtualPcm(AX_PCM_INPUT, 50);
     }
     ASSERT_EQ(reading.get(), 175);
+    EXPECT_GE(recorded, 200) << "four buffers to fill the request";
     for (int k = 0; k < 175; k++) ASSERT_EQ(samples[k], k) << k;
     // The rest of the fourth buffer is read next.
     ASSERT_EQ(axReadAudio(driver, samples.data(), 25), 25);

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "base/memory.h"
 #include "base/path.h"
@@ -160,6 +163,99 @@ TEST_F(FoldersTest, ApplicationTemporaryFolderIsPrivatePerProcess)
     EXPECT_EQ(axSetApplicationTempDir((home / "missing").c_str()), 0);
     EXPECT_EQ(axSetApplicationTempDir(home.path().c_str()), 1);
     EXPECT_EQ(axGetApplicationTempDir(), home.path());
+}
+
+// A child process that makes its private folder, leaves a partial file in
+// it, tells the folder through a pipe and waits to be killed.
+struct TempFolderChild {
+    pid_t pid = -1;
+    std::string folder;
+};
+
+TempFolderChild startTempFolderChild()
+{
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        std::string folder = axGetApplicationTempDir();
+        std::ofstream(folder + "/orvane1_1.axk") << "partial peaks";
+        folder += '\n';
+        if (write(ends[1], folder.data(), folder.size()) != (ssize_t)folder.size()) _exit(1);
+        for (;;) pause();
+    }
+    close(ends[1]);
+    TempFolderChild child{pid, ""};
+    char c;
+    while (read(ends[0], &c, 1) == 1 && c != '\n') child.folder += c;
+    close(ends[0]);
+    return child;
+}
+
+void killChild(const TempFolderChild &child)
+{
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, nullptr, 0);
+}
+
+TEST_F(FoldersTest, PrivateFoldersOfKilledProcessesAreRemovedAtStart)
+{
+    for (bool in_cache : {true, false}) {
+        SCOPED_TRACE(in_cache ? "cache folder" : "system temporary folder");
+        if (in_cache) {
+            setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        } else {
+            std::ofstream(home / "not_a_folder") << "x";
+            setenv("XDG_CACHE_HOME", (home / "not_a_folder").c_str(), 1);
+            setenv("TMPDIR", (home / "tmp").c_str(), 1);
+            std::filesystem::create_directories(home / "tmp");
+        }
+        _axResetFolders();
+        TempFolderChild killed = startTempFolderChild();
+        TempFolderChild living = startTempFolderChild();
+        ASSERT_FALSE(killed.folder.empty());
+        ASSERT_FALSE(living.folder.empty());
+        ASSERT_NE(killed.folder, living.folder);
+        killChild(killed);
+        ASSERT_TRUE(std::filesystem::exists(killed.folder + "/orvane1_1.axk"));
+        // A link that looks like a private folder is never followed.
+        const std::string parent = std::filesystem::path(killed.folder).parent_path();
+        const std::string prefix = in_cache ? "" : "orvane-";
+        std::filesystem::create_directories(home / "elsewhere");
+        std::ofstream(home / "elsewhere/.lock");
+        std::ofstream(home / "elsewhere/keep") << "x";
+        std::filesystem::create_directory_symlink(home / "elsewhere", parent + "/" + prefix + "linked");
+
+        std::string own = axGetApplicationTempDir();
+        EXPECT_NE(own, killed.folder);
+        EXPECT_FALSE(std::filesystem::exists(killed.folder)) << "the killed process's folder goes";
+        EXPECT_TRUE(std::filesystem::exists(living.folder + "/orvane1_1.axk"))
+            << "a living process keeps its own";
+        EXPECT_TRUE(std::filesystem::exists(home / "elsewhere/keep"));
+        killChild(living);
+        std::filesystem::remove(parent + "/" + prefix + "linked");
+        std::filesystem::remove_all(home / "elsewhere");
+        _axResetFolders();
+        EXPECT_TRUE(std::filesystem::exists(living.folder)) << "removed at the next start, not before";
+        axGetApplicationTempDir();
+        EXPECT_FALSE(std::filesystem::exists(living.folder));
+    }
+}
+
+TEST_F(FoldersTest, PrivateFolderGoesAtExitUnlessFilesRemain)
+{
+    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    _axResetFolders();
+    std::string empty = axGetApplicationTempDir();
+    _axResetFolders();
+    EXPECT_FALSE(std::filesystem::exists(empty));
+    std::string kept = axGetApplicationTempDir();
+    std::ofstream(kept + "/orvane1_2.ad") << "left behind";
+    _axResetFolders();
+    EXPECT_TRUE(std::filesystem::exists(kept + "/orvane1_2.ad")) << "a finished process's files wait";
+    axGetApplicationTempDir();
+    EXPECT_FALSE(std::filesystem::exists(kept)) << "and go with the next start";
 }
 
 TEST_F(FoldersTest, SpecialFoldersFollowXdgUserDirs)

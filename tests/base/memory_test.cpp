@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 
 #include "base/exit.h"
 
@@ -68,6 +70,56 @@ TEST(MatrixAllocation, OverflowingSizeFailsInsteadOfAllocatingOneByte)
 TEST(MatrixAllocation, OverflowIsFatalWhenVerbose)
 {
     EXPECT_EXIT({ xaxLMatAlloc(70000, 70000); }, ::testing::ExitedWithCode(255), "");
+}
+
+// The death test's child starts afresh (no stream slots set, as in a tool
+// that never sets them) with an allocator that cannot give 1.5 GiB: the
+// sanitizers' allocators are told so through their options, a plain build
+// through the address-space limit.
+void appendOption(const char *variable, const char *option)
+{
+    const char *old = getenv(variable);
+    std::string value = old != nullptr && old[0] != '\0' ? std::string(old) + ":" + option : option;
+    setenv(variable, value.c_str(), 1);
+}
+
+void limitAddressSpace()
+{
+    struct rlimit limit = {.rlim_cur = 1ull << 30, .rlim_max = RLIM_INFINITY};
+    getrlimit(RLIMIT_AS, &limit);
+    if (limit.rlim_cur > (1ull << 30) && getenv("AX_UNDER_SANITIZER") == nullptr) {
+        limit.rlim_cur = 1ull << 30;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+}
+
+TEST(AllocationDeathTest, FailureThatEndsTheProgramSaysWhatItAskedFor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    setenv("AX_UNDER_SANITIZER", "1", 1);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    setenv("AX_UNDER_SANITIZER", "1", 1);
+#endif
+#endif
+    appendOption("ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=64");
+    appendOption("TSAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=64");
+    constexpr int kAsked = 1610612736;
+    EXPECT_EXIT(
+        {
+            limitAddressSpace();
+            xaxMalloc(kAsked);
+        },
+        ::testing::ExitedWithCode(255), "Can't malloc 1610612736 bytes");
+    EXPECT_EXIT(
+        {
+            limitAddressSpace();
+            xaxRealloc(xaxMalloc(16), kAsked);
+        },
+        ::testing::ExitedWithCode(255), "Can't realloc 1610612736 bytes");
+    EXPECT_EXIT({ xaxLMatAlloc(70000, 70000); }, ::testing::ExitedWithCode(255),
+                "Can't malloc 19600000000 bytes");
 }
 
 TEST(BoundedStrings, CopyCases)

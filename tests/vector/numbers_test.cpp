@@ -10,10 +10,10 @@
 
 #include "capture.h"
 #include "vector/complex_log.h"
-#include "vector/decibel.h"
-#include "vector/gcd.h"
+#include "vector/math.h"
 #include "vector/note.h"
 #include "vector/random.h"
+#include "vector/transcendental.h"
 
 namespace {
 
