@@ -17,7 +17,7 @@
 #include "dsp/polyphase.h"
 #include "dsp/safe_file.h"
 #include "vector/derived.h"
-#include "vector/gcd.h"
+#include "vector/math.h"
 
 namespace {
 
