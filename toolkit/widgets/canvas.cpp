@@ -151,7 +151,8 @@ int canvasSetParams(AxObject *object)
     return 1;
 }
 
-int canvasDestroy(AxObject *object)
+// Also run for canvases freed with their window, without the destroy slot.
+void canvasPartFree(AxObject *object)
 {
     AxPrimitiveArch *p = AX_PRIMITIVE(reinterpret_cast<AxComponent *>(object));
     if (p->offscreen_dc)
@@ -160,6 +161,11 @@ int canvasDestroy(AxObject *object)
         DeleteObject(p->offscreen_bitmap);
     p->offscreen_dc = nullptr;
     p->offscreen_bitmap = nullptr;
+}
+
+int canvasDestroy(AxObject *object)
+{
+    canvasPartFree(object);
     return axPrimitiveClassRec.destroy ? axPrimitiveClassRec.destroy(object) : 1;
 }
 
@@ -213,7 +219,7 @@ AxClassRec axCanvasClassRec = {
     .param_count = int32_t(sizeof(kCanvasParams) / sizeof(kCanvasParams[0])),
     .params = kCanvasParams,
     .part_init = canvasPartInit,
-    .part_free = nullptr,
+    .part_free = canvasPartFree,
     .initialized = 0,
     .class_initialize = nullptr,
     .reserved = nullptr,
