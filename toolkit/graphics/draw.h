@@ -1,0 +1,62 @@
+#pragma once
+// The drawing front end: one set of drawing operations on a target
+// component and a graphics object (NULL: the top level's first one), and
+// the polygon object drawn through them. Window targets draw into their
+// off-screen surface through the window layer.
+
+#include <cstdint>
+
+#include "native/windows.h"
+#include "toolkit/core/component.h"
+
+struct AxGraphics;
+struct AxPluginPolygonInstance;
+
+struct AxPolygon {
+    POINT *points;
+    int32_t capacity;
+    int32_t count;
+    int32_t complete;
+    int32_t last_x, last_y;
+    int32_t move_dx, move_dy;
+    AxPluginPolygonInstance *instances;
+};
+
+int axDrawLine(AxComponent *target, AxGraphics *graphics, int x1, int y1, int x2, int y2);
+int axDrawPoint(AxComponent *target, AxGraphics *graphics, int x, int y);
+int axDrawRectangle(AxComponent *target, AxGraphics *graphics, int x, int y, int width, int height);
+int axFillRectangle(AxComponent *target, AxGraphics *graphics, int x, int y, int width, int height);
+void axDrawArc(AxComponent *target, AxGraphics *graphics, int x, int y, int width, int height,
+               double start_angle, double arc_angle);
+void axFillArc(AxComponent *target, AxGraphics *graphics, int x, int y, int width, int height,
+               double start_angle, double arc_angle);
+int axDrawString(AxComponent *target, AxGraphics *graphics, int x, int y, const char *text);
+int axGetStringExtent(AxComponent *target, AxGraphics *graphics, const char *text, int *x, int *y, int *width,
+                      int *height, int *advance);
+int axDrawPolygon(AxComponent *target, AxGraphics *graphics, AxPolygon *polygon);
+int axFillPolygon(AxComponent *target, AxGraphics *graphics, AxPolygon *polygon);
+
+int axCopyImage(AxComponent *source, AxComponent *destination, int sx, int sy, int width, int height, int dx,
+                int dy);
+int axStretchImage(AxComponent *source, AxComponent *destination, int sx, int sy, int swidth, int sheight,
+                   int dx, int dy, int dwidth, int dheight);
+
+int axGetNumPage(AxComponent *component);
+int axGetCurrentPage(AxComponent *component);
+int axSetCurrentPage(AxComponent *component, int page);
+uint32_t axGetDrawingCaps(AxComponent *component);
+uint32_t axGetGraphicsModeCaps(AxComponent *component);
+uint32_t axGetDefaultDrawingCaps(void);
+uint32_t axGetDefaultGraphicsModeCaps(void);
+
+AxPolygon *axCreatePolygon(int capacity);
+int axFreePolygon(AxPolygon *polygon);
+int axStartPolygon(AxPolygon *polygon, int x, int y);
+int axAddPolygonPoint(AxPolygon *polygon, int x, int y);
+int axAddPolygonRelativePoint(AxPolygon *polygon, int dx, int dy);
+int axClosePolygon(AxPolygon *polygon);
+int axMovePolygon(AxPolygon *polygon, int dx, int dy);
+int axGetPolygonNumPoint(AxPolygon *polygon);
+int axGetPolygonPoint(AxPolygon *polygon, int index, int *x, int *y, int unmoved);
+
+double axConvertArcAngleToSquareArc(double ratio, double angle);

@@ -1,0 +1,47 @@
+// The native side of graphics objects: pen, brushes, raster operation and
+// font handles.
+
+#include "toolkit/graphics/graphics.h"
+
+namespace {
+
+void deleteHandle(HGDIOBJ handle)
+{
+    if (handle)
+        DeleteObject(handle);
+}
+
+} // namespace
+
+HPEN axCreatePenWin(int style, int width, COLORREF pixel)
+{
+    LOGBRUSH brush{.lbStyle = BS_SOLID, .lbColor = pixel, .lbHatch = 0};
+    return ExtCreatePen(DWORD(PS_GEOMETRIC | style), DWORD(width > 0 ? width : 1), &brush, 0, nullptr);
+}
+
+void axGraphicsCreateArch(AxGraphics *graphics)
+{
+    AxGraphicsArch &a = graphics->arch;
+    const AxGraphicsPart &g = graphics->graphics;
+    deleteHandle(a.pen);
+    deleteHandle(a.foreground_brush);
+    deleteHandle(a.background_brush);
+    int style = g.line_type >= PS_SOLID && g.line_type <= PS_DASHDOTDOT ? g.line_type : PS_NULL;
+    a.pen = axCreatePenWin(style, g.line_width, COLORREF(g.foreground_pixel));
+    a.foreground_brush = CreateSolidBrush(COLORREF(g.foreground_pixel));
+    a.background_brush = CreateSolidBrush(COLORREF(g.background_pixel));
+    axSetGraphicsMode(graphics, g.graphics_mode);
+}
+
+int axSetFontArch(AxGraphics *graphics)
+{
+    if (!graphics)
+        return 0;
+    deleteHandle(graphics->arch.font);
+    LOGFONTA font;
+    axFontNameToLOGFONT(graphics->graphics.font_name, &font, 0);
+    font.lfHeight = -MulDiv(font.lfHeight, 96, 72);
+    font.lfEscapement = graphics->graphics.string_rotation * 10;
+    graphics->arch.font = CreateFontIndirectA(&font);
+    return 1;
+}
