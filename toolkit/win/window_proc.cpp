@@ -436,6 +436,11 @@ void axSetWindowProcSeams(const AxWindowProcSeams *seams)
     g_seams = seams ? *seams : AxWindowProcSeams{};
 }
 
+AxWindowProcSeams axGetWindowProcSeams(void)
+{
+    return g_seams;
+}
+
 AxComponent *axFindComponentOfHandle(HWND hwnd)
 {
     AxComponentList *list = axGetComponentList();
