@@ -200,3 +200,14 @@ BOOL InitCommonControls(void);
 // repaints every control.
 void nativeSetControlTheme(int dark);
 int nativeGetControlTheme(void);
+
+// Dialog navigation. IsDialogMessage handles, for the window dlg and its
+// descendants: Tab and Shift+Tab (focus to the next or previous tab stop,
+// descending into WS_EX_CONTROLPARENT children), Return (BM_CLICK on the
+// default push button, else WM_COMMAND IDOK) and Escape (WM_COMMAND
+// IDCANCEL), unless the focused control asks for the key through
+// WM_GETDLGCODE. TRUE when it took the message.
+#define IDOK 1
+#define IDCANCEL 2
+BOOL IsDialogMessageA(HWND dlg, MSG *msg);
+HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous);

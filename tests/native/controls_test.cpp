@@ -470,3 +470,58 @@ TEST_F(ControlsTest, DarkThemeRepaintsEveryControl)
 }
 
 } // namespace
+
+namespace {
+
+// Runs the queue the way a dialog's loop does.
+void pumpDialog(HWND dlg)
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (IsDialogMessageA(dlg, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+TEST_F(ControlsTest, DialogKeysMoveFocusAndPressTheDefaultButton)
+{
+    HWND first = control("Button", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 10, 100, 20, 1, "one");
+    HWND label = control("Static", 0, 10, 40, 100, 20, 2, "label"); // no tab stop
+    HWND hidden = CreateWindowExA(0, "Button", "hidden", WS_CHILD | WS_TABSTOP, 10, 60, 50, 20,
+                                  parent, reinterpret_cast<HMENU>(intptr_t(3)), nullptr, nullptr);
+    HWND track = control(TRACKBAR_CLASSA, WS_TABSTOP, 10, 80, 200, 30, 4);
+    HWND ok = control("Button", BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 120, 80, 24, 5, "OK");
+    (void)label;
+    (void)hidden;
+    EXPECT_EQ(GetNextDlgTabItem(parent, first, FALSE), track);
+    EXPECT_EQ(GetNextDlgTabItem(parent, ok, FALSE), first);
+    EXPECT_EQ(GetNextDlgTabItem(parent, first, TRUE), ok);
+    SetFocus(first);
+    struct Step {
+        UINT key;
+        UINT modifiers;
+        HWND focus_after;
+    } steps[] = {
+        {VK_TAB, 0, track}, {VK_TAB, 0, ok}, {VK_TAB, 0, first}, {VK_TAB, NATIVE_TEST_SHIFT, ok},
+    };
+    for (const Step &s : steps) {
+        nativeTestKeyPress(s.key, s.modifiers);
+        pumpDialog(parent);
+        EXPECT_EQ(GetFocus(), s.focus_after);
+    }
+    // Return clicks the default button wherever the focus is; Escape asks
+    // the dialog to cancel.
+    SetFocus(first);
+    notes().clear();
+    nativeTestKeyPress(VK_RETURN, 0);
+    nativeTestKeyPress(VK_ESCAPE, 0);
+    pumpDialog(parent);
+    ASSERT_EQ(notes().size(), 2u);
+    EXPECT_EQ(notes()[0].code, BN_CLICKED);
+    EXPECT_EQ(notes()[1].message, UINT(WM_COMMAND));
+    EXPECT_EQ(SendMessageA(first, BM_GETCHECK, 0, 0), 0); // Return did not reach the check box
+}
+
+} // namespace
