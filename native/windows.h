@@ -8,3 +8,4 @@
 #include "native/paint/paint.h"
 #include "native/shell/shell.h"
 #include "native/gdi.h"
+#include "native/controls/controls.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "native/backend/backend.h"
+#include "native/controls/controls.h"
 #include "native/gdi/surface.h"
 #include "native/input/input_internal.h"
 #include "native/message/message.h"
@@ -183,6 +184,9 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
 {
     NATIVE_GUI_OR(nullptr);
     NativeClass *window_class = nativeFindClass(class_name);
+    // The control classes are system classes: there without registering.
+    if (!window_class && InitCommonControls())
+        window_class = nativeFindClass(class_name);
     if (!window_class)
         return nullptr;
     bool child = (style & WS_CHILD) != 0;

@@ -436,6 +436,11 @@ void axSetWindowProcSeams(const AxWindowProcSeams *seams)
     g_seams = seams ? *seams : AxWindowProcSeams{};
 }
 
+AxWindowProcSeams axGetWindowProcSeams(void)
+{
+    return g_seams;
+}
+
 AxComponent *axFindComponentOfHandle(HWND hwnd)
 {
     AxComponentList *list = axGetComponentList();
@@ -597,8 +602,13 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
         AxComponent *target = axFindComponentOfHandle(msg->hwnd);
         if (axIsKindOf(target, "Text") && axGetIntParam(target, "bDisableShortcut", 0) == 1)
             return 0;
-        if (axIsKindOf(target, "Text") && axGetIntParam(target, "eKeyboardType", 0) == 4)
+        // A number field eats other keys, but Tab, Shift+Tab and Ctrl
+        // combinations pass so that dialogs stay usable by keyboard.
+        if (axIsKindOf(target, "Text") && axGetIntParam(target, "eKeyboardType", 0) == 4) {
+            if (msg->wParam == VK_TAB || (GetKeyState(VK_CONTROL) & 0x8000))
+                return 0;
             return allowedInNumberField(msg->wParam) ? 0 : 1;
+        }
     }
     if ((msg->message == WM_MOUSEWHEEL || msg->message == WM_MOUSEHWHEEL) && axIsFrame(active)) {
         AxComponent *canvas = canvasUnderCursor(active_hwnd);

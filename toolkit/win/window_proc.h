@@ -30,3 +30,4 @@ struct AxWindowProcSeams {
     int (*translate_accelerator)(AxComponent *window, const MSG *message);
 };
 void axSetWindowProcSeams(const AxWindowProcSeams *seams);
+AxWindowProcSeams axGetWindowProcSeams(void);

@@ -10,6 +10,10 @@
 #include "toolkit/core/frame.h"
 #include "toolkit/core/layout.h"
 #include "toolkit/core/toplevel.h"
+#include "toolkit/widgets/button.h"
+#include "toolkit/widgets/container.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/widgets/slider.h"
 #include "toolkit/win/dpi.h"
 
 namespace {
@@ -85,6 +89,40 @@ void closed(AxComponent *, void *)
     axQuit(0);
 }
 
+// A dialog-like frame with one of each control, saved in the light and
+// the dark theme.
+int saveControls(AxTopLevel *top, const char *light_path, const char *dark_path)
+{
+    AxComponent *frame = axCreateFrame("controls", "STitle", "orvane controls", "iWidth", 320,
+                                       "iHeight", 330, nullptr);
+    AxComponent *group = axCreateBox(frame, "group", 120, "bBorderOn", 1, "bTitleOn", 1,
+                                     "STitle", "Options", nullptr);
+    axCreateLabel(group, "label", "STitle", "Gain (dB)", "eAlignment", 0, nullptr);
+    axCreateCheckBox(group, "check", "STitle", "Normalise", "bSet", 1, nullptr);
+    axCreateRadioButton(group, "radio", "STitle", "Left channel", "bSet", 1, nullptr);
+    axCreateTrackBar(frame, "track", "iMinimum", -20, "iMaximum", 20, "iValue", 6, "bShowScale",
+                     1, nullptr);
+    axCreateScrollBar(frame, "scroll", "iMaximum", 1000, "iPageSize", 200, "iValue", 300,
+                      nullptr);
+    axCreateProgressBar(frame, "progress", "iValue", 60, nullptr);
+    AxComponent *row = axCreateBox(frame, "buttons", 40, "eOrientation", 0, nullptr);
+    axCreatePushButton(row, "ok", "STitle", "OK", "bDefaultButton", 1, nullptr);
+    axCreatePushButton(row, "cancel", "STitle", "Cancel", "bCancelButton", 1, nullptr);
+    axPopupWindow(frame);
+    int ok = 1;
+    const char *paths[] = {light_path, dark_path};
+    for (int dark = 0; dark < 2; dark++) {
+        nativeSetControlTheme(dark);
+        while (axProcessPendingEvent(top)) {
+        }
+        int saved = nativeTestSaveWindowPng(axGetWindowHandleWin(frame), paths[dark]);
+        printf("%s %s\n", saved ? "saved" : "cannot save", paths[dark]);
+        ok = ok && saved;
+    }
+    nativeSetControlTheme(0);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -103,6 +141,8 @@ int main(int argc, char **argv)
         }
         int ok = nativeTestSaveWindowPng(axGetWindowHandleWin(frame), argv[1]);
         printf("%s %s\n", ok ? "saved" : "cannot save", argv[1]);
+        if (argc > 3)
+            ok = saveControls(top, argv[2], argv[3]) && ok;
         fflush(stdout);
         axQuit(ok ? 0 : 1);
     }

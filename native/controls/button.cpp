@@ -1,0 +1,293 @@
+// The BUTTON class: push and default push buttons, check boxes, radio
+// buttons and group boxes. A click is a press and release inside the
+// button (mouse) or Space down and up; BN_CLICKED goes to the parent after
+// an automatic check box or radio button has changed its check.
+#include "native/controls/control_internal.h"
+
+namespace {
+
+struct ButtonState {
+    int check;
+    bool pushed;   // drawn pressed: mouse held inside or Space held
+    bool tracking; // left button went down on us and capture is ours
+    bool focused;
+    HFONT font;
+};
+
+UINT buttonType(HWND hwnd)
+{
+    return UINT(GetWindowLongA(hwnd, GWL_STYLE)) & BS_TYPEMASK;
+}
+
+bool isCheckType(UINT type)
+{
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+           type == BS_AUTORADIOBUTTON || type == 5 || type == 6;
+}
+
+void setPushed(HWND hwnd, ButtonState *state, bool pushed)
+{
+    if (state->pushed == pushed)
+        return;
+    state->pushed = pushed;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Unchecks the other automatic radio buttons of hwnd's group: the siblings
+// from the group's first member (WS_GROUP) up to the next group.
+void uncheckGroup(HWND hwnd)
+{
+    HWND parent = GetParent(hwnd);
+    if (!parent)
+        return;
+    HWND first = hwnd;
+    while (!(GetWindowLongA(first, GWL_STYLE) & WS_GROUP)) {
+        HWND previous = GetWindow(first, GW_HWNDPREV);
+        if (!previous)
+            break;
+        first = previous;
+    }
+    for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w != first && (GetWindowLongA(w, GWL_STYLE) & WS_GROUP))
+            break;
+        if (w == hwnd)
+            continue;
+        char name[16] = "";
+        GetClassNameA(w, name, int(sizeof name));
+        if (strcmp(name, WC_BUTTONA) == 0 && buttonType(w) == BS_AUTORADIOBUTTON)
+            SendMessageA(w, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+}
+
+void click(HWND hwnd, ButtonState *state)
+{
+    UINT type = buttonType(hwnd);
+    if (type == BS_GROUPBOX)
+        return;
+    if (type == BS_AUTOCHECKBOX)
+        SendMessageA(hwnd, BM_SETCHECK, state->check ? BST_UNCHECKED : BST_CHECKED, 0);
+    else if (type == BS_AUTORADIOBUTTON) {
+        SendMessageA(hwnd, BM_SETCHECK, BST_CHECKED, 0);
+        uncheckGroup(hwnd);
+    }
+    controlCommand(hwnd, BN_CLICKED);
+}
+
+void paintCheckMark(HDC dc, const RECT &box, UINT type, const ControlColors &c, bool enabled)
+{
+    COLORREF mark = enabled ? c.accent : c.grey_text;
+    if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+        HBRUSH brush = CreateSolidBrush(mark);
+        HGDIOBJ old_brush = SelectObject(dc, brush);
+        HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
+        Ellipse(dc, box.left + 3, box.top + 3, box.right - 2, box.bottom - 2);
+        SelectObject(dc, old_pen);
+        SelectObject(dc, old_brush);
+        DeleteObject(brush);
+        return;
+    }
+    controlFill(dc, RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, mark);
+}
+
+void paint(HWND hwnd, ButtonState *state)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    const ControlColors &c = controlColors();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    bool enabled = IsWindowEnabled(hwnd) != 0;
+    COLORREF text_color = enabled ? c.text : c.grey_text;
+    char text[256] = "";
+    GetWindowTextA(hwnd, text, int(sizeof text));
+    UINT type = buttonType(hwnd);
+    controlFill(dc, client, c.face);
+    if (type == BS_GROUPBOX) {
+        int text_height = controlTextHeight(dc, state->font);
+        RECT frame = {client.left, client.top + text_height / 2, client.right, client.bottom};
+        controlFrame(dc, frame, c.border);
+        if (*text) {
+            HGDIOBJ old = SelectObject(dc, state->font ? state->font : controlDefaultFont());
+            SIZE size = {};
+            GetTextExtentPoint32A(dc, text, int(strlen(text)), &size);
+            SelectObject(dc, old);
+            RECT label = {client.left + 6, client.top, client.left + 10 + size.cx,
+                          client.top + text_height};
+            controlFill(dc, label, c.face);
+            controlText(dc, state->font, RECT{label.left + 2, label.top, label.right, label.bottom},
+                        text, 0, text_color);
+        }
+    } else if (isCheckType(type)) {
+        int side = 13;
+        int top = (client.top + client.bottom - side) / 2;
+        RECT box = {client.left, top, client.left + side, top + side};
+        controlFill(dc, box, state->pushed ? c.pressed : c.field);
+        controlFrame(dc, box, state->focused ? c.accent : c.border);
+        if (state->check)
+            paintCheckMark(dc, box, type, c, enabled);
+        controlText(dc, state->font, RECT{box.right + 4, client.top, client.right, client.bottom},
+                    text, 0, text_color);
+    } else {
+        controlFill(dc, client, state->pushed ? c.pressed : c.field);
+        bool strong = type == BS_DEFPUSHBUTTON || state->focused;
+        controlFrame(dc, client, strong ? c.accent : c.border);
+        if (type == BS_DEFPUSHBUTTON) {
+            RECT inner = client;
+            InflateRect(&inner, -1, -1);
+            controlFrame(dc, inner, c.accent);
+        }
+        controlText(dc, state->font, client, text, 1, text_color);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT dialogCode(HWND hwnd)
+{
+    UINT type = buttonType(hwnd);
+    switch (type) {
+    case BS_PUSHBUTTON:
+        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_DEFPUSHBUTTON:
+        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_GROUPBOX:
+        return DLGC_STATIC;
+    default:
+        return DLGC_BUTTON;
+    }
+}
+
+LRESULT mouse(HWND hwnd, ButtonState *state, UINT message, LPARAM lparam)
+{
+    POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    RECT client;
+    GetClientRect(hwnd, &client);
+    bool inside = PtInRect(&client, point) != 0;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (buttonType(hwnd) == BS_GROUPBOX)
+            return 0;
+        SetFocus(hwnd);
+        SetCapture(hwnd);
+        state->tracking = true;
+        setPushed(hwnd, state, true);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (state->tracking)
+            setPushed(hwnd, state, inside);
+        return 0;
+    case WM_LBUTTONUP: {
+        if (!state->tracking)
+            return 0;
+        bool was_pushed = state->pushed && inside;
+        state->tracking = false;
+        setPushed(hwnd, state, false);
+        ReleaseCapture();
+        if (was_pushed)
+            click(hwnd, state);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_NCCREATE) {
+        controlAttach<ButtonState>(hwnd);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+    ButtonState *state = controlState<ButtonState>(hwnd);
+    if (!state)
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    switch (message) {
+    case WM_NCDESTROY:
+        controlDetach<ButtonState>(hwnd);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_PAINT:
+        paint(hwnd, state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        return mouse(hwnd, state, message, lparam);
+    case WM_CAPTURECHANGED:
+        state->tracking = false;
+        setPushed(hwnd, state, false);
+        return 0;
+    case WM_KEYDOWN:
+        if (wparam == VK_SPACE && !(lparam & 0x40000000) && buttonType(hwnd) != BS_GROUPBOX)
+            setPushed(hwnd, state, true);
+        return 0;
+    case WM_KEYUP:
+        if (wparam == VK_SPACE && state->pushed && !state->tracking) {
+            setPushed(hwnd, state, false);
+            click(hwnd, state);
+        }
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        state->focused = message == WM_SETFOCUS;
+        if (!state->focused && !state->tracking)
+            setPushed(hwnd, state, false);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        if (GetWindowLongA(hwnd, GWL_STYLE) & BS_NOTIFY)
+            controlCommand(hwnd, state->focused ? BN_SETFOCUS : BN_KILLFOCUS);
+        return 0;
+    case WM_GETDLGCODE:
+        return dialogCode(hwnd);
+    case BM_GETCHECK:
+        return state->check;
+    case BM_SETCHECK:
+        if (isCheckType(buttonType(hwnd)) && state->check != int(wparam & 3)) {
+            state->check = int(wparam & 3);
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return 0;
+    case BM_GETSTATE:
+        return state->check | (state->pushed ? BST_PUSHED : 0) |
+               (state->focused ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+        setPushed(hwnd, state, wparam != 0);
+        return 0;
+    case BM_SETSTYLE: {
+        LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+        SetWindowLongA(hwnd, GWL_STYLE, LONG((UINT(style) & ~0xFFFFu) | (UINT(wparam) & 0xFFFFu)));
+        if (lparam)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    }
+    case BM_CLICK:
+        click(hwnd, state);
+        return 0;
+    case WM_SETFONT:
+        state->font = reinterpret_cast<HFONT>(wparam);
+        if (lparam)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(state->font);
+    case WM_SETTEXT:
+    case WM_ENABLE: {
+        LRESULT result = DefWindowProcA(hwnd, message, wparam, lparam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return message == WM_SETTEXT ? result : 0;
+    }
+    default:
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+}
+
+} // namespace
+
+ATOM controlRegisterButton()
+{
+    return controlRegisterClass(WC_BUTTONA, buttonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+}

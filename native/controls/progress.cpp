@@ -1,0 +1,116 @@
+// The progress bar class: a 32-bit range and a position that every
+// message keeps inside it (stepping past an end stops there).
+#include <algorithm>
+#include <cstdint>
+
+#include "native/controls/control_internal.h"
+
+namespace {
+
+struct ProgressState {
+    int low;
+    int high;
+    int position;
+    int step;
+};
+
+int clampTo(const ProgressState *s, int64_t position)
+{
+    return int(std::clamp<int64_t>(position, std::min(s->low, s->high), std::max(s->low, s->high)));
+}
+
+void paint(HWND hwnd, ProgressState *s)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    const ControlColors &c = controlColors();
+    RECT r;
+    GetClientRect(hwnd, &r);
+    controlFill(dc, r, c.field);
+    controlFrame(dc, r, c.border);
+    int64_t range = int64_t(s->high) - s->low;
+    if (range > 0) {
+        bool vertical = (GetWindowLongA(hwnd, GWL_STYLE) & PBS_VERTICAL) != 0;
+        int64_t length = vertical ? r.bottom - 2 : r.right - 2;
+        int filled = int(length * (int64_t(s->position) - s->low) / range);
+        RECT bar = vertical ? RECT{1, r.bottom - 1 - filled, r.right - 1, r.bottom - 1}
+                            : RECT{1, 1, 1 + filled, r.bottom - 1};
+        controlFill(dc, bar, c.accent);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT setPosition(HWND hwnd, ProgressState *s, int64_t position)
+{
+    int previous = s->position;
+    s->position = clampTo(s, position);
+    if (s->position != previous)
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return previous;
+}
+
+LRESULT setRange(HWND hwnd, ProgressState *s, int low, int high)
+{
+    LRESULT previous = MAKELONG(WORD(s->low), WORD(s->high));
+    s->low = low;
+    s->high = high;
+    s->position = clampTo(s, s->position);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return previous;
+}
+
+LRESULT progressProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_NCCREATE) {
+        ProgressState *s = controlAttach<ProgressState>(hwnd);
+        s->high = 100;
+        s->step = 10;
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+    ProgressState *s = controlState<ProgressState>(hwnd);
+    if (!s)
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    switch (message) {
+    case WM_NCDESTROY:
+        controlDetach<ProgressState>(hwnd);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_PAINT:
+        paint(hwnd, s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case PBM_SETRANGE:
+        return setRange(hwnd, s, LOWORD(lparam), HIWORD(lparam));
+    case PBM_SETRANGE32:
+        return setRange(hwnd, s, int(wparam), int(lparam));
+    case PBM_GETRANGE:
+        if (lparam) {
+            PBRANGE *range = reinterpret_cast<PBRANGE *>(lparam);
+            range->iLow = s->low;
+            range->iHigh = s->high;
+        }
+        return wparam ? s->low : s->high;
+    case PBM_SETPOS:
+        return setPosition(hwnd, s, int(wparam));
+    case PBM_DELTAPOS:
+        return setPosition(hwnd, s, int64_t(s->position) + int(wparam));
+    case PBM_SETSTEP: {
+        int previous = s->step;
+        s->step = int(wparam);
+        return previous;
+    }
+    case PBM_STEPIT:
+        return setPosition(hwnd, s, int64_t(s->position) + s->step);
+    case PBM_GETPOS:
+        return s->position;
+    default:
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+}
+
+} // namespace
+
+ATOM controlRegisterProgress()
+{
+    return controlRegisterClass(PROGRESS_CLASSA, progressProc, 0);
+}

@@ -1,0 +1,388 @@
+// The track bar class: a thumb on a channel with 32-bit positions. Unlike
+// a scroll bar it moves itself, then reports the move to the parent as
+// WM_HSCROLL or WM_VSCROLL (TB_* codes; TB_ENDTRACK when the key or the
+// button is released). The parent may draw parts itself through
+// NM_CUSTOMDRAW.
+#include <algorithm>
+#include <cstdint>
+
+#include "native/controls/control_internal.h"
+
+namespace {
+
+constexpr int kThumbLength = 10; // along the channel
+constexpr int kMargin = 8;       // channel ends to the client edges
+
+struct TrackBarState {
+    int minimum;
+    int maximum;
+    int position;
+    int page;
+    int line;
+    int tick_frequency;
+    bool dragging;
+    bool paging;
+    int drag_offset;
+    int key;
+    bool focused;
+};
+
+bool isVertical(HWND hwnd)
+{
+    return (GetWindowLongA(hwnd, GWL_STYLE) & TBS_VERT) != 0;
+}
+
+int clampPosition(const TrackBarState *s, int64_t position)
+{
+    return int(std::clamp<int64_t>(position, s->minimum, std::max(s->minimum, s->maximum)));
+}
+
+int lengthOf(HWND hwnd)
+{
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return isVertical(hwnd) ? r.bottom : r.right;
+}
+
+// Free travel of the thumb along the channel.
+int travelOf(HWND hwnd)
+{
+    return std::max(0, lengthOf(hwnd) - 2 * kMargin - kThumbLength);
+}
+
+int thumbAt(HWND hwnd, const TrackBarState *s)
+{
+    int64_t range = int64_t(s->maximum) - s->minimum;
+    if (range <= 0)
+        return kMargin;
+    return kMargin + int(travelOf(hwnd) * (int64_t(s->position) - s->minimum) / range);
+}
+
+int positionAt(HWND hwnd, const TrackBarState *s, int thumb_start)
+{
+    int64_t travel = travelOf(hwnd);
+    int64_t range = int64_t(s->maximum) - s->minimum;
+    if (travel <= 0 || range <= 0)
+        return s->minimum;
+    int64_t offset = std::clamp<int64_t>(thumb_start - kMargin, 0, travel);
+    return clampPosition(s, s->minimum + (offset * range + travel / 2) / travel);
+}
+
+RECT alongRect(HWND hwnd, int from, int to, int across_from, int across_to)
+{
+    return isVertical(hwnd) ? RECT{across_from, from, across_to, to}
+                            : RECT{from, across_from, to, across_to};
+}
+
+RECT channelRect(HWND hwnd)
+{
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int thickness = isVertical(hwnd) ? r.right : r.bottom;
+    int middle = std::min(thickness / 2, 12);
+    return alongRect(hwnd, kMargin, lengthOf(hwnd) - kMargin, middle - 2, middle + 2);
+}
+
+RECT thumbRect(HWND hwnd, const TrackBarState *s)
+{
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int thickness = isVertical(hwnd) ? r.right : r.bottom;
+    int middle = std::min(thickness / 2, 12);
+    int at = thumbAt(hwnd, s);
+    return alongRect(hwnd, at, at + kThumbLength, middle - 8, middle + 8);
+}
+
+// Asks the parent whether it draws one part; true when we draw it.
+bool drawPart(HWND hwnd, HDC dc, LRESULT prepaint, UINT_PTR part, const RECT &rect)
+{
+    if (!(prepaint & CDRF_NOTIFYITEMDRAW))
+        return true;
+    NMCUSTOMDRAW draw = {};
+    draw.dwDrawStage = CDDS_ITEMPREPAINT;
+    draw.hdc = dc;
+    draw.rc = rect;
+    draw.dwItemSpec = part;
+    return !(controlNotify(hwnd, NM_CUSTOMDRAW, &draw.hdr) & CDRF_SKIPDEFAULT);
+}
+
+void drawTicks(HWND hwnd, HDC dc, const TrackBarState *s, const ControlColors &c)
+{
+    int64_t range = int64_t(s->maximum) - s->minimum;
+    if (range <= 0 || s->tick_frequency <= 0)
+        return;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int thickness = isVertical(hwnd) ? r.right : r.bottom;
+    int across = std::min(thickness / 2, 12) + 10;
+    int64_t travel = travelOf(hwnd);
+    int64_t count = range / s->tick_frequency;
+    if (count > travel / 2)
+        count = travel / 2; // never more ticks than fit
+    for (int64_t i = 0; i <= count; i++) {
+        int at = kMargin + kThumbLength / 2 + int(travel * i / std::max<int64_t>(count, 1));
+        controlFill(dc, alongRect(hwnd, at, at + 1, across, across + 3), c.border);
+    }
+}
+
+void paint(HWND hwnd, TrackBarState *s)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    const ControlColors &c = controlColors();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    NMCUSTOMDRAW draw = {};
+    draw.dwDrawStage = CDDS_PREPAINT;
+    draw.hdc = dc;
+    draw.rc = client;
+    LRESULT prepaint = controlNotify(hwnd, NM_CUSTOMDRAW, &draw.hdr);
+    if (!(prepaint & CDRF_SKIPDEFAULT)) {
+        controlFill(dc, client, c.face);
+        UINT style = UINT(GetWindowLongA(hwnd, GWL_STYLE));
+        if ((style & TBS_AUTOTICKS) && !(style & TBS_NOTICKS) &&
+            drawPart(hwnd, dc, prepaint, TBCD_TICS, client))
+            drawTicks(hwnd, dc, s, c);
+        RECT channel = channelRect(hwnd);
+        if (drawPart(hwnd, dc, prepaint, TBCD_CHANNEL, channel)) {
+            controlFill(dc, channel, c.field);
+            controlFrame(dc, channel, c.border);
+        }
+        RECT thumb = thumbRect(hwnd, s);
+        if (drawPart(hwnd, dc, prepaint, TBCD_THUMB, thumb))
+            controlFill(dc, thumb, IsWindowEnabled(hwnd) ? c.accent : c.grey_text);
+        if (s->focused)
+            controlFrame(dc, client, c.accent);
+    }
+    if (prepaint & CDRF_NOTIFYPOSTPAINT) {
+        NMCUSTOMDRAW post = {};
+        post.dwDrawStage = CDDS_POSTPAINT;
+        post.hdc = dc;
+        post.rc = client;
+        controlNotify(hwnd, NM_CUSTOMDRAW, &post.hdr);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+void moveTo(HWND hwnd, TrackBarState *s, int64_t position)
+{
+    int clamped = clampPosition(s, position);
+    if (clamped == s->position)
+        return;
+    s->position = clamped;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Moves by a request code and reports it.
+void request(HWND hwnd, TrackBarState *s, int code)
+{
+    int64_t p = s->position;
+    switch (code) {
+    case TB_LINEUP: p -= s->line; break;
+    case TB_LINEDOWN: p += s->line; break;
+    case TB_PAGEUP: p -= s->page; break;
+    case TB_PAGEDOWN: p += s->page; break;
+    case TB_TOP: p = s->minimum; break;
+    case TB_BOTTOM: p = s->maximum; break;
+    default: break;
+    }
+    moveTo(hwnd, s, p);
+    controlScroll(hwnd, isVertical(hwnd), code, s->position);
+}
+
+int keyCode(WPARAM key)
+{
+    switch (key) {
+    case VK_LEFT:
+    case VK_UP:
+        return TB_LINEUP;
+    case VK_RIGHT:
+    case VK_DOWN:
+        return TB_LINEDOWN;
+    case VK_PRIOR:
+        return TB_PAGEUP;
+    case VK_NEXT:
+        return TB_PAGEDOWN;
+    case VK_HOME:
+        return TB_TOP;
+    case VK_END:
+        return TB_BOTTOM;
+    default:
+        return -1;
+    }
+}
+
+void mouseDown(HWND hwnd, TrackBarState *s, POINT point)
+{
+    SetFocus(hwnd);
+    SetCapture(hwnd);
+    int along = isVertical(hwnd) ? point.y : point.x;
+    int at = thumbAt(hwnd, s);
+    if (along >= at && along < at + kThumbLength) {
+        s->dragging = true;
+        s->drag_offset = along - at;
+        return;
+    }
+    s->paging = true;
+    request(hwnd, s, along < at ? TB_PAGEUP : TB_PAGEDOWN);
+}
+
+void mouseMove(HWND hwnd, TrackBarState *s, POINT point)
+{
+    if (!s->dragging)
+        return;
+    int along = isVertical(hwnd) ? point.y : point.x;
+    int position = positionAt(hwnd, s, along - s->drag_offset);
+    if (position == s->position)
+        return;
+    moveTo(hwnd, s, position);
+    controlScroll(hwnd, isVertical(hwnd), TB_THUMBTRACK, s->position);
+}
+
+void mouseUp(HWND hwnd, TrackBarState *s)
+{
+    if (!s->dragging && !s->paging)
+        return;
+    bool dragged = s->dragging;
+    s->dragging = false;
+    s->paging = false;
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    if (dragged)
+        controlScroll(hwnd, isVertical(hwnd), TB_THUMBPOSITION, s->position);
+    controlScroll(hwnd, isVertical(hwnd), TB_ENDTRACK, s->position);
+}
+
+LRESULT setRange(HWND hwnd, TrackBarState *s, int minimum, int maximum, BOOL redraw)
+{
+    s->minimum = minimum;
+    s->maximum = maximum;
+    s->position = clampPosition(s, s->position);
+    if (redraw)
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT messages(HWND hwnd, TrackBarState *s, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case TBM_GETPOS:
+        return s->position;
+    case TBM_GETRANGEMIN:
+        return s->minimum;
+    case TBM_GETRANGEMAX:
+        return s->maximum;
+    case TBM_SETPOS:
+        s->position = clampPosition(s, int(lparam));
+        if (wparam)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case TBM_SETRANGE:
+        return setRange(hwnd, s, short(LOWORD(lparam)), short(HIWORD(lparam)), BOOL(wparam));
+    case TBM_SETRANGEMIN:
+        return setRange(hwnd, s, int(lparam), s->maximum, BOOL(wparam));
+    case TBM_SETRANGEMAX:
+        return setRange(hwnd, s, s->minimum, int(lparam), BOOL(wparam));
+    case TBM_SETTICFREQ:
+        s->tick_frequency = int(wparam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case TBM_SETPAGESIZE: {
+        int previous = s->page;
+        s->page = int(lparam);
+        return previous;
+    }
+    case TBM_GETPAGESIZE:
+        return s->page;
+    case TBM_SETLINESIZE: {
+        int previous = s->line;
+        s->line = int(lparam);
+        return previous;
+    }
+    case TBM_GETLINESIZE:
+        return s->line;
+    case TBM_GETTHUMBRECT:
+        if (lparam)
+            *reinterpret_cast<RECT *>(lparam) = thumbRect(hwnd, s);
+        return 0;
+    case TBM_GETCHANNELRECT:
+        if (lparam)
+            *reinterpret_cast<RECT *>(lparam) = channelRect(hwnd);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+}
+
+LRESULT trackBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_NCCREATE) {
+        TrackBarState *s = controlAttach<TrackBarState>(hwnd);
+        s->maximum = 100;
+        s->page = 20;
+        s->line = 1;
+        s->tick_frequency = 1;
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+    TrackBarState *s = controlState<TrackBarState>(hwnd);
+    if (!s)
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    switch (message) {
+    case WM_NCDESTROY:
+        controlDetach<TrackBarState>(hwnd);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_PAINT:
+        paint(hwnd, s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        mouseDown(hwnd, s, point);
+        return 0;
+    case WM_MOUSEMOVE:
+        mouseMove(hwnd, s, point);
+        return 0;
+    case WM_LBUTTONUP:
+        mouseUp(hwnd, s);
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lparam) != hwnd)
+            mouseUp(hwnd, s);
+        return 0;
+    case WM_KEYDOWN: {
+        int code = keyCode(wparam);
+        if (code >= 0) {
+            s->key = int(wparam);
+            request(hwnd, s, code);
+        }
+        return 0;
+    }
+    case WM_KEYUP:
+        if (s->key && int(wparam) == s->key) {
+            s->key = 0;
+            controlScroll(hwnd, isVertical(hwnd), TB_ENDTRACK, s->position);
+        }
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        s->focused = message == WM_SETFOCUS;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    default:
+        return messages(hwnd, s, message, wparam, lparam);
+    }
+}
+
+} // namespace
+
+ATOM controlRegisterTrackBar()
+{
+    return controlRegisterClass(TRACKBAR_CLASSA, trackBarProc, CS_DBLCLKS);
+}

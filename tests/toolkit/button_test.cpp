@@ -1,0 +1,195 @@
+// Buttons, labels and progress bars: callbacks under injected clicks,
+// toggle states and radio groups, default and cancel buttons, and the
+// progress bar's clamped 32-bit values.
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "toolkit/widgets/button.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit_test_support.h"
+
+namespace {
+
+struct Call {
+    std::string name;
+    int state;
+};
+std::vector<Call> g_calls;
+
+void record(AxComponent *component, void *)
+{
+    int state = -1;
+    axGetToggleState(component, &state);
+    g_calls.push_back({axGetName(component), state});
+}
+
+class ButtonTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        g_calls.clear();
+        frame = axCreateFrame("buttons", "iWidth", 400, "iHeight", 300, nullptr);
+        ASSERT_TRUE(frame);
+    }
+    // Shows the frame once its children are there, so that the layout
+    // places them.
+    void show()
+    {
+        axPopupWindow(frame);
+        nativeTestPumpUntilIdle();
+    }
+    void click(AxComponent *component)
+    {
+        nativeTestClick(axGetWindowHandleWin(component), 5, 5, 0);
+        nativeTestPumpUntilIdle();
+    }
+    AxComponent *frame = nullptr;
+};
+
+TEST_F(ButtonTest, ClicksReachTheRightCallbacks)
+{
+    AxComponent *push = axCreatePushButton(frame, "push", "STitle", "Go", "iWidth", 88,
+                                           "FCallbackFunc", record, nullptr);
+    AxComponent *check = axCreateCheckBox(frame, "check", "iWidth", 88, "FCallbackFunc", record,
+                                          nullptr);
+    ASSERT_TRUE(push && check);
+    char text[16] = "";
+    GetWindowTextA(axGetWindowHandleWin(push), text, int(sizeof text));
+    EXPECT_STREQ(text, "Go");
+    show();
+    click(push);
+    click(check);
+    click(check);
+    ASSERT_EQ(g_calls.size(), 3u);
+    EXPECT_EQ(g_calls[0].name, "push");
+    EXPECT_EQ(g_calls[1].name, "check");
+    EXPECT_EQ(g_calls[1].state, 1);
+    EXPECT_EQ(g_calls[2].state, 0);
+    int state = -1;
+    EXPECT_TRUE(axGetToggleState(check, &state));
+    EXPECT_EQ(state, 0);
+    EXPECT_FALSE(axGetToggleState(push, &state)); // not a toggle kind
+    EXPECT_TRUE(axSetToggleState(check, 1));
+    EXPECT_EQ(SendMessageA(axGetWindowHandleWin(check), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+TEST_F(ButtonTest, RadioGroupsEndAtRadioEnd)
+{
+    AxComponent *a = axCreateRadioButton(frame, "a", "iWidth", 88, "bSet", 1, "FCallbackFunc",
+                                         record, nullptr);
+    AxComponent *b = axCreateRadioButton(frame, "b", "iWidth", 88, "bRadioEnd", 1,
+                                         "FCallbackFunc", record, nullptr);
+    AxComponent *c = axCreateRadioButton(frame, "c", "iWidth", 88, "bSet", 1, nullptr);
+    AxComponent *d = axCreateRadioButton(frame, "d", "iWidth", 88, nullptr);
+    ASSERT_TRUE(a && b && c && d);
+    EXPECT_EQ(axGetFirstRadio(b), a);
+    EXPECT_EQ(axGetLastRadio(a), b);
+    EXPECT_EQ(axGetNextRadio(b), nullptr);
+    EXPECT_EQ(axGetFirstRadio(d), c);
+    show();
+    click(b);
+    int state = -1;
+    axGetToggleState(a, &state);
+    EXPECT_EQ(state, 0);
+    axGetToggleState(b, &state);
+    EXPECT_EQ(state, 1);
+    axGetToggleState(c, &state);
+    EXPECT_EQ(state, 1); // another group
+    // The group's selection runs before the application's callback.
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].name, "b");
+    EXPECT_EQ(g_calls[0].state, 1);
+    EXPECT_TRUE(axCheckRadioButton(d));
+    axGetToggleState(c, &state);
+    EXPECT_EQ(state, 0);
+    EXPECT_FALSE(axCheckRadioButton(frame));
+    // A destroyed radio button leaves the chain whole.
+    axDestroyComponent(c, 0);
+    EXPECT_EQ(axGetFirstRadio(d), d);
+    EXPECT_EQ(axGetNextRadio(b), nullptr);
+}
+
+TEST_F(ButtonTest, DefaultAndCancelButtonsAreKnownToTheFrameUntilFreed)
+{
+    AxComponent *ok = axCreatePushButton(frame, "ok", "bDefaultButton", 1, nullptr);
+    AxComponent *cancel = axCreatePushButton(frame, "cancel", "bCancelButton", 1, nullptr);
+    EXPECT_EQ(AX_FRAME(frame)->default_button, ok);
+    EXPECT_EQ(AX_FRAME(frame)->cancel_button, cancel);
+    EXPECT_EQ(GetWindowLongA(axGetWindowHandleWin(ok), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    axDestroyComponent(ok, 0);
+    axDestroyComponent(cancel, 0);
+    EXPECT_EQ(AX_FRAME(frame)->default_button, nullptr);
+    EXPECT_EQ(AX_FRAME(frame)->cancel_button, nullptr);
+}
+
+TEST_F(ButtonTest, MnemonicsAreTakenOutOfTitles)
+{
+    struct Case {
+        const char *label;
+        const char *text;
+        int mnemonic;
+    } cases[] = {
+        {"&Open", "Open", 'O'}, {"Save &As", "Save As", 'A'}, {"R&&D", "R&D", 0},
+        {"&a&b", "ab", 'b'},    {"plain", "plain", 0},        {"end&", "end", 0},
+    };
+    for (const Case &c : cases) {
+        char text[32];
+        EXPECT_EQ(axGetMnemonic(c.label, text), c.mnemonic) << c.label;
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
+TEST_F(ButtonTest, LabelsTakeTheirTitleAndAlignment)
+{
+    AxComponent *left = axCreateLabel(frame, "left", "eAlignment", 0, "STitle", "Gain", nullptr);
+    AxComponent *named = axCreateLabel(frame, "named", "eAlignment", 2, nullptr);
+    ASSERT_TRUE(left && named);
+    EXPECT_TRUE(axIsLabel(left));
+    HWND hwnd = axGetWindowHandleWin(left);
+    char text[32] = "";
+    GetWindowTextA(hwnd, text, int(sizeof text));
+    EXPECT_STREQ(text, "Gain");
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_STYLE) & SS_TYPEMASK, SS_LEFT);
+    GetWindowTextA(axGetWindowHandleWin(named), text, int(sizeof text));
+    EXPECT_STREQ(text, "named");
+    EXPECT_EQ(GetWindowLongA(axGetWindowHandleWin(named), GWL_STYLE) & SS_TYPEMASK, SS_RIGHT);
+    axSetParams(left, "STitle", "Level", nullptr);
+    GetWindowTextA(hwnd, text, int(sizeof text));
+    EXPECT_STREQ(text, "Level");
+}
+
+TEST_F(ButtonTest, ProgressBarsClampAndKeep32BitRanges)
+{
+    AxComponent *bar = axCreateProgressBar(frame, "progress", "iValue", 150, nullptr);
+    ASSERT_TRUE(bar);
+    int value = -1;
+    EXPECT_TRUE(axGetProgressBarValue(bar, &value));
+    EXPECT_EQ(value, 100);
+    HWND hwnd = axGetWindowHandleWin(bar);
+    axSetProgressBarValue(bar, 95);
+    EXPECT_TRUE(axIncrementProgressBar(bar));
+    axGetProgressBarValue(bar, &value);
+    EXPECT_EQ(value, 100);
+    EXPECT_EQ(SendMessageA(hwnd, PBM_GETPOS, 0, 0), 100);
+    EXPECT_TRUE(axIncrementProgressBar(bar));
+    axGetProgressBarValue(bar, &value);
+    EXPECT_EQ(value, 100);
+
+    AxComponent *big = axCreateProgressBar(frame, "big", "iMinimum", -200000, "iMaximum", 5000000,
+                                           "iIncrement", 100000, "iValue", 4950000, nullptr);
+    HWND big_hwnd = axGetWindowHandleWin(big);
+    PBRANGE range = {};
+    SendMessageA(big_hwnd, PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    EXPECT_EQ(range.iLow, -200000);
+    EXPECT_EQ(range.iHigh, 5000000);
+    EXPECT_EQ(SendMessageA(big_hwnd, PBM_GETPOS, 0, 0), 4950000);
+    axIncrementProgressBar(big);
+    EXPECT_EQ(SendMessageA(big_hwnd, PBM_GETPOS, 0, 0), 5000000);
+    axSetProgressBarValue(big, INT_MIN);
+    EXPECT_EQ(SendMessageA(big_hwnd, PBM_GETPOS, 0, 0), -200000);
+    EXPECT_FALSE(axIncrementProgressBar(frame));
+}
+
+} // namespace
