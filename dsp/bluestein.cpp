@@ -238,9 +238,9 @@ template <class T> int perCall(T *re, T *im, int n, int inverse, int real_io)
 {
     if (re == nullptr || n <= 0 || (!real_io && im == nullptr)) return 0;
     if (n == 1) return 1;  // the transform of one point is the point itself
-    int L = 1 << ceilLog2(2 * (int64_t)n - 1);
-    int order = ceilLog2(L);
+    int order = ceilLog2(2 * (int64_t)n - 1);
     if (order > kMaxOrder) return 0;
+    int L = 1 << order;
     std::vector<double> cre(n), cim(n), gre(L), gim(L), dre(L, 0.0), dim(L, 0.0);
     fillChirp(n, nullptr, cre.data(), cim.data());
     if (inverse)

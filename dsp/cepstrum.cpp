@@ -146,7 +146,8 @@ int dvffttompceps(AxFFTRec *rec, DVector *x) { return dvffttoceps(rec, x) && dvf
 
 int dvfftceptospec(AxFFTRec *rec, DVector *x)
 {
-    if (!_dvfftex(rec, x, 0, 1, 1)) return 0;
+    // A Bluestein record leaves a short vector short: only whole items.
+    if (!_dvfftex(rec, x, 0, 1, 1) || !goodItems(rec, x)) return 0;
     forItems(rec, x, [](double *item, int n) { axRealFFTExp(item, n); });
     dvunlockcore(x, 1);
     return 1;

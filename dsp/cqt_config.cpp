@@ -40,8 +40,9 @@ bool snapToNote(double freq, double *snapped)
     return axNoteNameToFreq(name, octave, kNoteBaseOctave, snapped, 0.0) != 0;
 }
 
-// Whole-input mode: fftl from the input length, the stride and flag 0x8000.
-void wholeInputLengths(AxCQTConfig *config, int *fftl)
+// Whole-input mode: fftl from the input length, the stride and flag 0x8000;
+// false when the input padded to whole strides exceeds the largest FFT.
+bool wholeInputLengths(AxCQTConfig *config, int *fftl)
 {
     int L = config->whole_input_length;
     if (config->fft_length >= L) {
@@ -50,7 +51,9 @@ void wholeInputLengths(AxCQTConfig *config, int *fftl)
         *fftl = L;
         if (config->reference_stride >= 2) {
             double s = config->reference_stride;
-            *fftl = static_cast<int>(std::ceil(std::ceil(L / s) * s));
+            double padded = std::ceil(std::ceil(L / s) * s);
+            if (!(padded <= (1 << 30))) return false;
+            *fftl = static_cast<int>(padded);
         }
         config->fft_length = 0;
     }
@@ -60,6 +63,7 @@ void wholeInputLengths(AxCQTConfig *config, int *fftl)
     }
     config->block_length = 0;
     config->block_length_ms = 0;
+    return true;
 }
 
 // Block mode: block length and fftl; false without any length.
@@ -154,7 +158,10 @@ AxCQTRec *axInitCQT(AxCQTConfig *config)
 
     int fftl = 0, block_length = 0;
     if (config->whole_input_length > 0) {
-        wholeInputLengths(config, &fftl);
+        if (!wholeInputLengths(config, &fftl)) {
+            axWarning("Can't initialize FFT engine\n");
+            return nullptr;
+        }
     } else if (!blockLengths(config, &block_length, &fftl)) {
         axWarning("config->block_length_ms, config->total_input_length, or config->fft_length must >be more than "
                   "0.\n");

@@ -53,6 +53,9 @@ int axCQTThreadInitialize(AxCQTRec *record)
         record->num_thread = 0;
         return 1;
     }
+    // Every worker takes at least one channel: more could not be made, and
+    // the table's size must stay within an int.
+    if (record->num_thread > record->total_nbins) record->num_thread = record->total_nbins;
     record->quit = 0;
     record->mutex = axCreateMutex(nullptr);
     record->done_event = axCreateEvent(0, 0);

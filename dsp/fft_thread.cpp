@@ -4,6 +4,7 @@
 
 #include "dsp/fft_thread.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/debug.h"
@@ -53,6 +54,10 @@ int createBatchedFFTThread(AxFFTRec *rec)
     rec->num_thread = 0;
     if (rec->batch < 2 || rec->support_batch) return 0;
     int count = rec->batch - 1;
+    if ((int64_t)sizeof(AxFFTThreadRec) * count > INT32_MAX) {
+        axWarning("FFT batch %d needs too many worker threads\n", rec->batch);
+        return -1;
+    }
     rec->thread_recs = static_cast<AxFFTThreadRec *>(xaxMalloc((int)sizeof(AxFFTThreadRec) * count));
     if (rec->thread_recs == nullptr) return -1;
     memset(rec->thread_recs, 0, sizeof(AxFFTThreadRec) * count);

@@ -12,6 +12,7 @@
 #include "dsp/cepstrum.h"
 #include "dsp/fft.h"
 #include "dsp/fft_internal.h"
+#include "dsp/fft_kernel.h"
 #include "dsp/fft_shift.h"
 #include "vector/derived.h"
 #include "vector/math.h"
@@ -242,7 +243,8 @@ template <class V> V *polar(V *amp, V *phase)
     return y;
 }
 
-int tspLength(int n) { return n <= 2 ? 2 : 1 << ceilLog2(n); }
+// The pulse's power-of-two length, 0 when it would pass the largest transform.
+int tspLength(int n) { return n <= 2 ? 2 : ceilLog2(n) <= kMaxOrder ? 1 << ceilLog2(n) : 0; }
 int tspStretch(int n, double ratio) { return (int)axRound((double)n / (2 * ratio)); }
 
 }  // namespace
@@ -299,8 +301,8 @@ DVector *xdvmpcepsn(DVector *x, int n)
 
 DVector *xdvtspspecm(int m, int n, int flag, double amp)
 {
-    if (n <= 0) return nullptr;
-    int N = tspLength(n);
+    int N = n > 0 ? tspLength(n) : 0;
+    if (N == 0) return nullptr;
     double c = m * 4 * M_PI / ((double)N * N);
     if (flag) c = -c;
     DVector *x = xdvrialloc(N);
@@ -321,8 +323,8 @@ DVector *xdvtspspec(int n, int flag, double amp, double ratio)
 
 DVector *xdvtsprfftm(int m, int n, int flag, double amp)
 {
-    if (n <= 0) return nullptr;
-    int N = tspLength(n);
+    int N = n > 0 ? tspLength(n) : 0;
+    if (N == 0) return nullptr;
     double c = m * 4 * M_PI / ((double)N * N);
     if (flag) c = -c;
     DVector *x = xdvalloc(N);

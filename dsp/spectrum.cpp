@@ -129,9 +129,11 @@ int dvpowertorfft(AxFFTRec *rec, DVector *x, double power)
 int dvrfftmultiply(AxFFTRec *rec, DVector *a, DVector *b)
 {
     if (rec == nullptr || a == nullptr || b == nullptr || a->data == nullptr || b->data == nullptr) return 0;
-    // Both vectors must hold every item: products past an end would read
-    // or write outside the buffers.
-    if (a->length < total(rec) || b->length < total(rec)) return 0;
+    // Both vectors must hold every item's spectrum (fftl_specified values,
+    // fewer than the stride on a Bluestein record): products past an end
+    // would read or write outside the buffers.
+    int64_t needed = (int64_t)(rec->batch - 1) * rec->fftl + rec->fftl_specified;
+    if (a->length < needed || b->length < needed) return 0;
     dvsync(a), dvsync(b);
     int result = axMultiplyPackedFFT(rec, a->data, b->data);
     dvunlockcore(a, 1);

@@ -171,6 +171,20 @@ TEST(Cepstrum, FrequencyWarping)
     EXPECT_EQ(xdvfreqt(nullptr, 2, 2, 0.1), nullptr);
 }
 
+// The transform of a Bluestein record leaves a short vector short: the
+// exponential must not run over n values past its end.
+TEST(Cepstrum, CepstrumToSpectrumOfAShortVectorOnABluesteinRecord)
+{
+    Record rec(axInitFFT(-6, 64));
+    Vec cep = fromValues(std::vector<double>(6, 0.0));
+    ASSERT_EQ(dvfftceptospec(rec.get(), cep.get()), 1);
+    for (int i = 0; i < 6; i++) EXPECT_NEAR(cep->data[i], i < 2 || i % 2 == 0 ? 1.0 : 0.0, 1e-15);
+    Vec short_cep = fromValues({0, 0, 0});
+    EXPECT_EQ(dvfftceptospec(rec.get(), short_cep.get()), 0);
+    Vec empty(xdvalloc(0));
+    EXPECT_EQ(dvfftceptospec(rec.get(), empty.get()), 0);
+}
+
 TEST(Cepstrum, EmptyVectors)
 {
     Vec e(xdvalloc(0));

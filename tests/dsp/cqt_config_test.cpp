@@ -171,6 +171,13 @@ TEST(CQTConfig, RefusedConfigurations)
          "must be below half"},
         {"no channel fits below Nyquist", [](AxCQTConfig &c) { c.min_freq = 22000; c.bins_per_octave = 12; },
          "No constant-Q channel lies between"},
+        // The input rounded up to whole strides used to overflow the length.
+        {"whole input padded past the largest FFT",
+         [](AxCQTConfig &c) {
+             c.whole_input_length = 1000;
+             c.reference_stride = 1e12;
+         },
+         "Can't initialize FFT engine\n"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

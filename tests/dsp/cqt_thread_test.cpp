@@ -77,6 +77,19 @@ TEST(CQTThread, ChannelSplit)
     }
 }
 
+// A worker count far beyond the channels used to size the worker table in
+// an int that wrapped: a tiny table, then a clear past its end.
+TEST(CQTThread, HugeWorkerCountsGetAtMostOneWorkerPerChannel)
+{
+    AxCQTConfig c = blockConfig(200000000);
+    c.bins_per_octave = 2;
+    AxCQTRec *r = axInitCQT(&c);
+    ASSERT_NE(r, nullptr);
+    EXPECT_GE(r->num_thread, 1);
+    EXPECT_LE(r->num_thread, r->total_nbins);
+    EXPECT_EQ(axFreeCQT(r), 1);
+}
+
 TEST(CQTThread, SameResultsAsSingleThreaded)
 {
     std::vector<double> x = dsptest::signal(11, 3 * 4096 + 500);

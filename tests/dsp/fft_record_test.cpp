@@ -55,6 +55,8 @@ TEST(FFTRecord, BadOrdersAndBatchesAreRefused)
     for (int order : {0, -1, 31, 40, -(1 << 30) - 1, INT32_MIN})
         EXPECT_EQ(axInitFFT(order, 64), nullptr) << order;
     EXPECT_EQ(axInitBatchedFFT(20, 4096, 64), nullptr);
+    // Arrays that fit an int, but a worker table that would not.
+    EXPECT_EQ(axInitBatchedFFT(1, 40000000, 64), nullptr);
     Record rec(axInitFFT(4, 64));
     EXPECT_EQ(axResetFFT(rec.get(), 0), 0);
     EXPECT_EQ(axResetFFT(rec.get(), 31), 0);

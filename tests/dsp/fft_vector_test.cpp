@@ -263,4 +263,21 @@ TEST(VectorFFT, TimeStretchedPulse)
     EXPECT_EQ(x->data[0], 0);
 }
 
+// Lengths whose power-of-two transform would pass 2^30 points used to
+// overflow the shift that computes it; they are refused before anything is
+// read or allocated.
+TEST(VectorFFT, LengthsBeyondTheLargestTransformAreRefused)
+{
+    double re[4] = {0}, im[4] = {0};
+    float fre[4] = {0}, fim[4] = {0};
+    const int too_long = (1 << 29) + 1;  // Bluestein needs 2^31 points
+    EXPECT_EQ(axExecBluesteinFFT(re, im, too_long, 0, 0), 0);
+    EXPECT_EQ(axExecBluesteinFFTF(fre, fim, too_long, 1, 0), 0);
+    EXPECT_EQ(axFFTAnyLength(re, im, too_long, 0), 0);
+    EXPECT_EQ(axRealFFTAnyLength(re, INT32_MAX, 0), 0);
+    EXPECT_EQ(xdvtspspecm(1, (1 << 30) + 1, 0, 1.0), nullptr);
+    EXPECT_EQ(xdvtsprfftm(1, INT32_MAX, 0, 1.0), nullptr);
+    EXPECT_EQ(xdvtspm(1, INT32_MAX, 0, 1.0), nullptr);
+}
+
 }  // namespace

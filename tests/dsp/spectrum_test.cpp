@@ -122,6 +122,27 @@ TEST(Spectrum, ConvolutionGroupDelayAndZeroPhase)
     for (int i = 0; i < 8; i++) EXPECT_NEAR(ones->data[i], i == 0 ? 1.0 : 0.0, 1e-15);
 }
 
+// A Bluestein record's spectra hold fftl_specified values per item, fewer
+// than the record's stride: the product must not ask for fftl of them.
+TEST(Spectrum, ConvolutionOnABluesteinRecord)
+{
+    for (int n : {6, 7}) {
+        Record rec(axInitFFT(-n, 64));
+        ASSERT_EQ(axIsBluesteinFFT(rec.get()), 1);
+        std::vector<double> s = signal(n, n);
+        Vec x = fromValues(s), impulse = fromValues({1}), delay = fromValues({0, 1});
+        ASSERT_EQ(dvfftconv(rec.get(), x.get(), impulse.get()), 1) << n;
+        EXPECT_LE(maxAbsDiff(x->data, s.data(), n), 1e-14);
+        Vec y(xdvfftconv(rec.get(), x.get(), delay.get()));
+        ASSERT_NE(y, nullptr) << n;
+        for (int i = 0; i < n; i++) EXPECT_NEAR(y->data[(i + 1) % n], s[i], 1e-14);
+        Vec a = fromValues(std::vector<double>(n, 2.0)), b = fromValues(std::vector<double>(n, 3.0));
+        ASSERT_EQ(dvrfftmultiply(rec.get(), a.get(), b.get()), 1);
+        Vec too_short = fromValues(std::vector<double>(n - 1, 1.0));
+        EXPECT_EQ(dvrfftmultiply(rec.get(), a.get(), too_short.get()), 0);
+    }
+}
+
 TEST(Spectrum, AllocatingTransformsAndBatches)
 {
     // Two items of 5 points at the stride 16 of their Bluestein transform.
