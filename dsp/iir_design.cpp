@@ -241,8 +241,9 @@ DVectors *xdvscheby1(int n, int hp_flag, double rp, double wc)
 
 int axIsStableDenominator(const double *a, int length)
 {
+    if (a == nullptr) return 0;
     while (length > 1 && a[length - 1] == 0.0) length--;
-    if (a == nullptr || length <= 0 || a[0] == 0.0) return 0;
+    if (length <= 0 || a[0] == 0.0) return 0;
     // Schur-Cohn (Jury) step-down recursion on the reflection coefficients.
     std::vector<double> c(a, a + length);
     for (double &v : c) v /= a[0];

@@ -61,6 +61,8 @@ TEST(IirDesign, JuryTestFindsUnstableDenominators)
     EXPECT_EQ(axIsStableDenominator(stable, 2), 1);
     EXPECT_EQ(axIsStableDenominator(unstable, 2), 0);
     EXPECT_EQ(axIsStableDenominator(on_circle, 3), 0);
+    // No coefficients: unstable, without reading through the NULL.
+    EXPECT_EQ(axIsStableDenominator(nullptr, 3), 0);
     // A high-order Chebyshev low-pass at a tiny cut-off: the transfer
     // function's coefficients no longer describe a stable filter.
     DVectors *ba = xdvscheby1(8, 0, 0.05, 0.8 / 256);
