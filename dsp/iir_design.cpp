@@ -68,6 +68,11 @@ DVector *xdvcheb1ap(int n, double *gain, double rp)
 {
     axDebug(100, "xdvcheb1ap", "n = %ld, rp = %f\n", static_cast<long>(n), rp);
     if (n <= 0) return nullptr;
+    if (!(rp > 0.0)) {
+        // No ripple makes e2 0 and every pole NaN.
+        axWarning("xdvcheb1ap: the ripple must be positive: %f\n", rp);
+        return nullptr;
+    }
     double e2 = std::pow(10.0, rp / 10.0) - 1.0;
     double inv_e = 1.0 / std::sqrt(e2);
     if (gain != nullptr) {
