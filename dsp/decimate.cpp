@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -55,15 +56,24 @@ bool chebyshevStages(int order, int r, DVectors **ba_out, AxDecimateIirStages &s
     DVector *b = ba->vector[0], *a = ba->vector[1];
     st.b.clear();
     st.a.clear();
-    if (axIsStableDenominator(a->data, a->length)) {
+    std::vector<std::array<double, 3>> sb, sa;
+    if (!axdsp::chebyshevSections(order, kRipple, 0.8 / r, sb, sa)) {
+        xdvsfree(ba);
+        return false;
+    }
+    // The expanded coefficients lose precision as the poles crowd towards
+    // z = 1: before they turn unstable, the gain drifts. The sections'
+    // gain at 0 Hz is the reference.
+    double dc_sections = 1.0, sum_b = 0.0, sum_a = 0.0;
+    for (size_t k = 0; k < sb.size(); k++)
+        dc_sections *= (sb[k][0] + sb[k][1] + sb[k][2]) / (sa[k][0] + sa[k][1] + sa[k][2]);
+    for (int i = 0; i < b->length; i++) sum_b += b->data[i];
+    for (int i = 0; i < a->length; i++) sum_a += a->data[i];
+    bool exact = std::fabs(sum_b / sum_a / dc_sections - 1.0) < 1e-6;
+    if (exact && axIsStableDenominator(a->data, a->length)) {
         st.b.emplace_back(b->data, b->data + b->length);
         st.a.emplace_back(a->data, a->data + a->length);
     } else {
-        std::vector<std::array<double, 3>> sb, sa;
-        if (!axdsp::chebyshevSections(order, kRipple, 0.8 / r, sb, sa)) {
-            xdvsfree(ba);
-            return false;
-        }
         axDebug(10, "xdvdecimateex", "unstable order %ld filter for r = %ld: filtering in %ld sections\n",
                 static_cast<long>(order), static_cast<long>(r), static_cast<long>(sb.size()));
         for (size_t k = 0; k < sb.size(); k++) {
@@ -129,6 +139,57 @@ DVector *decimateFir(DVector *x, int r, int order, int options, int length)
     return out;
 }
 
+// Zero-phase filtering through the whole cascade as one filter: one
+// extension of 3 x order samples, every section started in its steady state
+// for the value that reaches it, all sections forward, then all backward.
+// Filtering each section forward and back on its own gives each only a
+// short extension, and the sections' edge transients multiply.
+DVector *cascadeFiltfilt(const AxDecimateIirStages &st, int order, DVector *x)
+{
+    if (st.b.size() == 1) {
+        DVector *b = toVector(st.b[0]), *a = toVector(st.a[0]);
+        DVector *y = b != nullptr && a != nullptr ? xdvfiltfiltex(b, a, x, 1) : nullptr;
+        xdvfree(b);
+        xdvfree(a);
+        return y;
+    }
+    int n = x->length, nfact = 3 * order;
+    const double *v = x->data;
+    std::vector<double> y(static_cast<size_t>(n) + 2 * nfact);
+    for (int j = nfact; j >= 1; j--) y[nfact - j] = 2.0 * v[0] - (j < n ? v[j] : 0.0);
+    std::copy(v, v + n, y.begin() + nfact);
+    for (int j = 0; j < nfact; j++) {
+        int k = n - 2 - j;
+        y[nfact + n + j] = 2.0 * v[n - 1] - (k >= 0 ? v[k] : 0.0);
+    }
+    std::vector<std::vector<double>> zi(st.b.size());
+    for (size_t k = 0; k < st.b.size(); k++) {
+        DVector *b = toVector(st.b[k]), *a = toVector(st.a[k]);
+        DVector *z = b != nullptr && a != nullptr ? xdvinitzifilt(b, a) : nullptr;
+        xdvfree(b);
+        xdvfree(a);
+        if (z == nullptr) return nullptr;
+        zi[k].assign(z->data, z->data + z->length);
+        xdvfree(z);
+    }
+    int len = static_cast<int>(y.size());
+    for (int backward = 0; backward < 2; backward++) {
+        for (size_t k = 0; k < st.b.size(); k++) {
+            double first = y[backward ? len - 1 : 0];
+            std::vector<double> z(zi[k].size());
+            for (size_t i = 0; i < z.size(); i++) z[i] = zi[k][i] * first;
+            for (int t = 0; t < len; t++) {
+                int j = backward ? len - 1 - t : t;
+                y[j] = filterstep(st.b[k].data(), static_cast<int>(st.b[k].size()), st.a[k].data(),
+                                  static_cast<int>(st.a[k].size()), z.data(), static_cast<int>(z.size()), y[j]);
+            }
+        }
+    }
+    DVector *out = xdvalloc(n);
+    if (out != nullptr) std::copy(y.begin() + nfact, y.begin() + nfact + n, out->data);
+    return out;
+}
+
 DVector *decimateIir(DVector *x, int r, int order, int options, int length)
 {
     AxDecimateIirStages st;
@@ -144,15 +205,7 @@ DVector *decimateIir(DVector *x, int r, int order, int options, int length)
         if (y != nullptr)
             for (int i = 0; i < n; i++) y->data[i] = stageStep(st, x->data[i]);
     } else {
-        y = xdvclone(x);
-        for (size_t k = 0; y != nullptr && k < st.b.size(); k++) {
-            DVector *b = toVector(st.b[k]), *a = toVector(st.a[k]);
-            DVector *next = xdvfiltfiltex(b, a, y, 1);
-            xdvfree(b);
-            xdvfree(a);
-            xdvfree(y);
-            y = next;
-        }
+        y = cascadeFiltfilt(st, order, x);
         first = n - 1 - static_cast<int64_t>(std::max(length - 1, 0)) * r;
     }
     if (y == nullptr) return nullptr;

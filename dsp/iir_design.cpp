@@ -68,6 +68,11 @@ DVector *xdvcheb1ap(int n, double *gain, double rp)
 {
     axDebug(100, "xdvcheb1ap", "n = %ld, rp = %f\n", static_cast<long>(n), rp);
     if (n <= 0) return nullptr;
+    if (!(rp > 0.0)) {
+        // No ripple makes e2 0 and every pole NaN.
+        axWarning("xdvcheb1ap: the ripple must be positive: %f\n", rp);
+        return nullptr;
+    }
     double e2 = std::pow(10.0, rp / 10.0) - 1.0;
     double inv_e = 1.0 / std::sqrt(e2);
     if (gain != nullptr) {
@@ -241,8 +246,9 @@ DVectors *xdvscheby1(int n, int hp_flag, double rp, double wc)
 
 int axIsStableDenominator(const double *a, int length)
 {
+    if (a == nullptr) return 0;
     while (length > 1 && a[length - 1] == 0.0) length--;
-    if (a == nullptr || length <= 0 || a[0] == 0.0) return 0;
+    if (length <= 0 || a[0] == 0.0) return 0;
     // Schur-Cohn (Jury) step-down recursion on the reflection coefficients.
     std::vector<double> c(a, a + length);
     for (double &v : c) v /= a[0];

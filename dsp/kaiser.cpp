@@ -3,6 +3,7 @@
 #include "dsp/kaiser.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <type_traits>
 
@@ -82,7 +83,17 @@ template <class T> T kaiserParam(int limit, T *beta, int *length, T sidelobe, T 
     }
     T t = static_cast<T>(2.285) * static_cast<T>(M_PI) * trans;
     if constexpr (std::is_same_v<T, double>) t = 7.1785392134526775 * trans;
-    int n = static_cast<int>(std::ceil((sidelobe - static_cast<T>(7.95)) / t)) + 1;
+    double q = std::ceil(static_cast<double>((sidelobe - static_cast<T>(7.95)) / t));
+    if (!(q < INT_MAX - 1)) {
+        // Far beyond any window that could be allocated; the conversion to
+        // int would not even hold it.
+        axWarning("kaiser window: %g dB at a width of %g is too long\n", static_cast<double>(sidelobe),
+                  static_cast<double>(trans));
+        if (beta != nullptr) *beta = 0;
+        if (length != nullptr) *length = 0;
+        return 0;
+    }
+    int n = static_cast<int>(q) + 1;
     T a = sidelobe;
     if (limit > 0 && n > limit) {
         n = limit;

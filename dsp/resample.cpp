@@ -337,8 +337,8 @@ int resamplefile(const char *i_path, int i_swap, const char *o_path, int o_swap,
         std::fclose(in);
         return 0;
     }
-    // The output starts at the filter's centre and runs to the end of the
-    // full convolution.
+    // The output starts at the filter's centre and has ceil(n up / down)
+    // values, as the vector form.
     axdsp::PolyphaseStream s;
     axdsp::streamReset(s, pp, length / 2);
     std::vector<double> block(frame), result(static_cast<size_t>(frame) * up / down + 2);
@@ -353,7 +353,9 @@ int resamplefile(const char *i_path, int i_swap, const char *o_path, int o_swap,
     }
     ok = ok && !std::ferror(in);
     std::fclose(in);
-    int64_t end = s.total_in * up + length - 1;
+    // The last output lies on the last up-sampled input position: the
+    // converted signal, without the filter's tail past its end.
+    int64_t end = s.total_in * up + length / 2;
     while (ok && s.next_t < end) {
         int64_t left = (end - s.next_t + down - 1) / down;
         int n = static_cast<int>(std::min<int64_t>(left, static_cast<int64_t>(result.size())));

@@ -67,8 +67,13 @@ void emit(AxResampleRec *rec, int count, void *output)
             size_t dst = outputInterleaved(rec) ? static_cast<size_t>(i) * nc + c : static_cast<size_t>(c) * count + i;
             laid[dst] = rec->output_buffer[static_cast<size_t>(c) * count + i];
         }
-    // Integer outputs clip instead of wrapping around.
-    axNormalizedDoubleToSamplesClip(laid.data(), count * nc, output, rec->config->output_samp_bit, 1.0);
+    // Integer outputs clip instead of wrapping around; float ones keep
+    // values beyond full scale.
+    int bits = rec->config->output_samp_bit;
+    if (bits <= 32)
+        axNormalizedDoubleToSamplesClip(laid.data(), count * nc, output, bits, 1.0);
+    else
+        axNormalizedDoubleToSamples(laid.data(), count * nc, output, bits, 1.0);
 }
 
 }  // namespace

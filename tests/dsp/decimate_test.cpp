@@ -73,6 +73,32 @@ TEST(Decimate, LargeFactorsStayStable)
     xdvfree(x);
 }
 
+TEST(Decimate, HighOrderChebyshevKeepsTheGain)
+{
+    // A slow sine keeps its amplitude (the pass band's ripple is 0.05 dB)
+    // for every factor and order. Order 16 at r = 8 needs the sections, and
+    // zero-phase filtering them one by one, each with a short extension,
+    // used to blow the edges up about a hundredfold; order 12 at r = 16 is
+    // stable as one transfer function but too inexact (gain 1.6).
+    std::vector<double> s(20000);
+    for (size_t i = 0; i < s.size(); i++) s[i] = std::sin(2 * M_PI * i / 10000.0);
+    DVector *x = vec(s);
+    struct Case {
+        int r, order;
+    } cases[] = {{8, 16}, {16, 12}, {16, 16}, {26, 12}, {40, 8}, {3, 16}};
+    for (const Case &c : cases) {
+        for (int options : {0, AX_DECIMATE_OPTION_NO_DELAY_COMPENSATION}) {
+            DVector *y = xdvdecimateex(x, c.r, c.order, options);
+            ASSERT_NE(y, nullptr);
+            double peak = 0.0;
+            for (double v : values(y)) peak = std::max(peak, std::fabs(v));
+            EXPECT_NEAR(peak, 1.0, 0.02) << c.r << " " << c.order << " " << options;
+            xdvfree(y);
+        }
+    }
+    xdvfree(x);
+}
+
 TEST(Decimate, StreamingFollowsTheWholeVector)
 {
     std::vector<double> x = dsptest::signal(19, 1000);

@@ -61,6 +61,14 @@ TEST(IirDesign, JuryTestFindsUnstableDenominators)
     EXPECT_EQ(axIsStableDenominator(stable, 2), 1);
     EXPECT_EQ(axIsStableDenominator(unstable, 2), 0);
     EXPECT_EQ(axIsStableDenominator(on_circle, 3), 0);
+    // A ripple of 0 dB or less has no Chebyshev filter: it used to give NaN
+    // coefficients reported as a design.
+    for (double rp : {0.0, -1.0}) {
+        EXPECT_EQ(xdvscheby1(4, 0, rp, 0.5), nullptr) << rp;
+        EXPECT_EQ(xdvcheb1ap(4, nullptr, rp), nullptr) << rp;
+    }
+    // No coefficients: unstable, without reading through the NULL.
+    EXPECT_EQ(axIsStableDenominator(nullptr, 3), 0);
     // A high-order Chebyshev low-pass at a tiny cut-off: the transfer
     // function's coefficients no longer describe a stable filter.
     DVectors *ba = xdvscheby1(8, 0, 0.05, 0.8 / 256);

@@ -211,12 +211,10 @@ TEST(RateConversion, FileConvertersAreAlignedWithTheVectorForm)
         xdvfree(whole);
         xdvfree(framed);
     }
-    // File to file: the full convolution from the filter's centre on.
-    int up = 0, down = 0;
-    getsfcratio(&up, &down, 48000, 44100, 0.02);
-    DVector *h = converterFilter(up, down);
-    DVector *expect = xdvresamplepoly(x, h, up, down, h->length / 2,
-                                      static_cast<int>((3000LL * up + h->length - 1 - h->length / 2 + down - 1) / down));
+    // File to file: from the filter's centre on, as long as the converted
+    // signal (ceil(n up / down) values), the same as the vector form; the
+    // filter's tail past the signal's end used to be written too.
+    DVector *expect = xdvsfconv(x, nullptr, 48000, 44100);
     ASSERT_EQ(sfconvlongdfile("/nonexistent/in", 0, out.c_str(), 0, 48000, 44100), 0);
     std::string din = dir + "sfconv_in.f64";
     FILE *f = std::fopen(din.c_str(), "wb");
@@ -228,7 +226,17 @@ TEST(RateConversion, FileConvertersAreAlignedWithTheVectorForm)
     size_t count = std::fread(got.data(), 8, got.size(), f);
     std::fclose(f);
     got.resize(count);
+    ASSERT_EQ(got.size(), static_cast<size_t>(expect->length));
     EXPECT_LT(maxAbsDiff(got, values(expect)), 1e-9);
+    // Up by 1 and down by 1 keeps every sample, the last one too.
+    DVector *one = vec({1});
+    ASSERT_EQ(resampledfile(din.c_str(), 0, out.c_str(), 0, one, 1, 1), 1);
+    got.assign(as_double.size() + 10, 0.0);
+    f = std::fopen(out.c_str(), "rb");
+    count = std::fread(got.data(), 8, got.size(), f);
+    std::fclose(f);
+    got.resize(count);
+    EXPECT_EQ(got, as_double);
     ASSERT_EQ(sfconvsfile(in.c_str(), 0, out.c_str(), 0, 48000, 44100), 1);
-    for (DVector *v : {x, h, expect}) xdvfree(v);
+    for (DVector *v : {x, expect}) xdvfree(v);
 }

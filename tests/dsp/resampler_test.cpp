@@ -154,6 +154,29 @@ TEST(Resampler, IntegerOutputClips)
     axResampleClose(rec);
 }
 
+TEST(Resampler, FloatOutputKeepsValuesBeyondFullScale)
+{
+    // Only integer outputs have a range to clip to; float samples above
+    // 1 are ordinary values and used to come out as 1.
+    AxResampleConfig cfg;
+    axResampleInitConfig(&cfg, 1);
+    cfg.options = AX_RESAMPLE_OPTION_COMPENSATE_DELAY;
+    cfg.output_samp_bit = 33;
+    cfg.max_input_buf_length = 4;
+    AxResampleRec *rec = axResampleOpen(&cfg);
+    DVector *two = vec({2});
+    int max_out = 0;
+    ASSERT_EQ(axResampleSetRatioWithFilter(rec, two, 1, 1, &max_out, nullptr), 1);
+    double in[4] = {0.9, -0.9, 0.25, 0};
+    std::vector<float> out(max_out);
+    ASSERT_EQ(axResampleProcess(rec, in, 4, out.data(), nullptr), 4);
+    EXPECT_FLOAT_EQ(out[0], 1.8f);
+    EXPECT_FLOAT_EQ(out[1], -1.8f);
+    EXPECT_FLOAT_EQ(out[2], 0.5f);
+    xdvfree(two);
+    axResampleClose(rec);
+}
+
 TEST(Resampler, FrequencySetUpAndFlushLength)
 {
     AxResampleRec *rec = openResampler(1, 256, 0);

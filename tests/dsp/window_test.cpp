@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/fir_design.h"
 #include "dsp/kaiser.h"
 #include "dsp/window.h"
 #include "filter_fixture.h"
@@ -169,6 +170,17 @@ TEST(Kaiser, NonPositiveWidthIsRefused)
     EXPECT_EQ(n, 0);
     EXPECT_EQ(getkaiserparam(&beta, &n, 60, -0.1), 0.0);
     EXPECT_EQ(n, 0);
+    // A width so small that the length leaves the int range is refused the
+    // same way; the length used to come out as a huge negative number.
+    n = 5;
+    EXPECT_EQ(getkaiserparam(&beta, &n, 60, 1e-9), 0.0);
+    EXPECT_EQ(n, 0);
+    float bf = 0;
+    n = 5;
+    EXPECT_EQ(getkaiserparamf(&bf, &n, 60.0f, 1e-9f), 0.0f);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(xdvlowpass(0.5, 60, 1e-9, 1), nullptr);
+    EXPECT_EQ(xdvlowpass(0.5, 1e12, 0.1, 1), nullptr);
 }
 
 TEST(Kaiser, OrderFromBandEdges)
