@@ -1,6 +1,7 @@
 // Matrix records, lists and the constructors that build a matrix from a
 // size, a value, a range or a vector.
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 
@@ -149,10 +150,20 @@ template <class M> M *fromIndex(LVector *idx)
 template <class M> typename Traits<M>::List *allocList(int n)
 {
     using L = typename Traits<M>::List;
+    // The pointer array's byte count must fit the allocator's 32-bit size.
+    int64_t bytes = (int64_t)sizeof(M *) * std::max(n, 1);
+    if (bytes > INT_MAX) {
+        if (axGetMemoryVerbose()) axError(-1, "Can't malloc %lld bytes\n", (long long)bytes);
+        return nullptr;
+    }
     auto *list = static_cast<L *>(xaxMalloc(sizeof(L)));
     if (list == nullptr) return nullptr;
     list->num_matrix = n;
-    list->matrix = static_cast<M **>(xaxMalloc((int)sizeof(M *) * std::max(n, 1)));
+    list->matrix = static_cast<M **>(xaxMalloc((int)bytes));
+    if (list->matrix == nullptr) {
+        axFree(list);
+        return nullptr;
+    }
     for (int i = 0; i < std::max(n, 1); i++) list->matrix[i] = nullptr;
     return list;
 }

@@ -6,6 +6,7 @@
 
 #include "matrix/element.h"
 #include "matrix/matrix.h"
+#include "base/memory.h"
 #include "matrix_helpers.h"
 
 using namespace mtest;
@@ -115,6 +116,12 @@ TEST(MatrixConstruct, ListsOwnTheirMatrices)
     l->matrix[1] = xdmalloc(2, 2);
     xdmsfree(l); // leak checker: the entry is freed, the NULL entries skipped
     xdmsfree(nullptr);
+    // A count whose pointer array does not fit the allocator is refused,
+    // never a short array written past its end.
+    axSetMemoryVerbose(0);
+    EXPECT_EQ(xdmsalloc(300000000), nullptr);
+    EXPECT_EQ(xsmsalloc(INT32_MAX), nullptr);
+    axSetMemoryVerbose(1);
 }
 
 TEST(MatrixIntegers, StoresSaturateAtTheElementRange)
