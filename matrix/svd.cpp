@@ -56,9 +56,9 @@ struct Columns {
     DMatrix *M = nullptr;
     void load(DMatrix *m)
     {
-        M = m;
-        if (m == nullptr) return;
-        rows = m->row, cols = m->col;
+        M = m != nullptr && m->data != nullptr ? m : nullptr; // nothing to turn without elements
+        if (M == nullptr) return;
+        rows = std::max(m->row, 0), cols = std::max(m->col, 0);
         re.assign((size_t)rows * cols, 0);
         if (m->imag != nullptr) im.assign((size_t)rows * cols, 0);
         for (int i = 0; i < rows; i++)

@@ -118,3 +118,16 @@ TEST(MatrixSvd, DefaultLimitOfLargeOrders)
     EXPECT_EQ(A->data[0][0], n);
     EXPECT_EQ(A->data[n - 1][n - 1], 1.0);
 }
+
+// Transforms whose records hold no elements are left alone, whatever
+// counts they keep.
+TEST(MatrixSvd, TransformsWithoutElements)
+{
+    DM A(xdmalloc(-3, 2));
+    DM U(xdmalloc(-3, 2));
+    EXPECT_EQ(dmsvd(A.get(), 0, U.get(), nullptr, 0), 1);
+    DMatrix *u = nullptr, *v = nullptr;
+    DM S(xdmsvd(A.get(), 0, &u, &v, 0));
+    EXPECT_NE(S, nullptr);
+    xdmfree(u), xdmfree(v);
+}
