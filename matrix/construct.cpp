@@ -119,8 +119,15 @@ template <class M, class F> M *rangeMatrix(int count_default, F start, F increme
 template <class M> M *diagMatrix(Vec<M> *v, int k)
 {
     if (v == nullptr || v->length <= 0) return nullptr;
-    int n = v->length + std::abs(k);
+    // An order beyond the int range cannot be a matrix.
+    int64_t order = v->length + std::abs((int64_t)k);
+    if (order > INT_MAX) return nullptr;
+    int n = (int)order;
     M *A = allocMatrix<M>(n, n, v->imag != nullptr);
+    if (A == nullptr || A->data == nullptr) {
+        freeMatrix(A);
+        return nullptr;
+    }
     clearPart(A, A->data);
     clearPart(A, A->imag);
     for (int i = 0; i < v->length; i++) {

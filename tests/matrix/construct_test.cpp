@@ -90,6 +90,13 @@ TEST(MatrixConstruct, DiagonalsFromVectors)
     EXPECT_EQ(at(down.get(), 2, 1), cplx(2, 4));
     DV empty(xdvalloc(0));
     EXPECT_EQ(xdmvdiag(empty.get()), nullptr);
+    // An order past the int range is refused, not wrapped to a record
+    // without elements that the diagonal is then written into.
+    EXPECT_EQ(xdmvdiagk(v.get(), INT32_MAX), nullptr);
+    EXPECT_EQ(xdmvdiagk(v.get(), INT32_MIN), nullptr);
+    SVector *s = xsvalloc(3);
+    EXPECT_EQ(xsmvdiagk(s, INT32_MAX - 1), nullptr);
+    xsvfree(s);
     EXPECT_EQ(xdmvdiag(nullptr), nullptr);
 }
 
