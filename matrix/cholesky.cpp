@@ -88,6 +88,7 @@ int choluppercplx(int n, double **Ur, double **Ui, double **Ar, double **Ai) { r
 
 int cholbackcplx(int n, double **tr, double **ti, const double *br, const double *bi, int lower, double *xr, double *xi)
 {
+    if (n <= 0) return 1; // nothing to solve (a count below 0 is kept by the records)
     std::vector<cplx> b(n), x(n);
     for (int i = 0; i < n; i++) b[i] = {br[i], bi != nullptr ? bi[i] : 0.0};
     if (!solve(n, tr, ti, b.data(), lower != 0, x.data())) return 0;
@@ -97,6 +98,7 @@ int cholbackcplx(int n, double **tr, double **ti, const double *br, const double
 
 int cholback(int n, double **T, const double *b, int lower, double *x)
 {
+    if (n <= 0) return 1;
     std::vector<double> xi(n);
     return cholbackcplx(n, T, nullptr, b, nullptr, lower, x, xi.data());
 }
@@ -104,6 +106,7 @@ int cholback(int n, double **T, const double *b, int lower, double *x)
 int cholinv(DMatrix *X, DMatrix *T, int lower)
 {
     int n = T->row;
+    if (n <= 0) return 1;
     std::vector<cplx> e(n), x(n);
     for (int c = 0; c < n; c++) {
         std::fill(e.begin(), e.end(), cplx(0));

@@ -1,6 +1,7 @@
 // Matrix records, lists and the constructors that build a matrix from a
 // size, a value, a range or a vector.
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 
@@ -118,8 +119,15 @@ template <class M, class F> M *rangeMatrix(int count_default, F start, F increme
 template <class M> M *diagMatrix(Vec<M> *v, int k)
 {
     if (v == nullptr || v->length <= 0) return nullptr;
-    int n = v->length + std::abs(k);
+    // An order beyond the int range cannot be a matrix.
+    int64_t order = v->length + std::abs((int64_t)k);
+    if (order > INT_MAX) return nullptr;
+    int n = (int)order;
     M *A = allocMatrix<M>(n, n, v->imag != nullptr);
+    if (A == nullptr || A->data == nullptr) {
+        freeMatrix(A);
+        return nullptr;
+    }
     clearPart(A, A->data);
     clearPart(A, A->imag);
     for (int i = 0; i < v->length; i++) {
@@ -149,10 +157,20 @@ template <class M> M *fromIndex(LVector *idx)
 template <class M> typename Traits<M>::List *allocList(int n)
 {
     using L = typename Traits<M>::List;
+    // The pointer array's byte count must fit the allocator's 32-bit size.
+    int64_t bytes = (int64_t)sizeof(M *) * std::max(n, 1);
+    if (bytes > INT_MAX) {
+        if (axGetMemoryVerbose()) axError(-1, "Can't malloc %lld bytes\n", (long long)bytes);
+        return nullptr;
+    }
     auto *list = static_cast<L *>(xaxMalloc(sizeof(L)));
     if (list == nullptr) return nullptr;
     list->num_matrix = n;
-    list->matrix = static_cast<M **>(xaxMalloc((int)sizeof(M *) * std::max(n, 1)));
+    list->matrix = static_cast<M **>(xaxMalloc((int)bytes));
+    if (list->matrix == nullptr) {
+        axFree(list);
+        return nullptr;
+    }
     for (int i = 0; i < std::max(n, 1); i++) list->matrix[i] = nullptr;
     return list;
 }

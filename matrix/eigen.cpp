@@ -186,7 +186,8 @@ template <class S> bool iterate(Schur<S> &s, int max_iterations, double toleranc
         for (; lo > 0; lo--) {
             double tst = mag(s.H(lo - 1, lo - 1)) + mag(s.H(lo, lo));
             if (tst == 0) tst = s.hnorm;
-            if (mag(s.H(lo, lo - 1)) < tst * tolerance) {
+            // An exact zero always splits, also where the test's scale is 0.
+            if (mag(s.H(lo, lo - 1)) < tst * tolerance || mag(s.H(lo, lo - 1)) == 0) {
                 if (mag(s.H(lo, lo - 1)) != 0.0)
                     axDebug(10, "xdmdsqrloop", "At step %ld (n = %ld): Deflated 1-by-1 block\n", (long)total, (long)lo);
                 s.H(lo, lo - 1) = 0;

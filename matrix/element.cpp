@@ -163,6 +163,10 @@ template <class M> void shiftPart(M *A, Elem<M> **part, int n, bool columns)
 template <class M> M *shiftLines(M *A, int n, bool columns)
 {
     if (A == nullptr || A->data == nullptr || n == 0) return A;
+    // A shift by the whole size or more clears everything; clamping keeps
+    // the index arithmetic inside the int range.
+    int size = columns ? A->col : A->row;
+    n = std::clamp(n, -size, size);
     shiftPart(A, A->data, n, columns);
     if (A->imag != nullptr) shiftPart(A, A->imag, n, columns);
     return A;
@@ -245,6 +249,8 @@ template <class M> int lineToVector(M *A, int line, int start, int count, Vec<M>
             continue;
         }
         written += putCell(dst, src, A->imag != nullptr, add != 0);
+        // A copy from a real matrix leaves no stale imaginary part behind.
+        if (!add && dst.im != nullptr && src.im == nullptr) *dst.im = 0;
     }
     return written;
 }

@@ -79,6 +79,11 @@ template <class M> typename Traits<M>::List *readMatrices(const char *path, int 
         errorLine("Wrong data format: %s\n", path);
         return nullptr;
     }
+    // As many matrices as a list's pointer array can hold.
+    if (num > maxElems<M *>()) {
+        errorLine("Wrong data format: %s\n", path);
+        return nullptr;
+    }
     int64_t m = n / num;
     FILE *fp = axOpenFile(path, "rb");
     if (fp == nullptr) return nullptr;

@@ -2,6 +2,7 @@
 
 #include "matrix/svd.h"
 
+#include <climits>
 #include <complex>
 #include <numeric>
 #include <vector>
@@ -55,9 +56,9 @@ struct Columns {
     DMatrix *M = nullptr;
     void load(DMatrix *m)
     {
-        M = m;
-        if (m == nullptr) return;
-        rows = m->row, cols = m->col;
+        M = m != nullptr && m->data != nullptr ? m : nullptr; // nothing to turn without elements
+        if (M == nullptr) return;
+        rows = std::max(m->row, 0), cols = std::max(m->col, 0);
         re.assign((size_t)rows * cols, 0);
         if (m->imag != nullptr) im.assign((size_t)rows * cols, 0);
         for (int i = 0; i < rows; i++)
@@ -223,7 +224,8 @@ int iterate(Bidiagonal &b, int max_iteration, double tolerance)
 {
     int k = b.k;
     if (k == 0) return 1;
-    if (max_iteration < 1) max_iteration = 500 * k * k;
+    // 500 k^2 passes the int range from k = 2073 on.
+    if (max_iteration < 1) max_iteration = (int)std::min<int64_t>(500 * (int64_t)k * k, INT_MAX);
     if (!(tolerance > 0)) tolerance = kDefaultTolerance;
     double anorm = 0;
     for (int i = 0; i < k; i++) anorm = std::max({anorm, std::fabs(b.d[i]), std::fabs(b.e[i])});

@@ -6,6 +6,7 @@
 
 #include "matrix/element.h"
 #include "matrix/matrix.h"
+#include "base/memory.h"
 #include "matrix_helpers.h"
 
 using namespace mtest;
@@ -89,6 +90,13 @@ TEST(MatrixConstruct, DiagonalsFromVectors)
     EXPECT_EQ(at(down.get(), 2, 1), cplx(2, 4));
     DV empty(xdvalloc(0));
     EXPECT_EQ(xdmvdiag(empty.get()), nullptr);
+    // An order past the int range is refused, not wrapped to a record
+    // without elements that the diagonal is then written into.
+    EXPECT_EQ(xdmvdiagk(v.get(), INT32_MAX), nullptr);
+    EXPECT_EQ(xdmvdiagk(v.get(), INT32_MIN), nullptr);
+    SVector *s = xsvalloc(3);
+    EXPECT_EQ(xsmvdiagk(s, INT32_MAX - 1), nullptr);
+    xsvfree(s);
     EXPECT_EQ(xdmvdiag(nullptr), nullptr);
 }
 
@@ -115,6 +123,12 @@ TEST(MatrixConstruct, ListsOwnTheirMatrices)
     l->matrix[1] = xdmalloc(2, 2);
     xdmsfree(l); // leak checker: the entry is freed, the NULL entries skipped
     xdmsfree(nullptr);
+    // A count whose pointer array does not fit the allocator is refused,
+    // never a short array written past its end.
+    axSetMemoryVerbose(0);
+    EXPECT_EQ(xdmsalloc(300000000), nullptr);
+    EXPECT_EQ(xsmsalloc(INT32_MAX), nullptr);
+    axSetMemoryVerbose(1);
 }
 
 TEST(MatrixIntegers, StoresSaturateAtTheElementRange)

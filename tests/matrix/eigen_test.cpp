@@ -232,3 +232,34 @@ TEST(MatrixEigenvectors, QuasiTriangularForms)
     EXPECT_LT(std::abs(at(lr->vector[1], 1) - cplx(0, h)), 1e-15);
     EXPECT_EQ(at(lr->vector[0], 1), std::conj(at(lr->vector[1], 1)));
 }
+
+// A window whose elements are all zero has no scale for the deflation test;
+// its zero subdiagonal must still split it instead of iterating to the limit.
+TEST(MatrixEigenvectors, ZeroAndDegenerateMatrices)
+{
+    struct Case {
+        int n;
+        std::vector<double> re, im;
+    };
+    const std::vector<Case> cases = {
+        {3, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {}},
+        {3, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {4, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}, {}},
+        {3, {2, 0, 0, 0, 0, 0, 0, 0, 0}, {}},
+        {2, {1, 1, 0, 1}, {}},
+        {3, {1, 2, 3, 0, 1, 4, 0, 0, 1}, {}},
+        {4, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0, 3}, {}},
+    };
+    for (const Case &c : cases) {
+        DM A(make(c.n, c.n, c.re, c.im));
+        SCOPED_TRACE(c.n);
+        checkEigenpairs(A.get(), 1e-12);
+    }
+    DM Z(xdminit(5, 5, 0.0));
+    DV e(xdmeigdsqr(Z.get(), 0, nullptr, 0));
+    ASSERT_NE(e, nullptr);
+    for (int k = 0; k < 5; k++) EXPECT_EQ(e->data[k], 0.0);
+    DV r(xdvroots(DV(vec({1, 0, 0, 0})).get(), 0));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->length, 3);
+}

@@ -187,3 +187,32 @@ TEST(MatrixReshape, CutsCatsAndRemaps)
     EXPECT_EQ(la->imag, nullptr);
     xlmfree(li), xlmfree(la);
 }
+
+// A line pasted from a real matrix into a complex vector in copy mode
+// gives the vector's imaginary elements 0; add mode leaves them.
+TEST(MatrixElement, LinePastedFromARealMatrixClearsImaginaryParts)
+{
+    DM A(make(2, 1, {5, 6}));
+    DV x(vec({1, 2, 3}, {7, 8, 9}));
+    EXPECT_EQ(dvpastemcol(A.get(), 0, 0, 0, x.get(), 0, 0), 3);
+    EXPECT_EQ(at(x.get(), 0), cplx(5, 0));
+    EXPECT_EQ(at(x.get(), 1), cplx(6, 0));
+    EXPECT_EQ(at(x.get(), 2), cplx(0, 0)); // row 2 is outside A
+    DV y(vec({1, 2}, {7, 8}));
+    EXPECT_EQ(dvpastemrow(A.get(), 1, 0, 0, y.get(), 0, 1), 1);
+    EXPECT_EQ(at(y.get(), 0), cplx(7, 7));
+}
+
+// Shifts by the whole size or more clear everything, down to INT_MIN.
+TEST(MatrixElement, ShiftsByExtremeCounts)
+{
+    for (int n : {INT32_MIN, -3, 3, INT32_MAX}) {
+        DM A(make(2, 3, {1, 2, 3, 4, 5, 6}, {1, 1, 1, 1, 1, 1}));
+        dmshiftcol(A.get(), n);
+        dmshiftrow(A.get(), n);
+        for (int i = 0; i < 6; i++) {
+            EXPECT_EQ(A->data[0][i], 0.0);
+            EXPECT_EQ(A->imag[0][i], 0.0);
+        }
+    }
+}

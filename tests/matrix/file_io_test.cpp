@@ -138,6 +138,17 @@ TEST_F(MatrixFiles, VectorsWithOffsetsAndMalformedFiles)
     EXPECT_EQ(xdmreadsfile(big.c_str(), 2, 0), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Wrong data format: " + big + "\nWrong data format: " + big + "\n");
+    // A file that fits a block but asks for more matrices than a list's
+    // pointer array can hold: 300 million one-element short matrices.
+    std::string many = path("many");
+    f = fopen(many.c_str(), "wb");
+    ASSERT_EQ(ftruncate(fileno(f), (off_t)2 * 300000000), 0);
+    fclose(f);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(xsmsreadsfile(many.c_str(), 300000000, 1, 0), nullptr);
+    EXPECT_EQ(xdmsreadsfile(many.c_str(), 300000000, 1, 0), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Wrong data format: " + many + "\nWrong data format: " + many + "\n");
 }
 
 TEST_F(MatrixFiles, TextColumnsAndLines)

@@ -135,3 +135,18 @@ TEST(MatrixCholesky, KnownFactorsAndIndefiniteInput)
     EXPECT_EQ(xdmcholesky(DM(make(2, 2, {1, 2, 2, 1})).get(), 1), nullptr);
     EXPECT_EQ(err.take(), "Cholesky decomposition: s <= 0\n");
 }
+
+// Records keep counts of 0 or below; the solves and inverses of such a
+// factor have nothing to do and must not size work space from the count.
+TEST(MatrixCholesky, FactorsWithoutElements)
+{
+    for (int n : {0, -3}) {
+        DM T(xdmalloc(n, n));
+        DM X(xdmcholinv(T.get(), 1));
+        ASSERT_NE(X, nullptr);
+        EXPECT_EQ(X->row, n);
+        DM Y(xdmalloc(n, n));
+        EXPECT_EQ(dmcholinv(Y.get(), T.get(), 0), 1);
+        EXPECT_EQ(cholback(n, T->data, nullptr, 1, nullptr), 1);
+    }
+}

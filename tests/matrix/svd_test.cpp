@@ -106,3 +106,28 @@ TEST(MatrixSvd, EmptyMatricesAndIterationLimit)
     DM B(xdmbidiag(A.get(), nullptr, nullptr));
     EXPECT_EQ(svdbidiag(B.get(), 1, 0, nullptr, nullptr, 0), -1);
 }
+
+// The default sweep limit 500 k^2 no longer fits an int at k = 2100; an
+// already diagonal matrix of that order still converges at once.
+TEST(MatrixSvd, DefaultLimitOfLargeOrders)
+{
+    const int n = 2100;
+    DM A(xdminit(n, n, 0.0));
+    for (int i = 0; i < n; i++) A->data[i][i] = i + 1;
+    ASSERT_EQ(dmsvdcore(A.get(), 0, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(A->data[0][0], n);
+    EXPECT_EQ(A->data[n - 1][n - 1], 1.0);
+}
+
+// Transforms whose records hold no elements are left alone, whatever
+// counts they keep.
+TEST(MatrixSvd, TransformsWithoutElements)
+{
+    DM A(xdmalloc(-3, 2));
+    DM U(xdmalloc(-3, 2));
+    EXPECT_EQ(dmsvd(A.get(), 0, U.get(), nullptr, 0), 1);
+    DMatrix *u = nullptr, *v = nullptr;
+    DM S(xdmsvd(A.get(), 0, &u, &v, 0));
+    EXPECT_NE(S, nullptr);
+    xdmfree(u), xdmfree(v);
+}
