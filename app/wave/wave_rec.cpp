@@ -20,6 +20,11 @@ namespace {
 OvLabelsFreeFunc labels_free_func = nullptr;
 
 constexpr int kMinBufferPoints = 8;
+// The most a block buffer takes before the file's length is known: the
+// settings give points per channel, and a header may claim any number of
+// channels. Ordinary files (up to 16 channels of doubles at the default
+// length) stay below it.
+constexpr int64_t kMaxBlockBufferBytes = int64_t{1} << 20;
 constexpr int64_t kDefaultPeakThinLength = 256;
 
 OvWaveCoreRec *takeCore(OvWaveRec *share, const char *plugin_name, const char *path, const char *file_type,
@@ -44,14 +49,23 @@ void setDefaults(OvWaveRec *wave)
     wave->from_current_pos = 1;
 }
 
+// The points of a block buffer: the length of the settings, bounded by
+// the byte budget, and at least 8. The buffers grow when a read needs more.
+int64_t blockBufferPoints(OvWaveRec *wave, int length)
+{
+    const int64_t point_bytes = std::max<int64_t>(1, ovGetByteCount(wave, 1));
+    const int64_t points = std::min<int64_t>(length / wave->num_order, kMaxBlockBufferBytes / point_bytes);
+    return std::max<int64_t>(kMinBufferPoints, points);
+}
+
 // The block buffers hold buffer_length (buf) and process_buffer_length
-// (readbuf) values, at least 8 points each.
+// (readbuf) values, within the byte budget, at least 8 points each.
 void allocateBlockBuffers(OvWaveRec *wave, const OvWaveStateRec *state)
 {
     int buffer_length = state != nullptr ? state->buffer_length : 8192;
     int process_length = state != nullptr ? state->process_buffer_length : 8192;
-    ovAllocBuffer(wave, std::max(kMinBufferPoints, buffer_length / wave->num_order));
-    ovAllocReadBuffer(wave, ovGetByteCount(wave, std::max(kMinBufferPoints, process_length / wave->num_order)));
+    ovAllocBuffer(wave, blockBufferPoints(wave, buffer_length));
+    ovAllocReadBuffer(wave, ovGetByteCount(wave, blockBufferPoints(wave, process_length)));
 }
 
 void unlink(OvWaveRec *wave)

@@ -36,6 +36,32 @@ int rawDataCode(const RawFormat &format);
 // Bytes of one sample in the file.
 int rawFileSampleBytes(const RawFormat &format);
 
+// The format slots that the reader and the writer share.
+struct RawFormatSlots {
+    RawFormat format;
+
+    int setFileType(int index) { return rawSetFileType(&format, index); }
+    int getFileType() { return format.file_type; }
+    int setSampBit(int code) { return rawSetSampleBit(&format, code); }
+    int setNumChannel(int count) { return rawSetNumChannel(&format, count); }
+    int setSampRate(double rate) { return rawSetSampleRate(&format, rate); }
+    int getSampBit(int *code)
+    {
+        *code = rawDataCode(format);
+        return 1;
+    }
+    int getNumChannel(int *count)
+    {
+        *count = format.num_channel;
+        return 1;
+    }
+    int getSampRate(double *rate)
+    {
+        *rate = format.samp_rate;
+        return 1;
+    }
+};
+
 // Both return the number of samples moved; reading stops at the end of
 // the file, writing at the first failure.
 int rawReadSamples(const RawFormat &format, void *data, int count, FILE *fp);

@@ -28,6 +28,32 @@ int textSetSampleBit(TextFormat *format, int code);
 int textSetNumChannel(TextFormat *format, int count);
 int textSetSampleRate(TextFormat *format, double rate);
 
+// The format slots that the reader and the writer share.
+struct TextFormatSlots {
+    TextFormat format;
+
+    int setFileType(int index) { return textSetFileType(&format, index); }
+    int getFileType() { return format.file_type; }
+    int setSampBit(int code) { return textSetSampleBit(&format, code); }
+    int setNumChannel(int count) { return textSetNumChannel(&format, count); }
+    int setSampRate(double rate) { return textSetSampleRate(&format, rate); }
+    int getSampBit(int *code)
+    {
+        *code = format.samp_bit;
+        return 1;
+    }
+    int getNumChannel(int *count)
+    {
+        *count = format.num_channel;
+        return 1;
+    }
+    int getSampRate(double *rate)
+    {
+        *rate = format.samp_rate;
+        return 1;
+    }
+};
+
 // Reads every sample point of the stream: num_channel values per point,
 // 0 for a missing column; lines whose first value is no number are
 // skipped. 1 on success.

@@ -1,7 +1,5 @@
 #include "plugins/wav/wav_plugin_types.h"
 
-#include <cstring>
-
 #include "audio/wav.h"
 #include "base/memory.h"
 
@@ -34,5 +32,3 @@ int wavSampleCodeOf(const AxWaveInfo *info)
     if (type == WAV_TYPE_ALAW || type == WAV_TYPE_MULAW) return 16;
     return info->samp_bit;
 }
-
-int wavIsSongInfoMaskKey(const char *key) { return key != nullptr && strcmp(key, "song_info_mask") == 0; }

@@ -21,5 +21,3 @@ int wavTagOfFileType(int type);
 // The sample code of a file as read: 33 and 64 for floats (moved as
 // doubles), 16 for the G.711 laws (decoded), the sample width otherwise.
 int wavSampleCodeOf(const AxWaveInfo *info);
-
-int wavIsSongInfoMaskKey(const char *key);

@@ -59,6 +59,48 @@ TEST_F(OpenWaveTest, AWavFileTakesItsFormatFromTheFileNotFromTheSettings)
     EXPECT_EQ(readAll<int16_t>(wave), fixtureValues<int16_t>("open_stereo.raw"));
 }
 
+// The 44-byte header of a 16-bit PCM WAV file with the given channels and
+// no data, as a damaged or hostile file may state it.
+std::vector<unsigned char> emptyWavHeader(uint16_t channels)
+{
+    std::vector<unsigned char> bytes;
+    auto put = [&bytes](uint32_t value, int size) {
+        for (int i = 0; i < size; i++) bytes.push_back((unsigned char)(value >> (8 * i)));
+    };
+    auto tag = [&bytes](const char *text) { bytes.insert(bytes.end(), text, text + 4); };
+    const uint32_t rate = 8000;
+    tag("RIFF");
+    put(36, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2); // PCM
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * channels * 2, 4);
+    put(channels * 2u, 2);
+    put(16, 2);
+    tag("data");
+    put(0, 4);
+    return bytes;
+}
+
+// The block buffers are made before the length is known: a file that
+// claims many channels and holds nothing must not make them grow with the
+// channel count (16 MiB each here at the default length).
+TEST_F(OpenWaveTest, AWideFileWithoutDataKeepsItsBlockBuffersSmall)
+{
+    const std::string path = input("wide.wav");
+    writeValues(path, emptyWavHeader(AX_WAVE_MAX_NUM_CHANNEL));
+    int error = 0;
+    OvWaveRec *wave = keep(ovGetOrigWave(&state, path.c_str(), "", 16, 1, 1, 8000.0, 0, 0, &error));
+    ASSERT_NE(wave, nullptr) << error;
+    EXPECT_EQ(wave->num_channel, AX_WAVE_MAX_NUM_CHANNEL);
+    EXPECT_EQ(wave->total_length, 0);
+    EXPECT_LE(wave->buf_alloc_size, int64_t{1} << 20);
+    EXPECT_LE(wave->readbuf_size, int64_t{1} << 20);
+}
+
 TEST_F(OpenWaveTest, AFloatWavFileIsShownAsDoubles)
 {
     int error = 0;
