@@ -206,6 +206,23 @@ TEST_F(InstanceTest, PeersOfAnotherUserAndMalformedPeersAreRefused)
     EXPECT_EQ(g_received, std::vector<std::string>{"/tmp/one.wav"});
 }
 
+TEST_F(InstanceTest, AStartThatArrivesBeforeAnyWindowWaitsForOne)
+{
+    const char *id = "orvane-test-early";
+    ASSERT_EQ(nativeInstanceListen(id), 1);
+    g_received.clear();
+    // The second start is answered before the first has shown its frame.
+    const char *args[] = {"/tmp/early.wav"};
+    ASSERT_EQ(nativeInstanceSend(id, 1, args, 2000), 1);
+    nativeTestPumpUntilIdle();
+    AxComponent *frame = axCreateFrame("late receiver", nullptr);
+    axSetDropFilesCallback(frame, received, nullptr);
+    SetPropA(axGetWindowHandleWin(frame), id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
+    axPopupWindow(frame);
+    nativeTestPumpUntilIdle();
+    EXPECT_EQ(g_received, std::vector<std::string>{"/tmp/early.wav"});
+}
+
 TEST_F(InstanceTest, ASecondListenerDoesNotStealTheSocket)
 {
     const char *id = "orvane-test-busy";
