@@ -195,7 +195,9 @@ bool readStart(int fd, std::vector<std::string> *args)
         return false;
     for (uint32_t i = 0; i < count; i++) {
         std::string arg;
-        if (!readText(fd, &arg, &total))
+        // The hand-off's command-line form cannot carry a double quote: such
+        // a start is refused, so that its sender opens the files itself.
+        if (!readText(fd, &arg, &total) || arg.find('"') != std::string::npos)
             return false;
         if (!arg.empty() && arg[0] != '/' && arg[0] != '-')
             arg = (folder == "/" ? "" : folder) + "/" + arg;

@@ -223,6 +223,23 @@ TEST_F(InstanceTest, AStartThatArrivesBeforeAnyWindowWaitsForOne)
     EXPECT_EQ(g_received, std::vector<std::string>{"/tmp/early.wav"});
 }
 
+TEST_F(InstanceTest, ANameTheHandOffCannotCarryIsRefusedNotDropped)
+{
+    const char *id = "orvane-test-quote";
+    AxComponent *frame = axCreateFrame("receiver", nullptr);
+    axSetDropFilesCallback(frame, received, nullptr);
+    axPopupWindow(frame);
+    SetPropA(axGetWindowHandleWin(frame), id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
+    ASSERT_EQ(nativeInstanceListen(id), 1);
+    g_received.clear();
+    // The command-line form has no escape for a double quote: the second
+    // start is told no, so that it opens its files itself.
+    const char *args[] = {"/tmp/plain.wav", "/tmp/say \"hi\".wav"};
+    EXPECT_EQ(nativeInstanceSend(id, 2, args, 2000), 0);
+    nativeTestPumpUntilIdle();
+    EXPECT_TRUE(g_received.empty());
+}
+
 TEST_F(InstanceTest, ASecondListenerDoesNotStealTheSocket)
 {
     const char *id = "orvane-test-busy";
