@@ -195,12 +195,15 @@ bool readStart(int fd, std::vector<std::string> *args)
         return false;
     for (uint32_t i = 0; i < count; i++) {
         std::string arg;
-        // The hand-off's command-line form cannot carry a double quote: such
-        // a start is refused, so that its sender opens the files itself.
-        if (!readText(fd, &arg, &total) || arg.find('"') != std::string::npos)
+        if (!readText(fd, &arg, &total))
             return false;
         if (!arg.empty() && arg[0] != '/' && arg[0] != '-')
             arg = (folder == "/" ? "" : folder) + "/" + arg;
+        // The hand-off's command-line form cannot carry a double quote (in
+        // the name or in the sender's folder): such a start is refused, so
+        // that its sender opens the files itself.
+        if (arg.find('"') != std::string::npos)
+            return false;
         args->push_back(arg);
     }
     return true;

@@ -236,6 +236,15 @@ TEST_F(InstanceTest, ANameTheHandOffCannotCarryIsRefusedNotDropped)
     // start is told no, so that it opens its files itself.
     const char *args[] = {"/tmp/plain.wav", "/tmp/say \"hi\".wav"};
     EXPECT_EQ(nativeInstanceSend(id, 2, args, 2000), 0);
+    // The same for a relative name sent from a folder whose name has one.
+    std::string quoted_folder = runtime + "/a \"b\"";
+    ASSERT_EQ(mkdir(quoted_folder.c_str(), 0700), 0);
+    char *before = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(quoted_folder.c_str()), 0);
+    const char *relative[] = {"take.wav"};
+    EXPECT_EQ(nativeInstanceSend(id, 1, relative, 2000), 0);
+    EXPECT_EQ(chdir(before), 0);
+    free(before);
     nativeTestPumpUntilIdle();
     EXPECT_TRUE(g_received.empty());
 }
