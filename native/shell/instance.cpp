@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -198,6 +199,11 @@ bool readStart(int fd, std::vector<std::string> *args)
             return false;
         if (!arg.empty() && arg[0] != '/' && arg[0] != '-')
             arg = (folder == "/" ? "" : folder) + "/" + arg;
+        // The hand-off's command-line form cannot carry a double quote (in
+        // the name or in the sender's folder): such a start is refused, so
+        // that its sender opens the files itself.
+        if (arg.find('"') != std::string::npos)
+            return false;
         args->push_back(arg);
     }
     return true;
@@ -390,11 +396,17 @@ void nativeInstanceDeliver(void)
         std::lock_guard<std::mutex> hold(g_inbox_lock);
         starts.swap(g_inbox);
     }
-    for (const std::vector<std::string> &args : starts) {
+    for (size_t i = 0; i < starts.size(); i++) {
         HWND target = windowWithProperty(g_listener->id);
-        if (!target)
-            continue;
-        std::string line = quoted(args);
+        if (!target) {
+            // The sender was told yes: its files wait for a window that can
+            // take them (the first start may not have shown one yet).
+            std::lock_guard<std::mutex> hold(g_inbox_lock);
+            g_inbox.insert(g_inbox.begin(), std::make_move_iterator(starts.begin() + long(i)),
+                           std::make_move_iterator(starts.end()));
+            return;
+        }
+        std::string line = quoted(starts[i]);
         COPYDATASTRUCT data{1000, DWORD(line.size() + 1), line.data()};
         SendMessageA(target, WM_COPYDATA, 0, LPARAM(&data));
         if (!g_listener)

@@ -297,6 +297,46 @@ TEST_F(CallbackTest, UserEventCodesAreRangeChecked)
     EXPECT_EQ(g_user_events[1].component, canvas);
 }
 
+int removeSecondHandler(AxComponent *component, int code, void *data);
+
+int secondHandler(AxComponent *component, int code, void *data)
+{
+    g_user_events.push_back(UserEvent{component, code, data});
+    return 1;
+}
+
+int removeSecondHandler(AxComponent *component, int, void *)
+{
+    axRemoveUserEventCallback(component, secondHandler);
+    return 1;
+}
+
+TEST_F(CallbackTest, AUserEventForAComponentThatWentMeanwhileIsNotDelivered)
+{
+    g_user_events.clear();
+    ASSERT_EQ(axAddUserEventCallback(canvas, onUserEvent), 1);
+    int data = 0;
+    ASSERT_EQ(axPostUserEvent(canvas, 0x4002, &data), 1);
+    // The posted event names the canvas; the canvas goes before it arrives.
+    axDeleteComponent(canvas);
+    canvas = nullptr;
+    pump();
+    EXPECT_TRUE(g_user_events.empty());
+}
+
+TEST_F(CallbackTest, AUserEventHandlerMayRemoveTheNextHandler)
+{
+    g_user_events.clear();
+    ASSERT_EQ(axAddUserEventCallback(canvas, removeSecondHandler), 1);
+    ASSERT_EQ(axAddUserEventCallback(canvas, secondHandler), 1);
+    ASSERT_EQ(axAddUserEventCallback(canvas, onUserEvent), 1);
+    ASSERT_EQ(axPostUserEvent(canvas, 0x4003, nullptr), 1);
+    pump();
+    // The removed handler is not called; the one after it still is.
+    ASSERT_EQ(g_user_events.size(), 1u);
+    EXPECT_EQ(g_user_events[0].code, 0x4003);
+}
+
 int g_modal_step;
 AxComponent *g_modal;
 AxComponent *g_bystander;

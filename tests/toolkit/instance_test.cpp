@@ -206,6 +206,49 @@ TEST_F(InstanceTest, PeersOfAnotherUserAndMalformedPeersAreRefused)
     EXPECT_EQ(g_received, std::vector<std::string>{"/tmp/one.wav"});
 }
 
+TEST_F(InstanceTest, AStartThatArrivesBeforeAnyWindowWaitsForOne)
+{
+    const char *id = "orvane-test-early";
+    ASSERT_EQ(nativeInstanceListen(id), 1);
+    g_received.clear();
+    // The second start is answered before the first has shown its frame.
+    const char *args[] = {"/tmp/early.wav"};
+    ASSERT_EQ(nativeInstanceSend(id, 1, args, 2000), 1);
+    nativeTestPumpUntilIdle();
+    AxComponent *frame = axCreateFrame("late receiver", nullptr);
+    axSetDropFilesCallback(frame, received, nullptr);
+    SetPropA(axGetWindowHandleWin(frame), id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
+    axPopupWindow(frame);
+    nativeTestPumpUntilIdle();
+    EXPECT_EQ(g_received, std::vector<std::string>{"/tmp/early.wav"});
+}
+
+TEST_F(InstanceTest, ANameTheHandOffCannotCarryIsRefusedNotDropped)
+{
+    const char *id = "orvane-test-quote";
+    AxComponent *frame = axCreateFrame("receiver", nullptr);
+    axSetDropFilesCallback(frame, received, nullptr);
+    axPopupWindow(frame);
+    SetPropA(axGetWindowHandleWin(frame), id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
+    ASSERT_EQ(nativeInstanceListen(id), 1);
+    g_received.clear();
+    // The command-line form has no escape for a double quote: the second
+    // start is told no, so that it opens its files itself.
+    const char *args[] = {"/tmp/plain.wav", "/tmp/say \"hi\".wav"};
+    EXPECT_EQ(nativeInstanceSend(id, 2, args, 2000), 0);
+    // The same for a relative name sent from a folder whose name has one.
+    std::string quoted_folder = runtime + "/a \"b\"";
+    ASSERT_EQ(mkdir(quoted_folder.c_str(), 0700), 0);
+    char *before = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(quoted_folder.c_str()), 0);
+    const char *relative[] = {"take.wav"};
+    EXPECT_EQ(nativeInstanceSend(id, 1, relative, 2000), 0);
+    EXPECT_EQ(chdir(before), 0);
+    free(before);
+    nativeTestPumpUntilIdle();
+    EXPECT_TRUE(g_received.empty());
+}
+
 TEST_F(InstanceTest, ASecondListenerDoesNotStealTheSocket)
 {
     const char *id = "orvane-test-busy";

@@ -2,6 +2,8 @@
 // call type, user events and the default sizes of controls.
 #include "toolkit/core/primitive.h"
 
+#include <vector>
+
 #include "base/debug.h"
 #include "base/memory.h"
 #include "toolkit/core/callback.h"
@@ -365,14 +367,22 @@ int axCallUserEvent(AxComponent *component, int code, void *data)
     if (!target)
         return 0;
     uint64_t serial = axGetComponentSerial(target);
+    // A handler may remove handlers (itself or others): the functions are
+    // taken first, and each is called only while it is still registered.
+    std::vector<AxUserEventFunc> functions;
+    for (AxUserEventHandler *h = AX_PRIMITIVE(target)->user_events; h; h = h->next)
+        functions.push_back(h->function);
     int result = 1;
-    for (AxUserEventHandler *h = AX_PRIMITIVE(target)->user_events; h;) {
-        AxUserEventHandler *next = h->next;
-        if (h->function(target, code, data) == 0)
+    for (AxUserEventFunc function : functions) {
+        bool registered = false;
+        for (AxUserEventHandler *h = AX_PRIMITIVE(target)->user_events; h && !registered; h = h->next)
+            registered = h->function == function;
+        if (!registered)
+            continue;
+        if (function(target, code, data) == 0)
             result = 0;
         if (!axIsComponentAlive(target, serial) || axIsComponentDestroying(target))
             break;
-        h = next;
     }
     return result;
 }

@@ -39,6 +39,20 @@ AxComponent *findIn(AxComponent *component, HWND hwnd)
     return nullptr;
 }
 
+// Whether target is root or one of its descendants, found by pointer
+// without reading target itself.
+bool holds(AxComponent *root, const AxComponent *target)
+{
+    if (!root)
+        return false;
+    if (root == target)
+        return true;
+    for (AxComponent *child = axGetChild(root); child; child = axGetNextSibling(child))
+        if (holds(child, target))
+            return true;
+    return false;
+}
+
 void storeMessage(AxComponent *component, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (AxPrimitiveArch *p = axPrimitiveArchOf(component)) {
@@ -97,10 +111,10 @@ int onDestroy(AxComponent *component)
 int onUserEvent(AxComponent *component, UINT message, WPARAM wparam, LPARAM lparam)
 {
     AxComponent *target = reinterpret_cast<AxComponent *>(wparam);
-    // wParam comes from a posted message: only a live component of this
-    // window with handlers is taken for one.
-    bool known = target && axGetWindow(target) == axGetWindow(component) &&
-                 axIsInside(target, axGetWindow(component)) && axPrimitiveArchOf(target) &&
+    // wParam comes from a posted message and the component it names may
+    // have gone since: it is looked for in this window's tree before it is
+    // read, and only one with handlers is taken.
+    bool known = target && holds(axGetWindow(component), target) && axPrimitiveArchOf(target) &&
                  axPrimitiveArchOf(target)->user_events;
     if (!known)
         return dispatch(component);
