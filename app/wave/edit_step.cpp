@@ -566,7 +566,13 @@ done:
         // A writer freed unclosed gives its file up.
         axFreePlugin(output);
     }
-    if (result != 1 && write_name[0] != '\0') axRemoveFile(write_name);
+    if (result != 1 && write_name[0] != '\0') {
+        if (safe) {
+            ovDiscardSaveTemp(write_name);
+        } else {
+            axRemoveFile(write_name);
+        }
+    }
     if (result != 1 && error_code != 0) reportError(wave, error_code, error_number, edit_type, callback_flag, in_thread);
     axFree(type);
     if (output_plugin_name != nullptr) {
