@@ -6,12 +6,16 @@
 // conversion.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/wave/engine_state.h"
+#include "app/wave/wave_core.h"
+#include "base/thread.h"
 #include "app/wave/rate_convert.h"
 #include "tests/app/edit_harness.h"
 #include "vector/vector.h"
@@ -94,6 +98,38 @@ TEST_F(RateConvertTest, FilteringKeepsEveryPointAndTakesOutHalfTheFiltersLength)
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->total_length, wave->total_length);
     EXPECT_DOUBLE_EQ(version->samp_rate, wave->samp_rate);
+    expectClose(versionSamples<float>(version), fixtureSamples<float>("rate_filtered44.raw"), 1e-6);
+}
+
+TEST_F(RateConvertTest, AThreadedFilteringOwnsItsFilterOnceHandedOver)
+{
+    state.thread_safe = 1;
+    state.use_thread = 1;
+    OvWaveRec *wave = openFixture("rate_sweep44.wav");
+    ASSERT_NE(wave, nullptr);
+    std::vector<double> taps = fixtureSamples<double>("rate_filter24.raw");
+    DVector *filter = xdvalloc((int)taps.size());
+    ASSERT_NE(filter, nullptr);
+    memcpy(filter->data, taps.data(), taps.size() * sizeof(double));
+    int running = 0;
+    EXPECT_EQ(editWave(wave, OV_EDIT_FILTERING, 0, 0, 0, filter, nullptr, nullptr, 1.0, 0, 0, nullptr, nullptr, 1,
+                       &running),
+              nullptr);
+    ASSERT_EQ(running, 1);
+    // The dialog's filter may go at once; the worker filters with its copy.
+    xdvfree(filter);
+    AxThread *thread = nullptr;
+    for (int i = 0; i < 10000 && thread == nullptr; i++) {
+        ovLockMutex(wave);
+        if (wave->core->edit_thread_busy == 0 && wave->core->process_flag == 0) thread = wave->core->edit_thread;
+        ovUnlockMutex(wave);
+        if (thread == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(thread, nullptr) << "the edit thread did not end";
+    waitThreadWin(thread);
+    ASSERT_EQ(editReports().finishes, 1);
+    OvWaveRec *version = editReports().finished_version;
+    ASSERT_NE(version, nullptr);
     expectClose(versionSamples<float>(version), fixtureSamples<float>("rate_filtered44.raw"), 1e-6);
 }
 
