@@ -69,7 +69,9 @@ int64_t convertBlock(SeriesStreams *s, const OvRegionReader &in, int64_t got, Ov
                      double gain)
 {
     const int64_t series = static_cast<int64_t>(s->streams.size());
-    for (int64_t i = 0; i < got * series; i++) s->input[static_cast<size_t>(i)] = ovLoadRawValue(in.buffer.data(), in.bytes, i);
+    for (int64_t i = 0; i < got * series; i++) {
+        s->input[static_cast<size_t>(i)] = ovLoadRawValue(in.buffer.data(), in.bytes, i);
+    }
     const int most = static_cast<int>(std::min(s->capacity, limit));
     int count = 0;
     for (int64_t c = 0; c < series; c++) {

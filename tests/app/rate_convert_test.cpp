@@ -185,8 +185,9 @@ TEST_F(RateConvertTest, NoFilterOrAnUnreachableRateFailsWithItsErrorAndNoVersion
     state.transition = 0.0;
     EXPECT_EQ(ovConvertWaveSampFreq(wave, 16000.0), nullptr);
     EXPECT_EQ(wave->prev, nullptr);
-    EXPECT_EQ(editReports().errors,
-              (std::vector<int>{OV_ERROR_SAMP_FREQ_CONV_FILTER, OV_ERROR_SAMP_FREQ_CONV, OV_ERROR_SAMP_FREQ_CONV_FILTER}));
+    const std::vector<int> errors{OV_ERROR_SAMP_FREQ_CONV_FILTER, OV_ERROR_SAMP_FREQ_CONV,
+                                  OV_ERROR_SAMP_FREQ_CONV_FILTER};
+    EXPECT_EQ(editReports().errors, errors);
     EXPECT_EQ(wave->core->process_flag, 0);
     EXPECT_EQ(wave->core->process_result, OV_ERROR_SAMP_FREQ_CONV_FILTER);
 }
