@@ -18,12 +18,17 @@
 #include "base/memory.h"
 #include "base/mutex.h"
 #include "base/path.h"
+#include "vector/derived.h"
+#include "vector/vector.h"
 
 namespace {
 
 struct EditJob {
     OvEditRequestRec request;
     OvWaveCoreRec *core;
+    // A filtering's own copy of the caller's filter, which the caller may
+    // free as soon as the edit has been handed to the thread.
+    DVector *filter;
 };
 
 void *windowOf(OvWaveRec *wave) { return wave->core != nullptr ? wave->core->owner_window : nullptr; }
@@ -166,7 +171,12 @@ OvWaveRec *editWave(OvWaveRec *wave, int edit_type, int value, int64_t offset, i
     if (threaded) {
         auto *job = static_cast<EditJob *>(xaxMalloc((int)sizeof(EditJob)));
         if (job != nullptr) {
-            fillRequest(&job->request, wave, edit_type, text, value, offset, length, second, value1, value2, value3);
+            job->filter = edit_type == OV_EDIT_FILTERING && second != nullptr
+                              ? xdvclone(static_cast<DVector *>(second))
+                              : nullptr;
+            void *job_second = job->filter != nullptr ? static_cast<void *>(job->filter) : second;
+            fillRequest(&job->request, wave, edit_type, text, value, offset, length, job_second, value1, value2,
+                        value3);
             job->core = core;
             retireEditThread(wave);
             ovLockMutex(wave);
@@ -187,6 +197,7 @@ OvWaveRec *editWave(OvWaveRec *wave, int edit_type, int value, int64_t offset, i
             ovLockMutex(wave);
             core->ref_count--;
             ovUnlockMutex(wave);
+            xdvfree(job->filter);
             axFree(job);
         }
     }
@@ -219,6 +230,7 @@ unsigned editWaveThread(void *request)
     axLockMutex(core->wave_mutex);
     core->edit_thread_busy = 0;
     axUnlockMutex(core->wave_mutex);
+    xdvfree(job->filter);
     axFree(job);
     dropCoreReference(core);
     return result != nullptr ? 0 : 1;

@@ -15,6 +15,7 @@
 #include "app/wave/edit_progress.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
+#include "app/wave/rate_convert.h"
 #include "app/wave/region_ops.h"
 #include "app/wave/safe_save.h"
 #include "app/wave/sample_access.h"
@@ -28,6 +29,7 @@
 #include "base/file.h"
 #include "base/numeric.h"
 #include "base/path.h"
+#include "vector/vector.h"
 
 namespace {
 
@@ -66,6 +68,52 @@ int reportError(OvWaveRec *wave, int code, int error_number, int edit_type, int 
     return 0;
 }
 
+// The input block of a filtering is bounded by this many values together
+// with the filter's length.
+constexpr int kFilteringBufferLength = 2048;
+
+// The conversion of the whole document to rate: the ratio within the
+// tolerance, the low-pass for it, then the stream through it.
+int64_t convertRate(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, double rate,
+                    double *rate_reached, int *overflow, int callback_flag, int in_thread)
+{
+    int up = 0;
+    int down = 0;
+    double reached = 0.0;
+    const bool found = ovGetSampFreqConvRatio(wave, rate, &up, &down, &reached) == 1;
+    if (rate_reached != nullptr) *rate_reached = reached;
+    if (!found) {
+        reportError(wave, OV_ERROR_SAMP_FREQ_CONV, 0, OV_EDIT_SAMP_FREQ_CONV, callback_flag, in_thread);
+        return 0;
+    }
+    const OvWaveStateRec *state = wave->wave_state;
+    DVector *filter = xovSampFreqConvFilter(state, up, down);
+    if (filter == nullptr) {
+        reportError(wave, OV_ERROR_SAMP_FREQ_CONV_FILTER, 0, OV_EDIT_SAMP_FREQ_CONV, callback_flag, in_thread);
+        return 0;
+    }
+    int64_t result = convSampFreq(input, output, wave, info, OV_EDIT_SAMP_FREQ_CONV, up, down,
+                                  state->sfc_buffer_length, state->sfc_gain, filter, overflow, in_thread);
+    xdvfree(filter);
+    return result;
+}
+
+// The rate a conversion to rate writes: the one it reaches.
+double convertedRate(OvWaveRec *wave, double rate)
+{
+    double reached = 0.0;
+    ovGetSampFreqConvRatio(wave, rate, nullptr, nullptr, &reached);
+    return reached;
+}
+
+int64_t convertedLength(OvWaveRec *wave, double rate)
+{
+    int up = 0;
+    int down = 0;
+    ovGetSampFreqConvRatio(wave, rate, &up, &down, nullptr);
+    return ovGetConvertedLength(wave->total_length, up, down);
+}
+
 // A name the engine made in its temporary folders: written in place, as
 // nobody else knows it.
 bool isEngineTempName(OvWaveRec *wave, const char *name)
@@ -84,7 +132,7 @@ int outputChannels(OvWaveRec *wave, int edit_type)
     return wave->num_channel;
 }
 
-int64_t estimatedBytes(OvWaveRec *wave, int edit_type, int bits, int64_t length, void *second)
+int64_t estimatedBytes(OvWaveRec *wave, int edit_type, int bits, int64_t length, double rate, void *second)
 {
     int64_t points = length > 0 ? length : wave->total_length;
     if (ovIsPasteFamily(edit_type) && second != nullptr) points += static_cast<OvWaveRec *>(second)->total_length;
@@ -94,6 +142,7 @@ int64_t estimatedBytes(OvWaveRec *wave, int edit_type, int bits, int64_t length,
         edit_type != OV_EDIT_RECORD) {
         points = wave->total_length;
     }
+    if (edit_type == OV_EDIT_SAMP_FREQ_CONV) points = convertedLength(wave, rate);
     int bytes = bits <= 0 ? ovGetSampleBytes(wave) : bits > 32 ? 8 : (bits + 7) / 8;
     return points * outputChannels(wave, edit_type) * wave->num_order * bytes + kFreeSpaceMargin;
 }
@@ -197,12 +246,15 @@ int containerBits(int bits)
 }
 
 // The points the new file of an edit will hold.
-int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, void *second)
+int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, double rate, void *second)
 {
     const int64_t total = wave->total_length;
     offset = std::max<int64_t>(0, std::min(offset, total));
     const int64_t rest = total - offset;
-    const int64_t source = second != nullptr ? static_cast<OvWaveRec *>(second)->total_length : 0;
+    // Only the paste family's second object is a version (a filtering's
+    // is its filter).
+    const bool has_source = second != nullptr && ovIsPasteFamily(edit_type);
+    const int64_t source = has_source ? static_cast<OvWaveRec *>(second)->total_length : 0;
     switch (edit_type) {
     case OV_EDIT_DELETE: return total - (length <= 0 ? total - offset : std::min(length, rest));
     case OV_EDIT_CROP:
@@ -210,6 +262,7 @@ int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t l
     case OV_EDIT_INSERT: return total + source;
     case OV_EDIT_INSERT_PAUSE: return total + std::max<int64_t>(0, length);
     case OV_EDIT_REPLACE: return total - std::max<int64_t>(0, std::min(length, rest)) + source;
+    case OV_EDIT_SAMP_FREQ_CONV: return convertedLength(wave, rate);
     default: return total;
     }
 }
@@ -234,7 +287,7 @@ int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bit
     OvEditOutputRec output{raw, containerBits(version_bits), nullptr, nullptr, 0, 0};
     if (edit_type != OV_EDIT_COPY_ALL && edit_type != OV_EDIT_WRITE) {
         ovBeginEditPeaks(&output, wave, version_bits, outputChannels(wave, edit_type),
-                         expectedLength(wave, edit_type, offset, length, second));
+                         expectedLength(wave, edit_type, offset, length, rate, second));
     }
     AxWaveInfo info;
     axInitWaveInfo(&info);
@@ -380,12 +433,16 @@ int64_t writeWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWa
         return cropWaveRegion(input, output, wave, info, edit_type, offset, length, overflow, callback_flag,
                               in_thread);
     case OV_EDIT_SAMP_FREQ_CONV:
-    case OV_EDIT_FILTERING:
-        // Conversion and filtering of a document come with the filter
-        // library; until then they fail like a missing filter.
-        if (rate_reached != nullptr) *rate_reached = rate;
-        reportError(wave, OV_ERROR_SAMP_FREQ_CONV_FILTER, 0, edit_type, callback_flag, in_thread);
-        return 0;
+        return convertRate(input, output, wave, info, rate, rate_reached, overflow, callback_flag, in_thread);
+    case OV_EDIT_FILTERING: {
+        DVector *filter = static_cast<DVector *>(second);
+        if (filter == nullptr || filter->length < 1) {
+            reportError(wave, OV_ERROR_SAMP_FREQ_CONV_FILTER, 0, edit_type, callback_flag, in_thread);
+            return 0;
+        }
+        return convSampFreq(input, output, wave, info, edit_type, 1, 1, kFilteringBufferLength, rate, filter, overflow,
+                            in_thread);
+    }
     case OV_EDIT_PASTE:
     case OV_EDIT_INSERT:
     case OV_EDIT_MIX:
@@ -437,7 +494,7 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
     } else {
         axStrCopy(write_name, sizeof write_name, filename);
     }
-    if (!ovHasFreeSpace(write_name, estimatedBytes(wave, edit_type, bits, length, second))) {
+    if (!ovHasFreeSpace(write_name, estimatedBytes(wave, edit_type, bits, length, rate, second))) {
         error_code = OV_ERROR_NO_DISK_SPACE;
         error_number = ENOSPC;
         goto done;
@@ -461,9 +518,12 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
         }
         goto done;
     }
+    // A converted file is labelled with the rate the conversion reaches,
+    // which may differ from the rate asked for.
     output = openWaveToWrite(wave, &info, write_name, writer, file_type, file_desc, bits,
-                             edit_type == OV_EDIT_SAMP_FREQ_CONV ? rate : 0.0, length, edit_type, orig_flag,
-                             callback_flag, in_thread);
+                             edit_type == OV_EDIT_SAMP_FREQ_CONV ? convertedRate(wave, rate) : 0.0,
+                             edit_type == OV_EDIT_SAMP_FREQ_CONV ? convertedLength(wave, rate) : length, edit_type,
+                             orig_flag, callback_flag, in_thread);
     if (output == nullptr) {
         error_code = OV_ERROR_WRITE_FILE;
         error_number = errno;
@@ -506,7 +566,13 @@ done:
         // A writer freed unclosed gives its file up.
         axFreePlugin(output);
     }
-    if (result != 1 && write_name[0] != '\0') axRemoveFile(write_name);
+    if (result != 1 && write_name[0] != '\0') {
+        if (safe) {
+            ovDiscardSaveTemp(write_name);
+        } else {
+            axRemoveFile(write_name);
+        }
+    }
     if (result != 1 && error_code != 0) reportError(wave, error_code, error_number, edit_type, callback_flag, in_thread);
     axFree(type);
     if (output_plugin_name != nullptr) {
@@ -738,7 +804,7 @@ OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *tex
                               &rate_reached, second, &overflow, 0, 1, in_thread, &reader, &used_writer) == 1 &&
             reader != nullptr) {
             int channels = edit_type == OV_EDIT_MONAURALIZE ? 1 : wave->num_channel;
-            double rate = edit_type == OV_EDIT_SAMP_FREQ_CONV ? value1 : wave->samp_rate;
+            double rate = edit_type == OV_EDIT_SAMP_FREQ_CONV ? rate_reached : wave->samp_rate;
             new_wave = getWave(wave->wave_state, wave, out_name, reader, file_type, bits, channels,
                                wave->num_order, rate, orig_flag, wave->detail_flag, 0, nullptr, in_thread);
             if (new_wave != nullptr) {

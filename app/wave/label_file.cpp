@@ -6,11 +6,7 @@
 #include "app/wave/label_file.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +24,7 @@
 #include "base/file.h"
 #include "base/kanji/kanji.h"
 #include "base/memory.h"
+#include "base/replace_file.h"
 #include "base/text_line.h"
 #include "base/trail_scan.h"
 
@@ -282,70 +279,16 @@ bool composeLabelFile(std::string &out, const OvLabelsRec *labels, const WriteLa
     return true;
 }
 
-bool writeAll(int fd, const std::string &text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = EIO;
-            return false;
-        }
-        done += (size_t)written;
-    }
-    return true;
-}
-
-std::atomic<unsigned> temp_counter{0};
-
-// A new file beside the target, made by us alone.
-int createBeside(const std::string &target, std::string *temporary)
-{
-    for (int attempt = 0; attempt < 100; attempt++) {
-        *temporary = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(temp_counter++);
-        const int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Replaces path by text: a new file in the target's folder, every write and
-// the close checked, synced, then renamed over the target (a link is
-// followed, so the file it names is replaced). A failure removes the new
-// file and leaves the target as it was.
+// Replaces path by text through the shared safe writer: a new file in the
+// target's folder, every write and the close checked, synced, then renamed
+// over the target (a link is followed, so the file it names is replaced). A
+// failure removes the new file and leaves the target as it was.
 bool replaceFileSafely(const char *path, const std::string &text, OvLabelFileStatus *status)
 {
-    std::string target = path;
-    char *real = realpath(path, nullptr);
-    if (real != nullptr) {
-        target = real;
-        free(real);
-    }
-    std::string temporary;
-    const int fd = createBeside(target, &temporary);
-    if (fd < 0) {
-        setStatus(status, 0, errno, "%s: %s", path, strerror(errno));
-        return false;
-    }
-    struct stat old_file;
-    bool ok = true;
-    if (stat(target.c_str(), &old_file) == 0) ok = fchmod(fd, old_file.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, text) && fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        unlink(temporary.c_str());
-        setStatus(status, 0, error, "%s: %s", path, strerror(error));
-    }
-    return ok;
+    int error = 0;
+    if (axReplaceFileContents(path, text.data(), text.size(), 0666, &error) == 1) return true;
+    setStatus(status, 0, error, "%s: %s", path, strerror(error));
+    return false;
 }
 
 // ---- reading ----

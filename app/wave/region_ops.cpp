@@ -17,6 +17,7 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/playback.h"
+#include "app/wave/region_stream.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
@@ -26,31 +27,10 @@
 namespace {
 
 constexpr int kDefaultBlockPoints = 8192;
-// The scratch file is written in pieces of about this size.
-constexpr int64_t kScratchWriteBytes = 1 << 20;
+using Reader = OvRegionReader;
+using Sink = OvRegionSink;
 
-int bytesOfBits(int bits) { return bits > 32 ? 8 : bits > 16 ? 4 : 2; }
-
-double loadRaw(const char *buffer, int bytes, int64_t index)
-{
-    switch (bytes) {
-    case 8: {
-        double v;
-        memcpy(&v, buffer + index * 8, sizeof v);
-        return v;
-    }
-    case 4: {
-        int32_t v;
-        memcpy(&v, buffer + index * 4, sizeof v);
-        return v;
-    }
-    default: {
-        int16_t v;
-        memcpy(&v, buffer + index * 2, sizeof v);
-        return v;
-    }
-    }
-}
+double loadRaw(const char *buffer, int bytes, int64_t index) { return ovLoadRawValue(buffer, bytes, index); }
 
 int64_t blockLength(const OvWaveRec *wave, int64_t available)
 {
@@ -60,130 +40,7 @@ int64_t blockLength(const OvWaveRec *wave, int64_t available)
     return std::max<int64_t>(1, std::min(block, available));
 }
 
-// Blocks of a version read through its plug-in in the version's format.
-struct Reader {
-    AxPlugin *plugin;
-    OvWaveRec *wave;
-    int bytes;
-    int64_t per_point; // values
-    std::vector<char> buffer;
-
-    Reader(AxPlugin *p, OvWaveRec *w, int64_t block)
-        : plugin(p), wave(w), bytes(ovGetSampleBytes(w)), per_point((int64_t)w->num_channel * w->num_order),
-          buffer((size_t)(block * per_point * bytes))
-    {
-    }
-    int64_t read(int64_t points)
-    {
-        if ((size_t)(points * per_point * bytes) > buffer.size()) buffer.resize((size_t)(points * per_point * bytes));
-        return ovLoadIntoBuffer(plugin, wave, -1, points, buffer.data());
-    }
-    double value(int64_t point, int channel, int order) const
-    {
-        return loadRaw(buffer.data(), bytes, (point * wave->num_channel + channel) * wave->num_order + order);
-    }
-    const char *at(int64_t point) const { return buffer.data() + point * per_point * bytes; }
-};
-
-// What goes out, in the writer's format, appended value by value and
-// written at flush.
-struct Sink {
-    AxPlugin *plugin;
-    int bits;
-    int bytes;
-    int64_t per_point;
-    int *overflow;
-    std::vector<char> buffer;
-    int64_t values = 0;  // held in buffer
-    int64_t counted = 0; // of those, already counted (and fed to the peaks)
-    int64_t written = 0; // points handed over
-
-    OvEditOutputRec *edit = ovGetEditOutput();
-
-    Sink(AxPlugin *p, OvWaveRec *wave, int channels, int *o)
-        : plugin(p), bits(scratchBits(p, wave)), bytes(bytesOfBits(bits)),
-          per_point((int64_t)channels * wave->num_order), overflow(o)
-    {
-    }
-    static int scratchBits(AxPlugin *p, OvWaveRec *wave)
-    {
-        OvEditOutputRec *edit = ovGetEditOutput();
-        return edit != nullptr && edit->raw != nullptr ? edit->bits : ovGetWriterBits(p, wave);
-    }
-    void reserve(int64_t more)
-    {
-        size_t need = (size_t)((values + more) * bytes);
-        if (need > buffer.size()) buffer.resize(std::max(need, buffer.size() * 2));
-    }
-    void storeAt(int64_t index, double v)
-    {
-        char *slot = buffer.data() + index * bytes;
-        if (bytes == 8) {
-            memcpy(slot, &v, 8);
-            return;
-        }
-        double clipped = ovGetClippedValue(bits, overflow, v);
-        if (bytes == 4) {
-            int32_t i = axSaturateToInt32(clipped);
-            memcpy(slot, &i, 4);
-        } else {
-            int16_t i = axSaturateToInt16(clipped);
-            memcpy(slot, &i, 2);
-        }
-    }
-    void put(double v)
-    {
-        reserve(1);
-        storeAt(values++, v);
-    }
-    // Whole points in a source format, unchanged (converted when the
-    // formats differ).
-    void copy(const char *source, int source_bytes, int64_t points)
-    {
-        int64_t count = points * per_point;
-        if (count <= 0) return;
-        reserve(count);
-        if (source_bytes == bytes) {
-            memcpy(buffer.data() + values * bytes, source, (size_t)(count * bytes));
-        } else {
-            for (int64_t i = 0; i < count; i++) storeAt(values + i, loadRaw(source, source_bytes, i));
-        }
-        values += count;
-    }
-    // The end of a block: its values are counted and their peaks taken
-    // while they are in cache. A plug-in gets them now; the scratch file
-    // gets them in large writes.
-    bool flush()
-    {
-        if (values > counted) {
-            if (edit != nullptr) ovFeedEditPeaks(edit, bits, buffer.data() + counted * bytes, values - counted);
-            written += (values - counted) / per_point;
-            counted = values;
-        }
-        if (edit != nullptr && edit->raw != nullptr && values * bytes < kScratchWriteBytes) return true;
-        return drain();
-    }
-    // Everything held goes out.
-    bool finish() { return flush() && drain(); }
-    bool drain()
-    {
-        if (values == 0) return true;
-        if (edit != nullptr && edit->raw != nullptr) {
-            if (!ovWriteEditRaw(edit, buffer.data(), values)) return false;
-        } else if (ovWriteValuesOfBits(plugin, bits, buffer.data(), values) != values) {
-            return false;
-        }
-        values = 0;
-        counted = 0;
-        return true;
-    }
-};
-
-bool hasScratch()
-{
-    OvEditOutputRec *edit = ovGetEditOutput();
-    return edit != nullptr && edit->raw != nullptr;
-}
+bool hasScratch() { return ovHasEditScratch(); }
 
 int clampInt(int64_t v, int lo, int hi) { return (int)std::max<int64_t>(lo, std::min<int64_t>(hi, v)); }
 

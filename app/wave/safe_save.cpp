@@ -1,19 +1,36 @@
+// The engine's saves go through the shared safe writer of the base
+// library: it makes the new file beside the target (links followed, mode
+// and owner taken over, a target that may not be written refused) and
+// syncs, closes and renames it. The engine's plug-ins open the new file by
+// name, so the writer's record is kept here from the name's creation to
+// its commit or discard.
+
 #include "app/wave/safe_save.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "base/replace_file.h"
+
 namespace {
 
 // Set by tests only, before any save runs.
 OvSaveFaultHook save_fault_hook = nullptr;
+
+// The writer records of the saves under way, by the name handed out;
+// guarded by pending_lock (saves of several documents run on their own
+// threads).
+std::mutex pending_lock;
+std::map<std::string, std::unique_ptr<AxReplaceFile>> pending;
 
 std::string folderOf(const std::string &path)
 {
@@ -21,13 +38,6 @@ std::string folderOf(const std::string &path)
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-mode_t currentUmask()
-{
-    mode_t mask = umask(022);
-    umask(mask);
-    return mask;
 }
 
 int syncFolder(const std::string &folder)
@@ -40,13 +50,34 @@ int syncFolder(const std::string &folder)
     return result == EINVAL ? 0 : result;
 }
 
-int syncFile(const char *path)
+// The suffix of the target's name (".wav"), or empty.
+std::string suffixOf(const std::string &path)
 {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int result = fsync(fd) == 0 ? 0 : errno;
-    if (close(fd) != 0 && result == 0) result = errno;
-    return result;
+    size_t slash = path.rfind('/');
+    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    size_t dot = base.rfind('.');
+    return dot != std::string::npos && dot > 0 ? base.substr(dot) : std::string();
+}
+
+// Gives the new file the target's suffix, so that a plug-in that looks at
+// the suffix sees the same one; never over an existing name.
+int addSuffix(AxReplaceFile *file, const std::string &suffix)
+{
+    if (suffix.empty() || file->temp.empty()) return 0;
+    const std::string named = file->temp + suffix;
+    if (renameat2(AT_FDCWD, file->temp.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) != 0) return errno;
+    file->temp = named;
+    return 0;
+}
+
+std::unique_ptr<AxReplaceFile> takePending(const char *name)
+{
+    std::lock_guard<std::mutex> guard(pending_lock);
+    auto found = pending.find(name);
+    if (found == pending.end()) return nullptr;
+    std::unique_ptr<AxReplaceFile> file = std::move(found->second);
+    pending.erase(found);
+    return file;
 }
 
 } // namespace
@@ -55,46 +86,48 @@ int ovCreateSaveTemp(const char *target, char *out, int size, int *error)
 {
     if (error != nullptr) *error = 0;
     if (target == nullptr || target[0] == '\0' || out == nullptr || size <= 0) return 0;
-    std::string path(target);
-    std::string folder = folderOf(path);
-    std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    size_t dot = base.rfind('.');
-    std::string suffix = dot != std::string::npos && dot > 0 ? base.substr(dot) : std::string();
-    std::string name = folder + "/." + base + ".orvane-XXXXXX" + suffix;
-    if ((int)name.size() >= size) {
-        if (error != nullptr) *error = ENAMETOOLONG;
-        return 0;
+    auto file = std::make_unique<AxReplaceFile>();
+    int failure = 0;
+    if (axBeginReplaceFile(file.get(), target, 0666) != 1) {
+        failure = file->error;
+    } else {
+        failure = addSuffix(file.get(), suffixOf(file->target));
     }
-    memcpy(out, name.c_str(), name.size() + 1);
-    int fd = mkostemps(out, (int)suffix.size(), O_CLOEXEC);
-    if (fd < 0) {
-        if (error != nullptr) *error = errno;
+    // A device or pipe is written in place: the name is the target's.
+    const std::string &name = file->temp.empty() ? file->target : file->temp;
+    if (failure == 0 && (int)name.size() >= size) failure = ENAMETOOLONG;
+    if (failure != 0) {
+        axAbandonReplaceFile(file.get());
+        if (error != nullptr) *error = failure;
         out[0] = '\0';
         return 0;
     }
-    struct stat info;
-    mode_t mode = stat(target, &info) == 0 && S_ISREG(info.st_mode) ? (info.st_mode & 07777) : (0666 & ~currentUmask());
-    fchmod(fd, mode);
-    close(fd);
+    memcpy(out, name.c_str(), name.size() + 1);
+    std::lock_guard<std::mutex> guard(pending_lock);
+    pending[name] = std::move(file);
     return 1;
 }
 
 int ovCommitSaveTemp(const char *temp, const char *target)
 {
+    (void)target;
+    std::unique_ptr<AxReplaceFile> file = temp != nullptr ? takePending(temp) : nullptr;
+    if (file == nullptr) return EINVAL;
     int result = ovCallSaveFaultHook(2);
-    if (result == 0) result = syncFile(temp);
     if (result == 0) result = ovCallSaveFaultHook(3);
-    if (result == 0 && rename(temp, target) != 0) result = errno;
     if (result != 0) {
-        unlink(temp);
+        axAbandonReplaceFile(file.get());
         return result;
     }
-    return syncFolder(folderOf(target));
+    if (axCommitReplaceFile(file.get()) != 1) return file->error != 0 ? file->error : EIO;
+    return syncFolder(folderOf(file->target));
 }
 
 void ovDiscardSaveTemp(const char *temp)
 {
-    if (temp != nullptr && temp[0] != '\0') unlink(temp);
+    if (temp == nullptr || temp[0] == '\0') return;
+    std::unique_ptr<AxReplaceFile> file = takePending(temp);
+    if (file != nullptr) axAbandonReplaceFile(file.get());
 }
 
 int ovHasFreeSpace(const char *path, int64_t bytes)

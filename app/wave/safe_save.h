@@ -1,23 +1,27 @@
 #pragma once
-// Replacing a user's file safely: the new content is written to a
-// temporary file in the target's folder, then synced, closed and renamed
-// over the target, and the folder is synced; on any failure the target is
-// untouched and the temporary file is removed. Also the free-space check
-// made before a file is written and the (device, inode) identity of files.
+// Replacing a user's file safely through the shared safe writer: the new
+// content is written to a new file in the target's folder, then synced,
+// closed and renamed over the target (links followed), and the folder is
+// synced; on any failure the target is untouched and the new file is
+// removed. Also the free-space check made before a file is written and the
+// (device, inode) identity of files.
 
 #include <cstdint>
 
 #define OV_SAVE_NAME_SIZE 4096
 
-// A temporary name beside target, created empty (mode of an existing
-// target, else 0666 less the umask) and keeping target's suffix so that a
-// plug-in that looks at the suffix sees the same one. 0 (errno kept in
-// *error when given) on failure.
+// A new file beside target for the content that replaces it, keeping
+// target's suffix so that a plug-in that looks at the suffix sees the same
+// one; its name goes to out (a device or pipe is written in place: its own
+// name). The file takes an existing target's mode (and owner where the
+// process may), else 0666 less the umask; a target that may not be written
+// is refused. 0 (errno kept in *error when given) on failure.
 int ovCreateSaveTemp(const char *target, char *out, int size, int *error);
-// Syncs the written temporary file, renames it over target and syncs the
-// folder. 0 on success, else the errno of the failed step (the temporary
-// file is then removed).
+// Syncs and closes the written file made by ovCreateSaveTemp, renames it
+// over its target and syncs the folder. 0 on success, else the errno of the
+// failed step (the new file is then removed).
 int ovCommitSaveTemp(const char *temp, const char *target);
+// Gives up a file made by ovCreateSaveTemp: it is removed.
 void ovDiscardSaveTemp(const char *temp);
 
 // 1 when the file system that holds path (or its folder when path does not

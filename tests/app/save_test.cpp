@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,6 +165,26 @@ TEST_F(SaveTest, AFailureAtAnyStepLeavesTheUsersFileAndReportsTheError)
         EXPECT_EQ(versionSamples<int16_t>(wave).size(), 100u);
         EXPECT_TRUE(strayFiles(home.path(), {"keep.wav", ".cache", ".config"}).empty());
     }
+}
+
+TEST_F(SaveTest, SavingThroughALinkReplacesTheFileItNamesAndKeepsItsMode)
+{
+    const std::string path = copyFixture("edit_stereo16.wav", "real.wav");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const std::string link = input("link.wav");
+    fs::create_symlink(path, link);
+    OvWaveRec *wave = open(link);
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *version = ovDeleteWave(wave, 10, 7);
+    ASSERT_NE(version, nullptr);
+    ASSERT_EQ(ovWriteWave(link.c_str(), nullptr, nullptr, version, 0), 1);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    OvWaveRec *reopened = open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(reopened), fixtureSamples<int16_t>("edit_delete_mid.raw"));
+    EXPECT_TRUE(strayFiles(home.path(), {"real.wav", "link.wav", ".cache", ".config"}).empty());
 }
 
 TEST_F(SaveTest, AnExtractToANamedFileReplacesItWholeOrNotAtAll)
