@@ -7,6 +7,7 @@
 #include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/widgets/canvas.h"
+#include "toolkit/widgets/slider.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // scroll values and zoom.
 
 #include "toolkit/widgets/canvas.h"
+#include "toolkit/widgets/slider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -395,15 +396,6 @@ int axIsCanvasFocused(AxComponent *canvas)
     if (!isCreatedCanvas(canvas) || !partOf(canvas)->focusable)
         return 0;
     return GetFocus() == axGetWindowHandleWin(canvas) ? 1 : 0;
-}
-
-int axClampSliderValue(int *value, int minimum, int maximum, int page_size)
-{
-    if (!value)
-        return 0;
-    int upper = maximum - page_size;
-    *value = std::max(minimum, std::min(*value, upper));
-    return 1;
 }
 
 int axSetupCanvasScrollBars(AxComponent *canvas)

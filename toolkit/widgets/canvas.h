@@ -65,7 +65,6 @@ int axCanvasRefresh(AxComponent *canvas);
 int axSetCanvasCursor(AxComponent *canvas, AxCursor *cursor);
 int axUnsetCanvasCursor(AxComponent *canvas);
 int axIsCanvasFocused(AxComponent *canvas);
-int axClampSliderValue(int *value, int minimum, int maximum, int page_size);
 int axSetupCanvasScrollBars(AxComponent *canvas);
 // A WM_HSCROLL or WM_VSCROLL of the canvas's own bar: moves the value and
 // redraws; 1 when the value moved.
