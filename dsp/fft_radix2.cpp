@@ -127,8 +127,16 @@ inline void radix4Block(T *__restrict r0, T *__restrict i0, T *__restrict r1, T 
 
 // Spans 2h and 4h together. u = e^(-i pi j / h) serves the first pair of
 // butterflies, w = e^(-i pi j / 2h) the second (and -i w for its odd half).
+// clang cannot clone templates for several targets: its builds (the fuzz
+// targets) take the default code path only.
+#if defined(__clang__)
+#define AX_RADIX4_CLONES
+#else
+#define AX_RADIX4_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 template <class T, int S>
-__attribute__((target_clones("avx2", "default"))) void radix4Stage(T *re, T *im, int n, int h, const T *ur_tab, const T *ui_tab, const T *wr_tab, const T *wi_tab)
+AX_RADIX4_CLONES void radix4Stage(T *re, T *im, int n, int h, const T *ur_tab, const T *ui_tab, const T *wr_tab, const T *wi_tab)
 {
     for (int b = 0; b < n; b += 4 * h) {
         T *r0 = re + S * b, *i0 = im + S * b;
