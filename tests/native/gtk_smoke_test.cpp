@@ -1,71 +1,9 @@
 // Runs the GTK back end's smoke program under Xvfb.
-#include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <string>
-#include <vector>
-
-extern char **environ;
-
-namespace {
-
-bool onPath(const char *program)
-{
-    const char *path = getenv("PATH");
-    std::string rest = path ? path : "";
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = rest.find(':', start);
-        std::string folder = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
-
-// The environment without the back-end choice of the test suite.
-std::vector<char *> environmentForDisplay(void)
-{
-    std::vector<char *> out;
-    for (char **entry = environ; *entry; entry++)
-        if (std::string(*entry).rfind("AX_NATIVE_BACKEND=", 0) != 0 &&
-            std::string(*entry).rfind("DISPLAY=", 0) != 0)
-            out.push_back(*entry);
-    out.push_back(nullptr);
-    return out;
-}
+#include "tests/support/xvfb_smoke.h"
 
 TEST(GtkBackend, FrameWithChildTakesASyntheticClickAndShowsOnTheScreenUnderXvfb)
 {
-    if (!onPath("xvfb-run"))
+    if (!xvfb_smoke::onPath("xvfb-run"))
         GTEST_SKIP() << "xvfb-run is not installed: the GTK smoke test cannot run";
-    std::string folder = std::string(AX_BUILD_DIR) + "/gtk-smoke";
-    mkdir(folder.c_str(), 0700);
-    std::string screen = folder + "/gtk-smoke-screen.png";
-    unlink(screen.c_str());
-    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 800x600x24",
-                                     AX_GTK_SMOKE_PROGRAM, folder};
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char *> env = environmentForDisplay();
-    pid_t pid;
-    ASSERT_EQ(posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), env.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    struct stat info;
-    ASSERT_EQ(stat(screen.c_str(), &info), 0);
-    EXPECT_GT(info.st_size, 100);
+    xvfb_smoke::runSmokeProgram(AX_GTK_SMOKE_PROGRAM, std::string(AX_BUILD_DIR) + "/gtk-smoke", "gtk-smoke-screen.png");
 }
-
-} // namespace
