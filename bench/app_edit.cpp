@@ -2,14 +2,11 @@
 // (deleting one second in the middle, then the new version's first whole
 // view), next to a copy of the same file by cp in the same run.
 //
-// The file is a stereo 48 kHz 16-bit WAV of 5 minutes; with
-// AX_BENCH_APP_HOUR=1 in the environment it is an hour long, when the disk
-// has room for three copies of it.
+// The file is a stereo 48 kHz 16-bit WAV (see app_bench_file.h).
 
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,57 +25,22 @@
 #include "app/wave/thin_read.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "audio/wav.h"
+#include "bench/app_bench_file.h"
 
 extern char **environ;
 
 namespace {
 
 constexpr double kEditRate = 48000.0;
-constexpr int kEditChannels = 2;
-constexpr int64_t kEditShortPoints = 5 * 60 * 48000;
-constexpr int64_t kEditHourPoints = 60 * 60 * 48000;
-constexpr int kEditChunkPoints = 1 << 16;
 
-std::string benchFolder()
+// A saw tooth with noise.
+void fillEditChunk(int16_t *chunk, int64_t start, int64_t n, uint32_t *noise)
 {
-    const char *tmp = getenv("TMPDIR");
-    return tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
-}
-
-int64_t editBenchPoints(const std::string &dir)
-{
-    const char *flag = getenv("AX_BENCH_APP_HOUR");
-    if (flag == nullptr || strcmp(flag, "1") != 0) return kEditShortPoints;
-    struct statvfs fs;
-    if (statvfs(dir.c_str(), &fs) != 0) return kEditShortPoints;
-    const double free_bytes = (double)fs.f_bavail * (double)fs.f_frsize;
-    return free_bytes >= 3.0 * (double)kEditHourPoints * kEditChannels * 2 ? kEditHourPoints : kEditShortPoints;
-}
-
-bool writeEditWav(const std::string &path, int64_t points)
-{
-    FILE *fp = fopen(path.c_str(), "wb");
-    if (fp == nullptr) return false;
-    AxWaveInfo info;
-    axInitWaveInfo(&info);
-    strcpy(info.file_desc, "Microsoft PCM");
-    info.samp_bit = 16;
-    info.num_channel = kEditChannels;
-    info.samp_rate = kEditRate;
-    info.length = points * kEditChannels;
-    bool ok = axWriteWavHeader(&info, fp) != 0;
-    std::vector<int16_t> chunk((size_t)kEditChunkPoints * kEditChannels);
-    uint32_t noise = 54321;
-    for (int64_t start = 0; ok && start < points; start += kEditChunkPoints) {
-        const int64_t n = std::min<int64_t>(kEditChunkPoints, points - start);
-        for (int64_t i = 0; i < n * kEditChannels; i++) {
-            noise = noise * 1664525u + 1013904223u;
-            chunk[(size_t)i] = (int16_t)((int)((start * kEditChannels + i) % 300) * 60 - 9000 + (int)(noise >> 22));
-        }
-        ok = fwrite(chunk.data(), sizeof(int16_t), (size_t)(n * kEditChannels), fp) == (size_t)(n * kEditChannels);
+    for (int64_t i = 0; i < n * kBenchChannels; i++) {
+        *noise = *noise * 1664525u + 1013904223u;
+        const int step = static_cast<int>((start * kBenchChannels + i) % 300);
+        chunk[i] = static_cast<int16_t>(step * 60 - 9000 + static_cast<int>(*noise >> 22));
     }
-    return fclose(fp) == 0 && ok;
 }
 
 double copyWithCp(const std::string &from, const std::string &to)
@@ -97,9 +59,9 @@ double copyWithCp(const std::string &from, const std::string &to)
 void BM_DeleteOneSecondNextToCp(benchmark::State &state)
 {
     const std::string dir = benchFolder();
-    const int64_t points = editBenchPoints(dir);
+    const int64_t points = benchPoints(dir);
     const std::string path = dir + "/orvane_edit_bench_" + std::to_string(getpid()) + ".wav";
-    if (!writeEditWav(path, points)) {
+    if (!writeBenchWav(path, points, kEditRate, fillEditChunk, 54321)) {
         state.SkipWithError("no bench file");
         return;
     }

@@ -3,13 +3,10 @@
 // next to a plain read of the same file through the same plug-in; and the
 // thinned read of a 1600-pixel view at lengths from 800 points to an hour.
 //
-// The file is a stereo 48 kHz 16-bit WAV of 5 minutes; with
-// AX_BENCH_APP_HOUR=1 in the environment it is an hour long, when the disk
-// has three times its size free.
+// The file is a stereo 48 kHz 16-bit WAV (see app_bench_file.h).
 
 #include <benchmark/benchmark.h>
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,16 +24,15 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
-#include "audio/wav.h"
+#include "bench/app_bench_file.h"
 #include "base/plugin/plugin.h"
 
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int kChannels = 2;
-constexpr int64_t kShortPoints = 5 * 60 * 48000;
-constexpr int64_t kHourPoints = 60 * 60 * 48000;
-constexpr int kChunkPoints = 1 << 16;
+constexpr int kChannels = kBenchChannels;
+constexpr int64_t kShortPoints = kBenchShortPoints;
+constexpr int64_t kHourPoints = kBenchHourPoints;
 constexpr int kReadPoints = 8192;
 
 struct BenchFile {
@@ -44,40 +40,14 @@ struct BenchFile {
     int64_t points = 0;
 };
 
-bool hourWanted(const std::string &dir)
-{
-    const char *flag = getenv("AX_BENCH_APP_HOUR");
-    if (flag == nullptr || strcmp(flag, "1") != 0) return false;
-    struct statvfs fs;
-    if (statvfs(dir.c_str(), &fs) != 0) return false;
-    const double free_bytes = (double)fs.f_bavail * (double)fs.f_frsize;
-    return free_bytes >= 3.0 * (double)kHourPoints * kChannels * 2;
-}
-
 // A tone with noise, so that every block has its own extremes.
-bool writeBenchWav(const std::string &path, int64_t points)
+void fillOpenChunk(int16_t *chunk, int64_t start, int64_t n, uint32_t *noise)
 {
-    FILE *fp = fopen(path.c_str(), "wb");
-    if (fp == nullptr) return false;
-    AxWaveInfo info;
-    axInitWaveInfo(&info);
-    strcpy(info.file_desc, "Microsoft PCM");
-    info.samp_bit = 16;
-    info.num_channel = kChannels;
-    info.samp_rate = kRate;
-    info.length = points * kChannels;
-    bool ok = axWriteWavHeader(&info, fp) != 0;
-    std::vector<int16_t> chunk((size_t)kChunkPoints * kChannels);
-    uint32_t noise = 12345;
-    for (int64_t start = 0; ok && start < points; start += kChunkPoints) {
-        const int64_t n = std::min<int64_t>(kChunkPoints, points - start);
-        for (int64_t i = 0; i < n * kChannels; i++) {
-            noise = noise * 1664525u + 1013904223u;
-            chunk[(size_t)i] = (int16_t)((int)((start * kChannels + i) % 200) * 100 - 10000 + (int)(noise >> 22));
-        }
-        ok = fwrite(chunk.data(), sizeof(int16_t), (size_t)(n * kChannels), fp) == (size_t)(n * kChannels);
+    for (int64_t i = 0; i < n * kChannels; i++) {
+        *noise = *noise * 1664525u + 1013904223u;
+        const int step = static_cast<int>((start * kChannels + i) % 200);
+        chunk[i] = static_cast<int16_t>(step * 100 - 10000 + static_cast<int>(*noise >> 22));
     }
-    return fclose(fp) == 0 && ok;
 }
 
 const BenchFile &benchFile()
@@ -85,11 +55,10 @@ const BenchFile &benchFile()
     static BenchFile *file = nullptr;
     if (file != nullptr) return *file;
     file = new BenchFile;
-    const char *tmp = getenv("TMPDIR");
-    const std::string dir = tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
-    file->points = hourWanted(dir) ? kHourPoints : kShortPoints;
+    const std::string dir = benchFolder();
+    file->points = benchPoints(dir);
     file->path = dir + "/orvane_bench_" + std::to_string(getpid()) + ".wav";
-    if (!writeBenchWav(file->path, file->points)) file->points = 0;
+    if (!writeBenchWav(file->path, file->points, kRate, fillOpenChunk, 12345)) file->points = 0;
     return *file;
 }
 

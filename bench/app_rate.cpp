@@ -6,13 +6,10 @@
 // 80 dB, cutoff 0.95, transition 0.05, tolerance 2.5 %: the ratio 11/12)
 // in the same run. Items and samples/s count input samples (all channels).
 //
-// The document lasts 5 minutes; with AX_BENCH_APP_HOUR=1 in the
-// environment it is an hour long, when the disk has room for it and its
-// converted copy. The file is made in $TMPDIR (else /tmp) and removed.
+// The document is made and removed as app_bench_file.h says.
 
 #include <benchmark/benchmark.h>
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,33 +27,15 @@
 #include "app/wave/open_wave.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/wave_rec.h"
-#include "audio/wav.h"
+#include "bench/app_bench_file.h"
 #include "dsp/resampler.h"
 
 namespace {
 
 constexpr double kInRate = 48000.0;
 constexpr double kOutRate = 44100.0;
-constexpr int kChannels = 2;
-constexpr int64_t kShortPoints = 5 * 60 * 48000;
-constexpr int64_t kHourPoints = 60 * 60 * 48000;
+constexpr int kChannels = kBenchChannels;
 constexpr int kChunkPoints = 4096;
-
-std::string benchFolder()
-{
-    const char *tmp = getenv("TMPDIR");
-    return tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
-}
-
-int64_t benchPoints(const std::string &dir)
-{
-    const char *flag = getenv("AX_BENCH_APP_HOUR");
-    if (flag == nullptr || strcmp(flag, "1") != 0) return kShortPoints;
-    struct statvfs fs;
-    if (statvfs(dir.c_str(), &fs) != 0) return kShortPoints;
-    const double free_bytes = (double)fs.f_bavail * (double)fs.f_frsize;
-    return free_bytes >= 3.0 * (double)kHourPoints * kChannels * 2 ? kHourPoints : kShortPoints;
-}
 
 // Two tones and a little noise, chunk by chunk from a running state.
 void fillChunk(int16_t *chunk, int64_t start, int64_t n, uint32_t *noise)
@@ -70,34 +49,12 @@ void fillChunk(int16_t *chunk, int64_t start, int64_t n, uint32_t *noise)
     }
 }
 
-bool writeBenchWav(const std::string &path, int64_t points)
-{
-    FILE *fp = fopen(path.c_str(), "wb");
-    if (fp == nullptr) return false;
-    AxWaveInfo info;
-    axInitWaveInfo(&info);
-    strcpy(info.file_desc, "Microsoft PCM");
-    info.samp_bit = 16;
-    info.num_channel = kChannels;
-    info.samp_rate = kInRate;
-    info.length = points * kChannels;
-    bool ok = axWriteWavHeader(&info, fp) != 0;
-    std::vector<int16_t> chunk((size_t)kChunkPoints * kChannels);
-    uint32_t noise = 54321;
-    for (int64_t start = 0; ok && start < points; start += kChunkPoints) {
-        const int64_t n = std::min<int64_t>(kChunkPoints, points - start);
-        fillChunk(chunk.data(), start, n, &noise);
-        ok = fwrite(chunk.data(), sizeof(int16_t), (size_t)(n * kChannels), fp) == (size_t)(n * kChannels);
-    }
-    return fclose(fp) == 0 && ok;
-}
-
 void BM_DocumentRateConversion(benchmark::State &state)
 {
     const std::string dir = benchFolder();
     const int64_t points = benchPoints(dir);
     const std::string path = dir + "/orvane_rate_bench_" + std::to_string(getpid()) + ".wav";
-    if (!writeBenchWav(path, points)) {
+    if (!writeBenchWav(path, points, kInRate, fillChunk, 54321)) {
         state.SkipWithError("no bench file");
         unlink(path.c_str());
         return;
