@@ -41,6 +41,39 @@ int axCopyImage(AxComponent *source, AxComponent *destination, int sx, int sy, i
 int axStretchImage(AxComponent *source, AxComponent *destination, int sx, int sy, int swidth, int sheight,
                    int dx, int dy, int dwidth, int dheight);
 
+// Targets and pages of plug-in canvases: choosing and opening the output,
+// page setup, the page loop that runs the draw function once per page, the
+// page count and range, and closing the output. Other components answer
+// as a one-page window target does.
+int axOpenDrawingTargetDialog(AxComponent *canvas, ...);
+int axOpenDrawingTargetDialogArg(AxComponent *canvas, const AxArg *args, int count);
+int axOpenDrawingSetupDialog(AxComponent *canvas, ...);
+int axOpenDrawingSetupDialogArg(AxComponent *canvas, const AxArg *args, int count);
+int axStartDrawing(AxComponent *canvas, const char *document_name);
+int axEndDrawing(AxComponent *canvas);
+int axNextDrawingPage(AxComponent *canvas);
+int axCloseDrawingTarget(AxComponent *canvas);
+int axSetNumPage(AxComponent *canvas, int count);
+int axSetPageRange(AxComponent *canvas, int start, int end, int count);
+int axGetPageRange(AxComponent *canvas, int *start, int *end);
+int axSetDrawingScale(AxComponent *canvas, double x_factor, double y_factor);
+int axGetDrawingPrintableSize(AxComponent *canvas, double *width_mm, double *height_mm);
+int axIsPrinterCanvas(AxComponent *component);
+
+// The standard dialogs the target and setup calls open; they come with the
+// dialog front ends. An empty slot answers as a cancelled dialog.
+struct AxDrawingDialogSeams {
+    // The save-file dialog with its keywords ("bOverwritePrompt",
+    // "LFileTypes", "LFileFilters", "PFileFilterIndex"): the chosen path,
+    // which the caller frees with axFree, or NULL.
+    char *(*get_save_file_name)(AxComponent *parent, const char *title, const AxArg *args, int count);
+    // The page-setup dialog: 1 when confirmed, the outputs then filled.
+    int (*get_page_setup)(AxComponent *parent, unsigned *paper, unsigned *orientation, double *left,
+                          double *right, double *top, double *bottom, const AxArg *args, int count);
+};
+void axSetDrawingDialogSeams(const AxDrawingDialogSeams *seams);
+AxDrawingDialogSeams axGetDrawingDialogSeams(void);
+
 int axGetNumPage(AxComponent *component);
 int axGetCurrentPage(AxComponent *component);
 int axSetCurrentPage(AxComponent *component, int page);

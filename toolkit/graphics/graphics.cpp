@@ -10,6 +10,7 @@
 #include "base/debug.h"
 #include "base/memory.h"
 #include "toolkit/core/toplevel.h"
+#include "toolkit/graphics/plugin_canvas.h"
 
 namespace {
 
@@ -152,9 +153,20 @@ void destroyTopLevelGraphics(AxTopLevel *top)
         axDestroyGraphics(top->top.first_graphics);
 }
 
-// The top level makes and frees the graphics list through its hooks.
+// Quitting removes the linked-in drawing plug-ins and then the list of the
+// installed ones, which may have named them.
+void unregisterDrawingPlugins(void)
+{
+    axUnregisterBuiltinDrawingPlugins();
+    axGetDrawingPluginName(-1, 0);
+}
+
+// The top level makes and frees the graphics list and lists the linked-in
+// drawing plug-ins through its hooks.
 const int g_hooks_installed = [] {
     AxTopLevelHooks hooks{};
+    hooks.register_drawing_plugins = axRegisterBuiltinDrawingPlugins;
+    hooks.unregister_drawing_plugins = unregisterDrawingPlugins;
     hooks.create_graphics = createTopLevelGraphics;
     hooks.destroy_graphics = destroyTopLevelGraphics;
     axSetTopLevelHooks(&hooks);

@@ -265,8 +265,7 @@ const char *axGetPluginCanvasPluginName(AxComponent *component)
 int axPluginCanvasHostCallback(void *, int reason, void *value, void *data, ...)
 {
     AxComponent *component = static_cast<AxComponent *>(data);
-    if (!component)
-        return 1;
+    if (!axIsPluginCanvas(component)) return 1;
     AxPluginCanvasPart *part = partOf(component);
     bool page_reason = reason == AX_DRAWING_PLUGIN_HOST_CR_DRAW || reason == AX_DRAWING_PLUGIN_HOST_CR_DRAW_PAGE;
     if (page_reason && !part->drawing_started) {

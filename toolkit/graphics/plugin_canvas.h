@@ -141,6 +141,28 @@ void *axGetPluginCanvasInstance(AxComponent *component);
 int axIsDrawingPlugin(AxPlugin *plugin);
 uint32_t axGetDrawingPluginType(AxPlugin *plugin);
 
+// The installed drawing plug-ins (plug-in files, then linked-in records),
+// listed once on first use; a negative index frees the list. Type mask 0
+// takes every entry.
+const char *axGetDrawingPluginName(int index, uint32_t type_mask);
+char *xaxGetDrawingPluginName(int index, uint32_t type_mask);
+const char *axGetDrawingPluginDescription(const char *name);
+char *xaxGetDrawingPluginDescription(const char *name);
+const char *axGetDrawingPluginInformation(const char *name);
+char *xaxGetDrawingPluginInformation(const char *name);
+
+// The drawing plug-ins linked into the program ("Printer", "Postscript",
+// "EMF"). Their records come with their own modules, which hand them over
+// here; an empty entry is not listed.
+struct AxBuiltinDrawingPluginRecs {
+    AxDrawingPluginRec *printer;
+    AxDrawingPluginRec *postscript;
+    AxDrawingPluginRec *emf;
+};
+void axSetBuiltinDrawingPluginRecs(const AxBuiltinDrawingPluginRecs *recs);
+void axRegisterBuiltinDrawingPlugins(void);
+int axUnregisterBuiltinDrawingPlugins(void);
+
 void *axGetPluginPolygonInstance(AxPolygon *polygon, AxPlugin *plugin, int *new_flag);
 void *axGetPluginCanvasPolygonInstance(AxComponent *component, AxPolygon *polygon);
 int axFreePolygonInstances(AxPolygon *polygon);
