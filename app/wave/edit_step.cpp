@@ -297,6 +297,9 @@ int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bit
     ovSetEditOutput(nullptr);
     bool ok = written > 0 && output.failed == 0;
     if (output.failed != 0) *error_number = errno != 0 ? errno : EIO;
+    // A loop that failed on its input (a file that ends early) is reported
+    // as the plug-in path reports it; a stop (0) is no failure.
+    if (written < 0 && *error_number == 0) *error_number = EIO;
     if (fflush(raw) != 0 && ok) {
         *error_number = errno;
         ok = false;

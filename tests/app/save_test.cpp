@@ -167,6 +167,32 @@ TEST_F(SaveTest, AFailureAtAnyStepLeavesTheUsersFileAndReportsTheError)
     }
 }
 
+// A version whose file gives out before its length (cut short by a full
+// disk or another program) cannot be saved whole: the save fails and the
+// user's file stays; an edit of it yields no version either.
+TEST_F(SaveTest, AVersionWhoseFileEndsEarlyIsNotSavedOverTheUsersFile)
+{
+    const std::string path = copyFixture("edit_stereo16.wav", "whole.wav");
+    const std::vector<unsigned char> before = fileBytes(path);
+    OvWaveRec *wave = open(path);
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *version = ovAmplifyWave(wave, 0, 0, 0.5);
+    ASSERT_NE(version, nullptr);
+    ASSERT_EQ(truncate(version->filename, 60 * 2), 0);
+    EXPECT_EQ(ovWriteWave(path.c_str(), nullptr, nullptr, version, 0), 0);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(version->orig_flag, 0);
+    EXPECT_TRUE(strayFiles(home.path(), {"whole.wav", ".cache", ".config"}).empty());
+    // Each reads past the cut: the whole file, a crop to the end, a pause
+    // before the rest.
+    const int64_t kEdits[][2] = {{OV_EDIT_AMPLIFY, 4}, {OV_EDIT_CROP, 0}, {OV_EDIT_INSERT_PAUSE, 4}};
+    for (const auto &edit : kEdits) {
+        SCOPED_TRACE(edit[0]);
+        EXPECT_EQ(ovEditWaveRegion(version, (int)edit[0], 0, edit[1], nullptr, 1.0), nullptr);
+        EXPECT_EQ(version->prev, nullptr);
+    }
+}
+
 TEST_F(SaveTest, SavingThroughALinkReplacesTheFileItNamesAndKeepsItsMode)
 {
     const std::string path = copyFixture("edit_stereo16.wav", "real.wav");
