@@ -139,6 +139,10 @@ int64_t cropWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWav
         if (!out.flush()) return -1;
         done += got;
         if (done >= length) break;
+        // Only a reporting copy can be stopped; the others (the backup of a
+        // file that older versions read) run whole, so that a stop never
+        // leaves a cut copy that passes for the file.
+        if (callback_flag != 1) continue;
         ovReportProgress(&progress, offset + done, 0);
         if (ovIsProcessStopped(wave)) break;
     }

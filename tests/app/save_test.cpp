@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "app/wave/safe_save.h"
+#include "app/wave/temp_file.h"
 #include "base/file.h"
 #include "base/memory.h"
 #include "tests/app/edit_harness.h"
@@ -191,6 +192,28 @@ TEST_F(SaveTest, AVersionWhoseFileEndsEarlyIsNotSavedOverTheUsersFile)
         EXPECT_EQ(ovEditWaveRegion(version, (int)edit[0], 0, edit[1], nullptr, 1.0), nullptr);
         EXPECT_EQ(version->prev, nullptr);
     }
+}
+
+// The copy that keeps an overwritten file for older versions runs without
+// progress reports and is never cut short by a stop: a stop asked for while
+// it runs must not leave those versions reading part of their samples.
+TEST_F(SaveTest, TheBackupCopyForOlderVersionsIsWholeEvenWhenAStopWasAsked)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    char copy[OV_TEMP_NAME_SIZE];
+    ASSERT_EQ(ovGetTempFile(&state, OV_TEMP_FILE_EXTENSION, copy), 1);
+    // The document's process flag is clear, as after a stop.
+    ASSERT_EQ(wave->core->process_flag, 0);
+    int overflow = 0;
+    ASSERT_EQ(ovWriteWaveRegion(copy, "output_raw", "raw", nullptr, 0, wave, OV_EDIT_COPY_ALL, 0, 0.0, 0, nullptr,
+                                nullptr, &overflow, 0, 0, 0, nullptr, nullptr),
+              1);
+    std::vector<int16_t> stored(fs::file_size(copy) / 2);
+    std::vector<unsigned char> bytes = fileBytes(copy);
+    memcpy(stored.data(), bytes.data(), bytes.size());
+    EXPECT_EQ(stored, versionSamples<int16_t>(wave));
+    remove(copy);
 }
 
 TEST_F(SaveTest, SavingThroughALinkReplacesTheFileItNamesAndKeepsItsMode)
