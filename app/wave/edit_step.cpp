@@ -691,7 +691,10 @@ int ovClaimProcess(OvWaveRec *wave)
     ovLockMutex(wave);
     bool busy = wave->core->process_flag == 1;
     if (!busy) {
+        // Running from here on: an operation that ends before its sample
+        // work begins still reports its end (or its own error).
         wave->core->process_flag = 1;
+        wave->core->process_finished = 0;
         wave->core->restart_flag = 0;
         wave->core->process_result = 1;
         wave->core->process_errno = 0;
