@@ -132,17 +132,15 @@ int outputChannels(OvWaveRec *wave, int edit_type)
     return wave->num_channel;
 }
 
-int64_t estimatedBytes(OvWaveRec *wave, int edit_type, int bits, int64_t length, double rate, void *second)
+int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, double rate, void *second);
+
+// The bytes an edit or save writes, with a margin: the points of the new
+// file (a save or copy of a region its length), every channel written.
+int64_t estimatedBytes(OvWaveRec *wave, int edit_type, int bits, int64_t offset, int64_t length, double rate,
+                       void *second)
 {
-    int64_t points = length > 0 ? length : wave->total_length;
-    if (ovIsPasteFamily(edit_type) && second != nullptr) points += static_cast<OvWaveRec *>(second)->total_length;
-    if (edit_type == OV_EDIT_INSERT_PAUSE || edit_type == OV_EDIT_RECORD) points = wave->total_length + length;
-    if (edit_type != OV_EDIT_WRITE && edit_type != OV_EDIT_CROP && edit_type != OV_EDIT_EXTRACT &&
-        edit_type != OV_EDIT_COPY_ALL && !ovIsPasteFamily(edit_type) && edit_type != OV_EDIT_INSERT_PAUSE &&
-        edit_type != OV_EDIT_RECORD) {
-        points = wave->total_length;
-    }
-    if (edit_type == OV_EDIT_SAMP_FREQ_CONV) points = convertedLength(wave, rate);
+    const bool copy = edit_type == OV_EDIT_WRITE || edit_type == OV_EDIT_COPY_ALL;
+    int64_t points = copy && length > 0 ? length : expectedLength(wave, edit_type, offset, length, rate, second);
     int bytes = bits <= 0 ? ovGetSampleBytes(wave) : bits > 32 ? 8 : (bits + 7) / 8;
     return points * outputChannels(wave, edit_type) * wave->num_order * bytes + kFreeSpaceMargin;
 }
@@ -497,7 +495,7 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
     } else {
         axStrCopy(write_name, sizeof write_name, filename);
     }
-    if (!ovHasFreeSpace(write_name, estimatedBytes(wave, edit_type, bits, length, rate, second))) {
+    if (!ovHasFreeSpace(write_name, estimatedBytes(wave, edit_type, bits, offset, length, rate, second))) {
         error_code = OV_ERROR_NO_DISK_SPACE;
         error_number = ENOSPC;
         goto done;

@@ -319,6 +319,38 @@ TEST_F(SaveTest, AFolderWithoutRoomRefusesTheSaveBeforeWriting)
     chains.clear();
 }
 
+// The room asked of the folder is what the edit writes: for the paste
+// family the whole document and the source, whatever the channel argument
+// (which travels where other edits pass a length).
+TEST_F(SaveTest, AnInsertIntoANamedFileAsksForRoomForTheWholeResult)
+{
+    const std::string folder = input("small");
+    fs::create_directory(folder);
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1536k") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{folder};
+    // 1.6 MB of stereo samples: more than the folder holds.
+    const std::string path = input("big.raw");
+    writeValues(path, std::vector<int16_t>(800000, 7));
+    int error = 0;
+    OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1, 0, 0, &error, 0);
+    ASSERT_NE(wave, nullptr);
+    chains.push_back(wave);
+    OvWaveRec *source = openFixture("edit_src_mono16.wav");
+    ASSERT_NE(source, nullptr);
+    const std::string target = folder + "/out.raw";
+    EXPECT_EQ(editWave(wave, OV_EDIT_INSERT, 0, 10, 1, source, target.c_str(), "output_raw", 0, 0, 0, "raw",
+                       nullptr, 0, nullptr),
+              nullptr);
+    ASSERT_EQ(editReports().errors.size(), 1u);
+    EXPECT_EQ(editReports().errors[0], OV_ERROR_NO_DISK_SPACE) << strerror(wave->core->process_errno);
+    EXPECT_TRUE(strayFiles(folder, {}).empty());
+}
+
 TEST_F(SaveTest, AReadOnlyFolderGivesAClearErrorAndAnUntouchedFile)
 {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
