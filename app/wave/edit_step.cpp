@@ -394,10 +394,15 @@ AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filenam
         char *reader = isEmpty(plugin_name) ? nullptr : xaxFindRelatedPluginFile(plugin_name);
         const char *orig_plugin = wave->core->orig_plugin_name;
         if (reader != nullptr && orig_plugin != nullptr && strcmp(reader, orig_plugin) == 0) {
-            const char *type = orig_flag == 1 && !isEmpty(wave->core->orig_file_type) &&
-                                       strcmp(wave->core->orig_file_type, "None") != 0
-                                   ? wave->core->orig_file_type
-                                   : wave->file_type;
+            // The version's own type only when that reader reads its file:
+            // an edited version's type is the scratch file's ("raw"), which
+            // the writer of the original format does not know.
+            const bool own = wave->plugin_name != nullptr && strcmp(wave->plugin_name, reader) == 0;
+            const bool orig_known =
+                !isEmpty(wave->core->orig_file_type) && strcmp(wave->core->orig_file_type, "None") != 0;
+            const char *type = orig_known && (orig_flag == 1 || !own) ? wave->core->orig_file_type
+                               : own                                 ? wave->file_type
+                                                                     : nullptr;
             if (!isEmpty(type)) axStrCopy(info->file_type, sizeof info->file_type, type);
         }
         axFree(reader);

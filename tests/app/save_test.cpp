@@ -236,6 +236,25 @@ TEST_F(SaveTest, SavingThroughALinkReplacesTheFileItNamesAndKeepsItsMode)
     EXPECT_TRUE(strayFiles(home.path(), {"real.wav", "link.wav", ".cache", ".config"}).empty());
 }
 
+// An extract of an edited version (whose samples are in the engine's raw
+// scratch file) to a named sound file is written in the file's format, as
+// one of the version it came from.
+TEST_F(SaveTest, AnExtractOfAnEditedVersionWritesTheNamedFilesFormat)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *version = ovAmplifyWave(wave, 0, 0, 0.5);
+    ASSERT_NE(version, nullptr);
+    const std::string path = input("part.wav");
+    OvWaveRec *extract = ovExtractWaveFile(version, 10, 20, path.c_str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(extract, nullptr) << (editReports().errors.empty() ? 0 : editReports().errors[0]);
+    chains.push_back(extract);
+    const std::vector<int16_t> all = versionSamples<int16_t>(version);
+    OvWaveRec *reopened = open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(reopened), std::vector<int16_t>(all.begin() + 20, all.begin() + 60));
+}
+
 TEST_F(SaveTest, AnExtractToANamedFileReplacesItWholeOrNotAtAll)
 {
     OvWaveRec *wave = openFixture("edit_stereo16.wav");
