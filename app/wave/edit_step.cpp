@@ -186,12 +186,12 @@ void applyWaveInfo(OvWaveRec *wave, const AxWaveInfo *info, const char *type, co
     ovUnlockMutex(wave);
 }
 
-// The other versions reading path move to target (a link to the same file,
-// or a raw copy of it).
-void moveVersions(OvWaveRec *wave, const char *path, const char *target, bool raw)
+// The other versions reading path (and wave itself with self) move to
+// target (a link to the same file, or a raw copy of it).
+void moveVersions(OvWaveRec *wave, const char *path, const char *target, bool raw, bool self)
 {
     auto move = [&](OvWaveRec *w) {
-        if (w == wave || w->filename == nullptr || !ovIsSameFile(w->filename, path)) return;
+        if ((w == wave && !self) || w->filename == nullptr || !ovIsSameFile(w->filename, path)) return;
         ovLockMutex(w);
         replaceText(&w->filename, target);
         if (raw) {
@@ -202,12 +202,14 @@ void moveVersions(OvWaveRec *wave, const char *path, const char *target, bool ra
         w->modified = 1;
         ovUnlockMutex(w);
     };
+    if (self) move(wave);
     for (OvWaveRec *w = wave->next; w != nullptr; w = w->next) move(w);
     for (OvWaveRec *w = wave->prev; w != nullptr; w = w->prev) move(w);
 }
 
-OvWaveRec *otherReader(OvWaveRec *wave, const char *path)
+OvWaveRec *otherReader(OvWaveRec *wave, const char *path, bool self)
 {
+    if (self && wave->filename != nullptr && ovIsSameFile(wave->filename, path)) return wave;
     for (OvWaveRec *w = wave->next; w != nullptr; w = w->next) {
         if (w->filename != nullptr && ovIsSameFile(w->filename, path)) return w;
     }
@@ -215,6 +217,33 @@ OvWaveRec *otherReader(OvWaveRec *wave, const char *path)
         if (w->filename != nullptr && ovIsSameFile(w->filename, path)) return w;
     }
     return nullptr;
+}
+
+// The versions that read filename (wave itself with self) move to a
+// private copy of it, so that replacing the file leaves them their samples.
+int keepReaders(OvWaveRec *wave, const char *filename, bool self, int in_thread)
+{
+    if (ovIsWaveNone(wave) || isEmpty(filename)) return 0;
+    OvWaveRec *reader = otherReader(wave, filename, self);
+    if (reader == nullptr) return 1;
+    char temp[OV_TEMP_NAME_SIZE];
+    if (!ovGetTempFile(wave->wave_state, OV_TEMP_FILE_EXTENSION, temp)) return 0;
+    // A second name for the same file keeps its content for the versions
+    // that read it, whatever replaces the name; across file systems a copy
+    // is made instead.
+    axRemoveFile(temp);
+    if (link(filename, temp) == 0) {
+        moveVersions(wave, filename, temp, false, self);
+        return 1;
+    }
+    int overflow = 0;
+    if (ovWriteWaveRegion(temp, "output_raw", "raw", nullptr, 0, reader, OV_EDIT_COPY_ALL, 0, 0.0, 0, nullptr,
+                          nullptr, &overflow, 0, 0, in_thread, nullptr, nullptr) != 1) {
+        axRemoveFile(temp);
+        return 0;
+    }
+    moveVersions(wave, filename, temp, true, self);
+    return 1;
 }
 
 bool sameFormat(OvWaveRec *wave, const char *plugin_name, const char *file_type)
@@ -505,7 +534,9 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
         error_number = ENOSPC;
         goto done;
     }
-    if (orig_flag == 1 && !createBackupFile(wave, filename, in_thread)) {
+    // Versions that read the file keep their samples; the saved version
+    // itself takes the new file, any other output leaves it alone.
+    if (safe && !keepReaders(wave, filename, orig_flag != 1, in_thread)) {
         error_code = OV_ERROR_WRITE_FILE;
         error_number = errno;
         goto done;
@@ -596,27 +627,7 @@ done:
 
 int createBackupFile(OvWaveRec *wave, const char *filename, int in_thread)
 {
-    if (ovIsWaveNone(wave) || isEmpty(filename)) return 0;
-    OvWaveRec *reader = otherReader(wave, filename);
-    if (reader == nullptr) return 1;
-    char temp[OV_TEMP_NAME_SIZE];
-    if (!ovGetTempFile(wave->wave_state, OV_TEMP_FILE_EXTENSION, temp)) return 0;
-    // A second name for the same file keeps its content for the versions
-    // that read it, whatever replaces the name; across file systems a copy
-    // is made instead.
-    axRemoveFile(temp);
-    if (link(filename, temp) == 0) {
-        moveVersions(wave, filename, temp, false);
-        return 1;
-    }
-    int overflow = 0;
-    if (ovWriteWaveRegion(temp, "output_raw", "raw", nullptr, 0, reader, OV_EDIT_COPY_ALL, 0, 0.0, 0, nullptr,
-                          nullptr, &overflow, 0, 0, in_thread, nullptr, nullptr) != 1) {
-        axRemoveFile(temp);
-        return 0;
-    }
-    moveVersions(wave, filename, temp, true);
-    return 1;
+    return keepReaders(wave, filename, false, in_thread);
 }
 
 void updateWaveInfo(AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, const char *filename,

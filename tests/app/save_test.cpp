@@ -236,6 +236,36 @@ TEST_F(SaveTest, SavingThroughALinkReplacesTheFileItNamesAndKeepsItsMode)
     EXPECT_TRUE(strayFiles(home.path(), {"real.wav", "link.wav", ".cache", ".config"}).empty());
 }
 
+// A named output (an extract, an edit into a file) may replace the very
+// file the document's versions read, the edited one among them: they keep
+// reading what they held, as they do when a save replaces it.
+TEST_F(SaveTest, ANamedOutputOverTheDocumentsOwnFileLeavesItsVersionsTheirSamples)
+{
+    const std::string path = copyFixture("edit_stereo16.wav", "own.wav");
+    OvWaveRec *wave = open(path);
+    ASSERT_NE(wave, nullptr);
+    const std::vector<int16_t> original = versionSamples<int16_t>(wave);
+    OvWaveRec *extract = ovExtractWaveFile(wave, 10, 20, path.c_str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(extract, nullptr);
+    chains.push_back(extract);
+    EXPECT_EQ(versionSamples<int16_t>(extract).size(), 40u);
+    EXPECT_EQ(versionSamples<int16_t>(wave), original);
+    EXPECT_EQ(wave->orig_flag, 0);
+    EXPECT_EQ(wave->modified, 1);
+
+    // An edit into the file an older version reads.
+    const std::string second_path = copyFixture("edit_stereo16.wav", "second.wav");
+    OvWaveRec *doc = open(second_path);
+    ASSERT_NE(doc, nullptr);
+    const std::vector<int16_t> doc_samples = versionSamples<int16_t>(doc);
+    OvWaveRec *amplified = ovAmplifyWave(doc, 0, 0, 0.5);
+    ASSERT_NE(amplified, nullptr);
+    EXPECT_NE(editWave(amplified, OV_EDIT_ERASE, 0, 0, 4, nullptr, second_path.c_str(), nullptr, 0, 0, 0, nullptr,
+                       nullptr, 0, nullptr),
+              nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(doc), doc_samples);
+}
+
 // An extract of an edited version (whose samples are in the engine's raw
 // scratch file) to a named sound file is written in the file's format, as
 // one of the version it came from.
