@@ -132,17 +132,15 @@ int outputChannels(OvWaveRec *wave, int edit_type)
     return wave->num_channel;
 }
 
-int64_t estimatedBytes(OvWaveRec *wave, int edit_type, int bits, int64_t length, double rate, void *second)
+int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, double rate, void *second);
+
+// The bytes an edit or save writes, with a margin: the points of the new
+// file (a save or copy of a region its length), every channel written.
+int64_t estimatedBytes(OvWaveRec *wave, int edit_type, int bits, int64_t offset, int64_t length, double rate,
+                       void *second)
 {
-    int64_t points = length > 0 ? length : wave->total_length;
-    if (ovIsPasteFamily(edit_type) && second != nullptr) points += static_cast<OvWaveRec *>(second)->total_length;
-    if (edit_type == OV_EDIT_INSERT_PAUSE || edit_type == OV_EDIT_RECORD) points = wave->total_length + length;
-    if (edit_type != OV_EDIT_WRITE && edit_type != OV_EDIT_CROP && edit_type != OV_EDIT_EXTRACT &&
-        edit_type != OV_EDIT_COPY_ALL && !ovIsPasteFamily(edit_type) && edit_type != OV_EDIT_INSERT_PAUSE &&
-        edit_type != OV_EDIT_RECORD) {
-        points = wave->total_length;
-    }
-    if (edit_type == OV_EDIT_SAMP_FREQ_CONV) points = convertedLength(wave, rate);
+    const bool copy = edit_type == OV_EDIT_WRITE || edit_type == OV_EDIT_COPY_ALL;
+    int64_t points = copy && length > 0 ? length : expectedLength(wave, edit_type, offset, length, rate, second);
     int bytes = bits <= 0 ? ovGetSampleBytes(wave) : bits > 32 ? 8 : (bits + 7) / 8;
     return points * outputChannels(wave, edit_type) * wave->num_order * bytes + kFreeSpaceMargin;
 }
@@ -188,12 +186,12 @@ void applyWaveInfo(OvWaveRec *wave, const AxWaveInfo *info, const char *type, co
     ovUnlockMutex(wave);
 }
 
-// The other versions reading path move to target (a link to the same file,
-// or a raw copy of it).
-void moveVersions(OvWaveRec *wave, const char *path, const char *target, bool raw)
+// The other versions reading path (and wave itself with self) move to
+// target (a link to the same file, or a raw copy of it).
+void moveVersions(OvWaveRec *wave, const char *path, const char *target, bool raw, bool self)
 {
     auto move = [&](OvWaveRec *w) {
-        if (w == wave || w->filename == nullptr || !ovIsSameFile(w->filename, path)) return;
+        if ((w == wave && !self) || w->filename == nullptr || !ovIsSameFile(w->filename, path)) return;
         ovLockMutex(w);
         replaceText(&w->filename, target);
         if (raw) {
@@ -204,12 +202,14 @@ void moveVersions(OvWaveRec *wave, const char *path, const char *target, bool ra
         w->modified = 1;
         ovUnlockMutex(w);
     };
+    if (self) move(wave);
     for (OvWaveRec *w = wave->next; w != nullptr; w = w->next) move(w);
     for (OvWaveRec *w = wave->prev; w != nullptr; w = w->prev) move(w);
 }
 
-OvWaveRec *otherReader(OvWaveRec *wave, const char *path)
+OvWaveRec *otherReader(OvWaveRec *wave, const char *path, bool self)
 {
+    if (self && wave->filename != nullptr && ovIsSameFile(wave->filename, path)) return wave;
     for (OvWaveRec *w = wave->next; w != nullptr; w = w->next) {
         if (w->filename != nullptr && ovIsSameFile(w->filename, path)) return w;
     }
@@ -217,6 +217,33 @@ OvWaveRec *otherReader(OvWaveRec *wave, const char *path)
         if (w->filename != nullptr && ovIsSameFile(w->filename, path)) return w;
     }
     return nullptr;
+}
+
+// The versions that read filename (wave itself with self) move to a
+// private copy of it, so that replacing the file leaves them their samples.
+int keepReaders(OvWaveRec *wave, const char *filename, bool self, int in_thread)
+{
+    if (ovIsWaveNone(wave) || isEmpty(filename)) return 0;
+    OvWaveRec *reader = otherReader(wave, filename, self);
+    if (reader == nullptr) return 1;
+    char temp[OV_TEMP_NAME_SIZE];
+    if (!ovGetTempFile(wave->wave_state, OV_TEMP_FILE_EXTENSION, temp)) return 0;
+    // A second name for the same file keeps its content for the versions
+    // that read it, whatever replaces the name; across file systems a copy
+    // is made instead.
+    axRemoveFile(temp);
+    if (link(filename, temp) == 0) {
+        moveVersions(wave, filename, temp, false, self);
+        return 1;
+    }
+    int overflow = 0;
+    if (ovWriteWaveRegion(temp, "output_raw", "raw", nullptr, 0, reader, OV_EDIT_COPY_ALL, 0, 0.0, 0, nullptr,
+                          nullptr, &overflow, 0, 0, in_thread, nullptr, nullptr) != 1) {
+        axRemoveFile(temp);
+        return 0;
+    }
+    moveVersions(wave, filename, temp, true, self);
+    return 1;
 }
 
 bool sameFormat(OvWaveRec *wave, const char *plugin_name, const char *file_type)
@@ -297,6 +324,9 @@ int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bit
     ovSetEditOutput(nullptr);
     bool ok = written > 0 && output.failed == 0;
     if (output.failed != 0) *error_number = errno != 0 ? errno : EIO;
+    // A loop that failed on its input (a file that ends early) is reported
+    // as the plug-in path reports it; a stop (0) is no failure.
+    if (written < 0 && *error_number == 0) *error_number = EIO;
     if (fflush(raw) != 0 && ok) {
         *error_number = errno;
         ok = false;
@@ -393,10 +423,15 @@ AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filenam
         char *reader = isEmpty(plugin_name) ? nullptr : xaxFindRelatedPluginFile(plugin_name);
         const char *orig_plugin = wave->core->orig_plugin_name;
         if (reader != nullptr && orig_plugin != nullptr && strcmp(reader, orig_plugin) == 0) {
-            const char *type = orig_flag == 1 && !isEmpty(wave->core->orig_file_type) &&
-                                       strcmp(wave->core->orig_file_type, "None") != 0
-                                   ? wave->core->orig_file_type
-                                   : wave->file_type;
+            // The version's own type only when that reader reads its file:
+            // an edited version's type is the scratch file's ("raw"), which
+            // the writer of the original format does not know.
+            const bool own = wave->plugin_name != nullptr && strcmp(wave->plugin_name, reader) == 0;
+            const bool orig_known =
+                !isEmpty(wave->core->orig_file_type) && strcmp(wave->core->orig_file_type, "None") != 0;
+            const char *type = orig_known && (orig_flag == 1 || !own) ? wave->core->orig_file_type
+                               : own                                 ? wave->file_type
+                                                                     : nullptr;
             if (!isEmpty(type)) axStrCopy(info->file_type, sizeof info->file_type, type);
         }
         axFree(reader);
@@ -494,12 +529,14 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
     } else {
         axStrCopy(write_name, sizeof write_name, filename);
     }
-    if (!ovHasFreeSpace(write_name, estimatedBytes(wave, edit_type, bits, length, rate, second))) {
+    if (!ovHasFreeSpace(write_name, estimatedBytes(wave, edit_type, bits, offset, length, rate, second))) {
         error_code = OV_ERROR_NO_DISK_SPACE;
         error_number = ENOSPC;
         goto done;
     }
-    if (orig_flag == 1 && !createBackupFile(wave, filename, in_thread)) {
+    // Versions that read the file keep their samples; the saved version
+    // itself takes the new file, any other output leaves it alone.
+    if (safe && !keepReaders(wave, filename, orig_flag != 1, in_thread)) {
         error_code = OV_ERROR_WRITE_FILE;
         error_number = errno;
         goto done;
@@ -590,27 +627,7 @@ done:
 
 int createBackupFile(OvWaveRec *wave, const char *filename, int in_thread)
 {
-    if (ovIsWaveNone(wave) || isEmpty(filename)) return 0;
-    OvWaveRec *reader = otherReader(wave, filename);
-    if (reader == nullptr) return 1;
-    char temp[OV_TEMP_NAME_SIZE];
-    if (!ovGetTempFile(wave->wave_state, OV_TEMP_FILE_EXTENSION, temp)) return 0;
-    // A second name for the same file keeps its content for the versions
-    // that read it, whatever replaces the name; across file systems a copy
-    // is made instead.
-    axRemoveFile(temp);
-    if (link(filename, temp) == 0) {
-        moveVersions(wave, filename, temp, false);
-        return 1;
-    }
-    int overflow = 0;
-    if (ovWriteWaveRegion(temp, "output_raw", "raw", nullptr, 0, reader, OV_EDIT_COPY_ALL, 0, 0.0, 0, nullptr,
-                          nullptr, &overflow, 0, 0, in_thread, nullptr, nullptr) != 1) {
-        axRemoveFile(temp);
-        return 0;
-    }
-    moveVersions(wave, filename, temp, true);
-    return 1;
+    return keepReaders(wave, filename, false, in_thread);
 }
 
 void updateWaveInfo(AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, const char *filename,
@@ -688,7 +705,10 @@ int ovClaimProcess(OvWaveRec *wave)
     ovLockMutex(wave);
     bool busy = wave->core->process_flag == 1;
     if (!busy) {
+        // Running from here on: an operation that ends before its sample
+        // work begins still reports its end (or its own error).
         wave->core->process_flag = 1;
+        wave->core->process_finished = 0;
         wave->core->restart_flag = 0;
         wave->core->process_result = 1;
         wave->core->process_errno = 0;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/wave/edit_step.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_store.h"
 #include "app/wave/open_wave.h"
@@ -601,6 +602,29 @@ bool resolveFormat(OvWaveRec *wave, int *format, int region_flag, const char *fi
     return true;
 }
 
+// The labels of a new version: a store of its own with the same slots,
+// names, flags and formats, so that changing them there leaves the older
+// version's (what undo brings back) alone.
+OvLabelsRec *copyLabelStore(OvLabelsRec *source)
+{
+    if (source == nullptr) return nullptr;
+    OvLabelsRec *copy = xovNewLabels(nullptr);
+    while (copy->num_buffer < source->num_buffer) ovGrowLabels(copy);
+    memcpy(copy->label, source->label, (size_t)source->num_buffer * sizeof(OvLabelRec));
+    copy->label_filename = source->label_filename != nullptr ? xaxStrClone(source->label_filename) : nullptr;
+    copy->region_label_filename =
+        source->region_label_filename != nullptr ? xaxStrClone(source->region_label_filename) : nullptr;
+    copy->format = source->format;
+    copy->region_format = source->region_format;
+    copy->num_label = source->num_label;
+    copy->num_region_label = source->num_region_label;
+    copy->label_changed = source->label_changed;
+    copy->region_label_changed = source->region_label_changed;
+    copy->label_saved = source->label_saved;
+    copy->region_label_saved = source->region_label_saved;
+    return copy;
+}
+
 [[maybe_unused]] const bool kConnected = (ovInitLabelFiles(), true);
 
 } // namespace
@@ -690,4 +714,5 @@ void ovInitLabelFiles(void)
 {
     ovSetDefaultLabelReader(ovReadLabel);
     ovSetLabelsFreeFunc(ovFreeLabels);
+    ovSetLabelsCopyFunc(copyLabelStore);
 }

@@ -18,6 +18,7 @@
 #include "app/wave/edit_progress.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
+#include "app/wave/temp_file.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
@@ -518,14 +519,18 @@ int playWaveAudio(OvWaveRec *wave, int loop, int in_thread)
 int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
 {
     if (wave == nullptr || ovIsWaveDouble(wave)) return 0;
-    const char *folder = axGetTempDir();
-    char name[OV_AUDIO_DRIVER_NAME_SIZE * 2];
     OvWaveStateRec *state = wave->wave_state;
     const bool as_wav = state == nullptr || state->play_file_wav != 0;
-    snprintf(name, sizeof name, "%s%cax%ld%s", folder != nullptr ? folder : "/tmp", '/', (long)axGetPid(),
-             as_wav ? ".wav" : ".ad");
+    // A name of our own, made new in the engine's private folder: a name
+    // anyone can predict in the shared folder would let a planted link
+    // send the samples into another file.
+    char name[OV_TEMP_NAME_SIZE];
+    if (!ovGetTempFile(state, as_wav ? ".wav" : OV_TEMP_FILE_EXTENSION, name)) return 0;
     FILE *fp = fopen(name, "wb");
-    if (fp == nullptr) return 0;
+    if (fp == nullptr) {
+        axRemoveFile(name);
+        return 0;
+    }
     const int channels = playChannels(wave);
     const int64_t silence = (int64_t)channels * (int64_t)(wave->samp_rate * 0.5);
     bool ok = true;

@@ -114,7 +114,9 @@ int64_t cropWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWav
     int64_t done = 0;
     while (done < length) {
         int64_t got = in.read(std::min(block, length - done));
-        if (got < 1) break;
+        // The file ends before the version's length: what was written is
+        // not the region, and must not pass for it.
+        if (got < 1) return -1;
         if (edit_type == OV_EDIT_BIT_CONV) {
             int64_t count = got * in.per_point;
             out.reserve(count);
@@ -137,6 +139,10 @@ int64_t cropWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWav
         if (!out.flush()) return -1;
         done += got;
         if (done >= length) break;
+        // Only a reporting copy can be stopped; the others (the backup of a
+        // file that older versions read) run whole, so that a stop never
+        // leaves a cut copy that passes for the file.
+        if (callback_flag != 1) continue;
         ovReportProgress(&progress, offset + done, 0);
         if (ovIsProcessStopped(wave)) break;
     }
@@ -173,7 +179,7 @@ int64_t processWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, Ax
     int64_t position = 0;
     while (position < total) {
         int64_t got = in.read(std::min(block, total - position));
-        if (got < 1) break;
+        if (got < 1) return -1;
         int64_t start = std::max<int64_t>(0, std::min(got, offset - position));
         int64_t end = std::max<int64_t>(0, std::min(got, offset + length - position));
         out.copy(in.buffer.data(), in.bytes, start);
@@ -217,7 +223,7 @@ int64_t writeSourceBlocks(PasteJob *job, int64_t position)
         ovLockMutex(source);
         int64_t got = job->source_in->read(std::min(block, source_total - done));
         ovUnlockMutex(source);
-        if (got < 1) break;
+        if (got < 1) return -1;
         if (same) {
             job->out->copy(job->source_in->buffer.data(), job->source_in->bytes, got);
         } else {
@@ -330,7 +336,10 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
     const bool same = source != nullptr && source->num_channel == wave->num_channel;
     while (position < total && !failed) {
         int64_t got = in.read(std::min(block, total - position));
-        if (got < 1) break;
+        if (got < 1) {
+            failed = true;
+            break;
+        }
         int64_t start = std::max<int64_t>(0, std::min(got, offset - position));
         int64_t end = std::max<int64_t>(0, std::min(got, offset + covered - position));
         out.copy(in.buffer.data(), in.bytes, start);
@@ -347,6 +356,10 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
             ovLockMutex(source);
             int64_t have = source_in.read(end - start);
             ovUnlockMutex(source);
+            if (have < end - start) {
+                failed = true;
+                break;
+            }
             for (int64_t p = start; p < end; p++) {
                 int64_t s = p - start;
                 for (int j = 0; j < wave->num_channel; j++) {

@@ -186,4 +186,36 @@ TEST_F(EditEntryTest, AWorkerWhoseDocumentIsFreedInTheFinishCallbackDoesNotTouch
     axDestroyEvent(done);
 }
 
+// An edit that ends before its sample work began and reports no error of
+// its own (a refused source, a save with nothing to write) still tells the
+// GUI that it ended, which waits for that on a threaded edit.
+TEST_F(EditEntryTest, AnEditThatEndsBeforeItsWorkBeganStillReportsItsEnd)
+{
+    OvWaveRec *wave = openFixture("edit_mono_float.wav");
+    OvWaveRec *source = openFixture("edit_src_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(source, nullptr);
+    int running = 0;
+    editWave(wave, OV_EDIT_INSERT, 0, 3, 0, source, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 1, &running);
+    ASSERT_EQ(running, 1);
+    waitForEdit(wave);
+    EXPECT_EQ(wave->prev, nullptr);
+    EXPECT_EQ(editReports().finishes + (int)editReports().errors.size(), 1);
+    EXPECT_EQ(editReports().finished_version, nullptr);
+    ASSERT_FALSE(editReports().positions.empty());
+    EXPECT_EQ(editReports().positions.back(), OV_PROCESS_FINISHED);
+
+    // Saving a document onto its own file in its own format writes nothing
+    // and is done.
+    editReports().clear();
+    running = 0;
+    editWave(source, OV_EDIT_WRITE, 0, 0, 0, nullptr, source->filename, nullptr, 1.0, 0, 0, nullptr, nullptr, 1,
+             &running);
+    ASSERT_EQ(running, 1);
+    waitForEdit(source);
+    EXPECT_EQ(editReports().finishes, 1);
+    EXPECT_EQ(editReports().finished_version, source);
+    EXPECT_TRUE(editReports().errors.empty());
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/wave/edit_progress.h"
+#include "app/wave/label_store.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/thin_read.h"
 #include "base/file.h"
@@ -309,6 +310,36 @@ TEST_F(EditOpsTest, EditsThatMovePointsTellTheLabelStoreWhatMoved)
     EXPECT_EQ(label_calls[2].wave, paused);
     EXPECT_EQ(label_calls[2].offset, 2);
     EXPECT_EQ(label_calls[2].inserted, 9);
+}
+
+// The labels go with the new version of every edit, as a store of its own:
+// changing them there leaves the older version's (undo) as they were.
+TEST_F(EditOpsTest, TheNewVersionCarriesItsOwnCopyOfTheLabels)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    ASSERT_GE(ovAddChannelLabel(wave, 1, "d", "s", 0.001, -1.0), 0);
+    ASSERT_GE(ovAddChannelLabel(wave, -1, "", "region", 0.002, 0.004), 0);
+    ovSetNormalLabelFileName(wave->labels, "/somewhere/labels.txt");
+    OvWaveRec *amplified = ovAmplifyWave(wave, 0, 0, 0.5);
+    ASSERT_NE(amplified, nullptr);
+    ASSERT_NE(amplified->labels, nullptr);
+    ASSERT_NE(amplified->labels, wave->labels);
+    EXPECT_EQ(ovGetNumLabel(amplified), 2);
+    EXPECT_EQ(ovGetNumRegionLabel(amplified), 1);
+    EXPECT_STREQ(ovGetNormalLabelFileName(amplified->labels), "/somewhere/labels.txt");
+    ovSortLabel(amplified->labels, nullptr);
+    EXPECT_STREQ(amplified->labels->label[0].string, "s");
+    EXPECT_EQ(amplified->labels->label[0].channel, 1);
+    EXPECT_DOUBLE_EQ(amplified->labels->label[1].end_time, 0.004);
+    ovRemoveLabel(amplified->labels, 0);
+    EXPECT_EQ(ovGetNumLabel(amplified), 1);
+    EXPECT_EQ(ovGetNumLabel(wave), 2);
+    // An extract starts a document without the labels.
+    OvWaveRec *extract = ovExtractWave(amplified, 0, 10);
+    ASSERT_NE(extract, nullptr);
+    EXPECT_EQ(ovGetNumLabel(extract), 0);
+    ovFreeWaveHistory(extract);
 }
 
 // The new version of an edit comes with its peak file and amplitude range,

@@ -10,9 +10,11 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 #include "app/wave/playback.h"
 #include "audio/play_sound.h"
+#include "base/folders.h"
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
 #include "tests/app/edit_harness.h"
@@ -305,6 +307,33 @@ TEST_F(PlaybackTest, ThePlayCommandPlaysTheWholeRegionScaledToSixteenBits)
     for (int i = 1000; i < 21000; i++) expected.push_back((int16_t)std::floor(deep[(size_t)i] / 256.0 + 0.5));
     expected.insert(expected.end(), 4000, 0);
     EXPECT_EQ(versionSamples<int16_t>(played), expected);
+}
+
+// The file handed to the play command has a name anyone can predict in the
+// shared temporary folder; a link planted there must not make the play
+// write through it into another file.
+TEST_F(PlaybackTest, ThePlayCommandsFileNeverWritesThroughALinkPlantedInTheSharedFolder)
+{
+    state.play_by_device = 0;
+    const std::string out = input("command.wav");
+    ASSERT_EQ(axSetPlayCommand(("cp %F " + out).c_str()), 1);
+    const std::string victim = input("victim.txt");
+    writeText(victim, "precious\n");
+    const std::string planted = std::string(axGetTempDir()) + "/ax" + std::to_string((long)getpid()) + ".wav";
+    unlink(planted.c_str());
+    ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+    OvWaveRec *wave = document(100);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 1);
+    for (int i = 0; i < 10000 && wave->core->play_flag == 1; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(wave->core->play_thread, nullptr);
+    waitThreadWin(wave->core->play_thread);
+    const std::vector<unsigned char> kept = fileBytes(victim);
+    EXPECT_TRUE(std::string(kept.begin(), kept.end()) == "precious\n") << kept.size() << " bytes";
+    OvWaveRec *played = open(out);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->total_length, wave->total_length + 2 * (int64_t)(wave->samp_rate * 0.5));
+    unlink(planted.c_str());
 }
 
 TEST_F(PlaybackTest, RecordingIntoARegionReplacesItWithWhatTheInputDelivered)

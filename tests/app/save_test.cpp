@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "app/wave/safe_save.h"
+#include "app/wave/temp_file.h"
 #include "base/file.h"
 #include "base/memory.h"
 #include "tests/app/edit_harness.h"
@@ -167,6 +168,54 @@ TEST_F(SaveTest, AFailureAtAnyStepLeavesTheUsersFileAndReportsTheError)
     }
 }
 
+// A version whose file gives out before its length (cut short by a full
+// disk or another program) cannot be saved whole: the save fails and the
+// user's file stays; an edit of it yields no version either.
+TEST_F(SaveTest, AVersionWhoseFileEndsEarlyIsNotSavedOverTheUsersFile)
+{
+    const std::string path = copyFixture("edit_stereo16.wav", "whole.wav");
+    const std::vector<unsigned char> before = fileBytes(path);
+    OvWaveRec *wave = open(path);
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *version = ovAmplifyWave(wave, 0, 0, 0.5);
+    ASSERT_NE(version, nullptr);
+    ASSERT_EQ(truncate(version->filename, 60 * 2), 0);
+    EXPECT_EQ(ovWriteWave(path.c_str(), nullptr, nullptr, version, 0), 0);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(version->orig_flag, 0);
+    EXPECT_TRUE(strayFiles(home.path(), {"whole.wav", ".cache", ".config"}).empty());
+    // Each reads past the cut: the whole file, a crop to the end, a pause
+    // before the rest.
+    const int64_t kEdits[][2] = {{OV_EDIT_AMPLIFY, 4}, {OV_EDIT_CROP, 0}, {OV_EDIT_INSERT_PAUSE, 4}};
+    for (const auto &edit : kEdits) {
+        SCOPED_TRACE(edit[0]);
+        EXPECT_EQ(ovEditWaveRegion(version, (int)edit[0], 0, edit[1], nullptr, 1.0), nullptr);
+        EXPECT_EQ(version->prev, nullptr);
+    }
+}
+
+// The copy that keeps an overwritten file for older versions runs without
+// progress reports and is never cut short by a stop: a stop asked for while
+// it runs must not leave those versions reading part of their samples.
+TEST_F(SaveTest, TheBackupCopyForOlderVersionsIsWholeEvenWhenAStopWasAsked)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    char copy[OV_TEMP_NAME_SIZE];
+    ASSERT_EQ(ovGetTempFile(&state, OV_TEMP_FILE_EXTENSION, copy), 1);
+    // The document's process flag is clear, as after a stop.
+    ASSERT_EQ(wave->core->process_flag, 0);
+    int overflow = 0;
+    ASSERT_EQ(ovWriteWaveRegion(copy, "output_raw", "raw", nullptr, 0, wave, OV_EDIT_COPY_ALL, 0, 0.0, 0, nullptr,
+                                nullptr, &overflow, 0, 0, 0, nullptr, nullptr),
+              1);
+    std::vector<int16_t> stored(fs::file_size(copy) / 2);
+    std::vector<unsigned char> bytes = fileBytes(copy);
+    memcpy(stored.data(), bytes.data(), bytes.size());
+    EXPECT_EQ(stored, versionSamples<int16_t>(wave));
+    remove(copy);
+}
+
 TEST_F(SaveTest, SavingThroughALinkReplacesTheFileItNamesAndKeepsItsMode)
 {
     const std::string path = copyFixture("edit_stereo16.wav", "real.wav");
@@ -185,6 +234,55 @@ TEST_F(SaveTest, SavingThroughALinkReplacesTheFileItNamesAndKeepsItsMode)
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(versionSamples<int16_t>(reopened), fixtureSamples<int16_t>("edit_delete_mid.raw"));
     EXPECT_TRUE(strayFiles(home.path(), {"real.wav", "link.wav", ".cache", ".config"}).empty());
+}
+
+// A named output (an extract, an edit into a file) may replace the very
+// file the document's versions read, the edited one among them: they keep
+// reading what they held, as they do when a save replaces it.
+TEST_F(SaveTest, ANamedOutputOverTheDocumentsOwnFileLeavesItsVersionsTheirSamples)
+{
+    const std::string path = copyFixture("edit_stereo16.wav", "own.wav");
+    OvWaveRec *wave = open(path);
+    ASSERT_NE(wave, nullptr);
+    const std::vector<int16_t> original = versionSamples<int16_t>(wave);
+    OvWaveRec *extract = ovExtractWaveFile(wave, 10, 20, path.c_str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(extract, nullptr);
+    chains.push_back(extract);
+    EXPECT_EQ(versionSamples<int16_t>(extract).size(), 40u);
+    EXPECT_EQ(versionSamples<int16_t>(wave), original);
+    EXPECT_EQ(wave->orig_flag, 0);
+    EXPECT_EQ(wave->modified, 1);
+
+    // An edit into the file an older version reads.
+    const std::string second_path = copyFixture("edit_stereo16.wav", "second.wav");
+    OvWaveRec *doc = open(second_path);
+    ASSERT_NE(doc, nullptr);
+    const std::vector<int16_t> doc_samples = versionSamples<int16_t>(doc);
+    OvWaveRec *amplified = ovAmplifyWave(doc, 0, 0, 0.5);
+    ASSERT_NE(amplified, nullptr);
+    EXPECT_NE(editWave(amplified, OV_EDIT_ERASE, 0, 0, 4, nullptr, second_path.c_str(), nullptr, 0, 0, 0, nullptr,
+                       nullptr, 0, nullptr),
+              nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(doc), doc_samples);
+}
+
+// An extract of an edited version (whose samples are in the engine's raw
+// scratch file) to a named sound file is written in the file's format, as
+// one of the version it came from.
+TEST_F(SaveTest, AnExtractOfAnEditedVersionWritesTheNamedFilesFormat)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *version = ovAmplifyWave(wave, 0, 0, 0.5);
+    ASSERT_NE(version, nullptr);
+    const std::string path = input("part.wav");
+    OvWaveRec *extract = ovExtractWaveFile(version, 10, 20, path.c_str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(extract, nullptr) << (editReports().errors.empty() ? 0 : editReports().errors[0]);
+    chains.push_back(extract);
+    const std::vector<int16_t> all = versionSamples<int16_t>(version);
+    OvWaveRec *reopened = open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(versionSamples<int16_t>(reopened), std::vector<int16_t>(all.begin() + 20, all.begin() + 60));
 }
 
 TEST_F(SaveTest, AnExtractToANamedFileReplacesItWholeOrNotAtAll)
@@ -268,6 +366,38 @@ TEST_F(SaveTest, AFolderWithoutRoomRefusesTheSaveBeforeWriting)
     EXPECT_TRUE(strayFiles(folder, {"doc.wav"}).empty());
     ovFreeWaveHistory(wave);
     chains.clear();
+}
+
+// The room asked of the folder is what the edit writes: for the paste
+// family the whole document and the source, whatever the channel argument
+// (which travels where other edits pass a length).
+TEST_F(SaveTest, AnInsertIntoANamedFileAsksForRoomForTheWholeResult)
+{
+    const std::string folder = input("small");
+    fs::create_directory(folder);
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1536k") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{folder};
+    // 1.6 MB of stereo samples: more than the folder holds.
+    const std::string path = input("big.raw");
+    writeValues(path, std::vector<int16_t>(800000, 7));
+    int error = 0;
+    OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1, 0, 0, &error, 0);
+    ASSERT_NE(wave, nullptr);
+    chains.push_back(wave);
+    OvWaveRec *source = openFixture("edit_src_mono16.wav");
+    ASSERT_NE(source, nullptr);
+    const std::string target = folder + "/out.raw";
+    EXPECT_EQ(editWave(wave, OV_EDIT_INSERT, 0, 10, 1, source, target.c_str(), "output_raw", 0, 0, 0, "raw",
+                       nullptr, 0, nullptr),
+              nullptr);
+    ASSERT_EQ(editReports().errors.size(), 1u);
+    EXPECT_EQ(editReports().errors[0], OV_ERROR_NO_DISK_SPACE) << strerror(wave->core->process_errno);
+    EXPECT_TRUE(strayFiles(folder, {}).empty());
 }
 
 TEST_F(SaveTest, AReadOnlyFolderGivesAClearErrorAndAnUntouchedFile)
