@@ -333,6 +333,80 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA *metrics);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE *size);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 
+// Mapping modes. The metric and English modes take their scale from the
+// DC's LOGPIXELSX/Y; y grows upwards in them.
+#define MM_TEXT 1
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
+
+int SetMapMode(HDC dc, int mode);
+int GetMapMode(HDC dc);
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT *previous);
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT *previous);
+BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE *previous);
+BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE *previous);
+BOOL GetWindowOrgEx(HDC dc, POINT *point);
+BOOL GetViewportOrgEx(HDC dc, POINT *point);
+BOOL GetWindowExtEx(HDC dc, SIZE *size);
+BOOL GetViewportExtEx(HDC dc, SIZE *size);
+BOOL LPtoDP(HDC dc, POINT *points, int count);
+BOOL DPtoLP(HDC dc, POINT *points, int count);
+
+// Device-independent bitmaps: 24-bit (blue, green, red) and 32-bit (blue,
+// green, red, unused) pixels, rows padded to 4 bytes; bottom-up when
+// biHeight > 0 (the first row in memory is the picture's last), top-down
+// when it is negative. Scan line 0 is the first row in memory.
+#define BI_RGB 0
+#define DIB_RGB_COLORS 0
+
+typedef struct tagBITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+} BITMAPINFOHEADER;
+
+typedef struct tagRGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+} RGBQUAD;
+
+typedef struct tagBITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+} BITMAPINFO;
+
+// The source rectangle's (x, y) is its lower-left corner counted from the
+// picture's bottom for a bottom-up DIB, its upper-left corner for a
+// top-down one. `bits` holds scan lines start .. start + lines - 1; only
+// those are drawn. Result: the scan lines given, 0 on failure.
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int source_x, int source_y, UINT start,
+                      UINT lines, const void *bits, const BITMAPINFO *info, UINT usage);
+// Nearest-pixel stretch of the whole DIB's source rectangle; negative
+// extents mirror. Result: the source rows, 0 on failure.
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int source_x, int source_y, int source_width,
+                  int source_height, const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop);
+// Bitmap <-> DIB, the DIB's top row on the bitmap's top row. GetDIBits with
+// bits NULL fills in the header (32-bit, bottom-up unless biHeight was
+// negative) and returns the bitmap's height. Result: scan lines copied.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void *bits, BITMAPINFO *info, UINT usage);
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void *bits, const BITMAPINFO *info,
+              UINT usage);
+
 // a * b / c with a 64-bit product, rounded half away from zero; -1 when c
 // is 0 or the result does not fit.
 int MulDiv(int a, int b, int c);

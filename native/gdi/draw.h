@@ -4,9 +4,32 @@
 // kinds (window surfaces and memory bitmaps) share the functions below,
 // which draw pixels through coverage masks. Internal to native/gdi.
 
+#include <cstdint>
+
 #include "native/gdi/dc.h"
 
 enum GdiEllipseShape { GDI_ARC, GDI_PIE, GDI_ELLIPSE };
+
+// Pixels to copy from: a surface or a DIB's rows, 32-bit (blue, green, red,
+// unused) or 24-bit, in either row order. Picture row r (0 at the top)
+// lies in memory row first_row + row_step * r, which exists when it is in
+// 0 .. memory_rows - 1; the other rows are not drawn.
+struct GdiImage {
+    const uint8_t *bits;
+    int64_t row_bytes;
+    int bytes_per_pixel; // 3 or 4
+    int width;
+    int height;
+    int64_t first_row;
+    int row_step; // 1 top-down, -1 bottom-up
+    int64_t memory_rows;
+};
+
+// The pixels of a DC as an image (surface pixels, origin not applied).
+bool gdiDcImage(GdiDc *dc, GdiImage *image);
+
+typedef BOOL GdiTransferOp(GdiDc *dest, int x, int y, int width, int height, const GdiImage *source,
+                           int source_x, int source_y, int source_width, int source_height, DWORD rop);
 
 struct GdiDrawOps {
     void (*line)(GdiDc *dc, POINT from, POINT to);
@@ -19,9 +42,9 @@ struct GdiDrawOps {
     COLORREF (*set_pixel)(GdiDc *dc, int x, int y, COLORREF color);
     COLORREF (*get_pixel)(GdiDc *dc, int x, int y);
     void (*text_out)(GdiDc *dc, int x, int y, const char *text, int length);
-    // Source is NULL for operations without one; extents may be negative.
-    BOOL (*transfer)(GdiDc *dest, int x, int y, int width, int height, GdiDc *source,
-                     int source_x, int source_y, int source_width, int source_height, DWORD rop);
+    // Destination in device units, source in image pixels; source is NULL
+    // for operations without one; extents may be negative (mirroring).
+    GdiTransferOp *transfer;
 };
 
 extern const GdiDrawOps gdiRasterDrawOps;
@@ -35,8 +58,8 @@ void gdiRasterFillRect(GdiDc *dc, const RECT &rect, COLORREF color);
 COLORREF gdiRasterSetPixel(GdiDc *dc, int x, int y, COLORREF color);
 COLORREF gdiRasterGetPixel(GdiDc *dc, int x, int y);
 void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length);
-BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, GdiDc *source,
-                       int source_x, int source_y, int source_width, int source_height, DWORD rop);
+BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, const GdiImage *source, int source_x,
+                       int source_y, int source_width, int source_height, DWORD rop);
 
 // Whether a ternary raster operation reads the source.
 bool gdiRopUsesSource(DWORD rop);

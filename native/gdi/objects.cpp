@@ -60,7 +60,7 @@ bool g_gui_thread_known;
 GdiObject *makeStockPen(int style, COLORREF color)
 {
     GdiObject *object = gdiObjectNew(GDI_KIND_PEN);
-    object->pen = {style, 0, PS_ENDCAP_ROUND, PS_JOIN_ROUND, false, color};
+    object->pen = {style, 0, PS_ENDCAP_ROUND, PS_JOIN_ROUND, false, color, true};
     return object;
 }
 
@@ -241,8 +241,8 @@ HPEN CreatePen(int style, int width, COLORREF color)
     // Styled cosmetic pens wider than one pixel draw solid, as on Windows.
     if (width > 1 && style >= PS_DASH && style <= PS_DASHDOTDOT)
         style = PS_SOLID;
-    object->pen = {style, width < 0 ? 0 : width, PS_ENDCAP_ROUND, PS_JOIN_ROUND, false,
-                   color & 0xFFFFFFu};
+    object->pen = {style, width < 0 ? 0 : width, PS_ENDCAP_ROUND, PS_JOIN_ROUND,
+                   false, color & 0xFFFFFFu,     width <= 0};
     return reinterpret_cast<HPEN>(object->handle);
 }
 
@@ -271,7 +271,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_c
     COLORREF color = brush->lbColor & 0xFFFFFFu;
     if (brush->lbStyle == BS_NULL)
         line_style = PS_NULL;
-    object->pen = {line_style, static_cast<int>(width), end_cap, join, true, color};
+    object->pen = {line_style, static_cast<int>(width), end_cap, join, true, color, !geometric || width == 0};
     return reinterpret_cast<HPEN>(object->handle);
 }
 

@@ -27,6 +27,7 @@ struct GdiPen {
     int join;       // PS_JOIN_*
     bool extended;  // made by ExtCreatePen
     COLORREF color;
+    bool cosmetic; // one device pixel wide whatever the mapping mode
 };
 
 struct GdiBrush {

@@ -40,7 +40,8 @@ struct PointI {
 struct Draw {
     GdiDc *dc;
     GdiTarget target;
-    const GdiPen *pen; // NULL for the NULL pen
+    GdiPen device_pen;     // the pen with its width in device pixels
+    const GdiPen *pen;     // NULL for the NULL pen
     const GdiBrush *brush; // NULL for the NULL brush
 };
 
@@ -51,7 +52,9 @@ bool beginDraw(GdiDc *dc, Draw *draw)
         return false;
     const GdiPen &pen = draw->dc->state.pen->pen;
     const GdiBrush &brush = draw->dc->state.brush->brush;
-    draw->pen = pen.style == PS_NULL ? nullptr : &pen;
+    draw->device_pen = pen;
+    if (!pen.cosmetic && !gdiMappingIsIdentity(dc)) draw->device_pen.width = gdiWidthToDevice(dc, pen.width);
+    draw->pen = pen.style == PS_NULL ? nullptr : &draw->device_pen;
     draw->brush = brush.style == BS_NULL ? nullptr : &brush;
     return true;
 }
