@@ -78,12 +78,13 @@ void BM_StretchDIBits1080p(benchmark::State &state)
 {
     constexpr int kWidth = 1920, kHeight = 1080;
     BITMAPINFO info = {};
-    info.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
-                      .biWidth = kWidth,
-                      .biHeight = kHeight,
-                      .biPlanes = 1,
-                      .biBitCount = 24,
-                      .biCompression = BI_RGB};
+    BITMAPINFOHEADER &header = info.bmiHeader;
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = kWidth;
+    header.biHeight = kHeight;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
     std::vector<uint8_t> bits(static_cast<size_t>(kWidth) * 3 * kHeight, 0x5A);
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);

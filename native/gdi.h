@@ -46,6 +46,7 @@
 #define PS_DASHDOTDOT 4
 #define PS_NULL 5
 #define PS_INSIDEFRAME 6
+#define PS_USERSTYLE 7
 #define PS_STYLE_MASK 0x0000000F
 #define PS_ENDCAP_ROUND 0x00000000
 #define PS_ENDCAP_SQUARE 0x00000100
@@ -59,10 +60,19 @@
 #define PS_GEOMETRIC 0x00010000
 #define PS_TYPE_MASK 0x000F0000
 
-// Brush styles.
+// Brush styles and hatches. Hatches repeat every 8 pixels from the DC's
+// device origin.
 #define BS_SOLID 0
 #define BS_NULL 1
 #define BS_HOLLOW BS_NULL
+#define BS_HATCHED 2
+#define BS_PATTERN 3
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
 
 typedef struct tagLOGBRUSH {
     UINT lbStyle;
@@ -275,10 +285,18 @@ typedef struct tagTEXTMETRICA {
 
 // Objects.
 HPEN CreatePen(int style, int width, COLORREF color);
+// PS_USERSTYLE takes 1 to 16 lengths of dash, gap, dash ... (pixels for a
+// cosmetic pen, logical units for a geometric one); other styles none.
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_count,
                   const DWORD *user_style);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH *brush);
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// The brush keeps its own copy of the bitmap's pixels.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// A brush that always paints the system colour of the theme in force
+// (GetSysColor); shared, and never freed by DeleteObject.
+HBRUSH GetSysColorBrush(int index);
 HFONT CreateFontIndirectA(const LOGFONTA *font);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HGDIOBJ GetStockObject(int which);

@@ -130,8 +130,13 @@ BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, const G
     if (right <= left || bottom <= top)
         return TRUE;
     const GdiBrush &brush = dest->state.brush->brush;
-    uint32_t pattern = brush.style == BS_NULL ? 0 : gdiPixelFromColorref(brush.color);
     uint32_t code = ropCode(rop);
+    bool uses_pattern = ropUses(rop, kPattern);
+    bool plain_pattern = !uses_pattern || brush.style == BS_NULL || gdiBrushIsPlain(brush);
+    uint32_t pattern = brush.style == BS_NULL ? 0 : gdiPixelFromColorref(gdiBrushColor(brush));
+    // A blit paints a hatch's gaps in the background colour whatever the mode.
+    GdiBrushContext context = gdiDcBrushContext(dest, target);
+    context.opaque = true;
     int64_t span_width = right - left;
     std::vector<int64_t> source_columns(static_cast<size_t>(span_width));
     for (int64_t dx = left; dx < right; dx++)
@@ -159,6 +164,7 @@ BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, const G
             if ((s != nullptr && !s->valid) || (!unclipped && !gdiTargetClipContains(target, dx, dy)))
                 continue;
             uint32_t *pixel = row + dx;
+            if (!plain_pattern) gdiBrushPixel(brush, context, dx, dy, &pattern);
             *pixel = applyRop3(code, pattern, s == nullptr ? 0 : s->color, *pixel & 0xFFFFFFu);
         }
     }

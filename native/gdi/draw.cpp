@@ -128,8 +128,7 @@ int FillRect(HDC handle, const RECT *rect, HBRUSH brush_handle)
     GdiObject *brush = gdiHandleLookup(brush_handle, GDI_KIND_BRUSH);
     if (dc == nullptr || rect == nullptr || brush == nullptr)
         return 0;
-    if (brush->brush.style != BS_NULL)
-        opsOf(dc)->fill_rect(dc, gdiRectToDevice(dc, *rect), brush->brush.color);
+    if (brush->brush.style != BS_NULL) opsOf(dc)->fill_rect(dc, gdiRectToDevice(dc, *rect), brush->brush);
     return 1;
 }
 

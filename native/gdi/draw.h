@@ -38,7 +38,7 @@ struct GdiDrawOps {
     void (*rectangle)(GdiDc *dc, const RECT &box);
     // Start and end are ignored for GDI_ELLIPSE.
     void (*ellipse)(GdiDc *dc, const RECT &box, POINT start, POINT end, GdiEllipseShape shape);
-    void (*fill_rect)(GdiDc *dc, const RECT &rect, COLORREF color);
+    void (*fill_rect)(GdiDc *dc, const RECT &rect, const GdiBrush &brush);
     COLORREF (*set_pixel)(GdiDc *dc, int x, int y, COLORREF color);
     COLORREF (*get_pixel)(GdiDc *dc, int x, int y);
     void (*text_out)(GdiDc *dc, int x, int y, const char *text, int length);
@@ -54,7 +54,7 @@ void gdiRasterPolyline(GdiDc *dc, const POINT *points, int count);
 void gdiRasterPolygon(GdiDc *dc, const POINT *points, int count);
 void gdiRasterRectangle(GdiDc *dc, const RECT &box);
 void gdiRasterEllipse(GdiDc *dc, const RECT &box, POINT start, POINT end, GdiEllipseShape shape);
-void gdiRasterFillRect(GdiDc *dc, const RECT &rect, COLORREF color);
+void gdiRasterFillRect(GdiDc *dc, const RECT &rect, const GdiBrush &brush);
 COLORREF gdiRasterSetPixel(GdiDc *dc, int x, int y, COLORREF color);
 COLORREF gdiRasterGetPixel(GdiDc *dc, int x, int y);
 void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length);

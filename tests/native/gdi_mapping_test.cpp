@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "tests/native/gdi_test_support.h"
 
 namespace {
@@ -187,6 +190,49 @@ TEST(GdiMapping, BlitsMapBothRectangles)
             ASSERT_EQ(GetPixel(dest.dc, 2 + x, 2 + y), GetPixel(source.dc, 2 + x / 2, 2 + y / 2))
                 << x << "," << y;
     EXPECT_EQ(GetPixel(dest.dc, 10, 2), RGB(255, 255, 255));
+}
+
+} // namespace
+
+namespace {
+
+HFONT sansFont(int height)
+{
+    LOGFONTA font = {};
+    font.lfHeight = height;
+    strcpy(font.lfFaceName, "DejaVu Sans");
+    return CreateFontIndirectA(&font);
+}
+
+TEST(GdiMapping, FontHeightsAreLogicalUnits)
+{
+    // Text at twice the scale is the text of a font twice as high.
+    TestCanvas scaled(120, 60), direct(120, 60);
+    HFONT small = sansFont(-13), large = sansFont(-26);
+    HGDIOBJ old_scaled = SelectObject(scaled.dc, small);
+    HGDIOBJ old_direct = SelectObject(direct.dc, large);
+    int saved = SaveDC(scaled.dc);
+    SetMapMode(scaled.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(scaled.dc, 1, 1, nullptr);
+    SetViewportExtEx(scaled.dc, 2, 2, nullptr);
+    TextOutA(scaled.dc, 5, 5, "Wave 1", 6);
+    SIZE logical, device;
+    GetTextExtentPoint32A(scaled.dc, "Wave 1", 6, &logical);
+    TEXTMETRICA scaled_metrics, direct_metrics;
+    GetTextMetricsA(scaled.dc, &scaled_metrics);
+    RestoreDC(scaled.dc, saved);
+    TextOutA(direct.dc, 10, 10, "Wave 1", 6);
+    GetTextExtentPoint32A(direct.dc, "Wave 1", 6, &device);
+    GetTextMetricsA(direct.dc, &direct_metrics);
+    EXPECT_FALSE(direct.painted().empty());
+    EXPECT_EQ(scaled.pixels(), direct.pixels());
+    EXPECT_EQ(logical.cx, std::lround(device.cx / 2.0));
+    EXPECT_EQ(logical.cy, std::lround(device.cy / 2.0));
+    EXPECT_EQ(scaled_metrics.tmAscent, std::lround(direct_metrics.tmAscent / 2.0));
+    SelectObject(scaled.dc, old_scaled);
+    SelectObject(direct.dc, old_direct);
+    DeleteObject(small);
+    DeleteObject(large);
 }
 
 } // namespace
