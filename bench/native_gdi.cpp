@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
 #include "native/gdi.h"
 #include "native/gdi/surface.h"
@@ -71,5 +72,30 @@ void BM_TextOut(benchmark::State &state)
     DeleteObject(handle);
 }
 BENCHMARK(BM_TextOut);
+
+// A full-HD 24-bit picture stretched onto a full-HD bitmap (image display).
+void BM_StretchDIBits1080p(benchmark::State &state)
+{
+    constexpr int kWidth = 1920, kHeight = 1080;
+    BITMAPINFO info = {};
+    BITMAPINFOHEADER &header = info.bmiHeader;
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = kWidth;
+    header.biHeight = kHeight;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    std::vector<uint8_t> bits(static_cast<size_t>(kWidth) * 3 * kHeight, 0x5A);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (auto _ : state)
+        StretchDIBits(dc, 0, 0, kWidth, kHeight, 0, 0, kWidth / 2, kHeight / 2, bits.data(), &info,
+                      DIB_RGB_COLORS, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+BENCHMARK(BM_StretchDIBits1080p)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -46,6 +46,7 @@
 #define PS_DASHDOTDOT 4
 #define PS_NULL 5
 #define PS_INSIDEFRAME 6
+#define PS_USERSTYLE 7
 #define PS_STYLE_MASK 0x0000000F
 #define PS_ENDCAP_ROUND 0x00000000
 #define PS_ENDCAP_SQUARE 0x00000100
@@ -59,10 +60,19 @@
 #define PS_GEOMETRIC 0x00010000
 #define PS_TYPE_MASK 0x000F0000
 
-// Brush styles.
+// Brush styles and hatches. Hatches repeat every 8 pixels from the DC's
+// device origin.
 #define BS_SOLID 0
 #define BS_NULL 1
 #define BS_HOLLOW BS_NULL
+#define BS_HATCHED 2
+#define BS_PATTERN 3
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
 
 typedef struct tagLOGBRUSH {
     UINT lbStyle;
@@ -275,10 +285,18 @@ typedef struct tagTEXTMETRICA {
 
 // Objects.
 HPEN CreatePen(int style, int width, COLORREF color);
+// PS_USERSTYLE takes 1 to 16 lengths of dash, gap, dash ... (pixels for a
+// cosmetic pen, logical units for a geometric one); other styles none.
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_count,
                   const DWORD *user_style);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH *brush);
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// The brush keeps its own copy of the bitmap's pixels.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// A brush that always paints the system colour of the theme in force
+// (GetSysColor); shared, and never freed by DeleteObject.
+HBRUSH GetSysColorBrush(int index);
 HFONT CreateFontIndirectA(const LOGFONTA *font);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HGDIOBJ GetStockObject(int which);
@@ -332,6 +350,80 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA *metrics);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE *size);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+
+// Mapping modes. The metric and English modes take their scale from the
+// DC's LOGPIXELSX/Y; y grows upwards in them.
+#define MM_TEXT 1
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
+
+int SetMapMode(HDC dc, int mode);
+int GetMapMode(HDC dc);
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT *previous);
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT *previous);
+BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE *previous);
+BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE *previous);
+BOOL GetWindowOrgEx(HDC dc, POINT *point);
+BOOL GetViewportOrgEx(HDC dc, POINT *point);
+BOOL GetWindowExtEx(HDC dc, SIZE *size);
+BOOL GetViewportExtEx(HDC dc, SIZE *size);
+BOOL LPtoDP(HDC dc, POINT *points, int count);
+BOOL DPtoLP(HDC dc, POINT *points, int count);
+
+// Device-independent bitmaps: 24-bit (blue, green, red) and 32-bit (blue,
+// green, red, unused) pixels, rows padded to 4 bytes; bottom-up when
+// biHeight > 0 (the first row in memory is the picture's last), top-down
+// when it is negative. Scan line 0 is the first row in memory.
+#define BI_RGB 0
+#define DIB_RGB_COLORS 0
+
+typedef struct tagBITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+} BITMAPINFOHEADER;
+
+typedef struct tagRGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+} RGBQUAD;
+
+typedef struct tagBITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+} BITMAPINFO;
+
+// The source rectangle's (x, y) is its lower-left corner counted from the
+// picture's bottom for a bottom-up DIB, its upper-left corner for a
+// top-down one. `bits` holds scan lines start .. start + lines - 1; only
+// those are drawn. Result: the scan lines given, 0 on failure.
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int source_x, int source_y, UINT start,
+                      UINT lines, const void *bits, const BITMAPINFO *info, UINT usage);
+// Nearest-pixel stretch of the whole DIB's source rectangle; negative
+// extents mirror. Result: the source rows, 0 on failure.
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int source_x, int source_y, int source_width,
+                  int source_height, const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop);
+// Bitmap <-> DIB, the DIB's top row on the bitmap's top row. GetDIBits with
+// bits NULL fills in the header (32-bit, bottom-up unless biHeight was
+// negative) and returns the bitmap's height. Result: scan lines copied.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void *bits, BITMAPINFO *info, UINT usage);
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void *bits, const BITMAPINFO *info,
+              UINT usage);
 
 // a * b / c with a 64-bit product, rounded half away from zero; -1 when c
 // is 0 or the result does not fit.

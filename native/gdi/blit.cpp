@@ -73,29 +73,56 @@ int64_t sourceAt(const Span &span, int64_t i)
     return span.source + (span.mirrored ? span.source_count - 1 - j : j);
 }
 
+// The colour of picture pixel (x, y) as 0x00RRGGBB; false outside the
+// rows present.
+bool readPixel(const GdiImage &image, int64_t x, int64_t y, uint32_t *pixel)
+{
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return false;
+    int64_t row = image.first_row + image.row_step * y;
+    if (row < 0 || row >= image.memory_rows) return false;
+    const uint8_t *p = image.bits + row * image.row_bytes + x * image.bytes_per_pixel;
+    *pixel =
+        static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+    return true;
+}
+
+// A source pixel read ahead: its colour and whether the image has it.
+struct SourcePixel {
+    uint32_t color;
+    bool valid;
+};
+
 } // namespace
+
+bool gdiDcImage(GdiDc *dc, GdiImage *image)
+{
+    GdiTarget target;
+    if (!gdiDcTarget(dc, &target)) return false;
+    *image = {.bits = reinterpret_cast<const uint8_t *>(target.pixels),
+              .row_bytes = static_cast<int64_t>(target.stride) * 4,
+              .bytes_per_pixel = 4,
+              .width = target.width,
+              .height = target.height,
+              .first_row = 0,
+              .row_step = 1,
+              .memory_rows = target.height};
+    return true;
+}
 
 bool gdiRopUsesSource(DWORD rop)
 {
     return ropUses(rop, kSource);
 }
 
-BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, GdiDc *source_dc,
-                       int source_x, int source_y, int source_width, int source_height, DWORD rop)
+BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, const GdiImage *source, int source_x,
+                       int source_y, int source_width, int source_height, DWORD rop)
 {
     GdiTarget target;
-    if (!gdiDcTarget(dest, &target))
-        return FALSE;
-    bool uses_source = source_dc != nullptr;
-    GdiTarget source = {};
-    if (uses_source && !gdiDcTarget(source_dc, &source))
-        return FALSE;
+    if (!gdiDcTarget(dest, &target)) return FALSE;
     if (width == 0 || height == 0 || source_width == 0 || source_height == 0)
         return TRUE;
-    Span columns = makeSpan(static_cast<int64_t>(x) + target.origin_x, width,
-                            static_cast<int64_t>(source_x) + source.origin_x, source_width);
-    Span rows = makeSpan(static_cast<int64_t>(y) + target.origin_y, height,
-                         static_cast<int64_t>(source_y) + source.origin_y, source_height);
+    Span columns = makeSpan(static_cast<int64_t>(x) + target.origin_x, width, source_x, source_width);
+    Span rows = makeSpan(static_cast<int64_t>(y) + target.origin_y, height, source_y, source_height);
     int64_t left = std::max<int64_t>(columns.start, target.bounds.left);
     int64_t right = std::min<int64_t>(columns.start + columns.count, target.bounds.right);
     int64_t top = std::max<int64_t>(rows.start, target.bounds.top);
@@ -103,32 +130,42 @@ BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, GdiDc *
     if (right <= left || bottom <= top)
         return TRUE;
     const GdiBrush &brush = dest->state.brush->brush;
-    uint32_t pattern = brush.style == BS_NULL ? 0 : gdiPixelFromColorref(brush.color);
     uint32_t code = ropCode(rop);
-    // Read every source pixel first: source and destination may share a surface.
+    bool uses_pattern = ropUses(rop, kPattern);
+    bool plain_pattern = !uses_pattern || brush.style == BS_NULL || gdiBrushIsPlain(brush);
+    uint32_t pattern = brush.style == BS_NULL ? 0 : gdiPixelFromColorref(gdiBrushColor(brush));
+    // A blit paints a hatch's gaps in the background colour whatever the mode.
+    GdiBrushContext context = gdiDcBrushContext(dest, target);
+    context.opaque = true;
     int64_t span_width = right - left;
-    std::vector<uint32_t> pixels(static_cast<size_t>(span_width * (bottom - top)));
-    std::vector<uint8_t> valid(pixels.size(), 1);
-    for (int64_t dy = top; dy < bottom; dy++) {
-        for (int64_t dx = left; dx < right; dx++) {
-            size_t at = static_cast<size_t>((dy - top) * span_width + (dx - left));
-            if (!uses_source)
-                continue;
-            int64_t sx = sourceAt(columns, dx - columns.start);
+    std::vector<int64_t> source_columns(static_cast<size_t>(span_width));
+    for (int64_t dx = left; dx < right; dx++)
+        source_columns[static_cast<size_t>(dx - left)] = sourceAt(columns, dx - columns.start);
+    // Read every source pixel first: source and destination may share a surface.
+    std::vector<SourcePixel> pixels;
+    if (source != nullptr) {
+        pixels.resize(static_cast<size_t>(span_width * (bottom - top)));
+        SourcePixel *out = pixels.data();
+        for (int64_t dy = top; dy < bottom; dy++) {
             int64_t sy = sourceAt(rows, dy - rows.start);
-            if (sx < 0 || sy < 0 || sx >= source.width || sy >= source.height)
-                valid[at] = 0;
-            else
-                pixels[at] = source.pixels[sy * source.stride + sx] & 0xFFFFFFu;
+            for (int64_t sx : source_columns) {
+                out->valid = readPixel(*source, sx, sy, &out->color);
+                out++;
+            }
         }
     }
+    bool unclipped = target.clip_rects == nullptr;
     for (int64_t dy = top; dy < bottom; dy++) {
+        uint32_t *row = target.pixels + dy * target.stride;
+        const SourcePixel *in =
+            source == nullptr ? nullptr : &pixels[static_cast<size_t>((dy - top) * span_width)];
         for (int64_t dx = left; dx < right; dx++) {
-            size_t at = static_cast<size_t>((dy - top) * span_width + (dx - left));
-            if (!valid[at] || !gdiTargetClipContains(target, dx, dy))
+            const SourcePixel *s = in == nullptr ? nullptr : in + (dx - left);
+            if ((s != nullptr && !s->valid) || (!unclipped && !gdiTargetClipContains(target, dx, dy)))
                 continue;
-            uint32_t *pixel = target.pixels + dy * target.stride + dx;
-            *pixel = applyRop3(code, pattern, pixels[at], *pixel & 0xFFFFFFu);
+            uint32_t *pixel = row + dx;
+            if (!plain_pattern) gdiBrushPixel(brush, context, dx, dy, &pattern);
+            *pixel = applyRop3(code, pattern, s == nullptr ? 0 : s->color, *pixel & 0xFFFFFFu);
         }
     }
     gdiTargetDirty(target);

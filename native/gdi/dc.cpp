@@ -152,8 +152,22 @@ GdiDc *newDc(const GdiDcKind *kind)
     object->dc = dc;
     dc->kind = kind;
     dc->object = object;
-    dc->state = {pen,    brush,  font,       R2_COPYPEN, OPAQUE,       RGB(255, 255, 255),
-                 RGB(0, 0, 0), TA_TOP | TA_LEFT, ALTERNATE, BLACKONWHITE, {0, 0}};
+    dc->state = {.pen = pen,
+                 .brush = brush,
+                 .font = font,
+                 .rop2 = R2_COPYPEN,
+                 .bk_mode = OPAQUE,
+                 .bk_color = RGB(255, 255, 255),
+                 .text_color = RGB(0, 0, 0),
+                 .text_align = TA_TOP | TA_LEFT,
+                 .poly_fill_mode = ALTERNATE,
+                 .stretch_mode = BLACKONWHITE,
+                 .position = {0, 0},
+                 .map_mode = MM_TEXT,
+                 .window_org = {0, 0},
+                 .viewport_org = {0, 0},
+                 .window_ext = {1, 1},
+                 .viewport_ext = {1, 1}};
     retainState(&dc->state);
     return dc;
 }

@@ -20,7 +20,14 @@ struct GdiDcState {
     UINT text_align;
     int poly_fill_mode;
     int stretch_mode;
-    POINT position;
+    POINT position; // logical
+    // Logical to device: d = (l - window_org) * viewport_ext / window_ext
+    // + viewport_org, per axis (native/gdi/mapping.cpp).
+    int map_mode;
+    POINT window_org;
+    POINT viewport_org;
+    SIZE window_ext;
+    SIZE viewport_ext;
 };
 
 // The pixels a DC draws on, in surface pixels: logical (x, y) is the
@@ -68,3 +75,11 @@ struct GdiDc {
 // The DC behind a handle, or NULL for a dead or wrong-kind handle.
 GdiDc *gdiDcFromHandle(HDC dc);
 int gdiDcTarget(GdiDc *dc, GdiTarget *target);
+
+// The mapping from logical to device units (native/gdi/mapping.cpp).
+bool gdiMappingIsIdentity(const GdiDc *dc);
+POINT gdiToDevice(const GdiDc *dc, POINT logical);
+// A logical rectangle's corners in device units (not normalised).
+RECT gdiRectToDevice(const GdiDc *dc, const RECT &logical);
+// A geometric pen width in device pixels (x scale).
+int gdiWidthToDevice(const GdiDc *dc, int width);

@@ -1,7 +1,11 @@
-// The Win32 drawing entry points: argument checks, then the DC kind's
-// drawing functions.
+// The Win32 drawing entry points: argument checks, logical to device
+// units, then the DC kind's drawing functions.
 
 #include "native/gdi/draw.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 const GdiDrawOps gdiRasterDrawOps = {
     gdiRasterLine,     gdiRasterPolyline, gdiRasterPolygon,   gdiRasterRectangle,
@@ -10,6 +14,15 @@ const GdiDrawOps gdiRasterDrawOps = {
 };
 
 namespace {
+
+LONG saturate(int64_t value) { return static_cast<LONG>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+RECT boxOf(int x, int y, int width, int height)
+{
+    return {x, y, saturate(static_cast<int64_t>(x) + width), saturate(static_cast<int64_t>(y) + height)};
+}
+
+int extent(LONG from, LONG to) { return saturate(static_cast<int64_t>(to) - from); }
 
 const GdiDrawOps *opsOf(GdiDc *dc)
 {
@@ -22,8 +35,18 @@ BOOL drawEllipse(HDC handle, int left, int top, int right, int bottom, POINT sta
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr)
         return FALSE;
-    opsOf(dc)->ellipse(dc, {left, top, right, bottom}, start, end, shape);
+    opsOf(dc)->ellipse(dc, gdiRectToDevice(dc, {left, top, right, bottom}), gdiToDevice(dc, start),
+                       gdiToDevice(dc, end), shape);
     return TRUE;
+}
+
+// The points in device units; the same array when the mapping is the identity.
+const POINT *devicePoints(GdiDc *dc, const POINT *points, int count, std::vector<POINT> *storage)
+{
+    if (gdiMappingIsIdentity(dc)) return points;
+    storage->resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; i++) (*storage)[static_cast<size_t>(i)] = gdiToDevice(dc, points[i]);
+    return storage->data();
 }
 
 } // namespace
@@ -47,7 +70,7 @@ BOOL LineTo(HDC handle, int x, int y)
         return FALSE;
     POINT from = dc->state.position;
     dc->state.position = {x, y};
-    opsOf(dc)->line(dc, from, {x, y});
+    opsOf(dc)->line(dc, gdiToDevice(dc, from), gdiToDevice(dc, {x, y}));
     return TRUE;
 }
 
@@ -56,7 +79,8 @@ BOOL Polyline(HDC handle, const POINT *points, int count)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr || points == nullptr || count < 2)
         return FALSE;
-    opsOf(dc)->polyline(dc, points, count);
+    std::vector<POINT> storage;
+    opsOf(dc)->polyline(dc, devicePoints(dc, points, count, &storage), count);
     return TRUE;
 }
 
@@ -65,7 +89,8 @@ BOOL Polygon(HDC handle, const POINT *points, int count)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr || points == nullptr || count < 2)
         return FALSE;
-    opsOf(dc)->polygon(dc, points, count);
+    std::vector<POINT> storage;
+    opsOf(dc)->polygon(dc, devicePoints(dc, points, count, &storage), count);
     return TRUE;
 }
 
@@ -74,7 +99,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr)
         return FALSE;
-    opsOf(dc)->rectangle(dc, {left, top, right, bottom});
+    opsOf(dc)->rectangle(dc, gdiRectToDevice(dc, {left, top, right, bottom}));
     return TRUE;
 }
 
@@ -103,21 +128,24 @@ int FillRect(HDC handle, const RECT *rect, HBRUSH brush_handle)
     GdiObject *brush = gdiHandleLookup(brush_handle, GDI_KIND_BRUSH);
     if (dc == nullptr || rect == nullptr || brush == nullptr)
         return 0;
-    if (brush->brush.style != BS_NULL)
-        opsOf(dc)->fill_rect(dc, *rect, brush->brush.color);
+    if (brush->brush.style != BS_NULL) opsOf(dc)->fill_rect(dc, gdiRectToDevice(dc, *rect), brush->brush);
     return 1;
 }
 
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    return dc == nullptr ? CLR_INVALID : opsOf(dc)->set_pixel(dc, x, y, color);
+    if (dc == nullptr) return CLR_INVALID;
+    POINT device = gdiToDevice(dc, {x, y});
+    return opsOf(dc)->set_pixel(dc, device.x, device.y, color);
 }
 
 COLORREF GetPixel(HDC handle, int x, int y)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    return dc == nullptr ? CLR_INVALID : opsOf(dc)->get_pixel(dc, x, y);
+    if (dc == nullptr) return CLR_INVALID;
+    POINT device = gdiToDevice(dc, {x, y});
+    return opsOf(dc)->get_pixel(dc, device.x, device.y);
 }
 
 BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length)
@@ -125,8 +153,8 @@ BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr || length < 0 || (text == nullptr && length > 0))
         return FALSE;
-    if (length > 0)
-        opsOf(dc)->text_out(dc, x, y, text, length);
+    POINT device = gdiToDevice(dc, {x, y});
+    if (length > 0) opsOf(dc)->text_out(dc, device.x, device.y, text, length);
     return TRUE;
 }
 
@@ -143,14 +171,23 @@ BOOL StretchBlt(HDC dest_handle, int x, int y, int width, int height, HDC source
     GdiDc *dest = gdiDcFromHandle(dest_handle);
     if (dest == nullptr)
         return FALSE;
-    GdiDc *source = nullptr;
+    GdiImage image = {};
+    RECT from = {};
     if (gdiRopUsesSource(rop)) {
-        source = gdiDcFromHandle(source_handle);
-        if (source == nullptr)
-            return FALSE;
+        GdiDc *source = gdiDcFromHandle(source_handle);
+        if (source == nullptr || !gdiDcImage(source, &image)) return FALSE;
+        from = gdiRectToDevice(source, boxOf(source_x, source_y, source_width, source_height));
+        GdiTarget target;
+        gdiDcTarget(source, &target);
+        from = {saturate(static_cast<int64_t>(from.left) + target.origin_x),
+                saturate(static_cast<int64_t>(from.top) + target.origin_y),
+                saturate(static_cast<int64_t>(from.right) + target.origin_x),
+                saturate(static_cast<int64_t>(from.bottom) + target.origin_y)};
     }
-    return opsOf(dest)->transfer(dest, x, y, width, height, source, source_x, source_y,
-                                 source_width, source_height, rop);
+    RECT to = gdiRectToDevice(dest, boxOf(x, y, width, height));
+    return opsOf(dest)->transfer(dest, to.left, to.top, extent(to.left, to.right), extent(to.top, to.bottom),
+                                 gdiRopUsesSource(rop) ? &image : nullptr, from.left, from.top,
+                                 extent(from.left, from.right), extent(from.top, from.bottom), rop);
 }
 
 BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
@@ -158,5 +195,8 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr || gdiRopUsesSource(rop))
         return FALSE;
-    return opsOf(dc)->transfer(dc, x, y, width, height, nullptr, 0, 0, width, height, rop);
+    RECT to = gdiRectToDevice(dc, boxOf(x, y, width, height));
+    int device_width = extent(to.left, to.right), device_height = extent(to.top, to.bottom);
+    return opsOf(dc)->transfer(dc, to.left, to.top, device_width, device_height, nullptr, 0, 0, device_width,
+                               device_height, rop);
 }

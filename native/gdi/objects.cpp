@@ -60,14 +60,14 @@ bool g_gui_thread_known;
 GdiObject *makeStockPen(int style, COLORREF color)
 {
     GdiObject *object = gdiObjectNew(GDI_KIND_PEN);
-    object->pen = {style, 0, PS_ENDCAP_ROUND, PS_JOIN_ROUND, false, color};
+    object->pen = {style, 0, PS_ENDCAP_ROUND, PS_JOIN_ROUND, false, color, true, 0, {}};
     return object;
 }
 
 GdiObject *makeStockBrush(int style, COLORREF color)
 {
     GdiObject *object = gdiObjectNew(GDI_KIND_BRUSH);
-    object->brush = {style, color};
+    object->brush = {style, color, 0, 0, nullptr};
     return object;
 }
 
@@ -103,6 +103,18 @@ GdiObject *makeStock(int which)
     case DEFAULT_GUI_FONT: return makeStockFont(which);
     default: return nullptr;
     }
+}
+
+// 1 to 16 lengths, none beyond a surface's side, not all zero.
+bool validUserStyle(DWORD count, const DWORD *lengths)
+{
+    if (count == 0 || count > 16 || lengths == nullptr) return false;
+    DWORD sum = 0;
+    for (DWORD i = 0; i < count; i++) {
+        if (lengths[i] > 32767) return false;
+        sum += lengths[i];
+    }
+    return sum > 0;
 }
 
 } // namespace
@@ -186,6 +198,7 @@ void gdiObjectFree(GdiObject *object)
         pango_font_description_free(object->font.description);
     if (object->kind == GDI_KIND_BITMAP)
         nativeSurfaceDestroy(object->bitmap.surface);
+    if (object->kind == GDI_KIND_BRUSH) nativeSurfaceDestroy(object->brush.tile);
     free(object);
 }
 
@@ -241,8 +254,9 @@ HPEN CreatePen(int style, int width, COLORREF color)
     // Styled cosmetic pens wider than one pixel draw solid, as on Windows.
     if (width > 1 && style >= PS_DASH && style <= PS_DASHDOTDOT)
         style = PS_SOLID;
-    object->pen = {style, width < 0 ? 0 : width, PS_ENDCAP_ROUND, PS_JOIN_ROUND, false,
-                   color & 0xFFFFFFu};
+    object->pen = {style, width < 0 ? 0 : width, PS_ENDCAP_ROUND, PS_JOIN_ROUND,
+                   false, color & 0xFFFFFFu,     width <= 0,      0,
+                   {}};
     return reinterpret_cast<HPEN>(object->handle);
 }
 
@@ -252,8 +266,9 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_c
     gdiAssertGuiThread();
     int line_style = static_cast<int>(style & PS_STYLE_MASK);
     bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
-    if (brush == nullptr || line_style > PS_INSIDEFRAME || style_count != 0 || user_style)
-        return nullptr;
+    if (brush == nullptr || line_style > PS_USERSTYLE) return nullptr;
+    bool user = line_style == PS_USERSTYLE;
+    if (user ? !validUserStyle(style_count, user_style) : style_count != 0 || user_style) return nullptr;
     if ((brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL) ||
         (style & PS_TYPE_MASK & ~PS_GEOMETRIC) != 0)
         return nullptr;
@@ -271,26 +286,20 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_c
     COLORREF color = brush->lbColor & 0xFFFFFFu;
     if (brush->lbStyle == BS_NULL)
         line_style = PS_NULL;
-    object->pen = {line_style, static_cast<int>(width), end_cap, join, true, color};
+    object->pen = {line_style,
+                   static_cast<int>(width),
+                   end_cap,
+                   join,
+                   true,
+                   color,
+                   !geometric || width == 0,
+                   user ? static_cast<int>(style_count) : 0,
+                   {}};
+    for (DWORD i = 0; user && i < style_count; i++)
+        object->pen.user_lengths[i] = object->pen.user_lengths[i + style_count] =
+            static_cast<int>(user_style[i]);
+    if (user && style_count % 2 == 1) object->pen.user_count *= 2;
     return reinterpret_cast<HPEN>(object->handle);
-}
-
-HBRUSH CreateSolidBrush(COLORREF color)
-{
-    LOGBRUSH brush = {BS_SOLID, color, 0};
-    return CreateBrushIndirect(&brush);
-}
-
-HBRUSH CreateBrushIndirect(const LOGBRUSH *brush)
-{
-    gdiAssertGuiThread();
-    if (brush == nullptr || (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL))
-        return nullptr;
-    GdiObject *object = gdiObjectNew(GDI_KIND_BRUSH);
-    if (object == nullptr)
-        return nullptr;
-    object->brush = {static_cast<int>(brush->lbStyle), brush->lbColor & 0xFFFFFFu};
-    return reinterpret_cast<HBRUSH>(object->handle);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)

@@ -27,11 +27,18 @@ struct GdiPen {
     int join;       // PS_JOIN_*
     bool extended;  // made by ExtCreatePen
     COLORREF color;
+    bool cosmetic;  // one device pixel wide whatever the mapping mode
+    int user_count; // PS_USERSTYLE: lengths of dash, gap, dash ... (an odd
+                    // count is stored twice, so that the roles swap)
+    int user_lengths[32];
 };
 
 struct GdiBrush {
-    int style; // BS_SOLID or BS_NULL
+    int style; // BS_SOLID, BS_NULL, BS_HATCHED or BS_PATTERN
     COLORREF color;
+    int hatch;           // HS_* of a hatched brush
+    int sys_color;       // COLOR_* index + 1 of a system brush, else 0
+    NativeSurface *tile; // a pattern brush's own copy of its bitmap
 };
 
 struct GdiFont {
@@ -83,6 +90,22 @@ GdiObject *gdiStockBitmap(); // the 1 x 1 bitmap of a fresh memory DC
 // All GDI functions belong to the GUI thread: the first thread that uses
 // GDI. Debug builds assert it.
 void gdiAssertGuiThread();
+
+// How a brush paints surface pixel (x, y) (native/gdi/brush.cpp): hatches
+// and patterns are aligned on the DC's device origin; the gaps of a hatch
+// take the background colour when the mode is OPAQUE and are left alone
+// otherwise. False when the pixel is left alone.
+struct GdiBrushContext {
+    int origin_x;
+    int origin_y;
+    COLORREF bk_color;
+    bool opaque;
+};
+bool gdiBrushPixel(const GdiBrush &brush, const GdiBrushContext &context, int64_t x, int64_t y,
+                   uint32_t *pixel);
+// The colour of a solid or system brush (the current theme's colour).
+COLORREF gdiBrushColor(const GdiBrush &brush);
+bool gdiBrushIsPlain(const GdiBrush &brush);
 
 // Colour conversions at the boundary: COLORREF 0x00BBGGRR and surface
 // pixels 0x00RRGGBB.

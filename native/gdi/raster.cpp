@@ -44,7 +44,7 @@ constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
 void markStep(const GdiThinStroke &stroke, int64_t x, int64_t y, int64_t step)
 {
     const int *lengths = nullptr;
-    int count = gdiDashPattern(stroke.style, &lengths);
+    int count = gdiDashPattern(*stroke.pen, &lengths);
     bool on = true;
     if (count > 0) {
         int period = 0;
@@ -60,9 +60,10 @@ void markStep(const GdiThinStroke &stroke, int64_t x, int64_t y, int64_t step)
 
 } // namespace
 
-int gdiDashPattern(int style, const int **lengths)
+int gdiDashPattern(const GdiPen &pen, const int **lengths)
 {
-    switch (style) {
+    switch (pen.style) {
+    case PS_USERSTYLE: *lengths = pen.user_lengths; return pen.user_count;
     case PS_DASH: *lengths = kDash; return 2;
     case PS_DOT: *lengths = kDot; return 2;
     case PS_DASHDOT: *lengths = kDashDot; return 4;
@@ -71,13 +72,17 @@ int gdiDashPattern(int style, const int **lengths)
     }
 }
 
-int gdiAdvanceDashPhase(int phase, int64_t pixels)
+int gdiAdvanceDashPhase(const GdiPen &pen, int phase, int64_t pixels)
 {
-    // Every thin pattern's period divides the cycle, so the phase can be
+    // Every stock thin pattern's period divides 24, so the phase can be
     // kept small however long the path grows.
-    constexpr int64_t kCycle = 24;
-    int64_t advanced = (phase % kCycle + pixels % kCycle) % kCycle;
-    return static_cast<int>(advanced < 0 ? advanced + kCycle : advanced);
+    int64_t cycle = 24;
+    if (pen.style == PS_USERSTYLE) {
+        cycle = 0;
+        for (int i = 0; i < pen.user_count; i++) cycle += pen.user_lengths[i];
+    }
+    int64_t advanced = (phase % cycle + pixels % cycle) % cycle;
+    return static_cast<int>(advanced < 0 ? advanced + cycle : advanced);
 }
 
 bool gdiMaskInit(GdiMask *mask, const GdiTarget &target, const RECT &area, bool sparse)
@@ -219,7 +224,7 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
     if (length == 0) {
         if (include_last)
             markStep(stroke, x0, y0, 0);
-        *stroke.phase = gdiAdvanceDashPhase(*stroke.phase, include_last ? 1 : 0);
+        *stroke.phase = gdiAdvanceDashPhase(*stroke.pen, *stroke.phase, include_last ? 1 : 0);
         return;
     }
     // Walk from the end with the smaller major coordinate so that both
@@ -244,7 +249,7 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
         else
             markStep(stroke, minor, major, step);
     }
-    *stroke.phase = gdiAdvanceDashPhase(*stroke.phase, length + (include_last ? 1 : 0));
+    *stroke.phase = gdiAdvanceDashPhase(*stroke.pen, *stroke.phase, length + (include_last ? 1 : 0));
 }
 
 uint32_t gdiRop2(int rop2, uint32_t d, uint32_t p)
@@ -344,6 +349,32 @@ void gdiApplyMask(const GdiTarget &target, const GdiMask &mask, COLORREF color, 
     uint32_t pen = gdiPixelFromColorref(color);
     applyRopOf(rop2, target, mask, pen, std::make_integer_sequence<int, R2_WHITE>());
     gdiTargetDirty(target);
+}
+
+void gdiApplyBrush(const GdiTarget &target, const GdiMask &mask, const GdiBrush &brush,
+                   const GdiBrushContext &context, int rop2)
+{
+    if (gdiBrushIsPlain(brush)) {
+        gdiApplyMask(target, mask, gdiBrushColor(brush), rop2);
+        return;
+    }
+    if (mask.bytes.empty() && mask.points.empty()) return;
+    forEachCovered(target, mask, [&](uint32_t *pixel, uint8_t coverage) {
+        int64_t offset = pixel - target.pixels;
+        uint32_t color = 0;
+        if (coverage >= 128 &&
+            gdiBrushPixel(brush, context, offset % target.stride, offset / target.stride, &color))
+            *pixel = gdiRop2(rop2, *pixel & 0xFFFFFFu, color);
+    });
+    gdiTargetDirty(target);
+}
+
+GdiBrushContext gdiDcBrushContext(const GdiDc *dc, const GdiTarget &target)
+{
+    return {.origin_x = target.origin_x,
+            .origin_y = target.origin_y,
+            .bk_color = dc->state.bk_color,
+            .opaque = dc->state.bk_mode == OPAQUE};
 }
 
 void gdiBlendMask(const GdiTarget &target, const GdiMask &mask, COLORREF color)

@@ -45,7 +45,7 @@ cairo_t *gdiMaskCairo(GdiMask *mask);
 struct GdiThinStroke {
     GdiMask *on_mask;
     GdiMask *gap_mask;
-    int style;  // PS_SOLID .. PS_DASHDOTDOT
+    const GdiPen *pen;
     int *phase; // pixels already drawn along the path
 };
 
@@ -55,16 +55,20 @@ struct GdiThinStroke {
 void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                  bool include_last);
 
-// The pattern of a styled pen: lengths of dash, gap, dash, gap ... in units
-// (pixels for thin pens, pen widths for wide ones); count 0 for solid.
-int gdiDashPattern(int style, const int **lengths);
-// The phase after `pixels` more pixels of path, kept below the longest
-// pattern's period.
-int gdiAdvanceDashPhase(int phase, int64_t pixels);
+// The pattern of a thin pen in pixels: lengths of dash, gap, dash, gap ...
+// (the pen's own for PS_USERSTYLE); count 0 for solid.
+int gdiDashPattern(const GdiPen &pen, const int **lengths);
+// The phase after `pixels` more pixels of path, kept below the pen's period.
+int gdiAdvanceDashPhase(const GdiPen &pen, int phase, int64_t pixels);
 
 uint32_t gdiRop2(int rop2, uint32_t destination, uint32_t pen);
 // Combines the covered pixels of `mask` with `color` by `rop2`.
 void gdiApplyMask(const GdiTarget &target, const GdiMask &mask, COLORREF color, int rop2);
+// Paints the covered pixels with a brush (hatch or pattern) by `rop2`.
+void gdiApplyBrush(const GdiTarget &target, const GdiMask &mask, const GdiBrush &brush,
+                   const GdiBrushContext &context, int rop2);
+// The brush context of a DC drawing on `target`.
+GdiBrushContext gdiDcBrushContext(const GdiDc *dc, const GdiTarget &target);
 // Blends `color` into the covered pixels by the mask's coverage (text).
 void gdiBlendMask(const GdiTarget &target, const GdiMask &mask, COLORREF color);
 // Marks the surface as changed behind cairo's back.

@@ -40,7 +40,8 @@ struct PointI {
 struct Draw {
     GdiDc *dc;
     GdiTarget target;
-    const GdiPen *pen; // NULL for the NULL pen
+    GdiPen device_pen;     // the pen with its width in device pixels
+    const GdiPen *pen;     // NULL for the NULL pen
     const GdiBrush *brush; // NULL for the NULL brush
 };
 
@@ -51,7 +52,13 @@ bool beginDraw(GdiDc *dc, Draw *draw)
         return false;
     const GdiPen &pen = draw->dc->state.pen->pen;
     const GdiBrush &brush = draw->dc->state.brush->brush;
-    draw->pen = pen.style == PS_NULL ? nullptr : &pen;
+    draw->device_pen = pen;
+    if (!pen.cosmetic && !gdiMappingIsIdentity(dc)) {
+        draw->device_pen.width = gdiWidthToDevice(dc, pen.width);
+        for (int i = 0; i < pen.user_count; i++)
+            draw->device_pen.user_lengths[i] = gdiWidthToDevice(dc, pen.user_lengths[i]);
+    }
+    draw->pen = pen.style == PS_NULL ? nullptr : &draw->device_pen;
     draw->brush = brush.style == BS_NULL ? nullptr : &brush;
     return true;
 }
@@ -135,16 +142,22 @@ void setCairoPen(cairo_t *cr, const GdiPen &pen, double distance)
     }
     const int *lengths = nullptr;
     int count = wideDashPattern(pen.style, &lengths);
+    // A user style's lengths are pixels already, not pen widths.
+    double unit = width;
+    if (pen.style == PS_USERSTYLE) {
+        lengths = pen.user_lengths;
+        count = pen.user_count;
+        unit = 1;
+    }
     if (count == 0)
         return;
     // Caps other than flat grow each dash by a width, so the dash is
     // shortened by as much to keep the pattern visible.
     double grow = pen.end_cap == PS_ENDCAP_FLAT ? 0.0 : width;
-    double dashes[6];
+    double dashes[32];
     double period = 0;
     for (int i = 0; i < count; i++) {
-        dashes[i] = i % 2 == 0 ? std::max(0.0, lengths[i] * width - grow)
-                               : lengths[i] * width + grow;
+        dashes[i] = i % 2 == 0 ? std::max(0.0, lengths[i] * unit - grow) : lengths[i] * unit + grow;
         period += dashes[i];
     }
     cairo_set_dash(cr, dashes, count, period > 0 ? std::fmod(distance, period) : 0);
@@ -279,7 +292,7 @@ void strokePolyline(Draw &draw, const std::vector<PointI> &points, bool closed, 
 {
     const GdiPen &pen = *draw.pen;
     if (thinPen(pen)) {
-        GdiThinStroke stroke = {pen_mask, gap_mask, pen.style, &draw.dc->style_phase};
+        GdiThinStroke stroke = {pen_mask, gap_mask, &pen, &draw.dc->style_phase};
         size_t count = points.size();
         for (size_t i = 0; i + 1 < count; i++)
             gdiThinLine(stroke, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y,
@@ -335,7 +348,7 @@ void paintShape(Draw &draw, GdiMask *fill, GdiMask *gaps, GdiMask *pen)
             if (gaps != nullptr)
                 gdiMaskSubtract(fill, *gaps);
         }
-        gdiApplyMask(draw.target, *fill, draw.brush->color, state.rop2);
+        gdiApplyBrush(draw.target, *fill, *draw.brush, gdiDcBrushContext(draw.dc, draw.target), state.rop2);
     }
     if (gaps != nullptr && state.bk_mode == OPAQUE)
         gdiApplyMask(draw.target, *gaps, state.bk_color, state.rop2);
@@ -345,8 +358,9 @@ void paintShape(Draw &draw, GdiMask *fill, GdiMask *gaps, GdiMask *pen)
 
 bool styledThin(const Draw &draw)
 {
-    return draw.pen != nullptr && thinPen(*draw.pen) && draw.pen->style >= PS_DASH &&
-           draw.pen->style <= PS_DASHDOTDOT;
+    return draw.pen != nullptr && thinPen(*draw.pen) &&
+           ((draw.pen->style >= PS_DASH && draw.pen->style <= PS_DASHDOTDOT) ||
+            draw.pen->style == PS_USERSTYLE);
 }
 
 // Strokes an outline given as a polyline (thin and wide pens alike) and
@@ -620,9 +634,9 @@ void strokeOpenPath(Draw &draw, const std::vector<PointI> &points)
     if (!gdiMaskInit(&pen_mask, draw.target, areaOfPoints(points, penMargin(draw)), thin)) {
         // Off the surface: the dash pattern still moves on.
         for (size_t i = 0; i + 1 < points.size(); i++)
-            draw.dc->style_phase = gdiAdvanceDashPhase(
-                draw.dc->style_phase, std::max(std::llabs(points[i + 1].x - points[i].x),
-                                               std::llabs(points[i + 1].y - points[i].y)));
+            draw.dc->style_phase = gdiAdvanceDashPhase(*draw.pen, draw.dc->style_phase,
+                                                       std::max(std::llabs(points[i + 1].x - points[i].x),
+                                                                std::llabs(points[i + 1].y - points[i].y)));
         return;
     }
     gdiMaskInit(&gap_mask, draw.target, pen_mask.box, true);
@@ -700,7 +714,7 @@ void gdiRasterEllipse(GdiDc *dc, const RECT &box, POINT start, POINT end, GdiEll
 }
 
 // The brush as it is, whatever the raster operation.
-void gdiRasterFillRect(GdiDc *dc, const RECT &rect, COLORREF color)
+void gdiRasterFillRect(GdiDc *dc, const RECT &rect, const GdiBrush &brush)
 {
     Draw draw;
     if (!beginDraw(dc, &draw))
@@ -711,7 +725,7 @@ void gdiRasterFillRect(GdiDc *dc, const RECT &rect, COLORREF color)
     if (r <= l || b <= t || !gdiMaskInit(&mask, draw.target, areaAround(l, t, r - 1, b - 1, 0)))
         return;
     std::fill(mask.bytes.begin(), mask.bytes.end(), 255);
-    gdiApplyMask(draw.target, mask, color, R2_COPYPEN);
+    gdiApplyBrush(draw.target, mask, brush, gdiDcBrushContext(dc, draw.target), R2_COPYPEN);
 }
 
 COLORREF gdiRasterSetPixel(GdiDc *dc, int x, int y, COLORREF color)

@@ -113,6 +113,39 @@ GdiFont *selectedFont(GdiDc *dc)
     return &dc->state.font->font;
 }
 
+// The selected font at its size in device pixels: font heights are logical
+// units, so a mapping that scales y scales the text. The scale from
+// logical to device units per axis is kept for answers in logical units.
+struct DeviceFont {
+    GdiFont font;
+    bool owned; // font.description is a scaled copy
+    double scale_x;
+    double scale_y;
+
+    explicit DeviceFont(GdiDc *dc) : font(*selectedFont(dc)), owned(false), scale_x(1), scale_y(1)
+    {
+        if (gdiMappingIsIdentity(dc)) return;
+        const GdiDcState &s = dc->state;
+        scale_x = std::fabs(static_cast<double>(s.viewport_ext.cx) / s.window_ext.cx);
+        scale_y = std::fabs(static_cast<double>(s.viewport_ext.cy) / s.window_ext.cy);
+        if (scale_y == 1) return;
+        double em = pango_font_description_get_size(font.description) / double(PANGO_SCALE);
+        double scaled = std::clamp(std::round(em * scale_y), 1.0, double(kMaxEmPixels));
+        font.description = pango_font_description_copy(font.description);
+        pango_font_description_set_absolute_size(font.description, scaled * PANGO_SCALE);
+        owned = true;
+    }
+    ~DeviceFont()
+    {
+        if (owned) pango_font_description_free(font.description);
+    }
+    DeviceFont(const DeviceFont &) = delete;
+    DeviceFont &operator=(const DeviceFont &) = delete;
+
+    LONG logicalX(double pixels) const { return static_cast<LONG>(std::lround(pixels / scale_x)); }
+    LONG logicalY(double pixels) const { return static_cast<LONG>(std::lround(pixels / scale_y)); }
+};
+
 // A layout of `length` bytes of UTF-8 text (invalid sequences replaced),
 // on one line whatever the text holds.
 PangoLayout *makeLayout(const GdiFont &font, const char *text, int length)
@@ -286,16 +319,17 @@ BOOL GetTextMetricsA(HDC handle, TEXTMETRICA *out)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr || out == nullptr)
         return FALSE;
-    const GdiFont &font = *selectedFont(dc);
+    DeviceFont device(dc);
+    const GdiFont &font = device.font;
     Metrics metrics = measure(font.description);
     int em = static_cast<int>(pango_font_description_get_size(font.description) / PANGO_SCALE);
     memset(out, 0, sizeof(*out));
-    out->tmAscent = metrics.ascent;
-    out->tmDescent = metrics.descent;
-    out->tmHeight = metrics.ascent + metrics.descent;
-    out->tmInternalLeading = std::max(0, out->tmHeight - em);
-    out->tmAveCharWidth = metrics.average_width;
-    out->tmMaxCharWidth = metrics.max_width;
+    out->tmAscent = device.logicalY(metrics.ascent);
+    out->tmDescent = device.logicalY(metrics.descent);
+    out->tmHeight = out->tmAscent + out->tmDescent;
+    out->tmInternalLeading = std::max<LONG>(0, out->tmHeight - device.logicalY(em));
+    out->tmAveCharWidth = device.logicalX(metrics.average_width);
+    out->tmMaxCharWidth = device.logicalX(metrics.max_width);
     out->tmWeight = font.logfont.lfWeight <= 0 ? FW_NORMAL : font.logfont.lfWeight;
     out->tmDigitizedAspectX = 96;
     out->tmDigitizedAspectY = 96;
@@ -321,14 +355,15 @@ BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE *size)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr || size == nullptr || length < 0 || (text == nullptr && length > 0))
         return FALSE;
-    const GdiFont &font = *selectedFont(dc);
+    DeviceFont device(dc);
+    const GdiFont &font = device.font;
     Metrics metrics = measure(font.description);
-    size->cy = metrics.ascent + metrics.descent;
+    size->cy = device.logicalY(metrics.ascent + metrics.descent);
     size->cx = 0;
     if (length == 0)
         return TRUE;
     PangoLayout *layout = makeLayout(font, text, length);
-    size->cx = layoutWidth(layout);
+    size->cx = device.logicalX(layoutWidth(layout));
     g_object_unref(layout);
     return TRUE;
 }
@@ -338,7 +373,8 @@ void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length)
     GdiTarget target;
     if (!gdiDcTarget(dc, &target))
         return;
-    const GdiFont &font = *selectedFont(dc);
+    DeviceFont device(dc);
+    const GdiFont &font = device.font;
     Metrics metrics = measure(font.description);
     PangoLayout *layout = makeLayout(font, text, length);
     TextBox box = placeText(dc->state, layoutWidth(layout), metrics);

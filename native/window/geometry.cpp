@@ -240,20 +240,3 @@ int GetSystemMetrics(int index)
         return 0;
     }
 }
-
-DWORD GetSysColor(int index)
-{
-    // The light theme's colours.
-    static const COLORREF kColors[] = {
-        RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219),
-        RGB(240, 240, 240), RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),
-        RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(180, 180, 180), RGB(244, 247, 252),
-        RGB(171, 171, 171), RGB(0, 120, 215),   RGB(255, 255, 255), RGB(240, 240, 240),
-        RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(0, 0, 0),
-        RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),
-        RGB(255, 255, 225), RGB(0, 0, 0),       RGB(0, 102, 204),
-    };
-    if (index < 0 || index >= int(sizeof(kColors) / sizeof(kColors[0])))
-        return 0;
-    return kColors[index];
-}

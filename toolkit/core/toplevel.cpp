@@ -446,7 +446,7 @@ int axTopLevelCreateArch(AxTopLevel *top)
     registerClasses(top);
     axCalcSystemDPIWin(&a.dpi_x, &a.dpi_y);
     loadDarkModeRelatedFunctions(top);
-    a.bg_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    a.bg_brush = GetSysColorBrush(COLOR_BTNFACE);
     a.light_brush = CreateSolidBrush(0xF9F9F9);
     a.white_brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     if (top->top.unique_id && top->top.unique_id[0] && !nativeInstanceListen(top->top.unique_id))

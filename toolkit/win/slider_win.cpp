@@ -266,8 +266,8 @@ int axDrawTrackBarValueWin(AxComponent *slider, HDC dc)
         y = height - size.cy - axScaleHeightByWindowDPIWin(slider, 3);
     }
     SetBkMode(dc, OPAQUE);
-    SetBkColor(dc, nativeGetControlTheme() ? RGB(0x20, 0x20, 0x20) : GetSysColor(COLOR_BTNFACE));
-    SetTextColor(dc, nativeGetControlTheme() ? RGB(0xF0, 0xF0, 0xF0) : RGB(0, 0, 0));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     TextOutA(dc, x, y, text, length);
     if (old_font)
         SelectObject(dc, old_font);
