@@ -18,6 +18,15 @@ bool rectEmpty(const RECT &rect)
 // Rounds n / d (d > 0) half up, exactly.
 int64_t divRoundHalfUp(__int128 n, __int128 d)
 {
+    // Lines of any practical length stay in 64 bits, where the division is
+    // many times cheaper than the 128-bit one.
+    constexpr int64_t kNarrow = int64_t(1) << 60;
+    if (n > -kNarrow && n < kNarrow && d < kNarrow) {
+        int64_t twice = 2 * int64_t(n) + int64_t(d);
+        int64_t q = twice / (2 * int64_t(d));
+        if (twice % (2 * int64_t(d)) != 0 && twice < 0) q -= 1;
+        return q;
+    }
     __int128 twice = 2 * n + d;
     __int128 q = twice / (2 * d);
     if (twice % (2 * d) != 0 && twice < 0)
@@ -41,6 +50,54 @@ constexpr int kDot[] = {3, 3};
 constexpr int kDashDot[] = {9, 6, 3, 6};
 constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
 
+// The bodies of gdiMaskSet, gdiTargetClipContains and gdiRop2 for this
+// file's per-pixel loops: an exported function of a shared library is not
+// inlined into its own callers.
+inline void maskSet(GdiMask *mask, int64_t x, int64_t y)
+{
+    if (x < mask->box.left || x >= mask->box.right || y < mask->box.top || y >= mask->box.bottom) return;
+    if (mask->sparse)
+        mask->points.push_back({static_cast<int>(x), static_cast<int>(y)});
+    else
+        mask->bytes[static_cast<size_t>(y - mask->box.top) * mask->stride + (x - mask->box.left)] = 255;
+}
+
+inline bool clipContains(const GdiTarget &target, int64_t x, int64_t y)
+{
+    const RECT &b = target.bounds;
+    if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) return false;
+    if (target.clip_rects == nullptr) return true;
+    for (int i = 0; i < target.clip_count; i++) {
+        const RECT &r = target.clip_rects[i];
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    }
+    return false;
+}
+
+inline uint32_t rop2Of(int rop2, uint32_t d, uint32_t p)
+{
+    uint32_t result;
+    switch (rop2) {
+    case R2_BLACK: result = 0; break;
+    case R2_NOTMERGEPEN: result = ~(p | d); break;
+    case R2_MASKNOTPEN: result = ~p & d; break;
+    case R2_NOTCOPYPEN: result = ~p; break;
+    case R2_MASKPENNOT: result = p & ~d; break;
+    case R2_NOT: result = ~d; break;
+    case R2_XORPEN: result = p ^ d; break;
+    case R2_NOTMASKPEN: result = ~(p & d); break;
+    case R2_MASKPEN: result = p & d; break;
+    case R2_NOTXORPEN: result = ~(p ^ d); break;
+    case R2_NOP: result = d; break;
+    case R2_MERGENOTPEN: result = ~p | d; break;
+    case R2_MERGEPENNOT: result = p | ~d; break;
+    case R2_MERGEPEN: result = p | d; break;
+    case R2_WHITE: result = 0xFFFFFFu; break;
+    default: result = p; break; // R2_COPYPEN
+    }
+    return result & 0xFFFFFFu;
+}
+
 void markStep(const GdiThinStroke &stroke, int64_t x, int64_t y, int64_t step)
 {
     const int *lengths = nullptr;
@@ -53,9 +110,9 @@ void markStep(const GdiThinStroke &stroke, int64_t x, int64_t y, int64_t step)
         on = dashOn(lengths, count, period, static_cast<int>((*stroke.phase + step) % period));
     }
     if (on)
-        gdiMaskSet(stroke.on_mask, x, y);
+        maskSet(stroke.on_mask, x, y);
     else if (stroke.gap_mask != nullptr)
-        gdiMaskSet(stroke.gap_mask, x, y);
+        maskSet(stroke.gap_mask, x, y);
 }
 
 } // namespace
@@ -105,16 +162,7 @@ bool gdiMaskInit(GdiMask *mask, const GdiTarget &target, const RECT &area, bool 
     return true;
 }
 
-void gdiMaskSet(GdiMask *mask, int64_t x, int64_t y)
-{
-    if (x < mask->box.left || x >= mask->box.right || y < mask->box.top || y >= mask->box.bottom)
-        return;
-    if (mask->sparse)
-        mask->points.push_back({static_cast<int>(x), static_cast<int>(y)});
-    else
-        mask->bytes[static_cast<size_t>(y - mask->box.top) * mask->stride + (x - mask->box.left)] =
-            255;
-}
+void gdiMaskSet(GdiMask *mask, int64_t x, int64_t y) { maskSet(mask, x, y); }
 
 namespace {
 
@@ -126,15 +174,24 @@ uint8_t *denseByte(GdiMask *mask, int x, int y)
                         (x - mask->box.left)];
 }
 
+bool pointLess(const GdiMaskPoint &a, const GdiMaskPoint &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+
+// Strictly ascending: sorted and without repeats. A line walked in drawing
+// order mostly is already.
+bool isNormalised(const std::vector<GdiMaskPoint> &points)
+{
+    auto not_ascending = [](const GdiMaskPoint &a, const GdiMaskPoint &b) { return !pointLess(a, b); };
+    return std::adjacent_find(points.begin(), points.end(), not_ascending) == points.end();
+}
+
 // Sorted and without repeats, so that each pixel is applied once.
 void normalisePoints(std::vector<GdiMaskPoint> *points)
 {
-    auto less = [](const GdiMaskPoint &a, const GdiMaskPoint &b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-    };
+    auto less = pointLess;
     auto equal = [](const GdiMaskPoint &a, const GdiMaskPoint &b) {
         return a.x == b.x && a.y == b.y;
     };
+    if (isNormalised(*points)) return;
     std::sort(points->begin(), points->end(), less);
     points->erase(std::unique(points->begin(), points->end(), equal), points->end());
 }
@@ -237,58 +294,35 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
     int64_t box_high = x_major ? box.right - 1 : box.bottom - 1;
     int64_t first = std::max(low_major, box_low);
     int64_t last = std::min(low_major + length, box_high);
+    // The waveform's vertical solid lines are the hot case: no division, no
+    // dash pattern, room for the points made once.
+    const int *pattern = nullptr;
+    bool solid = gdiDashPattern(stroke.style, &pattern) == 0;
+    if (solid && stroke.on_mask->sparse && last >= first)
+        stroke.on_mask->points.reserve(stroke.on_mask->points.size() + size_t(last - first + 1));
     for (int64_t major = first; major <= last; major++) {
         int64_t step_from_low = major - low_major;
         int64_t step = forward ? step_from_low : length - step_from_low;
         if (step == length && !include_last)
             continue;
-        int64_t minor = low_minor + divRoundHalfUp(static_cast<__int128>(step_from_low) * minor_delta,
-                                                   length);
-        if (x_major)
-            markStep(stroke, major, minor, step);
+        int64_t minor =
+            minor_delta == 0
+                ? low_minor
+                : low_minor + divRoundHalfUp(static_cast<__int128>(step_from_low) * minor_delta, length);
+        int64_t x = x_major ? major : minor, y = x_major ? minor : major;
+        if (solid)
+            maskSet(stroke.on_mask, x, y);
         else
-            markStep(stroke, minor, major, step);
+            markStep(stroke, x, y, step);
     }
     *stroke.phase = gdiAdvanceDashPhase(*stroke.pen, *stroke.phase, length + (include_last ? 1 : 0));
 }
 
-uint32_t gdiRop2(int rop2, uint32_t d, uint32_t p)
-{
-    uint32_t result;
-    switch (rop2) {
-    case R2_BLACK: result = 0; break;
-    case R2_NOTMERGEPEN: result = ~(p | d); break;
-    case R2_MASKNOTPEN: result = ~p & d; break;
-    case R2_NOTCOPYPEN: result = ~p; break;
-    case R2_MASKPENNOT: result = p & ~d; break;
-    case R2_NOT: result = ~d; break;
-    case R2_XORPEN: result = p ^ d; break;
-    case R2_NOTMASKPEN: result = ~(p & d); break;
-    case R2_MASKPEN: result = p & d; break;
-    case R2_NOTXORPEN: result = ~(p ^ d); break;
-    case R2_NOP: result = d; break;
-    case R2_MERGENOTPEN: result = ~p | d; break;
-    case R2_MERGEPENNOT: result = p | ~d; break;
-    case R2_MERGEPEN: result = p | d; break;
-    case R2_WHITE: result = 0xFFFFFFu; break;
-    default: result = p; break; // R2_COPYPEN
-    }
-    return result & 0xFFFFFFu;
-}
+uint32_t gdiRop2(int rop2, uint32_t d, uint32_t p) { return rop2Of(rop2, d, p); }
 
 bool gdiTargetClipContains(const GdiTarget &target, int64_t x, int64_t y)
 {
-    const RECT &b = target.bounds;
-    if (x < b.left || x >= b.right || y < b.top || y >= b.bottom)
-        return false;
-    if (target.clip_rects == nullptr)
-        return true;
-    for (int i = 0; i < target.clip_count; i++) {
-        const RECT &r = target.clip_rects[i];
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
-            return true;
-    }
-    return false;
+    return clipContains(target, x, y);
 }
 
 namespace {
@@ -299,10 +333,16 @@ template <typename Visit> void forEachCovered(const GdiTarget &target, const Gdi
                                               Visit visit)
 {
     if (mask.sparse) {
-        std::vector<GdiMaskPoint> points = mask.points;
-        normalisePoints(&points);
-        for (const GdiMaskPoint &p : points)
-            if (gdiTargetClipContains(target, p.x, p.y))
+        // Points in order already (a line's) are visited in place.
+        std::vector<GdiMaskPoint> copy;
+        const std::vector<GdiMaskPoint> *points = &mask.points;
+        if (!isNormalised(mask.points)) {
+            copy = mask.points;
+            normalisePoints(&copy);
+            points = &copy;
+        }
+        for (const GdiMaskPoint &p : *points)
+            if (clipContains(target, p.x, p.y))
                 visit(target.pixels + static_cast<size_t>(p.y) * target.stride + p.x, 255);
         return;
     }
@@ -325,8 +365,7 @@ template <typename Visit> void forEachCovered(const GdiTarget &target, const Gdi
 template <int Rop2> void applyRop(const GdiTarget &target, const GdiMask &mask, uint32_t pen)
 {
     forEachCovered(target, mask, [pen](uint32_t *pixel, uint8_t coverage) {
-        if (coverage >= 128)
-            *pixel = gdiRop2(Rop2, *pixel & 0xFFFFFFu, pen);
+        if (coverage >= 128) *pixel = rop2Of(Rop2, *pixel & 0xFFFFFFu, pen);
     });
 }
 

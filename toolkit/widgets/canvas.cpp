@@ -16,6 +16,7 @@
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/win/dpi.h"
 #include "toolkit/win/draw_win.h"
+#include "toolkit/win/window_proc.h"
 
 namespace {
 
@@ -96,13 +97,22 @@ void canvasPartInit(AxObject *object)
     c->canvas.horizontal_divisor = c->canvas.vertical_divisor = 1;
 }
 
-void setupAxis(const AxCanvasAxis &axis, int32_t *divisor, AxCanvasScrollBar *bar)
+void setupAxis(HWND hwnd, int which, const AxCanvasAxis &axis, int32_t *divisor, AxCanvasScrollBar *bar)
 {
-    *divisor = axis.maximum < kBarRange ? 1 : (axis.maximum + kBarRange - 1) / kBarRange;
+    *divisor = axis.maximum < kBarRange ? 1 : int32_t((int64_t(axis.maximum) + kBarRange - 1) / kBarRange);
     *bar = AxCanvasScrollBar{.minimum = axis.minimum / *divisor,
                              .maximum = axis.maximum / *divisor,
                              .page = axis.page_size / *divisor + 1,
                              .position = axis.value / *divisor};
+    if (!hwnd) return;
+    SCROLLINFO info{.cbSize = sizeof(SCROLLINFO),
+                    .fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                    .nMin = bar->minimum,
+                    .nMax = bar->maximum,
+                    .nPage = UINT(std::max(bar->page, 0)),
+                    .nPos = bar->position,
+                    .nTrackPos = 0};
+    SetScrollInfo(hwnd, which, &info, TRUE);
 }
 
 void resizeHandler(AxComponent *canvas, void *data)
@@ -211,6 +221,59 @@ AxCanvasAxis *axisOf(AxComponent *canvas, int horizontal, int32_t **divisor, AxC
     return horizontal ? &part->horizontal : &part->vertical;
 }
 
+bool scrolls(const AxCanvasPart *part) { return part->scroll_horizontal || part->scroll_vertical; }
+
+// WM_HSCROLL or WM_VSCROLL of the canvas's own bar. A request that moves
+// nothing is swallowed; a moved value lets the scroll callbacks run.
+int canvasScroll(AxComponent *canvas, UINT message, WPARAM wparam)
+{
+    if (AX_PRIMITIVE(canvas)->lparam) return 0; // a scroll bar control of its own, not the canvas's bar
+    int horizontal = message == WM_HSCROLL ? 1 : 0;
+    return axProcessCanvasScroll(canvas, horizontal, LOWORD(wparam), HIWORD(wparam)) == 1 ? 0 : 1;
+}
+
+// The wheel over a scrolling canvas moves one axis and hands the new value
+// to the canvas as a thumb position. The tilt wheel and Shift with the
+// wheel turn the target to the other axis, as the reported wheel delta does.
+int canvasWheel(AxComponent *canvas, UINT message, WPARAM wparam)
+{
+    AxCanvasPart *part = partOf(canvas);
+    bool shift = (LOWORD(wparam) & MK_SHIFT) != 0;
+    bool horizontal = (part->wheel_target_horizontal != 0) != shift;
+    if (message == WM_MOUSEHWHEEL) horizontal = !horizontal;
+    if (horizontal ? !part->scroll_horizontal : !part->scroll_vertical) return 0;
+    double notches = GET_WHEEL_DELTA_WPARAM(wparam) / double(WHEEL_DELTA);
+    AxCanvasAxis &axis = horizontal ? part->horizontal : part->vertical;
+    double moved = horizontal ? axis.value + axis.wheel_increment * notches
+                              : axis.value - axis.wheel_increment * notches;
+    int value = axSaturateToInt32(axRound(moved));
+    axClampSliderValue(&value, axis.minimum, axis.maximum, axis.page_size);
+    int divisor = horizontal ? part->horizontal_divisor : part->vertical_divisor;
+    int position = axSaturateToInt32(axRound(double(value) / (divisor > 0 ? divisor : 1)));
+    SendMessageA(axGetWindowHandleWin(canvas), horizontal ? WM_HSCROLL : WM_VSCROLL,
+                 MAKEWPARAM(SB_THUMBPOSITION, position), 0);
+    return 1;
+}
+
+// Ctrl with the wheel: the canvas zooms by two per notch.
+int canvasZoom(AxComponent *canvas, int notches)
+{
+    if (!isCreatedCanvas(canvas)) return 0;
+    measureClient(canvas);
+    double factor = std::pow(2.0, notches);
+    if (scrolls(partOf(canvas))) return axZoomScrollCanvasLimit(canvas, factor);
+    return axUpdateCanvasContentFactor(canvas, 1, factor);
+}
+
+void canvasClassInitialize(AxClassRec *)
+{
+    AxWindowProcSeams seams = axGetWindowProcSeams();
+    seams.canvas_scroll = canvasScroll;
+    seams.canvas_wheel = canvasWheel;
+    seams.canvas_zoom = canvasZoom;
+    axSetWindowProcSeams(&seams);
+}
+
 } // namespace
 
 AxClassRec axCanvasClassRec = {
@@ -222,7 +285,7 @@ AxClassRec axCanvasClassRec = {
     .part_init = canvasPartInit,
     .part_free = canvasPartFree,
     .initialized = 0,
-    .class_initialize = nullptr,
+    .class_initialize = canvasClassInitialize,
     .reserved = nullptr,
     .create = canvasCreate,
     .destroy = canvasDestroy,
@@ -401,11 +464,12 @@ int axIsCanvasFocused(AxComponent *canvas)
 int axSetupCanvasScrollBars(AxComponent *canvas)
 {
     AxCanvasPart *part = partOf(canvas);
+    HWND hwnd = axGetWindowHandleWin(canvas);
     if (part->scroll_horizontal)
-        setupAxis(part->horizontal, &part->horizontal_divisor, &part->horizontal_bar);
+        setupAxis(hwnd, SB_HORZ, part->horizontal, &part->horizontal_divisor, &part->horizontal_bar);
     if (part->scroll_vertical)
-        setupAxis(part->vertical, &part->vertical_divisor, &part->vertical_bar);
-    return part->scroll_horizontal || part->scroll_vertical ? 1 : 0;
+        setupAxis(hwnd, SB_VERT, part->vertical, &part->vertical_divisor, &part->vertical_bar);
+    return scrolls(part) ? 1 : 0;
 }
 
 int axProcessCanvasScroll(AxComponent *canvas, int horizontal, int code, int position)
@@ -415,9 +479,11 @@ int axProcessCanvasScroll(AxComponent *canvas, int horizontal, int code, int pos
     int32_t *divisor;
     AxCanvasScrollBar *bar;
     AxCanvasAxis *axis = axisOf(canvas, horizontal, &divisor, &bar);
-    int value = axis->value;
+    // Steps in doubles: a huge increment or content factor saturates
+    // instead of wrapping the value.
+    double value = axis->value;
     auto step = [&](int increment) {
-        return axis->content_factor != 1.0 ? int(axRound(increment * axis->content_factor)) : increment;
+        return axis->content_factor != 1.0 ? axRound(increment * axis->content_factor) : double(increment);
     };
     switch (code) {
     case kLineUp: value -= step(axis->increment); break;
@@ -426,17 +492,26 @@ int axProcessCanvasScroll(AxComponent *canvas, int horizontal, int code, int pos
     case kPageDown: value += step(axis->page_increment); break;
     case kThumbPosition:
     case kThumbTrack:
-        value = *divisor * position;
+        value = double(*divisor) * position;
         if (value == axis->value)
             return 0;
         break;
     default: return 0;
     }
+    int clamped = axSaturateToInt32(value);
     if (axIsSensitive(canvas)) {
-        axClampSliderValue(&value, axis->minimum, axis->maximum, axis->page_size);
-        bar->position = value / *divisor;
+        axClampSliderValue(&clamped, axis->minimum, axis->maximum, axis->page_size);
+        bar->position = clamped / *divisor;
+        SCROLLINFO info{.cbSize = sizeof(SCROLLINFO),
+                        .fMask = SIF_POS | SIF_DISABLENOSCROLL,
+                        .nMin = 0,
+                        .nMax = 0,
+                        .nPage = 0,
+                        .nPos = bar->position,
+                        .nTrackPos = 0};
+        SetScrollInfo(axGetWindowHandleWin(canvas), horizontal ? SB_HORZ : SB_VERT, &info, TRUE);
     }
-    axis->value = value;
+    axis->value = clamped;
     canvas->component.call_reason = AX_CR_SCROLL;
     axRedrawCanvas(canvas);
     return 1;
@@ -450,13 +525,13 @@ double axZoomScrollCanvasPageSize(int *page_size, int *value, int minimum, int m
         int range = maximum - minimum;
         if (size > range)
             size = range;
-        *page_size = int(axRound(size));
+        *page_size = axSaturateToInt32(axRound(size));
         if (*value > range - *page_size)
             *value = range - *page_size;
         if (*value < 0)
             *value = 0;
     } else {
-        *page_size = int(axRound(size));
+        *page_size = axSaturateToInt32(axRound(size));
     }
     if (relative_factor != 1.0 && size > 0)
         return client_extent / size / content_factor;
@@ -468,7 +543,9 @@ int axUpdateScrollCanvasPageSize(AxComponent *canvas, int limit_flag, double rel
     AxCanvasPart *part = partOf(canvas);
     if (!part->scroll_horizontal && !part->scroll_vertical)
         return 0;
-    double fh = 1.0, fv = 1.0;
+    // Only the axes that scroll take part: a fixed axis's 1 would otherwise
+    // stop every zoom in of a canvas that scrolls one way.
+    double fh = part->scroll_horizontal ? 1.0 : HUGE_VAL, fv = part->scroll_vertical ? 1.0 : HUGE_VAL;
     AxComponentPart &c = canvas->component;
     if (part->scroll_horizontal) {
         AxCanvasAxis &a = part->horizontal;

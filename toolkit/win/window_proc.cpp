@@ -562,6 +562,10 @@ int preprocessCanvasWheelMessage(AxComponent *canvas, UINT message, WPARAM wpara
 
 int processScrollMessage(AxComponent *component, WPARAM wparam)
 {
+    if (axIsCanvas(component) && g_seams.canvas_scroll) {
+        AxPrimitiveArch *p = axPrimitiveArchOf(component);
+        return g_seams.canvas_scroll(component, p ? p->message : 0, wparam);
+    }
     return g_seams.process_scroll ? g_seams.process_scroll(component, wparam) : 0;
 }
 

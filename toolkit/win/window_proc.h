@@ -28,6 +28,8 @@ struct AxWindowProcSeams {
     int (*redraw_menu_bar)(AxComponent *window);
     int (*update_system_graphics)(AxComponent *window);
     int (*translate_accelerator)(AxComponent *window, const MSG *message);
+    // A canvas's own scroll bar; 0 lets the scroll callbacks run.
+    int (*canvas_scroll)(AxComponent *canvas, UINT message, WPARAM wparam);
 };
 void axSetWindowProcSeams(const AxWindowProcSeams *seams);
 AxWindowProcSeams axGetWindowProcSeams(void);
