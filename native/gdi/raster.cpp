@@ -297,7 +297,7 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
     // The waveform's vertical solid lines are the hot case: no division, no
     // dash pattern, room for the points made once.
     const int *pattern = nullptr;
-    bool solid = gdiDashPattern(stroke.style, &pattern) == 0;
+    bool solid = gdiDashPattern(*stroke.pen, &pattern) == 0;
     if (solid && stroke.on_mask->sparse && last >= first)
         stroke.on_mask->points.reserve(stroke.on_mask->points.size() + size_t(last - first + 1));
     for (int64_t major = first; major <= last; major++) {
