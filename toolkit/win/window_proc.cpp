@@ -321,6 +321,12 @@ int onHelp(AxComponent *component, LPARAM lparam)
     return dispatch(component);
 }
 
+bool isListBox(HWND hwnd)
+{
+    char name[16] = "";
+    return hwnd && GetClassNameA(hwnd, name, int(sizeof name)) > 0 && strcmp(name, "ListBox") == 0;
+}
+
 bool allowedInNumberField(WPARAM vk)
 {
     if ((vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9))
@@ -602,6 +608,12 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
     HWND active_hwnd = axGetWindowHandleWin(active);
     if (!GetFocus())
         SetFocus(active_hwnd);
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && isListBox(GetFocus())) {
+        HWND list = GetFocus(); // Return activates the list, as a double click does
+        PostMessageA(active_hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), 2 /* LBN_DBLCLK */),
+                     reinterpret_cast<LPARAM>(list));
+        return 1;
+    }
     if (msg->message == WM_KEYDOWN && axIsFrame(active) && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
         AxFramePart *f = AX_FRAME(active);
         AxComponent *button = msg->wParam == VK_ESCAPE ? f->cancel_button : f->default_button;
