@@ -89,9 +89,11 @@ void openList(HWND hwnd, ComboState *state)
     controlCommand(hwnd, CBN_DROPDOWN);
     if (!IsWindow(hwnd)) return;
     state->dropped = true;
+    placeList(hwnd, state);
+    // From the top, scrolled only as far as the selection needs.
+    toList(state, LB_SETTOPINDEX, 0, 0);
     int index = selected(state);
     if (index >= 0) toList(state, LB_SETCURSEL, WPARAM(index), 0);
-    placeList(hwnd, state);
     SetCapture(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -228,10 +230,11 @@ LRESULT create(HWND hwnd, ComboState *state, const CREATESTRUCTA *cs)
     state->drop_height = cs ? cs->cy : 120;
     SetWindowPos(hwnd, nullptr, 0, 0, cs ? cs->cx : 120, state->field_height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    DWORD list_style = WS_POPUP | WS_BORDER | WS_VSCROLL;
+    DWORD list_style = WS_POPUP | WS_VSCROLL;
     if (GetWindowLongA(hwnd, GWL_STYLE) & CBS_SORT) list_style |= LBS_SORT;
-    state->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_COMBOLBOXA, "", list_style, 0, 0, 1, 1,
-                                  nullptr, nullptr, nullptr, nullptr);
+    // Owned by the combo box's top-level window: it goes with it.
+    state->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_STATICEDGE,
+                                  WC_COMBOLBOXA, "", list_style, 0, 0, 1, 1, hwnd, nullptr, nullptr, nullptr);
     if (!state->list) return -1;
     SetWindowLongPtrA(state->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
     if (!isDropList(hwnd) && !(state->edit = createEdit(hwnd, fieldRect(hwnd)))) return -1;

@@ -251,6 +251,28 @@ bool isOverList(HWND hwnd, const ListBoxState *state, POINT point)
     return state->bar_drag || PtInRect(&client, point);
 }
 
+// A small triangle pointing up or down, centred in box.
+void paintArrow(HDC dc, const RECT &box, bool up, COLORREF color)
+{
+    int cx = (box.left + box.right) / 2;
+    int cy = (box.top + box.bottom) / 2 - 1;
+    for (int row = 0; row < 4; row++) {
+        int y = up ? cy + 3 - row : cy + row;
+        controlFill(dc, RECT{cx - 3 + row, y, cx + 4 - row, y + 1}, color);
+    }
+}
+
+void paintFrame(HWND hwnd)
+{
+    HDC dc = GetWindowDC(hwnd);
+    if (!dc) return;
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    controlFrame(dc, RECT{0, 0, window.right - window.left, window.bottom - window.top},
+                 controlColors().border);
+    ReleaseDC(hwnd, dc);
+}
+
 } // namespace
 
 LRESULT listKeyDown(HWND hwnd, ListBoxState *state, WPARAM key)
@@ -347,6 +369,8 @@ void listUpdateScrollBar(HWND hwnd, ListBoxState *state)
 
 void listPaintScrollBar(HWND hwnd, ListBoxState *state)
 {
+    if (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_STATICEDGE) // the drop-down list's frame
+        paintFrame(hwnd);
     if (!hasBar(hwnd)) return;
     HDC dc = GetWindowDC(hwnd);
     if (!dc) return;
@@ -361,8 +385,12 @@ void listPaintScrollBar(HWND hwnd, ListBoxState *state)
     };
     const ControlColors &c = controlColors();
     controlFill(dc, place(0, l.bar.bottom), c.face);
-    controlFrame(dc, place(0, l.arrow), c.border);
-    controlFrame(dc, place(l.bar.bottom - l.arrow, l.bar.bottom), c.border);
+    RECT up = place(0, l.arrow), down = place(l.bar.bottom - l.arrow, l.bar.bottom);
+    controlFrame(dc, up, c.border);
+    controlFrame(dc, down, c.border);
+    COLORREF glyph = IsWindowEnabled(hwnd) ? c.text : c.grey_text;
+    paintArrow(dc, up, true, glyph);
+    paintArrow(dc, down, false, glyph);
     if (listCount(state) > listVisibleRows(hwnd, state) && IsWindowEnabled(hwnd)) {
         RECT thumb = place(l.thumb_at, l.thumb_at + l.thumb_len);
         InflateRect(&thumb, -2, 0);
