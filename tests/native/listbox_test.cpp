@@ -418,6 +418,37 @@ TEST_F(ListBoxTest, KeysWheelAndScrollBarKeepTheCaretInView)
     EXPECT_EQ(SendMessageA(g_list, LB_GETCURSEL, 0, 0), 4);
 }
 
+TEST_F(ListBoxTest, DraggingFollowsThePointerAndScrollsPastTheEdge)
+{
+    struct DragCase {
+        DWORD style;
+        std::vector<int> expected_codes;
+        std::vector<int> expected_selection;
+    } cases[] = {
+        {kSingle, {LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}, {kRows}},
+        {kExtended, {LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const DragCase &c : cases) {
+        makeList(c.style);
+        SetFocus(g_list);
+        nativeTestPumpUntilIdle();
+        codes().clear();
+        nativeTestMouseButton(g_list, 20, kRowHeight + 4, 0, 1, 0);
+        nativeTestPumpUntilIdle();
+        nativeTestMouseMove(g_list, 20, 3 * kRowHeight + 4, 0);
+        nativeTestPumpUntilIdle();
+        nativeTestMouseMove(g_list, 20, kRows * kRowHeight + 30, 0); // below: one more row
+        nativeTestPumpUntilIdle();
+        nativeTestMouseButton(g_list, 20, kRows * kRowHeight + 30, 0, 0, 0);
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(codes(), c.expected_codes);
+        EXPECT_EQ(selection(), c.expected_selection);
+        EXPECT_EQ(SendMessageA(g_list, LB_GETTOPINDEX, 0, 0), 1);
+        EXPECT_EQ(GetCapture(), nullptr);
+        DestroyWindow(g_list);
+    }
+}
+
 TEST_F(ListBoxTest, AnswersItsWindowsClassName)
 {
     makeList(0);
