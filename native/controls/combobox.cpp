@@ -174,6 +174,12 @@ bool comboKey(HWND hwnd, ComboState *state, UINT message, WPARAM key)
     }
 }
 
+// Return and Escape belong to an open list, not to the dialog's buttons.
+bool wantsDialogKey(const ComboState *state, WPARAM key)
+{
+    return state->dropped && (key == VK_RETURN || key == VK_ESCAPE);
+}
+
 // The edit part's procedure, wrapped so that the combo box's keys reach it.
 LRESULT editHook(HWND edit, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -183,9 +189,12 @@ LRESULT editHook(HWND edit, UINT message, WPARAM wparam, LPARAM lparam)
         ComboState *state = combo ? controlState<ComboState>(combo) : nullptr;
         if (state && comboKey(combo, state, message, wparam)) return 0;
     }
-    if (message == WM_CHAR && (wparam == '\r' || wparam == 0x1B)) {
+    if (message == WM_CHAR && (wparam == '\r' || wparam == 0x1B))
+        return 0; // the keys of the combo box: nothing to type
+    if (message == WM_GETDLGCODE) {
         ComboState *state = combo ? controlState<ComboState>(combo) : nullptr;
-        if (state && !state->dropped) return 0; // no beep, nothing typed
+        LRESULT code = old ? CallWindowProcA(old, edit, message, wparam, lparam) : 0;
+        return code | (state && wantsDialogKey(state, wparam) ? DLGC_WANTALLKEYS : 0);
     }
     if (message == WM_NCDESTROY) RemovePropA(edit, kOldProcProperty);
     return old ? CallWindowProcA(old, edit, message, wparam, lparam)
@@ -561,7 +570,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         choose(hwnd, state, selected(state) + (short(HIWORD(wparam)) > 0 ? -1 : 1), false);
         return 0;
     case WM_COMMAND: return editNotification(hwnd, state, wparam, lparam);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: // an open list takes Return and Escape
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (wantsDialogKey(state, wparam) ? DLGC_WANTALLKEYS : 0);
     case WM_SETFONT: setFont(hwnd, state, wparam, lparam); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
     case WM_SETTEXT:

@@ -338,4 +338,28 @@ TEST_F(ComboBoxTest, DestroyingTheComboBoxTakesItsListAlong)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(ComboBoxTest, AnOpenListTakesReturnAndEscapeFromTheDialog)
+{
+    HWND ok = CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 300,
+                              60, 60, 20, parent, reinterpret_cast<HMENU>(intptr_t(IDOK)), nullptr, nullptr);
+    ASSERT_TRUE(ok);
+    for (DWORD style : {DWORD(CBS_DROPDOWN), DWORD(CBS_DROPDOWNLIST)}) {
+        makeCombo(style);
+        SetFocus(g_combo);
+        SendMessageA(g_combo, CB_SHOWDROPDOWN, TRUE, 0);
+        MSG msg = {GetFocus(), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}, 0};
+        EXPECT_FALSE(IsDialogMessageA(parent, &msg));
+        msg.wParam = VK_ESCAPE;
+        EXPECT_FALSE(IsDialogMessageA(parent, &msg));
+        msg.wParam = VK_TAB;
+        EXPECT_TRUE(IsDialogMessageA(parent, &msg)); // Tab still moves on, closing the list
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(SendMessageA(g_combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+        SetFocus(g_combo);
+        msg = MSG{GetFocus(), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}, 0};
+        EXPECT_TRUE(IsDialogMessageA(parent, &msg)); // closed: the default button's
+        DestroyWindow(g_combo);
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "base/memory.h"
 #include "native/controls/controls.h"
+#include "toolkit/widgets/button.h"
 #include "toolkit/widgets/combo_box.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/win/window_proc.h"
@@ -299,6 +300,27 @@ TEST_F(ListTest, ComboBoxCallbacksFollowSelectionAndTyping)
     ASSERT_EQ(g_calls.size(), 3u);
     EXPECT_EQ(g_calls[1].name, "edit");
     EXPECT_EQ(g_calls[2].reason, AX_CR_VALUE_CHANGED);
+}
+
+TEST_F(ListTest, ReturnAndEscapeGoToAnOpenListBeforeTheFrameButtons)
+{
+    AxComponent *combo =
+        axCreateComboBox(frame, "pick", "LListStrings", g_colours, "bSelectOnly", 1, nullptr);
+    AxComponent *ok = axCreatePushButton(frame, "ok", "bDefaultButton", 1, nullptr);
+    ASSERT_TRUE(combo && ok);
+    show();
+    SetActiveWindow(axGetWindowHandleWin(frame));
+    HWND hwnd = axGetWindowHandleWin(combo);
+    SetFocus(hwnd);
+    for (UINT key : {UINT(VK_RETURN), UINT(VK_ESCAPE)}) {
+        SendMessageA(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+        MSG msg = {hwnd, WM_KEYDOWN, key, 0, 0, {0, 0}, 0};
+        EXPECT_EQ(axTranslateAllAcceleratorWin(&msg), 0) << key;
+        SendMessageA(hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+    }
+    MSG msg = {hwnd, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}, 0};
+    EXPECT_EQ(axTranslateAllAcceleratorWin(&msg), 1); // closed: the default button
+    nativeTestPumpUntilIdle();
 }
 
 } // namespace
