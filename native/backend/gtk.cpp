@@ -458,6 +458,11 @@ void applyStyles(GtkTopLevel *top)
     if (window->ex_style & WS_EX_TOOLWINDOW)
         gtk_window_set_type_hint(gtk_window, GDK_WINDOW_TYPE_HINT_UTILITY);
     gtk_window_set_keep_above(gtk_window, (window->ex_style & WS_EX_TOPMOST) != 0);
+    if (window->ex_style & WS_EX_NOACTIVATE) { // drop-down lists: the owner keeps the focus
+        gtk_window_set_accept_focus(gtk_window, FALSE);
+        gtk_window_set_focus_on_map(gtk_window, FALSE);
+        gtk_window_set_type_hint(gtk_window, GDK_WINDOW_TYPE_HINT_COMBO);
+    }
     if (window->owner && window->owner->backend_data)
         gtk_window_set_transient_for(gtk_window, GTK_WINDOW(topOf(window->owner)->gtk_window));
 }

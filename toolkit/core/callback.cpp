@@ -128,7 +128,7 @@ int commandReason(AxComponent *component, WPARAM wparam)
     int code = HIWORD(wparam);
     if (axIsKindOf(component, "List"))
         return code == 2 ? AX_CR_ACTIVATE : AX_CR_VALUE_CHANGED;
-    if (axIsKindOf(component, "Text"))
+    if (axIsKindOf(component, "Text") || axIsKindOf(component, "ComboBox"))
         return code == 0x100 ? AX_CR_FOCUS_IN : code == 0x200 ? AX_CR_FOCUS_OUT : AX_CR_VALUE_CHANGED;
     const char *name = component->object.name;
     if (axEqString(name, "yesButton"))
@@ -157,8 +157,9 @@ int wheelReason(AxComponent *component, UINT message, WPARAM wparam)
 
 } // namespace
 
-// Rows in the order of the call types' table; the last row is ours: the
-// frame call type that the application registers, raised by AX_FRAME_MESSAGE.
+// Rows in the order of the call types' table; the last two rows are ours:
+// a list's activation by LBN_DBLCLK, and the frame call type that the
+// application registers, raised by AX_FRAME_MESSAGE.
 const AxCallTypeRow axCallTypeTable[] = {
     {0, nullptr, 0, 0},
     {0x1, "Canvas", WM_CHAR, 0},
@@ -191,7 +192,9 @@ const AxCallTypeRow axCallTypeTable[] = {
     {0x400, "TextArea", WM_COMMAND, 768},
     {0x400, "ComboBox", WM_COMMAND, 5},
     {0x400, "ComboBox", WM_COMMAND, 1},
-    {0x400, "List", WM_COMMAND, 0},
+    // A list's value changes with its selection only (LBN_SELCHANGE), not
+    // with its focus notifications; a double click activates it.
+    {0x400, "List", WM_COMMAND, 1},
     {0x800, "Canvas", WM_PAINT, 0},
     {0x800, "Container", WM_PAINT, 0},
     {0x1000, "Canvas", WM_SIZE, 0},
@@ -208,6 +211,7 @@ const AxCallTypeRow axCallTypeTable[] = {
     {0x100, "Canvas", WM_MOUSEHWHEEL, 0},
     {0x4000000, "Canvas", WM_SETFOCUS, 0},
     {0x4000000, "Canvas", WM_KILLFOCUS, 0},
+    {0x200, "List", WM_COMMAND, 2},
     {AX_FRAME_CALLBACK, "Frame", AX_FRAME_MESSAGE, 0},
 };
 const int axCallTypeRowCount = int(sizeof(axCallTypeTable) / sizeof(axCallTypeTable[0]));

@@ -321,6 +321,23 @@ int onHelp(AxComponent *component, LPARAM lparam)
     return dispatch(component);
 }
 
+bool isListBox(HWND hwnd)
+{
+    char name[16] = "";
+    return hwnd && GetClassNameA(hwnd, name, int(sizeof name)) > 0 && strcmp(name, "ListBox") == 0;
+}
+
+// The focus is in a combo box (or its edit part) whose list is open.
+bool isOpenComboBox(HWND focus)
+{
+    for (HWND hwnd : {focus, focus ? GetParent(focus) : nullptr}) {
+        char name[16] = "";
+        if (hwnd && GetClassNameA(hwnd, name, int(sizeof name)) > 0 && strcmp(name, "ComboBox") == 0)
+            return SendMessageA(hwnd, 0x0157 /* CB_GETDROPPEDSTATE */, 0, 0) != 0;
+    }
+    return false;
+}
+
 bool allowedInNumberField(WPARAM vk)
 {
     if ((vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9))
@@ -606,6 +623,17 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
     HWND active_hwnd = axGetWindowHandleWin(active);
     if (!GetFocus())
         SetFocus(active_hwnd);
+    // Return and Escape close an open drop-down list before they reach the
+    // frame's default and cancel buttons.
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) &&
+        isOpenComboBox(GetFocus()))
+        return 0;
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && isListBox(GetFocus())) {
+        HWND list = GetFocus(); // Return activates the list, as a double click does
+        PostMessageA(active_hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), 2 /* LBN_DBLCLK */),
+                     reinterpret_cast<LPARAM>(list));
+        return 1;
+    }
     if (msg->message == WM_KEYDOWN && axIsFrame(active) && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
         AxFramePart *f = AX_FRAME(active);
         AxComponent *button = msg->wParam == VK_ESCAPE ? f->cancel_button : f->default_button;

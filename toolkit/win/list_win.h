@@ -1,0 +1,37 @@
+#pragma once
+// The native side of lists and combo boxes: the LISTBOX and COMBOBOX
+// controls, and one message per list operation, sent as the list-box or
+// the combo-box message of the same meaning.
+
+#include "native/windows.h"
+
+struct AxComponent;
+
+enum AxListOp {
+    AX_LIST_APPEND,
+    AX_LIST_INSERT,
+    AX_LIST_DELETE,
+    AX_LIST_DELETE_ALL,
+    AX_LIST_COUNT,
+    AX_LIST_GET_SELECTED,
+    AX_LIST_SELECT,
+    AX_LIST_FIND_EXACT,
+    AX_LIST_TEXT_LENGTH,
+    AX_LIST_TEXT,
+};
+
+// Sends the operation to the list's control (a List or a ComboBox, not a
+// composite); -1 when it has no control.
+LRESULT axSendListMessageWin(AxComponent *list, AxListOp op, WPARAM wparam, LPARAM lparam);
+// Redraws the list's control at once.
+void axUpdateListWin(AxComponent *list);
+
+int axListCreateArch(AxComponent *list);
+int axComboBoxCreateArch(AxComponent *combo, int select_only, int height);
+// The combo box's edit part made read-only (editable 0) or writable; 0 when
+// the control has no edit part.
+int axComboBoxSetEditableArch(AxComponent *combo, int editable);
+// The text of the combo box's edit part (WM_SETTEXT), caret at the end.
+int axComboBoxSetTextArch(AxComponent *combo, const char *text);
+// A new copy of the text the combo box shows, NULL when it has none.
+char *xaxComboBoxGetTextArch(AxComponent *combo);
