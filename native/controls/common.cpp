@@ -68,6 +68,9 @@ BOOL InitCommonControls(void)
     bool ok = controlRegisterButton() && controlRegisterStatic() &&
               controlRegisterScrollBar() && controlRegisterTrackBar() &&
               controlRegisterProgress();
+    ok = controlRegisterTab() && ok;
+    ok = controlRegisterStatus() && ok;
+    ok = controlRegisterToolTip() && ok;
     return ok ? TRUE : FALSE;
 }
 

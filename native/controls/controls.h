@@ -211,3 +211,7 @@ int nativeGetControlTheme(void);
 #define IDCANCEL 2
 BOOL IsDialogMessageA(HWND dlg, MSG *msg);
 HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous);
+
+#include "native/controls/status.h"
+#include "native/controls/tab.h"
+#include "native/controls/tooltip.h"
