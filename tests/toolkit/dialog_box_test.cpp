@@ -8,6 +8,7 @@
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/container.h"
 #include "toolkit/widgets/dialog_box.h"
+#include "toolkit/widgets/tab_box.h"
 #include "toolkit_test_support.h"
 
 namespace {
@@ -185,6 +186,59 @@ TEST_F(DialogBoxTest, TheFrameAndTheDialogBoxGoTogether)
     EXPECT_FALSE(axIsComponentAlive(d, serial));
     // One left to the teardown's destruction of every window.
     ASSERT_TRUE(dialog(5));
+}
+
+} // namespace
+
+namespace {
+
+// The toolkit's own loop takes Tab to the dialog navigation: the focus
+// walks a dialog box of check box, radio buttons, a tab box and the button
+// row, and hidden pages are passed over.
+TEST_F(DialogBoxTest, TabWalksTheDialogInOrder)
+{
+    AxComponent *d = dialog(1);
+    ASSERT_TRUE(d);
+    AxComponent *check = axCreateCheckBox(d, "check", "STitle", "&Loud", nullptr);
+    AxComponent *left = axCreateRadioButton(d, "left", "STitle", "Left", nullptr);
+    AxComponent *right = axCreateRadioButton(d, "right", "STitle", "Right", nullptr);
+    AxComponent *tab = axCreateTabBox(d, "tabs", 120, nullptr);
+    AxComponent *first = axAddTabItem(tab, "first", -1, "STitle", "First", nullptr);
+    AxComponent *second = axAddTabItem(tab, "second", -1, "STitle", "Second", nullptr);
+    AxComponent *in_first = axCreatePushButton(first, "in_first", "STitle", "Apply", nullptr);
+    AxComponent *in_second = axCreatePushButton(second, "in_second", nullptr);
+    ASSERT_TRUE(check && left && right && in_first && in_second);
+    axMapComponent(d);
+    run();
+    AxDialogBoxPart *p = AX_DIALOG_BOX(d);
+    HWND tabs = axGetWindowHandleWin(tab);
+    std::vector<HWND> expected = {axGetWindowHandleWin(left),          axGetWindowHandleWin(right),
+                                  axGetWindowHandleWin(in_first),      tabs,
+                                  axGetWindowHandleWin(p->buttons[0]), axGetWindowHandleWin(p->buttons[1]),
+                                  axGetWindowHandleWin(check)};
+    SetFocus(axGetWindowHandleWin(check));
+    for (HWND want : expected) {
+        nativeTestKeyPress(VK_TAB, 0);
+        run();
+        EXPECT_EQ(GetFocus(), want);
+    }
+    // Shift+Tab goes back; Ctrl+Tab shows the next page, whose button then
+    // takes the hidden page's place in the order.
+    nativeTestKeyPress(VK_TAB, NATIVE_TEST_SHIFT);
+    run();
+    EXPECT_EQ(GetFocus(), axGetWindowHandleWin(p->buttons[1]));
+    nativeTestKeyPress(VK_TAB, NATIVE_TEST_CONTROL);
+    run();
+    EXPECT_EQ(axGetSelectedTabItem(tab), second);
+    SetFocus(axGetWindowHandleWin(right));
+    nativeTestKeyPress(VK_TAB, 0);
+    run();
+    EXPECT_EQ(GetFocus(), axGetWindowHandleWin(in_second));
+    // Escape and Return still press Cancel and OK from inside the tab page.
+    nativeTestKeyPress(VK_ESCAPE, 0);
+    run();
+    ASSERT_EQ(presses().size(), 1u);
+    EXPECT_EQ(presses()[0].reason, AX_CR_CANCEL);
 }
 
 } // namespace
