@@ -459,3 +459,37 @@ TEST_F(ToolTipTest, DelayTimesAreSettable)
 }
 
 } // namespace
+
+namespace {
+
+// The arrow buttons of a scroll bar carry arrow glyphs in both themes.
+TEST_F(TabStatusTest, ScrollBarArrowButtonsShowTheirArrows)
+{
+    HWND horizontal = control("ScrollBar", SBS_HORZ, 10, 10, 200, 17, 31);
+    HWND vertical = control("ScrollBar", SBS_VERT, 250, 10, 17, 200, 32);
+    SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE, 0, 100, 10, 0, 0};
+    SetScrollInfo(horizontal, SB_CTL, &info, TRUE);
+    SetScrollInfo(vertical, SB_CTL, &info, TRUE);
+    for (int dark : {0, 1}) {
+        SCOPED_TRACE(dark);
+        nativeSetControlTheme(dark);
+        pump();
+        COLORREF face = nativeTestGetPixel(horizontal, 100, 2);
+        // The middle of each arrow button differs from the face; the glyph
+        // points the right way (its tip column is narrower than its base).
+        EXPECT_NE(nativeTestGetPixel(horizontal, 8, 8), face);
+        EXPECT_NE(nativeTestGetPixel(horizontal, 191, 8), face);
+        EXPECT_NE(nativeTestGetPixel(vertical, 8, 8), face);
+        EXPECT_NE(nativeTestGetPixel(vertical, 8, 191), face);
+        auto column = [&](HWND bar, int x) {
+            int count = 0;
+            for (int y = 1; y < 16; y++) count += nativeTestGetPixel(bar, x, y) != face;
+            return count;
+        };
+        EXPECT_LT(column(horizontal, 6), column(horizontal, 10));    // pointing left
+        EXPECT_GT(column(horizontal, 189), column(horizontal, 193)); // pointing right
+    }
+    nativeSetControlTheme(0);
+}
+
+} // namespace
