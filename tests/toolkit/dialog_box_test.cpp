@@ -242,3 +242,36 @@ TEST_F(DialogBoxTest, TabWalksTheDialogInOrder)
 }
 
 } // namespace
+
+namespace {
+
+// A component's description shows as its tool tip after the hover delay,
+// from the window's one tool-tip control.
+TEST_F(DialogBoxTest, DescriptionsShowAsToolTips)
+{
+    AxComponent *d = dialog(1);
+    ASSERT_TRUE(d);
+    AxComponent *check =
+        axCreateCheckBox(d, "check", "STitle", "Loud", "SDescription", "Louder output", nullptr);
+    AxComponent *other = axCreatePushButton(d, "other", "SDescription", "Another", nullptr);
+    ASSERT_TRUE(check && other);
+    axMapComponent(d);
+    run();
+    HWND tip = AX_PRIMITIVE(AX_DIALOG_BOX(d)->frame)->tooltip;
+    ASSERT_NE(tip, nullptr);
+    char name[32] = "";
+    GetClassNameA(tip, name, int(sizeof name));
+    EXPECT_STREQ(name, "tooltips_class32");
+    EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    nativeTestMouseMove(axGetWindowHandleWin(check), 5, 5, 0);
+    run();
+    EXPECT_FALSE(IsWindowVisible(tip));
+    nativeTestAdvanceClock(500);
+    run();
+    EXPECT_TRUE(IsWindowVisible(tip));
+    nativeTestClick(axGetWindowHandleWin(check), 5, 5, 0);
+    run();
+    EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+} // namespace
