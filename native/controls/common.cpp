@@ -66,8 +66,12 @@ BOOL InitCommonControls(void)
         return TRUE;
     g_registered = true; // before registering: registration looks names up
     bool ok = controlRegisterButton() && controlRegisterStatic() && controlRegisterScrollBar() &&
-              controlRegisterTrackBar() && controlRegisterProgress() && controlRegisterListBox() &&
-              controlRegisterComboBox();
+              controlRegisterTrackBar() && controlRegisterProgress();
+    ok = controlRegisterListBox() && ok;
+    ok = controlRegisterComboBox() && ok;
+    ok = controlRegisterTab() && ok;
+    ok = controlRegisterStatus() && ok;
+    ok = controlRegisterToolTip() && ok;
     return ok ? TRUE : FALSE;
 }
 

@@ -62,3 +62,6 @@ ATOM controlRegisterStatic();
 ATOM controlRegisterScrollBar();
 ATOM controlRegisterTrackBar();
 ATOM controlRegisterProgress();
+ATOM controlRegisterTab();
+ATOM controlRegisterStatus();
+ATOM controlRegisterToolTip();

@@ -203,12 +203,22 @@ int nativeGetControlTheme(void);
 
 // Dialog navigation. IsDialogMessage handles, for the window dlg and its
 // descendants: Tab and Shift+Tab (focus to the next or previous tab stop,
-// descending into WS_EX_CONTROLPARENT children), Return (BM_CLICK on the
-// default push button, else WM_COMMAND IDOK) and Escape (WM_COMMAND
-// IDCANCEL), unless the focused control asks for the key through
+// descending into WS_EX_CONTROLPARENT children), Ctrl+Tab and
+// Ctrl+Shift+Tab (to the dialog's tab control), the arrow keys (focus
+// within the group, WS_GROUP to WS_GROUP; a radio button reached is
+// clicked), Return (BM_CLICK on a focused push button, else on the default
+// push button, else WM_COMMAND IDOK), Escape (WM_COMMAND IDCANCEL) and
+// mnemonics ("&x" in a control's text: Alt+x, or x alone when the focused
+// control takes no characters, clicks a button or focuses the tab stop
+// after a label), unless the focused control asks for the key through
 // WM_GETDLGCODE. TRUE when it took the message.
 #define IDOK 1
 #define IDCANCEL 2
 BOOL IsDialogMessageA(HWND dlg, MSG *msg);
 HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous);
+
 #include "native/controls/combobox.h"
+#include "native/controls/status.h"
+#include "native/controls/tab.h"
+#include "native/controls/tooltip.h"

@@ -127,6 +127,39 @@ ScrollBarState::Part partAt(const Layout &l, int along)
     return ScrollBarState::kThumb;
 }
 
+// A filled triangle pointing up (0), down (1), left (2) or right (3),
+// centred in box.
+void arrowGlyph(HDC dc, const RECT &box, int direction, COLORREF color)
+{
+    int width = box.right - box.left;
+    int height = box.bottom - box.top;
+    int half = std::max(2, std::min(width, height) / 4);
+    int cx = box.left + width / 2;
+    int cy = box.top + height / 2;
+    int near_edge = half / 2 + 1, far_edge = half / 2;
+    POINT points[3];
+    if (direction == 0 || direction == 1) {
+        int sign = direction == 0 ? -1 : 1;
+        points[0] = POINT{cx, cy + sign * near_edge};
+        points[1] = POINT{cx - half, cy - sign * far_edge};
+        points[2] = POINT{cx + half, cy - sign * far_edge};
+    } else {
+        int sign = direction == 2 ? -1 : 1;
+        points[0] = POINT{cx + sign * near_edge, cy};
+        points[1] = POINT{cx - sign * far_edge, cy - half};
+        points[2] = POINT{cx - sign * far_edge, cy + half};
+    }
+    HBRUSH brush = CreateSolidBrush(color);
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HGDIOBJ old_brush = SelectObject(dc, brush);
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    Polygon(dc, points, 3);
+    SelectObject(dc, old_pen);
+    SelectObject(dc, old_brush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
 void paint(HWND hwnd, ScrollBarState *state)
 {
     PAINTSTRUCT ps;
@@ -143,6 +176,9 @@ void paint(HWND hwnd, ScrollBarState *state)
     controlFrame(dc, span(0, l.arrow), c.border);
     controlFrame(dc, span(l.length - l.arrow, l.length), c.border);
     bool enabled = IsWindowEnabled(hwnd) && topPosition(state->values) > state->values.minimum;
+    COLORREF glyph = enabled ? c.text : c.grey_text;
+    arrowGlyph(dc, span(0, l.arrow), vertical ? 0 : 2, glyph);
+    arrowGlyph(dc, span(l.length - l.arrow, l.length), vertical ? 1 : 3, glyph);
     if (enabled) {
         RECT thumb = span(l.thumb_at, l.thumb_at + l.thumb_len);
         InflateRect(&thumb, vertical ? -2 : 0, vertical ? 0 : -2);

@@ -44,8 +44,9 @@ TEST_F(NumberFieldKeysTest, TabAndControlCombinationsPass)
         bool control;
         int eaten;
     } cases[] = {
-        {'7', false, 0},    {'A', false, 1},       {VK_TAB, false, 0}, {VK_BACK, false, 0},
-        {'C', true, 0},     {'V', true, 0},        {'Z', true, 0},     {0x74 /* F5 */, false, 1},
+        // Tab reaches the dialog navigation, which takes it to move the focus.
+        {'7', false, 0}, {'A', false, 1}, {VK_TAB, false, 1}, {VK_BACK, false, 0},
+        {'C', true, 0},  {'V', true, 0},  {'Z', true, 0},     {0x74 /* F5 */, false, 1},
     };
     for (const Case &c : cases) {
         if (c.control) {

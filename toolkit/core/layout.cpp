@@ -329,9 +329,14 @@ int getOptimumSize(AxComponent *b)
         return 1;
     AxComponentPart &c = P(b);
     if (c.current_width == -1 && c.current_height == -1) {
+        // A window's first size is its requested size, grown to fit its
+        // contents: flexible contents alone would shrink it to nothing.
+        bool window = b->object.klass->window_flag != 0;
         for (int i = 0; i < 4; i++) {
-            c.current_width = getOptimumWidth(b);
-            c.current_height = getOptimumHeight(b);
+            int width = getOptimumWidth(b);
+            c.current_width = window && c.width > 0 ? std::max(width, c.width) : width;
+            int height = getOptimumHeight(b);
+            c.current_height = window && c.height > 0 ? std::max(height, c.height) : height;
         }
     } else {
         if (b->object.klass->window_flag) {

@@ -9,6 +9,7 @@
 #include "toolkit/core/callback.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/toplevel.h"
+#include "toolkit/widgets/container.h"
 #include "toolkit/win/dpi.h"
 #include "toolkit/win/primitive_win.h"
 
@@ -125,6 +126,17 @@ int primitiveSetSize(AxComponent *component, int width, int height)
             RECT r;
             GetWindowRect(hwnd, &r);
             height = r.bottom - r.top;
+        }
+        // A titled box reaches up over its title; its children stay below
+        // it; a tab page's window is a sibling of the tab control.
+        y -= axContainerTitleHeight(component);
+        height += axContainerTitleHeight(component);
+        if (AxComponent *parent = axGetParent(component)) {
+            y += axContainerTitleHeight(parent);
+            if (axIsTabBox(parent)) {
+                x += parent->component.x;
+                y += parent->component.y;
+            }
         }
         bool quiet = axIsToolBar(component) || axIsKindOf(component, "ToolItem");
         MoveWindow(hwnd, x, y, width, height, quiet ? FALSE : TRUE);

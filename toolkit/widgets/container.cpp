@@ -117,6 +117,17 @@ AxComponent *axCreateBox(AxComponent *parent, const char *name, int size, ...)
     return box;
 }
 
+int axContainerTitleHeight(AxComponent *component)
+{
+    if (!component) return 0;
+    // Only records built on ours carry the title height.
+    const AxClassRec *k = component->object.klass;
+    while (k && k != &axContainerClassRec) k = k->superclass;
+    if (!k) return 0;
+    AxContainerPart *part = AX_CONTAINER(component);
+    return part->title_on == 1 ? part->title_height : 0;
+}
+
 int axContainerCreateArch(AxComponent *box)
 {
     AxComponentPart *c = &box->component;
@@ -165,30 +176,41 @@ int drawContainer(AxComponent *box, HDC dc, int fill)
     if (fill)
         return 1;
     AxContainerPart *k = AX_CONTAINER(box);
-    if (k->title_on != 1)
-        return 1;
+    if (k->border_on != 1) return 1;
+    const char *title = k->title_on == 1 ? box->component.title : nullptr;
+    AxTopLevel *top_level = axGetTopLevel();
+    HGDIOBJ old_font =
+        top_level && top_level->arch.gui_font ? SelectObject(dc, top_level->arch.gui_font) : nullptr;
+    int frame_top = r.top;
+    RECT label = {};
+    if (title && *title) {
+        // The title sits on the frame line, centred on it, and breaks it.
+        SIZE size = {};
+        GetTextExtentPoint32A(dc, title, int(strlen(title)), &size);
+        int x = axScaleWidthByWindowDPIWin(box, 8);
+        int y = axScaleHeightByWindowDPIWin(box, 2);
+        label = RECT{x, y, x + size.cx, y + size.cy};
+        frame_top = axScaleHeightByWindowDPIWin(box, 3) + size.cy / 2;
+    }
     COLORREF line = dark ? RGB(0x64, 0x64, 0x64) : RGB(0xAD, 0xAD, 0xAD);
     HPEN pen = CreatePen(PS_SOLID, 1, line);
     HGDIOBJ old_pen = SelectObject(dc, pen);
     HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    int top = k->title_height / 2;
-    Rectangle(dc, r.left, top, r.right, r.bottom);
+    Rectangle(dc, r.left, frame_top, r.right, r.bottom);
     SelectObject(dc, old_brush);
     SelectObject(dc, old_pen);
     DeleteObject(pen);
-    const char *title = box->component.title;
     if (title && *title) {
-        AxTopLevel *top_level = axGetTopLevel();
-        HGDIOBJ old_font = top_level && top_level->arch.gui_font
-                               ? SelectObject(dc, top_level->arch.gui_font)
-                               : nullptr;
-        SetBkMode(dc, OPAQUE);
-        SetBkColor(dc, face);
+        RECT gap = label;
+        InflateRect(&gap, axScaleWidthByWindowDPIWin(box, 2), axScaleHeightByWindowDPIWin(box, 2));
+        HBRUSH back = CreateSolidBrush(face);
+        FillRect(dc, &gap, back);
+        DeleteObject(back);
+        SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, dark ? RGB(0xF0, 0xF0, 0xF0) : RGB(0, 0, 0));
-        TextOutA(dc, axScaleWidthByWindowDPIWin(box, 8), 0, title, int(strlen(title)));
-        if (old_font)
-            SelectObject(dc, old_font);
+        TextOutA(dc, label.left, label.top, title, int(strlen(title)));
     }
+    if (old_font) SelectObject(dc, old_font);
     return 1;
 }
 

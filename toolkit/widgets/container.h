@@ -25,6 +25,8 @@ extern AxClassRec axContainerClassRec;
 extern AxClassRec *axContainerClass;
 
 AxComponent *axCreateBox(AxComponent *parent, const char *name, int size, ...);
+// The title height of a titled Container (0 for anything else).
+int axContainerTitleHeight(AxComponent *component);
 // The native side.
 int axContainerCreateArch(AxComponent *container);
 int drawContainer(AxComponent *container, HDC dc, int fill);

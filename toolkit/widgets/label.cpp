@@ -47,41 +47,6 @@ int clampToRange(const AxProgressBarPart *p, int value)
     return value < p->minimum ? p->minimum : value > p->maximum ? p->maximum : value;
 }
 
-int progressCreate(AxObject *object)
-{
-    AxComponent *bar = reinterpret_cast<AxComponent *>(object);
-    prepareGeometry(bar);
-    AxProgressBarPart *p = AX_PROGRESS_BAR(bar);
-    const char *name = axGetName(bar);
-    HWND hwnd = axCreateControlWin(bar, PROGRESS_CLASSA, name ? name : "",
-                                   p->segmented == 1 ? 0 : PBS_SMOOTH);
-    if (!hwnd)
-        return 0;
-    // 32-bit range: large maximums are not cut to 16 bits.
-    SendMessageA(hwnd, PBM_SETRANGE32, WPARAM(p->minimum), p->maximum);
-    p->value = clampToRange(p, p->value);
-    SendMessageA(hwnd, PBM_SETPOS, WPARAM(p->value), 0);
-    SendMessageA(hwnd, PBM_SETSTEP, WPARAM(p->increment), 0);
-    return 1;
-}
-
-int progressSetParams(AxObject *object)
-{
-    AxComponent *bar = reinterpret_cast<AxComponent *>(object);
-    HWND hwnd = axGetWindowHandleWin(bar);
-    const AxProgressBar *old = static_cast<const AxProgressBar *>(axGetSavedObject(object));
-    if (!hwnd || !old)
-        return 1;
-    AxProgressBarPart *p = AX_PROGRESS_BAR(bar);
-    if (p->minimum != old->progress.minimum || p->maximum != old->progress.maximum)
-        SendMessageA(hwnd, PBM_SETRANGE32, WPARAM(p->minimum), p->maximum);
-    if (p->value != old->progress.value)
-        SendMessageA(hwnd, PBM_SETPOS, WPARAM(p->value), 0);
-    if (p->increment != old->progress.increment)
-        SendMessageA(hwnd, PBM_SETSTEP, WPARAM(p->increment), 0);
-    return 1;
-}
-
 int progressSetSize(AxComponent *component, int width, int height)
 {
     axDebug(80, "axProgressBarSetSize", "width = %d, height = %d\n", width, height);
@@ -130,6 +95,42 @@ int axLabelSetParams(AxObject *object)
     return 1;
 }
 
+int axProgressBarCreate(AxObject *object)
+{
+    AxComponent *bar = reinterpret_cast<AxComponent *>(object);
+    prepareGeometry(bar);
+    return axProgressBarCreateArch(bar);
+}
+
+int axProgressBarCreateArch(AxComponent *bar)
+{
+    AxProgressBarPart *p = AX_PROGRESS_BAR(bar);
+    const char *name = axGetName(bar);
+    HWND hwnd =
+        axCreateControlWin(bar, PROGRESS_CLASSA, name ? name : "", p->segmented == 1 ? 0 : PBS_SMOOTH);
+    if (!hwnd) return 0;
+    // 32-bit range: large maximums are not cut to 16 bits.
+    SendMessageA(hwnd, PBM_SETRANGE32, WPARAM(p->minimum), p->maximum);
+    p->value = clampToRange(p, p->value);
+    SendMessageA(hwnd, PBM_SETPOS, WPARAM(p->value), 0);
+    SendMessageA(hwnd, PBM_SETSTEP, WPARAM(p->increment), 0);
+    return 1;
+}
+
+int axProgressBarSetParams(AxObject *object)
+{
+    AxComponent *bar = reinterpret_cast<AxComponent *>(object);
+    HWND hwnd = axGetWindowHandleWin(bar);
+    const AxProgressBar *old = static_cast<const AxProgressBar *>(axGetSavedObject(object));
+    if (!hwnd || !old) return 1;
+    AxProgressBarPart *p = AX_PROGRESS_BAR(bar);
+    if (p->minimum != old->progress.minimum || p->maximum != old->progress.maximum)
+        SendMessageA(hwnd, PBM_SETRANGE32, WPARAM(p->minimum), p->maximum);
+    if (p->value != old->progress.value) SendMessageA(hwnd, PBM_SETPOS, WPARAM(p->value), 0);
+    if (p->increment != old->progress.increment) SendMessageA(hwnd, PBM_SETSTEP, WPARAM(p->increment), 0);
+    return 1;
+}
+
 AxClassRec axLabelClassRec = {
     .name = "Label",
     .superclass = &axPrimitiveClassRec,
@@ -163,9 +164,9 @@ AxClassRec axProgressBarClassRec = {
     .initialized = 0,
     .class_initialize = [](AxClassRec *) {},
     .reserved = nullptr,
-    .create = progressCreate,
+    .create = axProgressBarCreate,
     .destroy = nullptr,
-    .set_params = progressSetParams,
+    .set_params = axProgressBarSetParams,
     .get_params = nullptr,
     .layout_flag = 1,
     .window_flag = 0,

@@ -43,3 +43,6 @@ int axSetProgressBarValue(AxComponent *component, int value);
 int axGetProgressBarValue(AxComponent *component, int *value);
 int axLabelCreate(AxObject *object);
 int axLabelSetParams(AxObject *object);
+int axProgressBarCreate(AxObject *object);
+int axProgressBarCreateArch(AxComponent *bar);
+int axProgressBarSetParams(AxObject *object);

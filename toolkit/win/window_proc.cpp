@@ -362,6 +362,26 @@ bool allowedInNumberField(WPARAM vk)
     }
 }
 
+// Tab in a window: a multi-line edit keeps Tab (Shift+Tab still leaves
+// it); everywhere else the dialog navigation moves the focus.
+int dialogTab(HWND active, const MSG *msg)
+{
+    HWND focus = GetFocus();
+    char name[16] = "";
+    const LONG kMultiLine = 0x0004; // ES_MULTILINE
+    if (focus && GetClassNameA(focus, name, int(sizeof name)) > 0 && strcasecmp(name, "Edit") == 0 &&
+        (GetWindowLongA(focus, GWL_STYLE) & kMultiLine)) {
+        if (GetKeyState(VK_SHIFT) & 0x8000) {
+            if (HWND previous = GetNextDlgTabItem(active, focus, TRUE)) SetFocus(previous);
+        } else {
+            PostMessageA(focus, WM_CHAR, 9, 0);
+        }
+        return 1;
+    }
+    MSG copy = *msg;
+    return IsDialogMessageA(active, &copy) ? 1 : 0;
+}
+
 int processFirst(AxComponent *component, LRESULT *result)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
@@ -650,11 +670,12 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
             return 0;
         // A number field eats other keys, but Tab, Shift+Tab and Ctrl
         // combinations pass so that dialogs stay usable by keyboard.
-        if (axIsKindOf(target, "Text") && axGetIntParam(target, "eKeyboardType", 0) == 4) {
-            if (msg->wParam == VK_TAB || (GetKeyState(VK_CONTROL) & 0x8000))
-                return 0;
+        if (axIsKindOf(target, "Text") && axGetIntParam(target, "eKeyboardType", 0) == 4 &&
+            msg->wParam != VK_TAB) {
+            if (GetKeyState(VK_CONTROL) & 0x8000) return 0;
             return allowedInNumberField(msg->wParam) ? 0 : 1;
         }
+        if (msg->wParam == VK_TAB) return dialogTab(active_hwnd, msg);
     }
     if ((msg->message == WM_MOUSEWHEEL || msg->message == WM_MOUSEHWHEEL) && axIsFrame(active)) {
         AxComponent *canvas = canvasUnderCursor(active_hwnd);

@@ -1,0 +1,277 @@
+// Dialog boxes: the button rows, the reasons the callback sees, Return and
+// Escape, contents in the main box, and the frame and the dialog box
+// living and going together.
+#include <string>
+#include <vector>
+
+#include "toolkit/core/callback.h"
+#include "toolkit/widgets/button.h"
+#include "toolkit/widgets/container.h"
+#include "toolkit/widgets/dialog_box.h"
+#include "toolkit/widgets/tab_box.h"
+#include "toolkit_test_support.h"
+
+namespace {
+
+struct Press {
+    std::string button;
+    int reason;
+    void *data;
+};
+
+std::vector<Press> &presses()
+{
+    static std::vector<Press> list;
+    return list;
+}
+
+void recordPress(AxComponent *button, void *data)
+{
+    presses().push_back({button->object.name, axGetCallbackReason(button), data});
+}
+
+class DialogBoxTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        presses().clear();
+    }
+    AxComponent *dialog(int type)
+    {
+        return axCreateDialogBox("settings", "STitle", "Settings", "ePopupStyle", 0, "eDialogBoxButtonType",
+                                 type, "FCallbackFunc", recordPress, "PCallbackData", &marker, nullptr);
+    }
+    // Runs the toolkit's own loop, keys through its accelerator step.
+    void run()
+    {
+        while (axProcessPendingEvent(top())) {
+        }
+    }
+    std::string title(AxComponent *c)
+    {
+        char text[64] = "";
+        GetWindowTextA(axGetWindowHandleWin(c), text, int(sizeof text));
+        return text;
+    }
+    int marker = 0;
+};
+
+struct RowCase {
+    int type;
+    std::vector<std::string> names;
+    std::vector<std::string> titles;
+    std::vector<int> reasons;
+    const char *cancel; // the frame's cancel button, or nullptr
+};
+
+TEST_F(DialogBoxTest, ButtonRowsReportTheirReasons)
+{
+    const RowCase cases[] = {
+        {1, {"_OkButton", "_CancelButton"}, {"OK", "Cancel"}, {30, 31}, "_CancelButton"},
+        {2, {"_YesButton", "_NoButton"}, {"Yes", "No"}, {32, 33}, nullptr},
+        {3,
+         {"_YesButton", "_NoButton", "_CancelButton"},
+         {"Yes", "No", "Cancel"},
+         {32, 33, 31},
+         "_CancelButton"},
+        {4, {"_RetryButton", "_CancelButton"}, {"Retry", "Cancel"}, {34, 31}, "_CancelButton"},
+        {5,
+         {"_OkButton", "_CancelButton", "_ApplyButton"},
+         {"OK", "Cancel", "Apply"},
+         {30, 31, 35},
+         "_CancelButton"},
+        {0, {"_OkButton"}, {"OK"}, {30}, nullptr},
+        {9, {"_OkButton"}, {"OK"}, {30}, nullptr},
+    };
+    for (const RowCase &c : cases) {
+        SCOPED_TRACE(c.type);
+        AxComponent *d = dialog(c.type);
+        ASSERT_TRUE(d);
+        AxDialogBoxPart *p = AX_DIALOG_BOX(d);
+        AxComponent *frame = p->frame;
+        ASSERT_TRUE(frame && axIsFrame(frame));
+        EXPECT_EQ(axGetWindow(d), frame);
+        ASSERT_TRUE(axCreateCheckBox(d, "option", nullptr));
+        axMapComponent(d);
+        run();
+        presses().clear();
+        std::vector<std::string> names;
+        for (AxComponent *b = axGetChild(p->button_box); b; b = axGetNextSibling(b)) {
+            names.push_back(b->object.name);
+            nativeTestClick(axGetWindowHandleWin(b), 5, 5, 0);
+            run();
+        }
+        EXPECT_EQ(names, c.names);
+        ASSERT_EQ(presses().size(), c.reasons.size());
+        for (size_t i = 0; i < c.reasons.size(); i++) {
+            EXPECT_EQ(presses()[i].button, c.names[i]);
+            EXPECT_EQ(presses()[i].reason, c.reasons[i]);
+            EXPECT_EQ(presses()[i].data, &marker);
+            EXPECT_EQ(title(p->buttons[i]), c.titles[i]);
+        }
+        EXPECT_EQ(AX_FRAME(frame)->default_button, p->buttons[0]);
+        AxComponent *cancel = AX_FRAME(frame)->cancel_button;
+        EXPECT_EQ(cancel ? std::string(cancel->object.name) : std::string(),
+                  c.cancel ? std::string(c.cancel) : std::string());
+        axDestroyComponent(d, 0);
+    }
+}
+
+TEST_F(DialogBoxTest, ReturnAndEscapePressTheDefaultAndCancelButtons)
+{
+    AxComponent *d = dialog(3);
+    ASSERT_TRUE(d);
+    AxComponent *check = axCreateCheckBox(d, "check", "STitle", "Loud", nullptr);
+    ASSERT_TRUE(check);
+    axMapComponent(d);
+    run();
+    SetFocus(axGetWindowHandleWin(check));
+    nativeTestKeyPress(VK_ESCAPE, 0);
+    run();
+    nativeTestKeyPress(VK_RETURN, 0);
+    run();
+    ASSERT_EQ(presses().size(), 2u);
+    EXPECT_EQ(presses()[0].reason, AX_CR_CANCEL);
+    EXPECT_EQ(presses()[1].reason, AX_CR_YES);
+    int state = 1;
+    axGetToggleState(check, &state);
+    EXPECT_EQ(state, 0); // Return did not reach the check box
+}
+
+TEST_F(DialogBoxTest, ContentsGoIntoTheMainBoxAboveTheButtonRow)
+{
+    AxComponent *d = dialog(1);
+    ASSERT_TRUE(d);
+    AxDialogBoxPart *p = AX_DIALOG_BOX(d);
+    AxComponent *label = axCreateCheckBox(d, "option", nullptr);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(axGetParent(label), p->main_box);
+    EXPECT_EQ(axGetComponent(d), p->main_box);
+    EXPECT_STREQ(p->main_box->object.name, "_DialogBox_MainBox");
+    EXPECT_EQ(p->main_box->component.orientation, 1);
+    EXPECT_EQ(p->button_box->component.orientation, 0);
+    EXPECT_EQ(title(p->frame), "Settings");
+    EXPECT_EQ(p->unused, nullptr);
+    EXPECT_TRUE(axIsDialogBox(d));
+    EXPECT_FALSE(axIsDialogBox(p->frame));
+    axMapComponent(d);
+    run();
+    RECT main_rect, row_rect;
+    GetWindowRect(axGetWindowHandleWin(p->main_box), &main_rect);
+    GetWindowRect(axGetWindowHandleWin(p->button_box), &row_rect);
+    EXPECT_LE(main_rect.bottom, row_rect.top);
+    EXPECT_TRUE(IsWindowVisible(axGetWindowHandleWin(p->frame)));
+    axSetParams(d, "STitle", "Renamed", nullptr);
+    EXPECT_EQ(title(p->frame), "Renamed");
+    axUnmapComponent(d);
+    EXPECT_FALSE(IsWindowVisible(axGetWindowHandleWin(p->frame)));
+}
+
+TEST_F(DialogBoxTest, TheFrameAndTheDialogBoxGoTogether)
+{
+    // Destroying the dialog box destroys its frame ...
+    AxComponent *d = dialog(1);
+    ASSERT_TRUE(d);
+    AxComponent *frame = AX_DIALOG_BOX(d)->frame;
+    uint64_t frame_serial = axGetComponentSerial(frame);
+    axDestroyComponent(d, 0);
+    run();
+    EXPECT_FALSE(axIsComponentAlive(frame, frame_serial));
+    // ... and destroying the frame destroys the dialog box.
+    d = dialog(2);
+    uint64_t serial = axGetComponentSerial(d);
+    axDestroyWindow(AX_DIALOG_BOX(d)->frame);
+    run();
+    EXPECT_FALSE(axIsComponentAlive(d, serial));
+    // One left to the teardown's destruction of every window.
+    ASSERT_TRUE(dialog(5));
+}
+
+} // namespace
+
+namespace {
+
+// The toolkit's own loop takes Tab to the dialog navigation: the focus
+// walks a dialog box of check box, radio buttons, a tab box and the button
+// row, and hidden pages are passed over.
+TEST_F(DialogBoxTest, TabWalksTheDialogInOrder)
+{
+    AxComponent *d = dialog(1);
+    ASSERT_TRUE(d);
+    AxComponent *check = axCreateCheckBox(d, "check", "STitle", "&Loud", nullptr);
+    AxComponent *left = axCreateRadioButton(d, "left", "STitle", "Left", nullptr);
+    AxComponent *right = axCreateRadioButton(d, "right", "STitle", "Right", nullptr);
+    AxComponent *tab = axCreateTabBox(d, "tabs", 120, nullptr);
+    AxComponent *first = axAddTabItem(tab, "first", -1, "STitle", "First", nullptr);
+    AxComponent *second = axAddTabItem(tab, "second", -1, "STitle", "Second", nullptr);
+    AxComponent *in_first = axCreatePushButton(first, "in_first", "STitle", "Apply", nullptr);
+    AxComponent *in_second = axCreatePushButton(second, "in_second", nullptr);
+    ASSERT_TRUE(check && left && right && in_first && in_second);
+    axMapComponent(d);
+    run();
+    AxDialogBoxPart *p = AX_DIALOG_BOX(d);
+    HWND tabs = axGetWindowHandleWin(tab);
+    std::vector<HWND> expected = {axGetWindowHandleWin(left),          axGetWindowHandleWin(right),
+                                  axGetWindowHandleWin(in_first),      tabs,
+                                  axGetWindowHandleWin(p->buttons[0]), axGetWindowHandleWin(p->buttons[1]),
+                                  axGetWindowHandleWin(check)};
+    SetFocus(axGetWindowHandleWin(check));
+    for (HWND want : expected) {
+        nativeTestKeyPress(VK_TAB, 0);
+        run();
+        EXPECT_EQ(GetFocus(), want);
+    }
+    // Shift+Tab goes back; Ctrl+Tab shows the next page, whose button then
+    // takes the hidden page's place in the order.
+    nativeTestKeyPress(VK_TAB, NATIVE_TEST_SHIFT);
+    run();
+    EXPECT_EQ(GetFocus(), axGetWindowHandleWin(p->buttons[1]));
+    nativeTestKeyPress(VK_TAB, NATIVE_TEST_CONTROL);
+    run();
+    EXPECT_EQ(axGetSelectedTabItem(tab), second);
+    SetFocus(axGetWindowHandleWin(right));
+    nativeTestKeyPress(VK_TAB, 0);
+    run();
+    EXPECT_EQ(GetFocus(), axGetWindowHandleWin(in_second));
+    // Escape and Return still press Cancel and OK from inside the tab page.
+    nativeTestKeyPress(VK_ESCAPE, 0);
+    run();
+    ASSERT_EQ(presses().size(), 1u);
+    EXPECT_EQ(presses()[0].reason, AX_CR_CANCEL);
+}
+
+} // namespace
+
+namespace {
+
+// A component's description shows as its tool tip after the hover delay,
+// from the window's one tool-tip control.
+TEST_F(DialogBoxTest, DescriptionsShowAsToolTips)
+{
+    AxComponent *d = dialog(1);
+    ASSERT_TRUE(d);
+    AxComponent *check =
+        axCreateCheckBox(d, "check", "STitle", "Loud", "SDescription", "Louder output", nullptr);
+    AxComponent *other = axCreatePushButton(d, "other", "SDescription", "Another", nullptr);
+    ASSERT_TRUE(check && other);
+    axMapComponent(d);
+    run();
+    HWND tip = AX_PRIMITIVE(AX_DIALOG_BOX(d)->frame)->tooltip;
+    ASSERT_NE(tip, nullptr);
+    char name[32] = "";
+    GetClassNameA(tip, name, int(sizeof name));
+    EXPECT_STREQ(name, "tooltips_class32");
+    EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    nativeTestMouseMove(axGetWindowHandleWin(check), 5, 5, 0);
+    run();
+    EXPECT_FALSE(IsWindowVisible(tip));
+    nativeTestAdvanceClock(500);
+    run();
+    EXPECT_TRUE(IsWindowVisible(tip));
+    nativeTestClick(axGetWindowHandleWin(check), 5, 5, 0);
+    run();
+    EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+} // namespace
