@@ -65,9 +65,8 @@ BOOL InitCommonControls(void)
     if (g_registered)
         return TRUE;
     g_registered = true; // before registering: registration looks names up
-    bool ok = controlRegisterButton() && controlRegisterStatic() &&
-              controlRegisterScrollBar() && controlRegisterTrackBar() &&
-              controlRegisterProgress();
+    bool ok = controlRegisterButton() && controlRegisterStatic() && controlRegisterScrollBar() &&
+              controlRegisterTrackBar() && controlRegisterProgress() && controlRegisterEdit();
     return ok ? TRUE : FALSE;
 }
 

@@ -62,3 +62,4 @@ ATOM controlRegisterStatic();
 ATOM controlRegisterScrollBar();
 ATOM controlRegisterTrackBar();
 ATOM controlRegisterProgress();
+ATOM controlRegisterEdit();

@@ -211,3 +211,4 @@ int nativeGetControlTheme(void);
 #define IDCANCEL 2
 BOOL IsDialogMessageA(HWND dlg, MSG *msg);
 HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous);
+#include "native/controls/edit.h"
