@@ -321,6 +321,44 @@ int onHelp(AxComponent *component, LPARAM lparam)
     return dispatch(component);
 }
 
+// Keys a text field keeps for itself while the user types: characters,
+// editing and caret keys, and the editing shortcuts Ctrl+A/C/V/X/Z. Function
+// keys, Escape, Tab and other Ctrl or Alt combinations stay the frame's.
+bool textFieldTakesKey(WPARAM vk)
+{
+    if (GetKeyState(VK_MENU) & 0x8000) return false;
+    if (GetKeyState(VK_CONTROL) & 0x8000) {
+        switch (vk) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case 'A':
+        case 'C':
+        case 'V':
+        case 'X':
+        case 'Z':
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_HOME:
+        case VK_END:
+        case VK_INSERT:
+        case VK_BACK:
+        case VK_DELETE: return true;
+        default: return false;
+        }
+    }
+    if (vk == VK_ESCAPE || vk == VK_TAB || vk == VK_RETURN || (vk >= VK_F1 && vk <= VK_F24)) return false;
+    return true;
+}
+
+bool isTextControl(AxComponent *target, HWND hwnd)
+{
+    if (axIsKindOf(target, "Text")) return true;
+    char name[16];
+    return GetClassNameA(hwnd, name, int(sizeof name)) > 0 && strcasecmp(name, "Edit") == 0;
+}
+
 bool allowedInNumberField(WPARAM vk)
 {
     if ((vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9))
@@ -623,6 +661,8 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
                 return 0;
             return allowedInNumberField(msg->wParam) ? 0 : 1;
         }
+        // Typing in a field never fires the frame's accelerators.
+        if (isTextControl(target, msg->hwnd) && textFieldTakesKey(msg->wParam)) return 0;
     }
     if ((msg->message == WM_MOUSEWHEEL || msg->message == WM_MOUSEHWHEEL) && axIsFrame(active)) {
         AxComponent *canvas = canvasUnderCursor(active_hwnd);
