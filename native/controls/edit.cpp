@@ -225,18 +225,26 @@ int hitTest(HWND hwnd, const EditState *s, int x, int y)
     int begin = starts[size_t(line)];
     int end = lineEnd(s->text, multi, begin);
     int want = x + s->scroll_x;
-    int best = begin;
-    int best_distance = -1;
-    for (int pos = begin;; pos = nextChar(s->text, pos)) {
-        int distance = caretX(hwnd, ruler, s, begin, end, pos) - want;
-        distance = distance < 0 ? -distance : distance;
-        if (best_distance < 0 || distance < best_distance) {
-            best = pos;
-            best_distance = distance;
-        }
-        if (pos >= end) break;
+    // Widths grow with the prefix: a binary search over the character
+    // boundaries finds the last one left of the point, then the nearer of
+    // it and the next.
+    std::vector<int> stops;
+    for (int pos = begin; pos < end; pos = nextChar(s->text, pos)) stops.push_back(pos);
+    stops.push_back(end);
+    size_t low = 0, high = stops.size() - 1;
+    while (low < high) {
+        size_t middle = (low + high + 1) / 2;
+        if (caretX(hwnd, ruler, s, begin, end, stops[middle]) <= want)
+            low = middle;
+        else
+            high = middle - 1;
     }
-    return best;
+    if (low + 1 < stops.size()) {
+        int left = caretX(hwnd, ruler, s, begin, end, stops[low]);
+        int right = caretX(hwnd, ruler, s, begin, end, stops[low + 1]);
+        if (right - want < want - left) return stops[low + 1];
+    }
+    return stops[low];
 }
 
 // --- Scrolling --------------------------------------------------------
@@ -276,6 +284,10 @@ void scrollToCaret(HWND hwnd, EditState *s)
         s->scroll_x = x - width + width / 4;
     else if (x < s->scroll_x)
         s->scroll_x = x - width / 4 > 0 ? x - width / 4 : 0;
+    // Never more than the line needs (the field may have grown): a line
+    // that fits is not scrolled at all.
+    int needed = caretX(hwnd, ruler, s, begin, end, end) - kMarginX + 1 - width;
+    if (s->scroll_x > needed) s->scroll_x = needed > 0 ? needed : 0;
     if (!multi) return;
     int page = visibleLines(hwnd, ruler);
     if (line < s->first_line)
@@ -374,6 +386,8 @@ void replaceSelection(HWND hwnd, EditState *s, std::string_view text, UndoMode m
     if (mode != kNoUndo && !joins) {
         s->undo = Snapshot{s->text, s->anchor, s->caret};
         s->can_undo = true;
+    } else if (mode == kNoUndo) {
+        s->can_undo = false; // a change that cannot be undone ends the undo
     }
     s->typing = mode == kTyped;
     s->text.replace(size_t(start), size_t(end - start), insert);
@@ -620,7 +634,9 @@ void character(HWND hwnd, EditState *s, WPARAM code)
         if (multi) typeText(hwnd, s, "\t");
         return;
     default:
-        if (code >= 32 && code < 256) typeText(hwnd, s, std::string(1, char(code)));
+        // One byte is one character only in ASCII: the rest of UTF-8
+        // arrives as WM_IME_CHAR.
+        if (code >= 32 && code < 127) typeText(hwnd, s, std::string(1, char(code)));
         return;
     }
 }

@@ -628,4 +628,45 @@ TEST_F(EditTest, SelectionIsHighlightedWhileFocused)
     EXPECT_EQ(nativeTestGetPixel(e, GET_X_LPARAM(at), GET_Y_LPARAM(at) + 1), RGB(0xFF, 0xFF, 0xFF));
 }
 
+TEST_F(EditTest, AlignmentPlacesTheText)
+{
+    HWND right = edit(ES_RIGHT, "abc");
+    HWND centre = edit(ES_CENTER, "abc");
+    RECT client;
+    GetClientRect(right, &client);
+    EXPECT_EQ(pointOf(right, 3).x, client.right - 2);
+    int left = pointOf(centre, 0).x, end = pointOf(centre, 3).x;
+    EXPECT_NEAR(left + end, client.right, 1);
+    // A click left of a right-aligned text lands before its first character.
+    nativeTestClick(right, 5, 10, 0);
+    pump();
+    int start = -1, stop = -1;
+    selectionOf(right, &start, &stop);
+    EXPECT_EQ(start, 0);
+}
+
+TEST_F(EditTest, ClickInALongLineFindsTheNearestCharacter)
+{
+    HWND e = edit(0, "");
+    std::string long_line(20000, 'x');
+    SetWindowTextA(e, long_line.c_str());
+    POINT p = pointOf(e, 10);
+    nativeTestClick(e, p.x + 1, p.y, 0);
+    pump();
+    int start = -1, end = -1;
+    selectionOf(e, &start, &end);
+    EXPECT_EQ(start, 10);
+}
+
+TEST_F(EditTest, AFieldThatGrowsShowsItsWholeText)
+{
+    HWND e = edit(ES_AUTOHSCROLL, "");
+    MoveWindow(e, 10, 10, 8, 24, TRUE);
+    SetWindowTextA(e, "some text");
+    SendMessageA(e, EM_SETSEL, 9, 9);
+    EXPECT_LT(pointOf(e, 0).x, 0);
+    MoveWindow(e, 10, 10, 300, 24, TRUE);
+    EXPECT_EQ(pointOf(e, 0).x, 2);
+}
+
 } // namespace

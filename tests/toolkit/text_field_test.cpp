@@ -1,6 +1,9 @@
 // Text fields and text areas: the text through the newline conversion,
 // selection and caret, the clipboard operations, the callbacks, number
 // fields, and typing that never reaches the frame's accelerators.
+#include <strings.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,69 @@ std::vector<int> &reasons()
 }
 
 void noteReason(AxComponent *component, void *) { reasons().push_back(axGetCallbackReason(component)); }
+
+// A stand-in for the combo box, a subclass of Text: a window that answers
+// the list messages of the COMBOBOX class from a fixed list of entries.
+struct FakeCombo {
+    AxText text;
+    int32_t select_only;
+};
+
+const char *const kEntries[] = {"alpha", "Beta", "gamma"};
+int g_selected = -1;
+
+LRESULT fakeComboProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    int count = int(sizeof kEntries / sizeof kEntries[0]);
+    bool valid = int(wparam) >= 0 && int(wparam) < count;
+    switch (message) {
+    case 0x0147: return g_selected; // CB_GETCURSEL
+    case 0x0149: return valid ? LRESULT(strlen(kEntries[wparam])) : -1;
+    case 0x0148: // CB_GETLBTEXT
+        if (!valid) return -1;
+        strcpy(reinterpret_cast<char *>(lparam), kEntries[wparam]);
+        return LRESULT(strlen(kEntries[wparam]));
+    case 0x014E: g_selected = valid ? int(wparam) : -1; return g_selected;
+    case 0x0158: // CB_FINDSTRINGEXACT, case ignored
+        for (int i = 0; i < count; i++)
+            if (strcasecmp(kEntries[i], reinterpret_cast<const char *>(lparam)) == 0) return i;
+        return -1;
+    default: return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+}
+
+int fakeComboCreate(AxObject *object)
+{
+    AxComponent *combo = reinterpret_cast<AxComponent *>(object);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = fakeComboProc;
+    wc.lpszClassName = "FakeCombo";
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, "FakeCombo", "edit part", WS_CHILD, 0, 0, 100, 20,
+                                axGetWindowHandleWin(axGetParent(combo)), nullptr, nullptr, nullptr);
+    AX_PRIMITIVE(combo)->hwnd = hwnd;
+    return hwnd ? 1 : 0;
+}
+
+AxClassRec *fakeComboClass(void)
+{
+    static const AxParamRec params[] = {
+        {"bSelectOnly", 7, uint32_t(offsetof(FakeCombo, select_only)), "0"},
+    };
+    static AxClassRec k = [] {
+        AxClassRec r{};
+        r.name = "ComboBox";
+        r.superclass = &axTextClassRec;
+        r.object_size = int32_t(sizeof(FakeCombo));
+        r.param_count = 1;
+        r.params = params;
+        r.create = fakeComboCreate;
+        r.set_params = [](AxObject *) { return 1; };
+        r.layout_flag = 1;
+        return r;
+    }();
+    return &k;
+}
 
 class TextFieldTest : public ToolkitTest {
 protected:
@@ -281,6 +347,33 @@ TEST_F(TextFieldTest, TypingNeverFiresTheFramesAccelerators)
     nativeTestKeyPress('S', NATIVE_TEST_CONTROL);
     pump();
     EXPECT_EQ(g_accelerator_keys, 2);
+}
+
+TEST_F(TextFieldTest, ComboBoxesAnswerWithTheirEntries)
+{
+    g_selected = -1;
+    AxComponent *select_only = makeChild(fakeComboClass(), "ComboBox", frame, arg("bSelectOnly", 1));
+    ASSERT_TRUE(select_only);
+    EXPECT_FALSE(axIsTextEditable(select_only));
+    EXPECT_EQ(axGetTextString(select_only), nullptr);
+    EXPECT_EQ(axSetTextString(select_only, "beta"), 1);
+    EXPECT_EQ(g_selected, 1);
+    EXPECT_STREQ(axGetTextString(select_only), "Beta");
+    // No such entry: 0, and STextString keeps the text until the next read.
+    EXPECT_EQ(axSetTextString(select_only, "delta"), 0);
+    EXPECT_STREQ(AX_TEXT(select_only)->text_string, "delta");
+    EXPECT_EQ(g_selected, 1);
+
+    // At a selection change an editable combo box answers the new entry,
+    // not its edit part.
+    AxComponent *editable = makeChild(fakeComboClass(), "ComboBox", frame, arg("bSelectOnly", 0));
+    g_selected = 2;
+    AxPrimitiveArch *p = AX_PRIMITIVE(editable);
+    p->message = WM_COMMAND;
+    p->wparam = MAKEWPARAM(7, 1);
+    EXPECT_STREQ(axGetTextString(editable), "gamma");
+    p->message = 0;
+    EXPECT_STREQ(axGetTextString(editable), "edit part");
 }
 
 } // namespace

@@ -165,12 +165,10 @@ const char *axGetTextString(AxComponent *component)
     AxComponent *text = textOf(component);
     if (!text) return nullptr;
     AxTextPart *t = AX_TEXT(text);
-    if (isSelectOnlyCombo(text)) {
-        // The list part answers for a select-only combo box; it comes with
-        // the combo box class.
-        return t->text_string;
-    }
-    axGetTextStringArch(text);
+    if (isSelectOnlyCombo(text))
+        axGetSelectedComboTextArch(text);
+    else
+        axGetTextStringArch(text);
     return t->text_string;
 }
 
@@ -192,7 +190,7 @@ int axSetTextString(AxComponent *component, const char *string)
         t->text_string = copy;
     }
     if (axIsKindOf(text, "ComboBox") && (isSelectOnlyCombo(text) || t->editable == 0))
-        return 0; // the entry search comes with the combo box class
+        return axSelectComboTextArch(text);
     axSetTextStringArch(text);
     return 1;
 }

@@ -77,6 +77,30 @@ std::string convertCRLFToLF(const char *text)
     return out;
 }
 
+// The list part of a combo box, by the Win32 message numbers the COMBOBOX
+// class answers.
+const UINT kComboGetCurrentSelection = 0x0147; // CB_GETCURSEL
+const UINT kComboGetItemText = 0x0148;         // CB_GETLBTEXT
+const UINT kComboGetItemTextLength = 0x0149;   // CB_GETLBTEXTLEN
+const UINT kComboSetCurrentSelection = 0x014E; // CB_SETCURSEL
+const UINT kComboFindExact = 0x0158;           // CB_FINDSTRINGEXACT
+const WORD kComboSelectionChange = 1;          // CBN_SELCHANGE
+
+// A newly allocated copy of the selected entry's text, NULL when nothing
+// is selected.
+char *selectedEntry(HWND hwnd)
+{
+    LRESULT index = SendMessageA(hwnd, kComboGetCurrentSelection, 0, 0);
+    if (index < 0) return nullptr;
+    LRESULT length = SendMessageA(hwnd, kComboGetItemTextLength, WPARAM(index), 0);
+    if (length < 0) return nullptr;
+    std::string buffer(size_t(length) + 1, '\0');
+    SendMessageA(hwnd, kComboGetItemText, WPARAM(index), reinterpret_cast<LPARAM>(buffer.data()));
+    return xaxStrClone(buffer.c_str());
+}
+
+bool isCombo(AxComponent *text) { return axIsKindOf(text, "ComboBox") != 0; }
+
 } // namespace
 
 char *axConvertLFToCRLF(const char *text)
@@ -146,6 +170,14 @@ int axGetTextStringArch(AxComponent *text)
     axFree(t->text_string);
     t->text_string = nullptr;
     if (!hwnd) return 0;
+    // At a selection change the edit part still shows the old entry.
+    const AxPrimitiveArch *p = AX_PRIMITIVE(text);
+    if (isCombo(text) && p->message == WM_COMMAND && HIWORD(p->wparam) == kComboSelectionChange) {
+        t->text_string = selectedEntry(hwnd);
+        axDebug(50, "axGetTextStringArch", "CBN_SELCHANGE: string = %s\n",
+                t->text_string ? t->text_string : "(null)");
+        return 1;
+    }
     LRESULT length = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
     if (length < 0) return 0;
     std::string buffer(size_t(length) + 1, '\0');
@@ -167,4 +199,24 @@ long axSendTextMessageArch(AxComponent *text, unsigned message, unsigned long wp
 {
     HWND hwnd = axGetWindowHandleWin(text);
     return hwnd ? long(SendMessageA(hwnd, message, WPARAM(wparam), LPARAM(lparam))) : 0;
+}
+
+int axGetSelectedComboTextArch(AxComponent *text)
+{
+    AxTextPart *t = AX_TEXT(text);
+    HWND hwnd = axGetWindowHandleWin(text);
+    axFree(t->text_string);
+    t->text_string = hwnd ? selectedEntry(hwnd) : nullptr;
+    return 1;
+}
+
+int axSelectComboTextArch(AxComponent *text)
+{
+    HWND hwnd = axGetWindowHandleWin(text);
+    const char *string = AX_TEXT(text)->text_string;
+    if (!hwnd || !string) return 0;
+    LRESULT index = SendMessageA(hwnd, kComboFindExact, WPARAM(-1), reinterpret_cast<LPARAM>(string));
+    if (index < 0) return 0;
+    SendMessageA(hwnd, kComboSetCurrentSelection, WPARAM(index), 0);
+    return 1;
 }

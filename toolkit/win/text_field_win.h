@@ -9,6 +9,11 @@ int axSetTextFontArch(AxComponent *text);
 int axSetTextStringArch(AxComponent *text);
 int axGetTextStringArch(AxComponent *text);
 int axSetTextEditableArch(AxComponent *text);
+// Combo boxes (a subclass of Text): STextString becomes the selected
+// entry's text (NULL when none); the entry equal to STextString (case
+// ignored) is selected, 0 when there is none.
+int axGetSelectedComboTextArch(AxComponent *text);
+int axSelectComboTextArch(AxComponent *text);
 // Sends an EM_ or WM_ message to the control; 0 without one.
 long axSendTextMessageArch(AxComponent *text, unsigned message, unsigned long wparam, long lparam);
 
