@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/memory.h"
+#include "toolkit/widgets/button.h"
 #include "toolkit/widgets/text_field.h"
 #include "toolkit/win/text_field_win.h"
 #include "toolkit/win/window_proc.h"
@@ -374,6 +375,24 @@ TEST_F(TextFieldTest, ComboBoxesAnswerWithTheirEntries)
     EXPECT_STREQ(axGetTextString(editable), "gamma");
     p->message = 0;
     EXPECT_STREQ(axGetTextString(editable), "edit part");
+}
+
+TEST_F(TextFieldTest, ReturnInAnAreaStartsALineInsteadOfPressingTheDefaultButton)
+{
+    int clicks = 0;
+    AxComponent *area = axCreateTextArea(frame, "area", nullptr);
+    AxComponent *ok = axCreatePushButton(
+        frame, "ok", "STitle", "OK", "bDefaultButton", 1, "FCallbackFunc",
+        +[](AxComponent *, void *data) { ++*static_cast<int *>(data); }, "PCallbackData", &clicks, nullptr);
+    ASSERT_TRUE(area && ok);
+    show();
+    SetFocus(axGetWindowHandleWin(area));
+    nativeTestType("a");
+    nativeTestKeyPress(VK_RETURN, 0);
+    nativeTestType("b");
+    pump();
+    EXPECT_STREQ(axGetTextString(area), "a\nb");
+    EXPECT_EQ(clicks, 0);
 }
 
 } // namespace

@@ -640,6 +640,11 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
     HWND active_hwnd = axGetWindowHandleWin(active);
     if (!GetFocus())
         SetFocus(active_hwnd);
+    // Return in a text area starts a new line instead of pressing the
+    // default button.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
+        axIsKindOf(axFindComponentOfHandle(msg->hwnd), "TextArea"))
+        return 0;
     if (msg->message == WM_KEYDOWN && axIsFrame(active) && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
         AxFramePart *f = AX_FRAME(active);
         AxComponent *button = msg->wParam == VK_ESCAPE ? f->cancel_button : f->default_button;
