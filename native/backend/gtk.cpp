@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "native/backend/backend.h"
+#include "native/backend/gtk_testing.h"
 #include "native/gdi/caps.h"
 #include "native/gdi/surface.h"
 #include "native/input/input_internal.h"
+#include "native/shell/clipboard_internal.h"
 #include "native/shell/shell.h"
 #include "native/shell/shell_internal.h"
 
@@ -96,6 +98,24 @@ void watchDesktop(void)
     g_signal_connect(settings, "notify::gtk-xft-dpi", G_CALLBACK(onDpiChanged), nullptr);
 }
 
+// The display's clipboard, as UTF-8 text.
+int gtkClipboardSet(const std::string &text)
+{
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), gint(text.size()));
+    return 1;
+}
+
+int gtkClipboardGet(std::string *text)
+{
+    gchar *got = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    if (!got) return 0;
+    *text = got;
+    g_free(got);
+    return 1;
+}
+
+const NativeClipboardPort kGtkClipboard = {gtkClipboardSet, gtkClipboardGet};
+
 int gtkOpen(void)
 {
     gdk_set_allowed_backends("x11");
@@ -121,6 +141,7 @@ int gtkOpen(void)
     height = geometry.height;
     nativeGdiSetScreen(width, height, g_scale);
     watchDesktop();
+    nativeClipboardSetPort(&kGtkClipboard);
     return 1;
 }
 
@@ -611,3 +632,12 @@ const NativeBackend nativeGtkBackend = {
     gtkShowWindow,   gtkPlaceWindow,   gtkSetTitle,    gtkPresent,       gtkSetCursor,
     gtkScreenSize,   gtkDpi,
 };
+
+int nativeGtkTestCommitText(HWND top_level, const char *text)
+{
+    NativeWindow *window = nativeWindowFromHandle(top_level);
+    GtkTopLevel *top = window && nativeBackend() == &nativeGtkBackend ? topOf(window) : nullptr;
+    if (!top || !text) return 0;
+    g_signal_emit_by_name(top->im, "commit", text);
+    return 1;
+}

@@ -10,9 +10,10 @@
 #include "native/input/input_internal.h"
 #include "native/message/message_internal.h"
 #include "native/paint/paint_internal.h"
-#include "native/testing.h"
+#include "native/shell/clipboard_internal.h"
 #include "native/shell/shell.h"
 #include "native/shell/shell_internal.h"
+#include "native/testing.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void nativeTestReset(void)
     nativeInputReset();
     nativeInstanceSetExpectedUid(-1);
     nativeDropReset();
+    nativeClipboardReset();
 }
 
 void nativeTestSetDisplay(int width, int height, double scale)

@@ -72,6 +72,7 @@ BOOL InitCommonControls(void)
     ok = controlRegisterTab() && ok;
     ok = controlRegisterStatus() && ok;
     ok = controlRegisterToolTip() && ok;
+    ok = controlRegisterEdit() && ok;
     return ok ? TRUE : FALSE;
 }
 

@@ -65,3 +65,4 @@ ATOM controlRegisterProgress();
 ATOM controlRegisterTab();
 ATOM controlRegisterStatus();
 ATOM controlRegisterToolTip();
+ATOM controlRegisterEdit();

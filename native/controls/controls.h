@@ -222,3 +222,4 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous);
 #include "native/controls/status.h"
 #include "native/controls/tab.h"
 #include "native/controls/tooltip.h"
+#include "native/controls/edit.h"

@@ -336,6 +336,42 @@ bool isOpenComboBox(HWND focus)
             return SendMessageA(hwnd, 0x0157 /* CB_GETDROPPEDSTATE */, 0, 0) != 0;
     }
     return false;
+// Keys a text field keeps for itself while the user types: characters,
+// editing and caret keys, and the editing shortcuts Ctrl+A/C/V/X/Z. Function
+// keys, Escape, Tab and other Ctrl or Alt combinations stay the frame's.
+bool textFieldTakesKey(WPARAM vk)
+{
+    if (GetKeyState(VK_MENU) & 0x8000) return false;
+    if (GetKeyState(VK_CONTROL) & 0x8000) {
+        switch (vk) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case 'A':
+        case 'C':
+        case 'V':
+        case 'X':
+        case 'Z':
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_HOME:
+        case VK_END:
+        case VK_INSERT:
+        case VK_BACK:
+        case VK_DELETE: return true;
+        default: return false;
+        }
+    }
+    if (vk == VK_ESCAPE || vk == VK_TAB || vk == VK_RETURN || (vk >= VK_F1 && vk <= VK_F24)) return false;
+    return true;
+}
+
+bool isTextControl(AxComponent *target, HWND hwnd)
+{
+    if (axIsKindOf(target, "Text")) return true;
+    char name[16];
+    return GetClassNameA(hwnd, name, int(sizeof name)) > 0 && strcasecmp(name, "Edit") == 0;
 }
 
 bool allowedInNumberField(WPARAM vk)
@@ -654,6 +690,11 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
                      reinterpret_cast<LPARAM>(list));
         return 1;
     }
+    // Return in a text area starts a new line instead of pressing the
+    // default button.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
+        axIsKindOf(axFindComponentOfHandle(msg->hwnd), "TextArea"))
+        return 0;
     if (msg->message == WM_KEYDOWN && axIsFrame(active) && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
         AxFramePart *f = AX_FRAME(active);
         AxComponent *button = msg->wParam == VK_ESCAPE ? f->cancel_button : f->default_button;
@@ -676,6 +717,8 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
             return allowedInNumberField(msg->wParam) ? 0 : 1;
         }
         if (msg->wParam == VK_TAB) return dialogTab(active_hwnd, msg);
+        // Typing in a field never fires the frame's accelerators.
+        if (isTextControl(target, msg->hwnd) && textFieldTakesKey(msg->wParam)) return 0;
     }
     if ((msg->message == WM_MOUSEWHEEL || msg->message == WM_MOUSEHWHEEL) && axIsFrame(active)) {
         AxComponent *canvas = canvasUnderCursor(active_hwnd);

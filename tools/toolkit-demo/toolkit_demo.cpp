@@ -20,6 +20,7 @@
 #include "toolkit/widgets/container.h"
 #include "toolkit/widgets/label.h"
 #include "toolkit/widgets/slider.h"
+#include "toolkit/widgets/text_field.h"
 #include "toolkit/win/dpi.h"
 
 namespace {
@@ -281,6 +282,7 @@ int saveControls(AxTopLevel *top, const char *light_path, const char *dark_path)
     axCreateScrollBar(frame, "scroll", "iMaximum", 1000, "iPageSize", 200, "iValue", 300,
                       nullptr);
     axCreateProgressBar(frame, "progress", "iValue", 60, nullptr);
+    axCreateTextField(frame, "field", "STextString", "Take 3 日本語", nullptr);
     AxComponent *row = axCreateBox(frame, "buttons", 40, "eOrientation", 0, nullptr);
     axCreatePushButton(row, "ok", "STitle", "OK", "bDefaultButton", 1, nullptr);
     axCreatePushButton(row, "cancel", "STitle", "Cancel", "bCancelButton", 1, nullptr);
