@@ -34,7 +34,8 @@ struct ComboState {
     int drop_height; // field and open list together, as given at creation
     bool dropped;
     bool focused;
-    bool fresh_open; // the button that opened the list is still held
+    bool fresh_open;   // the button that opened the list is still held
+    bool showing_pick; // the edit part's change is ours, not the user's
 };
 
 bool isDropList(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & CBS_TYPEMASK) == CBS_DROPDOWNLIST; }
@@ -65,7 +66,9 @@ void showSelection(HWND hwnd, ComboState *state)
     if (state->edit) {
         int index = selected(state);
         std::string text = index >= 0 ? entryText(state, index) : std::string();
+        state->showing_pick = true;
         SetWindowTextA(state->edit, text.c_str());
+        state->showing_pick = false;
         if (GetFocus() == state->edit) SendMessageA(state->edit, EM_SETSEL, 0, -1);
     }
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -366,8 +369,12 @@ LRESULT editNotification(HWND hwnd, ComboState *state, WPARAM wparam, LPARAM lpa
 {
     if (reinterpret_cast<HWND>(lparam) != state->edit) return 0;
     switch (HIWORD(wparam)) {
-    case EN_CHANGE: controlCommand(hwnd, CBN_EDITCHANGE); break;
-    case EN_UPDATE: controlCommand(hwnd, CBN_EDITUPDATE); break;
+    case EN_CHANGE:
+        if (!state->showing_pick) controlCommand(hwnd, CBN_EDITCHANGE);
+        break;
+    case EN_UPDATE:
+        if (!state->showing_pick) controlCommand(hwnd, CBN_EDITUPDATE);
+        break;
     case EN_SETFOCUS: focusChange(hwnd, state, true); break;
     case EN_KILLFOCUS:
         if (!isOwnPart(hwnd, state, GetFocus())) focusChange(hwnd, state, false);

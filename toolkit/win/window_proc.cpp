@@ -336,6 +336,8 @@ bool isOpenComboBox(HWND focus)
             return SendMessageA(hwnd, 0x0157 /* CB_GETDROPPEDSTATE */, 0, 0) != 0;
     }
     return false;
+}
+
 // Keys a text field keeps for itself while the user types: characters,
 // editing and caret keys, and the editing shortcuts Ctrl+A/C/V/X/Z. Function
 // keys, Escape, Tab and other Ctrl or Alt combinations stay the frame's.
