@@ -130,7 +130,9 @@ void axFreeAudio_Win(AxWaveDeviceState *state)
 int axOpenAudioDevice_Win(AxWaveDeviceState *state, const char *device_name, int samp_bit, int num_channel,
                           int block_flag, int output_flag, double samp_rate)
 {
-    AxPcmFormat format = {samp_bit, num_channel, static_cast<int32_t>(axRound(samp_rate))};
+    AxPcmFormat format = {.samp_bit = samp_bit,
+                          .num_channel = num_channel,
+                          .samp_rate = static_cast<int32_t>(axRound(samp_rate))};
     state->samp_byte = axGetPcmSampleBytes(samp_bit);
     state->num_channel = num_channel;
     state->block_flag = block_flag;

@@ -360,7 +360,11 @@ void alsaClose(AxPcmPort *port)
     delete port;
 }
 
-const AxPcmPortFuncs alsa_funcs = {alsaSubmit, alsaStart, alsaReset, alsaGetPosition, alsaClose};
+const AxPcmPortFuncs alsa_funcs = {.submit = alsaSubmit,
+                                   .start = alsaStart,
+                                   .reset = alsaReset,
+                                   .get_position = alsaGetPosition,
+                                   .close = alsaClose};
 
 snd_pcm_t *openDevice(int direction, const char *device_name, const AxPcmFormat *format)
 {

@@ -143,7 +143,11 @@ void fileClose(AxPcmPort *port)
     delete port;
 }
 
-const AxPcmPortFuncs file_funcs = {fileSubmit, fileStart, fileReset, fileGetPosition, fileClose};
+const AxPcmPortFuncs file_funcs = {.submit = fileSubmit,
+                                   .start = fileStart,
+                                   .reset = fileReset,
+                                   .get_position = fileGetPosition,
+                                   .close = fileClose};
 
 // The most whole frames of data a WAV header can state.
 int64_t maxDataBytes(const AxWavHeader &header)
