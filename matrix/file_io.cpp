@@ -244,7 +244,8 @@ int readThroughLibrary(AxPlugin *plugin, double *data, int count, double weight)
 }
 int closeThroughLibrary(AxPlugin *plugin) { return axCloseFilePlugin(plugin); }
 
-const AxDVReadWaveHost kLibraryHost = {openThroughLibrary, readThroughLibrary, closeThroughLibrary};
+const AxDVReadWaveHost kLibraryHost = {
+    .open = openThroughLibrary, .read = readThroughLibrary, .close = closeThroughLibrary};
 std::atomic<const AxDVReadWaveHost *> wave_host{&kLibraryHost};
 
 constexpr int kWaveBlock = 8192;

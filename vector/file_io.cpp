@@ -343,7 +343,7 @@ void keepFrame(FILE *stream, const double *data, int length)
             axFree(copy);
             return;
         }
-        *k = {stream, nullptr, 0, kept_frames};
+        *k = {.stream = stream, .data = nullptr, .length = 0, .next = kept_frames};
         kept_frames = k;
     }
     axFree(k->data);
