@@ -380,7 +380,7 @@ bool Parser::operand(const char **at, va_list *args)
         }
         node = axDVEvalNewVectorNode("%v", v);
     } else if (kind == 'd') {
-        node = axDVEvalNewValueNode(token, (double)va_arg(*args, int32_t));
+        node = axDVEvalNewValueNode(token, static_cast<double>(va_arg(*args, int32_t)));
     } else {
         node = axDVEvalNewValueNode(token, va_arg(*args, double));
     }
