@@ -6,9 +6,12 @@
 #include "base/debug.h"
 #include "base/exit.h"
 
-static const char *const kUsage =
-    "usage: orvane [options...] [filename...]\n"
-    "Audio file editor version 0.9.0-1\n";
+namespace {
+
+const char *const kUsage = "usage: orvane [options...] [filename...]\n"
+                           "Audio file editor version 0.9.0-1\n";
+
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -60,7 +60,7 @@ bool readFrameRect(AxAviStreamHeader *h, FILE *fp)
     for (int16_t &side : h->frame) {
         uint16_t v;
         if (!axReadRiffWord(&v, fp)) return false;
-        side = (int16_t)v;
+        side = static_cast<int16_t>(v);
     }
     return true;
 }
@@ -73,8 +73,8 @@ bool isType(const AxAviStreamHeader *header, const char *type)
 void nameChunk(AxAviStream *stream, int number)
 {
     const char *kind = axIsAviAudioStream(&stream->header) ? "wb" : "db";
-    stream->chunk_name[0] = (char)('0' + number / 10 % 10);
-    stream->chunk_name[1] = (char)('0' + number % 10);
+    stream->chunk_name[0] = static_cast<char>('0' + number / 10 % 10);
+    stream->chunk_name[1] = static_cast<char>('0' + number % 10);
     stream->chunk_name[2] = kind[0];
     stream->chunk_name[3] = kind[1];
 }
@@ -95,7 +95,7 @@ bool readStreamFormat(AxAviStream *stream, uint32_t size, FILE *fp)
     } else {
         return axSkipRiffChunk(size, fp);
     }
-    return used > 0 && axSkipRiffChunk(size - (uint32_t)used, fp);
+    return used > 0 && axSkipRiffChunk(size - static_cast<uint32_t>(used), fp);
 }
 
 // What is left of a stream's LIST: an index chunk is read, the rest skipped.
@@ -105,8 +105,8 @@ bool readStreamRest(AxAviStream *stream, int64_t remaining, FILE *fp)
         char id[4];
         uint32_t size;
         if (axReadRiffFourCC(id, &size, fp) != 8) return false;
-        int64_t padded = (int64_t)size + size % 2;
-        if (8 + (int64_t)size > remaining) return false;
+        int64_t padded = static_cast<int64_t>(size) + size % 2;
+        if (8 + static_cast<int64_t>(size) > remaining) return false;
         bool is_index = axEqRiffFourCC(id, "indx") || (id[0] == 'i' && id[1] == 'x');
         if (is_index && stream->super_index == nullptr) {
             stream->super_index = new (std::nothrow) AxAviIndex{};
@@ -128,7 +128,7 @@ int64_t readStream(AxAviStream *stream, int number, FILE *fp)
     int64_t used = readAviStreamHeader(&stream->header, &stream->strl_size, &strf_size, fp);
     if (used == 0 || !readStreamFormat(stream, strf_size, fp)) return 0;
     nameChunk(stream, number);
-    int64_t strl_end = 8 + (int64_t)stream->strl_size;
+    int64_t strl_end = 8 + static_cast<int64_t>(stream->strl_size);
     int64_t remaining = strl_end - used - strf_size - strf_size % 2;
     if (!readStreamRest(stream, remaining, fp)) {
         axDebug(1, "axReadAviAVStreamsInfo", "Can't read the rest of stream %d.\n", number);
@@ -158,7 +158,7 @@ int64_t readAviHeader(AxAviMainHeader *main, FILE *fp)
         return 0;
     }
     if (!axSkipRiffChunk(size - kAvihSize, fp)) return 0;
-    return 12 + 12 + 8 + (int64_t)size + size % 2;
+    return 12 + 12 + 8 + static_cast<int64_t>(size) + size % 2;
 }
 
 int64_t readAviStreamHeader(AxAviStreamHeader *header, uint32_t *strl_size, uint32_t *strf_size, FILE *fp)
@@ -195,7 +195,7 @@ int64_t readAviStreamHeader(AxAviStreamHeader *header, uint32_t *strl_size, uint
         !expectChunk("strf", strf_size, fp, "Can't find 'strf' chunk.\n")) {
         return 0;
     }
-    return 12 + 8 + (int64_t)strh_size + strh_size % 2 + 8;
+    return 12 + 8 + static_cast<int64_t>(strh_size) + strh_size % 2 + 8;
 }
 
 int64_t readBitmapInfoHeader(AxBitmapInfoHeader *h, uint32_t size, FILE *fp)
@@ -210,12 +210,12 @@ int64_t readBitmapInfoHeader(AxBitmapInfoHeader *h, uint32_t size, FILE *fp)
         axDebug(1, "readBitmapInfoHeader", "Can't read the video format.\n");
         return 0;
     }
-    h->width = (int32_t)v[0];
-    h->height = (int32_t)v[1];
+    h->width = static_cast<int32_t>(v[0]);
+    h->height = static_cast<int32_t>(v[1]);
     h->compression = v[2];
     h->size_image = v[3];
-    h->x_pels_per_meter = (int32_t)v[4];
-    h->y_pels_per_meter = (int32_t)v[5];
+    h->x_pels_per_meter = static_cast<int32_t>(v[4]);
+    h->y_pels_per_meter = static_cast<int32_t>(v[5]);
     h->clr_used = v[6];
     h->clr_important = v[7];
     return kBitmapInfoSize;
@@ -230,12 +230,13 @@ int64_t axReadAviAVStreamsInfo(AxAviInfo *info, FILE *fp)
     if (total == 0) return 0;
     // Chunk names number the streams with two digits.
     if (info->main.streams > 100) {
-        axDebug(1, "axReadAviAVStreamsInfo", "Too many streams: %lu\n", (unsigned long)info->main.streams);
+        axDebug(1, "axReadAviAVStreamsInfo", "Too many streams: %lu\n",
+                static_cast<unsigned long>(info->main.streams));
         return 0;
     }
     info->streams = new (std::nothrow) AxAviStream[info->main.streams]{};
     if (info->main.streams > 0 && info->streams == nullptr) return 0;
-    info->num_stream = (int)info->main.streams;
+    info->num_stream = static_cast<int>(info->main.streams);
     for (int i = 0; i < info->num_stream; i++) {
         int64_t used = readStream(&info->streams[i], i, fp);
         if (used == 0) {

@@ -16,7 +16,7 @@ bool readQWord(uint64_t *value, FILE *fp)
 {
     uint32_t low, high;
     if (!axReadRiffDWord(&low, fp) || !axReadRiffDWord(&high, fp)) return false;
-    *value = ((uint64_t)high << 32) | low;
+    *value = (static_cast<uint64_t>(high) << 32) | low;
     return true;
 }
 
@@ -46,7 +46,8 @@ bool readEntries(AxAviIndex *index, std::vector<AxAviIndexEntry> *entries, FILE 
         AxAviIndexEntry e{};
         memcpy(e.chunk_id, index->chunk_id, 4);
         bool ok = super ? readSuperEntry(&e, fp) : readStdEntry(&e, fp);
-        if (!ok || !axSkipRiffBytes(4 * (int64_t)(index->longs_per_entry - words), fp)) return false;
+        if (!ok || !axSkipRiffBytes(4 * static_cast<int64_t>(index->longs_per_entry - words), fp))
+            return false;
         entries->push_back(e);
     }
     return true;
@@ -65,12 +66,12 @@ AxAviIndexEntry *allocEntries(uint32_t count)
 // The entries read, in an array of their own; false when out of memory.
 bool takeEntries(AxAviIndex *index, const std::vector<AxAviIndexEntry> &entries)
 {
-    index->entries = allocEntries((uint32_t)entries.size());
+    index->entries = allocEntries(static_cast<uint32_t>(entries.size()));
     if (!entries.empty() && index->entries == nullptr) {
         index->entries_in_use = 0;
         return false;
     }
-    index->entries_in_use = (uint32_t)entries.size();
+    index->entries_in_use = static_cast<uint32_t>(entries.size());
     std::copy(entries.begin(), entries.end(), index->entries);
     return true;
 }
@@ -94,7 +95,7 @@ bool findOldIndex(int64_t *movi_offset, uint32_t *idx1_size, FILE *fp)
             if (!axSkipRiffChunk(size - 4, fp)) return false;
             continue;
         }
-        if (fseeko(fp, (int64_t)size + size % 2, SEEK_CUR) != 0) return false;
+        if (fseeko(fp, static_cast<int64_t>(size) + size % 2, SEEK_CUR) != 0) return false;
     }
     return false;
 }
@@ -118,7 +119,7 @@ int64_t readAviIndexChunk(AxAviIndex *index, uint32_t size, FILE *fp)
     uint32_t words = index->type == AX_AVI_INDEX_OF_INDEXES ? 4 : 2;
     uint64_t entry_bytes = 4ull * index->longs_per_entry;
     if (index->longs_per_entry < words ||
-        (uint64_t)index->entries_in_use * entry_bytes > size - kIndexHeaderSize) {
+        static_cast<uint64_t>(index->entries_in_use) * entry_bytes > size - kIndexHeaderSize) {
         axDebug(1, "readAviIndexChunk", "The index does not fit its chunk.\n");
         return 0;
     }
@@ -130,7 +131,7 @@ int64_t readAviIndexChunk(AxAviIndex *index, uint32_t size, FILE *fp)
         return 0;
     }
     if (!takeEntries(index, entries)) return 0;
-    return kIndexHeaderSize + (int64_t)index->entries_in_use * (int64_t)entry_bytes;
+    return kIndexHeaderSize + static_cast<int64_t>(index->entries_in_use) * static_cast<int64_t>(entry_bytes);
 }
 
 int readAviStdIndexList(AxAviStream *stream, FILE *fp)
@@ -148,10 +149,11 @@ int readAviStdIndexList(AxAviStream *stream, FILE *fp)
         char id[4];
         uint32_t size;
         int64_t used = 0;
-        if (fseeko(fp, (int64_t)super->entries[i].offset, SEEK_SET) != 0 || axReadRiffFourCC(id, &size, fp) != 8 ||
-            id[0] != 'i' || id[1] != 'x' ||
+        if (fseeko(fp, static_cast<int64_t>(super->entries[i].offset), SEEK_SET) != 0 ||
+            axReadRiffFourCC(id, &size, fp) != 8 || id[0] != 'i' || id[1] != 'x' ||
             (used = readAviIndexChunk(&stream->std_indexes[stream->num_std_index], size, fp)) == 0) {
-            axDebug(1, "readAviStdIndexList", "Can't read standard index %lu.\n", (unsigned long)i);
+            axDebug(1, "readAviStdIndexList", "Can't read standard index %lu.\n",
+                    static_cast<unsigned long>(i));
             return 0;
         }
         stream->num_std_index++;
@@ -190,7 +192,7 @@ int64_t readAviOldIndexChunk(AxAviIndex *index, int64_t *movi_offset, FILE *fp)
         entries.push_back(e);
     }
     if (!takeEntries(index, entries)) return 0;
-    return 8 + (int64_t)size;
+    return 8 + static_cast<int64_t>(size);
 }
 
 // Old offsets point at a chunk's header, counted from the "movi" list type
@@ -199,9 +201,10 @@ int64_t readAviOldIndexChunk(AxAviIndex *index, int64_t *movi_offset, FILE *fp)
 int convAviOldIndexToStdIndexList(const AxAviIndex *old_index, int64_t movi_offset, AxAviInfo *info)
 {
     if (old_index == nullptr || info == nullptr) return 0;
-    bool absolute = old_index->entries_in_use > 0 && (int64_t)old_index->entries[0].offset >= movi_offset + 4 &&
+    bool absolute = old_index->entries_in_use > 0 &&
+                    static_cast<int64_t>(old_index->entries[0].offset) >= movi_offset + 4 &&
                     old_index->entries[0].offset != 4;
-    uint64_t base = absolute ? 0 : (uint64_t)movi_offset;
+    uint64_t base = absolute ? 0 : static_cast<uint64_t>(movi_offset);
     for (int s = 0; s < info->num_stream; s++) {
         AxAviStream &stream = info->streams[s];
         std::vector<AxAviIndexEntry> picked;
@@ -222,7 +225,7 @@ int convAviOldIndexToStdIndexList(const AxAviIndex *old_index, int64_t movi_offs
         index.type = AX_AVI_INDEX_OF_CHUNKS;
         memcpy(index.chunk_id, stream.chunk_name, 4);
         index.base_offset = base;
-        index.entries_in_use = (uint32_t)picked.size();
+        index.entries_in_use = static_cast<uint32_t>(picked.size());
         index.entries = allocEntries(index.entries_in_use);
         if (!picked.empty() && index.entries == nullptr) return 0;
         std::copy(picked.begin(), picked.end(), index.entries);
@@ -251,7 +254,7 @@ int convAviStdIndexListToOldIndex(const AxAviInfo *info, AxAviIndex *old_index)
                      [](const AxAviIndexEntry &a, const AxAviIndexEntry &b) { return a.offset < b.offset; });
     old_index->longs_per_entry = 4;
     old_index->type = AX_AVI_INDEX_OF_CHUNKS;
-    old_index->entries_in_use = (uint32_t)all.size();
+    old_index->entries_in_use = static_cast<uint32_t>(all.size());
     old_index->entries = allocEntries(old_index->entries_in_use);
     if (!all.empty() && old_index->entries == nullptr) return 0;
     std::copy(all.begin(), all.end(), old_index->entries);
@@ -270,6 +273,6 @@ int axSeekAviStreamChunk(const AxAviIndex *index, const AxAviIndexEntry *entry, 
 {
     if (index == nullptr || entry == nullptr || fp == nullptr) return 0;
     uint64_t data = index->base_offset + entry->offset;
-    if (data < 8 || data - 8 > (uint64_t)INT64_MAX) return 0;
-    return fseeko(fp, (int64_t)(data - 8), SEEK_SET) == 0;
+    if (data < 8 || data - 8 > static_cast<uint64_t>(INT64_MAX)) return 0;
+    return fseeko(fp, static_cast<int64_t>(data - 8), SEEK_SET) == 0;
 }

@@ -27,7 +27,7 @@ struct DeviceNode {
 
 // Built at the first use and freed at exit; g_devices_lock guards
 // g_devices and g_devices_built.
-std::mutex g_devices_lock;
+constinit std::mutex g_devices_lock;
 static_assert(std::is_trivially_destructible_v<std::mutex>);
 DeviceNode *g_devices = nullptr;
 bool g_devices_built = false;
@@ -129,7 +129,7 @@ const DeviceNode *findDevice(AxPluginHostData *host_data, const char *driver_nam
 char *joinedName(const DeviceNode *node)
 {
     size_t size = strlen(node->driver_name) + 1 + strlen(node->device_name) + 1;
-    auto *name = static_cast<char *>(xaxMalloc((int)size));
+    auto *name = static_cast<char *>(xaxMalloc(static_cast<int>(size)));
     if (name != nullptr) snprintf(name, size, "%s/%s", node->driver_name, node->device_name);
     return name;
 }

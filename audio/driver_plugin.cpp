@@ -15,7 +15,7 @@ namespace {
 
 // Filled at the first use and kept for the life of the process;
 // g_driver_plugins_lock guards the table and its count (-1: not listed yet).
-std::mutex g_driver_plugins_lock;
+constinit std::mutex g_driver_plugins_lock;
 static_assert(std::is_trivially_destructible_v<std::mutex>);
 char g_driver_plugin_names[AX_MAX_AUDIO_DRIVER_PLUGIN][AX_AUDIO_DRIVER_PLUGIN_NAME_SIZE];
 int g_num_driver_plugin = -1;

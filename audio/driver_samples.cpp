@@ -29,8 +29,8 @@ int wideShift(int code) { return code == 24 ? 8 : 16; }
 
 int16_t narrowInteger(int32_t value, int shift)
 {
-    int64_t rounded = ((int64_t)value + ((int64_t)1 << (shift - 1))) >> shift;
-    return axSaturateToInt16((double)rounded);
+    int64_t rounded = (static_cast<int64_t>(value) + (static_cast<int64_t>(1) << (shift - 1))) >> shift;
+    return axSaturateToInt16(static_cast<double>(rounded));
 }
 
 int16_t narrowFloat(double value) { return axSaturateToInt16(std::floor(value * kInt16Scale + 0.5)); }
@@ -53,7 +53,7 @@ void narrowChunk(const AxAudioDriver *driver, const void *data, int offset, int 
 int writeNarrowed(AxAudioDriver *driver, const void *data, int count)
 {
     if (driver->conv_buffer == nullptr) return -1;
-    int chunk_max = driver->conv_buffer_size / (int)sizeof(int16_t);
+    int chunk_max = driver->conv_buffer_size / static_cast<int>(sizeof(int16_t));
     auto *out = static_cast<int16_t *>(driver->conv_buffer);
     int total = 0;
     while (total < count) {
@@ -79,14 +79,14 @@ template <typename T>
 T loadAt(const void *buffer, int index)
 {
     T value;
-    memcpy(&value, static_cast<const char *>(buffer) + (size_t)index * sizeof(T), sizeof(T));
+    memcpy(&value, static_cast<const char *>(buffer) + static_cast<size_t>(index) * sizeof(T), sizeof(T));
     return value;
 }
 
 template <typename T>
 void storeAt(void *buffer, int index, T value)
 {
-    memcpy(static_cast<char *>(buffer) + (size_t)index * sizeof(T), &value, sizeof(T));
+    memcpy(static_cast<char *>(buffer) + static_cast<size_t>(index) * sizeof(T), &value, sizeof(T));
 }
 
 void widenInPlace(void *buffer, int count, int code)
@@ -94,8 +94,10 @@ void widenInPlace(void *buffer, int count, int code)
     for (int i = count - 1; i >= 0; i--) {
         int16_t v = loadAt<int16_t>(buffer, i);
         if (code >= kDoubleCode) storeAt<double>(buffer, i, v / kInt16Scale);
-        else if (code >= kFloatCode) storeAt<float>(buffer, i, (float)(v / kInt16Scale));
-        else storeAt<int32_t>(buffer, i, (int32_t)v * (1 << wideShift(code)));
+        else if (code >= kFloatCode)
+            storeAt<float>(buffer, i, static_cast<float>(v / kInt16Scale));
+        else
+            storeAt<int32_t>(buffer, i, static_cast<int32_t>(v) * (1 << wideShift(code)));
     }
 }
 
@@ -126,7 +128,7 @@ int doublesToDevice(const AxAudioDriver *driver, const double *src, int count, d
         for (int i = 0; i < count; i++) {
             double v = std::floor(src[i] * factor + 0.5);
             v = v < -128.0 ? -128.0 : (v > 127.0 ? 127.0 : v);
-            out[i] = (uint8_t)((int)v + 128);
+            out[i] = static_cast<uint8_t>(static_cast<int>(v) + 128);
         }
         return count;
     }
@@ -208,7 +210,8 @@ int axWriteAudioDoubleWeighted(AxAudioDriver *driver, const double *data, int co
         doublesToDevice(driver, data + total, chunk, factor);
         int written = driver->funcs.write(driver, driver->conv_buffer, chunk);
         if (written < 1) {
-            axDebug(1, "axWriteAudioDoubleWeighted", "write failed: nwrite = %ld\n", (long)written);
+            axDebug(1, "axWriteAudioDoubleWeighted", "write failed: nwrite = %ld\n",
+                    static_cast<long>(written));
             break;
         }
         total += written;

@@ -27,7 +27,7 @@ struct FileTypeNode {
 
 // The list is built once, at the first search, and freed at exit;
 // g_file_types_lock guards g_file_types and g_file_types_built.
-std::mutex g_file_types_lock;
+constinit std::mutex g_file_types_lock;
 static_assert(std::is_trivially_destructible_v<std::mutex>);
 FileTypeNode *g_file_types = nullptr;
 bool g_file_types_built = false;

@@ -74,22 +74,22 @@ double loadRaw(const unsigned char *raw, int index, int transfer)
     switch (transfer) {
     case 16: {
         int16_t v;
-        memcpy(&v, raw + (size_t)index * sizeof v, sizeof v);
+        memcpy(&v, raw + static_cast<size_t>(index) * sizeof v, sizeof v);
         return v;
     }
     case 33: {
         float v;
-        memcpy(&v, raw + (size_t)index * sizeof v, sizeof v);
+        memcpy(&v, raw + static_cast<size_t>(index) * sizeof v, sizeof v);
         return v;
     }
     case 64: {
         double v;
-        memcpy(&v, raw + (size_t)index * sizeof v, sizeof v);
+        memcpy(&v, raw + static_cast<size_t>(index) * sizeof v, sizeof v);
         return v;
     }
     default: {
         int32_t v;
-        memcpy(&v, raw + (size_t)index * sizeof v, sizeof v);
+        memcpy(&v, raw + static_cast<size_t>(index) * sizeof v, sizeof v);
         return v;
     }
     }
@@ -134,18 +134,19 @@ int readPluginShift(AxPlugin *plugin, ShiftRead r)
     int overlap = r.prev_length <= 0 ? std::min(-r.prev_length, r.length) : r.prev_length - r.shift_length;
     overlap = std::max(overlap, 0);
     int length = r.length - overlap;
-    size_t element = r.to_double ? sizeof(double) : (size_t)width / 8;
+    size_t element = r.to_double ? sizeof(double) : static_cast<size_t>(width) / 8;
     auto *bytes = static_cast<unsigned char *>(r.buffer);
     if (r.prev_length < 0) {
-        memset(bytes, 0, (size_t)overlap * element);
+        memset(bytes, 0, static_cast<size_t>(overlap) * element);
     } else if (length < 0) {
         return -1;
     } else if (overlap > 0) {
-        memmove(bytes, bytes + (size_t)r.shift_length * element, (size_t)overlap * element);
+        memmove(bytes, bytes + static_cast<size_t>(r.shift_length) * element,
+                static_cast<size_t>(overlap) * element);
     }
     if (length == 0) return overlap;
 
-    int n = read(plugin->instance, bytes + (size_t)overlap * element, length);
+    int n = read(plugin->instance, bytes + static_cast<size_t>(overlap) * element, length);
     if (n <= 0) return n;
     n = std::min(n, length);
     if (r.to_double) rawToDoubles(static_cast<double *>(r.buffer) + overlap, n, transfer, r.weight);

@@ -77,8 +77,8 @@ int checkReadFormat(AxPlugin *plugin, const AxWaveInfo &info, std::string *cause
 {
     char text[160];
     if (info.num_channel < 1 || info.num_channel > AX_WAVE_MAX_NUM_CHANNEL) {
-        snprintf(text, sizeof text, "%d channels: a file may have 1 to %d", (int)info.num_channel,
-                 AX_WAVE_MAX_NUM_CHANNEL);
+        snprintf(text, sizeof text, "%d channels: a file may have 1 to %d",
+                 static_cast<int>(info.num_channel), AX_WAVE_MAX_NUM_CHANNEL);
         *cause = text;
         return AX_PLUGIN_ERROR_NUM_CHANNEL;
     }
@@ -210,7 +210,8 @@ int passOptions(AxPlugin *plugin, const OpenRequest &req)
     if (req.num_option > 0 && req.options != nullptr) axSetOptionsFromArgs(req.num_option, req.options, options);
     int go_on = 1;
     if (req.callback != nullptr)
-        go_on = req.callback(plugin, 1, (int64_t)(intptr_t)options, req.callback_data);
+        go_on = req.callback(plugin, 1, static_cast<int64_t>(reinterpret_cast<intptr_t>(options)),
+                             req.callback_data);
     axSetPluginOptions(plugin, options);
     return go_on;
 }

@@ -225,7 +225,10 @@ int axGetPluginSongInfoMask(AxPlugin *plugin, uint32_t *mask)
     return 1;
 }
 
-int64_t axQueryPluginValue(AxPlugin *plugin) { return callSlot(plugin, &AxIoPluginRec::query_value, (int64_t)0); }
+int64_t axQueryPluginValue(AxPlugin *plugin)
+{
+    return callSlot(plugin, &AxIoPluginRec::query_value, static_cast<int64_t>(0));
+}
 
 int axGetPluginNumDevice(AxPlugin *plugin, int *count)
 {
@@ -235,7 +238,7 @@ int axGetPluginNumDevice(AxPlugin *plugin, int *count)
 
 const char *axGetPluginDeviceName(AxPlugin *plugin, int index)
 {
-    return callSlot(plugin, &AxIoPluginRec::get_device_name, (const char *)nullptr, index);
+    return callSlot(plugin, &AxIoPluginRec::get_device_name, static_cast<const char *>(nullptr), index);
 }
 
 int axSelectPluginDevice(AxPlugin *plugin, int index)
@@ -363,7 +366,7 @@ int axQueryPluginStatus(AxPlugin *plugin) { return callSlot(plugin, &AxIoPluginR
 
 int64_t axGetPluginCurrentPosition(AxPlugin *plugin)
 {
-    return callSlot(plugin, &AxIoPluginRec::get_current_position, (int64_t)-1);
+    return callSlot(plugin, &AxIoPluginRec::get_current_position, static_cast<int64_t>(-1));
 }
 
 int axStopPlugin(AxPlugin *plugin) { return callSlot(plugin, &AxIoPluginRec::stop, 0); }

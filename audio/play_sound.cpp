@@ -27,7 +27,7 @@ typedef int (*PlayerFunc)(const char *file_name, int num_channel, int async_flag
 
 // g_play_lock guards the installed player, the default selector and the
 // template; plays themselves run outside it.
-std::mutex g_play_lock;
+constinit std::mutex g_play_lock;
 static_assert(std::is_trivially_destructible_v<std::mutex>);
 PlayerFunc g_player = nullptr;
 int g_default_selector = 0;
@@ -36,7 +36,7 @@ char g_play_command[AX_PLAY_COMMAND_MAX + 1];
 // The one asynchronous play of our own player; g_async_lock guards the
 // thread and its stop flag. A new play stops the one before, and exit
 // stops and joins it before the plug-ins are unloaded.
-std::mutex g_async_lock;
+constinit std::mutex g_async_lock;
 std::thread *g_async_thread = nullptr;
 std::atomic<bool> g_async_stop{false};
 bool g_async_exit_added = false;

@@ -34,7 +34,7 @@ struct Entry {
 
 // Process-wide; guarded by lock. loaded: the file was read; changed: an
 // entry was added since.
-std::mutex lock;
+constinit std::mutex lock;
 std::map<std::string, Entry> entries;
 bool loaded = false;
 bool changed = false;
@@ -114,13 +114,11 @@ void loadEntries()
 
 PluginDescription describeLoaded(AxPlugin *plugin)
 {
-    PluginDescription description;
-    description.priority = axGetPluginPriority(plugin);
-    description.device_type = axGetPluginDeviceType(plugin);
-    description.kind = kindOf(plugin);
     const char *id = axGetPluginId(plugin);
-    description.id = id != nullptr ? id : "";
-    return description;
+    return {.priority = axGetPluginPriority(plugin),
+            .device_type = axGetPluginDeviceType(plugin),
+            .kind = kindOf(plugin),
+            .id = id != nullptr ? id : ""};
 }
 
 bool fitsCacheLine(const std::string &name, const PluginDescription &description)

@@ -19,7 +19,7 @@ int axReadRiffWord(uint16_t *value, FILE *fp)
 {
     unsigned char b[2];
     if (fp == nullptr || fread(b, 1, 2, fp) != 2) return 0;
-    *value = (uint16_t)(b[0] | (b[1] << 8));
+    *value = static_cast<uint16_t>(b[0] | (b[1] << 8));
     return 1;
 }
 
@@ -27,7 +27,8 @@ int axReadRiffDWord(uint32_t *value, FILE *fp)
 {
     unsigned char b[4];
     if (fp == nullptr || fread(b, 1, 4, fp) != 4) return 0;
-    *value = (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
+    *value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+             (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
     return 1;
 }
 
@@ -38,14 +39,15 @@ int axWriteRiffFourCC(const char *name, FILE *fp)
 
 int axWriteRiffWord(uint16_t value, FILE *fp)
 {
-    unsigned char b[2] = {(unsigned char)(value & 0xFF), (unsigned char)(value >> 8)};
+    unsigned char b[2] = {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8)};
     return fp != nullptr && fwrite(b, 1, 2, fp) == 2;
 }
 
 int axWriteRiffDWord(uint32_t value, FILE *fp)
 {
-    unsigned char b[4] = {(unsigned char)(value & 0xFF), (unsigned char)((value >> 8) & 0xFF),
-                          (unsigned char)((value >> 16) & 0xFF), (unsigned char)(value >> 24)};
+    unsigned char b[4] = {
+        static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>((value >> 8) & 0xFF),
+        static_cast<unsigned char>((value >> 16) & 0xFF), static_cast<unsigned char>(value >> 24)};
     return fp != nullptr && fwrite(b, 1, 4, fp) == 4;
 }
 
@@ -66,9 +68,10 @@ int axSkipRiffBytes(int64_t count, FILE *fp)
     if (at >= 0 && count <= size - at) return fseeko(fp, count, SEEK_CUR) == 0;
     char scratch[4096];
     while (count > 0) {
-        size_t n = count < (int64_t)sizeof(scratch) ? (size_t)count : sizeof(scratch);
+        size_t n =
+            count < static_cast<int64_t>(sizeof(scratch)) ? static_cast<size_t>(count) : sizeof(scratch);
         if (fread(scratch, 1, n, fp) != n) return 0;
-        count -= (int64_t)n;
+        count -= static_cast<int64_t>(n);
     }
     return 1;
 }

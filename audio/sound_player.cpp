@@ -29,9 +29,9 @@ int sampleBytesOf(int code) { return code <= 16 ? 2 : code <= 33 ? 4 : 8; }
 int readSource(SampleSource &source, std::vector<unsigned char> &buffer, int max_samples)
 {
     if (source.plugin != nullptr) return axReadPlugin(source.plugin, buffer.data(), max_samples);
-    size_t got = fread(buffer.data(), 2, (size_t)max_samples, source.raw);
+    size_t got = fread(buffer.data(), 2, static_cast<size_t>(max_samples), source.raw);
     if (got == 0 && ferror(source.raw)) return -1;
-    return (int)got;
+    return static_cast<int>(got);
 }
 
 // Answers 0 to the driver's position callback once a stop is asked.
@@ -58,7 +58,7 @@ bool stopped(const std::atomic<bool> *stop) { return stop != nullptr && stop->lo
 bool playSamples(AxAudioDriver *driver, SampleSource &source, const std::atomic<bool> *stop)
 {
     int max_samples = kChunkFrames * source.num_channel;
-    std::vector<unsigned char> buffer((size_t)max_samples * sampleBytesOf(source.code));
+    std::vector<unsigned char> buffer(static_cast<size_t>(max_samples) * sampleBytesOf(source.code));
     while (!stopped(stop)) {
         int count = readSource(source, buffer, max_samples);
         if (count < 0) return false;
@@ -117,11 +117,10 @@ int axPlayPluginThroughDriver(const char *driver_name, AxPlugin *reader, const A
                               const std::atomic<bool> *stop)
 {
     if (reader == nullptr || wave == nullptr) return 0;
-    SampleSource source;
-    source.plugin = reader;
-    source.code = ax_io::transferCode(wave->samp_bit, ax_io::hasFloatData(reader));
-    source.num_channel = wave->num_channel;
-    source.samp_rate = wave->samp_rate;
+    SampleSource source{.plugin = reader,
+                        .code = ax_io::transferCode(wave->samp_bit, ax_io::hasFloatData(reader)),
+                        .num_channel = wave->num_channel,
+                        .samp_rate = wave->samp_rate};
     return playSource(driver_name, source, stop);
 }
 
@@ -134,10 +133,7 @@ int axPlayRawSoundFileThroughDriver(const char *driver_name, const char *file_na
         axMessage("can't open the sound file %s\n", file_name);
         return 0;
     }
-    SampleSource source;
-    source.raw = fp;
-    source.num_channel = num_channel;
-    source.samp_rate = samp_rate;
+    SampleSource source{.raw = fp, .num_channel = num_channel, .samp_rate = samp_rate};
     int result = playSource(driver_name, source, stop);
     fclose(fp);
     return result;

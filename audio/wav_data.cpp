@@ -33,14 +33,14 @@ int axReadWavData(AxWaveInfo *info, void *buffer, int count, FILE *fp)
 {
     if (info == nullptr || buffer == nullptr || fp == nullptr || count < 0) return -1;
     switch (codingOf(info)) {
-    case Coding::Short: return axFReadShort((int16_t *)buffer, count, 0, fp);
-    case Coding::Long24: return axFReadLong24((int32_t *)buffer, count, 0, fp);
-    case Coding::Float: return axFReadFloatToDouble((double *)buffer, count, 0, fp);
-    case Coding::Long32: return axFReadLong((int32_t *)buffer, count, 0, fp);
-    case Coding::Double: return axFReadDouble((double *)buffer, count, 0, fp);
-    case Coding::ALaw: return axFReadALaw((int16_t *)buffer, count, fp);
-    case Coding::MuLaw: return axFReadMuLaw((int16_t *)buffer, count, fp);
-    case Coding::Unsigned8: return axFReadUnsigned8((int16_t *)buffer, count, fp);
+    case Coding::Short: return axFReadShort(static_cast<int16_t *>(buffer), count, 0, fp);
+    case Coding::Long24: return axFReadLong24(static_cast<int32_t *>(buffer), count, 0, fp);
+    case Coding::Float: return axFReadFloatToDouble(static_cast<double *>(buffer), count, 0, fp);
+    case Coding::Long32: return axFReadLong(static_cast<int32_t *>(buffer), count, 0, fp);
+    case Coding::Double: return axFReadDouble(static_cast<double *>(buffer), count, 0, fp);
+    case Coding::ALaw: return axFReadALaw(static_cast<int16_t *>(buffer), count, fp);
+    case Coding::MuLaw: return axFReadMuLaw(static_cast<int16_t *>(buffer), count, fp);
+    case Coding::Unsigned8: return axFReadUnsigned8(static_cast<int16_t *>(buffer), count, fp);
     case Coding::Unknown: break;
     }
     return -1;
@@ -50,14 +50,14 @@ int axWriteWavData(AxWaveInfo *info, const void *data, int count, FILE *fp)
 {
     if (info == nullptr || data == nullptr || fp == nullptr || count < 0) return -1;
     switch (codingOf(info)) {
-    case Coding::Short: return axFWriteShort((const int16_t *)data, count, 0, fp);
-    case Coding::Long24: return axFWriteLong24((const int32_t *)data, count, 0, fp);
-    case Coding::Float: return axFWriteDoubleToFloat((const double *)data, count, 0, fp);
-    case Coding::Long32: return axFWriteLong32((const int32_t *)data, count, 0, fp);
-    case Coding::Double: return axFWriteDouble((const double *)data, count, 0, fp);
-    case Coding::ALaw: return axFWriteALaw((const int16_t *)data, count, fp);
-    case Coding::MuLaw: return axFWriteMuLaw((const int16_t *)data, count, fp);
-    case Coding::Unsigned8: return axFWriteUnsigned8((const int16_t *)data, count, fp);
+    case Coding::Short: return axFWriteShort(static_cast<const int16_t *>(data), count, 0, fp);
+    case Coding::Long24: return axFWriteLong24(static_cast<const int32_t *>(data), count, 0, fp);
+    case Coding::Float: return axFWriteDoubleToFloat(static_cast<const double *>(data), count, 0, fp);
+    case Coding::Long32: return axFWriteLong32(static_cast<const int32_t *>(data), count, 0, fp);
+    case Coding::Double: return axFWriteDouble(static_cast<const double *>(data), count, 0, fp);
+    case Coding::ALaw: return axFWriteALaw(static_cast<const int16_t *>(data), count, fp);
+    case Coding::MuLaw: return axFWriteMuLaw(static_cast<const int16_t *>(data), count, fp);
+    case Coding::Unsigned8: return axFWriteUnsigned8(static_cast<const int16_t *>(data), count, fp);
     case Coding::Unknown: break;
     }
     return -1;

@@ -61,7 +61,8 @@ bool checkWritableFormat(const AxWaveFormat &format)
         return false;
     }
     if (format.samp_rate == 0) {
-        axDebug(1, "writeWavHeader", "Invalid sampling frequency: %ld\n", (long)format.samp_rate);
+        axDebug(1, "writeWavHeader", "Invalid sampling frequency: %ld\n",
+                static_cast<long>(format.samp_rate));
         return false;
     }
     if (format.num_channel == 0) {
@@ -146,11 +147,11 @@ void clampDataToFile(AxWavHeader *header, int64_t header_size, FILE *fp)
     int64_t size = axGetRiffFileSize(fp);
     if (size < 0) return;
     int64_t there = size > header_size ? size - header_size : 0;
-    if (there >= (int64_t)header->data_size) return;
+    if (there >= static_cast<int64_t>(header->data_size)) return;
     int64_t align = header->format.block_align > 0 ? header->format.block_align : 1;
-    axDebug(1, "readWavHeader", "data chunk cut short: %lld of %lu bytes\n", (long long)there,
-            (unsigned long)header->data_size);
-    header->data_size = (uint32_t)(there / align * align);
+    axDebug(1, "readWavHeader", "data chunk cut short: %lld of %lu bytes\n", static_cast<long long>(there),
+            static_cast<unsigned long>(header->data_size));
+    header->data_size = static_cast<uint32_t>(there / align * align);
 }
 
 bool readFormatChunk(AxWavHeader *header, uint32_t size, FILE *fp, int check)
@@ -162,7 +163,7 @@ bool readFormatChunk(AxWavHeader *header, uint32_t size, FILE *fp, int check)
     header->fmt_size = size;
     int n = readWaveFormatInfo(size, &header->format, fp, check);
     if (n <= 0 && header_failure[0] == '\0') refuseHeader("readWavHeader", "Fmt chunk is cut short.\n");
-    return n > 0 && axSkipRiffChunk(size - (uint32_t)n, fp);
+    return n > 0 && axSkipRiffChunk(size - static_cast<uint32_t>(n), fp);
 }
 
 // Walks the chunks after "WAVE": "fmt " must come before "data".
@@ -222,7 +223,7 @@ int axWriteWavHeaderSized(AxWavHeader *header, int64_t data_size, FILE *fp)
     if (header == nullptr || fp == nullptr || data_size < 0) return 0;
     AxWaveFormat &f = header->format;
     if (!checkWritableFormat(f)) return 0;
-    uint32_t block_align = (uint32_t)(f.bits_per_sample / 8) * f.num_channel;
+    uint32_t block_align = static_cast<uint32_t>(f.bits_per_sample / 8) * f.num_channel;
     if (block_align > 0xFFFF) {
         axDebug(1, "writeWavHeader", "Invalid number of channels: %d\n", f.num_channel);
         return 0;
@@ -230,17 +231,18 @@ int axWriteWavHeaderSized(AxWavHeader *header, int64_t data_size, FILE *fp)
     bool is_float = f.format_tag == AX_WAVE_FORMAT_IEEE_FLOAT;
     int header_size = is_float ? AX_WAV_FLOAT_HEADER_SIZE : AX_WAV_PCM_HEADER_SIZE;
     int64_t riff_size = header_size - 8 + data_size + data_size % 2;
-    if (riff_size > (int64_t)AX_RIFF_MAX_SIZE) {
-        axDebug(1, "writeWavHeader", "Data too large for a WAV file: %lld bytes\n", (long long)data_size);
+    if (riff_size > static_cast<int64_t>(AX_RIFF_MAX_SIZE)) {
+        axDebug(1, "writeWavHeader", "Data too large for a WAV file: %lld bytes\n",
+                static_cast<long long>(data_size));
         return 0;
     }
-    f.block_align = (uint16_t)block_align;
-    f.avg_bytes_per_sec = (uint32_t)((uint64_t)f.samp_rate * block_align);
+    f.block_align = static_cast<uint16_t>(block_align);
+    f.avg_bytes_per_sec = static_cast<uint32_t>(static_cast<uint64_t>(f.samp_rate) * block_align);
     f.extra_size = 0;
     header->fmt_size = is_float ? 18 : 16;
-    header->riff_size = (uint32_t)riff_size;
-    header->data_size = (uint32_t)data_size;
-    header->fact_length = is_float ? (uint32_t)(data_size / block_align) : 0;
+    header->riff_size = static_cast<uint32_t>(riff_size);
+    header->data_size = static_cast<uint32_t>(data_size);
+    header->fact_length = is_float ? static_cast<uint32_t>(data_size / block_align) : 0;
 
     if (fseeko(fp, 0, SEEK_SET) != 0) return 0;
     bool ok = axWriteRiffFourCC("RIFF", fp) && axWriteRiffDWord(header->riff_size, fp) &&
@@ -257,8 +259,9 @@ int axWriteWavHeaderSized(AxWavHeader *header, int64_t data_size, FILE *fp)
 int axWriteWavHeaderRecord(AxWavHeader *header, int sample_frames, FILE *fp)
 {
     if (header == nullptr || sample_frames < 0) return 0;
-    int64_t block_align = (int64_t)(header->format.bits_per_sample / 8) * header->format.num_channel;
-    return axWriteWavHeaderSized(header, (int64_t)sample_frames * block_align, fp);
+    int64_t block_align =
+        static_cast<int64_t>(header->format.bits_per_sample / 8) * header->format.num_channel;
+    return axWriteWavHeaderSized(header, static_cast<int64_t>(sample_frames) * block_align, fp);
 }
 
 int axWriteWavHeader(AxWaveInfo *info, FILE *fp)
@@ -273,15 +276,15 @@ int axWriteWavHeader(AxWaveInfo *info, FILE *fp)
         return 0;
     }
     if (!(info->samp_rate >= 0.0 && info->samp_rate < 4294967295.0) || info->length < 0) {
-        axDebug(1, "writeWavHeader", "Invalid sampling frequency: %ld\n", (long)info->samp_rate);
+        axDebug(1, "writeWavHeader", "Invalid sampling frequency: %ld\n", static_cast<long>(info->samp_rate));
         return 0;
     }
     AxWavHeader header;
     memset(&header, 0, sizeof(header));
-    header.format.format_tag = (uint16_t)axGetWavFormatTag(info->file_desc);
-    header.format.num_channel = (uint16_t)info->num_channel;
-    header.format.bits_per_sample = (uint16_t)info->samp_bit;
-    header.format.samp_rate = (uint32_t)floor(info->samp_rate + 0.5);
+    header.format.format_tag = static_cast<uint16_t>(axGetWavFormatTag(info->file_desc));
+    header.format.num_channel = static_cast<uint16_t>(info->num_channel);
+    header.format.bits_per_sample = static_cast<uint16_t>(info->samp_bit);
+    header.format.samp_rate = static_cast<uint32_t>(floor(info->samp_rate + 0.5));
     int64_t frames = info->length / info->num_channel;
     int64_t data_size = frames * (info->samp_bit / 8) * info->num_channel;
     int header_size = axWriteWavHeaderSized(&header, data_size, fp);
@@ -307,7 +310,7 @@ int readWaveFormatInfo(uint32_t fmt_size, AxWaveFormat *format, FILE *fp, int ch
         if (!axReadRiffWord(&format->bits_per_sample, fp)) return 0;
         n = 16;
     } else if (format->num_channel > 0) {
-        format->bits_per_sample = (uint16_t)(format->block_align / format->num_channel * 8);
+        format->bits_per_sample = static_cast<uint16_t>(format->block_align / format->num_channel * 8);
     }
     if (fmt_size >= 18) {
         if (!axReadRiffWord(&format->extra_size, fp)) return 0;
@@ -364,9 +367,9 @@ int axReadWavInfo(AxWaveInfo *info, FILE *fp)
     info->samp_bit = f.block_align / f.num_channel * 8;
     info->num_channel = f.num_channel;
     info->samp_rate = f.samp_rate;
-    int64_t bit_rate = (int64_t)f.avg_bytes_per_sec * 8;
-    info->bit_rate = bit_rate > INT32_MAX ? INT32_MAX : (int32_t)bit_rate;
-    info->length = (int64_t)(header.data_size / f.block_align) * f.num_channel;
+    int64_t bit_rate = static_cast<int64_t>(f.avg_bytes_per_sec) * 8;
+    info->bit_rate = bit_rate > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bit_rate);
+    info->length = static_cast<int64_t>(header.data_size / f.block_align) * f.num_channel;
     return 1;
 }
 

@@ -18,7 +18,10 @@ struct InfoTag {
     int size;
 };
 
-#define AX_INFO_FIELD(id, mask, field) {id, mask, offsetof(AxSongInfo, field), (int)sizeof(AxSongInfo::field)}
+#define AX_INFO_FIELD(id, mask, field)                                                                       \
+    {                                                                                                        \
+        id, mask, offsetof(AxSongInfo, field), static_cast<int>(sizeof(AxSongInfo::field))                   \
+    }
 
 // In the order in which they are written.
 constexpr InfoTag kInfoTags[] = {
@@ -39,7 +42,7 @@ constexpr InfoTag kInfoTags[] = {
 // What the file stores of one text: 127 characters and the NUL.
 constexpr int kStoredTextSize = 128;
 
-char *fieldOf(AxSongInfo *song, const InfoTag &tag) { return (char *)song + tag.offset; }
+char *fieldOf(AxSongInfo *song, const InfoTag &tag) { return reinterpret_cast<char *>(song) + tag.offset; }
 
 const InfoTag *findTag(const char id[4])
 {
@@ -106,11 +109,11 @@ bool readAlignedChunk(char id[4], uint32_t *size, FILE *fp, int64_t *consumed)
 {
     if (fread(id, 1, 4, fp) != 4) return false;
     *consumed += 4;
-    while (!isalpha((unsigned char)id[0])) {
+    while (!isalpha(static_cast<unsigned char>(id[0]))) {
         int c = fgetc(fp);
         if (c == EOF) return false;
         memmove(id, id + 1, 3);
-        id[3] = (char)c;
+        id[3] = static_cast<char>(c);
         ++*consumed;
     }
     if (!axReadRiffDWord(size, fp)) return false;
@@ -124,7 +127,9 @@ bool readInfoText(AxSongInfo *song, const InfoTag &tag, uint32_t size, FILE *fp)
 {
     char text[AX_WAV_INFO_TEXT_SIZE];
     size_t n = size < sizeof(text) - 1 ? size : sizeof(text) - 1;
-    if (fread(text, 1, n, fp) != n || !axSkipRiffBytes((int64_t)size - (int64_t)n, fp)) return false;
+    if (fread(text, 1, n, fp) != n ||
+        !axSkipRiffBytes(static_cast<int64_t>(size) - static_cast<int64_t>(n), fp))
+        return false;
     text[n] = '\0';
     // Cut after the conversion, so that no character is split.
     int field_size = tag.size < kStoredTextSize ? tag.size : kStoredTextSize;
@@ -137,7 +142,7 @@ bool readInfoText(AxSongInfo *song, const InfoTag &tag, uint32_t size, FILE *fp)
 int readInfoList(AxSongInfo *song, uint32_t list_size, FILE *fp)
 {
     axInitSongInfo(song);
-    int64_t remaining = (int64_t)list_size - 4;
+    int64_t remaining = static_cast<int64_t>(list_size) - 4;
     while (remaining >= 8) {
         char id[4];
         uint32_t size;
@@ -172,13 +177,13 @@ bool writeInfoText(const InfoTag &tag, const char *field, FILE *fp, uint32_t *li
 {
     // A text may fill its slot without a terminator.
     char text[kStoredTextSize + 1];
-    size_t length = strnlen(field, (size_t)tag.size);
+    size_t length = strnlen(field, static_cast<size_t>(tag.size));
     length = length < kStoredTextSize ? length : kStoredTextSize;
     memcpy(text, field, length);
     text[length] = '\0';
     char stored[kStoredTextSize];
     convertText(text, stored, sizeof(stored), true);
-    uint32_t size = (uint32_t)strlen(stored) + 1;
+    uint32_t size = static_cast<uint32_t>(strlen(stored)) + 1;
     uint32_t padded = size + size % 2;
     bool ok = axWriteRiffFourCC(tag.id, fp) && axWriteRiffDWord(size, fp) && fwrite(stored, 1, size, fp) == size &&
               (size % 2 == 0 || fputc(0, fp) == 0);
@@ -243,13 +248,13 @@ int axPutWavSongInfo(AxSongInfo *song, FILE *fp)
         ok = writeInfoText(tag, text, fp, &list_size);
     }
     int64_t riff_size = list_pos + list_size;
-    if (!ok || riff_size > (int64_t)AX_RIFF_MAX_SIZE) {
+    if (!ok || riff_size > static_cast<int64_t>(AX_RIFF_MAX_SIZE)) {
         axDebug(1, "axPutWavSongInfo", "Can't write the INFO chunk.\n");
         return 0;
     }
-    ok = fseeko(fp, list_pos, SEEK_SET) == 0 && axWriteRiffFourCC("LIST", fp) && axWriteRiffDWord(list_size, fp) &&
-         fseeko(fp, 4, SEEK_SET) == 0 && axWriteRiffDWord((uint32_t)riff_size, fp) &&
-         fseeko(fp, 0, SEEK_END) == 0;
+    ok = fseeko(fp, list_pos, SEEK_SET) == 0 && axWriteRiffFourCC("LIST", fp) &&
+         axWriteRiffDWord(list_size, fp) && fseeko(fp, 4, SEEK_SET) == 0 &&
+         axWriteRiffDWord(static_cast<uint32_t>(riff_size), fp) && fseeko(fp, 0, SEEK_END) == 0;
     return ok ? 1 : 0;
 }
 

@@ -142,7 +142,7 @@ void printLine(FILE *stream, const char *prefix, const char *format, ...)
 // A slot filled to its end has no terminator: print at most its size.
 void printText(FILE *stream, const char *prefix, const char *label, const char *text, size_t size)
 {
-    printLine(stream, prefix, "%s: %.*s\n", label, (int)size, text);
+    printLine(stream, prefix, "%s: %.*s\n", label, static_cast<int>(size), text);
 }
 
 } // namespace

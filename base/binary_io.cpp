@@ -34,7 +34,8 @@ template <typename T> T *swapArray(T *data, int count)
 void zeroFrom(void *data, size_t element_size, int from, int count)
 {
     if (from < count)
-        memset(static_cast<char *>(data) + element_size * (size_t)from, 0, element_size * (size_t)(count - from));
+        memset(static_cast<char *>(data) + element_size * static_cast<size_t>(from), 0,
+               element_size * static_cast<size_t>(count - from));
 }
 
 // ---- Reading ----
@@ -44,7 +45,7 @@ void zeroFrom(void *data, size_t element_size, int from, int count)
 template <typename T> int readBulk(T *data, int count, FILE *fp)
 {
     if (data == nullptr || fp == nullptr || count <= 0) return 0;
-    int n = (int)fread(data, sizeof(T), (size_t)count, fp);
+    int n = static_cast<int>(fread(data, sizeof(T), static_cast<size_t>(count), fp));
     if (n > 0) zeroFrom(data, sizeof(T), n, count);
     return n;
 }
@@ -83,20 +84,21 @@ template <typename T> T loadElement(const unsigned char *bytes, int swap)
 // 24-bit elements are stored low byte first unless swapped.
 uint32_t loadUInt24(const unsigned char *bytes, int swap)
 {
-    if (swap) return (uint32_t)bytes[0] << 16 | (uint32_t)bytes[1] << 8 | bytes[2];
-    return (uint32_t)bytes[2] << 16 | (uint32_t)bytes[1] << 8 | bytes[0];
+    if (swap) return static_cast<uint32_t>(bytes[0]) << 16 | static_cast<uint32_t>(bytes[1]) << 8 | bytes[2];
+    return static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[1]) << 8 | bytes[0];
 }
 
 int32_t loadInt24(const unsigned char *bytes, int swap)
 {
     uint32_t u = loadUInt24(bytes, swap);
-    return (u & 0x800000) ? (int32_t)u - 0x1000000 : (int32_t)u;
+    return (u & 0x800000) ? static_cast<int32_t>(u) - 0x1000000 : static_cast<int32_t>(u);
 }
 
 template <typename T> int readEachToDouble(double *data, int count, int swap, FILE *fp, double weight)
 {
-    return readEach(data, count, fp, sizeof(T),
-                    [&](const unsigned char *b) { return (double)loadElement<T>(b, swap) * weight; });
+    return readEach(data, count, fp, sizeof(T), [&](const unsigned char *b) {
+        return static_cast<double>(loadElement<T>(b, swap)) * weight;
+    });
 }
 
 int readInt24ToDouble(double *data, int count, int swap, FILE *fp, double weight)
@@ -107,8 +109,10 @@ int readInt24ToDouble(double *data, int count, int swap, FILE *fp, double weight
 template <typename T> int readTraced(T *data, int count, int swap, FILE *fp, const char *name)
 {
     int n = readEach(data, count, fp, sizeof(T), [&](const unsigned char *b) { return loadElement<T>(b, swap); });
-    if (n < count && count > 0) axDebug(100, name, "fread failed: %ld, length = %ld\n", (long)n, (long)count);
-    axDebug(100, name, "length = %ld, ndata = %ld\n", (long)count, (long)n);
+    if (n < count && count > 0)
+        axDebug(100, name, "fread failed: %ld, length = %ld\n", static_cast<long>(n),
+                static_cast<long>(count));
+    axDebug(100, name, "length = %ld, ndata = %ld\n", static_cast<long>(count), static_cast<long>(n));
     return n;
 }
 
@@ -153,7 +157,7 @@ int readSamplesOfDepth(double *data, int count, Depth depth, int swap, FILE *fp,
 template <typename T> int writeBulk(const T *data, int count, FILE *fp)
 {
     if (data == nullptr || fp == nullptr || count <= 0) return 0;
-    return (int)fwrite(data, sizeof(T), (size_t)count, fp);
+    return static_cast<int>(fwrite(data, sizeof(T), static_cast<size_t>(count), fp));
 }
 
 // Writes element by element; encode fills the file bytes of element i.
@@ -187,7 +191,7 @@ int32_t saturateToInt24(double v)
     if (std::isnan(v)) return 0;
     if (v >= kInt24Max) return kInt24Max;
     if (v <= kInt24Min) return kInt24Min;
-    return (int32_t)v;
+    return static_cast<int32_t>(v);
 }
 
 template <typename T> int writeEachSwapped(const T *data, int count, int swap, FILE *fp)
@@ -214,7 +218,9 @@ template <typename Source, typename Convert>
 int writeInt24Converted(const Source *data, int count, int swap, FILE *fp, Convert convert)
 {
     if (data == nullptr) return 0;
-    return writeEach(count, fp, 3, [&](int i, unsigned char *b) { storeUInt24(b, (uint32_t)convert(data[i]), swap); });
+    return writeEach(count, fp, 3, [&](int i, unsigned char *b) {
+        storeUInt24(b, static_cast<uint32_t>(convert(data[i])), swap);
+    });
 }
 
 int16_t roundToShort(double v) { return axSaturateToInt16(axRound(v)); }
@@ -263,13 +269,13 @@ int moveFrames(const void *src, int src_length, void *dst, int dst_length, int c
         return 0;
     int frames = std::min(src_length, dst_length) / channels;
     if (frames <= 0) return 0;
-    size_t block = (size_t)((from_blocks ? src_length : dst_length) / channels);
-    size_t bytes = (size_t)bytes_per_sample;
+    size_t block = static_cast<size_t>((from_blocks ? src_length : dst_length) / channels);
+    size_t bytes = static_cast<size_t>(bytes_per_sample);
     const char *in = static_cast<const char *>(src);
     char *out = static_cast<char *>(dst);
-    for (size_t f = 0; f < (size_t)frames; f++) {
-        for (size_t c = 0; c < (size_t)channels; c++) {
-            size_t interleaved = (f * (size_t)channels + c) * bytes;
+    for (size_t f = 0; f < static_cast<size_t>(frames); f++) {
+        for (size_t c = 0; c < static_cast<size_t>(channels); c++) {
+            size_t interleaved = (f * static_cast<size_t>(channels) + c) * bytes;
             size_t blocked = (c * block + f) * bytes;
             if (from_blocks)
                 memcpy(out + interleaved, in + blocked, bytes);
@@ -287,29 +293,34 @@ int moveFrames(const void *src, int src_length, void *dst, int dst_length, int c
 int axFReadBytes(void *data, int count, FILE *fp)
 {
     if (data == nullptr || fp == nullptr || count <= 0) return 0;
-    return (int)fread(data, 1, (size_t)count, fp);
+    return static_cast<int>(fread(data, 1, static_cast<size_t>(count), fp));
 }
 
 int axFReadBytes2(void *data, int count, FILE *fp) { return axFReadBytes(data, count, fp); }
 
 int axFReadALaw(int16_t *data, int count, FILE *fp)
 {
-    return readEach(data, count, fp, 1, [](const unsigned char *b) { return (int16_t)axALawToLinear(b[0]); });
+    return readEach(data, count, fp, 1,
+                    [](const unsigned char *b) { return static_cast<int16_t>(axALawToLinear(b[0])); });
 }
 
 int axFReadMuLaw(int16_t *data, int count, FILE *fp)
 {
-    return readEach(data, count, fp, 1, [](const unsigned char *b) { return (int16_t)axMuLawToLinear(b[0]); });
+    return readEach(data, count, fp, 1,
+                    [](const unsigned char *b) { return static_cast<int16_t>(axMuLawToLinear(b[0])); });
 }
 
 int axFReadUnsigned8(int16_t *data, int count, FILE *fp)
 {
-    return readEach(data, count, fp, 1, [](const unsigned char *b) { return (int16_t)((b[0] - 128) * 256); });
+    return readEach(data, count, fp, 1,
+                    [](const unsigned char *b) { return static_cast<int16_t>((b[0] - 128) * 256); });
 }
 
 int axFReadSigned8(int16_t *data, int count, FILE *fp)
 {
-    return readEach(data, count, fp, 1, [](const unsigned char *b) { return (int16_t)((int8_t)b[0] * 256); });
+    return readEach(data, count, fp, 1, [](const unsigned char *b) {
+        return static_cast<int16_t>(static_cast<int8_t>(b[0]) * 256);
+    });
 }
 
 int axFReadSHORT(int16_t *data, int count, FILE *fp) { return readBulk(data, count, fp); }
@@ -349,7 +360,8 @@ int axFReadDoubleWeighted(double *data, int count, int swap, FILE *fp, double we
     int n = readBulkSwapped(data, count, swap, fp);
     if (weight != 1.0)
         for (int i = 0; i < n; i++) data[i] *= weight;
-    axDebug(100, "axFReadDoubleWeighted", "length = %ld, ndata = %ld\n", (long)count, (long)n);
+    axDebug(100, "axFReadDoubleWeighted", "length = %ld, ndata = %ld\n", static_cast<long>(count),
+            static_cast<long>(n));
     return n;
 }
 
@@ -456,29 +468,33 @@ int axFReadSamplesShifted(double *data, int count, int shift, int bits, int swap
 int axFWriteBytes(const void *data, int count, FILE *fp)
 {
     if (data == nullptr || fp == nullptr || count <= 0) return 0;
-    return (int)fwrite(data, 1, (size_t)count, fp);
+    return static_cast<int>(fwrite(data, 1, static_cast<size_t>(count), fp));
 }
 
 int axFWriteBytes2(const void *data, int count, FILE *fp) { return axFWriteBytes(data, count, fp); }
 
 int axFWriteALaw(const int16_t *data, int count, FILE *fp)
 {
-    return writeConverted<uint8_t>(data, count, 0, fp, [](int16_t v) { return (uint8_t)axLinearToALaw(v); });
+    return writeConverted<uint8_t>(data, count, 0, fp,
+                                   [](int16_t v) { return static_cast<uint8_t>(axLinearToALaw(v)); });
 }
 
 int axFWriteMuLaw(const int16_t *data, int count, FILE *fp)
 {
-    return writeConverted<uint8_t>(data, count, 0, fp, [](int16_t v) { return (uint8_t)axLinearToMuLaw(v); });
+    return writeConverted<uint8_t>(data, count, 0, fp,
+                                   [](int16_t v) { return static_cast<uint8_t>(axLinearToMuLaw(v)); });
 }
 
 int axFWriteUnsigned8(const int16_t *data, int count, FILE *fp)
 {
-    return writeConverted<uint8_t>(data, count, 0, fp, [](int16_t v) { return (uint8_t)(v / 256 + 128); });
+    return writeConverted<uint8_t>(data, count, 0, fp,
+                                   [](int16_t v) { return static_cast<uint8_t>(v / 256 + 128); });
 }
 
 int axFWriteSigned8(const int16_t *data, int count, FILE *fp)
 {
-    return writeConverted<uint8_t>(data, count, 0, fp, [](int16_t v) { return (uint8_t)(int8_t)(v / 256); });
+    return writeConverted<uint8_t>(
+        data, count, 0, fp, [](int16_t v) { return static_cast<uint8_t>(static_cast<int8_t>(v / 256)); });
 }
 
 int axFWriteSHORT(const int16_t *data, int count, FILE *fp) { return writeBulk(data, count, fp); }
@@ -552,7 +568,8 @@ int axFWriteFloatWeighted(const float *data, int count, int swap, FILE *fp, floa
 
 int axFWriteDoubleToFloatWeighted(const double *data, int count, int swap, FILE *fp, double weight)
 {
-    return writeConverted<float>(data, count, swap, fp, [&](double v) { return (float)(v * weight); });
+    return writeConverted<float>(data, count, swap, fp,
+                                 [&](double v) { return static_cast<float>(v * weight); });
 }
 
 int axFWriteDoubleToFloat(const double *data, int count, int swap, FILE *fp)
@@ -642,9 +659,9 @@ int axFSkipBytes(int count, FILE *fp)
 
 int axFSetPosition(int64_t offset, FILE *fp)
 {
-    if (offset < 0) return offset < INT_MIN ? INT_MIN : (int)offset;
+    if (offset < 0) return offset < INT_MIN ? INT_MIN : static_cast<int>(offset);
     if (fp == nullptr) return -1;
-    return fseeko(fp, (off_t)offset, SEEK_SET);
+    return fseeko(fp, static_cast<off_t>(offset), SEEK_SET);
 }
 
 // ---- Arrays ----
@@ -663,7 +680,9 @@ void *axSwapBytes(void *data, int count, int element_size)
 {
     if (data == nullptr || element_size <= 1) return data;
     unsigned char *bytes = static_cast<unsigned char *>(data);
-    for (int i = 0; i < count; i++) reverseBytes(bytes + (size_t)i * (size_t)element_size, (size_t)element_size);
+    for (int i = 0; i < count; i++)
+        reverseBytes(bytes + static_cast<size_t>(i) * static_cast<size_t>(element_size),
+                     static_cast<size_t>(element_size));
     return data;
 }
 

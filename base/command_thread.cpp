@@ -124,7 +124,8 @@ void *commandThreadMain(void *data)
 void commandThreadExitCallback(void *data)
 {
     auto *command = static_cast<Command *>(data);
-    axDebug(1, "commandThreadExitCallback", "command thread %ld is destroyed\n", (long)(intptr_t)command);
+    axDebug(1, "commandThreadExitCallback", "command thread %ld is destroyed\n",
+            static_cast<long>(reinterpret_cast<intptr_t>(command)));
     {
         std::unique_lock<std::mutex> hold(command->lock);
         command->callbacks_enabled = false;
@@ -165,7 +166,7 @@ char **copyWords(const char *const *argv)
 {
     int count = 0;
     while (argv[count] != nullptr) count++;
-    auto *words = static_cast<char **>(xaxMalloc((count + 1) * (int)sizeof(char *)));
+    auto *words = static_cast<char **>(xaxMalloc((count + 1) * static_cast<int>(sizeof(char *))));
     if (words == nullptr) return nullptr;
     for (int i = 0; i <= count; i++) words[i] = nullptr;
     for (int i = 0; i < count; i++) {

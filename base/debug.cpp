@@ -4,18 +4,20 @@
 
 #include "base/exit.h"
 
+namespace {
+
 // Printer state: set during start-up, read afterwards; no lock.
-static int debug_level = -1;
-static int debug_to_stdout = 0;
-static int warning_flag = 1;
-static int message_flag = 1;
-static AxMessageCallback message_callback = nullptr;
-static FILE *std_in = nullptr;
-static FILE *std_out = nullptr;
-static FILE *std_err = nullptr;
+int debug_level = -1;
+int debug_to_stdout = 0;
+int warning_flag = 1;
+int message_flag = 1;
+AxMessageCallback message_callback = nullptr;
+FILE *std_in = nullptr;
+FILE *std_out = nullptr;
+FILE *std_err = nullptr;
 
 // One call per finished text, so lines of different threads never mix.
-static void emitText(const char *text, FILE *stream)
+void emitText(const char *text, FILE *stream)
 {
     if (message_callback != nullptr) {
         message_callback(text);
@@ -25,14 +27,14 @@ static void emitText(const char *text, FILE *stream)
     fflush(stream);
 }
 
-static void formatText(char *buffer, const char *format, va_list args)
+void formatText(char *buffer, const char *format, va_list args)
 {
     if (vsnprintf(buffer, AX_MESSAGE_BUFFER_SIZE, format, args) < 0) {
         buffer[0] = '\0';
     }
 }
 
-static void prefixName(char *out, const char *function_name, const char *text)
+void prefixName(char *out, const char *function_name, const char *text)
 {
     if (function_name != nullptr && function_name[0] != '\0') {
         snprintf(out, AX_MESSAGE_BUFFER_SIZE, "%s: %s", function_name, text);
@@ -41,7 +43,7 @@ static void prefixName(char *out, const char *function_name, const char *text)
     }
 }
 
-static void emitNamed(FILE *stream, const char *function_name, const char *format, va_list args)
+void emitNamed(FILE *stream, const char *function_name, const char *format, va_list args)
 {
     char text[AX_MESSAGE_BUFFER_SIZE];
     char line[AX_MESSAGE_BUFFER_SIZE];
@@ -49,6 +51,16 @@ static void emitNamed(FILE *stream, const char *function_name, const char *forma
     prefixName(line, function_name, text);
     emitText(line, stream);
 }
+
+void printIfEnabled(int flag, const char *format, va_list args)
+{
+    if (!flag || std_err == nullptr) return;
+    char text[AX_MESSAGE_BUFFER_SIZE];
+    formatText(text, format, args);
+    emitText(text, std_err);
+}
+
+} // namespace
 
 void axDebug(int level, const char *function_name, const char *format, ...)
 {
@@ -73,14 +85,6 @@ void axError(int status, const char *format, ...)
         emitText(text, std_err);
     }
     axExit(status);
-}
-
-static void printIfEnabled(int flag, const char *format, va_list args)
-{
-    if (!flag || std_err == nullptr) return;
-    char text[AX_MESSAGE_BUFFER_SIZE];
-    formatText(text, format, args);
-    emitText(text, std_err);
 }
 
 void axWarning(const char *format, ...)

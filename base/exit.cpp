@@ -1,6 +1,6 @@
 #include "base/exit.h"
 
-#include <pthread.h>
+#include <mutex>
 
 #include <cstdlib>
 
@@ -21,11 +21,11 @@ struct ExitCallbackList {
 };
 
 ExitCallbackList *exit_list = nullptr;
-pthread_mutex_t exit_list_lock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+constinit std::recursive_mutex exit_list_lock;
 
 struct ExitListGuard {
-    ExitListGuard() { pthread_mutex_lock(&exit_list_lock); }
-    ~ExitListGuard() { pthread_mutex_unlock(&exit_list_lock); }
+    ExitListGuard() { exit_list_lock.lock(); }
+    ~ExitListGuard() { exit_list_lock.unlock(); }
     ExitListGuard(const ExitListGuard &) = delete;
     ExitListGuard &operator=(const ExitListGuard &) = delete;
 };
@@ -38,10 +38,10 @@ bool growList(ExitCallbackList *list)
 {
     int capacity = list->capacity + kExitListGrowth;
     auto *callbacks = static_cast<AxExitCallback *>(
-        xaxRealloc(list->callbacks, capacity * (int)sizeof(AxExitCallback)));
+        xaxRealloc(list->callbacks, capacity * static_cast<int>(sizeof(AxExitCallback))));
     if (callbacks == nullptr) return false;
     list->callbacks = callbacks;
-    auto *data = static_cast<void **>(xaxRealloc(list->data, capacity * (int)sizeof(void *)));
+    auto *data = static_cast<void **>(xaxRealloc(list->data, capacity * static_cast<int>(sizeof(void *))));
     if (data == nullptr) return false;
     list->data = data;
     list->capacity = capacity;

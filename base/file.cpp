@@ -84,14 +84,14 @@ int axGetFileInfo(const char *path, int *is_dir, int64_t *size)
     }
     axDebug(50, "axGetFileInfo", "stat OK\n");
     if (is_dir != nullptr) *is_dir = S_ISDIR(info.st_mode) ? 1 : 0;
-    if (size != nullptr) *size = (int64_t)info.st_size;
+    if (size != nullptr) *size = static_cast<int64_t>(info.st_size);
     return 1;
 }
 
 int axCreateDir(const char *path, int mode)
 {
     if (isEmpty(path)) return 0;
-    mkdir(path, (mode_t)mode);
+    mkdir(path, static_cast<mode_t>(mode));
     return axIsDir(path);
 }
 
@@ -99,7 +99,7 @@ int axCreateDirRecursive(const char *path, int mode)
 {
     if (isEmpty(path)) return 0;
     std::string prefix;
-    int length = (int)strlen(path);
+    int length = static_cast<int>(strlen(path));
     AxTrailScan trail;
     for (int i = 0; i < length; i++) {
         prefix += path[i];
@@ -144,7 +144,7 @@ int axCloseFile(FILE *stream)
 int axSeekFile(FILE *stream, int64_t offset, int origin)
 {
     if (stream == nullptr) return -1;
-    return fseeko(stream, (off_t)offset, origin);
+    return fseeko(stream, static_cast<off_t>(offset), origin);
 }
 
 int axSeekFile64(FILE *stream, int64_t offset, int origin)
@@ -155,7 +155,7 @@ int axSeekFile64(FILE *stream, int64_t offset, int origin)
 int64_t axTellFile(FILE *stream)
 {
     if (stream == nullptr) return -1;
-    return (int64_t)ftello(stream);
+    return static_cast<int64_t>(ftello(stream));
 }
 
 int axSeekFile64Swapped(FILE *stream, const int64_t *offset, int swap, int origin)
@@ -167,20 +167,20 @@ int axSeekFile64Swapped(FILE *stream, const int64_t *offset, int swap, int origi
 int64_t axGetInt64Swapped(const int64_t *stored, int swap)
 {
     if (stored == nullptr) return 0;
-    return swap ? (int64_t)reverseBytes((uint64_t)*stored) : *stored;
+    return swap ? static_cast<int64_t>(reverseBytes(static_cast<uint64_t>(*stored))) : *stored;
 }
 
 intptr_t axGetPointerSwapped(const intptr_t *stored, int swap)
 {
     static_assert(sizeof(intptr_t) == sizeof(uint64_t), "64-bit pointers");
     if (stored == nullptr) return 0;
-    return swap ? (intptr_t)reverseBytes((uint64_t)*stored) : *stored;
+    return swap ? static_cast<intptr_t>(reverseBytes(static_cast<uint64_t>(*stored))) : *stored;
 }
 
 void axSetInt64Swapped(int64_t value, int64_t *stored, int swap)
 {
     if (stored == nullptr) return;
-    *stored = swap ? (int64_t)reverseBytes((uint64_t)value) : value;
+    *stored = swap ? static_cast<int64_t>(reverseBytes(static_cast<uint64_t>(value))) : value;
 }
 
 void axSetInt64Swapped2(int64_t value, int64_t *stored, int swap)
@@ -191,8 +191,9 @@ void axSetInt64Swapped2(int64_t value, int64_t *stored, int swap)
 void axAddInt64Swapped(int64_t *stored, int add, int swap)
 {
     if (stored == nullptr) return;
-    uint64_t sum = (uint64_t)axGetInt64Swapped(stored, swap) + (uint64_t)(int64_t)add;
-    axSetInt64Swapped((int64_t)sum, stored, swap);
+    uint64_t sum = static_cast<uint64_t>(axGetInt64Swapped(stored, swap)) +
+                   static_cast<uint64_t>(static_cast<int64_t>(add));
+    axSetInt64Swapped(static_cast<int64_t>(sum), stored, swap);
 }
 
 int axSetFileBlockBuffer(FILE *stream, char *block)

@@ -43,7 +43,7 @@ struct FolderCache {
 FolderCache cache;
 char current_dir[kFolderSize];
 
-bool fits(const std::string &text, int size) { return size > 0 && text.size() < (size_t)size; }
+bool fits(const std::string &text, int size) { return size > 0 && text.size() < static_cast<size_t>(size); }
 
 bool store(char *buf, int size, const std::string &text)
 {
@@ -73,8 +73,8 @@ std::string programPath()
 {
     char path[kFolderSize];
     ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0 || length >= (ssize_t)sizeof(path) - 1) return "";
-    return std::string(path, (size_t)length);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof(path)) - 1) return "";
+    return std::string(path, static_cast<size_t>(length));
 }
 
 std::string programStem()
@@ -84,7 +84,7 @@ std::string programStem()
     if (base == nullptr) return "";
     std::string stem = base;
     int dot = _axFindLastByte(stem.c_str(), '.');
-    if (dot > 0) stem.resize((size_t)dot);
+    if (dot > 0) stem.resize(static_cast<size_t>(dot));
     return stem;
 }
 
@@ -396,7 +396,7 @@ const char *axGetDefaultDir(void)
         std::string path = programPath();
         const char *base = axGetBaseName(path.c_str());
         std::string dir =
-            base == nullptr ? std::string("/") : path.substr(0, (size_t)(base - path.c_str()));
+            base == nullptr ? std::string("/") : path.substr(0, static_cast<size_t>(base - path.c_str()));
         if (!store(cache.program, kFolderSize, withoutTrailingSeparator(dir)))
             store(cache.program, kFolderSize, "/");
         axDebug(80, "axGetDefaultDir", "ax_default_directory = %s\n", cache.program);

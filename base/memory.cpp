@@ -9,13 +9,10 @@
 #include "base/exit.h"
 #include "base/kanji/multibyte.h"
 
-// Set once at start-up if at all.
-static int memory_verbose = 1;
-
-void axSetMemoryVerbose(int flag) { memory_verbose = flag; }
-int axGetMemoryVerbose(void) { return memory_verbose; }
-
 namespace {
+
+// Set once at start-up if at all.
+int memory_verbose = 1;
 
 // A failed allocation ends the program, which must say why even when the
 // error stream slot was never set (axError would print nothing): the text
@@ -29,12 +26,63 @@ void failAllocation(const char *what, long long size)
     axExit(-1);
 }
 
+// A size that does not fit an int is a failure, never a 1-byte block.
+void *allocateChecked(int64_t size)
+{
+    if (size < 0 || size > INT_MAX) {
+        if (memory_verbose) failAllocation("malloc", size);
+        return nullptr;
+    }
+    return xaxMalloc(static_cast<int>(size));
+}
+
+template <typename T> T **allocateMatrix(int rows, int columns)
+{
+    if (rows < 2) rows = 1;
+    if (columns < 2) columns = 1;
+    auto **row_pointers =
+        static_cast<T **>(allocateChecked(static_cast<int64_t>(rows) * static_cast<int64_t>(sizeof(T *))));
+    if (row_pointers == nullptr) return nullptr;
+    auto *block = static_cast<T *>(
+        allocateChecked(static_cast<int64_t>(rows) * columns * static_cast<int64_t>(sizeof(T))));
+    if (block == nullptr) {
+        axFree(row_pointers);
+        return nullptr;
+    }
+    for (int i = 0; i < rows; i++) row_pointers[i] = block + static_cast<int64_t>(i) * columns;
+    return row_pointers;
+}
+
+template <typename T> void freeMatrix(T **matrix)
+{
+    if (matrix == nullptr) return;
+    axFree(matrix[0]);
+    axFree(matrix);
+}
+
+int foldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+int caseCompare(const char *a, const char *b, long limit)
+{
+    auto *pa = reinterpret_cast<const unsigned char *>(a);
+    auto *pb = reinterpret_cast<const unsigned char *>(b);
+    for (long i = 0; i < limit; i++) {
+        if (pa[i] == '\0' || pb[i] == '\0') return static_cast<int>(pa[i]) - static_cast<int>(pb[i]);
+        int diff = foldCase(pa[i]) - foldCase(pb[i]);
+        if (diff != 0) return diff;
+    }
+    return 0;
+}
+
 } // namespace
+
+void axSetMemoryVerbose(int flag) { memory_verbose = flag; }
+int axGetMemoryVerbose(void) { return memory_verbose; }
 
 void *xaxMalloc(int size)
 {
     if (size <= 0) size = 1;
-    void *block = malloc((size_t)size);
+    void *block = malloc(static_cast<size_t>(size));
     if (block == nullptr && memory_verbose) failAllocation("malloc", size);
     return block;
 }
@@ -43,7 +91,7 @@ void *xaxRealloc(void *block, int size)
 {
     if (block == nullptr) return xaxMalloc(size);
     if (size <= 0) size = 1;
-    void *resized = realloc(block, (size_t)size);
+    void *resized = realloc(block, static_cast<size_t>(size));
     if (resized == nullptr && memory_verbose) failAllocation("realloc", size);
     return resized;
 }
@@ -55,7 +103,7 @@ char *xaxStrClone(const char *text)
     if (text == nullptr) return nullptr;
     size_t length = strlen(text);
     if (length >= INT_MAX) return nullptr;
-    auto *copy = static_cast<char *>(xaxMalloc((int)length + 1));
+    auto *copy = static_cast<char *>(xaxMalloc(static_cast<int>(length) + 1));
     if (copy != nullptr) memcpy(copy, text, length + 1);
     return copy;
 }
@@ -69,45 +117,11 @@ char *xaxStrConcat(const char *first, const char *second)
     if (second == nullptr) return xaxStrClone(first);
     size_t a = strlen(first), b = strlen(second);
     if (a + b >= INT_MAX) return nullptr;
-    auto *text = static_cast<char *>(xaxMalloc((int)(a + b + 1)));
+    auto *text = static_cast<char *>(xaxMalloc(static_cast<int>(a + b + 1)));
     if (text == nullptr) return nullptr;
     memcpy(text, first, a);
     memcpy(text + a, second, b + 1);
     return text;
-}
-
-// A size that does not fit an int is a failure, never a 1-byte block.
-static void *allocateChecked(int64_t size)
-{
-    if (size < 0 || size > INT_MAX) {
-        if (memory_verbose) failAllocation("malloc", size);
-        return nullptr;
-    }
-    return xaxMalloc((int)size);
-}
-
-template <typename T>
-static T **allocateMatrix(int rows, int columns)
-{
-    if (rows < 2) rows = 1;
-    if (columns < 2) columns = 1;
-    auto **row_pointers = static_cast<T **>(allocateChecked((int64_t)rows * (int64_t)sizeof(T *)));
-    if (row_pointers == nullptr) return nullptr;
-    auto *block = static_cast<T *>(allocateChecked((int64_t)rows * columns * (int64_t)sizeof(T)));
-    if (block == nullptr) {
-        axFree(row_pointers);
-        return nullptr;
-    }
-    for (int i = 0; i < rows; i++) row_pointers[i] = block + (int64_t)i * columns;
-    return row_pointers;
-}
-
-template <typename T>
-static void freeMatrix(T **matrix)
-{
-    if (matrix == nullptr) return;
-    axFree(matrix[0]);
-    axFree(matrix);
 }
 
 double **xaxDMatAlloc(int rows, int columns) { return allocateMatrix<double>(rows, columns); }
@@ -132,7 +146,7 @@ char *axStrCopy(char *dst, int size, const char *src)
         dst[0] = '\0';
         return dst;
     }
-    size_t length = strnlen(src, (size_t)size - 1);
+    size_t length = strnlen(src, static_cast<size_t>(size) - 1);
     memmove(dst, src, length);
     dst[length] = '\0';
     return dst;
@@ -142,30 +156,13 @@ char *axStrCat(char *dst, int size, const char *src)
 {
     if (dst == nullptr) return nullptr;
     if (src == nullptr || src[0] == '\0' || size <= 0) return dst;
-    size_t used = strnlen(dst, (size_t)size);
-    if (used >= (size_t)size) return dst;
-    size_t room = (size_t)size - 1 - used;
+    size_t used = strnlen(dst, static_cast<size_t>(size));
+    if (used >= static_cast<size_t>(size)) return dst;
+    size_t room = static_cast<size_t>(size) - 1 - used;
     size_t length = strnlen(src, room);
     memcpy(dst + used, src, length);
     dst[used + length] = '\0';
     return dst;
-}
-
-static int foldCase(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-
-static int caseCompare(const char *a, const char *b, long limit)
-{
-    auto *pa = reinterpret_cast<const unsigned char *>(a);
-    auto *pb = reinterpret_cast<const unsigned char *>(b);
-    for (long i = 0; i < limit; i++) {
-        if (pa[i] == '\0' || pb[i] == '\0') return (int)pa[i] - (int)pb[i];
-        int diff = foldCase(pa[i]) - foldCase(pb[i]);
-        if (diff != 0) return diff;
-    }
-    return 0;
 }
 
 int axStrCaseCmp(const char *a, const char *b)
@@ -181,7 +178,7 @@ int axStrNCaseCmp(const char *a, const char *b, int n)
 int axVSNPrintf(char *buf, int size, const char *format, va_list args)
 {
     if (buf == nullptr || size <= 0 || format == nullptr) return -1;
-    int length = vsnprintf(buf, (size_t)size, format, args);
+    int length = vsnprintf(buf, static_cast<size_t>(size), format, args);
     if (length < 0) return -1;
     return length < size ? length : size - 1;
 }
@@ -252,7 +249,7 @@ void axCToPString(const char *src, unsigned char *pstr)
 {
     if (src == nullptr || pstr == nullptr) return;
     size_t length = strnlen(src, 255);
-    pstr[0] = (unsigned char)length;
+    pstr[0] = static_cast<unsigned char>(length);
     memcpy(pstr + 1, src, length);
 }
 
@@ -266,7 +263,7 @@ void axPToCString(const unsigned char *pstr, char *dst)
 void axPStrCopy(const unsigned char *src, unsigned char *dst)
 {
     if (src == nullptr || dst == nullptr) return;
-    memmove(dst, src, (size_t)src[0] + 1);
+    memmove(dst, src, static_cast<size_t>(src[0]) + 1);
 }
 
 void axPStrCat(unsigned char *dst, const unsigned char *src)
@@ -274,6 +271,6 @@ void axPStrCat(unsigned char *dst, const unsigned char *src)
     if (src == nullptr || dst == nullptr) return;
     int room = 255 - dst[0];
     int length = src[0] < room ? src[0] : room;
-    memmove(dst + 1 + dst[0], src + 1, (size_t)length);
-    dst[0] = (unsigned char)(dst[0] + length);
+    memmove(dst + 1 + dst[0], src + 1, static_cast<size_t>(length));
+    dst[0] = static_cast<unsigned char>(dst[0] + length);
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <pthread.h>
 #include <unistd.h>
 
 #include "base/memory.h"
@@ -23,7 +22,7 @@ struct Mutex {
 };
 
 // The named mutexes of the process; guarded by registry_lock.
-pthread_mutex_t registry_lock = PTHREAD_MUTEX_INITIALIZER;
+constinit std::mutex registry_lock;
 Mutex *named_mutexes = nullptr;
 
 thread_local pid_t current_thread = 0;
@@ -46,7 +45,7 @@ Mutex *findNamed(const char *name)
 
 void *createNamed(const char *name)
 {
-    pthread_mutex_lock(&registry_lock);
+    std::lock_guard<std::mutex> hold(registry_lock);
     Mutex *mutex = findNamed(name);
     if (mutex != nullptr) {
         mutex->references++;
@@ -60,20 +59,21 @@ void *createNamed(const char *name)
             named_mutexes = mutex;
         }
     }
-    pthread_mutex_unlock(&registry_lock);
     return mutex;
 }
 
 void destroyNamed(Mutex *mutex)
 {
-    pthread_mutex_lock(&registry_lock);
-    bool last = --mutex->references == 0;
-    if (last) {
-        Mutex **link = &named_mutexes;
-        while (*link != mutex) link = &(*link)->next;
-        *link = mutex->next;
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> hold(registry_lock);
+        last = --mutex->references == 0;
+        if (last) {
+            Mutex **link = &named_mutexes;
+            while (*link != mutex) link = &(*link)->next;
+            *link = mutex->next;
+        }
     }
-    pthread_mutex_unlock(&registry_lock);
     if (last) {
         axFree(mutex->name);
         delete mutex;

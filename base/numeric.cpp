@@ -44,14 +44,14 @@ double axFrac(double x) { return x - trunc(x); }
 uint32_t axFactorial(int n)
 {
     uint32_t result = 1;
-    for (int i = 2; i <= n; i++) result *= (uint32_t)i;
+    for (int i = 2; i <= n; i++) result *= static_cast<uint32_t>(i);
     return result;
 }
 
 int axDoubleToExpString(char *buf, int size, double x)
 {
     if (buf == nullptr || size <= 0) return 0;
-    if (x == 0.0) return snprintf(buf, (size_t)size, "0");
+    if (x == 0.0) return snprintf(buf, static_cast<size_t>(size), "0");
 
     double p = floor(log10(fabs(x)));
     bool with_exponent = fabs(p) >= 4;
@@ -64,8 +64,8 @@ int axDoubleToExpString(char *buf, int size, double x)
         while (length > 0 && number[length - 1] == '0') number[--length] = '\0';
         if (length > 0 && number[length - 1] == '.') number[--length] = '\0';
     }
-    if (with_exponent) return snprintf(buf, (size_t)size, "%se%.0f", number, p);
-    return snprintf(buf, (size_t)size, "%s", number);
+    if (with_exponent) return snprintf(buf, static_cast<size_t>(size), "%se%.0f", number, p);
+    return snprintf(buf, static_cast<size_t>(size), "%s", number);
 }
 
 int axNumberString(char *buf, double x) { return axDoubleToExpString(buf, 192, x); }
@@ -75,7 +75,7 @@ int16_t axSaturateToInt16(double v)
     if (std::isnan(v)) return 0;
     if (v >= 32767.0) return INT16_MAX;
     if (v <= -32768.0) return INT16_MIN;
-    return (int16_t)v;
+    return static_cast<int16_t>(v);
 }
 
 int32_t axSaturateToInt32(double v)
@@ -83,5 +83,5 @@ int32_t axSaturateToInt32(double v)
     if (std::isnan(v)) return 0;
     if (v >= 2147483647.0) return INT32_MAX;
     if (v <= -2147483648.0) return INT32_MIN;
-    return (int32_t)v;
+    return static_cast<int32_t>(v);
 }

@@ -27,7 +27,7 @@ int *help_flag_variable = nullptr;
 
 const int kUsagePartSize = 256;
 
-int lowType(intptr_t type) { return (int)(type & 0xff); }
+int lowType(intptr_t type) { return static_cast<int>(type & 0xff); }
 bool hasText(const char *text) { return text != nullptr && text[0] != '\0'; }
 
 // Texts and characters given by the user are taken whole: a '|' or '@' in
@@ -57,7 +57,7 @@ std::string chooseValue(const char *text)
         }
     }
     int bar = _axFindFirstByte(start, '|');
-    return bar < 0 ? std::string(start) : std::string(start, (size_t)bar);
+    return bar < 0 ? std::string(start) : std::string(start, static_cast<size_t>(bar));
 }
 
 long toLong(const char *text, long low, long high)
@@ -85,7 +85,7 @@ int toBoolean(const char *text)
     }
     // Other whole numbers come back as themselves, so that a stored 2
     // survives the setup file.
-    if (isDigits(text)) return (int)toLong(text, 0, INT_MAX);
+    if (isDigits(text)) return static_cast<int>(toLong(text, 0, INT_MAX));
     return 0;
 }
 
@@ -100,13 +100,13 @@ int storeValue(AxOption *option, const std::string &text, bool initial)
 {
     void *value = option->value;
     const char *digits = text.c_str();
-    int type = (int)option->type;
+    int type = static_cast<int>(option->type);
     if (axEqOptionType(type, AX_TYPE_INT)) {
-        *static_cast<int *>(value) = (int)toLong(digits, INT_MIN, INT_MAX);
+        *static_cast<int *>(value) = static_cast<int>(toLong(digits, INT_MIN, INT_MAX));
     } else if (axEqOptionType(type, AX_TYPE_SHORT)) {
-        *static_cast<int16_t *>(value) = (int16_t)toLong(digits, INT16_MIN, INT16_MAX);
+        *static_cast<int16_t *>(value) = static_cast<int16_t>(toLong(digits, INT16_MIN, INT16_MAX));
     } else if (axEqOptionType(type, AX_TYPE_LONG)) {
-        *static_cast<int32_t *>(value) = (int32_t)toLong(digits, INT32_MIN, INT32_MAX);
+        *static_cast<int32_t *>(value) = static_cast<int32_t>(toLong(digits, INT32_MIN, INT32_MAX));
     } else if (axEqOptionType(type, AX_TYPE_FLOAT)) {
         *static_cast<float *>(value) = strtof(digits, nullptr);
     } else if (axEqOptionType(type, AX_TYPE_DOUBLE)) {
@@ -129,11 +129,11 @@ int storeValue(AxOption *option, const std::string &text, bool initial)
 int clearValue(AxOption *option, bool initial)
 {
     if (option->value == nullptr) return -1;
-    if (axEqOptionType((int)option->type, AX_TYPE_STRING)) {
+    if (axEqOptionType(static_cast<int>(option->type), AX_TYPE_STRING)) {
         char **variable = static_cast<char **>(option->value);
         if (!initial) axFree(*variable);
         *variable = nullptr;
-    } else if (axEqOptionType((int)option->type, AX_TYPE_STRING_A)) {
+    } else if (axEqOptionType(static_cast<int>(option->type), AX_TYPE_STRING_A)) {
         static_cast<char *>(option->value)[0] = '\0';
     }
     return -1;
@@ -285,7 +285,7 @@ std::string filePart(const AxOptions *options)
         const char *label = options->file_labels[i];
         part += std::string(" ") + (label != nullptr ? label : "");
     }
-    if (part.size() >= (size_t)kUsagePartSize) part.resize(kUsagePartSize - 1);
+    if (part.size() >= static_cast<size_t>(kUsagePartSize)) part.resize(kUsagePartSize - 1);
     return part;
 }
 
@@ -425,16 +425,16 @@ AxOptions *axAllocOptions(int num_option, AxOption *table)
     options->section = 1;
     options->arg_index = 1;
     int marks = options->num_option > 0 ? options->num_option : 1;
-    options->given = static_cast<int *>(xaxMalloc(marks * (int)sizeof(int)));
-    memset(options->given, 0, (size_t)marks * sizeof(int));
+    options->given = static_cast<int *>(xaxMalloc(marks * static_cast<int>(sizeof(int))));
+    memset(options->given, 0, static_cast<size_t>(marks) * sizeof(int));
     return options;
 }
 
 AxOptions *axAllocOptionsCopy(int num_option, AxOption *table)
 {
     if (num_option <= 0 || table == nullptr) return axAllocOptions(0, nullptr);
-    auto *copy = static_cast<AxOption *>(xaxMalloc(num_option * (int)sizeof(AxOption)));
-    memcpy(copy, table, (size_t)num_option * sizeof(AxOption));
+    auto *copy = static_cast<AxOption *>(xaxMalloc(num_option * static_cast<int>(sizeof(AxOption))));
+    memcpy(copy, table, static_cast<size_t>(num_option) * sizeof(AxOption));
     AxOptions *options = axAllocOptions(num_option, copy);
     options->table_copied = 1;
     return options;
@@ -490,8 +490,8 @@ AxOptions *_axGetOptions(int argc, char **argv, int num_option, AxOption *table,
     options->num_file = file_labels != nullptr ? num_file : 0;
     options->file_labels = file_labels;
     if (argc > 0) {
-        options->files = static_cast<char **>(xaxMalloc(argc * (int)sizeof(char *)));
-        memset(options->files, 0, (size_t)argc * sizeof(char *));
+        options->files = static_cast<char **>(xaxMalloc(argc * static_cast<int>(sizeof(char *))));
+        memset(options->files, 0, static_cast<size_t>(argc) * sizeof(char *));
         options->num_file_slots = argc;
     }
     for (int i = 0; i < options->num_option; i++) {
@@ -559,7 +559,7 @@ int axGetOptionValueString(AxOption *option, char *buf, int size)
 {
     if (option == nullptr || option->value == nullptr || buf == nullptr) return 0;
     const void *value = option->value;
-    int type = (int)option->type;
+    int type = static_cast<int>(option->type);
     char text[64];
     const char *result = text;
     if (axEqOptionType(type, AX_TYPE_BOOLEAN)) {
@@ -569,7 +569,7 @@ int axGetOptionValueString(AxOption *option, char *buf, int size)
     } else if (axEqOptionType(type, AX_TYPE_SHORT)) {
         snprintf(text, sizeof(text), "%d", *static_cast<const int16_t *>(value));
     } else if (axEqOptionType(type, AX_TYPE_LONG)) {
-        snprintf(text, sizeof(text), "%ld", (long)*static_cast<const int32_t *>(value));
+        snprintf(text, sizeof(text), "%ld", static_cast<long>(*static_cast<const int32_t *>(value)));
     } else if (axEqOptionType(type, AX_TYPE_CHAR)) {
         snprintf(text, sizeof(text), "%c", *static_cast<const char *>(value));
     } else if (axEqOptionType(type, AX_TYPE_STRING)) {
@@ -597,22 +597,22 @@ int axGetOptionValueString(AxOption *option, char *buf, int size)
 int _axGetOptionSetupString(AxOption *option, char *buf, int size)
 {
     if (option == nullptr || option->value == nullptr || buf == nullptr) return 0;
-    int type = (int)option->type;
+    int type = static_cast<int>(option->type);
     bool is_float = axEqOptionType(type, AX_TYPE_FLOAT);
     if (axEqOptionType(type, AX_TYPE_BOOLEAN)) {
         int value = *static_cast<const int *>(option->value);
         if (value == 1 || value == 0)
             return axStrCopy(buf, size, value ? "True" : "False") != nullptr;
-        snprintf(buf, (size_t)size, "%d", value);
+        snprintf(buf, static_cast<size_t>(size), "%d", value);
         return 1;
     }
     if (!is_float && !axEqOptionType(type, AX_TYPE_DOUBLE))
         return axGetOptionValueString(option, buf, size);
     double value = is_float ? *static_cast<const float *>(option->value)
                             : *static_cast<const double *>(option->value);
-    snprintf(buf, (size_t)size, "%f", value);
-    bool exact = is_float ? strtof(buf, nullptr) == (float)value : strtod(buf, nullptr) == value;
-    if (!exact) snprintf(buf, (size_t)size, is_float ? "%.9g" : "%.17g", value);
+    snprintf(buf, static_cast<size_t>(size), "%f", value);
+    bool exact = is_float ? strtof(buf, nullptr) == static_cast<float>(value) : strtod(buf, nullptr) == value;
+    if (!exact) snprintf(buf, static_cast<size_t>(size), is_float ? "%.9g" : "%.17g", value);
     return 1;
 }
 
@@ -631,7 +631,7 @@ char *xaxGetOptionLabel(AxOption *option, int n)
         start += bar + 1;
     }
     int bar = _axFindFirstByte(start, '|');
-    std::string part = bar < 0 ? std::string(start) : std::string(start, (size_t)bar);
+    std::string part = bar < 0 ? std::string(start) : std::string(start, static_cast<size_t>(bar));
     if (part.size() >= AX_OPTION_TEXT_SIZE) part.resize(AX_OPTION_TEXT_SIZE - 1);
     return xaxStrClone(part.c_str());
 }
@@ -655,7 +655,7 @@ char *xaxGetOptionValueItem(const char *text, int n)
     if (item == nullptr) return nullptr;
     if (item[0] == '@') item++;
     int bar = _axFindFirstByte(item, '|');
-    std::string result = bar < 0 ? std::string(item) : std::string(item, (size_t)bar);
+    std::string result = bar < 0 ? std::string(item) : std::string(item, static_cast<size_t>(bar));
     return xaxStrClone(result.c_str());
 }
 
@@ -774,7 +774,7 @@ void axPrintManPage(AxOptions *options, const char *description, const char *aut
 {
     std::string name = manName(options);
     std::string upper = name;
-    for (char &c : upper) c = (char)toupper((unsigned char)c);
+    for (char &c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     printTo(".TH %s %d\n.SH NAME\n%s \\- ", upper.c_str(),
             options != nullptr ? options->section : 1, name.c_str());
     if (help_message[0] != '\0') {

@@ -73,9 +73,9 @@ void formatLength(char *buf, int size, double value)
 {
     double rounded = axRound(value);
     if (fabs(value - rounded) <= 0.1)
-        snprintf(buf, (size_t)size, "%.0f", rounded);
+        snprintf(buf, static_cast<size_t>(size), "%.0f", rounded);
     else
-        snprintf(buf, (size_t)size, "%.1f", floor(10.0 * value + 0.5) / 10.0);
+        snprintf(buf, static_cast<size_t>(size), "%.1f", floor(10.0 * value + 0.5) / 10.0);
 }
 
 const char *unitOf(int flags)
@@ -102,7 +102,7 @@ void formatSize(const Paper &paper, int flags, char *buf, int size)
     const char *unit = unitOf(flags);
     const char *width_unit = (flags & AX_PAPER_UNIT_BOTH) ? unit : "";
     const char *times = (flags & AX_PAPER_NO_BLANK) ? "x" : " x ";
-    snprintf(buf, (size_t)size, "%s%s%s%s%s", width_text, width_unit, times, height_text, unit);
+    snprintf(buf, static_cast<size_t>(size), "%s%s%s%s%s", width_text, width_unit, times, height_text, unit);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ int suffixIndex(const char *path)
     const char *base = axGetBaseName(path);
     if (base == nullptr) return -1;
     int dot = _axFindLastByte(base, '.');
-    return dot < 0 ? -1 : (int)(base - path) + dot;
+    return dot < 0 ? -1 : static_cast<int>(base - path) + dot;
 }
 
 std::string joinPath(const std::string &dir, const std::string &name)
@@ -53,7 +53,7 @@ std::string parentOf(const std::string &path)
     int cut = _axFindLastByte(path.c_str(), AX_DIR_SEPARATOR);
     if (cut < 0) return path;
     if (cut == 0) return "/";
-    return path.substr(0, (size_t)cut);
+    return path.substr(0, static_cast<size_t>(cut));
 }
 
 } // namespace
@@ -129,8 +129,8 @@ int axReplaceSuffixN(char *path, int size, const char *suffix)
     if (suffix[length - 1] == '*') return 1;
     if (suffix[0] == '*') suffix++;
     int dot = suffixIndex(path);
-    size_t stem = dot < 0 ? strlen(path) : (size_t)dot;
-    if (size <= 0 || stem + strlen(suffix) + 1 > (size_t)size) return 0;
+    size_t stem = dot < 0 ? strlen(path) : static_cast<size_t>(dot);
+    if (size <= 0 || stem + strlen(suffix) + 1 > static_cast<size_t>(size)) return 0;
     memcpy(path + stem, suffix, strlen(suffix) + 1);
     return 1;
 }
@@ -148,7 +148,7 @@ int axAppendDirSeparator(char *path)
     if (path == nullptr) return 0;
     size_t length = strlen(path);
     if (length > 0 && path[length - 1] == AX_DIR_SEPARATOR &&
-        !_axIsTrailByteAt(path, (int)length - 1)) {
+        !_axIsTrailByteAt(path, static_cast<int>(length) - 1)) {
         return 1;
     }
     path[length] = AX_DIR_SEPARATOR;
@@ -161,7 +161,7 @@ int axRemoveDirSeparator(char *path)
     if (path == nullptr) return 0;
     size_t length = strlen(path);
     if (length > 0 && path[length - 1] == AX_DIR_SEPARATOR &&
-        !_axIsTrailByteAt(path, (int)length - 1)) {
+        !_axIsTrailByteAt(path, static_cast<int>(length) - 1)) {
         path[length - 1] = '\0';
     }
     return 1;
@@ -228,6 +228,6 @@ char *xaxGetPathListItem(const char *list, int n)
         start += next + 1;
     }
     int end = _axFindFirstByte(start, AX_PATH_LIST_SEPARATOR);
-    std::string item = end < 0 ? std::string(start) : std::string(start, (size_t)end);
+    std::string item = end < 0 ? std::string(start) : std::string(start, static_cast<size_t>(end));
     return xaxGetExactName(item.c_str());
 }

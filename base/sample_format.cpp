@@ -47,7 +47,7 @@ void storeSample(void *dst, int i, int bits, double v)
     switch (storageOf(bits)) {
     case Storage::Int16: static_cast<int16_t *>(dst)[i] = axSaturateToInt16(axRound(v)); break;
     case Storage::Int32: static_cast<int32_t *>(dst)[i] = axSaturateToInt32(axRound(v)); break;
-    case Storage::Float: static_cast<float *>(dst)[i] = (float)v; break;
+    case Storage::Float: static_cast<float *>(dst)[i] = static_cast<float>(v); break;
     case Storage::Double: static_cast<double *>(dst)[i] = v; break;
     }
 }
@@ -67,7 +67,7 @@ int writeSamples(const double *src, int n, void *dst, int bits, double weight, b
 {
     if (src == nullptr || dst == nullptr || n <= 0) return 0;
     if (isPlainCopy(bits, weight)) {
-        memmove(dst, src, (size_t)n * sizeof(double));
+        memmove(dst, src, static_cast<size_t>(n) * sizeof(double));
         return n;
     }
     ClipRange range = clipRangeOf(bits);
@@ -106,7 +106,7 @@ int axSamplesToDouble(const void *src, int n, double *dst, int bits, double weig
 {
     if (src == nullptr || dst == nullptr || n <= 0) return 0;
     if (isPlainCopy(bits, weight)) {
-        memmove(dst, src, (size_t)n * sizeof(double));
+        memmove(dst, src, static_cast<size_t>(n) * sizeof(double));
         return n;
     }
     for (int i = 0; i < n; i++) dst[i] = loadSample(src, i, bits) * weight;

@@ -49,7 +49,7 @@ bool hasText(const char *text) { return text != nullptr && text[0] != '\0'; }
 
 std::string part(const char *text, int length)
 {
-    std::string result(text, (size_t)length);
+    std::string result(text, static_cast<size_t>(length));
     if (result.size() >= AX_APPLICATION_ID_SIZE) result.resize(AX_APPLICATION_ID_SIZE - 1);
     return result;
 }
@@ -80,7 +80,7 @@ bool blankNeedsEscape(const char *text, int i, int length)
 std::string escapeValue(const char *text)
 {
     if (!hasText(text)) return kEmptyText;
-    int length = (int)strlen(text);
+    int length = static_cast<int>(strlen(text));
     std::string result;
     AxTrailScan trail;
     for (int i = 0; i < length; i++) {
@@ -101,7 +101,7 @@ std::string escapeValue(const char *text)
 
 std::string valueText(AxOption *row)
 {
-    int type = (int)row->type;
+    int type = static_cast<int>(row->type);
     if (axEqOptionType(type, AX_TYPE_STRING)) {
         return escapeValue(*static_cast<char **>(row->value));
     }
@@ -255,7 +255,7 @@ void saveSetupAtExit() { axSaveSetup(); }
 int axSetApplicationId(const char *id)
 {
     if (id == nullptr) return 0;
-    std::string text = part(id, (int)strlen(id));
+    std::string text = part(id, static_cast<int>(strlen(id)));
     const char *copy = text.c_str();
     int first = _axFindFirstByte(copy, '/');
     int second = first < 0 ? -1 : _axFindFirstByte(copy + first + 1, '/');

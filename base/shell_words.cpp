@@ -64,8 +64,9 @@ char **xaxSplitCommandLine(const char *line, int *count)
     if (count != nullptr) *count = 0;
     if (line == nullptr) return nullptr;
     std::vector<std::string> words;
-    if (!splitWords(line, &words) || words.size() >= (size_t)(INT_MAX / sizeof(char *))) return nullptr;
-    auto *vector = static_cast<char **>(xaxMalloc((int)((words.size() + 1) * sizeof(char *))));
+    if (!splitWords(line, &words) || words.size() >= static_cast<size_t>(INT_MAX / sizeof(char *)))
+        return nullptr;
+    auto *vector = static_cast<char **>(xaxMalloc(static_cast<int>((words.size() + 1) * sizeof(char *))));
     if (vector == nullptr) return nullptr;
     for (size_t i = 0; i < words.size(); i++) {
         vector[i] = xaxStrClone(words[i].c_str());
@@ -76,7 +77,7 @@ char **xaxSplitCommandLine(const char *line, int *count)
         }
     }
     vector[words.size()] = nullptr;
-    if (count != nullptr) *count = (int)words.size();
+    if (count != nullptr) *count = static_cast<int>(words.size());
     return vector;
 }
 
@@ -98,6 +99,6 @@ char *xaxShellQuote(const char *word)
         }
     }
     quoted += '\'';
-    if (quoted.size() >= (size_t)INT_MAX) return nullptr;
+    if (quoted.size() >= static_cast<size_t>(INT_MAX)) return nullptr;
     return xaxStrClone(quoted.c_str());
 }

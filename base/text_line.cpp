@@ -21,14 +21,14 @@ public:
     Source(const char *text, FILE *stream)
         : text_(text), stream_(text != nullptr ? nullptr : stream)
     {
-        if (text_ != nullptr) length_ = (int)strlen(text_);
+        if (text_ != nullptr) length_ = static_cast<int>(strlen(text_));
     }
 
     int get()
     {
         int c = EOF;
         if (text_ != nullptr) {
-            if (position_ < length_) c = (unsigned char)text_[position_];
+            if (position_ < length_) c = static_cast<unsigned char>(text_[position_]);
         } else if (stream_ != nullptr) {
             c = fgetc(stream_);
         }
@@ -95,7 +95,7 @@ struct Output {
     bool put(int c)
     {
         if (buffer != nullptr && length < size - 1) {
-            buffer[length++] = (char)c;
+            buffer[length++] = static_cast<char>(c);
             return true;
         }
         cut = true;
@@ -117,7 +117,7 @@ int readLogicalLine(char *buffer, int size, Source &in, int *was_cut)
     for (;;) {
         int c = in.get();
         if (c == EOF) break;
-        bool is_trail = trail.next((char)c);
+        bool is_trail = trail.next(static_cast<char>(c));
         bool was_escaped = escaped;
         escaped = false;
         if (c == '\r' || (c == '\n' && quote == 0)) {
@@ -161,7 +161,7 @@ bool readRawLine(char *buffer, int size, Source &in)
         int c = in.get();
         if (c == EOF) break;
         any = true;
-        bool is_trail = trail.next((char)c);
+        bool is_trail = trail.next(static_cast<char>(c));
         if (isLineEnd(c)) {
             if (c == '\r') in.skipLineFeed();
             if (!escaped) break;
@@ -221,7 +221,7 @@ int readColumn(ColumnReader &reader, Source &in)
         int c = in.get();
         if (c == EOF) break;
         any_input = true;
-        bool is_trail = trail.next((char)c);
+        bool is_trail = trail.next(static_cast<char>(c));
         if (escaped) {
             escaped = false;
             if (isLineEnd(c)) {
@@ -286,7 +286,7 @@ struct Writer {
     {
         if (full) return false;
         if (stream != nullptr) {
-            if (fwrite(bytes, 1, (size_t)count, stream) != (size_t)count) {
+            if (fwrite(bytes, 1, static_cast<size_t>(count), stream) != static_cast<size_t>(count)) {
                 full = true;
                 return false;
             }
@@ -295,7 +295,7 @@ struct Writer {
                 full = true;
                 return false;
             }
-            memcpy(buffer + length, bytes, (size_t)count);
+            memcpy(buffer + length, bytes, static_cast<size_t>(count));
         }
         length += count;
         return true;
@@ -386,7 +386,7 @@ public:
     {
         if (fd_ < 0 || !isatty(fd_) || tcgetattr(fd_, &saved_) != 0) return;
         struct termios quiet = saved_;
-        quiet.c_lflag &= ~(tcflag_t)(ECHO | ICANON);
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
         quiet.c_cc[VMIN] = 1;
         quiet.c_cc[VTIME] = 0;
         active_ = tcsetattr(fd_, TCSANOW, &quiet) == 0;
@@ -492,7 +492,7 @@ const char *firstColumn(char *buffer, int size, const char *text, const char *se
     if (text == nullptr) return nullptr;
     int offset = 0;
     if (_axGetNColumn(buffer, size, 0, &offset, separators, text, nullptr) < 0) return nullptr;
-    if (offset > (int)strlen(text)) return nullptr;
+    if (offset > static_cast<int>(strlen(text))) return nullptr;
     return text + offset;
 }
 
@@ -567,7 +567,7 @@ int axSGetNLabelValue(const char *line, char *label, int label_size, char *value
     bool escaped = false, pending_blank = false;
     AxTrailScan trail;
     for (int i = 0; line[i] != '\0'; i++) {
-        int c = (unsigned char)line[i];
+        int c = static_cast<unsigned char>(line[i]);
         bool plain = !trail.next(line[i]) && !escaped;
         bool was_escaped = escaped;
         escaped = false;
@@ -636,6 +636,6 @@ int64_t axGetFileSize(const char *path, int64_t offset)
     bool standard_input = strcmp(base, "-") == 0 || strcmp(base, "stdin") == 0;
     int result = standard_input ? fstat(0, &info) : stat(path, &info);
     if (result != 0) return 0;
-    int64_t size = (int64_t)info.st_size - offset;
+    int64_t size = static_cast<int64_t>(info.st_size) - offset;
     return size > 0 ? size : 0;
 }

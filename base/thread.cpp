@@ -69,7 +69,7 @@ void applyPriority(int priority)
     int nice_new = nice_now + step;
     if (nice_new > 19) nice_new = 19;
     if (nice_new < -20) nice_new = -20;
-    setpriority(PRIO_PROCESS, (id_t)gettid(), nice_new);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice_new);
 }
 
 void *threadMain(void *data)
@@ -80,17 +80,19 @@ void *threadMain(void *data)
     applyPriority(block->priority);
     {
         std::lock_guard<std::mutex> hold(block->lock);
-        block->id = (uint32_t)gettid();
+        block->id = static_cast<uint32_t>(gettid());
         block->ready = true;
         block->started.notify_one();
     }
-    return reinterpret_cast<void *>((uintptr_t)start(arg));
+    return reinterpret_cast<void *>(static_cast<uintptr_t>(start(arg)));
 }
 
 size_t stackBytes(int stack_size)
 {
-    size_t page = (size_t)sysconf(_SC_PAGESIZE);
-    size_t bytes = (size_t)stack_size < (size_t)PTHREAD_STACK_MIN ? (size_t)PTHREAD_STACK_MIN : (size_t)stack_size;
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_t bytes = static_cast<size_t>(stack_size) < static_cast<size_t>(PTHREAD_STACK_MIN)
+                       ? static_cast<size_t>(PTHREAD_STACK_MIN)
+                       : static_cast<size_t>(stack_size);
     return (bytes + page - 1) / page * page;
 }
 
@@ -127,7 +129,7 @@ void joinThread(ThreadHandle *handle)
             if (handle->joined) return;
         }
     }
-    handle->exit_code = (unsigned)reinterpret_cast<uintptr_t>(result);
+    handle->exit_code = static_cast<unsigned>(reinterpret_cast<uintptr_t>(result));
     handle->joined = true;
 }
 
@@ -173,11 +175,14 @@ void axDestroyThread(AxThread *thread)
 
 uint32_t axGetThreadId(AxThread *thread) { return thread != nullptr ? thread->id : 0; }
 
-uint32_t axGetCurrentThreadId(void) { return (uint32_t)gettid(); }
+uint32_t axGetCurrentThreadId(void) { return static_cast<uint32_t>(gettid()); }
 
 int axEqThreadId(uint32_t id1, uint32_t id2) { return id1 == id2; }
 
-void axExitThread(int code) { pthread_exit(reinterpret_cast<void *>((uintptr_t)(unsigned)code)); }
+void axExitThread(int code)
+{
+    pthread_exit(reinterpret_cast<void *>(static_cast<uintptr_t>(static_cast<unsigned>(code))));
+}
 
 int waitThreadWin(AxThread *thread)
 {
@@ -186,7 +191,7 @@ int waitThreadWin(AxThread *thread)
     std::lock_guard<std::recursive_mutex> hold(handle->join_lock);
     joinThread(handle);
     axDebug(80, "waitThreadWin", "done: status = %u\n", handle->exit_code);
-    return (int)handle->exit_code;
+    return static_cast<int>(handle->exit_code);
 }
 
 void axSetThreadWaitPump(AxThreadWaitPump pump) { wait_pump.store(pump); }
@@ -203,7 +208,7 @@ void axSleep(int milliseconds)
         sched_yield();
         return;
     }
-    timespec left = {milliseconds / 1000, (long)(milliseconds % 1000) * 1000000L};
+    timespec left = {milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }
@@ -214,4 +219,4 @@ void axSleepSeconds(int seconds)
     axSleep(seconds * 1000);
 }
 
-int axGetPid(void) { return (int)getpid(); }
+int axGetPid(void) { return static_cast<int>(getpid()); }

@@ -55,7 +55,7 @@ Clock splitSeconds(double x)
     double minutes = floor((x - clock.hours * 3600.0) / 60.0);
     if (!(minutes >= 0.0)) minutes = 0.0;
     if (minutes > 59.0) minutes = 59.0;
-    clock.minutes = (int)minutes;
+    clock.minutes = static_cast<int>(minutes);
     clock.seconds = x - clock.hours * 3600.0 - minutes * 60.0;
     if (!(clock.seconds >= 0.0)) clock.seconds = 0.0;
     if (clock.seconds > 60.0) clock.seconds = 60.0;
@@ -81,19 +81,19 @@ int printSeparated(char *buf, int size, double x, bool with_microseconds)
     if (!std::isfinite(x)) return 0;
     Clock clock = splitSeconds(x);
     if (!with_microseconds) {
-        int whole = (int)axRound(clock.seconds);
+        int whole = static_cast<int>(axRound(clock.seconds));
         carry(&clock, &whole);
-        snprintf(buf, (size_t)size, "%.0f:%02d:%02d", clock.hours, clock.minutes, whole);
+        snprintf(buf, static_cast<size_t>(size), "%.0f:%02d:%02d", clock.hours, clock.minutes, whole);
         return 1;
     }
-    int whole = (int)clock.seconds;
-    int micro = (int)axRound((clock.seconds - whole) * 1000000.0);
+    int whole = static_cast<int>(clock.seconds);
+    int micro = static_cast<int>(axRound((clock.seconds - whole) * 1000000.0));
     if (micro >= 1000000) {
         whole++;
         micro -= 1000000;
     }
     carry(&clock, &whole);
-    snprintf(buf, (size_t)size, "%.0f:%02d:%02d.%06d", clock.hours, clock.minutes, whole, micro);
+    snprintf(buf, static_cast<size_t>(size), "%.0f:%02d:%02d.%06d", clock.hours, clock.minutes, whole, micro);
     return 1;
 }
 
@@ -151,7 +151,7 @@ int axGetTimeFormatStringN(int code, char *buf, int size)
         unit = "point";
     else if (code & AX_TIME_FORMAT_MSEC)
         unit = "msec";
-    snprintf(buf, (size_t)size, "%s%s%s", (code & AX_TIME_FORMAT_FLAG_ROUND) ? "f" : "",
+    snprintf(buf, static_cast<size_t>(size), "%s%s%s", (code & AX_TIME_FORMAT_FLAG_ROUND) ? "f" : "",
              (code & AX_TIME_FORMAT_FLAG_SEPARATED) ? "s" : "", unit);
     return 1;
 }
@@ -162,11 +162,13 @@ int axTimeToStringN(int code, char *buf, int size, double seconds)
 {
     if (buf == nullptr || size <= 0) return 0;
     switch (code) {
-    case AX_TIME_FORMAT_MSEC: snprintf(buf, (size_t)size, "%.3f", seconds * 1000.0); return 1;
-    case kMsecRound: snprintf(buf, (size_t)size, "%.0f", axRound(seconds * 1000.0)); return 1;
-    case AX_TIME_FORMAT_SEC: snprintf(buf, (size_t)size, "%f", seconds); return 1;
-    case kSecRound: snprintf(buf, (size_t)size, "%.0f", axRound(seconds)); return 1;
-    case AX_TIME_FORMAT_POINT: snprintf(buf, (size_t)size, "%d", (int)axSaturateToInt32(axRound(seconds))); return 1;
+    case AX_TIME_FORMAT_MSEC: snprintf(buf, static_cast<size_t>(size), "%.3f", seconds * 1000.0); return 1;
+    case kMsecRound: snprintf(buf, static_cast<size_t>(size), "%.0f", axRound(seconds * 1000.0)); return 1;
+    case AX_TIME_FORMAT_SEC: snprintf(buf, static_cast<size_t>(size), "%f", seconds); return 1;
+    case kSecRound: snprintf(buf, static_cast<size_t>(size), "%.0f", axRound(seconds)); return 1;
+    case AX_TIME_FORMAT_POINT:
+        snprintf(buf, static_cast<size_t>(size), "%d", static_cast<int>(axSaturateToInt32(axRound(seconds))));
+        return 1;
     case kSecSeparated: return printSeparated(buf, size, seconds, true);
     case kSecSeparatedRound: return printSeparated(buf, size, seconds, false);
     default: return 0;

@@ -34,3 +34,13 @@ function(ax_add_plugin name)
   set_target_properties(${name} PROPERTIES PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/plugins)
 endfunction()
+
+# ax_strict_casts(targets...)
+# C-style casts warn (and fail with AX_WERROR) in the targets named: their
+# folders use named casts throughout. Per target, so that folders not yet
+# converted still build.
+function(ax_strict_casts)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE -Wold-style-cast)
+  endforeach()
+endfunction()

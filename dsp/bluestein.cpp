@@ -21,7 +21,10 @@ namespace {
 
 // pi k^2 / n reduced modulo 2 pi in exact integer arithmetic, so that long
 // transforms keep full accuracy in their chirp.
-double chirpPhase(int64_t k, int64_t n) { return M_PI * (double)((k * k) % (2 * n)) / (double)n; }
+double chirpPhase(int64_t k, int64_t n)
+{
+    return M_PI * static_cast<double>((k * k) % (2 * n)) / static_cast<double>(n);
+}
 
 void fillChirp(int n, double *phase, double *re, double *im)
 {
@@ -74,7 +77,7 @@ void clearWork(AxFFTRec *rec)
 template <class T> void toWork(AxFFTRec *rec, const T *re, const T *im, int count)
 {
     for (int k = 0; k < rec->batch; k++) {
-        int64_t base = (int64_t)k * rec->fftl;
+        int64_t base = static_cast<int64_t>(k) * rec->fftl;
         for (int i = 0; i < count; i++) {
             rec->work->data[base + i] = re[base + i];
             if (im != nullptr) rec->work->imag[base + i] = im[base + i];
@@ -86,10 +89,10 @@ template <class T> void fromWork(AxFFTRec *rec, const double *src_re, const doub
 {
     int L = rec->fftl;
     for (int k = 0; k < rec->batch; k++) {
-        int64_t base = (int64_t)k * L;
+        int64_t base = static_cast<int64_t>(k) * L;
         for (int i = 0; i < count; i++) {
-            re[base + i] = (T)src_re[base + i];
-            if (im != nullptr) im[base + i] = (T)src_im[base + i];
+            re[base + i] = static_cast<T>(src_re[base + i]);
+            if (im != nullptr) im[base + i] = static_cast<T>(src_im[base + i]);
         }
         // Items after the first own the rest of their stride: clear it.
         if (rec->batch > 1)
@@ -149,7 +152,7 @@ int axInitBluesteinFFT(AxFFTRec *rec)
     cyclicChirp(rec->chirp->data, rec->chirp->imag, n, L, -1.0, 1.0 / n, rec->chirp_conj_filter->data,
                 rec->chirp_conj_filter->imag);
     for (int k = 1; k < batch; k++) {
-        int64_t base = (int64_t)k * L;
+        int64_t base = static_cast<int64_t>(k) * L;
         DVector *items[] = {rec->chirp, rec->chirp_conj, rec->chirp_filter, rec->chirp_conj_filter};
         for (DVector *v : items) {
             memcpy(v->data + base, v->data, sizeof(double) * L);
@@ -200,7 +203,7 @@ int _axExecBluesteinRealFFTF(AxFFTRec *rec, float *data, int inverse) { return r
 int _dvfftexBluestein(AxFFTRec *rec, DVector *x, int inverse, int real)
 {
     if (rec == nullptr || x == nullptr || (x->data == nullptr && x->length > 0) || rec->work == nullptr) return 0;
-    axDebug(80, "_dvfftexBluestein", "in: x->length = %ld\n", (long)x->length);
+    axDebug(80, "_dvfftexBluestein", "in: x->length = %ld\n", static_cast<long>(x->length));
     dvsync(x);
     DVector *w = rec->work;
     clearWork(rec);
@@ -209,7 +212,7 @@ int _dvfftexBluestein(AxFFTRec *rec, DVector *x, int inverse, int real)
     if (count > 0 && x->imag != nullptr) memcpy(w->imag, x->imag, sizeof(double) * count);
     if (real && inverse) axUnpackFFTRec(rec, w);
     if (!axBluesteinFFTStep(rec, inverse)) return 0;
-    axDebug(80, "_dvfftexBluestein", "after core: x->length = %ld\n", (long)x->length);
+    axDebug(80, "_dvfftexBluestein", "after core: x->length = %ld\n", static_cast<long>(x->length));
     if (rec->batch > 1 && x->length < w->length) {
         int old = x->length;
         if (xdvrealloc(x, w->length) == nullptr) return 0;
@@ -227,7 +230,7 @@ int _dvfftexBluestein(AxFFTRec *rec, DVector *x, int inverse, int real)
         memcpy(x->imag, w->imag, sizeof(double) * count);
     }
     dvunlockcore(x, 1);
-    axDebug(80, "_dvfftexBluestein", "done: x->length = %ld\n", (long)x->length);
+    axDebug(80, "_dvfftexBluestein", "done: x->length = %ld\n", static_cast<long>(x->length));
     return 1;
 }
 
@@ -238,7 +241,7 @@ template <class T> int perCall(T *re, T *im, int n, int inverse, int real_io)
 {
     if (re == nullptr || n <= 0 || (!real_io && im == nullptr)) return 0;
     if (n == 1) return 1;  // the transform of one point is the point itself
-    int order = ceilLog2(2 * (int64_t)n - 1);
+    int order = ceilLog2(2 * static_cast<int64_t>(n) - 1);
     if (order > kMaxOrder) return 0;
     int L = 1 << order;
     std::vector<double> cre(n), cim(n), gre(L), gim(L), dre(L, 0.0), dim(L, 0.0);
@@ -263,12 +266,12 @@ template <class T> int perCall(T *re, T *im, int n, int inverse, int real_io)
     axFFTCore(dre.data(), dim.data(), order, L, 1);
     multiply(dre.data(), dim.data(), cre.data(), cim.data(), n, sign);
     if (!real_io) {
-        for (int i = 0; i < n; i++) re[i] = (T)dre[i], im[i] = (T)dim[i];
+        for (int i = 0; i < n; i++) re[i] = static_cast<T>(dre[i]), im[i] = static_cast<T>(dim[i]);
     } else if (inverse) {
-        for (int i = 0; i < n; i++) re[i] = (T)dre[i];
+        for (int i = 0; i < n; i++) re[i] = static_cast<T>(dre[i]);
     } else {
         axPackRealFFT(dre.data(), dim.data(), dre.data(), n);
-        for (int i = 0; i < n; i++) re[i] = (T)dre[i];
+        for (int i = 0; i < n; i++) re[i] = static_cast<T>(dre[i]);
     }
     return 1;
 }

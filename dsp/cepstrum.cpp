@@ -22,8 +22,8 @@ constexpr double kPowerFloor = 1e-10;
 template <class T> T logAmplitude(T re, T im)
 {
     T power = re * re + im * im;
-    if (power <= 0) power = (T)kPowerFloor;
-    return (T)0.5 * std::log(power);
+    if (power <= 0) power = static_cast<T>(kPowerFloor);
+    return static_cast<T>(0.5) * std::log(power);
 }
 
 // Calls f(re index, im index or -1) for every bin of a packed spectrum.
@@ -67,12 +67,13 @@ template <class T> int expSpectrum(T *data, int n)
 bool goodItems(AxFFTRec *rec, DVector *x)
 {
     return rec != nullptr && x != nullptr && x->data != nullptr && rec->fftl > 0 &&
-           (int64_t)(rec->batch - 1) * rec->fftl + rec->fftl_specified <= x->length;
+           static_cast<int64_t>(rec->batch - 1) * rec->fftl + rec->fftl_specified <= x->length;
 }
 
 template <class F> void forItems(AxFFTRec *rec, DVector *x, F f)
 {
-    for (int k = 0; k < rec->batch; k++) f(x->data + (int64_t)k * rec->fftl, rec->fftl_specified);
+    for (int k = 0; k < rec->batch; k++)
+        f(x->data + static_cast<int64_t>(k) * rec->fftl, rec->fftl_specified);
 }
 
 // Complex exponential of every element of a complex array pair.

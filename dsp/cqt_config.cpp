@@ -169,7 +169,8 @@ AxCQTRec *axInitCQT(AxCQTConfig *config)
     }
     int L = config->whole_input_length;
     axDebug(50, "axInitCQT", "whole_input_length = %d, block_length = %d, fftl = %d, fftl_factor = %f\n", L,
-            block_length, fftl, L > 0 ? (double)fftl / L : (double)fftl / block_length);
+            block_length, fftl,
+            L > 0 ? static_cast<double>(fftl) / L : static_cast<double>(fftl) / block_length);
 
     auto *record = static_cast<AxCQTRec *>(xaxMalloc(sizeof(AxCQTRec)));
     if (record == nullptr) return nullptr;
@@ -192,7 +193,8 @@ AxCQTRec *axInitCQT(AxCQTConfig *config)
     record->user_data = config->user_data;
     record->block_length = block_length;
     record->fftl = axGetFFTSpecifiedLength(record->fft_record);
-    record->fftl_factor = L > 0 ? (double)record->fftl / L : (double)record->fftl / block_length;
+    record->fftl_factor =
+        L > 0 ? static_cast<double>(record->fftl) / L : static_cast<double>(record->fftl) / block_length;
     record->global_map = (config->flags & AX_CQT_GLOBAL_MAPPING) ? 1 : 0;
 
     if (!progress(record, AX_CQT_REASON_SETUP_PROGRESS, 1)) return failSetup(record);
@@ -278,7 +280,7 @@ double axGetCQTBinFreq(AxCQTRec *record, int k)
 {
     if (record == nullptr) return -1.0;
     if (k == 0) return 0;
-    return record->min_freq * std::pow(2.0, (k - 1) / (double)record->bins_per_octave);
+    return record->min_freq * std::pow(2.0, (k - 1) / static_cast<double>(record->bins_per_octave));
 }
 
 DVector *xaxGetCQTFreqAxis(AxCQTRec *record)
@@ -288,7 +290,9 @@ DVector *xaxGetCQTFreqAxis(AxCQTRec *record)
     DVector *axis = xdvalloc(n);
     if (axis == nullptr) return nullptr;
     for (int j = 0; j < n; j++)
-        axis->data[j] = j == 0 ? 0 : record->min_freq * std::pow(2.0, (j - 1) / (double)record->bins_per_octave);
+        axis->data[j] =
+            j == 0 ? 0
+                   : record->min_freq * std::pow(2.0, (j - 1) / static_cast<double>(record->bins_per_octave));
     if (n > 1) axis->data[n - 1] = record->samp_freq / 2;
     return axis;
 }

@@ -67,7 +67,8 @@ DVectors **xcqtblocktest(AxCQTConfig *config, DVector *input, int *num_block_out
     int h = axGetCQTBlockPushLength(record);
     // Every sample passes the middle of a block once the final flush is in.
     int count = (input->length + h - 1) / h + 1;
-    axDebug(10, "xcqtblocktest", "total_freq_len = %ld, nblock = %ld\n", (long)record->total_nbins, (long)count);
+    axDebug(10, "xcqtblocktest", "total_freq_len = %ld, nblock = %ld\n",
+            static_cast<long>(record->total_nbins), static_cast<long>(count));
     auto **blocks = static_cast<DVectors **>(xaxMalloc(sizeof(DVectors *) * count));
     AxCQTBlock *block = axInitCQTBlock(record, nullptr, nullptr);
     int made = 0;

@@ -101,7 +101,10 @@ int visibleLength(int length, double factor)
     return factor != 1.0 ? static_cast<int>(roundHalfUp(length / factor)) : length;
 }
 
-double blockFactor(const AxCQTRec *record) { return (double)record->fftl / record->block_length; }
+double blockFactor(const AxCQTRec *record)
+{
+    return static_cast<double>(record->fftl) / record->block_length;
+}
 
 int runChannels(AxCQTRec *record, DVector *spectrum, DVectors *coefficients)
 {
@@ -229,8 +232,8 @@ int axProcessCQTBlock(AxCQTRec *record, DVector *input, int input_offset, int re
         count = std::max(std::min(input->length - input_offset, h), 0);
         if (input_offset < 0) count = 0;
         if (remain_length > 0 && remain_length < count) {
-            axDebug(50, "axProcessCQTBlock", "**** new remain_length = %ld, original = %ld\n", (long)remain_length,
-                    (long)count);
+            axDebug(50, "axProcessCQTBlock", "**** new remain_length = %ld, original = %ld\n",
+                    static_cast<long>(remain_length), static_cast<long>(count));
             count = remain_length;
         }
     }
@@ -282,15 +285,16 @@ int axGetCQTBlockCurrentValidResultLength(AxCQTRec *record, AxCQTBlock *block)
     if (record == nullptr) return -1;
     int half = record->maxM / 2, h = record->block_length / 2;
     if (block == nullptr || block->pushed_length >= h || h <= 0) return half;
-    return static_cast<int>(std::floor((double)half * block->pushed_length / h));
+    return static_cast<int>(std::floor(static_cast<double>(half) * block->pushed_length / h));
 }
 
 int axCopyCQTBlockSpectrumAt(AxCQTRec *record, AxCQTBlock *block, int pos, DVector *column)
 {
     if (record == nullptr || block == nullptr || column == nullptr || column->length <= 0) return -1;
     if (pos < 0 || pos >= record->maxM / 2 || record->maxM < 2) return -1;
-    double rate = (double)pos / (record->maxM - 1);
-    if (block->pushed_length < record->block_length / 2 && rate >= (double)block->pushed_length / record->block_length)
+    double rate = static_cast<double>(pos) / (record->maxM - 1);
+    if (block->pushed_length < record->block_length / 2 &&
+        rate >= static_cast<double>(block->pushed_length) / record->block_length)
         return 0;
     int n = std::min(record->total_nbins, column->length);
     n = std::min(n, block->coefficients->num_vector);
@@ -366,7 +370,7 @@ DVectors *xaxExecCQTWholeInputCore(AxCQTRec *record, DVector *input, int offset,
     clearVector(spectrum);
     int L = record->whole_input_length > 0 ? record->whole_input_length : input->length - offset;
     for (int i = 0; i < std::min(L, fftl); i++) {
-        int64_t j = (int64_t)offset + i;
+        int64_t j = static_cast<int64_t>(offset) + i;
         if (j >= 0 && j < input->length) spectrum->data[i] = input->data[j];
     }
     int saved = spectrum->length;
@@ -447,7 +451,7 @@ int axCopyCQTSpectrumAt(AxCQTRec *record, DVectors *list, int pos, DVector *colu
 {
     if (record == nullptr || list == nullptr || column == nullptr || column->length <= 0) return -1;
     pos = std::clamp(pos, 0, std::max(record->maxM - 1, 0));
-    double rate = record->maxM > 1 ? (double)pos / (record->maxM - 1) : 0;
+    double rate = record->maxM > 1 ? static_cast<double>(pos) / (record->maxM - 1) : 0;
     int n = std::min(list->num_vector, column->length);
     for (int k = 0; k < n; k++) {
         const DVector *v = list->vector[k];
@@ -512,7 +516,7 @@ DVector *xdvcqt_exec_fft_input(AxCQTRec *record, DVector *input, int centre, DVe
 {
     if (record == nullptr || input == nullptr) return nullptr;
     int fftl = record->fftl;
-    int64_t start = centre >= 0 ? (int64_t)centre - fftl / 2 : -(int64_t)centre - 1;
+    int64_t start = centre >= 0 ? static_cast<int64_t>(centre) - fftl / 2 : -static_cast<int64_t>(centre) - 1;
     DVector *x = real ? xdvalloc(fftl) : xdvrialloc(fftl);
     if (x == nullptr) return nullptr;
     clearVector(x);

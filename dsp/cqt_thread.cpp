@@ -83,7 +83,8 @@ int axCQTThreadInitialize(AxCQTRec *record)
         while (work < per_thread && first > 0) work += record->M->data[--first];
         *t = AxCQTThreadRec{.parent = record, .thread = nullptr, .event = axCreateEvent(0, 0), .index = made,
                             .first_channel = first, .last_channel = last, .job = 0};
-        axDebug(50, "axCQTThreadInitialize", "Thread %ld: %ld-%ld\n", (long)made, (long)first, (long)last);
+        axDebug(50, "axCQTThreadInitialize", "Thread %ld: %ld-%ld\n", static_cast<long>(made),
+                static_cast<long>(first), static_cast<long>(last));
         if (t->event != nullptr) t->thread = axCreateThread(0, AX_THREAD_PRIORITY_NORMAL, axCQTThread, t);
         made++;
         if (t->thread == nullptr) {

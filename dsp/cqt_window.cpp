@@ -34,7 +34,8 @@ DVector *sampledWindow(AxCQTWindowFunc w, int N)
     DVector *g = xdvalloc(N);
     if (g == nullptr) return nullptr;
     int half = (N + 1) / 2;
-    for (int n = 0; n < N; n++) g->data[n] = n < half ? w((double)n / N) : w((double)(n - N) / N);
+    for (int n = 0; n < N; n++)
+        g->data[n] = n < half ? w(static_cast<double>(n) / N) : w(static_cast<double>(n - N) / N);
     return g;
 }
 
@@ -63,7 +64,7 @@ bool layOut(int B, int fftl, double min_freq, double max_freq, double gamma, dou
     double fftres = samp_freq / fftl;
     int b = static_cast<int>(std::floor(B * std::log2(fmax / min_freq)));
     double Q = pow2(1.0 / B) - pow2(-1.0 / B);
-    auto freq = [&](int k) { return min_freq * pow2((double)k / B); };
+    auto freq = [&](int k) { return min_freq * pow2(static_cast<double>(k) / B); };
     auto bw = [&](int k) { return Q * freq(k) + gamma; };
     int end = b, start = 0;
     for (int k = 0; k <= b; k++)
@@ -143,17 +144,20 @@ void mirror(DVector *M, int h)
 }
 
 // Rasterisation to a fraction of the time positions P (usable strides).
-double fractionOf(double P, double m) { return std::ceil(P / pow2(axCeilLog2((int)roundHalfUp(P / m)) - 1)); }
+double fractionOf(double P, double m)
+{
+    return std::ceil(P / pow2(axCeilLog2(static_cast<int>(roundHalfUp(P / m))) - 1));
+}
 
 void rasterizeFull(DVector *M, int flags, int h, int top, double maxM0, double P, bool usable)
 {
     double *m = M->data;
     if (flags & AX_CQT_RASTERIZE_POWER_OF_2) {
-        double H = pow2(axCeilLog2((int)roundHalfUp(maxM0)));
+        double H = pow2(axCeilLog2(static_cast<int>(roundHalfUp(maxM0))));
         double common = H;
         if (usable) {
             if (flags & AX_CQT_STRIDE_FROM_POSITIONS) H = 1;
-            common = std::ceil(P / pow2(axCeilLog2((int)roundHalfUp(P / H)) - 1));
+            common = std::ceil(P / pow2(axCeilLog2(static_cast<int>(roundHalfUp(P / H))) - 1));
         }
         m[top] = m[h] = m[0] = common;
     } else if (usable) {
@@ -241,7 +245,7 @@ int xnsgcqwin(int B, int fftl, AxCQTWindowFunc window_func, DVectors **g_out, LV
     g = xdvsalloc(l.count);
     if (M == nullptr || g == nullptr) return fail();
     for (int i = 0; i < l.count; i++)
-        M->data[i] = std::max(roundHalfUp(l.bandwidth->data[i]), (double)kLayoutMinLength);
+        M->data[i] = std::max(roundHalfUp(l.bandwidth->data[i]), static_cast<double>(kLayoutMinLength));
     int nyq = l.Lfbas + 1;
     double percent = 4, reported = 4, step = 90.5 / l.count;
     for (int i = l.count - 1; i >= 0; i--) {
@@ -251,7 +255,9 @@ int xnsgcqwin(int B, int fftl, AxCQTWindowFunc window_func, DVectors **g_out, LV
         percent += step;
         if (percent - reported >= 1) {
             reported = std::floor(percent);
-            if (!progress(callback, record, user_data, AX_CQT_REASON_SETUP_PROGRESS, (int)reported)) return fail();
+            if (!progress(callback, record, user_data, AX_CQT_REASON_SETUP_PROGRESS,
+                          static_cast<int>(reported)))
+                return fail();
         }
     }
     if (!progress(callback, record, user_data, AX_CQT_REASON_SETUP_PROGRESS, 95)) return fail();
@@ -290,7 +296,7 @@ int dvcqtupdateM(DVector *M, int reference_size, int flags, int *maxM_out, doubl
     } else if (flags & AX_CQT_RASTERIZE_PIECEWISE) {
         rasterizePiecewise(M, h, min_freq, max_freq);
     } else if (flags & AX_CQT_RASTERIZE_POWER_OF_2) {
-        for (int i = 0; i < h; i++) m[i] = pow2(axCeilLog2((int)roundHalfUp(m[i])));
+        for (int i = 0; i < h; i++) m[i] = pow2(axCeilLog2(static_cast<int>(roundHalfUp(m[i]))));
         mirror(M, h);
     } else if (usable) {
         for (int i = 0; i < h; i++)
@@ -310,11 +316,11 @@ int dvcqtcorrectM(DVector *M, int reference_size, int fftl, int min_window_lengt
     int R = reference_size;
     if (R <= 0) return 1;
     int h = M->length / 2, top = h - 1;
-    int f = static_cast<int>(roundHalfUp((double)fftl / R));
+    int f = static_cast<int>(roundHalfUp(static_cast<double>(fftl) / R));
     int odd = R % 2;
     for (int k = 0; k < M->length; k++) {
         double before = M->data[k];
-        double m = std::max(before, (double)min_window_length);
+        double m = std::max(before, static_cast<double>(min_window_length));
         int r = static_cast<int>(roundHalfUp(m));
         if (f <= 1) {
             if (r % 2 != odd) m = r + 1;
@@ -324,7 +330,7 @@ int dvcqtcorrectM(DVector *M, int reference_size, int fftl, int min_window_lengt
         M->data[k] = m;
         if (m != before && (k == h || k == top) && m > *maxM_in_out) {
             *maxM_in_out = static_cast<int>(roundHalfUp(m));
-            if (stride_out != nullptr) *stride_out = (double)R / m;
+            if (stride_out != nullptr) *stride_out = static_cast<double>(R) / m;
         }
     }
     return 1;
@@ -357,7 +363,7 @@ int xcqtprepare(AxFFTRec *fft_record, int B, int reference_size, int min_window_
         axWarning("The stride %g cannot be kept: %g is the nearest usable.\n", stride_in, stride);
         return fail();
     }
-    axDebug(50, "xcqtprepare", "refsize = %ld, stride = %f\n", (long)reference_size, stride);
+    axDebug(50, "xcqtprepare", "refsize = %ld, stride = %f\n", static_cast<long>(reference_size), stride);
     if (reference_size > 0) dvcqtcorrectM(M, reference_size, fftl, min_window_length, &maxM, &stride);
     report(callback, record, user_data, AX_CQT_REASON_M_FINAL, M);
 
@@ -478,7 +484,8 @@ DVectors *xdvsnsdual(DVectors *g, LVector *shift, LVector *posit, DVector *M, in
         percent += step;
         if (percent - reported >= 1) {
             reported = std::floor(percent);
-            if (!progress(callback, record, user_data, AX_CQT_REASON_INVERSE_PROGRESS, (int)reported))
+            if (!progress(callback, record, user_data, AX_CQT_REASON_INVERSE_PROGRESS,
+                          static_cast<int>(reported)))
                 return fail(-2);
         }
     }

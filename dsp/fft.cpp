@@ -20,7 +20,7 @@ namespace axdsp {
 int ceilLog2(int64_t n)
 {
     int m = 0;
-    while (((int64_t)1 << m) < n) m++;
+    while ((static_cast<int64_t>(1) << m) < n) m++;
     return m;
 }
 
@@ -34,30 +34,33 @@ bool fftLengths(int order_arg, FFTLengths *out)
         *out = FFTLengths{order_arg, 1 << order_arg, 1 << order_arg};
         return true;
     }
-    int64_t n = -(int64_t)order_arg;
+    int64_t n = -static_cast<int64_t>(order_arg);
     if (n < 2) {
-        axWarning("FFT length %lld is too small (at least 2)\n", (long long)n);
+        axWarning("FFT length %lld is too small (at least 2)\n", static_cast<long long>(n));
         return false;
     }
     int m = ceilLog2(n);
-    axDebug(20, "checkBluesteinRequired", "fftl_specified = %ld, order = %ld, fftl = %ld\n", (long)order_arg, (long)m,
-            m <= kMaxOrder ? (long)(1L << m) : -1L);
-    if (((int64_t)1 << m) == n) {
+    axDebug(20, "checkBluesteinRequired", "fftl_specified = %ld, order = %ld, fftl = %ld\n",
+            static_cast<long>(order_arg), static_cast<long>(m),
+            m <= kMaxOrder ? static_cast<long>(1L << m) : -1L);
+    if ((static_cast<int64_t>(1) << m) == n) {
         if (m > kMaxOrder) {
-            axWarning("FFT length %lld is too large\n", (long long)n);
+            axWarning("FFT length %lld is too large\n", static_cast<long long>(n));
             return false;
         }
-        *out = FFTLengths{m, (int)n, (int)n};
+        *out = FFTLengths{m, static_cast<int>(n), static_cast<int>(n)};
         return true;
     }
     int order = ceilLog2(2 * n - 1);
     if (order > kMaxOrder) {
-        axWarning("FFT length %lld is too large\n", (long long)n);
+        axWarning("FFT length %lld is too large\n", static_cast<long long>(n));
         return false;
     }
-    *out = FFTLengths{order, 1 << order, (int)n};
-    axDebug(20, "axUpdateBluesteinFFTOrder", "fftrec->fftl_specified = %ld, fftrec->order = %ld, fftrec->fftl = %ld\n",
-            (long)out->fftl_specified, (long)out->order, (long)out->fftl);
+    *out = FFTLengths{order, 1 << order, static_cast<int>(n)};
+    axDebug(20, "axUpdateBluesteinFFTOrder",
+            "fftrec->fftl_specified = %ld, fftrec->order = %ld, fftrec->fftl = %ld\n",
+            static_cast<long>(out->fftl_specified), static_cast<long>(out->order),
+            static_cast<long>(out->fftl));
     return true;
 }
 
@@ -142,13 +145,14 @@ bool startEngine(AxFFTRec *rec)
                 rec->support_batch);
         return true;
     }
-    axDebug(20, "axInitFFTArch", "precision = %d, fftl = %ld\n", rec->precision, (long)rec->fftl);
+    axDebug(20, "axInitFFTArch", "precision = %d, fftl = %ld\n", rec->precision,
+            static_cast<long>(rec->fftl));
     axDebug(20, "axInitFFTArch", "normal internal FFT is used\n");
     rec->use_internal = 1;
     return true;
 }
 
-bool arraysFit(int fftl, int batch) { return (int64_t)fftl * batch <= INT32_MAX; }
+bool arraysFit(int fftl, int batch) { return static_cast<int64_t>(fftl) * batch <= INT32_MAX; }
 
 // Grows x with zeros to n elements when it is shorter.
 bool growVector(DVector *x, int n)
@@ -174,9 +178,9 @@ template <class T> void powerItems(AxFFTRec *rec, T *data, int first, T power)
 {
     for (int k = first; k < rec->batch; k++) {
         if constexpr (sizeof(T) == sizeof(double))
-            axRealFFTToPower(data + (int64_t)k * rec->fftl, rec->fftl_specified, power);
+            axRealFFTToPower(data + static_cast<int64_t>(k) * rec->fftl, rec->fftl_specified, power);
         else
-            axRealFFTToPowerF(data + (int64_t)k * rec->fftl, rec->fftl_specified, power);
+            axRealFFTToPowerF(data + static_cast<int64_t>(k) * rec->fftl, rec->fftl_specified, power);
     }
 }
 
@@ -184,7 +188,8 @@ template <class T> void powerItems(AxFFTRec *rec, T *data, int first, T power)
 
 AxFFTRec *axInitBatchedFFTByPlugin(AxPlugin *plugin, int order, int batch, int precision)
 {
-    axDebug(20, "axInitBatchedFFTByPlugin", "in: order = %ld, batch = %ld\n", (long)order, (long)batch);
+    axDebug(20, "axInitBatchedFFTByPlugin", "in: order = %ld, batch = %ld\n", static_cast<long>(order),
+            static_cast<long>(batch));
     FFTLengths lengths;
     if (!fftLengths(order, &lengths)) return nullptr;
     if (batch < 2) batch = 1;
@@ -202,7 +207,8 @@ AxFFTRec *axInitBatchedFFTByPlugin(AxPlugin *plugin, int order, int batch, int p
     rec->fftl = lengths.fftl;
     rec->fftl_specified = lengths.fftl_specified;
     axDebug(20, "axInitBatchedFFTByPlugin", "fftl_specified = %ld, order = %ld, fftl = %ld\n",
-            (long)rec->fftl_specified, (long)rec->order, (long)rec->fftl);
+            static_cast<long>(rec->fftl_specified), static_cast<long>(rec->order),
+            static_cast<long>(rec->fftl));
     if (plugin == nullptr) {
         char name[256];
         axGetDefaultFFTPlugin(name, sizeof(name));
@@ -218,7 +224,7 @@ AxFFTRec *axInitBatchedFFTByPlugin(AxPlugin *plugin, int order, int batch, int p
         return nullptr;
     }
     axDebug(20, "axInitBatchedFFTByPlugin", "fftrec->precision = %d, fftrec->fftl = %ld\n", rec->precision,
-            (long)rec->fftl);
+            static_cast<long>(rec->fftl));
     return rec;
 }
 
@@ -382,14 +388,16 @@ int _dvfftex(AxFFTRec *rec, DVector *x, int inverse, int real, int public_call)
     // An empty vector may have no buffer yet: it grows like a short one.
     if (rec == nullptr || x == nullptr || (x->data == nullptr && x->length > 0)) return 0;
     axDebug(80, "_dvfftex",
-            "public_call = %d, x->length = %ld, fftrec->fftl_specified = %ld, fftrec->fftl = %ld, fftrec->batch = "
+            "public_call = %d, x->length = %ld, fftrec->fftl_specified = %ld, fftrec->fftl = %ld, "
+            "fftrec->batch = "
             "%ld\n",
-            public_call, (long)x->length, (long)rec->fftl_specified, (long)rec->fftl, (long)rec->batch);
+            public_call, static_cast<long>(x->length), static_cast<long>(rec->fftl_specified),
+            static_cast<long>(rec->fftl), static_cast<long>(rec->batch));
     if (public_call && axIsBluesteinFFT(rec)) return _dvfftexBluestein(rec, x, inverse, real);
     dvsync(x);
     int total = rec->fftl * rec->batch;
     if (!growVector(x, total)) return 0;
-    axDebug(80, "_dvfftex", "x->length = %ld\n", (long)x->length);
+    axDebug(80, "_dvfftex", "x->length = %ld\n", static_cast<long>(x->length));
     int result;
     if (real) {
         result = executeBatch(rec, AX_FFT_JOB_REAL_DOUBLE, x->data, nullptr, inverse, "execRealFFT");

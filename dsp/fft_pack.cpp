@@ -11,7 +11,7 @@ template <class T> int unpackItems(AxFFTRec *rec, const T *packed, T *re, T *im)
 {
     if (!goodRecord(rec) || packed == nullptr || re == nullptr) return 0;
     for (int k = 0; k < rec->batch; k++) {
-        int64_t base = (int64_t)k * rec->fftl;
+        int64_t base = static_cast<int64_t>(k) * rec->fftl;
         if constexpr (sizeof(T) == sizeof(double))
             axUnpackRealFFT(packed + base, re + base, im != nullptr ? im + base : nullptr, rec->fftl_specified);
         else
@@ -24,7 +24,7 @@ template <class T> int packItems(AxFFTRec *rec, const T *re, const T *im, T *out
 {
     if (!goodRecord(rec) || re == nullptr || out == nullptr) return 0;
     for (int k = 0; k < rec->batch; k++) {
-        int64_t base = (int64_t)k * rec->fftl;
+        int64_t base = static_cast<int64_t>(k) * rec->fftl;
         if constexpr (sizeof(T) == sizeof(double))
             axPackRealFFT(re + base, im != nullptr ? im + base : nullptr, out + base, rec->fftl_specified);
         else
@@ -37,7 +37,7 @@ template <class T> int multiplyItems(AxFFTRec *rec, T *a, const T *b)
 {
     if (!goodRecord(rec) || a == nullptr || b == nullptr) return 0;
     for (int k = 0; k < rec->batch; k++) {
-        int64_t base = (int64_t)k * rec->fftl;
+        int64_t base = static_cast<int64_t>(k) * rec->fftl;
         if constexpr (sizeof(T) == sizeof(double))
             axMultiplyPackedSpectrum(a + base, b + base, rec->fftl_specified);
         else
@@ -50,7 +50,7 @@ template <class T> int multiplyItems(AxFFTRec *rec, T *a, const T *b)
 bool vectorHoldsItems(AxFFTRec *rec, DVector *x)
 {
     return goodRecord(rec) && x != nullptr && x->data != nullptr &&
-           (int64_t)(rec->batch - 1) * rec->fftl + rec->fftl_specified <= x->length;
+           static_cast<int64_t>(rec->batch - 1) * rec->fftl + rec->fftl_specified <= x->length;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 // The default name is read by every record creation, possibly on several
 // threads: it lives under its own lock.
-std::mutex default_mutex;
+constinit std::mutex default_mutex;
 char default_name[256];
 
 const AxFFTPluginRec *fftRecord(AxPlugin *plugin)
@@ -104,8 +104,8 @@ int axInitFFT_Plugin(AxFFTRec *rec)
     if (rec->plugin->instance == nullptr && !axInitPluginInstance(rec->plugin)) return 0;
     const AxFFTPluginRec *prec = fftRecord(rec->plugin);
     if (prec == nullptr || prec->init == nullptr) return 0;
-    axDebug(80, "axInitFFT_Plugin", "order = %ld, batch = %ld, precision = %d\n", (long)rec->order, (long)rec->batch,
-            rec->precision);
+    axDebug(80, "axInitFFT_Plugin", "order = %ld, batch = %ld, precision = %d\n",
+            static_cast<long>(rec->order), static_cast<long>(rec->batch), rec->precision);
     rec->plugin_instance = prec->init(rec->plugin->instance, rec->order, rec->batch, rec->precision);
     return rec->plugin_instance != nullptr ? 1 : 0;
 }

@@ -53,13 +53,15 @@ template <class T, int S> void bitReverseTiles(T *part, int order, T *tile1, T *
         if (rb < b) continue;
         for (int a = 0; a < Q; a++)
             for (int c = 0; c < Q; c++) {
-                tile1[a * Q + c] = part[S * (((int64_t)a << high) | (b << q) | c)];
-                if (rb != b) tile2[a * Q + c] = part[S * (((int64_t)a << high) | (rb << q) | c)];
+                tile1[a * Q + c] = part[S * ((static_cast<int64_t>(a) << high) | (b << q) | c)];
+                if (rb != b) tile2[a * Q + c] = part[S * ((static_cast<int64_t>(a) << high) | (rb << q) | c)];
             }
         for (int c = 0; c < Q; c++)
             for (int a = 0; a < Q; a++) {
-                part[S * (((int64_t)rev3[c] << high) | (rb << q) | rev3[a])] = tile1[a * Q + c];
-                if (rb != b) part[S * (((int64_t)rev3[c] << high) | (b << q) | rev3[a])] = tile2[a * Q + c];
+                part[S * ((static_cast<int64_t>(rev3[c]) << high) | (rb << q) | rev3[a])] = tile1[a * Q + c];
+                if (rb != b)
+                    part[S * ((static_cast<int64_t>(rev3[c]) << high) | (b << q) | rev3[a])] =
+                        tile2[a * Q + c];
             }
     }
 }
@@ -150,8 +152,8 @@ template <class T> void directTwiddles(int h, std::vector<T> &re, std::vector<T>
 {
     re.resize(h), im.resize(h);
     for (int j = 0; j < h; j++) {
-        double a = M_PI * (double)j / (double)h;
-        re[j] = (T)std::cos(a), im[j] = (T)-std::sin(a);
+        double a = M_PI * static_cast<double>(j) / static_cast<double>(h);
+        re[j] = static_cast<T>(std::cos(a)), im[j] = static_cast<T>(-std::sin(a));
     }
 }
 
@@ -201,7 +203,7 @@ template <class T, int S> void complexKernel(T *re, T *im, int order, int invers
     }
     forwardKernel<T, S>(im, re, order);
     int n = 1 << order;
-    T scale = (T)(1.0 / (double)n);
+    T scale = static_cast<T>(1.0 / static_cast<double>(n));
     for (int k = 0; k < n; k++) re[S * k] *= scale, im[S * k] *= scale;
 }
 
@@ -216,7 +218,7 @@ template <class T> void interleavedKernel(T *data, int order, int inverse)
         return;
     }
     thread_local std::vector<T> scratch;
-    if ((int)scratch.size() < 2 * n) scratch.resize(2 * n);
+    if (static_cast<int>(scratch.size()) < 2 * n) scratch.resize(2 * n);
     T *re = scratch.data(), *im = re + n;
     for (int k = 0; k < n; k++) re[k] = data[2 * k], im[k] = data[2 * k + 1];
     complexKernel<T, 1>(re, im, order, inverse);
@@ -228,7 +230,7 @@ template <class T> void realKernel(T *data, int order, int inverse)
     int n = 1 << order;
     if (n < 2) return;
     int half = n / 2;
-    T h = inverse ? (T)0.5 : (T)-0.5;
+    T h = inverse ? static_cast<T>(0.5) : static_cast<T>(-0.5);
     if (!inverse) interleavedKernel<T>(data, order - 1, 0);
     // w_k = e^(-2 pi i k / n), conjugated for the inverse: entry half + k.
     const Twiddles *table = order <= kTableOrder ? twiddleTable(order) : nullptr;
@@ -240,7 +242,7 @@ template <class T> void realKernel(T *data, int order, int inverse)
         directTwiddles<T>(half, dre, dim);
         tre = dre.data(), tim = dim.data();
     }
-    T sign = inverse ? (T)-1 : (T)1;
+    T sign = inverse ? static_cast<T>(-1) : static_cast<T>(1);
     for (int k = 1; k < n / 4; k++) {
         T wr = tre[k], wi = sign * tim[k];
         T a = data[2 * k], b = data[2 * k + 1], c = data[n - 2 * k], e = data[n - 2 * k + 1];

@@ -28,7 +28,7 @@ template <class T> T *linearShift(T *a, int n, int s)
     if (s > 0) {
         for (int i = n - 1; i >= 0; i--) a[i] = i >= s ? a[i - s] : T(0);
     } else {
-        for (int i = 0; i < n; i++) a[i] = (int64_t)i - s < n ? a[i - s] : T(0);
+        for (int i = 0; i < n; i++) a[i] = static_cast<int64_t>(i) - s < n ? a[i - s] : T(0);
     }
     return a;
 }
@@ -95,9 +95,9 @@ template <class V> V *onSegments(Op op, V *x, int length, int stride, int count,
     if (x == nullptr || x->data == nullptr) return x;
     Segments g = segmentsOf(x, length, stride, count);
     for (int k = 0; k < g.count; k++) {
-        int64_t start = (int64_t)k * g.stride;
+        int64_t start = static_cast<int64_t>(k) * g.stride;
         if (start >= x->length) break;
-        int len = (int)std::min<int64_t>(g.length, x->length - start);
+        int len = static_cast<int>(std::min<int64_t>(g.length, x->length - start));
         apply2(op, x->data + start, x->imag != nullptr ? x->imag + start : nullptr, len, s);
     }
     return x;
@@ -108,7 +108,7 @@ template <class T> int onRecord(Op op, AxFFTRec *rec, T *re, T *im, int s)
     if (rec == nullptr || rec->fftl <= 0) return 0;
     if (re == nullptr && im == nullptr) return 1;
     for (int k = 0; k < rec->batch; k++) {
-        int64_t base = (int64_t)k * rec->fftl;
+        int64_t base = static_cast<int64_t>(k) * rec->fftl;
         apply2(op, re != nullptr ? re + base : nullptr, im != nullptr ? im + base : nullptr, rec->fftl, s);
     }
     return 1;
@@ -237,7 +237,7 @@ int onRecordVector(Op op, AxFFTRec *rec, DVector *x)
 {
     if (x == nullptr || x->data == nullptr) return 0;
     if (rec == nullptr || rec->fftl <= 0) return 0;
-    if ((int64_t)rec->fftl * rec->batch > x->length) return 0;
+    if (static_cast<int64_t>(rec->fftl) * rec->batch > x->length) return 0;
     return onRecord(op, rec, x->data, x->imag, 0);
 }
 

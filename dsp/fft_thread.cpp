@@ -32,7 +32,7 @@ unsigned batchedFFTThread(void *arg)
         t->result = result;
         axLockMutex(parent->mutex);
         axDebug(100, "batchedFFTThread", "original thread_rec->parent->num_computing = %ld\n",
-                (long)parent->num_computing);
+                static_cast<long>(parent->num_computing));
         if (result != 1) parent->num_failed++;
         parent->num_computing--;
         if (parent->num_computing <= 0) {
@@ -48,17 +48,18 @@ unsigned batchedFFTThread(void *arg)
 int createBatchedFFTThread(AxFFTRec *rec)
 {
     if (rec == nullptr) return -1;
-    axDebug(20, "createBatchedFFTThread", "in: batch = %ld, support_batch = %d\n", (long)rec->batch,
-            rec->support_batch);
+    axDebug(20, "createBatchedFFTThread", "in: batch = %ld, support_batch = %d\n",
+            static_cast<long>(rec->batch), rec->support_batch);
     rec->quit = 0;
     rec->num_thread = 0;
     if (rec->batch < 2 || rec->support_batch) return 0;
     int count = rec->batch - 1;
-    if ((int64_t)sizeof(AxFFTThreadRec) * count > INT32_MAX) {
+    if (static_cast<int64_t>(sizeof(AxFFTThreadRec)) * count > INT32_MAX) {
         axWarning("FFT batch %d needs too many worker threads\n", rec->batch);
         return -1;
     }
-    rec->thread_recs = static_cast<AxFFTThreadRec *>(xaxMalloc((int)sizeof(AxFFTThreadRec) * count));
+    rec->thread_recs =
+        static_cast<AxFFTThreadRec *>(xaxMalloc(static_cast<int>(sizeof(AxFFTThreadRec)) * count));
     if (rec->thread_recs == nullptr) return -1;
     memset(rec->thread_recs, 0, sizeof(AxFFTThreadRec) * count);
     rec->mutex = axCreateMutex(nullptr);
@@ -77,12 +78,13 @@ int createBatchedFFTThread(AxFFTRec *rec)
                         ? axCreateThread(0, AX_THREAD_PRIORITY_NORMAL, batchedFFTThread, t)
                         : nullptr;
         if (t->thread == nullptr) {
-            axDebug(20, "createBatchedFFTThread", "thread error: k = %ld\n", (long)k);
+            axDebug(20, "createBatchedFFTThread", "thread error: k = %ld\n", static_cast<long>(k));
             rec->num_thread = k + 1;
             return -1;
         }
     }
-    axDebug(20, "createBatchedFFTThread", "thread started: num_thread = %ld\n", (long)rec->num_thread);
+    axDebug(20, "createBatchedFFTThread", "thread started: num_thread = %ld\n",
+            static_cast<long>(rec->num_thread));
     return rec->num_thread;
 }
 
@@ -97,7 +99,7 @@ int axDispatchFFTThreads(AxFFTRec *rec, int job, void *data, void *imag, int inv
     size_t element = job == AX_FFT_JOB_COMPLEX_FLOAT || job == AX_FFT_JOB_REAL_FLOAT ? sizeof(float) : sizeof(double);
     for (int k = 1; k <= rec->num_thread; k++) {
         AxFFTThreadRec *t = &rec->thread_recs[k - 1];
-        size_t offset = element * (size_t)k * (size_t)rec->fftl;
+        size_t offset = element * static_cast<size_t>(k) * static_cast<size_t>(rec->fftl);
         t->job = job;
         t->data = data != nullptr ? static_cast<char *>(data) + offset : nullptr;
         t->imag = imag != nullptr ? static_cast<char *>(imag) + offset : nullptr;

@@ -155,7 +155,7 @@ template <class V> V *groupDelay(V *x, int n)
         return nullptr;
     }
     for (int i = 0; i < n; i++) {
-        b->imag[i] = i < x->length ? -b->data[i] * (T)i : T(0);
+        b->imag[i] = i < x->length ? -b->data[i] * static_cast<T>(i) : T(0);
         b->data[i] = 0;
     }
     if (n > 0 && !K::fft(b->data, b->imag, n, 0)) {
@@ -204,14 +204,15 @@ template <class V> V *delayToPhase(V *gd, int n, int flag)
     V *p = K::alloc(n);
     if (p == nullptr) return nullptr;
     int count = std::min(n, gd->length);
-    for (int i = 0; i < n; i++) p->data[i] = i < count ? gd->data[i] * (-K::two_pi / (T)n) : T(0);
+    for (int i = 0; i < n; i++)
+        p->data[i] = i < count ? gd->data[i] * (-K::two_pi / static_cast<T>(n)) : T(0);
     if (n == 0) return p;
     p->data[0] = flag == 1 ? K::pi : T(0);
     for (int i = 1; i < n; i++) p->data[i] += p->data[i - 1];
     if (n >= 2) {
         T c = p->data[n - 1] + p->data[1] - 2 * p->data[0];
-        c = (T)axRound(c / K::two_pi) * K::two_pi - c;
-        for (int i = 0; i < n; i++) p->data[i] += (T)i * c / (T)n;
+        c = static_cast<T>(axRound(c / K::two_pi)) * K::two_pi - c;
+        for (int i = 0; i < n; i++) p->data[i] += static_cast<T>(i) * c / static_cast<T>(n);
     }
     return p;
 }
@@ -245,7 +246,10 @@ template <class V> V *polar(V *amp, V *phase)
 
 // The pulse's power-of-two length, 0 when it would pass the largest transform.
 int tspLength(int n) { return n <= 2 ? 2 : ceilLog2(n) <= kMaxOrder ? 1 << ceilLog2(n) : 0; }
-int tspStretch(int n, double ratio) { return (int)axRound((double)n / (2 * ratio)); }
+int tspStretch(int n, double ratio)
+{
+    return static_cast<int>(axRound(static_cast<double>(n) / (2 * ratio)));
+}
 
 }  // namespace
 
@@ -303,13 +307,13 @@ DVector *xdvtspspecm(int m, int n, int flag, double amp)
 {
     int N = n > 0 ? tspLength(n) : 0;
     if (N == 0) return nullptr;
-    double c = m * 4 * M_PI / ((double)N * N);
+    double c = m * 4 * M_PI / (static_cast<double>(N) * N);
     if (flag) c = -c;
     DVector *x = xdvrialloc(N);
     if (x == nullptr) return nullptr;
     x->data[0] = amp, x->imag[0] = 0;
     for (int k = 1; k <= N / 2; k++) {
-        double a = c * (double)k * (double)k;
+        double a = c * static_cast<double>(k) * static_cast<double>(k);
         x->data[k] = amp * std::cos(a), x->imag[k] = amp * std::sin(a);
         x->data[N - k] = x->data[k], x->imag[N - k] = -x->imag[k];
     }
@@ -325,7 +329,7 @@ DVector *xdvtsprfftm(int m, int n, int flag, double amp)
 {
     int N = n > 0 ? tspLength(n) : 0;
     if (N == 0) return nullptr;
-    double c = m * 4 * M_PI / ((double)N * N);
+    double c = m * 4 * M_PI / (static_cast<double>(N) * N);
     if (flag) c = -c;
     DVector *x = xdvalloc(N);
     if (x == nullptr) return nullptr;
@@ -333,7 +337,7 @@ DVector *xdvtsprfftm(int m, int n, int flag, double amp)
     double h = N / 2;
     x->data[1] = amp * std::cos(c * h * h);
     for (int k = 1; k < N / 2; k++) {
-        double a = c * (double)k * (double)k;
+        double a = c * static_cast<double>(k) * static_cast<double>(k);
         x->data[2 * k] = amp * std::cos(a), x->data[2 * k + 1] = amp * std::sin(a);
     }
     return x;

@@ -30,7 +30,7 @@ struct ConvParams {
     double tolerance = 2.0;
 };
 
-std::mutex g_params_mutex;
+constinit std::mutex g_params_mutex;
 ConvParams g_params;
 
 ConvParams params()

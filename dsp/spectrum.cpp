@@ -20,7 +20,7 @@ int total(AxFFTRec *rec) { return rec->fftl * rec->batch; }
 template <class F> void forItems(AxFFTRec *rec, DVector *x, F f)
 {
     for (int k = 0; k < rec->batch; k++) {
-        int64_t base = (int64_t)k * rec->fftl;
+        int64_t base = static_cast<int64_t>(k) * rec->fftl;
         if (base + rec->fftl_specified > x->length) break;
         f(x->data + base, rec->fftl_specified);
     }
@@ -132,7 +132,7 @@ int dvrfftmultiply(AxFFTRec *rec, DVector *a, DVector *b)
     // Both vectors must hold every item's spectrum (fftl_specified values,
     // fewer than the stride on a Bluestein record): products past an end
     // would read or write outside the buffers.
-    int64_t needed = (int64_t)(rec->batch - 1) * rec->fftl + rec->fftl_specified;
+    int64_t needed = static_cast<int64_t>(rec->batch - 1) * rec->fftl + rec->fftl_specified;
     if (a->length < needed || b->length < needed) return 0;
     dvsync(a), dvsync(b);
     int result = axMultiplyPackedFFT(rec, a->data, b->data);

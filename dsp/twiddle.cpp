@@ -19,7 +19,7 @@ struct OwnedTable {
     std::vector<float> fre, fim;
 };
 
-std::mutex table_mutex;
+constinit std::mutex table_mutex;
 std::atomic<const Twiddles *> published{nullptr};
 std::vector<std::unique_ptr<OwnedTable>> &allTables()
 {
@@ -43,13 +43,14 @@ std::unique_ptr<OwnedTable> buildTable(int order)
             int64_t num = j, den = half;  // angle = pi * num / den, in [0, pi)
             double c, s;
             if (4 * num <= den) {
-                double a = M_PI * (double)num / (double)den;
+                double a = M_PI * static_cast<double>(num) / static_cast<double>(den);
                 c = std::cos(a), s = std::sin(a);
             } else if (4 * num <= 3 * den) {
-                double a = M_PI * (double)(2 * num - den) / (double)(2 * den);  // angle - pi/2
+                double a =
+                    M_PI * static_cast<double>(2 * num - den) / static_cast<double>(2 * den); // angle - pi/2
                 c = -std::sin(a), s = std::cos(a);
             } else {
-                double a = M_PI * (double)(den - num) / (double)den;  // pi - angle
+                double a = M_PI * static_cast<double>(den - num) / static_cast<double>(den); // pi - angle
                 c = -std::cos(a), s = std::sin(a);
             }
             table->re[half + j] = c;

@@ -78,12 +78,12 @@ template <class M> M *pascalMatrix(int n)
     for (int j = 0; j < n; j++) {
         E num = 1, den = 1;
         for (int t = 0; t < j; t++) {
-            num *= (E)(2 * j - t);
-            den *= (E)(j - t);
+            num *= static_cast<E>(2 * j - t);
+            den *= static_cast<E>(j - t);
         }
         A->data[j][j] = num / den;
         for (int k = j + 1; k < n; k++) {
-            A->data[j][k] = A->data[j][k - 1] * (E)(j + k) / (E)k;
+            A->data[j][k] = A->data[j][k - 1] * static_cast<E>(j + k) / static_cast<E>(k);
             A->data[k][j] = A->data[j][k];
         }
     }
@@ -104,12 +104,13 @@ template <class M, class F> M *rangeMatrix(int count_default, F start, F increme
     M *A = rows ? allocMatrix<M>(lines, n, false) : allocMatrix<M>(n, lines, false);
     if (A == nullptr || A->data == nullptr) return A;
     if constexpr (isInteger<M>) {
-        uint32_t value = (uint32_t)start;
-        for (int r = 0; r < n; r++, value += (uint32_t)increment)
-            for (int c = 0; c < lines; c++) (rows ? A->data[c][r] : A->data[r][c]) = (Elem<M>)(int32_t)value;
+        uint32_t value = static_cast<uint32_t>(start);
+        for (int r = 0; r < n; r++, value += static_cast<uint32_t>(increment))
+            for (int c = 0; c < lines; c++)
+                (rows ? A->data[c][r] : A->data[r][c]) = static_cast<Elem<M>>(static_cast<int32_t>(value));
     } else {
         for (int r = 0; r < n; r++) {
-            Elem<M> value = std::fma((F)r, increment, start);
+            Elem<M> value = std::fma(static_cast<F>(r), increment, start);
             for (int c = 0; c < lines; c++) (rows ? A->data[c][r] : A->data[r][c]) = value;
         }
     }
@@ -120,9 +121,9 @@ template <class M> M *diagMatrix(Vec<M> *v, int k)
 {
     if (v == nullptr || v->length <= 0) return nullptr;
     // An order beyond the int range cannot be a matrix.
-    int64_t order = v->length + std::abs((int64_t)k);
+    int64_t order = v->length + std::abs(static_cast<int64_t>(k));
     if (order > INT_MAX) return nullptr;
-    int n = (int)order;
+    int n = static_cast<int>(order);
     M *A = allocMatrix<M>(n, n, v->imag != nullptr);
     if (A == nullptr || A->data == nullptr) {
         freeMatrix(A);
@@ -158,15 +159,15 @@ template <class M> typename Traits<M>::List *allocList(int n)
 {
     using L = typename Traits<M>::List;
     // The pointer array's byte count must fit the allocator's 32-bit size.
-    int64_t bytes = (int64_t)sizeof(M *) * std::max(n, 1);
+    int64_t bytes = static_cast<int64_t>(sizeof(M *)) * std::max(n, 1);
     if (bytes > INT_MAX) {
-        if (axGetMemoryVerbose()) axError(-1, "Can't malloc %lld bytes\n", (long long)bytes);
+        if (axGetMemoryVerbose()) axError(-1, "Can't malloc %lld bytes\n", static_cast<long long>(bytes));
         return nullptr;
     }
     auto *list = static_cast<L *>(xaxMalloc(sizeof(L)));
     if (list == nullptr) return nullptr;
     list->num_matrix = n;
-    list->matrix = static_cast<M **>(xaxMalloc((int)bytes));
+    list->matrix = static_cast<M **>(xaxMalloc(static_cast<int>(bytes)));
     if (list->matrix == nullptr) {
         axFree(list);
         return nullptr;

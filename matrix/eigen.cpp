@@ -38,8 +38,8 @@ template <class S> struct Schur {
     std::vector<S> h, q;
     bool withQ = false;
     double hnorm = 0;
-    S &H(int i, int j) { return h[(size_t)i * n + j]; }
-    S &Q(int i, int j) { return q[(size_t)i * n + j]; }
+    S &H(int i, int j) { return h[static_cast<size_t>(i) * n + j]; }
+    S &Q(int i, int j) { return q[static_cast<size_t>(i) * n + j]; }
 };
 
 // v of P = I - 2 v v^H with P x = alpha e1 (the sign rules of dvhouse);
@@ -101,7 +101,7 @@ template <class S> void francis(Schur<S> &s, int lo, int hi, S b, S c)
     x[2] = r > 2 ? s.H(lo + 1, lo) * s.H(lo + 2, lo + 1) : S(0);
     if (mag(x[0]) == 0 && mag(x[1]) == 0 && mag(x[2]) == 0) {
         // No information in the shift: an even reflection keeps things moving.
-        for (int i = 0; i < r; i++) x[i] = 1 / std::sqrt((double)r);
+        for (int i = 0; i < r; i++) x[i] = 1 / std::sqrt(static_cast<double>(r));
     }
     for (int k = lo - 1; k <= hi - 2; k++) {
         r = std::min(3, hi - k);
@@ -189,7 +189,8 @@ template <class S> bool iterate(Schur<S> &s, int max_iterations, double toleranc
             // An exact zero always splits, also where the test's scale is 0.
             if (mag(s.H(lo, lo - 1)) < tst * tolerance || mag(s.H(lo, lo - 1)) == 0) {
                 if (mag(s.H(lo, lo - 1)) != 0.0)
-                    axDebug(10, "xdmdsqrloop", "At step %ld (n = %ld): Deflated 1-by-1 block\n", (long)total, (long)lo);
+                    axDebug(10, "xdmdsqrloop", "At step %ld (n = %ld): Deflated 1-by-1 block\n",
+                            static_cast<long>(total), static_cast<long>(lo));
                 s.H(lo, lo - 1) = 0;
                 break;
             }
@@ -204,7 +205,8 @@ template <class S> bool iterate(Schur<S> &s, int max_iterations, double toleranc
             continue;
         }
         if (total >= cap) {
-            axDebug(50, "xdmdsqrloop", "loop end: k = %ld / %ld\n", (long)total, (long)cap);
+            axDebug(50, "xdmdsqrloop", "loop end: k = %ld / %ld\n", static_cast<long>(total),
+                    static_cast<long>(cap));
             return false;
         }
         its++, total++;
@@ -225,7 +227,7 @@ template <class S> bool iterate(Schur<S> &s, int max_iterations, double toleranc
 template <class S> void load(Schur<S> &s, DMatrix *A, DMatrix *Q)
 {
     int n = s.n = A->row;
-    s.h.assign((size_t)n * n, S(0));
+    s.h.assign(static_cast<size_t>(n) * n, S(0));
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
             if constexpr (std::is_same_v<S, double>)
@@ -236,7 +238,7 @@ template <class S> void load(Schur<S> &s, DMatrix *A, DMatrix *Q)
         }
     s.hnorm = std::sqrt(s.hnorm);
     if (!s.withQ) return;
-    s.q.assign((size_t)n * n, S(0));
+    s.q.assign(static_cast<size_t>(n) * n, S(0));
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
             if constexpr (std::is_same_v<S, double>)
@@ -250,7 +252,7 @@ template <class S> void storeTo(std::vector<S> &v, int n, DMatrix *M)
 {
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
-            S x = v[(size_t)i * n + j];
+            S x = v[static_cast<size_t>(i) * n + j];
             if constexpr (std::is_same_v<S, double>) {
                 M->data[i][j] = x;
                 if (M->imag != nullptr) M->imag[i][j] = 0;
@@ -282,7 +284,8 @@ int dsqrdeflatecheck(DMatrix *H, int n, int row, int col, double *value, double 
     double t = (m(n - 2, n - 2) + m(n - 1, n - 1)) * tolerance;
     double v = m(row, col);
     if (H->imag == nullptr)
-        axDebug(100, "dsqrdeflatecheck", "|H(%ld, %ld)| = %g, tol = %g\n", (long)row, (long)col, v, t);
+        axDebug(100, "dsqrdeflatecheck", "|H(%ld, %ld)| = %g, tol = %g\n", static_cast<long>(row),
+                static_cast<long>(col), v, t);
     if (value != nullptr) *value = v;
     if (tol != nullptr) *tol = t;
     return v < t ? 1 : 0;
@@ -292,7 +295,7 @@ void dsqrpolyreal(DMatrix *H, int n, double *b, double *c, int *nonreal)
 {
     double p = H->data[n - 2][n - 2], q = H->data[n - 2][n - 1], r = H->data[n - 1][n - 2], s = H->data[n - 1][n - 1];
     double tr = p + s, det = p * s - q * r;
-    axDebug(80, "dsqrpolyreal", "n = %ld, trHH = %f, detHH = %f\n", (long)n, tr, det);
+    axDebug(80, "dsqrpolyreal", "n = %ld, trHH = %f, detHH = %f\n", static_cast<long>(n), tr, det);
     int flag = 0;
     if (tr * tr > 4 * det) {
         double root = std::sqrt(tr * tr - 4 * det);
@@ -412,14 +415,16 @@ DMatrix *xdmcompan(DVector *p, int *leading, int *trailing, double tolerance)
     int offset = 0, last = p->length - 1;
     while (offset < p->length && m(offset) < tolerance) offset++;
     if (offset >= p->length) {
-        axDebug(80, "xdmcompan", "offset = %ld, length = %ld\n", (long)offset, (long)p->length);
+        axDebug(80, "xdmcompan", "offset = %ld, length = %ld\n", static_cast<long>(offset),
+                static_cast<long>(p->length));
         if (leading != nullptr) *leading = p->length;
         if (trailing != nullptr) *trailing = p->length;
         return nullptr;
     }
     while (m(last) < tolerance) last--;
     int length = last - offset + 1;
-    axDebug(80, "xdmcompan", "offset = %ld, length = %ld\n", (long)offset, (long)length);
+    axDebug(80, "xdmcompan", "offset = %ld, length = %ld\n", static_cast<long>(offset),
+            static_cast<long>(length));
     DMatrix *C;
     if (length > 1) {
         int n = length - 1;

@@ -245,7 +245,7 @@ DVector *xdmeigdsqr(DMatrix *A, int max_iterations, DVectors **eigenvectors, dou
         y->length = n;
     }
     for (int k = 0; k < len; k++) {
-        axDebug(100, "xdmeigdsqr", "k = %ld, tolerance = %g\n", (long)k, tolerance);
+        axDebug(100, "xdmeigdsqr", "k = %ld, tolerance = %g\n", static_cast<long>(k), tolerance);
         int pair = 0, conjugate = 0;
         // Only a real matrix keeps 2 x 2 blocks: its complex conjugate pairs.
         if (T->imag == nullptr && k + 1 < len && T->data[k + 1][k] != 0) {
@@ -268,7 +268,8 @@ DVector *xdmeigdsqr(DMatrix *A, int max_iterations, DVectors **eigenvectors, dou
             calcEigenVectors(T, Q, e, k, y, pair, conjugate, list, tolerance);
         }
     }
-    axDebug(80, "xdmeigdsqr", "loop done: k = %ld, e->length = %ld\n", (long)len, (long)e->length);
+    axDebug(80, "xdmeigdsqr", "loop done: k = %ld, e->length = %ld\n", static_cast<long>(len),
+            static_cast<long>(e->length));
     xdmfree(T), xdmfree(Q);
     if (y != nullptr) xdvfree(y);
     return e;

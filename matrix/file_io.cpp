@@ -29,7 +29,7 @@ template <class E> using ElemWriter = int (*)(const E *, int, int, FILE *);
 
 // Largest element count a block of E may hold: the allocators take 32-bit
 // byte counts.
-template <class E> int64_t maxElems() { return (INT_MAX - 64) / (int64_t)sizeof(E); }
+template <class E> int64_t maxElems() { return (INT_MAX - 64) / static_cast<int64_t>(sizeof(E)); }
 
 // Element count of the file from offset on; 0 for an empty file, -1 (with
 // the format message) for one larger than a block can hold.
@@ -53,13 +53,13 @@ template <class M, class FE> M *readMatrix(const char *path, int col, int swap, 
         errorLine("Wrong data format: %s\n", path);
         return nullptr;
     }
-    M *A = allocMatrix<M>((int)row, col, false);
+    M *A = allocMatrix<M>(static_cast<int>(row), col, false);
     FILE *fp = axOpenFile(path, "rb");
     if (fp == nullptr) {
         freeMatrix(A);
         return nullptr;
     }
-    int got = read(A->data[0], (int)n, swap, fp);
+    int got = read(A->data[0], static_cast<int>(n), swap, fp);
     axCloseFile(fp);
     if (got < n) {
         freeMatrix(A);
@@ -89,11 +89,11 @@ template <class M> typename Traits<M>::List *readMatrices(const char *path, int 
     if (fp == nullptr) return nullptr;
     auto *list = static_cast<L *>(xaxMalloc(sizeof(L)));
     list->num_matrix = num;
-    list->matrix = static_cast<M **>(xaxMalloc((int)sizeof(M *) * num));
+    list->matrix = static_cast<M **>(xaxMalloc(static_cast<int>(sizeof(M *)) * num));
     for (int i = 0; i < num; i++) list->matrix[i] = nullptr;
     for (int i = 0; i < num; i++) {
-        M *A = list->matrix[i] = allocMatrix<M>((int)(m / col), col, false);
-        if (read(A->data[0], (int)m, swap, fp) < m) {
+        M *A = list->matrix[i] = allocMatrix<M>(static_cast<int>(m / col), col, false);
+        if (read(A->data[0], static_cast<int>(m), swap, fp) < m) {
             for (int j = 0; j <= i; j++) freeMatrix(list->matrix[j]);
             axFree(list->matrix);
             axFree(list);
@@ -121,14 +121,14 @@ template <class V> V *readVector(const char *path, int offset, int swap, int wid
     if (path == nullptr) return nullptr;
     int64_t n = fileElems<VElem<V>>(path, offset, width);
     if (n <= 0) return nullptr;
-    V *v = newVec<V>((int)n);
+    V *v = newVec<V>(static_cast<int>(n));
     FILE *fp = axOpenFile(path, "rb");
     if (fp == nullptr) {
         freeVec(v);
         return nullptr;
     }
     bool ok = offset <= 0 || fseek(fp, offset, SEEK_SET) == 0;
-    ok = ok && read(v->data, (int)n, swap, fp) >= n;
+    ok = ok && read(v->data, static_cast<int>(n), swap, fp) >= n;
     axCloseFile(fp);
     if (!ok) {
         freeVec(v);
@@ -152,7 +152,7 @@ template <class V, class List> List *readVectors(const char *path, int num, int 
     if (fp == nullptr) return nullptr;
     List *list = alloc(num);
     for (int i = 0; i < num; i++) {
-        V *v = list->vector[i] = newVec<V>((int)(n / num));
+        V *v = list->vector[i] = newVec<V>(static_cast<int>(n / num));
         if (read(v->data, v->length, swap, fp) < v->length) {
             release(list);
             axCloseFile(fp);
@@ -171,7 +171,8 @@ template <class V> bool parseText(const char *text, VElem<V> *out)
     if constexpr (std::is_integral_v<E>) {
         long long value;
         if (sscanf(text, "%lld", &value) != 1) return false;
-        *out = (E)std::clamp<long long>(value, std::numeric_limits<E>::min(), std::numeric_limits<E>::max());
+        *out = static_cast<E>(
+            std::clamp<long long>(value, std::numeric_limits<E>::min(), std::numeric_limits<E>::max()));
     } else if constexpr (std::is_same_v<E, float>) {
         float value;
         if (sscanf(text, "%f", &value) != 1) return false;
@@ -243,7 +244,8 @@ int readThroughLibrary(AxPlugin *plugin, double *data, int count, double weight)
 }
 int closeThroughLibrary(AxPlugin *plugin) { return axCloseFilePlugin(plugin); }
 
-const AxDVReadWaveHost kLibraryHost = {openThroughLibrary, readThroughLibrary, closeThroughLibrary};
+const AxDVReadWaveHost kLibraryHost = {
+    .open = openThroughLibrary, .read = readThroughLibrary, .close = closeThroughLibrary};
 std::atomic<const AxDVReadWaveHost *> wave_host{&kLibraryHost};
 
 constexpr int kWaveBlock = 8192;
@@ -263,22 +265,22 @@ DVector *readWave(const char *path, const char *plugin_name, double *samp_rate, 
     if (plugin == nullptr) return nullptr;
     // The header's length only sizes the first block; a length that does
     // not fit a vector starts small and grows with what is really read.
-    int64_t capacity = info.length * (int64_t)std::max(info.num_channel, 1);
+    int64_t capacity = info.length * static_cast<int64_t>(std::max(info.num_channel, 1));
     if (capacity <= 0 || capacity > maxElems<double>() - kWaveBlock) capacity = kWaveBlock;
-    DVector *v = xdvalloc((int)capacity);
+    DVector *v = xdvalloc(static_cast<int>(capacity));
     int count = 0;
     bool stopped = callback != nullptr && callback(v, 1, 0, user_data) == 0;
     while (!stopped) {
-        int want = std::min((int)capacity - count, kWaveBlock);
+        int want = std::min(static_cast<int>(capacity) - count, kWaveBlock);
         if (want <= 0) break;
         int got = host->read(plugin, v->data + count, want, weight);
         if (got <= 0) break;
         count += std::min(got, want);
         if (callback != nullptr && callback(v, 2, count, user_data) == 0) stopped = true;
-        if (!stopped && (int64_t)count + kWaveBlock > capacity) {
+        if (!stopped && static_cast<int64_t>(count) + kWaveBlock > capacity) {
             if (capacity + kWaveBlock > maxElems<double>()) break;
             capacity += kWaveBlock;
-            v = xdvrealloc(v, (int)capacity);
+            v = xdvrealloc(v, static_cast<int>(capacity));
         }
     }
     v->length = count;
@@ -300,7 +302,7 @@ template <class V> V *channelOf(V *x, int channel, int num_channel)
     if (x == nullptr || num_channel <= 0) return nullptr;
     if (channel < 0 || channel >= num_channel) channel = 0;
     V *v = newVec<V>(x->length / num_channel);
-    for (int i = 0; i < v->length; i++) v->data[i] = x->data[channel + (int64_t)i * num_channel];
+    for (int i = 0; i < v->length; i++) v->data[i] = x->data[channel + static_cast<int64_t>(i) * num_channel];
     return v;
 }
 
@@ -313,7 +315,7 @@ template <class M, class E> int writeMatrix(const char *path, M *A, int swap, El
     if (A == nullptr || numElems(A) == 0) return 0;
     OutputFile out(path, "wb");
     if (out.stream() == nullptr) return 0;
-    int n = (int)numElems(A);
+    int n = static_cast<int>(numElems(A));
     bool ok = write(reinterpret_cast<const E *>(A->data[0]), n, swap, out.stream()) == n;
     return out.finish(ok) ? 1 : 0;
 }
@@ -330,7 +332,7 @@ int writeMatrices(const char *path, typename Traits<M>::List *list, int swap, El
     if (out.stream() == nullptr) return 0;
     bool ok = true;
     for (int i = 0; i < list->num_matrix && ok; i++) {
-        int n = (int)numElems(list->matrix[i]);
+        int n = static_cast<int>(numElems(list->matrix[i]));
         ok = write(reinterpret_cast<const E *>(list->matrix[i]->data[0]), n, swap, out.stream()) == n;
     }
     return out.finish(ok) ? 1 : 0;
@@ -352,10 +354,11 @@ template <> struct TableForm<float> {
     }
 };
 template <> struct TableForm<int32_t> {
-    static void put(FILE *f, int32_t re) { fprintf(f, "%ld  ", (long)re); }
+    static void put(FILE *f, int32_t re) { fprintf(f, "%ld  ", static_cast<long>(re)); }
     static void put(FILE *f, int32_t re, int32_t im)
     {
-        fprintf(f, im < 0 ? "%ld - %ldi  " : "%ld + %ldi  ", (long)re, std::labs((long)im));
+        fprintf(f, im < 0 ? "%ld - %ldi  " : "%ld + %ldi  ", static_cast<long>(re),
+                std::labs(static_cast<long>(im)));
     }
 };
 template <> struct TableForm<int16_t> {

@@ -322,7 +322,7 @@ int dmqr(DMatrix *A, DMatrix *Q, DMatrix *R)
     // A tall matrix has no columns to reflect past its last one.
     int steps = std::min(cx ? m : m - 1, n);
     for (int k = 0; k < steps; k++) {
-        axDebug(100, "dmqr", "k = %ld\n", (long)k);
+        axDebug(100, "dmqr", "k = %ld\n", static_cast<long>(k));
         columnInto(v, R, k, k, m);
         cplx beta = 2;
         if (cx) {
@@ -350,7 +350,8 @@ void dmhesscore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *Q)
     int n = A->row;
     if (Q != nullptr) dmidentity(Q);
     for (int j = 0; j + 2 < n; j++) {
-        axDebug(80, "dmhesscore", "j = %ld, xlen = %ld\n", (long)j, (long)(n - j - 1));
+        axDebug(80, "dmhesscore", "j = %ld, xlen = %ld\n", static_cast<long>(j),
+                static_cast<long>(n - j - 1));
         columnInto(x, A, j, j + 1, n);
         dvhouse(x);
         std::vector<cplx> u = toCplx(x);
@@ -399,22 +400,23 @@ int dmbalance(DMatrix *A, DMatrix *D)
     };
     for (int k = 0, changed = 1; changed; k++) {
         changed = 0;
-        axDebug(100, "dmbalance", "k = %ld\n", (long)k);
+        axDebug(100, "dmbalance", "k = %ld\n", static_cast<long>(k));
         for (int i = 0; i < n; i++) {
             double c = 0, r = 0;
             for (int j = 0; j < n; j++)
                 if (j != i) c += mag(j, i), r += mag(i, j);
-            axDebug(100, "dmbalance", "k = %ld, i = %ld, original: c = %f, r = %f, s = %f\n", (long)k, (long)i, c, r,
-                    c + r);
+            axDebug(100, "dmbalance", "k = %ld, i = %ld, original: c = %f, r = %f, s = %f\n",
+                    static_cast<long>(k), static_cast<long>(i), c, r, c + r);
             // A zero or infinite sum has no power of two that balances it.
             if (c == 0 || r == 0 || !std::isfinite(c + r)) continue;
             double c2 = c, r2 = r, f = 1;
             while (c2 < r2 / 2) r2 /= 2, c2 *= 2, f *= 2;
             while (c2 >= 2 * r2) r2 *= 2, c2 /= 2, f /= 2;
-            axDebug(100, "dmbalance", "k = %ld, i = %ld, updated: c = %f, r = %f, f = %f\n", (long)k, (long)i, c2, r2,
-                    f);
+            axDebug(100, "dmbalance", "k = %ld, i = %ld, updated: c = %f, r = %f, f = %f\n",
+                    static_cast<long>(k), static_cast<long>(i), c2, r2, f);
             if ((c + r) * 0.95 > c2 + r2) {
-                axDebug(80, "dmbalance", "k = %ld, i = %ld, not converged\n", (long)k, (long)i);
+                axDebug(80, "dmbalance", "k = %ld, i = %ld, not converged\n", static_cast<long>(k),
+                        static_cast<long>(i));
                 if (D != nullptr) D->data[i][i] *= f;
                 for (int j = 0; j < n; j++) {
                     if (j == i) continue;
@@ -424,7 +426,8 @@ int dmbalance(DMatrix *A, DMatrix *D)
                 }
                 changed = 1;
             } else {
-                axDebug(80, "dmbalance", "k = %ld, i = %ld, converged\n", (long)k, (long)i);
+                axDebug(80, "dmbalance", "k = %ld, i = %ld, converged\n", static_cast<long>(k),
+                        static_cast<long>(i));
             }
         }
     }

@@ -43,9 +43,11 @@ double lu(int n, double **a, int32_t *index, double *weight)
         index[r] = r;
         double u = 0;
         for (int j = 0; j < n; j++) u = std::max(u, std::fabs(a[r][j]));
-        axDebug(100, "lu", "weight calculation: k = %ld / %ld, u = %f\n", (long)r, (long)n, u);
+        axDebug(100, "lu", "weight calculation: k = %ld / %ld, u = %f\n", static_cast<long>(r),
+                static_cast<long>(n), u);
         if (u == 0) {
-            axDebug(10, "lu", "k = %ld / %ld, error: u (%g) is too small in first loop\n", (long)r, (long)n, u);
+            axDebug(10, "lu", "k = %ld / %ld, error: u (%g) is too small in first loop\n",
+                    static_cast<long>(r), static_cast<long>(n), u);
             axDebug(80, "lu", "det = %g\n", 0.0);
             return 0;
         }
@@ -62,9 +64,11 @@ double lu(int n, double **a, int32_t *index, double *weight)
         const double *p = a[index[k]];
         double u = p[k];
         det *= u;
-        axDebug(100, "lu", "det calculation: k = %ld / %ld, u = %f, det = %f\n", (long)k, (long)n, u, det);
+        axDebug(100, "lu", "det calculation: k = %ld / %ld, u = %f, det = %f\n", static_cast<long>(k),
+                static_cast<long>(n), u, det);
         if (u == 0) {
-            axDebug(10, "lu", "k = %ld / %ld, error: u (%g) is too small in second loop\n", (long)k, (long)n, u);
+            axDebug(10, "lu", "k = %ld / %ld, error: u (%g) is too small in second loop\n",
+                    static_cast<long>(k), static_cast<long>(n), u);
             break;
         }
         for (int i = k + 1; i < n; i++) {
@@ -87,7 +91,8 @@ int lucplx(int n, double **re, double **im, int32_t *index, double *det_re, doub
         double u = 0;
         for (int j = 0; j < n; j++) u = std::max(u, scaledAbs(re[r][j], im[r][j]));
         if (u == 0) {
-            axDebug(10, "lucplx", "k = %ld / %ld, error: u (%g) is too small in first loop\n", (long)r, (long)n, u);
+            axDebug(10, "lucplx", "k = %ld / %ld, error: u (%g) is too small in first loop\n",
+                    static_cast<long>(r), static_cast<long>(n), u);
             dr = di = 0;
             ok = 0;
         } else {
@@ -108,8 +113,8 @@ int lucplx(int n, double **re, double **im, int32_t *index, double *det_re, doub
         di = di * ur + dr * ui;
         dr = t;
         if (scaledAbs(ur, ui) == 0) {
-            axDebug(10, "lucplx", "k = %ld / %ld, error: u (%g + %gi) is too small in second loop\n", (long)k, (long)n,
-                    ur, ui);
+            axDebug(10, "lucplx", "k = %ld / %ld, error: u (%g + %gi) is too small in second loop\n",
+                    static_cast<long>(k), static_cast<long>(n), ur, ui);
             ok = 0;
             break;
         }
@@ -177,7 +182,7 @@ DMatrix *luinv(DMatrix *X, DMatrix *LU, LVector *index)
 {
     int n = LU->row;
     const int32_t *idx = index != nullptr ? index->data : nullptr;
-    double *b = static_cast<double *>(xaxMalloc((int)sizeof(double) * 4 * std::max(n, 1)));
+    double *b = static_cast<double *>(xaxMalloc(static_cast<int>(sizeof(double)) * 4 * std::max(n, 1)));
     double *bi = b + n, *xr = b + 2 * n, *xi = b + 3 * n;
     for (int c = 0; c < n; c++) {
         // Column c of the identity, placed so that the forward pass reads
@@ -207,9 +212,9 @@ bool indexOk(LVector *index, int n) { return index == nullptr || index->length =
 int decompose(DMatrix *A, LVector **index, double *det, double *det_im, bool cplx, const char *name)
 {
     int n = A->row;
-    axDebug(80, name, "N = %ld\n", (long)n);
+    axDebug(80, name, "N = %ld\n", static_cast<long>(n));
     LVector *idx = xlvalloc(n);
-    double *weight = static_cast<double *>(xaxMalloc((int)sizeof(double) * std::max(n, 1)));
+    double *weight = static_cast<double *>(xaxMalloc(static_cast<int>(sizeof(double)) * std::max(n, 1)));
     int ok;
     double dr = 1, di = 0;
     if (!cplx) {
@@ -293,7 +298,7 @@ int dmluwb(DMatrix *A, DVector *weight, LVector *index, double *det)
 {
     if (!square(A) || A->imag != nullptr || weight == nullptr || index == nullptr) return 0;
     if (weight->length != A->row || index->length != A->row) return 0;
-    axDebug(80, "dmluwb", "N = %ld\n", (long)A->row);
+    axDebug(80, "dmluwb", "N = %ld\n", static_cast<long>(A->row));
     double d = A->row > 0 ? lu(A->row, A->data, index->data, weight->data) : 1;
     if (d == 0) return 0;
     if (det != nullptr) *det = d;
@@ -304,7 +309,7 @@ int dmlucplxwb(DMatrix *A, DVector *weight, LVector *index, double *det_re, doub
 {
     if (!square(A) || A->imag == nullptr || weight == nullptr || index == nullptr) return 0;
     if (weight->length != A->row || index->length != A->row) return 0;
-    axDebug(80, "dmlucplxwb", "N = %ld\n", (long)A->row);
+    axDebug(80, "dmlucplxwb", "N = %ld\n", static_cast<long>(A->row));
     if (A->row <= 0) {
         if (det_re != nullptr) *det_re = 1;
         if (det_im != nullptr) *det_im = 0;

@@ -80,7 +80,7 @@ template <class E> E storeTrunc(double value)
     else if constexpr (std::is_same_v<E, int16_t>)
         return axSaturateToInt16(value);
     else
-        return (E)value;
+        return static_cast<E>(value);
 }
 
 // Integer sums and negations stick at the ends of the element range
@@ -88,14 +88,15 @@ template <class E> E storeTrunc(double value)
 template <class E> E addElem(E a, E b)
 {
     if constexpr (std::is_integral_v<E>)
-        return (E)std::clamp<int64_t>((int64_t)a + b, std::numeric_limits<E>::min(), std::numeric_limits<E>::max());
+        return static_cast<E>(std::clamp<int64_t>(static_cast<int64_t>(a) + b, std::numeric_limits<E>::min(),
+                                                  std::numeric_limits<E>::max()));
     else
         return a + b;
 }
 template <class E> E negElem(E a)
 {
     if constexpr (std::is_integral_v<E>)
-        return (E)std::min<int64_t>(-(int64_t)a, std::numeric_limits<E>::max());
+        return static_cast<E>(std::min<int64_t>(-static_cast<int64_t>(a), std::numeric_limits<E>::max()));
     else
         return -a;
 }
@@ -103,7 +104,7 @@ template <class E> E negElem(E a)
 // Element count of a matrix, 0 when it holds no elements.
 template <class M> int64_t numElems(const M *A)
 {
-    return A->data != nullptr && A->row > 0 && A->col > 0 ? (int64_t)A->row * A->col : 0;
+    return A->data != nullptr && A->row > 0 && A->col > 0 ? static_cast<int64_t>(A->row) * A->col : 0;
 }
 
 template <class M> M *allocMatrix(int row, int col, bool cplx)

@@ -37,7 +37,7 @@ inline void mput(DMatrix *A, int i, int j, cplx v)
 // The reflection vector of x (length len) as dvhouse makes it.
 std::vector<cplx> house(std::vector<cplx> x, bool cx)
 {
-    DVector *v = cx ? xdvrialloc((int)x.size()) : xdvalloc((int)x.size());
+    DVector *v = cx ? xdvrialloc(static_cast<int>(x.size())) : xdvalloc(static_cast<int>(x.size()));
     for (size_t i = 0; i < x.size(); i++) {
         v->data[i] = x[i].real();
         if (cx) v->imag[i] = x[i].imag();
@@ -59,12 +59,12 @@ struct Columns {
         M = m != nullptr && m->data != nullptr ? m : nullptr; // nothing to turn without elements
         if (M == nullptr) return;
         rows = std::max(m->row, 0), cols = std::max(m->col, 0);
-        re.assign((size_t)rows * cols, 0);
-        if (m->imag != nullptr) im.assign((size_t)rows * cols, 0);
+        re.assign(static_cast<size_t>(rows) * cols, 0);
+        if (m->imag != nullptr) im.assign(static_cast<size_t>(rows) * cols, 0);
         for (int i = 0; i < rows; i++)
             for (int j = 0; j < cols; j++) {
-                re[(size_t)j * rows + i] = m->data[i][j];
-                if (m->imag != nullptr) im[(size_t)j * rows + i] = m->imag[i][j];
+                re[static_cast<size_t>(j) * rows + i] = m->data[i][j];
+                if (m->imag != nullptr) im[static_cast<size_t>(j) * rows + i] = m->imag[i][j];
             }
     }
     void store()
@@ -72,8 +72,8 @@ struct Columns {
         if (M == nullptr) return;
         for (int i = 0; i < rows; i++)
             for (int j = 0; j < cols; j++) {
-                M->data[i][j] = re[(size_t)j * rows + i];
-                if (M->imag != nullptr) M->imag[i][j] = im[(size_t)j * rows + i];
+                M->data[i][j] = re[static_cast<size_t>(j) * rows + i];
+                if (M->imag != nullptr) M->imag[i][j] = im[static_cast<size_t>(j) * rows + i];
             }
     }
     // (col_i, col_j) <- (c col_i + s col_j, c col_j - s col_i)
@@ -81,7 +81,7 @@ struct Columns {
     {
         if (M == nullptr) return;
         auto turn = [&](std::vector<double> &p) {
-            double *a = &p[(size_t)i * rows], *b = &p[(size_t)j * rows];
+            double *a = &p[static_cast<size_t>(i) * rows], *b = &p[static_cast<size_t>(j) * rows];
             for (int r = 0; r < rows; r++) {
                 double x = a[r], y = b[r];
                 a[r] = c * x + s * y;
@@ -95,7 +95,7 @@ struct Columns {
     {
         if (M == nullptr) return;
         for (int r = 0; r < rows; r++) {
-            size_t p = (size_t)i * rows + r;
+            size_t p = static_cast<size_t>(i) * rows + r;
             cplx v = cplx(re[p], im.empty() ? 0.0 : im[p]) * f;
             re[p] = v.real();
             if (!im.empty()) im[p] = v.imag();
@@ -104,10 +104,13 @@ struct Columns {
     void swap(int i, int j)
     {
         if (M == nullptr) return;
-        std::swap_ranges(re.begin() + (long)i * rows, re.begin() + (long)(i + 1) * rows, re.begin() + (long)j * rows);
+        std::swap_ranges(re.begin() + static_cast<long>(i) * rows,
+                         re.begin() + static_cast<long>(i + 1) * rows,
+                         re.begin() + static_cast<long>(j) * rows);
         if (!im.empty())
-            std::swap_ranges(im.begin() + (long)i * rows, im.begin() + (long)(i + 1) * rows,
-                             im.begin() + (long)j * rows);
+            std::swap_ranges(im.begin() + static_cast<long>(i) * rows,
+                             im.begin() + static_cast<long>(i + 1) * rows,
+                             im.begin() + static_cast<long>(j) * rows);
     }
 };
 
@@ -225,14 +228,15 @@ int iterate(Bidiagonal &b, int max_iteration, double tolerance)
     int k = b.k;
     if (k == 0) return 1;
     // 500 k^2 passes the int range from k = 2073 on.
-    if (max_iteration < 1) max_iteration = (int)std::min<int64_t>(500 * (int64_t)k * k, INT_MAX);
+    if (max_iteration < 1)
+        max_iteration = static_cast<int>(std::min<int64_t>(500 * static_cast<int64_t>(k) * k, INT_MAX));
     if (!(tolerance > 0)) tolerance = kDefaultTolerance;
     double anorm = 0;
     for (int i = 0; i < k; i++) anorm = std::max({anorm, std::fabs(b.d[i]), std::fabs(b.e[i])});
     // Not-a-number or infinite elements never converge: no sweeps for them.
     for (int i = 0; i < k; i++)
         if (!std::isfinite(b.d[i]) || !std::isfinite(b.e[i])) {
-            axWarning("svd: too many iterations: %ld\n", (long)max_iteration + 1);
+            axWarning("svd: too many iterations: %ld\n", static_cast<long>(max_iteration) + 1);
             return -1;
         }
     // A wide matrix's element right of the last row goes first.
@@ -270,10 +274,11 @@ int iterate(Bidiagonal &b, int max_iteration, double tolerance)
             continue;
         }
         if (++sweeps > max_iteration) {
-            axWarning("svd: too many iterations: %ld\n", (long)max_iteration + 1);
+            axWarning("svd: too many iterations: %ld\n", static_cast<long>(max_iteration) + 1);
             return -1;
         }
-        axDebug(80, "svdbidiag", "iteration = %ld / %ld\n", (long)sweeps, (long)max_iteration);
+        axDebug(80, "svdbidiag", "iteration = %ld / %ld\n", static_cast<long>(sweeps),
+                static_cast<long>(max_iteration));
         double mu = wilkinson(b, lo, hi);
         // A shift that would swamp the smallest value loses its digits.
         double dmin = std::fabs(b.d[lo]);
@@ -377,7 +382,8 @@ void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DM
     if (V != nullptr) dmidentity(V);
     for (int j = 0; j < std::min(m, n); j++) {
         int xlen = m - j;
-        axDebug(80, "dmbidiagcore", "first: j = %ld, xlen = %ld\n", (long)j, (long)xlen);
+        axDebug(80, "dmbidiagcore", "first: j = %ld, xlen = %ld\n", static_cast<long>(j),
+                static_cast<long>(xlen));
         if (xlen >= 2) {
             std::vector<cplx> col(xlen);
             for (int i = 0; i < xlen; i++) col[i] = mget(A, j + i, j);
@@ -388,8 +394,8 @@ void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DM
         }
         int rlen = n - j - 1;
         if (j < n - 2) {
-            axDebug(80, "dmbidiagcore", "second: j = %ld, offset = %ld, xlen = %ld\n", (long)j, (long)(j + 1),
-                    (long)rlen);
+            axDebug(80, "dmbidiagcore", "second: j = %ld, offset = %ld, xlen = %ld\n", static_cast<long>(j),
+                    static_cast<long>(j + 1), static_cast<long>(rlen));
             std::vector<cplx> row(rlen);
             for (int c = 0; c < rlen; c++) row[c] = std::conj(mget(A, j, j + 1 + c));
             std::vector<cplx> u = house(row, cx);
@@ -442,7 +448,7 @@ double svdcalcthresh(DMatrix *B, int k, int max_iteration, int complex_flag, dou
 
 void svdvsweep(DMatrix *B, int start, int end, DMatrix *U, DMatrix *V)
 {
-    axDebug(80, "svdvsweep", "start = %ld, end = %ld\n", (long)start, (long)end);
+    axDebug(80, "svdvsweep", "start = %ld, end = %ld\n", static_cast<long>(start), static_cast<long>(end));
     if (B == nullptr || start < 0 || end <= start) return;
     Bidiagonal b;
     readBidiagonal(b, B, U, V);

@@ -73,7 +73,8 @@ enum class Moved { All, ReadFailed, WriteFailed };
 Moved copySamples(AxPlugin *in, AxPlugin *out, int code, int channels)
 {
     const int length = chunkSamples(channels);
-    std::vector<unsigned char> buffer((size_t)length * (size_t)exchangedBytes(in, code));
+    std::vector<unsigned char> buffer(static_cast<size_t>(length) *
+                                      static_cast<size_t>(exchangedBytes(in, code)));
     int n;
     while ((n = axReadPlugin(in, buffer.data(), length)) > 0) {
         if (axWritePlugin(out, buffer.data(), n) != n) return Moved::WriteFailed;
@@ -84,7 +85,7 @@ Moved copySamples(AxPlugin *in, AxPlugin *out, int code, int channels)
 Moved convertSamples(AxPlugin *in, AxPlugin *out, int channels)
 {
     const int length = chunkSamples(channels);
-    std::vector<double> buffer((size_t)length);
+    std::vector<double> buffer(static_cast<size_t>(length));
     int n;
     while ((n = axReadPluginDouble(in, buffer.data(), length)) > 0) {
         if (axWritePluginDouble(out, buffer.data(), n) != n) return Moved::WriteFailed;

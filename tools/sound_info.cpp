@@ -51,11 +51,12 @@ int printInfo(const char *file_name, const SoundFileRequest &request)
     printf("File: %s\n", file_name);
     printf("Plug-in: %s\n", pluginShortName(axGetPluginName(plugin)).c_str());
     printf("Type: %s (%s)\n", wave.file_type, wave.file_desc);
-    printf("Sample code: %d\n", (int)wave.samp_bit);
-    printf("Channels: %d\n", (int)wave.num_channel);
+    printf("Sample code: %d\n", static_cast<int>(wave.samp_bit));
+    printf("Channels: %d\n", static_cast<int>(wave.num_channel));
     printf("Sampling rate: %.10g\n", wave.samp_rate);
     const int64_t points = wave.num_channel > 0 ? wave.length / wave.num_channel : 0;
-    printf("Length: %lld points (%.6g s)\n", (long long)points, wave.samp_rate > 0 ? points / wave.samp_rate : 0.0);
+    printf("Length: %lld points (%.6g s)\n", static_cast<long long>(points),
+           wave.samp_rate > 0 ? points / wave.samp_rate : 0.0);
     axShowSongInfoV2(&song, "", stdout);
     axCloseFilePlugin(plugin);
     return 1;

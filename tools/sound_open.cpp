@@ -38,11 +38,11 @@ std::string defaultsUsed(const SoundFileRequest &request, const AxWaveInfo &wave
         used += part;
     }
     if (request.samp_bit <= 0) {
-        snprintf(part, sizeof part, " -b %d", (int)wave.samp_bit);
+        snprintf(part, sizeof part, " -b %d", static_cast<int>(wave.samp_bit));
         used += part;
     }
     if (request.num_channel <= 0) {
-        snprintf(part, sizeof part, " -c %d", (int)wave.num_channel);
+        snprintf(part, sizeof part, " -c %d", static_cast<int>(wave.num_channel));
         used += part;
     }
     if (request.samp_rate <= 0) {
@@ -107,7 +107,7 @@ int parseCountOption(const char *text, int *value)
     errno = 0;
     const long parsed = strtol(text, &end, 10);
     if (end == text || *end != '\0' || errno != 0 || parsed <= 0 || parsed > 1000000) return 0;
-    *value = (int)parsed;
+    *value = static_cast<int>(parsed);
     return 1;
 }
 

@@ -68,7 +68,7 @@ bool parseIndexOption(const char *text, int *value)
     char *end = nullptr;
     const long number = strtol(text, &end, 10);
     if (end == text || *end != '\0' || number < 0 || number > 1000) return false;
-    *value = (int)number;
+    *value = static_cast<int>(number);
     return true;
 }
 
@@ -80,8 +80,8 @@ void printWaveInfo(const char *path, const OvWaveRec *wave)
     printf("Sample bits: %d\n", wave->samp_bit);
     printf("Channels: %d\n", wave->num_channel);
     printf("Sampling rate: %.10g\n", wave->samp_rate);
-    printf("Length: %lld points (%.6g s)\n", (long long)wave->total_length,
-           wave->samp_rate > 0 ? (double)wave->total_length / wave->samp_rate : 0.0);
+    printf("Length: %lld points (%.6g s)\n", static_cast<long long>(wave->total_length),
+           wave->samp_rate > 0 ? static_cast<double>(wave->total_length) / wave->samp_rate : 0.0);
 }
 
 // One column covers the thinned points [first, last) of the data.
@@ -104,7 +104,8 @@ void printColumn(OvWaveRec *wave, int column, int64_t first, int64_t last)
 void printColumns(OvWaveRec *wave, int width)
 {
     const int64_t points = wave->length;
-    printf("Thinning: %lld (%lld thinned points)\n", (long long)wave->thin_length, (long long)points);
+    printf("Thinning: %lld (%lld thinned points)\n", static_cast<long long>(wave->thin_length),
+           static_cast<long long>(points));
     printf("Columns: %d (column, then minimum and maximum of each channel)\n", width);
     if (points <= 0) return;
     for (int x = 0; x < width; x++) {

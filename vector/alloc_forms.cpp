@@ -92,7 +92,7 @@ template <class V, class M, class R> V *medianCopy(V *x, M *m, R (*median)(V *))
 {
     if (m == nullptr) return nullptr;
     V *r = cloneOf(x);
-    *m = r != nullptr && r->length > 0 ? (M)median(r) : M(0);
+    *m = r != nullptr && r->length > 0 ? static_cast<M>(median(r)) : M(0);
     return r;
 }
 
@@ -153,7 +153,7 @@ template <class V> LVector *sortIndex(V *x)
 template <class V> Elem<V> slope(Elem<V> a, Elem<V> b)
 {
     if constexpr (isInteger<V>)
-        return wrapInt<Elem<V>>((int64_t)a - (int64_t)b);
+        return wrapInt<Elem<V>>(static_cast<int64_t>(a) - static_cast<int64_t>(b));
     else
         return a - b;
 }
@@ -183,7 +183,9 @@ template <bool largest, class V> int searchExtremes(const V *x, int32_t *found, 
         Elem<V> best{};
         for (int j = 0; j < x->length; j++) {
             bool near = false;
-            for (int k = 0; k < i && !near; k++) near = (int64_t)found[k] - dist <= j && j <= (int64_t)found[k] + dist;
+            for (int k = 0; k < i && !near; k++)
+                near =
+                    static_cast<int64_t>(found[k]) - dist <= j && j <= static_cast<int64_t>(found[k]) + dist;
             if (near) continue;
             if (found[i] >= 0 && !(largest ? x->data[j] > best : x->data[j] < best)) continue;
             if ((flags & 1u) && !isTurningPoint<largest>(x, j, flags)) continue;
@@ -208,7 +210,7 @@ template <bool largest, class V> LVector *extremes(V *x, int count, int dist, un
     if (r == nullptr) return nullptr;
     bringUpToDate(x);
     if constexpr (largest && std::is_same_v<V, DVector>)
-        r->length = dvnmax(r, x, dist, (int)flags);
+        r->length = dvnmax(r, x, dist, static_cast<int>(flags));
     else
         r->length = searchExtremes<largest>(x, r->data, count, dist, flags);
     if (!x->locked) lvunlock(r);
@@ -347,10 +349,14 @@ DVector *xdvgaussul(AxPlugin *plugin, int n, int unlock_flag, double mean, doubl
 {
     return randomVector<DVector>(plugin, n, unlock_flag, dvgauss, mean, sd);
 }
-DVector *xdvrandn(int n) { return randomVector<DVector>(nullptr, n, 0, dvgauss, (double)0, (double)1); }
+DVector *xdvrandn(int n)
+{
+    return randomVector<DVector>(nullptr, n, 0, dvgauss, static_cast<double>(0), static_cast<double>(1));
+}
 DVector *xdvrandnul(AxPlugin *plugin, int n, int unlock_flag)
 {
-    return randomVector<DVector>(plugin, n, unlock_flag, dvgauss, (double)0, (double)1);
+    return randomVector<DVector>(plugin, n, unlock_flag, dvgauss, static_cast<double>(0),
+                                 static_cast<double>(1));
 }
 FVector *xfvrandun(int n) { return randomVector<FVector>(nullptr, n, 0, fvrandun); }
 FVector *xfvrandunul(AxPlugin *plugin, int n, int unlock_flag)
@@ -362,10 +368,14 @@ FVector *xfvgaussul(AxPlugin *plugin, int n, int unlock_flag, float mean, float 
 {
     return randomVector<FVector>(plugin, n, unlock_flag, fvgauss, mean, sd);
 }
-FVector *xfvrandn(int n) { return randomVector<FVector>(nullptr, n, 0, fvgauss, (float)0, (float)1); }
+FVector *xfvrandn(int n)
+{
+    return randomVector<FVector>(nullptr, n, 0, fvgauss, static_cast<float>(0), static_cast<float>(1));
+}
 FVector *xfvrandnul(AxPlugin *plugin, int n, int unlock_flag)
 {
-    return randomVector<FVector>(plugin, n, unlock_flag, fvgauss, (float)0, (float)1);
+    return randomVector<FVector>(plugin, n, unlock_flag, fvgauss, static_cast<float>(0),
+                                 static_cast<float>(1));
 }
 
 LVector *xdvsortidx(DVector *x) { return sortIndex(x); }

@@ -34,8 +34,8 @@ template <class R> void complexExp(R *re, R *im)
 // The modulus of the float forms is formed in double precision.
 template <class R> R modulus(R re, R im)
 {
-    double m = std::sqrt((double)re * re + (double)im * im);
-    return (R)m;
+    double m = std::sqrt(static_cast<double>(re) * re + static_cast<double>(im) * im);
+    return static_cast<R>(m);
 }
 
 template <class R, bool base10> R complexLog(R *re, R *im, const char *warning)
@@ -43,13 +43,13 @@ template <class R, bool base10> R complexLog(R *re, R *im, const char *warning)
     if (im != nullptr && (*re < 0 || *im != 0)) {
         R angle = std::atan2(*im, *re);
         R m = modulus(*re, *im);
-        *im = base10 ? angle / (R)(std::is_same_v<R, float> ? kLn10F : kLn10) : angle;
+        *im = base10 ? angle / static_cast<R>(std::is_same_v<R, float> ? kLn10F : kLn10) : angle;
         *re = base10 ? std::log10(m) : std::log(m);
         return *re;
     }
     if (!(*re > 0)) {
         axWarning("%s", warning);
-        *re = (R)kLogFloor;
+        *re = static_cast<R>(kLogFloor);
     }
     *re = base10 ? std::log10(*re) : std::log(*re);
     return *re;

@@ -12,15 +12,28 @@
 
 namespace axvec {
 
+namespace {
+
 // A double count truncated toward zero, kept inside the int range.
-static int countFromDouble(double value)
+int countFromDouble(double value)
 {
     if (std::isnan(value) || value <= 0.0) return value <= -1.0 ? -1 : 0;
-    if (value >= (double)INT_MAX) return INT_MAX;
-    return (int)value;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(value);
 }
 
-static int countFromInt64(int64_t value) { return (int)std::clamp<int64_t>(value, -1, INT_MAX); }
+int countFromInt64(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, -1, INT_MAX)); }
+
+// The count of an integer range; -1 after a bad increment.
+int intRangeCount(int a, int b, int c)
+{
+    if ((b > 0 && a > c) || (b < 0 && a < c)) return -1;
+    if (b == 0) return c > 0 ? c : 0;
+    int64_t n = (static_cast<int64_t>(c) - a) / b;
+    return countFromInt64((n < 0 ? -n : n) + 1);
+}
+
+} // namespace
 
 template <class V> V *newRecord(AxPlugin *plugin, int n, Elem<V> *data)
 {
@@ -76,7 +89,8 @@ template <class V> Elem<V> *reallocBuffer(V *x, Elem<V> *buffer, int n)
     int64_t bytes = bufferBytes(std::max(n, 0), sizeof(Elem<V>));
     if (bytes < 0) {
         if (axGetMemoryVerbose())
-            axError(-1, "Can't realloc %lld bytes\n", (long long)n * (long long)sizeof(Elem<V>));
+            axError(-1, "Can't realloc %lld bytes\n",
+                    static_cast<long long>(n) * static_cast<long long>(sizeof(Elem<V>)));
         return nullptr;
     }
     const AxVectorPluginRec *rec = recordOf(x);
@@ -90,7 +104,7 @@ template <class V> Elem<V> *reallocBuffer(V *x, Elem<V> *buffer, int n)
         releaseBuffer(x->plugin, buffer);
         return fresh;
     }
-    return static_cast<Elem<V> *>(xaxRealloc(buffer, (int)bytes));
+    return static_cast<Elem<V> *>(xaxRealloc(buffer, static_cast<int>(bytes)));
 }
 
 template <class V> void releaseImag(V *x)
@@ -145,20 +159,11 @@ template <class V> constexpr bool isBadIncrement(typename Traits<V>::Fill a, typ
 template <class V> int floatRangeCount(Elem<V> a, Elem<V> b, Elem<V> c)
 {
     using E = Elem<V>;
-    const E slack = (E)kTiny;
+    const E slack = static_cast<E>(kTiny);
     if (isBadIncrement<V>(a, b, c)) return -1;
     if (b == 0) return std::max(countFromDouble(std::trunc(c + slack)), 0);
     int n = countFromDouble(std::trunc((c - a) / b + slack));
     return n == INT_MAX ? n : n + 1;
-}
-
-// The count of an integer range; -1 after a bad increment.
-static int intRangeCount(int a, int b, int c)
-{
-    if ((b > 0 && a > c) || (b < 0 && a < c)) return -1;
-    if (b == 0) return c > 0 ? c : 0;
-    int64_t n = ((int64_t)c - a) / b;
-    return countFromInt64((n < 0 ? -n : n) + 1);
 }
 
 template <class V>
@@ -173,10 +178,11 @@ int rangeCount(typename Traits<V>::Fill a, typename Traits<V>::Fill b, typename 
 template <class V> void fillRange(V *x, typename Traits<V>::Fill a, typename Traits<V>::Fill b)
 {
     if constexpr (isInteger<V>) {
-        uint32_t value = (uint32_t)a;
-        for (int i = 0; i < x->length; i++, value += (uint32_t)b) x->data[i] = (Elem<V>)(int32_t)value;
+        uint32_t value = static_cast<uint32_t>(a);
+        for (int i = 0; i < x->length; i++, value += static_cast<uint32_t>(b))
+            x->data[i] = static_cast<Elem<V>>(static_cast<int32_t>(value));
     } else {
-        for (int i = 0; i < x->length; i++) x->data[i] = std::fma((Elem<V>)i, b, a);
+        for (int i = 0; i < x->length; i++) x->data[i] = std::fma(static_cast<Elem<V>>(i), b, a);
     }
 }
 
@@ -204,7 +210,7 @@ template <class V> V *initUl(AxPlugin *plugin, typename Traits<V>::Fill a, typen
     if (x == nullptr) return nullptr;
     if (unlock_flag && x->instance != nullptr) {
         if (void *rinit = listSlot(x, false, slotOf("rinit"))) {
-            callSlot<int>(rinit, x->instance, x->length, n, (double)a, (double)b);
+            callSlot<int>(rinit, x->instance, x->length, n, static_cast<double>(a), static_cast<double>(b));
             return x;
         }
     }
@@ -271,7 +277,8 @@ template <class V> V *cutVector(V *x, int offset, int length)
         void *radd = listSlot(x, x->imag != nullptr, slotOf("radd"));
         void *iadd = listSlot(x, x->imag != nullptr, slotOf("iadd"));
         if (radd != nullptr && iadd != nullptr) {
-            int m = (int)std::min<int64_t>((int64_t)x->length - offset, cut->length);
+            int m =
+                static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x->length) - offset, cut->length));
             callSlot<int>(radd, cut->instance, 0, x->instance, offset, m, 0);
             if (cut->imag != nullptr) callSlot<int>(iadd, cut->instance, 0, x->instance, offset, m, 0);
             if (usesInstance(cut)) return cut;
@@ -279,7 +286,7 @@ template <class V> V *cutVector(V *x, int offset, int length)
     }
     bringUpToDate(x);
     for (int i = 0; i < cut->length; i++) {
-        int64_t k = (int64_t)offset + i;
+        int64_t k = static_cast<int64_t>(offset) + i;
         bool inside = k >= 0 && k < x->length;
         cut->data[i] = inside ? x->data[k] : Elem<V>(0);
         if (cut->imag != nullptr) cut->imag[i] = inside ? x->imag[k] : Elem<V>(0);
@@ -327,12 +334,12 @@ template <class V> void copyPart(Elem<V> *dst, const Elem<V> *src, int n)
 
 template <class V> V *catVectors(V *x, V *y)
 {
-    int64_t n = (int64_t)x->length + y->length;
+    int64_t n = static_cast<int64_t>(x->length) + y->length;
     if (n > INT_MAX) {
         errorLine("%s: vector too long\n", memberName<V>("xdvcat"));
         return nullptr;
     }
-    V *cat = allocUl<V>(x->plugin, (int)n, x->locked ? 0 : 1);
+    V *cat = allocUl<V>(x->plugin, static_cast<int>(n), x->locked ? 0 : 1);
     if (cat == nullptr) return nullptr;
     if (x->imag != nullptr || y->imag != nullptr) ialloc(cat);
     if (!x->locked && !y->locked) prepareUnlocked(cat);
@@ -418,12 +425,13 @@ template <class V> typename Traits<V>::List *listAlloc(int n)
     int64_t bytes = bufferBytes(std::max(n, 1), sizeof(V *));
     if (bytes < 0) {
         if (axGetMemoryVerbose())
-            axError(-1, "Can't malloc %lld bytes\n", (long long)n * (long long)sizeof(V *));
+            axError(-1, "Can't malloc %lld bytes\n",
+                    static_cast<long long>(n) * static_cast<long long>(sizeof(V *)));
         return nullptr;
     }
     auto *list = static_cast<List *>(xaxMalloc(sizeof(List)));
     if (list == nullptr) return nullptr;
-    list->vector = static_cast<V **>(xaxMalloc((int)bytes));
+    list->vector = static_cast<V **>(xaxMalloc(static_cast<int>(bytes)));
     if (list->vector == nullptr) {
         axFree(list);
         return nullptr;
@@ -440,10 +448,11 @@ template <class V, class List> List *listRealloc(List *list, int n)
     int64_t bytes = bufferBytes(n, sizeof(V *));
     if (bytes < 0) {
         if (axGetMemoryVerbose())
-            axError(-1, "Can't realloc %lld bytes\n", (long long)n * (long long)sizeof(V *));
+            axError(-1, "Can't realloc %lld bytes\n",
+                    static_cast<long long>(n) * static_cast<long long>(sizeof(V *)));
         return nullptr;
     }
-    auto **grown = static_cast<V **>(xaxRealloc(list->vector, (int)bytes));
+    auto **grown = static_cast<V **>(xaxRealloc(list->vector, static_cast<int>(bytes)));
     if (grown == nullptr) return nullptr;
     std::fill(grown + list->num_vector, grown + n, nullptr);
     list->vector = grown;

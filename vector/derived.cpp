@@ -119,7 +119,7 @@ inline SVectors *newList(SVector *, int n) { return xsvsalloc(n); }
 template <class V> typename Traits<V>::List *cloneList(typename Traits<V>::List *list)
 {
     if (list == nullptr) return nullptr;
-    auto *copy = newList((V *)nullptr, list->num_vector);
+    auto *copy = newList(static_cast<V *>(nullptr), list->num_vector);
     if (copy == nullptr) return nullptr;
     for (int i = 0; i < list->num_vector; i++) copy->vector[i] = cloneVector(list->vector[i]);
     return copy;

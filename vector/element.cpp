@@ -15,9 +15,9 @@ namespace axvec {
 template <class E> E wrapAdd(E a, E b)
 {
     if constexpr (std::is_same_v<E, int32_t>)
-        return (int32_t)((uint32_t)a + (uint32_t)b);
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
     else if constexpr (std::is_same_v<E, int16_t>)
-        return (int16_t)(a + b);
+        return static_cast<int16_t>(a + b);
     else
         return a + b;
 }
@@ -25,9 +25,9 @@ template <class E> E wrapAdd(E a, E b)
 template <class E> E wrapNegate(E a)
 {
     if constexpr (std::is_same_v<E, int32_t>)
-        return (int32_t)(0u - (uint32_t)a);
+        return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
     else if constexpr (std::is_same_v<E, int16_t>)
-        return (int16_t)(-a);
+        return static_cast<int16_t>(-a);
     else
         return -a;
 }
@@ -84,18 +84,19 @@ template <class V> void putElement(V *dst, int64_t k, const SourceCopy<V> &s, in
 
 template <class V> int paste(V *dst, int dst_offset, V *src, int src_offset, int length, int add_flag)
 {
-    int64_t end = std::min<int64_t>((int64_t)src_offset + length, src->length);
-    int64_t m =
-        std::min({(int64_t)src->length - src_offset, (int64_t)length, (int64_t)dst->length - dst_offset});
-    if (offerPaste(dst, dst_offset, src, src_offset, (int)std::clamp<int64_t>(m, INT_MIN, INT_MAX), add_flag))
-        return (int)std::clamp<int64_t>(m, INT_MIN, INT_MAX);
+    int64_t end = std::min<int64_t>(static_cast<int64_t>(src_offset) + length, src->length);
+    int64_t m = std::min({static_cast<int64_t>(src->length) - src_offset, static_cast<int64_t>(length),
+                          static_cast<int64_t>(dst->length) - dst_offset});
+    if (offerPaste(dst, dst_offset, src, src_offset,
+                   static_cast<int>(std::clamp<int64_t>(m, INT_MIN, INT_MAX)), add_flag))
+        return static_cast<int>(std::clamp<int64_t>(m, INT_MIN, INT_MAX));
     bringUpToDate(src);
     bringUpToDate(dst);
     SourceCopy<V> s(dst, src);
     bool cplx = dst->imag != nullptr && src->imag != nullptr;
     int64_t i = add_flag ? std::max(src_offset, 0) : src_offset;
     for (; i < end; i++) {
-        int64_t k = (int64_t)dst_offset + (i - src_offset);
+        int64_t k = static_cast<int64_t>(dst_offset) + (i - src_offset);
         if (k >= dst->length) break;
         if (k < 0) continue;
         if (i < 0) {
@@ -106,13 +107,13 @@ template <class V> int paste(V *dst, int dst_offset, V *src, int src_offset, int
         }
     }
     pushBack(dst);
-    return (int)std::clamp<int64_t>(i - src_offset, INT_MIN, INT_MAX);
+    return static_cast<int>(std::clamp<int64_t>(i - src_offset, INT_MIN, INT_MAX));
 }
 
 template <class V> int pasteAt(V *dst, V *src, int dst_offset, int length, int add_flag)
 {
     if (length <= 0 || length > src->length) length = src->length;
-    int m = (int)std::min<int64_t>(length, (int64_t)dst->length - dst_offset);
+    int m = static_cast<int>(std::min<int64_t>(length, static_cast<int64_t>(dst->length) - dst_offset));
     if (offerPaste(dst, dst_offset, src, 0, m, add_flag)) return m;
     bringUpToDate(src);
     bringUpToDate(dst);
@@ -120,7 +121,7 @@ template <class V> int pasteAt(V *dst, V *src, int dst_offset, int length, int a
     bool cplx = dst->imag != nullptr && src->imag != nullptr;
     int j = 0;
     for (; j < length; j++) {
-        int64_t k = (int64_t)dst_offset + j;
+        int64_t k = static_cast<int64_t>(dst_offset) + j;
         if (k >= dst->length) break;
         if (k >= 0) putElement(dst, k, s, j, add_flag != 0, cplx);
     }
@@ -131,7 +132,7 @@ template <class V> int pasteAt(V *dst, V *src, int dst_offset, int length, int a
 template <class V> void append(V *x, V *src)
 {
     int old = x->length, n = src->length;
-    if ((int64_t)old + n > INT_MAX) {
+    if (static_cast<int64_t>(old) + n > INT_MAX) {
         errorLine("%s: vector too long\n", memberName<V>("dvappend"));
         return;
     }
@@ -157,7 +158,7 @@ template <class V> void append(V *x, V *src)
         if (src->imag != nullptr)
             memmove(x->imag + old, src->imag, sizeof(Elem<V>) * n);
         else
-            zeroRun<V>(x->imag, old, (int64_t)old + n);
+            zeroRun<V>(x->imag, old, static_cast<int64_t>(old) + n);
     }
     pushBack(x);
 }
@@ -195,7 +196,7 @@ template <class V> bool offerCopy(V *dst, V *src, CopyKind kind, int n)
     default: {
         static constexpr int slots[] = {0, slotOf("rcopy"), slotOf("rcopyi"), slotOf("icopy"),
                                         slotOf("icopyr")};
-        void *slot = listSlot(src, src_cplx, slots[(int)kind]);
+        void *slot = listSlot(src, src_cplx, slots[static_cast<int>(kind)]);
         if (slot == nullptr) return false;
         callSlot<int>(slot, dst->instance, src->instance, n);
         break;
@@ -286,9 +287,11 @@ template <class V> void erase(V *x, int offset, int count, int inverse_flag)
         void *rerase = listSlot(x, x->imag != nullptr, slotOf("rerase"));
         void *ierase = listSlot(x, x->imag != nullptr, slotOf("ierase"));
         if (rerase && ierase) {
-            callSlot<int>(rerase, x->instance, x->length, (int)start, (int)n, inverse_flag);
+            callSlot<int>(rerase, x->instance, x->length, static_cast<int>(start), static_cast<int>(n),
+                          inverse_flag);
             if (x->imag != nullptr)
-                callSlot<int>(ierase, x->instance, x->length, (int)start, (int)n, inverse_flag);
+                callSlot<int>(ierase, x->instance, x->length, static_cast<int>(start), static_cast<int>(n),
+                              inverse_flag);
             return;
         }
     }
@@ -306,13 +309,17 @@ template <class V> void erase(V *x, int offset, int count, int inverse_flag)
 
 // ---- range counts and fills ----
 
-static int truncatedCount(double value)
+namespace {
+
+int truncatedCount(double value)
 {
     if (std::isnan(value)) return 0;
-    if (value >= (double)INT_MAX) return INT_MAX;
-    if (value <= (double)INT_MIN) return INT_MIN;
-    return (int)value;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
 }
+
+} // namespace
 
 template <class V>
 bool badIncrement(typename Traits<V>::Fill a, typename Traits<V>::Fill b, typename Traits<V>::Fill c)
@@ -332,11 +339,11 @@ template <class V> int initLength(int default_length, typename Traits<V>::Fill a
     if (badIncrement<V>(a, b, c)) return -1;
     if constexpr (isInteger<V>) {
         if (b == 0) return c > 0 ? c : default_length;
-        int64_t n = ((int64_t)c - a) / b;
-        return (int)std::min<int64_t>((n < 0 ? -n : n) + 1, INT_MAX);
+        int64_t n = (static_cast<int64_t>(c) - a) / b;
+        return static_cast<int>(std::min<int64_t>((n < 0 ? -n : n) + 1, INT_MAX));
     } else {
         using E = Elem<V>;
-        const E slack = (E)kTiny;
+        const E slack = static_cast<E>(kTiny);
         if (b == 0) {
             int e = truncatedCount(std::trunc(c + slack));
             return e > 0 ? e : default_length;
@@ -376,19 +383,19 @@ int fill(V *x, int parts, typename Traits<V>::Fill a, typename Traits<V>::Fill b
         count = 0;
     }
     if (parts & kImag && x->imag == nullptr) ialloc(x);
-    int offered = offerFill(x, parts, count, (double)a, (double)b);
+    int offered = offerFill(x, parts, count, static_cast<double>(a), static_cast<double>(b));
     if (offered >= 0) return offered;
     bringUpToDate(x);
     int n = std::min(count, x->length);
     if constexpr (isInteger<V>) {
-        Elem<V> value = (Elem<V>)a;
-        for (int i = 0; i < n; i++, value = wrapAdd(value, (Elem<V>)b)) {
+        Elem<V> value = static_cast<Elem<V>>(a);
+        for (int i = 0; i < n; i++, value = wrapAdd(value, static_cast<Elem<V>>(b))) {
             if (parts & kReal) x->data[i] = value;
             if (parts & kImag) x->imag[i] = value;
         }
     } else {
         for (int i = 0; i < n; i++) {
-            Elem<V> value = a + (Elem<V>)i * b;
+            Elem<V> value = a + static_cast<Elem<V>>(i) * b;
             if (parts & kReal) x->data[i] = value;
             if (parts & kImag) x->imag[i] = value;
         }
@@ -418,14 +425,14 @@ template <class V> int idxNumsPart(V *x, LVector *idx, int parts, typename Trait
         void *iidx = listSlot(x, x->imag != nullptr, slotOf("iidxnums"));
         if (ridx && iidx)
             return callSlot<int>(parts == kReal ? ridx : iidx, x->instance, x->length, idx->instance,
-                                 idx->length, (double)value);
+                                 idx->length, static_cast<double>(value));
     }
     bringUpToDate(x);
     bringUpToDate(idx);
     Elem<V> *part = parts == kReal ? x->data : x->imag;
     for (int j = 0; j < idx->length; j++) {
         int32_t p = idx->data[j];
-        if (p >= 0 && p < x->length) part[p] = (Elem<V>)value;
+        if (p >= 0 && p < x->length) part[p] = static_cast<Elem<V>>(value);
     }
     pushBack(x);
     return 1;
@@ -439,7 +446,7 @@ template <class V> int riIdxNums(V *x, LVector *idx, typename Traits<V>::Fill re
 
 template <class V> int setElement(V *x, int index, int parts, typename Traits<V>::Fill value)
 {
-    Elem<V> element = (Elem<V>)value;
+    Elem<V> element = static_cast<Elem<V>>(value);
     if (parts == kImag && x->imag == nullptr) return 0;
     // An index outside the vector would write past its buffers.
     if (index < 0 || index >= x->length) return 0;
@@ -571,7 +578,7 @@ template <class List> void listCopy(List *dst, List *src)
 template <class List> void listShiftVisit(List *list, int n, bool move, int j)
 {
     auto *&slot = list->vector[j];
-    int64_t source = (int64_t)j - n;
+    int64_t source = static_cast<int64_t>(j) - n;
     bool inside = source >= 0 && source < list->num_vector;
     if (move) {
         if (slot != nullptr) freeVector(slot);

@@ -182,13 +182,15 @@ DVector *workingVector(AxDVEvalNode *node, DVector *x, AxDVEvalNode **result, bo
         *result = node;
         return x;
     }
-    if (second) axDebug(100, "axDVEvalStackCalc", "original v2 = %lx\n", (unsigned long)(uintptr_t)node->value.vector);
+    if (second)
+        axDebug(100, "axDVEvalStackCalc", "original v2 = %lx\n",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(node->value.vector)));
     DVector *clone = xdvclone(node->value.vector);
     node->value.vector = clone;
     node->owned = 1;
     if (second)
         axDebug(100, "axDVEvalStackCalc", "**** allocate vector in operand2 ****: %lx\n",
-                (unsigned long)(uintptr_t)clone);
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(clone)));
     else
         axDebug(10, "axDVEvalStackCalc", "**** allocate vector in operand1 ****\n");
     return clone;
@@ -378,7 +380,7 @@ bool Parser::operand(const char **at, va_list *args)
         }
         node = axDVEvalNewVectorNode("%v", v);
     } else if (kind == 'd') {
-        node = axDVEvalNewValueNode(token, (double)va_arg(*args, int32_t));
+        node = axDVEvalNewValueNode(token, static_cast<double>(va_arg(*args, int32_t)));
     } else {
         node = axDVEvalNewValueNode(token, va_arg(*args, double));
     }

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <pthread.h>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -68,11 +68,11 @@ template <> struct TextForms<SVector> {
 template <class V> auto printable(Elem<V> v)
 {
     if constexpr (std::is_same_v<Elem<V>, int32_t>)
-        return (long)v;
+        return static_cast<long>(v);
     else if constexpr (std::is_same_v<Elem<V>, int16_t>)
-        return (int)v;
+        return static_cast<int>(v);
     else
-        return (double)v;
+        return static_cast<double>(v);
 }
 
 #pragma GCC diagnostic push
@@ -95,9 +95,9 @@ template <class V> std::string formatted(const char *form, Elem<V> v)
     auto value = printable<V>(v);
     int size = snprintf(nullptr, 0, form, value);
     if (size < 0) return {};
-    std::string text((size_t)size + 1, '\0');
+    std::string text(static_cast<size_t>(size) + 1, '\0');
     snprintf(text.data(), text.size(), form, value);
-    text.resize((size_t)size);
+    text.resize(static_cast<size_t>(size));
     return text;
 }
 
@@ -180,7 +180,7 @@ template <class V> bool parseNumber(const char *text, Elem<V> *out)
         long long value = strtoll(text, &end, 10);
         if (end == text) return false;
         using L = std::numeric_limits<Elem<V>>;
-        *out = (Elem<V>)std::clamp<long long>(value, L::min(), L::max());
+        *out = static_cast<Elem<V>>(std::clamp<long long>(value, L::min(), L::max()));
     } else if constexpr (isSingle<V>) {
         float value = strtof(text, &end);
         if (end == text) return false;
@@ -309,13 +309,13 @@ struct KeptFrame {
 };
 
 KeptFrame *kept_frames = nullptr;  // guarded by frame_lock
-pthread_mutex_t frame_lock = PTHREAD_MUTEX_INITIALIZER;
+constinit std::mutex frame_lock;
 
 // The stream's kept frame copied into overlap (at most max elements);
 // -1 when the stream has none.
 int keptFrameCopy(FILE *stream, int from, double *dst, int max, int *kept_length)
 {
-    pthread_mutex_lock(&frame_lock);
+    std::lock_guard<std::mutex> hold(frame_lock);
     int copied = -1;
     *kept_length = 0;
     for (KeptFrame *k = kept_frames; k != nullptr; k = k->next) {
@@ -325,38 +325,35 @@ int keptFrameCopy(FILE *stream, int from, double *dst, int max, int *kept_length
         if (copied > 0) memcpy(dst, k->data + from, sizeof(double) * copied);
         break;
     }
-    pthread_mutex_unlock(&frame_lock);
     return copied;
 }
 
 void keepFrame(FILE *stream, const double *data, int length)
 {
     int64_t bytes = bufferBytes(length, sizeof(double));
-    auto *copy = bytes >= 0 ? static_cast<double *>(xaxMalloc((int)bytes)) : nullptr;
+    auto *copy = bytes >= 0 ? static_cast<double *>(xaxMalloc(static_cast<int>(bytes))) : nullptr;
     if (copy == nullptr) return;
     if (length > 0) memcpy(copy, data, sizeof(double) * length);
-    pthread_mutex_lock(&frame_lock);
+    std::lock_guard<std::mutex> hold(frame_lock);
     KeptFrame *k = kept_frames;
     while (k != nullptr && k->stream != stream) k = k->next;
     if (k == nullptr) {
         k = static_cast<KeptFrame *>(xaxMalloc(sizeof(KeptFrame)));
         if (k == nullptr) {
-            pthread_mutex_unlock(&frame_lock);
             axFree(copy);
             return;
         }
-        *k = {stream, nullptr, 0, kept_frames};
+        *k = {.stream = stream, .data = nullptr, .length = 0, .next = kept_frames};
         kept_frames = k;
     }
     axFree(k->data);
     k->data = copy;
     k->length = length;
-    pthread_mutex_unlock(&frame_lock);
 }
 
 void releaseFrame(FILE *stream)
 {
-    pthread_mutex_lock(&frame_lock);
+    std::lock_guard<std::mutex> hold(frame_lock);
     for (KeptFrame **link = &kept_frames; *link != nullptr; link = &(*link)->next) {
         if ((*link)->stream != stream) continue;
         KeptFrame *k = *link;
@@ -365,7 +362,6 @@ void releaseFrame(FILE *stream)
         axFree(k);
         break;
     }
-    pthread_mutex_unlock(&frame_lock);
 }
 
 // Reads and drops count samples one at a time, so that pipes work.
@@ -402,13 +398,13 @@ int readFirstFrame(DVector *x, int shift, int length, int swap, int double_flag,
     int n = frameLength(x, length);
     int head = 0;
     if (shift < 0) {
-        int64_t zeros = -(int64_t)shift;
+        int64_t zeros = -static_cast<int64_t>(shift);
         if (zeros >= x->length || zeros > n) {
             errorLine("-shift must be less than input length\n");
             std::fill(x->data, x->data + x->length, 0.0);
             return 0;
         }
-        head = (int)zeros;
+        head = static_cast<int>(zeros);
         std::fill(x->data, x->data + head, 0.0);
     } else {
         skipSamples(shift, swap, double_flag, stream);
@@ -467,7 +463,7 @@ template <class V> Elem<V> limitTo(V *x, Elem<V> limit)
 {
     Elem<V> peak = peakOf(x);
     if (peak > 0 && peak > limit) {
-        axWarning("power is too big: %f\n", (double)peak);
+        axWarning("power is too big: %f\n", static_cast<double>(peak));
         axWarning("execute normalization\n");
         scale(x, "*", limit / peak);
     }

@@ -44,17 +44,17 @@ template <class V> void hostRange(const V *x, Elem<V> *lo, Elem<V> *hi)
 template <class V> V *countEdges(V *x, Elem<V> b)
 {
     using R = Elem<V>;
-    int bins = b >= 2 && b < (R)INT_MAX ? (int)b : 1;
+    int bins = b >= 2 && b < static_cast<R>(INT_MAX) ? static_cast<int>(b) : 1;
     V *e = allocUl<V>(nullptr, bins - 1, 0);
     if (e == nullptr || bins < 2) return e;
     R lo, hi;
     bringUpToDate(x);
     hostRange(x, &lo, &hi);
-    if (lo == hi) lo -= (R)0.5, hi += (R)0.5;
+    if (lo == hi) lo -= static_cast<R>(0.5), hi += static_cast<R>(0.5);
     R step = (hi - lo) / b, w = lo;
     for (int i = 0; i < bins - 1; i++) {
         w += step;
-        e->data[i] = w + (R)AX_EPSILON;
+        e->data[i] = w + static_cast<R>(AX_EPSILON);
     }
     return e;
 }
@@ -64,7 +64,9 @@ template <class V> V *centreEdges(V *spec)
     using R = Elem<V>;
     V *e = allocUl<V>(nullptr, spec->length - 1, 0);
     if (e == nullptr) return nullptr;
-    for (int i = 0; i < e->length; i++) e->data[i] = std::fma(spec->data[i] + spec->data[i + 1], (R)0.5, (R)AX_EPSILON);
+    for (int i = 0; i < e->length; i++)
+        e->data[i] =
+            std::fma(spec->data[i] + spec->data[i + 1], static_cast<R>(0.5), static_cast<R>(AX_EPSILON));
     return e;
 }
 

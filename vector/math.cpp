@@ -13,12 +13,15 @@ namespace axvec {
 
 // The modulus of (a, b); the float and integer members form it in double
 // precision.
-template <class V> double modulusOf(Elem<V> a, Elem<V> b) { return std::sqrt((double)a * a + (double)b * b); }
+template <class V> double modulusOf(Elem<V> a, Elem<V> b)
+{
+    return std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b);
+}
 
 template <class V> Elem<V> absValue(Elem<V> a)
 {
     if constexpr (isInteger<V>)
-        return saturate<Elem<V>>(std::llabs((int64_t)a));
+        return saturate<Elem<V>>(std::llabs(static_cast<int64_t>(a)));
     else
         return std::abs(a);
 }
@@ -40,7 +43,7 @@ template <class V> void absolute(V *x)
 template <class V> Elem<V> squareOf(Elem<V> a, Elem<V> b)
 {
     if constexpr (isInteger<V>)
-        return saturate<Elem<V>>(saturatingAdd((int64_t)a * a, (int64_t)b * b));
+        return saturate<Elem<V>>(saturatingAdd(static_cast<int64_t>(a) * a, static_cast<int64_t>(b) * b));
     else
         return a * a + b * b;
 }
@@ -65,7 +68,7 @@ template <class V> void square(V *x)
 template <class V> void realRoot(Elem<V> &a)
 {
     if constexpr (isInteger<V>)
-        a = a < 0 ? Elem<V>(0) : truncStore<V>(std::sqrt((double)a));
+        a = a < 0 ? Elem<V>(0) : truncStore<V>(std::sqrt(static_cast<double>(a)));
     else
         a = std::sqrt(a);
 }
@@ -74,8 +77,8 @@ template <class V> void realRoot(Elem<V> &a)
 template <class V> void complexRoot(Elem<V> &a, Elem<V> &b)
 {
     using R = Real<V>;
-    R r = (R)modulusOf<V>(a, b);
-    R re = std::sqrt((r + (R)a) / 2), im = std::sqrt((r - (R)a) / 2);
+    R r = static_cast<R>(modulusOf<V>(a, b));
+    R re = std::sqrt((r + static_cast<R>(a)) / 2), im = std::sqrt((r - static_cast<R>(a)) / 2);
     if (b < 0) im = -im;
     a = truncStore<V>(re);
     b = truncStore<V>(im);
@@ -106,9 +109,9 @@ template <class V> void sign(V *x)
         }
         Elem<V> &b = x->imag[i];
         if (a == 0 && b == 0) continue;
-        R r = (R)modulusOf<V>(a, b);
-        a = truncStore<V>((R)a / r);
-        b = truncStore<V>((R)b / r);
+        R r = static_cast<R>(modulusOf<V>(a, b));
+        a = truncStore<V>(static_cast<R>(a) / r);
+        b = truncStore<V>(static_cast<R>(b) / r);
     }
 }
 
@@ -139,9 +142,9 @@ template <class V> void angle(V *x)
 template <class V> Elem<V> codiffTerm(Elem<V> next, Elem<V> cur, double c)
 {
     if constexpr (isInteger<V>)
-        return truncStore<V>((double)next - axRound(c * cur));
+        return truncStore<V>(static_cast<double>(next) - axRound(c * cur));
     else
-        return next - (Elem<V>)(c * cur);
+        return next - static_cast<Elem<V>>(c * cur);
 }
 
 template <class V> void codiffPart(Elem<V> *a, int n, double c)
@@ -183,7 +186,7 @@ template <class V> void cumsum(V *x)
 template <class V> Elem<V> productOf(Elem<V> u, Elem<V> a)
 {
     if constexpr (isInteger<V>)
-        return saturate<Elem<V>>((int64_t)u * a);
+        return saturate<Elem<V>>(static_cast<int64_t>(u) * a);
     else
         return u * a;
 }
@@ -192,8 +195,8 @@ template <class V> Elem<V> productOf(Elem<V> u, Elem<V> a)
 template <class V> void complexProduct(Elem<V> u, Elem<V> w, Elem<V> &a, Elem<V> &b)
 {
     if constexpr (isInteger<V>) {
-        int64_t re = saturatingSub((int64_t)u * a, (int64_t)w * b);
-        int64_t im = saturatingAdd((int64_t)w * a, (int64_t)u * b);
+        int64_t re = saturatingSub(static_cast<int64_t>(u) * a, static_cast<int64_t>(w) * b);
+        int64_t im = saturatingAdd(static_cast<int64_t>(w) * a, static_cast<int64_t>(u) * b);
         a = saturate<Elem<V>>(re);
         b = saturate<Elem<V>>(im);
     } else {
@@ -233,10 +236,11 @@ template <class V> void elementExtreme(V *x, V *y, bool larger)
 
 template <class V, class S> void scalarExtreme(V *x, S v, bool larger)
 {
-    if (isEmpty(x) || offerInPlace(x, larger ? slotOf("scmax") : slotOf("scmin"), x->length, (double)v))
+    if (isEmpty(x) ||
+        offerInPlace(x, larger ? slotOf("scmax") : slotOf("scmin"), x->length, static_cast<double>(v)))
         return;
     HostChange<V> host(x);
-    Elem<V> *a = x->data, w = (Elem<V>)v;
+    Elem<V> *a = x->data, w = static_cast<Elem<V>>(v);
     if (larger)
         for (int i = 0; i < x->length; i++) a[i] = a[i] > w ? a[i] : w;
     else
@@ -245,7 +249,9 @@ template <class V, class S> void scalarExtreme(V *x, S v, bool larger)
 
 template <class V, class S> void gauss(V *x, S mean, S sd)
 {
-    if (isEmpty(x) || offerInPlace(x, slotOf("gauss"), x->length, (double)mean, (double)sd)) return;
+    if (isEmpty(x) ||
+        offerInPlace(x, slotOf("gauss"), x->length, static_cast<double>(mean), static_cast<double>(sd)))
+        return;
     HostChange<V> host(x);
     for (int i = 0; i < x->length; i++) {
         if constexpr (isSingle<V>)
@@ -259,7 +265,7 @@ template <class V> void randun(V *x)
 {
     if (isEmpty(x) || offerInPlace(x, slotOf("randun"), x->length)) return;
     HostChange<V> host(x);
-    for (int i = 0; i < x->length; i++) x->data[i] = (Elem<V>)axRandUniform();
+    for (int i = 0; i < x->length; i++) x->data[i] = static_cast<Elem<V>>(axRandUniform());
 }
 
 }  // namespace axvec

@@ -23,7 +23,7 @@ template <class V> Elem<V> truncStore(double value)
     else if constexpr (std::is_same_v<Elem<V>, int16_t>)
         return axSaturateToInt16(value);
     else
-        return (Elem<V>)value;
+        return static_cast<Elem<V>>(value);
 }
 
 // Offers an in-place operation to x's plug-in under the slot, with x's

@@ -52,10 +52,10 @@ int axFreqToNoteName(int base_octave, char *name, int *octave, double *cents, do
     double s = std::log10(frequency / kPitchA) * kNotesPerOctave / std::log10(2.0) + kNoteA;
     double o = std::floor((s + 0.5) / kNotesPerOctave);
     double r = s - kNotesPerOctave * o;
-    int k = (int)axRound(r);
+    int k = static_cast<int>(axRound(r));
     if (name != nullptr) axStrCopy(name, 3, kNoteNames[k]);
     if (cents != nullptr) *cents = (r - k) * 100;
-    if (octave != nullptr) *octave = base_octave + (int)o;
+    if (octave != nullptr) *octave = base_octave + static_cast<int>(o);
     return 1;
 }
 
@@ -67,7 +67,7 @@ int axNoteNameToFreq(const char *name, int octave, int base_octave, double *freq
         axDebug(1, "axNoteNameToFreq", "%s is not note name.\n", name);
         return 0;
     }
-    double semitones = i + cents / 100 + kNotesPerOctave * (double)(octave - base_octave) - kNoteA;
+    double semitones = i + cents / 100 + kNotesPerOctave * static_cast<double>(octave - base_octave) - kNoteA;
     *frequency = kPitchA * std::pow(2.0, semitones / kNotesPerOctave);
     return 1;
 }

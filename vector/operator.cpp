@@ -108,7 +108,7 @@ template <class V> void integerDivide(V *x, const V *y, int i, int reverse, Divi
     auto quotient = [&](int64_t n) {
         if (den != 0) return intQuotient<Elem<V>>(n, den);
         warn.raise();
-        return store<V>(overTiny<double>((double)n));
+        return store<V>(overTiny<double>(static_cast<double>(n)));
     };
     x->data[i] = quotient(num);
     if (!reverse && x->imag != nullptr) x->imag[i] = quotient(x->imag[i]);
@@ -158,7 +158,8 @@ template <class V> void pastEnd(V *x, int i, Op op, int reverse)
     switch (op) {
     case Op::plus: break;
     case Op::minus:
-        if (reverse) set(store<V>(-(Real<V>)x->data[i]), im ? store<V>(-(Real<V>)*im) : 0);
+        if (reverse)
+            set(store<V>(-static_cast<Real<V>>(x->data[i])), im ? store<V>(-static_cast<Real<V>>(*im)) : 0);
         break;
     case Op::times:
     case Op::divide: set(0, 0); break;
@@ -174,9 +175,12 @@ template <class V> void vectorElement(V *x, const V *y, int i, Op op, int revers
         bool complex_quotient = (yc && !reverse) || (reverse && x->imag != nullptr);
         if (op == Op::divide && !complex_quotient) return integerDivide(x, y, i, reverse, warn);
     }
-    Pair<V> p{(Real<V>)x->data[i], x->imag != nullptr ? (Real<V>)x->imag[i] : Real<V>(0),
-              (Real<V>)y->data[i], yc ? (Real<V>)y->imag[i] : Real<V>(0),
-              x->imag != nullptr,  yc};
+    Pair<V> p{static_cast<Real<V>>(x->data[i]),
+              x->imag != nullptr ? static_cast<Real<V>>(x->imag[i]) : Real<V>(0),
+              static_cast<Real<V>>(y->data[i]),
+              yc ? static_cast<Real<V>>(y->imag[i]) : Real<V>(0),
+              x->imag != nullptr,
+              yc};
     switch (op) {
     case Op::divide: return divideElement(x, i, p, reverse, warn);
     case Op::power: return powerElement(x, i, p, reverse);
@@ -189,7 +193,7 @@ template <class V> bool offerVectorOp(V *x, V *y, Op op, int reverse)
     if (!pairOffered(x, y)) return false;
     static constexpr int slots[] = {slotOf("plus"), slotOf("minus"), slotOf("times"), slotOf("divide"),
                                     slotOf("power")};
-    void *slot = listSlot(x, x->imag != nullptr, slots[(int)op]);
+    void *slot = listSlot(x, x->imag != nullptr, slots[static_cast<int>(op)]);
     if (slot == nullptr) return false;
     int n = std::min(x->length, y->length);
     if (op == Op::plus || op == Op::times)
@@ -265,7 +269,7 @@ template <class V> void logical(V *x, V *y, Logic logic)
     ifree(x);
     if (pairOffered(x, y)) {
         static constexpr int slots[] = {slotOf("logiand"), slotOf("logior"), slotOf("logixor")};
-        if (void *slot = listSlot(x, false, slots[(int)logic])) {
+        if (void *slot = listSlot(x, false, slots[static_cast<int>(logic)])) {
             callSlot<int>(slot, x->instance, y->instance, std::min(x->length, y->length));
             if (targetStillUsesInstance(x, y)) return;
         }
@@ -285,11 +289,11 @@ template <class V, class T> void morph(V *x, V *y, T t)
 {
     using R = Real<V>;
     if (x == nullptr) return;
-    R u = (R)(1 - t), tt = (R)t;
+    R u = static_cast<R>(1 - t), tt = static_cast<R>(t);
     if (y != nullptr && pairOffered(x, y)) {
         if (void *slot = listSlot(x, x->imag != nullptr, slotOf("morph"))) {
-            callSlot<int>(slot, x->instance, y->instance, std::min(x->length, y->length), (double)u,
-                          (double)tt);
+            callSlot<int>(slot, x->instance, y->instance, std::min(x->length, y->length),
+                          static_cast<double>(u), static_cast<double>(tt));
             if (targetStillUsesInstance(x, y)) return;
         }
     }
@@ -297,12 +301,12 @@ template <class V, class T> void morph(V *x, V *y, T t)
     bringUpToDate(y);
     int n = y != nullptr ? std::min(x->length, y->length) : 0;
     for (int i = 0; i < x->length; i++) {
-        R a = (R)x->data[i] * u;
-        if (i < n) a = a + (R)y->data[i] * tt;
+        R a = static_cast<R>(x->data[i]) * u;
+        if (i < n) a = a + static_cast<R>(y->data[i]) * tt;
         x->data[i] = store<V>(a);
         if (x->imag == nullptr) continue;
-        R b = (R)x->imag[i] * u;
-        if (i < n && y->imag != nullptr) b = b + (R)y->imag[i] * tt;
+        R b = static_cast<R>(x->imag[i]) * u;
+        if (i < n && y->imag != nullptr) b = b + static_cast<R>(y->imag[i]) * tt;
         x->imag[i] = store<V>(b);
     }
     pushBack(x);
@@ -314,7 +318,7 @@ template <class V> bool offerScalarOp(V *x, double v, Op op, int reverse)
 {
     static constexpr int slots[] = {slotOf("scplus"), slotOf("scminus"), slotOf("sctimes"),
                                     slotOf("scdivide"), slotOf("scpower")};
-    void *slot = offerSlot(x, slots[(int)op]);
+    void *slot = offerSlot(x, slots[static_cast<int>(op)]);
     if (slot == nullptr) return false;
     if (op == Op::plus || op == Op::times)
         callSlot<int>(slot, x->instance, x->length, v);
@@ -333,14 +337,14 @@ template <class V> void integerScalarElement(V *x, int i, int64_t v, Op op, int 
         x->data[i] = saturate<E>(a + v);
     } else {
         x->data[i] = saturate<E>(reverse ? v - a : a - v);
-        if (reverse && x->imag != nullptr) x->imag[i] = saturate<E>(-(int64_t)x->imag[i]);
+        if (reverse && x->imag != nullptr) x->imag[i] = saturate<E>(-static_cast<int64_t>(x->imag[i]));
     }
 }
 
 template <class V> void scalarElement(V *x, int i, Real<V> v, Op op, int reverse, DivideWarning<V> &warn)
 {
     using R = Real<V>;
-    R a = (R)x->data[i], b = x->imag != nullptr ? (R)x->imag[i] : R(0);
+    R a = static_cast<R>(x->data[i]), b = x->imag != nullptr ? static_cast<R>(x->imag[i]) : R(0);
     switch (op) {
     case Op::plus: x->data[i] = store<V>(a + v); return;
     case Op::minus:
@@ -363,7 +367,7 @@ template <class V> void scalarElement(V *x, int i, Real<V> v, Op op, int reverse
     case Op::power:
         if (b != 0) {
             if (reverse) {
-                R ln_v = (R)std::log((double)v);
+                R ln_v = static_cast<R>(std::log(static_cast<double>(v)));
                 complexExpTimes(a, b, ln_v, R(0));
             } else {
                 complexPower(a, b, v, R(0));
@@ -398,7 +402,7 @@ template <class V> bool scalarLoop(V *x, Real<V> v, Op op)
 
 template <class V, class S> void scalarOp(V *x, S v, Op op, int reverse)
 {
-    if (offerScalarOp(x, (double)v, op, reverse)) return;
+    if (offerScalarOp(x, static_cast<double>(v), op, reverse)) return;
     bringUpToDate(x);
     DivideWarning<V> warn("dvscoper");
     if constexpr (isInteger<V>) {
@@ -409,8 +413,8 @@ template <class V, class S> void scalarOp(V *x, S v, Op op, int reverse)
             return;
         }
     }
-    if (!scalarLoop(x, (Real<V>)v, op))
-        for (int i = 0; i < x->length; i++) scalarElement(x, i, (Real<V>)v, op, reverse, warn);
+    if (!scalarLoop(x, static_cast<Real<V>>(v), op))
+        for (int i = 0; i < x->length; i++) scalarElement(x, i, static_cast<Real<V>>(v), op, reverse, warn);
     pushBack(x);
 }
 

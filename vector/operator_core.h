@@ -36,17 +36,18 @@ template <class V> Elem<V> store(Real<V> value)
     else if constexpr (std::is_same_v<Elem<V>, int16_t>)
         return axSaturateToInt16(axRound(value));
     else
-        return (Elem<V>)value;
+        return static_cast<Elem<V>>(value);
 }
 
 // An integer result kept in the element type, wrapping as integer
 // arithmetic does.
-template <class E> E wrapInt(int64_t value) { return (E)(uint64_t)value; }
+template <class E> E wrapInt(int64_t value) { return static_cast<E>(static_cast<uint64_t>(value)); }
 
 // An exact integer result saturated to the integer type E.
 template <class E> E saturate(int64_t value)
 {
-    return (E)std::clamp<int64_t>(value, std::numeric_limits<E>::min(), std::numeric_limits<E>::max());
+    return static_cast<E>(
+        std::clamp<int64_t>(value, std::numeric_limits<E>::min(), std::numeric_limits<E>::max()));
 }
 
 // Sums and products of 64-bit accumulators that stick at the ends of the
@@ -75,7 +76,8 @@ inline int64_t saturatingMul(int64_t a, int64_t b)
 template <class E> E intQuotient(int64_t a, int64_t b)
 {
     int64_t q = a / b;
-    return (E)std::clamp<int64_t>(q, std::numeric_limits<E>::min(), std::numeric_limits<E>::max());
+    return static_cast<E>(
+        std::clamp<int64_t>(q, std::numeric_limits<E>::min(), std::numeric_limits<E>::max()));
 }
 
 inline void complexExp(double &re, double &im) { ::cexp(&re, &im); }
@@ -104,7 +106,7 @@ template <class R> void complexExpTimes(R &a, R &b, R l, R k)
 }
 
 // A part divided by the replacement divisor; a zero part stays 0.
-template <class R> R overTiny(R part) { return part != 0 ? part / (R)kTiny : R(0); }
+template <class R> R overTiny(R part) { return part != 0 ? part / static_cast<R>(kTiny) : R(0); }
 
 // The divide-by-zero warning, written once for a whole call.
 // front is the double member's front-end name; V's own name is formed only

@@ -21,7 +21,7 @@ template <class V> bool offerCplxOp(V *x, double c, double d, Op op, int reverse
 {
     static constexpr int slots[] = {kSlotCplxPlus, kSlotCplxMinus, kSlotCplxTimes, kSlotCplxDivide,
                                     kSlotCplxPower};
-    void *slot = offerSlot(x, slots[(int)op]);
+    void *slot = offerSlot(x, slots[static_cast<int>(op)]);
     if (slot == nullptr) return false;
     if (op == Op::plus || op == Op::times)
         callSlot<int>(slot, x->instance, x->length, c, d);
@@ -46,7 +46,7 @@ template <class V> void cplxElement(V *x, int i, Real<V> c, Real<V> d, Op op, in
                                     DivideWarning<V> &warn, Real<V> log_re, Real<V> log_im)
 {
     using R = Real<V>;
-    R a = (R)x->data[i], b = (R)x->imag[i];
+    R a = static_cast<R>(x->data[i]), b = static_cast<R>(x->imag[i]);
     switch (op) {
     case Op::plus: return storeBoth(x, i, a + c, b + d);
     case Op::minus:
@@ -86,19 +86,20 @@ template <class V, class C> void cplxOp(V *x, C c, C d, Op op, int reverse)
 {
     using R = Real<V>;
     if (x->imag == nullptr) zeroImag(x, x->length);
-    if (offerCplxOp(x, (double)c, (double)d, op, reverse)) return;
+    if (offerCplxOp(x, static_cast<double>(c), static_cast<double>(d), op, reverse)) return;
     bringUpToDate(x);
     if constexpr (isInteger<V>) {
         if (op == Op::plus || op == Op::minus) {
-            cplxIntegerSum(x, (double)c, (double)d, op, reverse);
+            cplxIntegerSum(x, static_cast<double>(c), static_cast<double>(d), op, reverse);
             pushBack(x);
             return;
         }
     }
     DivideWarning<V> warn("dvcplxoper");
-    R log_re = (R)c, log_im = (R)d;
+    R log_re = static_cast<R>(c), log_im = static_cast<R>(d);
     if (op == Op::power && reverse && (c != 0 || d != 0)) complexLog(log_re, log_im);
-    for (int i = 0; i < x->length; i++) cplxElement(x, i, (R)c, (R)d, op, reverse, warn, log_re, log_im);
+    for (int i = 0; i < x->length; i++)
+        cplxElement(x, i, static_cast<R>(c), static_cast<R>(d), op, reverse, warn, log_re, log_im);
     pushBack(x);
 }
 
@@ -122,7 +123,7 @@ template <class V> bool offerRampOp(V *x, double start, double step, Op op, int 
 {
     static constexpr int slots[] = {slotOf("linplus"), slotOf("linminus"), slotOf("lintimes"),
                                     slotOf("lindivide"), slotOf("linpower")};
-    void *slot = offerSlot(x, slots[(int)op]);
+    void *slot = offerSlot(x, slots[static_cast<int>(op)]);
     if (slot == nullptr) return false;
     if (op == Op::plus || op == Op::times)
         callSlot<int>(slot, x->instance, x->length, start, step);
@@ -171,7 +172,7 @@ template <class R> R overZero(R part, R zero) { return part != 0 ? part / zero :
 template <class V> void rampElement(V *x, int i, Real<V> r, Op op, int reverse, DivideWarning<V> &warn)
 {
     using R = Real<V>;
-    R a = (R)x->data[i], b = x->imag != nullptr ? (R)x->imag[i] : R(0);
+    R a = static_cast<R>(x->data[i]), b = x->imag != nullptr ? static_cast<R>(x->imag[i]) : R(0);
     switch (op) {
     case Op::plus: x->data[i] = store<V>(a + r); return;
     case Op::minus:
@@ -194,7 +195,7 @@ template <class V> void rampElement(V *x, int i, Real<V> r, Op op, int reverse, 
     case Op::power:
         if (b != 0) {
             if (reverse)
-                complexExpTimes(a, b, (R)std::log(r), R(0));
+                complexExpTimes(a, b, static_cast<R>(std::log(r)), R(0));
             else
                 complexPower(a, b, r, R(0));
             return storeBoth(x, i, a, b);
@@ -206,16 +207,17 @@ template <class V> void rampElement(V *x, int i, Real<V> r, Op op, int reverse, 
 
 template <class V, class S> void rampOp(V *x, S start, S step, Op op, int reverse)
 {
-    if (offerRampOp(x, (double)start, (double)step, op, reverse)) return;
+    if (offerRampOp(x, static_cast<double>(start), static_cast<double>(step), op, reverse)) return;
     bringUpToDate(x);
     DivideWarning<V> warn("dvlinoper");
     if constexpr (isInteger<V>) {
         // The ramp accumulates in the element's width and wraps there.
-        Elem<V> r = (Elem<V>)start;
-        for (int i = 0; i < x->length; i++, r = wrapInt<Elem<V>>((int64_t)r + (Elem<V>)step)) {
+        Elem<V> r = static_cast<Elem<V>>(start);
+        for (int i = 0; i < x->length;
+             i++, r = wrapInt<Elem<V>>(static_cast<int64_t>(r) + static_cast<Elem<V>>(step))) {
             bool in_double = op == Op::power || (op == Op::divide && reverse && x->imag != nullptr);
             if (in_double)
-                rampElement(x, i, (double)r, op, reverse, warn);
+                rampElement(x, i, static_cast<double>(r), op, reverse, warn);
             else
                 integerRampElement(x, i, r, op, reverse, warn);
         }
@@ -248,12 +250,12 @@ template <class V, class S> void compare(V *x, S v, Cmp cmp)
 {
     static constexpr int slots[] = {slotOf("scevalle"), slotOf("scevallt"), slotOf("scevalge"),
                                     slotOf("scevalgt"), slotOf("scevaleq"), slotOf("scevalne")};
-    if (void *slot = offerSlot(x, slots[(int)cmp])) {
-        callSlot<int>(slot, x->instance, x->length, (double)v);
+    if (void *slot = offerSlot(x, slots[static_cast<int>(cmp)])) {
+        callSlot<int>(slot, x->instance, x->length, static_cast<double>(v));
         return;
     }
     using T = std::conditional_t<isInteger<V>, Elem<V>, S>;
-    T value = (T)v;
+    T value = static_cast<T>(v);
     bringUpToDate(x);
     for (int i = 0; i < x->length; i++) {
         T a = x->data[i];

@@ -19,27 +19,57 @@ static_assert(offsetof(AxVectorPluginRec, iptr) == 344);
 static_assert(sizeof(AxVectorPluginInternalFuncList) == AX_VECTOR_FUNC_LIST_SIZE);
 static_assert(axvec::kNumSlotNames == 120);
 
-static const AxVectorPluginRec *baseCoreRecord(AxPlugin *plugin)
+namespace {
+
+const AxVectorPluginRec *baseCoreRecord(AxPlugin *plugin)
 {
     return reinterpret_cast<const AxVectorPluginRec *>(plugin->rec);
 }
 
-static void *baseCoreInstance(AxPlugin *plugin) { return plugin->instance; }
+void *baseCoreInstance(AxPlugin *plugin) { return plugin->instance; }
 
-static int baseCoreAllocHostArea(AxPlugin *plugin, int size) { return axAllocPluginHostArea(plugin, size); }
+int baseCoreAllocHostArea(AxPlugin *plugin, int size) { return axAllocPluginHostArea(plugin, size); }
 
-static void *baseCoreHostArea(AxPlugin *plugin) { return axGetPluginHostArea(plugin); }
+void *baseCoreHostArea(AxPlugin *plugin) { return axGetPluginHostArea(plugin); }
 
-static const AxVectorPluginCore base_library_core = {
-    axLoadPlugin,   axFreePlugin,     axEqPluginType,        axInitPluginInstance,
-    baseCoreRecord, baseCoreInstance, baseCoreAllocHostArea, baseCoreHostArea,
+const AxVectorPluginCore base_library_core = {
+    axLoadPlugin,           axFreePlugin,
+    axEqPluginType,         axInitPluginInstance,
+    baseCoreRecord,         baseCoreInstance,
+    baseCoreAllocHostArea,  baseCoreHostArea,
     axSearchSpecificPlugin, xaxSearchSpecificPluginFile,
 };
 
 // Both set while no vector operation runs (at start-up, before any vector
 // is bound to a plug-in) and read without a lock afterwards.
-static const AxVectorPluginCore *plugin_core = &base_library_core;
-static AxPlugin *default_vector_plugin = nullptr;
+const AxVectorPluginCore *plugin_core = &base_library_core;
+AxPlugin *default_vector_plugin = nullptr;
+
+// ---- the plug-in core, reached only through its seam ----
+
+AxPlugin *loadPluginThroughCore(const char *name)
+{
+    return plugin_core != nullptr ? plugin_core->load(name) : nullptr;
+}
+
+int freePluginThroughCore(AxPlugin *plugin)
+{
+    return plugin_core != nullptr && plugin != nullptr ? plugin_core->free_plugin(plugin) : 0;
+}
+
+void *hostArea(AxPlugin *plugin)
+{
+    if (plugin == nullptr || plugin_core == nullptr) return nullptr;
+    return plugin_core->host_area(plugin);
+}
+
+int allocHostArea(AxPlugin *plugin, int size)
+{
+    if (plugin == nullptr || plugin_core == nullptr) return 0;
+    return plugin_core->alloc_host_area(plugin, size);
+}
+
+} // namespace
 
 void axSetVectorPluginCore(const AxVectorPluginCore *core)
 {
@@ -84,7 +114,7 @@ const char *memberNameFor(const char *prefix, const char *dv_name)
 
 int64_t bufferBytes(int n, int element_size)
 {
-    int64_t bytes = (int64_t)n * element_size;
+    int64_t bytes = static_cast<int64_t>(n) * element_size;
     return n < 0 || bytes > INT_MAX ? -1 : bytes;
 }
 
@@ -93,13 +123,14 @@ void *allocBytes(AxPlugin *plugin, int n, int element_size)
     if (n < 1) return nullptr;
     int64_t bytes = bufferBytes(n, element_size);
     if (bytes < 0) {
-        if (axGetMemoryVerbose()) axError(-1, "Can't malloc %lld bytes\n", (long long)n * element_size);
+        if (axGetMemoryVerbose())
+            axError(-1, "Can't malloc %lld bytes\n", static_cast<long long>(n) * element_size);
         return nullptr;
     }
     const AxVectorPluginRec *rec = pluginRecord(plugin);
     if (rec != nullptr && rec->alloc_memory != nullptr)
         return rec->alloc_memory(pluginInstance(plugin), bytes);
-    return xaxMalloc((int)bytes);
+    return xaxMalloc(static_cast<int>(bytes));
 }
 
 void releaseBuffer(AxPlugin *plugin, void *buffer)
@@ -120,30 +151,6 @@ void unlockCoreTrace(const char *text, bool traced)
 }  // namespace axvec
 
 using namespace axvec;
-
-// ---- the plug-in core, reached only through its seam ----
-
-static AxPlugin *loadPluginThroughCore(const char *name)
-{
-    return plugin_core != nullptr ? plugin_core->load(name) : nullptr;
-}
-
-static int freePluginThroughCore(AxPlugin *plugin)
-{
-    return plugin_core != nullptr && plugin != nullptr ? plugin_core->free_plugin(plugin) : 0;
-}
-
-static void *hostArea(AxPlugin *plugin)
-{
-    if (plugin == nullptr || plugin_core == nullptr) return nullptr;
-    return plugin_core->host_area(plugin);
-}
-
-static int allocHostArea(AxPlugin *plugin, int size)
-{
-    if (plugin == nullptr || plugin_core == nullptr) return 0;
-    return plugin_core->alloc_host_area(plugin, size);
-}
 
 // ---- function lists ----
 
@@ -268,7 +275,9 @@ int axFindVectorPluginFuncIndex(const AxVectorPluginFuncRec *table, const char *
     return found;
 }
 
-static int32_t typeMaskBit(char type)
+namespace {
+
+int32_t typeMaskBit(char type)
 {
     switch (type) {
     case 's': return AX_VECTOR_FUNC_SHORT;
@@ -278,6 +287,8 @@ static int32_t typeMaskBit(char type)
     default: return 0;
     }
 }
+
+} // namespace
 
 void *axFindVectorPluginFunc(const AxVectorPluginFuncRec *table, char type, int cplx_flag, const char *name)
 {
@@ -290,13 +301,24 @@ void *axFindVectorPluginFunc(const AxVectorPluginFuncRec *table, char type, int 
 
 // ---- forwarders to the record's device slots and queries ----
 
+namespace {
+
 // The record and plug-in instance when both exist, else NULL.
-static const AxVectorPluginRec *availableRecord(AxPlugin *plugin, void **instance)
+const AxVectorPluginRec *availableRecord(AxPlugin *plugin, void **instance)
 {
     *instance = pluginInstance(plugin);
     if (*instance == nullptr) return nullptr;
     return pluginRecord(plugin);
 }
+
+int forwardQuery(AxPlugin *plugin, int (*AxVectorPluginRec::*slot)(void *))
+{
+    void *instance;
+    const AxVectorPluginRec *rec = availableRecord(plugin, &instance);
+    return rec != nullptr && rec->*slot != nullptr ? (rec->*slot)(instance) : 0;
+}
+
+} // namespace
 
 int axGetVectorPluginNumDevice(AxPlugin *plugin, int *num_device)
 {
@@ -330,13 +352,6 @@ intptr_t axVectorPluginQueryE(AxPlugin *plugin, intptr_t value)
     void *instance;
     const AxVectorPluginRec *rec = availableRecord(plugin, &instance);
     return rec != nullptr && rec->query_e != nullptr ? rec->query_e(instance, value) : 0;
-}
-
-static int forwardQuery(AxPlugin *plugin, int (*AxVectorPluginRec::*slot)(void *))
-{
-    void *instance;
-    const AxVectorPluginRec *rec = availableRecord(plugin, &instance);
-    return rec != nullptr && rec->*slot != nullptr ? (rec->*slot)(instance) : 0;
 }
 
 int axVectorPluginQueryA(AxPlugin *plugin) { return forwardQuery(plugin, &AxVectorPluginRec::query_a); }

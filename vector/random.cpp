@@ -28,13 +28,14 @@ int drawInteger()
 {
     if (!seeded.load()) {
         int expected = 0;
-        if (seeded.compare_exchange_strong(expected, 1)) generator_state.store((uint32_t)axGetPid());
+        if (seeded.compare_exchange_strong(expected, 1))
+            generator_state.store(static_cast<uint32_t>(axGetPid()));
     }
     uint32_t state = generator_state.load(), next;
     do {
         next = nextState(state);
     } while (!generator_state.compare_exchange_weak(state, next));
-    return (int)((next / 65536u) % kRandRange);
+    return static_cast<int>((next / 65536u) % kRandRange);
 }
 
 void offerSeedToDefaultPlugin(unsigned int seed)
@@ -62,9 +63,9 @@ int compareKeys(const void *p, const void *q)
 
 }  // namespace
 
-double axRandUniform(void) { return drawInteger() / (double)kRandRange; }
+double axRandUniform(void) { return drawInteger() / static_cast<double>(kRandRange); }
 double axRand(void) { return axRandUniform(); }
-float axRandUniformF(void) { return (float)drawInteger() / (float)kRandRange; }
+float axRandUniformF(void) { return static_cast<float>(drawInteger()) / static_cast<float>(kRandRange); }
 float axRandF(void) { return axRandUniformF(); }
 
 double axRandGauss(double mean, double sd)
@@ -77,7 +78,7 @@ double axRandGauss(double mean, double sd)
 float axRandGaussF(float mean, float sd)
 {
     float sum = 0;
-    for (int i = 0; i < 12; i++) sum += (float)axRandUniform();
+    for (int i = 0; i < 12; i++) sum += static_cast<float>(axRandUniform());
     return (sum - 6) * sd + mean;
 }
 
@@ -98,19 +99,19 @@ void axRandSort(void *data, int count, int size)
     if (data == nullptr || count <= 0 || size <= 0) return;
     int64_t list_bytes = axvec::bufferBytes(count, sizeof(ShuffleEntry));
     if (list_bytes < 0) return;
-    auto *list = static_cast<ShuffleEntry *>(xaxMalloc((int)list_bytes));
+    auto *list = static_cast<ShuffleEntry *>(xaxMalloc(static_cast<int>(list_bytes)));
     if (list == nullptr) return;
     auto *bytes = static_cast<unsigned char *>(data);
     for (int i = 0; i < count; i++) {
         list[i].index = i;
         list[i].copy = xaxMalloc(size);
-        if (list[i].copy != nullptr) memcpy(list[i].copy, bytes + (size_t)i * size, size);
+        if (list[i].copy != nullptr) memcpy(list[i].copy, bytes + static_cast<size_t>(i) * size, size);
         list[i].key = axRandUniform();
         axDebug(100, "axRandSort", "data_list[%d].randnum = %f\n", i, list[i].key);
     }
     qsort(list, count, sizeof(ShuffleEntry), compareKeys);
     for (int i = 0; i < count; i++) {
-        if (list[i].copy != nullptr) memcpy(bytes + (size_t)i * size, list[i].copy, size);
+        if (list[i].copy != nullptr) memcpy(bytes + static_cast<size_t>(i) * size, list[i].copy, size);
         axFree(list[i].copy);
     }
     axFree(list);

@@ -41,7 +41,7 @@ template <class T> T fromSlot(double value)
     else if constexpr (std::is_same_v<T, int16_t>)
         return axSaturateToInt16(value);
     else
-        return (T)value;
+        return static_cast<T>(value);
 }
 
 template <class V> Sum<V> sumResult(Acc<V> acc)
@@ -95,7 +95,7 @@ template <class V> Sum<V> sum(V *x, bool imaginary)
 template <class V> Acc<V> squares(const Elem<V> *part, int n, Acc<V> sum)
 {
     if constexpr (isInteger<V>) {
-        for (int i = 0; i < n; i++) sum = saturatingAdd(sum, (int64_t)part[i] * part[i]);
+        for (int i = 0; i < n; i++) sum = saturatingAdd(sum, static_cast<int64_t>(part[i]) * part[i]);
     } else {
         for (int i = 0; i < n; i++) sum += part[i] * part[i];
     }
@@ -116,11 +116,11 @@ template <class V> Acc<V> squareSum(V *x)
 
 template <class V> Acc<V> modulusTerm(Elem<V> a, Elem<V> b)
 {
-    double m = std::sqrt((double)a * a + (double)b * b);
+    double m = std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b);
     if constexpr (isInteger<V>)
-        return (int64_t)m;
+        return static_cast<int64_t>(m);
     else
-        return (Acc<V>)m;
+        return static_cast<Acc<V>>(m);
 }
 
 template <class V> Acc<V> absSum(V *x)
@@ -132,7 +132,8 @@ template <class V> Acc<V> absSum(V *x)
     Acc<V> sum = 0;
     const Elem<V> *a = x->data, *b = x->imag;
     if (b == nullptr) {
-        for (int i = 0; i < x->length; i++) sum += a[i] < 0 ? -(Acc<V>)a[i] : (Acc<V>)a[i];
+        for (int i = 0; i < x->length; i++)
+            sum += a[i] < 0 ? -static_cast<Acc<V>>(a[i]) : static_cast<Acc<V>>(a[i]);
     } else {
         for (int i = 0; i < x->length; i++) sum = accAdd<V>(sum, modulusTerm<V>(a[i], b[i]));
     }
@@ -202,7 +203,7 @@ template <class V> bool bothUseInstances(V *x, V *y) { return usesInstance(x) &&
 template <class V> Acc<V> realDot(const V *x, const V *y)
 {
     Acc<V> sum = 0;
-    for (int i = 0; i < x->length; i++) sum = accAdd<V>(sum, (Acc<V>)x->data[i] * y->data[i]);
+    for (int i = 0; i < x->length; i++) sum = accAdd<V>(sum, static_cast<Acc<V>>(x->data[i]) * y->data[i]);
     return sum;
 }
 
@@ -302,7 +303,7 @@ template <class V> Norm<V> largestModulus(V *x)
     V *clone = cloneOf(x);
     if (clone == nullptr) return 0;
     absOf(clone);
-    Norm<V> result = (Norm<V>)extreme(clone, nullptr, true);
+    Norm<V> result = static_cast<Norm<V>>(extreme(clone, nullptr, true));
     freeVector(clone);
     return result;
 }
@@ -311,22 +312,22 @@ template <class V> Norm<V> powerNorm(V *x, int p)
 {
     using R = Norm<V>;
     bringUpToDate(x);
-    R sum = 0, half = (R)p / 2;
+    R sum = 0, half = static_cast<R>(p) / 2;
     for (int i = 0; i < x->length; i++) {
-        R a = x->data[i], b = x->imag != nullptr ? (R)x->imag[i] : R(0);
+        R a = x->data[i], b = x->imag != nullptr ? static_cast<R>(x->imag[i]) : R(0);
         sum += std::pow(a * a + b * b, half);
     }
-    return std::pow(sum, 1 / (R)p);
+    return std::pow(sum, 1 / static_cast<R>(p));
 }
 
 template <class V> Norm<V> norm(V *x, int p)
 {
     if (p < -1) return -1;
     if (x == nullptr) return 0;
-    if (p == 1) return (Norm<V>)absSum(x);
-    if (p == 0 || p == 2) return std::sqrt((Norm<V>)squareSum(x));
+    if (p == 1) return static_cast<Norm<V>>(absSum(x));
+    if (p == 0 || p == 2) return std::sqrt(static_cast<Norm<V>>(squareSum(x)));
     double served;
-    if (offerValue(x, kSlotNormP, &served, x->length, p)) return (Norm<V>)served;
+    if (offerValue(x, kSlotNormP, &served, x->length, p)) return static_cast<Norm<V>>(served);
     if (p == -1) return largestModulus(x);
     return powerNorm(x, p);
 }
@@ -343,22 +344,22 @@ template <class V> Norm<V> variance(V *x, Norm<V> *mean_out)
     double served;
     R sum_re;
     if (offerValue(x, slotOf("sum"), &served, n)) {
-        sum_re = (R)fromSlot<Sum<V>>(served);
+        sum_re = static_cast<R>(fromSlot<Sum<V>>(served));
         bringUpToDate(x);
     } else {
         bringUpToDate(x);
-        sum_re = (R)partSum<V>(x->data, n);
+        sum_re = static_cast<R>(partSum<V>(x->data, n));
     }
-    R mean_re = sum_re / (R)n;
-    R mean_im = x->imag != nullptr ? (R)partSum<V>(x->imag, n) / (R)n : R(0);
+    R mean_re = sum_re / static_cast<R>(n);
+    R mean_im = x->imag != nullptr ? static_cast<R>(partSum<V>(x->imag, n)) / static_cast<R>(n) : R(0);
     if (mean_out != nullptr) *mean_out = mean_re;
     R spread = 0;
     for (int i = 0; i < n; i++) {
-        R dr = (R)x->data[i] - mean_re;
-        R di = x->imag != nullptr ? (R)x->imag[i] - mean_im : R(0);
+        R dr = static_cast<R>(x->data[i]) - mean_re;
+        R di = x->imag != nullptr ? static_cast<R>(x->imag[i]) - mean_im : R(0);
         spread += dr * dr + di * di;
     }
-    return spread / (R)(n - 1);
+    return spread / static_cast<R>(n - 1);
 }
 
 // ---- zero crossings ----
@@ -475,7 +476,8 @@ bool isPeak(const double *a, int length, int j, int flags)
 bool nearEarlier(const int32_t *idx, int found, int j, int distance)
 {
     for (int q = 0; q < found; q++)
-        if ((int64_t)idx[q] - distance <= j && j <= (int64_t)idx[q] + distance) return true;
+        if (static_cast<int64_t>(idx[q]) - distance <= j && j <= static_cast<int64_t>(idx[q]) + distance)
+            return true;
     return false;
 }
 

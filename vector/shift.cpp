@@ -10,7 +10,7 @@ namespace axvec {
 template <class E> void shiftPart(E *part, int length, int n)
 {
     if (part == nullptr) return;
-    int64_t distance = std::min<int64_t>(std::llabs((int64_t)n), length);
+    int64_t distance = std::min<int64_t>(std::llabs(static_cast<int64_t>(n)), length);
     int64_t kept = length - distance;
     if (n > 0) {
         memmove(part + distance, part, sizeof(E) * kept);

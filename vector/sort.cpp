@@ -19,9 +19,9 @@ template <class E> int totalCompare(E a, E b)
         return (a > b) - (a < b);
     } else {
         bool a_nan = std::isnan(a), b_nan = std::isnan(b);
-        if (a_nan || b_nan) return (int)a_nan - (int)b_nan;
+        if (a_nan || b_nan) return static_cast<int>(a_nan) - static_cast<int>(b_nan);
         if (a != b) return a < b ? -1 : 1;
-        return (int)std::signbit(b) - (int)std::signbit(a);
+        return static_cast<int>(std::signbit(b)) - static_cast<int>(std::signbit(a));
     }
 }
 
@@ -65,12 +65,12 @@ template <class V> Median<V> median(V *x)
     using M = Median<V>;
     if (x == nullptr || x->length <= 0) return 0;
     double served;
-    if (offerValue(x, slotOf("median"), &served, x->length)) return (M)served;
+    if (offerValue(x, slotOf("median"), &served, x->length)) return static_cast<M>(served);
     sortVector(x);
     if (usesInstance(x) && listSlot(x, x->imag != nullptr, slotOf("sort")) != nullptr) syncVector(x);
     int n = x->length;
-    if (n % 2 == 1) return (M)x->data[n / 2];
-    return ((M)x->data[n / 2 - 1] + (M)x->data[n / 2]) * (M)0.5;
+    if (n % 2 == 1) return static_cast<M>(x->data[n / 2]);
+    return (static_cast<M>(x->data[n / 2 - 1]) + static_cast<M>(x->data[n / 2])) * static_cast<M>(0.5);
 }
 
 template <class E> int compareValues(const void *values, int i, int j)
@@ -91,11 +91,11 @@ template <class E> void swapValues(void *values, void *index, int i, int j)
 // the left child is taken.
 void siftDown(void *data, void *aux, int r, int m, AxHeapSortCompare compare, AxHeapSortSwap swap)
 {
-    for (int64_t c = 2 * (int64_t)r; c <= m; c *= 2) {
-        if (c < m && compare(data, (int)c - 1, (int)c) < 0) c++;
-        if (compare(data, r - 1, (int)c - 1) >= 0) return;
-        swap(data, aux, r - 1, (int)c - 1);
-        r = (int)c;
+    for (int64_t c = 2 * static_cast<int64_t>(r); c <= m; c *= 2) {
+        if (c < m && compare(data, static_cast<int>(c) - 1, static_cast<int>(c)) < 0) c++;
+        if (compare(data, r - 1, static_cast<int>(c) - 1) >= 0) return;
+        swap(data, aux, r - 1, static_cast<int>(c) - 1);
+        r = static_cast<int>(c);
     }
 }
 

@@ -117,7 +117,7 @@ template <Fn fn, class R> void complexValue(R &a, R &b)
 
 template <Fn fn, class V> void elementwise(V *x)
 {
-    if (isEmpty(x) || offerInPlace(x, kFnSlots[(int)fn], x->length)) return;
+    if (isEmpty(x) || offerInPlace(x, kFnSlots[static_cast<int>(fn)], x->length)) return;
     HostChange<V> host(x);
     Elem<V> *a = x->data, *b = x->imag;
     if (b == nullptr)
@@ -148,7 +148,7 @@ enum class Db { amplitude, power };
 inline void log10Of(DVector *x) { dvlog10(x); }
 inline void log10Of(FVector *x) { fvlog10(x); }
 inline void scalarOperOf(DVector *x, const char *op, double v) { dvscoper(x, op, v); }
-inline void scalarOperOf(FVector *x, const char *op, float v) { fvscoper(x, op, (float)v); }
+inline void scalarOperOf(FVector *x, const char *op, float v) { fvscoper(x, op, static_cast<float>(v)); }
 
 // A plug-in vector whose list lacks the conversion's slot: composed of
 // operations that have their own offers, with no floor and no warning.
@@ -169,7 +169,7 @@ template <class V> bool offerDecibels(V *x, Db db, bool inverse)
     if (!usesInstance(x)) return false;
     static constexpr int slots[2][2] = {{slotOf("decibela"), slotOf("decibelp")},
                                         {slotOf("undecibela"), slotOf("undecibelp")}};
-    void *fn = listSlot(x, x->imag != nullptr, slots[inverse][(int)db]);
+    void *fn = listSlot(x, x->imag != nullptr, slots[inverse][static_cast<int>(db)]);
     if (fn != nullptr)
         callSlot<int>(fn, x->instance, x->length);
     else
@@ -189,7 +189,7 @@ template <class V> void toDecibels(V *x, Db db)
         R v = a[i];
         if (v <= 0) {
             floored = true;
-            v = (R)kTiny;
+            v = static_cast<R>(kTiny);
         }
         a[i] = factor * std::log10(v);
     }

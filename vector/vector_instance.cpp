@@ -54,7 +54,8 @@ template <class V> Elem<V> *validPart(V *x, bool imaginary)
     if (x->locked || x->instance == nullptr || rec == nullptr) return host;
     void *ptr = imaginary ? rec->iptr(x->instance) : rec->rptr(x->instance);
     if (std::is_same_v<V, DVector> && !imaginary)
-        axDebug(100, name, "ptr = %ld\n", (long)(int32_t)(uintptr_t)ptr);
+        axDebug(100, name, "ptr = %ld\n",
+                static_cast<long>(static_cast<int32_t>(reinterpret_cast<uintptr_t>(ptr))));
     return static_cast<Elem<V> *>(ptr);
 }
 

@@ -23,7 +23,8 @@ int writeThroughLibrary(AxPlugin *plugin, double *data, int count, double weight
 
 int closeThroughLibrary(AxPlugin *plugin) { return axCloseFilePlugin(plugin); }
 
-const AxDVWaveFileHost kLibraryHost = {openThroughLibrary, writeThroughLibrary, closeThroughLibrary};
+const AxDVWaveFileHost kLibraryHost = {
+    .open = openThroughLibrary, .write = writeThroughLibrary, .close = closeThroughLibrary};
 
 // Replaced only by tests, before any audio file is written.
 std::atomic<const AxDVWaveFileHost *> wave_host{&kLibraryHost};

@@ -47,7 +47,7 @@ void emitOutputDataCallback(AxWaveDeviceState *state, AxPcmBuffer *buffer)
 void portDone(AxPcmPort *port, AxPcmBuffer *buffer, void *port_data)
 {
     (void)port;
-    auto *state = (AxWaveDeviceState *)port_data;
+    auto *state = static_cast<AxWaveDeviceState *>(port_data);
     if (state->output && buffer->status == AX_PCM_DONE) emitOutputDataCallback(state, buffer);
     waveProcMain(state, buffer);
 }
@@ -77,12 +77,21 @@ int queueInput(AxWaveDeviceState *state)
     return 1;
 }
 
+int64_t availableToRead(AxWaveDeviceState *state)
+{
+    int64_t frames = 0;
+    int64_t recorded = state->consumed;
+    if (axGetPcmPosition(state->port, &frames)) recorded = static_cast<int64_t>(state->num_channel) * frames;
+    int64_t available = recorded - state->consumed;
+    return available > 0 ? available : state->buffer_size / state->samp_byte;
+}
+
 } // namespace
 
 AxWaveDeviceState *axInitAudio_Win(int num_buffer, int buffer_size)
 {
     if (buffer_size <= 0) return nullptr;
-    auto *state = (AxWaveDeviceState *)xaxMalloc((int)sizeof(AxWaveDeviceState));
+    auto *state = static_cast<AxWaveDeviceState *>(xaxMalloc(static_cast<int>(sizeof(AxWaveDeviceState))));
     if (state == nullptr) return nullptr;
     memset(state, 0, sizeof(*state));
     state->count = std::clamp(num_buffer, 1, AX_WAVE_DEVICE_MAX_BUFFER);
@@ -94,13 +103,13 @@ AxWaveDeviceState *axInitAudio_Win(int num_buffer, int buffer_size)
     state->lock = axCreateMutex(nullptr);
     state->event = axCreateEvent(1, 1);
     for (int i = 0; i < state->count; i++) {
-        state->buffers[i] = (uint8_t *)xaxMalloc(buffer_size);
+        state->buffers[i] = static_cast<uint8_t *>(xaxMalloc(buffer_size));
         if (state->buffers[i] == nullptr) {
             axMessage("can't allocate data memory\n");
             axFreeAudio_Win(state);
             return nullptr;
         }
-        memset(state->buffers[i], 0, (size_t)buffer_size);
+        memset(state->buffers[i], 0, static_cast<size_t>(buffer_size));
     }
     if (state->lock == nullptr || state->event == nullptr) {
         axFreeAudio_Win(state);
@@ -121,7 +130,9 @@ void axFreeAudio_Win(AxWaveDeviceState *state)
 int axOpenAudioDevice_Win(AxWaveDeviceState *state, const char *device_name, int samp_bit, int num_channel,
                           int block_flag, int output_flag, double samp_rate)
 {
-    AxPcmFormat format = {samp_bit, num_channel, (int32_t)axRound(samp_rate)};
+    AxPcmFormat format = {.samp_bit = samp_bit,
+                          .num_channel = num_channel,
+                          .samp_rate = static_cast<int32_t>(axRound(samp_rate))};
     state->samp_byte = axGetPcmSampleBytes(samp_bit);
     state->num_channel = num_channel;
     state->block_flag = block_flag;
@@ -217,7 +228,7 @@ int axGetAudioOutputPosition_Win(AxWaveDeviceState *state, int64_t *position)
     if (!axGetPcmPosition(state->port, &frames)) return 0;
     // The device counts frames, and so does the caller: the primed silence
     // is taken away in frames.
-    int64_t primed = (int64_t)(state->buffer_size / frameBytes(state)) * state->prime_count;
+    int64_t primed = static_cast<int64_t>(state->buffer_size / frameBytes(state)) * state->prime_count;
     *position = frames >= primed ? frames - primed : 0;
     return 1;
 }
@@ -256,7 +267,7 @@ int32_t axWriteWave_Win(AxWaveDeviceState *state, const void *data, int32_t coun
     if (state == nullptr || state->port == nullptr || !state->output) return -1;
     if (data == nullptr || count < 0) return -1;
     state->start_flag = 1;
-    int64_t bytes = (int64_t)count * state->samp_byte;
+    int64_t bytes = static_cast<int64_t>(count) * state->samp_byte;
     int64_t queued = 0;
     while (queued < bytes) {
         waitBuffer(state, state->buffer_index);
@@ -265,15 +276,16 @@ int32_t axWriteWave_Win(AxWaveDeviceState *state, const void *data, int32_t coun
             return -1;
         }
         int index = state->buffer_index;
-        auto length = (int32_t)std::min<int64_t>(bytes - queued, state->buffer_size);
-        memcpy(state->buffers[index], (const uint8_t *)data + queued, (size_t)length);
+        auto length = static_cast<int32_t>(std::min<int64_t>(bytes - queued, state->buffer_size));
+        memcpy(state->buffers[index], static_cast<const uint8_t *>(data) + queued,
+               static_cast<size_t>(length));
         state->headers[index].length = length;
         if (!writeWaveFrame(state)) return -1;
         queued += length;
         if (state->start_flag == 0) break;
         if (emitOutputPositionCallback(state) != 1) break;
     }
-    return (int32_t)(queued / state->samp_byte);
+    return static_cast<int32_t>(queued / state->samp_byte);
 }
 
 void waitFinish(AxWaveDeviceState *state)
@@ -299,15 +311,6 @@ void waitFinish(AxWaveDeviceState *state)
     axSetEvent(state->event);
 }
 
-static int64_t availableToRead(AxWaveDeviceState *state)
-{
-    int64_t frames = 0;
-    int64_t recorded = state->consumed;
-    if (axGetPcmPosition(state->port, &frames)) recorded = (int64_t)state->num_channel * frames;
-    int64_t available = recorded - state->consumed;
-    return available > 0 ? available : state->buffer_size / state->samp_byte;
-}
-
 int32_t axReadWave_Win(AxWaveDeviceState *state, void *buffer, int32_t count)
 {
     if (state == nullptr || state->port == nullptr || state->output) return -1;
@@ -318,21 +321,21 @@ int32_t axReadWave_Win(AxWaveDeviceState *state, void *buffer, int32_t count)
         state->start_flag = 1;
     }
     if (state->block_flag) {
-        count = (int32_t)std::min<int64_t>(count, availableToRead(state));
+        count = static_cast<int32_t>(std::min<int64_t>(count, availableToRead(state)));
         state->consumed += count;
     }
-    int64_t wanted = (int64_t)count * state->samp_byte;
+    int64_t wanted = static_cast<int64_t>(count) * state->samp_byte;
     int64_t copied = 0;
-    auto *out = (uint8_t *)buffer;
+    auto *out = static_cast<uint8_t *>(buffer);
     if (state->mark >= 0 && state->partial_offset > 0) {
         const AxPcmBuffer &header = state->headers[state->mark];
         int64_t rest = header.length - state->partial_offset;
         if (rest >= wanted) {
-            memcpy(out, state->buffers[state->mark] + state->partial_offset, (size_t)wanted);
-            state->partial_offset += (int32_t)wanted;
+            memcpy(out, state->buffers[state->mark] + state->partial_offset, static_cast<size_t>(wanted));
+            state->partial_offset += static_cast<int32_t>(wanted);
             return count;
         }
-        memcpy(out, state->buffers[state->mark] + state->partial_offset, (size_t)rest);
+        memcpy(out, state->buffers[state->mark] + state->partial_offset, static_cast<size_t>(rest));
         copied = rest;
         state->partial_offset = 0;
         if (!readWaveFrame(state)) return -1;
@@ -347,16 +350,16 @@ int32_t axReadWave_Win(AxWaveDeviceState *state, void *buffer, int32_t count)
         state->mark = next;
         const AxPcmBuffer &header = state->headers[next];
         if (header.length >= wanted - copied) {
-            state->partial_offset = (int32_t)(wanted - copied);
-            memcpy(out + copied, state->buffers[next], (size_t)state->partial_offset);
+            state->partial_offset = static_cast<int32_t>(wanted - copied);
+            memcpy(out + copied, state->buffers[next], static_cast<size_t>(state->partial_offset));
             copied = wanted;
             break;
         }
-        memcpy(out + copied, state->buffers[next], (size_t)header.length);
+        memcpy(out + copied, state->buffers[next], static_cast<size_t>(header.length));
         copied += header.length;
         if (!readWaveFrame(state)) return -1;
     }
-    return (int32_t)(copied / state->samp_byte);
+    return static_cast<int32_t>(copied / state->samp_byte);
 }
 
 int axResetDevice_Win(AxWaveDeviceState *state)
@@ -365,7 +368,8 @@ int axResetDevice_Win(AxWaveDeviceState *state)
     axResetPcmPort(state->port);
     StateLock hold(state);
     if (state->output) {
-        for (int i = 0; i < state->count; i++) memset(state->buffers[i], 0, (size_t)state->buffer_size);
+        for (int i = 0; i < state->count; i++)
+            memset(state->buffers[i], 0, static_cast<size_t>(state->buffer_size));
     }
     state->start_flag = 0;
     state->wait_flag = 0;

@@ -18,7 +18,7 @@ struct WaveDriverState {
 
 WaveDriverState *driverState(AxAudioDriver *driver)
 {
-    return driver != nullptr ? (WaveDriverState *)driver->driver_state : nullptr;
+    return driver != nullptr ? static_cast<WaveDriverState *>(driver->driver_state) : nullptr;
 }
 
 // A name that the device list does not hold is still in
@@ -84,7 +84,7 @@ int waveInitDriver(AxAudioDriver *driver, const char *driver_name, AxPluginHostD
 {
     (void)driver_name;
     (void)host_data;
-    auto *state = (WaveDriverState *)xaxMalloc((int)sizeof(WaveDriverState));
+    auto *state = static_cast<WaveDriverState *>(xaxMalloc(static_cast<int>(sizeof(WaveDriverState))));
     if (state == nullptr) return 0;
     *state = WaveDriverState{0, nullptr, nullptr};
     driver->driver_state = state;

@@ -46,10 +46,7 @@ struct AlsaPort {
     std::thread feeder;
 };
 
-AlsaPort *alsaPort(AxPcmPort *port)
-{
-    return (AlsaPort *)port->kind_data;
-}
+AlsaPort *alsaPort(AxPcmPort *port) { return static_cast<AlsaPort *>(port->kind_data); }
 
 void alsaErrorHandler(const char *file, int line, const char *function, int err, const char *format, ...)
 {
@@ -97,8 +94,8 @@ int setHardwareParams(snd_pcm_t *pcm, const AxPcmFormat *format)
         (err = snd_pcm_hw_params_set_rate_resample(pcm, hw, 1)) < 0 ||
         (err = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0 ||
         (err = snd_pcm_hw_params_set_format(pcm, hw, alsaFormat(format->samp_bit))) < 0 ||
-        (err = snd_pcm_hw_params_set_channels(pcm, hw, (unsigned)format->num_channel)) < 0 ||
-        (err = snd_pcm_hw_params_set_rate(pcm, hw, (unsigned)format->samp_rate, 0)) < 0) {
+        (err = snd_pcm_hw_params_set_channels(pcm, hw, static_cast<unsigned>(format->num_channel))) < 0 ||
+        (err = snd_pcm_hw_params_set_rate(pcm, hw, static_cast<unsigned>(format->samp_rate), 0)) < 0) {
         return err;
     }
     snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &buffer_time, nullptr);
@@ -132,11 +129,12 @@ bool moveFrames(AxPcmPort *port, uint8_t *data, int64_t frames)
         snd_pcm_sframes_t moved;
         {
             std::lock_guard<std::mutex> hold(alsa->pcm_lock);
-            moved = port->direction == AX_PCM_OUTPUT ? snd_pcm_writei(alsa->pcm, data, (snd_pcm_uframes_t)frames)
-                                                     : snd_pcm_readi(alsa->pcm, data, (snd_pcm_uframes_t)frames);
+            moved = port->direction == AX_PCM_OUTPUT
+                        ? snd_pcm_writei(alsa->pcm, data, static_cast<snd_pcm_uframes_t>(frames))
+                        : snd_pcm_readi(alsa->pcm, data, static_cast<snd_pcm_uframes_t>(frames));
             if (moved > 0) alsa->frames_moved += moved;
             if (moved < 0 && moved != -EAGAIN) {
-                int err = snd_pcm_recover(alsa->pcm, (int)moved, 1);
+                int err = snd_pcm_recover(alsa->pcm, static_cast<int>(moved), 1);
                 if (err < 0) {
                     axMessage("sound device: %s\n", snd_strerror(err));
                     return false;
@@ -163,20 +161,21 @@ bool moveFrames(AxPcmPort *port, uint8_t *data, int64_t frames)
 bool writeBuffer(AxPcmPort *port, AxPcmBuffer *buffer)
 {
     AlsaPort *alsa = alsaPort(port);
-    auto *data = (uint8_t *)buffer->data;
+    auto *data = static_cast<uint8_t *>(buffer->data);
     int32_t length = buffer->length;
     if (!alsa->carry.empty()) {
-        auto take = (int32_t)std::min<size_t>((size_t)length, (size_t)port->frame_bytes - alsa->carry.size());
+        auto take = static_cast<int32_t>(std::min<size_t>(
+            static_cast<size_t>(length), static_cast<size_t>(port->frame_bytes) - alsa->carry.size()));
         alsa->carry.insert(alsa->carry.end(), data, data + take);
         data += take;
         length -= take;
-        if ((int32_t)alsa->carry.size() < port->frame_bytes) return true;
+        if (static_cast<int32_t>(alsa->carry.size()) < port->frame_bytes) return true;
         if (!moveFrames(port, alsa->carry.data(), 1)) return false;
         alsa->carry.clear();
     }
     int32_t whole = length / port->frame_bytes;
     if (!moveFrames(port, data, whole)) return false;
-    alsa->carry.assign(data + (size_t)whole * port->frame_bytes, data + length);
+    alsa->carry.assign(data + static_cast<size_t>(whole) * port->frame_bytes, data + length);
     return true;
 }
 
@@ -271,7 +270,7 @@ void inputStep(AxPcmPort *port, std::unique_lock<std::mutex> &hold)
     AxPcmBuffer *buffer = alsa->queued.front();
     int32_t frames = buffer->size / port->frame_bytes;
     hold.unlock();
-    bool ok = moveFrames(port, (uint8_t *)buffer->data, frames);
+    bool ok = moveFrames(port, static_cast<uint8_t *>(buffer->data), frames);
     hold.lock();
     if (alsa->reset_request) return;
     alsa->queued.pop_front();
@@ -361,7 +360,11 @@ void alsaClose(AxPcmPort *port)
     delete port;
 }
 
-const AxPcmPortFuncs alsa_funcs = {alsaSubmit, alsaStart, alsaReset, alsaGetPosition, alsaClose};
+const AxPcmPortFuncs alsa_funcs = {.submit = alsaSubmit,
+                                   .start = alsaStart,
+                                   .reset = alsaReset,
+                                   .get_position = alsaGetPosition,
+                                   .close = alsaClose};
 
 snd_pcm_t *openDevice(int direction, const char *device_name, const AxPcmFormat *format)
 {
@@ -408,7 +411,7 @@ char **xaxGetAlsaPcmDeviceNames(int *count)
     if (snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) return nullptr;
     int total = 0;
     while (hints[total] != nullptr) total++;
-    auto **names = (char **)xaxMalloc((int)sizeof(char *) * (total + 1));
+    auto **names = static_cast<char **>(xaxMalloc(static_cast<int>(sizeof(char *)) * (total + 1)));
     for (int i = 0; i < total; i++) {
         char *name = snd_device_name_get_hint(hints[i], "NAME");
         if (name == nullptr) continue;

@@ -38,10 +38,7 @@ struct FilePort {
     std::thread writer;
 };
 
-FilePort *filePort(AxPcmPort *port)
-{
-    return (FilePort *)port->kind_data;
-}
+FilePort *filePort(AxPcmPort *port) { return static_cast<FilePort *>(port->kind_data); }
 
 void writerLoop(AxPcmPort *port)
 {
@@ -55,7 +52,7 @@ void writerLoop(AxPcmPort *port)
         file->writing = true;
         bool failed = file->failed;
         hold.unlock();
-        size_t length = (size_t)buffer->length;
+        size_t length = static_cast<size_t>(buffer->length);
         bool written = !failed && fwrite(buffer->data, 1, length, file->fp) == length;
         hold.lock();
         if (written) {
@@ -146,7 +143,11 @@ void fileClose(AxPcmPort *port)
     delete port;
 }
 
-const AxPcmPortFuncs file_funcs = {fileSubmit, fileStart, fileReset, fileGetPosition, fileClose};
+const AxPcmPortFuncs file_funcs = {.submit = fileSubmit,
+                                   .start = fileStart,
+                                   .reset = fileReset,
+                                   .get_position = fileGetPosition,
+                                   .close = fileClose};
 
 // The most whole frames of data a WAV header can state.
 int64_t maxDataBytes(const AxWavHeader &header)
@@ -161,9 +162,9 @@ AxWavHeader headerFor(const AxPcmFormat *format)
     AxWavHeader header{};
     bool is_float = format->samp_bit == 33;
     header.format.format_tag = is_float ? AX_WAVE_FORMAT_IEEE_FLOAT : AX_WAVE_FORMAT_PCM;
-    header.format.num_channel = (uint16_t)format->num_channel;
-    header.format.samp_rate = (uint32_t)format->samp_rate;
-    header.format.bits_per_sample = (uint16_t)(is_float ? 32 : format->samp_bit);
+    header.format.num_channel = static_cast<uint16_t>(format->num_channel);
+    header.format.samp_rate = static_cast<uint32_t>(format->samp_rate);
+    header.format.bits_per_sample = static_cast<uint16_t>(is_float ? 32 : format->samp_bit);
     return header;
 }
 

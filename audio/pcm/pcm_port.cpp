@@ -24,11 +24,37 @@ int axGetPcmSampleBytes(int samp_bit)
     }
 }
 
-static int isUsableFormat(const AxPcmFormat *format)
+namespace {
+
+int isUsableFormat(const AxPcmFormat *format)
 {
     return format != nullptr && axGetPcmSampleBytes(format->samp_bit) > 0 && format->num_channel > 0 &&
            format->num_channel <= 256 && format->samp_rate > 0;
 }
+
+// The device list: built once under device_list_once, read-only afterwards.
+char **device_names = nullptr;
+int num_device_names = 0;
+std::once_flag device_list_once;
+
+void buildDeviceList(void)
+{
+    int num_hints = 0;
+    char **hints = xaxGetAlsaPcmDeviceNames(&num_hints);
+    device_names = static_cast<char **>(xaxMalloc(static_cast<int>(sizeof(char *)) * (num_hints + 2)));
+    device_names[num_device_names++] = xaxStrClone(DEFAULT_DEVICE_NAME);
+    for (int i = 0; i < num_hints; i++) {
+        if (strcmp(hints[i], DEFAULT_DEVICE_NAME) == 0) {
+            axFree(hints[i]);
+            continue;
+        }
+        device_names[num_device_names++] = hints[i];
+    }
+    axFree(hints);
+    device_names[num_device_names++] = xaxStrClone(VIRTUAL_DEVICE_NAME);
+}
+
+} // namespace
 
 AxPcmPort *axOpenPcmPort(int direction, const char *device_name, const AxPcmFormat *format,
                          AxPcmDoneFunc done, void *user_data)
@@ -77,28 +103,6 @@ int axGetPcmPosition(AxPcmPort *port, int64_t *frames)
 void axClosePcmPort(AxPcmPort *port)
 {
     if (port != nullptr) port->funcs->close(port);
-}
-
-// The device list: built once under device_list_once, read-only afterwards.
-static char **device_names = nullptr;
-static int num_device_names = 0;
-static std::once_flag device_list_once;
-
-static void buildDeviceList(void)
-{
-    int num_hints = 0;
-    char **hints = xaxGetAlsaPcmDeviceNames(&num_hints);
-    device_names = (char **)xaxMalloc((int)sizeof(char *) * (num_hints + 2));
-    device_names[num_device_names++] = xaxStrClone(DEFAULT_DEVICE_NAME);
-    for (int i = 0; i < num_hints; i++) {
-        if (strcmp(hints[i], DEFAULT_DEVICE_NAME) == 0) {
-            axFree(hints[i]);
-            continue;
-        }
-        device_names[num_device_names++] = hints[i];
-    }
-    axFree(hints);
-    device_names[num_device_names++] = xaxStrClone(VIRTUAL_DEVICE_NAME);
 }
 
 int axGetNumPcmDevice(void)

@@ -90,24 +90,24 @@ void finishFront(VirtualDirection *dir, int32_t status)
 
 void writeRampSample(uint8_t *out, int samp_bit, int64_t index)
 {
-    auto value = (int16_t)(uint16_t)(index & 0xFFFF);
+    auto value = static_cast<int16_t>(static_cast<uint16_t>(index & 0xFFFF));
     switch (samp_bit) {
-    case 8: out[0] = (uint8_t)((value >> 8) + 128); break;
+    case 8: out[0] = static_cast<uint8_t>((value >> 8) + 128); break;
     case 16: memcpy(out, &value, 2); break;
     case 24: {
-        int32_t wide = (int32_t)value * 256;
-        out[0] = (uint8_t)(wide & 0xFF);
-        out[1] = (uint8_t)((wide >> 8) & 0xFF);
-        out[2] = (uint8_t)((wide >> 16) & 0xFF);
+        int32_t wide = static_cast<int32_t>(value) * 256;
+        out[0] = static_cast<uint8_t>(wide & 0xFF);
+        out[1] = static_cast<uint8_t>((wide >> 8) & 0xFF);
+        out[2] = static_cast<uint8_t>((wide >> 16) & 0xFF);
         break;
     }
     case 32: {
-        int32_t wide = (int32_t)value * 65536;
+        int32_t wide = static_cast<int32_t>(value) * 65536;
         memcpy(out, &wide, 4);
         break;
     }
     default: {
-        float real = (float)value / 32768.0f;
+        float real = static_cast<float>(value) / 32768.0f;
         memcpy(out, &real, 4);
         break;
     }
@@ -126,7 +126,7 @@ int64_t playFrames(VirtualDevice *dev, VirtualDirection *dir, int64_t frames)
             continue;
         }
         int64_t take = std::min<int64_t>(buffer->length - dir->front_bytes, wanted - played);
-        dir->front_bytes += (int32_t)take;
+        dir->front_bytes += static_cast<int32_t>(take);
         played += take;
         if (dir->front_bytes >= buffer->length) finishFront(dir, AX_PCM_DONE);
         if (played >= wanted) break;
@@ -151,7 +151,7 @@ int64_t recordFrames(VirtualDevice *dev, VirtualDirection *dir, int64_t frames)
             continue;
         }
         while (recorded < frames && dir->front_bytes + frame_bytes <= room) {
-            auto *out = (uint8_t *)buffer->data + dir->front_bytes;
+            auto *out = static_cast<uint8_t *>(buffer->data) + dir->front_bytes;
             for (int c = 0; c < format.num_channel; c++) {
                 writeRampSample(out + c * samp_bytes, format.samp_bit, dir->ramp_index++);
             }
@@ -174,7 +174,7 @@ int virtualSubmit(AxPcmPort *port, AxPcmBuffer *buffer)
     }
     VirtualDirection *dir = &dev->directions[port->direction];
     if (port->direction == AX_PCM_OUTPUT) {
-        auto *bytes = (const uint8_t *)buffer->data;
+        auto *bytes = static_cast<const uint8_t *>(buffer->data);
         dev->submitted.insert(dev->submitted.end(), bytes, bytes + buffer->length);
     } else {
         buffer->length = 0;
@@ -322,8 +322,9 @@ int axWaitVirtualPcmQueued(int direction, int32_t buffers, int timeout_ms)
     VirtualDevice *dev = device();
     std::unique_lock<std::mutex> hold(dev->lock);
     VirtualDirection *dir = &dev->directions[direction];
-    return dev->changed.wait_for(hold, std::chrono::milliseconds(timeout_ms),
-                                 [dir, buffers] { return (int32_t)dir->queued.size() >= buffers; })
+    return dev->changed.wait_for(
+               hold, std::chrono::milliseconds(timeout_ms),
+               [dir, buffers] { return static_cast<int32_t>(dir->queued.size()) >= buffers; })
                ? 1
                : 0;
 }
@@ -353,24 +354,24 @@ int32_t axGetVirtualPcmQueued(int direction)
     if (!isDirection(direction)) return 0;
     VirtualDevice *dev = device();
     std::lock_guard<std::mutex> hold(dev->lock);
-    return (int32_t)dev->directions[direction].queued.size();
+    return static_cast<int32_t>(dev->directions[direction].queued.size());
 }
 
 int64_t axGetVirtualPcmSubmittedSize(void)
 {
     VirtualDevice *dev = device();
     std::lock_guard<std::mutex> hold(dev->lock);
-    return (int64_t)dev->submitted.size();
+    return static_cast<int64_t>(dev->submitted.size());
 }
 
 int64_t axReadVirtualPcmSubmitted(void *buffer, int64_t offset, int64_t size)
 {
     VirtualDevice *dev = device();
     std::lock_guard<std::mutex> hold(dev->lock);
-    auto total = (int64_t)dev->submitted.size();
+    auto total = static_cast<int64_t>(dev->submitted.size());
     if (buffer == nullptr || offset < 0 || size <= 0 || offset >= total) return 0;
     int64_t count = std::min(size, total - offset);
-    memcpy(buffer, dev->submitted.data() + offset, (size_t)count);
+    memcpy(buffer, dev->submitted.data() + offset, static_cast<size_t>(count));
     return count;
 }
 

@@ -38,7 +38,7 @@ struct IconvHandle {
     {
         if (ok()) iconv_close(cd);
     }
-    bool ok() const { return cd != (iconv_t)-1; }
+    bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
 };
 
 // Runs iconv over the whole input. An input sequence it cannot convert is
@@ -54,7 +54,7 @@ bool runIconv(IconvHandle &handle, const char *in, size_t in_left, const std::st
         size_t out_left = sizeof(chunk);
         size_t result = iconv(handle.cd, &inp, &in_left, &outp, &out_left);
         out->append(chunk, sizeof(chunk) - out_left);
-        if (result != (size_t)-1) continue;
+        if (result != static_cast<size_t>(-1)) continue;
         if (errno == E2BIG) continue;
         if (errno != EILSEQ && errno != EINVAL) return false;
         size_t skipped = skip(inp, in_left);
@@ -72,8 +72,8 @@ bool runIconv(IconvHandle &handle, const char *in, size_t in_left, const std::st
 template <typename T>
 T *cloneBytes(const std::string &bytes)
 {
-    if (bytes.size() > (size_t)INT_MAX - sizeof(T)) return nullptr;
-    auto *copy = static_cast<T *>(xaxMalloc((int)(bytes.size() + sizeof(T))));
+    if (bytes.size() > static_cast<size_t>(INT_MAX) - sizeof(T)) return nullptr;
+    auto *copy = static_cast<T *>(xaxMalloc(static_cast<int>(bytes.size() + sizeof(T))));
     if (copy == nullptr) return nullptr;
     memcpy(copy, bytes.data(), bytes.size());
     memset(reinterpret_cast<char *>(copy) + bytes.size(), 0, sizeof(T));
@@ -87,7 +87,7 @@ char16_t *bytesToUTF16(const char *code_set, const char *text)
     char16_t replacement = 0xFFFD;
     std::string substitute(reinterpret_cast<const char *>(&replacement), sizeof(replacement));
     std::string out;
-    auto skipByte = [](const char *, size_t) { return (size_t)1; };
+    auto skipByte = [](const char *, size_t) { return static_cast<size_t>(1); };
     if (!runIconv(handle, text, strlen(text), substitute, skipByte, &out)) return nullptr;
     return cloneBytes<char16_t>(out);
 }
@@ -100,9 +100,10 @@ char *utf16ToBytes(const char *code_set, const char16_t *text)
     auto skipCharacter = [](const char *in, size_t left) {
         char16_t unit;
         memcpy(&unit, in, sizeof(unit));
-        return unit >= 0xD800 && unit <= 0xDBFF && left >= 4 ? (size_t)4 : (size_t)2;
+        return unit >= 0xD800 && unit <= 0xDBFF && left >= 4 ? static_cast<size_t>(4)
+                                                             : static_cast<size_t>(2);
     };
-    size_t bytes = (size_t)axWStrLen(text) * sizeof(char16_t);
+    size_t bytes = static_cast<size_t>(axWStrLen(text)) * sizeof(char16_t);
     if (!runIconv(handle, reinterpret_cast<const char *>(text), bytes, "?", skipCharacter, &out)) {
         return nullptr;
     }

@@ -3,7 +3,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <pthread.h>
+#include <mutex>
 #include <string>
 
 #include "base/debug.h"
@@ -18,7 +18,7 @@ namespace {
 
 // The kanji lock guards the filter's settings and the two flags below. It is
 // made on first use under lock_creation and closed by the exit routine.
-pthread_mutex_t lock_creation = PTHREAD_MUTEX_INITIALIZER;
+constinit std::mutex lock_creation;
 void *kanji_lock = nullptr;
 
 bool utf8_input = false;
@@ -28,13 +28,14 @@ class KanjiLock {
 public:
     KanjiLock()
     {
-        pthread_mutex_lock(&lock_creation);
-        if (kanji_lock == nullptr) {
-            kanji_lock = axCreateMutex("axKanji");
-            axAddExitCallback(axKanjiExitCB, nullptr);
+        {
+            std::lock_guard<std::mutex> hold(lock_creation);
+            if (kanji_lock == nullptr) {
+                kanji_lock = axCreateMutex("axKanji");
+                axAddExitCallback(axKanjiExitCB, nullptr);
+            }
+            mutex_ = kanji_lock;
         }
-        mutex_ = kanji_lock;
-        pthread_mutex_unlock(&lock_creation);
         axLockMutex(mutex_);
     }
     ~KanjiLock() { axUnlockMutex(mutex_); }
@@ -174,11 +175,11 @@ char *convertText(const char *from, const char *to, const char *text)
 bool filterAll(const char *src, std::string *out)
 {
     size_t bytes = strlen(src) * 8 + 16; // the widest output per input byte, with shifts
-    if (bytes > (size_t)0x7FFFFFFF) return false;
+    if (bytes > static_cast<size_t>(0x7FFFFFFF)) return false;
     out->resize(bytes);
-    int length = axKanjiFilterConvert(src, out->data(), (int)bytes);
+    int length = axKanjiFilterConvert(src, out->data(), static_cast<int>(bytes));
     if (length < 0) return false;
-    out->resize((size_t)length);
+    out->resize(static_cast<size_t>(length));
     return true;
 }
 
@@ -277,7 +278,7 @@ bool isUTF8Charset(const char *locale)
 int convertInPlace(char *buffer, int size, int icode, int ocode)
 {
     if (buffer == nullptr || size <= 0) return -1;
-    std::string work((size_t)size, '\0');
+    std::string work(static_cast<size_t>(size), '\0');
     int result = axConvertKanjiCode(buffer, work.data(), size, icode, ocode);
     if (result != -1) axStrCopy(buffer, size, work.c_str());
     return result;
@@ -390,8 +391,7 @@ void axPrintKanjiUsage(const char *program) { axKanjiFilterUsage(axGetStdErr() ?
 
 void axKanjiExitCB(void *)
 {
-    pthread_mutex_lock(&lock_creation);
+    std::lock_guard<std::mutex> hold(lock_creation);
     axDestroyMutex(kanji_lock);
     kanji_lock = nullptr;
-    pthread_mutex_unlock(&lock_creation);
 }

@@ -76,9 +76,9 @@ std::vector<Token> decodeSJIS(const unsigned char *s)
     for (int i = 0; s[i] != 0;) {
         unsigned c1 = s[i], c2 = s[i + 1];
         if (c1 < 0x80) {
-            tokens.push_back(token(Set::ASCII, (uint8_t)c1, 0, ++i));
+            tokens.push_back(token(Set::ASCII, static_cast<uint8_t>(c1), 0, ++i));
         } else if (between(c1, 0xA1, 0xDF)) {
-            tokens.push_back(token(Set::Kana, (uint8_t)(c1 - 0x80), 0, ++i));
+            tokens.push_back(token(Set::Kana, static_cast<uint8_t>(c1 - 0x80), 0, ++i));
         } else if (isSJISLead(c1) && isSJISTrail(c2)) {
             i += 2;
             if (c1 >= 0xF0) { // user-defined and vendor rows have no JIS code
@@ -93,7 +93,7 @@ std::vector<Token> decodeSJIS(const unsigned char *s)
             } else {
                 cell -= 0x1F;
             }
-            tokens.push_back(token(Set::X0208, (uint8_t)row, (uint8_t)cell, i));
+            tokens.push_back(token(Set::X0208, static_cast<uint8_t>(row), static_cast<uint8_t>(cell), i));
         } else {
             tokens.push_back(token(Set::Invalid, 0, 0, ++i));
         }
@@ -109,16 +109,18 @@ std::vector<Token> decodeEUC(const unsigned char *s)
     for (int i = 0; s[i] != 0;) {
         unsigned c1 = s[i], c2 = s[i + 1];
         if (c1 < 0x80) {
-            tokens.push_back(token(Set::ASCII, (uint8_t)c1, 0, ++i));
+            tokens.push_back(token(Set::ASCII, static_cast<uint8_t>(c1), 0, ++i));
         } else if (c1 == 0x8E && between(c2, 0xA1, 0xDF)) {
             i += 2;
-            tokens.push_back(token(Set::Kana, (uint8_t)(c2 & 0x7F), 0, i));
+            tokens.push_back(token(Set::Kana, static_cast<uint8_t>(c2 & 0x7F), 0, i));
         } else if (c1 == 0x8F && isEUCByte(c2) && isEUCByte(s[i + 2])) {
-            tokens.push_back(token(Set::X0212, (uint8_t)(c2 & 0x7F), (uint8_t)(s[i + 2] & 0x7F), i + 3));
+            tokens.push_back(token(Set::X0212, static_cast<uint8_t>(c2 & 0x7F),
+                                   static_cast<uint8_t>(s[i + 2] & 0x7F), i + 3));
             i += 3;
         } else if (isEUCByte(c1) && isEUCByte(c2)) {
             i += 2;
-            tokens.push_back(token(Set::X0208, (uint8_t)(c1 & 0x7F), (uint8_t)(c2 & 0x7F), i));
+            tokens.push_back(
+                token(Set::X0208, static_cast<uint8_t>(c1 & 0x7F), static_cast<uint8_t>(c2 & 0x7F), i));
         } else {
             tokens.push_back(token(Set::Invalid, 0, 0, ++i));
         }
@@ -147,7 +149,7 @@ int matchEscape(const unsigned char *s, Set *mode)
         size_t n = strlen(escape.sequence);
         if (strncmp(reinterpret_cast<const char *>(s + 1), escape.sequence, n) == 0) {
             if (escape.shifts) *mode = escape.mode;
-            return (int)n + 1;
+            return static_cast<int>(n) + 1;
         }
     }
     return 0;
@@ -172,13 +174,15 @@ std::vector<Token> decodeJIS(const unsigned char *s)
             mode = shifted_from == Set::Kana ? Set::ASCII : shifted_from;
             i++;
         } else if (between(c, 0xA1, 0xDF)) {
-            tokens.push_back(token(Set::Kana, (uint8_t)(c - 0x80), 0, ++i, mode));
+            tokens.push_back(token(Set::Kana, static_cast<uint8_t>(c - 0x80), 0, ++i, mode));
         } else if (c < 0x21 || c == 0x7F || mode == Set::ASCII) {
-            tokens.push_back(token(c < 0x80 ? Set::ASCII : Set::Invalid, (uint8_t)c, 0, ++i, mode));
+            tokens.push_back(
+                token(c < 0x80 ? Set::ASCII : Set::Invalid, static_cast<uint8_t>(c), 0, ++i, mode));
         } else if (mode == Set::Kana) {
-            tokens.push_back(token(between(c, 0x21, 0x5F) ? Set::Kana : Set::Invalid, (uint8_t)c, 0, ++i, mode));
+            tokens.push_back(token(between(c, 0x21, 0x5F) ? Set::Kana : Set::Invalid, static_cast<uint8_t>(c),
+                                   0, ++i, mode));
         } else if (between(c, 0x21, 0x7E) && between(s[i + 1], 0x21, 0x7E)) {
-            tokens.push_back(token(mode, (uint8_t)c, s[i + 1], i + 2, mode));
+            tokens.push_back(token(mode, static_cast<uint8_t>(c), s[i + 1], i + 2, mode));
             i += 2;
         } else {
             tokens.push_back(token(Set::Invalid, 0, 0, ++i, mode));
@@ -317,7 +321,8 @@ void widenKana(std::vector<Token> *tokens)
                 t.end = (*tokens)[++i].end;
             }
         }
-        out.push_back(token(Set::X0208, (uint8_t)(code >> 8), (uint8_t)(code & 0xFF), t.end));
+        out.push_back(
+            token(Set::X0208, static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF), t.end));
     }
     tokens->swap(out);
 }
@@ -336,8 +341,8 @@ public:
                              (set == Set::X0212 && code_ != AX_KANJI_FILTER_SJIS);
         if (!representable) {
             set = Set::X0208;
-            b1 = (uint8_t)(kGetaMark >> 8);
-            b2 = (uint8_t)(kGetaMark & 0xFF);
+            b1 = static_cast<uint8_t>(kGetaMark >> 8);
+            b2 = static_cast<uint8_t>(kGetaMark & 0xFF);
         }
         std::string bytes = code_ == AX_KANJI_FILTER_JIS ? jisBytes(set, b1, b2)
                             : code_ == AX_KANJI_FILTER_EUC ? eucBytes(set, b1, b2)
@@ -361,34 +366,31 @@ private:
         std::string bytes;
         if (set != mode_) {
             static const char *const kShifts[] = {"\x1b(B", "\x1b(I", "\x1b$B", "\x1b$(D"};
-            bytes = kShifts[(int)set];
+            bytes = kShifts[static_cast<int>(set)];
         }
-        bytes += (char)b1;
-        if (set == Set::X0208 || set == Set::X0212) bytes += (char)b2;
+        bytes += static_cast<char>(b1);
+        if (set == Set::X0208 || set == Set::X0212) bytes += static_cast<char>(b2);
         return bytes;
     }
 
     static std::string eucBytes(Set set, uint8_t b1, uint8_t b2)
     {
         switch (set) {
-        case Set::ASCII:
-            return std::string(1, (char)b1);
-        case Set::Kana:
-            return {(char)0x8E, (char)(b1 | 0x80)};
+        case Set::ASCII: return std::string(1, static_cast<char>(b1));
+        case Set::Kana: return {static_cast<char>(0x8E), static_cast<char>(b1 | 0x80)};
         case Set::X0212:
-            return {(char)0x8F, (char)(b1 | 0x80), (char)(b2 | 0x80)};
-        default:
-            return {(char)(b1 | 0x80), (char)(b2 | 0x80)};
+            return {static_cast<char>(0x8F), static_cast<char>(b1 | 0x80), static_cast<char>(b2 | 0x80)};
+        default: return {static_cast<char>(b1 | 0x80), static_cast<char>(b2 | 0x80)};
         }
     }
 
     static std::string sjisBytes(Set set, uint8_t b1, uint8_t b2)
     {
-        if (set == Set::ASCII) return std::string(1, (char)b1);
-        if (set == Set::Kana) return std::string(1, (char)(b1 | 0x80));
+        if (set == Set::ASCII) return std::string(1, static_cast<char>(b1));
+        if (set == Set::Kana) return std::string(1, static_cast<char>(b1 | 0x80));
         unsigned lead = ((b1 + 1u) >> 1) + (b1 <= 0x5E ? 0x70 : 0xB0);
         unsigned trail = b2 + ((b1 & 1) ? (b2 >= 0x60 ? 0x20 : 0x1F) : 0x7E);
-        return {(char)lead, (char)trail};
+        return {static_cast<char>(lead), static_cast<char>(trail)};
     }
 
     int code_;
@@ -413,11 +415,11 @@ bool decodeBase64(const std::string &in, std::string *out)
         if (c == '=') break;
         int value = base64Value(c);
         if (value < 0) return false;
-        bits = (bits << 6) | (unsigned)value;
+        bits = (bits << 6) | static_cast<unsigned>(value);
         count += 6;
         if (count >= 8) {
             count -= 8;
-            *out += (char)((bits >> count) & 0xFF);
+            *out += static_cast<char>((bits >> count) & 0xFF);
         }
     }
     return true;
@@ -438,7 +440,7 @@ bool decodeQuoted(const std::string &in, std::string *out)
             *out += ' ';
         } else if (in[i] == '=') {
             if (i + 2 >= in.size() || hexValue(in[i + 1]) < 0 || hexValue(in[i + 2]) < 0) return false;
-            *out += (char)(hexValue(in[i + 1]) * 16 + hexValue(in[i + 2]));
+            *out += static_cast<char>(hexValue(in[i + 1]) * 16 + hexValue(in[i + 2]));
             i += 2;
         } else {
             *out += in[i];
@@ -514,7 +516,7 @@ size_t cutPosition(int code, const unsigned char *s, size_t limit, const char **
     if (code == AX_KANJI_FILTER_UTF8) {
         for (size_t i = 0; s[i] != 0;) {
             int length = utf8Length(s + i);
-            i += length > 0 ? (size_t)length : 1;
+            i += length > 0 ? static_cast<size_t>(length) : 1;
             if (i > limit) break;
             cut = i;
         }
@@ -522,8 +524,8 @@ size_t cutPosition(int code, const unsigned char *s, size_t limit, const char **
     }
     for (const Token &t : decode(code, s)) {
         bool shifted = code == AX_KANJI_FILTER_JIS && t.mode != Set::ASCII;
-        if ((size_t)t.end + (shifted ? 3 : 0) > limit) break;
-        cut = (size_t)t.end;
+        if (static_cast<size_t>(t.end) + (shifted ? 3 : 0) > limit) break;
+        cut = static_cast<size_t>(t.end);
         *closing = shifted ? "\x1b(B" : "";
     }
     return cut;
@@ -576,21 +578,21 @@ int axKanjiFilterConvert(const char *text, char *dst, int size)
     settings.detected = code;
     std::vector<Token> tokens = decode(code == AX_KANJI_FILTER_UTF8 ? AX_KANJI_FILTER_SJIS : code, s);
     if (settings.x0201) widenKana(&tokens);
-    Encoder encoder(settings.output, (size_t)size - 1);
+    Encoder encoder(settings.output, static_cast<size_t>(size) - 1);
     for (const Token &t : tokens) {
         if (!encoder.put(t)) break;
     }
     std::string out = encoder.finish();
     memcpy(dst, out.data(), out.size());
     dst[out.size()] = '\0';
-    return (int)out.size();
+    return static_cast<int>(out.size());
 }
 
 void axKanjiFilterCopy(int code, const char *text, char *dst, int size)
 {
     if (dst == nullptr || size <= 0) return;
     if (text == nullptr) text = "";
-    size_t limit = (size_t)size - 1, length = strlen(text);
+    size_t limit = static_cast<size_t>(size) - 1, length = strlen(text);
     const char *closing = "";
     if (length > limit) {
         auto *s = reinterpret_cast<const unsigned char *>(text);

@@ -219,7 +219,7 @@ bool isCLocale(const char *canonical)
 int copyPart(char *buffer, int size, const char *start, size_t length)
 {
     if (buffer == nullptr || size <= 0) return 0;
-    size_t n = length < (size_t)(size - 1) ? length : (size_t)(size - 1);
+    size_t n = length < static_cast<size_t>(size - 1) ? length : static_cast<size_t>(size - 1);
     memcpy(buffer, start, n);
     buffer[n] = '\0';
     return 1;
@@ -254,7 +254,8 @@ int axGetLocaleLanguage(const char *name, char *buffer, int size)
     if (canonical != nullptr) {
         if (isCLocale(canonical)) return copyPart(buffer, size, "en", 2);
         const char *underscore = strchr(canonical, '_');
-        size_t length = underscore != nullptr ? (size_t)(underscore - canonical) : strlen(canonical);
+        size_t length =
+            underscore != nullptr ? static_cast<size_t>(underscore - canonical) : strlen(canonical);
         return copyPart(buffer, size, canonical, length);
     }
     if (strlen(name) >= 4 && name[2] == '_') return copyPart(buffer, size, name, 2);

@@ -78,7 +78,7 @@ constexpr CodeSetName kCodeSetNames[] = {
 // thread, so it is one atomic pointer to a constant record.
 std::atomic<const CodeSet *> current_code_set{nullptr};
 
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
+char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool matchesKey(const char *name, const char *key)
 {
@@ -198,16 +198,18 @@ int axIsUTF8CodeSet(void) { return codeSet()->shape == Shape::UTF8; }
 int axIsMBCharPair(int byte1, int byte2)
 {
     const CodeSet *set = codeSet();
-    return inRanges(set->lead, (unsigned char)byte1) && inRanges(set->trail, (unsigned char)byte2);
+    return inRanges(set->lead, static_cast<unsigned char>(byte1)) &&
+           inRanges(set->trail, static_cast<unsigned char>(byte2));
 }
 
 char *axStrChrMB(const char *text, int byte)
 {
-    if (text == nullptr || (char)byte == '\0') return nullptr;
+    if (text == nullptr || static_cast<char>(byte) == '\0') return nullptr;
     const CodeSet *set = codeSet();
     auto *p = reinterpret_cast<const unsigned char *>(text);
     while (*p != '\0') {
-        if (*p == (unsigned char)byte) return const_cast<char *>(reinterpret_cast<const char *>(p));
+        if (*p == static_cast<unsigned char>(byte))
+            return const_cast<char *>(reinterpret_cast<const char *>(p));
         p += characterLength(set, p);
     }
     return nullptr;
@@ -215,12 +217,12 @@ char *axStrChrMB(const char *text, int byte)
 
 char *axStrRChrMB(const char *text, int byte)
 {
-    if (text == nullptr || (char)byte == '\0') return nullptr;
+    if (text == nullptr || static_cast<char>(byte) == '\0') return nullptr;
     const CodeSet *set = codeSet();
     auto *p = reinterpret_cast<const unsigned char *>(text);
     const unsigned char *found = nullptr;
     while (*p != '\0') {
-        if (*p == (unsigned char)byte) found = p;
+        if (*p == static_cast<unsigned char>(byte)) found = p;
         p += characterLength(set, p);
     }
     return const_cast<char *>(reinterpret_cast<const char *>(found));
@@ -239,7 +241,7 @@ int axIsTrailByteAtMB(const char *text, int index)
 
 int axGetUTF8TrailCount(int lead, int *count)
 {
-    auto byte = (unsigned char)lead;
+    auto byte = static_cast<unsigned char>(lead);
     int n = 0;
     if (byte >= 0x80) {
         for (int bit = 6; bit >= 0 && (byte & (1 << bit)) != 0; bit--) n++;

@@ -58,10 +58,10 @@ void storeUnits(char32_t code, char16_t *out)
 {
     if (code > 0xFFFF) {
         code -= 0x10000;
-        out[0] = (char16_t)(0xD800 + (code >> 10));
-        out[1] = (char16_t)(0xDC00 + (code & 0x3FF));
+        out[0] = static_cast<char16_t>(0xD800 + (code >> 10));
+        out[1] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     } else {
-        out[0] = (char16_t)code;
+        out[0] = static_cast<char16_t>(code);
     }
 }
 
@@ -72,10 +72,10 @@ void encodeOne(char32_t code, char *out)
     int length = encodeLength(code);
     static const unsigned char kLeadMarks[] = {0, 0, 0xC0, 0xE0, 0xF0};
     for (int i = length - 1; i > 0; i--) {
-        out[i] = (char)(0x80 | (code & 0x3F));
+        out[i] = static_cast<char>(0x80 | (code & 0x3F));
         code >>= 6;
     }
-    out[0] = (char)(kLeadMarks[length] | code);
+    out[0] = static_cast<char>(kLeadMarks[length] | code);
 }
 
 // The character at text[i], pairing surrogates; sets *used to its units.
@@ -85,7 +85,7 @@ char32_t nextCharacter(const char16_t *text, int i, int *used)
     *used = 1;
     if (unit >= 0xD800 && unit <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
         *used = 2;
-        return 0x10000 + ((char32_t)(unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        return 0x10000 + (static_cast<char32_t>(unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
     }
     if (unit >= 0xD800 && unit <= 0xDFFF) return kReplacement;
     return unit;
@@ -165,8 +165,8 @@ char16_t *axWStrCopy(char16_t *dst, int size, const char16_t *src)
 char16_t *xaxWStrClone(const char16_t *text)
 {
     int length = axWStrLen(text);
-    if (length > INT_MAX / (int)sizeof(char16_t) - 1) return nullptr;
-    auto *copy = static_cast<char16_t *>(xaxMalloc((length + 1) * (int)sizeof(char16_t)));
+    if (length > INT_MAX / static_cast<int>(sizeof(char16_t)) - 1) return nullptr;
+    auto *copy = static_cast<char16_t *>(xaxMalloc((length + 1) * static_cast<int>(sizeof(char16_t))));
     if (copy == nullptr) return nullptr;
     return axWStrCopy(copy, length + 1, text);
 }

@@ -210,20 +210,20 @@ int axTestPluginFlags(AxPlugin *plugin, uint32_t mask)
 int axGetPluginPriority(AxPlugin *plugin)
 {
     if (plugin == nullptr || plugin->rec == nullptr) return kLowestPriorityPlusOne;
-    return (int)plugin->rec->priority;
+    return static_cast<int>(plugin->rec->priority);
 }
 
 int axGetPluginVersion(AxPlugin *plugin, int *major, int *minor)
 {
     if (plugin == nullptr || plugin->rec == nullptr) return 0;
-    if (major != nullptr) *major = (int)(plugin->rec->version / 1000);
-    if (minor != nullptr) *minor = (int)(plugin->rec->version % 1000);
+    if (major != nullptr) *major = static_cast<int>(plugin->rec->version / 1000);
+    if (minor != nullptr) *minor = static_cast<int>(plugin->rec->version % 1000);
     return 1;
 }
 
 int axGetPluginVersionId(AxPlugin *plugin)
 {
-    return plugin != nullptr && plugin->rec != nullptr ? (int)plugin->rec->version : -1;
+    return plugin != nullptr && plugin->rec != nullptr ? static_cast<int>(plugin->rec->version) : -1;
 }
 
 int axGetPluginRefCount(void *plugin_or_rec)

@@ -59,7 +59,7 @@ int axAllocPluginHostAreaByHost(AxPluginHost *host, int size)
     host->host_area = nullptr;
     if (size > 0) {
         host->host_area = xaxMalloc(size);
-        memset(host->host_area, 0, (size_t)size);
+        memset(host->host_area, 0, static_cast<size_t>(size));
     }
     return 1;
 }

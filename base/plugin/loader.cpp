@@ -133,7 +133,7 @@ void _axGetPluginFolders(std::vector<std::string> &folders)
     const char *rest = axGetPluginSearchPath();
     while (rest != nullptr && rest[0] != '\0') {
         int end = _axFindFirstByte(rest, AX_PATH_LIST_SEPARATOR);
-        std::string entry = end < 0 ? std::string(rest) : std::string(rest, (size_t)end);
+        std::string entry = end < 0 ? std::string(rest) : std::string(rest, static_cast<size_t>(end));
         // An empty entry would mean the current folder: never searched.
         if (!entry.empty()) folders.push_back(exactName(entry));
         rest = end < 0 ? nullptr : rest + end + 1;

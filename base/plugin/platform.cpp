@@ -40,7 +40,7 @@ const char *axReadDir(AxDir *dir)
     struct dirent *entry = readdir(dir->stream);
     if (entry == nullptr) return nullptr;
     axStrCopy(dir->name, AX_DIR_ENTRY_SIZE, entry->d_name);
-    dir->length = (int)strlen(dir->name);
+    dir->length = static_cast<int>(strlen(dir->name));
     return dir->name;
 }
 

@@ -51,7 +51,7 @@ void appendFile(AxPluginHostData *host_data, const std::string &path, int &capac
     if (host_data->num_plugin_file == capacity) {
         capacity += kFileListGrowth;
         host_data->plugin_file = static_cast<char **>(
-            xaxRealloc(host_data->plugin_file, capacity * (int)sizeof(char *)));
+            xaxRealloc(host_data->plugin_file, capacity * static_cast<int>(sizeof(char *))));
     }
     host_data->plugin_file[host_data->num_plugin_file++] = xaxStrClone(path.c_str());
 }
@@ -74,7 +74,7 @@ bool loadsAsPlugin(const std::string &path)
 void buildFileList(AxPluginHostData *host_data)
 {
     int capacity = kFileListGrowth;
-    host_data->plugin_file = static_cast<char **>(xaxMalloc(capacity * (int)sizeof(char *)));
+    host_data->plugin_file = static_cast<char **>(xaxMalloc(capacity * static_cast<int>(sizeof(char *))));
     host_data->num_plugin_file = 0;
     std::vector<std::string> folders;
     _axGetPluginFolders(folders);

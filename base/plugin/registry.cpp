@@ -1,7 +1,7 @@
 // The global host data: the list of known records, their registration and
 // release, the language handed to plug-ins, and the process-wide lock.
 
-#include <pthread.h>
+#include <mutex>
 
 #include <cstring>
 #include <string>
@@ -17,7 +17,7 @@
 namespace {
 
 // The lock of registry.h; it guards every variable of this file.
-pthread_mutex_t plugin_lock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+constinit std::recursive_mutex plugin_lock;
 AxPluginHostData *global_host_data = nullptr;
 char default_language[AX_PLUGIN_LANGUAGE_SIZE];
 bool exit_callback_registered = false;
@@ -29,7 +29,7 @@ std::string pluginKey(const char *name)
     const char *base = axGetBaseName(name);
     if (base == nullptr) return std::string();
     const char *suffix = axGetSuffix(base);
-    return suffix == nullptr ? std::string(base) : std::string(base, (size_t)(suffix - base));
+    return suffix == nullptr ? std::string(base) : std::string(base, static_cast<size_t>(suffix - base));
 }
 
 AxPluginHostData *globalHostData()
@@ -156,8 +156,8 @@ AxPluginHost *newHost(const char *name)
 
 } // namespace
 
-void _axLockPlugins(void) { pthread_mutex_lock(&plugin_lock); }
-void _axUnlockPlugins(void) { pthread_mutex_unlock(&plugin_lock); }
+void _axLockPlugins(void) { plugin_lock.lock(); }
+void _axUnlockPlugins(void) { plugin_lock.unlock(); }
 
 AxPluginHostData *_axPeekPluginHostData(void) { return global_host_data; }
 
@@ -274,7 +274,7 @@ AxPluginRec *axCallUniqueGetPluginRecFunc(AxUniqueGetPluginRecFunc getter)
     if (system_version < AX_PLUGIN_MIN_SYSTEM_VERSION ||
         supported_version > AX_PLUGIN_HOST_VERSION) {
         axDebug(10, "axCallUniqueGetPluginRecFunc", "not supported version: %ld, %ld\n",
-                (long)system_version, (long)supported_version);
+                static_cast<long>(system_version), static_cast<long>(supported_version));
         return nullptr;
     }
     return rec;

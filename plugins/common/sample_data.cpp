@@ -49,7 +49,7 @@ void sampleFromDouble(double value, void *data, int64_t index, SampleStore store
     switch (store) {
     case SampleStore::Int16: static_cast<int16_t *>(data)[index] = axSaturateToInt16(std::round(value)); break;
     case SampleStore::Int32: static_cast<int32_t *>(data)[index] = axSaturateToInt32(std::round(value)); break;
-    case SampleStore::Float: static_cast<float *>(data)[index] = (float)value; break;
+    case SampleStore::Float: static_cast<float *>(data)[index] = static_cast<float>(value); break;
     case SampleStore::Double: static_cast<double *>(data)[index] = value; break;
     }
 }

@@ -39,9 +39,9 @@ struct RawReader : RawFormatSlots {
         }
         block.resize(AX_FILE_BLOCK_BYTES);
         axSetFileBlockBuffer(file, block.data());
-        const int64_t frame_bytes = (int64_t)rawFileSampleBytes(format) * format.num_channel;
+        const int64_t frame_bytes = static_cast<int64_t>(rawFileSampleBytes(format)) * format.num_channel;
         fp = file;
-        total = (int64_t)info.st_size / frame_bytes * format.num_channel;
+        total = static_cast<int64_t>(info.st_size) / frame_bytes * format.num_channel;
         position = 0;
         return 1;
     }
@@ -58,7 +58,7 @@ struct RawReader : RawFormatSlots {
     {
         if (fp == nullptr || data == nullptr || length < 0) return -1;
         const int64_t left = total - position;
-        const int count = (int)(length < left ? length : left);
+        const int count = static_cast<int>(length < left ? length : left);
         if (count <= 0) return 0;
         const int n = rawReadSamples(format, data, count, fp);
         if (n > 0) position += n;
@@ -76,7 +76,7 @@ struct RawReader : RawFormatSlots {
         if (fp == nullptr || point < 0) return 0;
         const int64_t target = point * format.num_channel;
         if (target > total) return 0;
-        if (fseeko(fp, (off_t)(target * rawFileSampleBytes(format)), SEEK_SET) != 0) return 0;
+        if (fseeko(fp, static_cast<off_t>(target * rawFileSampleBytes(format)), SEEK_SET) != 0) return 0;
         position = target;
         return 1;
     }

@@ -88,7 +88,7 @@ struct SndfileWriter {
     int setSampRate(double value)
     {
         if (!(value >= 1.0 && value <= 1e7)) return 0;
-        rate = (int)std::lround(value);
+        rate = static_cast<int>(std::lround(value));
         return 1;
     }
 

@@ -35,7 +35,7 @@ sf_count_t writeFrames(SNDFILE *file, int code, const void *data, sf_count_t fra
     }
     if (code != 24) return sf_writef_int(file, static_cast<const int *>(data), frames);
     const int32_t *values = static_cast<const int32_t *>(data);
-    std::vector<int> scaled((size_t)(frames * channels));
+    std::vector<int> scaled(static_cast<size_t>(frames * channels));
     for (size_t i = 0; i < scaled.size(); i++) {
         scaled[i] = std::clamp(values[i], -8388608, 8388607) * kInt24Factor;
     }
@@ -49,7 +49,8 @@ void resetFrameStream(FrameStream *stream, SNDFILE *file, int code, int channels
     stream->file = file;
     stream->code = code;
     stream->channels = channels;
-    stream->carry.assign((size_t)channels * (size_t)sampleStoreBytes(sampleStoreOf(code)), 0);
+    stream->carry.assign(
+        static_cast<size_t>(channels) * static_cast<size_t>(sampleStoreBytes(sampleStoreOf(code))), 0);
     stream->carry_used = 0;
     stream->carry_count = 0;
 }
@@ -58,20 +59,22 @@ int32_t readStreamSamples(FrameStream *stream, void *data, int32_t length)
 {
     const int bytes = sampleStoreBytes(sampleStoreOf(stream->code));
     unsigned char *out = static_cast<unsigned char *>(data);
-    int32_t given = std::min(length, (int32_t)(stream->carry_count - stream->carry_used));
-    memcpy(out, stream->carry.data() + (size_t)stream->carry_used * bytes, (size_t)given * bytes);
+    int32_t given = std::min(length, static_cast<int32_t>(stream->carry_count - stream->carry_used));
+    memcpy(out, stream->carry.data() + static_cast<size_t>(stream->carry_used) * bytes,
+           static_cast<size_t>(given) * bytes);
     stream->carry_used += given;
 
     const sf_count_t frames = (length - given) / stream->channels;
     if (frames > 0) {
-        const sf_count_t got =
-            readFrames(stream->file, stream->code, out + (size_t)given * bytes, frames, stream->channels);
-        given += (int32_t)(got > 0 ? got * stream->channels : 0);
+        const sf_count_t got = readFrames(stream->file, stream->code,
+                                          out + static_cast<size_t>(given) * bytes, frames, stream->channels);
+        given += static_cast<int32_t>(got > 0 ? got * stream->channels : 0);
         if (got < frames) return given;
     }
     const int32_t rest = length - given;
     if (rest > 0 && readFrames(stream->file, stream->code, stream->carry.data(), 1, stream->channels) == 1) {
-        memcpy(out + (size_t)given * bytes, stream->carry.data(), (size_t)rest * bytes);
+        memcpy(out + static_cast<size_t>(given) * bytes, stream->carry.data(),
+               static_cast<size_t>(rest) * bytes);
         stream->carry_used = rest;
         stream->carry_count = stream->channels;
         given += rest;
@@ -85,8 +88,9 @@ int32_t writeStreamSamples(FrameStream *stream, const void *data, int32_t length
     const unsigned char *in = static_cast<const unsigned char *>(data);
     int32_t taken = 0;
     if (stream->carry_count > 0) {
-        taken = std::min(length, (int32_t)(stream->channels - stream->carry_count));
-        memcpy(stream->carry.data() + (size_t)stream->carry_count * bytes, in, (size_t)taken * bytes);
+        taken = std::min(length, static_cast<int32_t>(stream->channels - stream->carry_count));
+        memcpy(stream->carry.data() + static_cast<size_t>(stream->carry_count) * bytes, in,
+               static_cast<size_t>(taken) * bytes);
         stream->carry_count += taken;
         if (stream->carry_count < stream->channels) return taken;
         if (writeFrames(stream->file, stream->code, stream->carry.data(), 1, stream->channels) != 1) return -1;
@@ -94,13 +98,14 @@ int32_t writeStreamSamples(FrameStream *stream, const void *data, int32_t length
     }
     const sf_count_t frames = (length - taken) / stream->channels;
     if (frames > 0) {
-        if (writeFrames(stream->file, stream->code, in + (size_t)taken * bytes, frames, stream->channels) != frames) {
+        if (writeFrames(stream->file, stream->code, in + static_cast<size_t>(taken) * bytes, frames,
+                        stream->channels) != frames) {
             return -1;
         }
-        taken += (int32_t)(frames * stream->channels);
+        taken += static_cast<int32_t>(frames * stream->channels);
     }
     const int32_t rest = length - taken;
-    memcpy(stream->carry.data(), in + (size_t)taken * bytes, (size_t)rest * bytes);
+    memcpy(stream->carry.data(), in + static_cast<size_t>(taken) * bytes, static_cast<size_t>(rest) * bytes);
     stream->carry_count = rest;
     return length;
 }

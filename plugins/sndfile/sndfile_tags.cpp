@@ -48,7 +48,7 @@ int readSongTags(SNDFILE *file, AxSongInfo *info)
     }
     const char *track = sf_get_string(file, SF_STR_TRACKNUMBER);
     if (track != nullptr && track[0] != '\0') {
-        info->track = (int32_t)strtol(track, nullptr, 10);
+        info->track = static_cast<int32_t>(strtol(track, nullptr, 10));
         info->info_mask |= AX_SONG_TRACK_MASK;
     }
     return 1;
@@ -65,7 +65,7 @@ int writeSongTags(SNDFILE *file, const AxSongInfo *info)
     }
     if ((info->info_mask & AX_SONG_TRACK_MASK) != 0 && info->track > 0) {
         char track[16];
-        snprintf(track, sizeof track, "%d", (int)info->track);
+        snprintf(track, sizeof track, "%d", static_cast<int>(info->track));
         sf_set_string(file, SF_STR_TRACKNUMBER, track);
     }
     return 1;

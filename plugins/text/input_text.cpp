@@ -51,10 +51,11 @@ struct TextReader : TextFormatSlots {
     int32_t read(void *data, int32_t length)
     {
         if (!is_open || data == nullptr || length < 0) return -1;
-        const int64_t left = (int64_t)values.size() - position;
-        const int32_t count = (int32_t)(length < left ? length : left);
+        const int64_t left = static_cast<int64_t>(values.size()) - position;
+        const int32_t count = static_cast<int32_t>(length < left ? length : left);
         const SampleStore store = sampleStoreOf(format.samp_bit);
-        for (int32_t i = 0; i < count; i++) sampleFromDouble(values[(size_t)(position + i)], data, i, store);
+        for (int32_t i = 0; i < count; i++)
+            sampleFromDouble(values[static_cast<size_t>(position + i)], data, i, store);
         position += count > 0 ? count : 0;
         return count > 0 ? count : 0;
     }
@@ -63,12 +64,12 @@ struct TextReader : TextFormatSlots {
     {
         if (!is_open || point < 0) return 0;
         const int64_t target = point * format.num_channel;
-        if (target > (int64_t)values.size()) return 0;
+        if (target > static_cast<int64_t>(values.size())) return 0;
         position = target;
         return 1;
     }
 
-    int64_t totalLength() { return is_open ? (int64_t)values.size() : -1; }
+    int64_t totalLength() { return is_open ? static_cast<int64_t>(values.size()) : -1; }
 };
 
 int claimsNoFile(const char *file_name) { return 0; }

@@ -27,17 +27,17 @@ struct TextWriter : TextFormatSlots {
     // Writes the whole points of the pending samples and keeps the rest.
     bool writePendingPoints(int64_t num_points_total)
     {
-        const size_t channels = (size_t)format.num_channel;
+        const size_t channels = static_cast<size_t>(format.num_channel);
         const size_t whole = pending.size() / channels * channels;
         if (whole == 0) return true;
-        std::vector<double> points(pending.begin(), pending.begin() + (std::ptrdiff_t)whole);
+        std::vector<double> points(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole));
         if (textWritePoints(format, points, points_written, num_points_total, file.fp) != 1) {
             file.failed = true;
             setPluginErrno(&error, pendingFileError(&file));
             return false;
         }
-        points_written += (int64_t)(whole / channels);
-        pending.erase(pending.begin(), pending.begin() + (std::ptrdiff_t)whole);
+        points_written += static_cast<int64_t>(whole / channels);
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole));
         return true;
     }
 

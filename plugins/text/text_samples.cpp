@@ -51,9 +51,9 @@ int printValue(double value, int code, FILE *fp)
 
 double leadingValue(const TextFormat &format, int64_t point, int64_t num_points)
 {
-    if (format.file_type == TEXT_TYPE_TIME) return (double)point / format.samp_rate;
+    if (format.file_type == TEXT_TYPE_TIME) return static_cast<double>(point) / format.samp_rate;
     if (num_points < 2) return 0.0;
-    return (double)point * format.samp_rate / (2.0 * (double)(num_points - 1));
+    return static_cast<double>(point) * format.samp_rate / (2.0 * static_cast<double>(num_points - 1));
 }
 
 } // namespace
@@ -100,9 +100,9 @@ int textReadPoints(const TextFormat &format, FILE *fp, std::vector<double> *valu
 int textWritePoints(const TextFormat &format, const std::vector<double> &values, int64_t first_point,
                     int64_t num_points_total, FILE *fp)
 {
-    const size_t channels = (size_t)format.num_channel;
+    const size_t channels = static_cast<size_t>(format.num_channel);
     for (size_t start = 0; start + channels <= values.size(); start += channels) {
-        const int64_t point = first_point + (int64_t)(start / channels);
+        const int64_t point = first_point + static_cast<int64_t>(start / channels);
         if (leadingColumns(format) > 0 && fprintf(fp, "%.10g\t", leadingValue(format, point, num_points_total)) < 0) {
             return 0;
         }

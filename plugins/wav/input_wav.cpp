@@ -117,7 +117,7 @@ struct WavReader {
     {
         if (fp == nullptr || data == nullptr || length <= 0) return 0;
         int64_t remaining = info.length - position;
-        int32_t wanted = remaining < length ? (int32_t)remaining : length;
+        int32_t wanted = remaining < length ? static_cast<int32_t>(remaining) : length;
         if (wanted <= 0) return 0;
         int n = axReadWavData(&info, data, wanted, fp);
         // The header's size was checked against the file: fewer samples mean

@@ -128,10 +128,10 @@ struct WavWriter {
         info.num_channel = num_channel;
 
         memset(&header, 0, sizeof(header));
-        header.format.format_tag = (uint16_t)wavTagOfFileType(type);
-        header.format.num_channel = (uint16_t)num_channel;
-        header.format.samp_rate = (uint32_t)(samp_rate + 0.5);
-        header.format.bits_per_sample = (uint16_t)file_bits;
+        header.format.format_tag = static_cast<uint16_t>(wavTagOfFileType(type));
+        header.format.num_channel = static_cast<uint16_t>(num_channel);
+        header.format.samp_rate = static_cast<uint32_t>(samp_rate + 0.5);
+        header.format.bits_per_sample = static_cast<uint16_t>(file_bits);
     }
 
     int64_t sampleBytes() const { return info.samp_bit / 8; }
@@ -141,7 +141,8 @@ struct WavWriter {
     int64_t maxDataBytes() const
     {
         int64_t frame = sampleBytes() * num_channel;
-        int64_t room = (int64_t)AX_RIFF_MAX_SIZE - (AX_WAV_FLOAT_HEADER_SIZE - 8) - 1 - kMaxInfoListBytes;
+        int64_t room =
+            static_cast<int64_t>(AX_RIFF_MAX_SIZE) - (AX_WAV_FLOAT_HEADER_SIZE - 8) - 1 - kMaxInfoListBytes;
         return room / frame * frame;
     }
 

@@ -91,7 +91,7 @@ protected:
         pointers_.clear();
         for (std::string &word : words_) pointers_.push_back(word.data());
         pointers_.push_back(nullptr);
-        int argc = (int)words_.size();
+        int argc = static_cast<int>(words_.size());
         axSetApplicationId("orvane");
         axSetUsageLabelWidth(48);
         axSetSetup("~/.orvane");

@@ -73,8 +73,8 @@ protected:
 
     std::vector<uint8_t> submitted()
     {
-        std::vector<uint8_t> bytes((size_t)axGetVirtualPcmSubmittedSize());
-        axReadVirtualPcmSubmitted(bytes.data(), 0, (int64_t)bytes.size());
+        std::vector<uint8_t> bytes(static_cast<size_t>(axGetVirtualPcmSubmittedSize()));
+        axReadVirtualPcmSubmitted(bytes.data(), 0, static_cast<int64_t>(bytes.size()));
         return bytes;
     }
 
@@ -83,8 +83,8 @@ protected:
 
 std::vector<int16_t> ramp(int count, int start = 1)
 {
-    std::vector<int16_t> samples((size_t)count);
-    for (int i = 0; i < count; i++) samples[i] = (int16_t)(start + i);
+    std::vector<int16_t> samples(static_cast<size_t>(count));
+    for (int i = 0; i < count; i++) samples[i] = static_cast<int16_t>(start + i);
     return samples;
 }
 
@@ -108,11 +108,12 @@ TEST_F(WaveDeviceTest, OutputIsPrimedWithSilenceAndThePositionCountsFramesAfterI
         int64_t primed_frames = frames_per_buffer * c.prime_count;
         EXPECT_EQ(axGetVirtualPcmQueued(AX_PCM_OUTPUT), c.prime_count);
         std::vector<uint8_t> primed = submitted();
-        EXPECT_EQ(primed.size(), (size_t)c.setup.buffer_size * c.prime_count);
-        EXPECT_EQ(std::count(primed.begin(), primed.end(), 0), (long)primed.size());
+        EXPECT_EQ(primed.size(), static_cast<size_t>(c.setup.buffer_size) * c.prime_count);
+        EXPECT_EQ(std::count(primed.begin(), primed.end(), 0), static_cast<long>(primed.size()));
 
         std::vector<int16_t> data = ramp(100 * c.setup.num_channel);
-        ASSERT_EQ(axWriteAudio(driver, data.data(), (int)data.size()), (int)data.size());
+        ASSERT_EQ(axWriteAudio(driver, data.data(), static_cast<int>(data.size())),
+                  static_cast<int>(data.size()));
         EXPECT_EQ(position(), 0);
         axAdvanceVirtualPcm(AX_PCM_OUTPUT, primed_frames - 1);
         EXPECT_EQ(position(), 0);
@@ -128,9 +129,9 @@ TEST_F(WaveDeviceTest, AWriteLongerThanTheRingWaitsForBuffersAndEverySampleReach
 {
     ASSERT_EQ(open("w", {2, 4, 400, 0}), 1); // 100 frames a buffer, 2 primed
     std::vector<int16_t> data = ramp(2 * 1234);
-    auto writing = std::async(std::launch::async,
-                              [&] { return axWriteAudio(driver, data.data(), (int)data.size()); });
-    EXPECT_EQ(playWhile(writing, 100), (int)data.size());
+    auto writing = std::async(
+        std::launch::async, [&] { return axWriteAudio(driver, data.data(), static_cast<int>(data.size())); });
+    EXPECT_EQ(playWhile(writing, 100), static_cast<int>(data.size()));
     auto syncing = std::async(std::launch::async, [&] { return axSyncAudio(driver); });
     EXPECT_EQ(playWhile(syncing, 100), 1);
 
@@ -237,13 +238,13 @@ struct CallbackLog {
 
 int logCallback(AxAudioDriver *, uint32_t call_type, void *data, void *data2, void *user_data)
 {
-    auto *log = (CallbackLog *)user_data;
+    auto *log = static_cast<CallbackLog *>(user_data);
     if (call_type == AX_AUDIO_OUTPUT_POSITION_CALLBACK) {
         log->position_calls++;
-        log->last_position = *(int64_t *)data;
+        log->last_position = *static_cast<int64_t *>(data);
         return log->answer;
     }
-    log->data_samples += *(int32_t *)data2;
+    log->data_samples += *static_cast<int32_t *>(data2);
     return 1;
 }
 

@@ -56,7 +56,8 @@ TEST_F(DriverConversion, WideIntegersNarrowRoundingHalfUpAndSaturating)
         ASSERT_EQ(axSetAudioSampleBit(driver_, c.code), 1);
         EXPECT_EQ(driver_->samp_bit, 16);
         EXPECT_EQ(driver_->data_samp_bit, c.code);
-        EXPECT_EQ(axWriteAudio(driver_, c.data.data(), (int)c.data.size()), (int)c.data.size());
+        EXPECT_EQ(axWriteAudio(driver_, c.data.data(), static_cast<int>(c.data.size())),
+                  static_cast<int>(c.data.size()));
         EXPECT_EQ(played(), c.expected);
     }
 }
@@ -70,12 +71,14 @@ TEST_F(DriverConversion, FloatsAndDoublesNarrowRoundingHalfUpAndSaturating)
 
     ASSERT_EQ(axSetAudioSampleBit(driver_, 33), 1);
     std::vector<float> floats(values.begin(), values.end());
-    EXPECT_EQ(axWriteAudio(driver_, floats.data(), (int)floats.size()), (int)floats.size());
+    EXPECT_EQ(axWriteAudio(driver_, floats.data(), static_cast<int>(floats.size())),
+              static_cast<int>(floats.size()));
     EXPECT_EQ(played(), expected);
 
     g_fake.written.clear();
     ASSERT_EQ(axSetAudioSampleBit(driver_, 64), 1);
-    EXPECT_EQ(axWriteAudio(driver_, values.data(), (int)values.size()), (int)values.size());
+    EXPECT_EQ(axWriteAudio(driver_, values.data(), static_cast<int>(values.size())),
+              static_cast<int>(values.size()));
     EXPECT_EQ(played(), expected);
 }
 

@@ -29,7 +29,9 @@ const AxAudioDriverFuncs kFakeFuncs = {
         *count = 2;
         return logged("get_num_device");
     },
-    [](AxAudioDriver *, int index) -> const char * { return index >= 0 && index < 2 ? kDevices[index] : nullptr; },
+    [](AxAudioDriver *, int index) -> const char * {
+        return index >= 0 && index < 2 ? kDevices[index] : nullptr;
+    },
     [](AxAudioDriver *, int index) {
         g_fake.selected_device = index;
         return logged("select_device");
@@ -58,20 +60,23 @@ const AxAudioDriverFuncs kFakeFuncs = {
     [](AxAudioDriver *) { return logged("stop"); },
     [](AxAudioDriver *driver, const void *data, int32_t count) -> int32_t {
         g_fake.write_counts.push_back(count);
-        if (g_fake.fail_from_write > 0 && (int)g_fake.write_counts.size() >= g_fake.fail_from_write) return 0;
+        if (g_fake.fail_from_write > 0 &&
+            static_cast<int>(g_fake.write_counts.size()) >= g_fake.fail_from_write)
+            return 0;
         const auto *in = static_cast<const unsigned char *>(data);
-        g_fake.written.insert(g_fake.written.end(), in, in + (size_t)count * sampleBytes(driver));
+        g_fake.written.insert(g_fake.written.end(), in,
+                              in + static_cast<size_t>(count) * sampleBytes(driver));
         g_fake.position += count;
         return count;
     },
     [](AxAudioDriver *) { return logged("sync"); },
     [](AxAudioDriver *driver, void *data, int32_t count) -> int32_t {
-        size_t bytes = (size_t)count * sampleBytes(driver);
+        size_t bytes = static_cast<size_t>(count) * sampleBytes(driver);
         size_t left = g_fake.source.size() - g_fake.read_offset;
         if (bytes > left) bytes = left;
         memcpy(data, g_fake.source.data() + g_fake.read_offset, bytes);
         g_fake.read_offset += bytes;
-        return (int32_t)(bytes / sampleBytes(driver));
+        return static_cast<int32_t>(bytes / sampleBytes(driver));
     },
 };
 

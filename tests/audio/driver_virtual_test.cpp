@@ -149,10 +149,11 @@ std::vector<unsigned char> wavData(const std::string &path)
     FILE *fp = fopen(path.c_str(), "rb");
     if (fp == nullptr) return bytes;
     int c;
-    while ((c = fgetc(fp)) != EOF) bytes.push_back((unsigned char)c);
+    while ((c = fgetc(fp)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
     fclose(fp);
     for (size_t at = 12; at + 8 <= bytes.size();) {
-        uint32_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | (uint32_t)bytes[at + 7] << 24;
+        uint32_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 |
+                        static_cast<uint32_t>(bytes[at + 7]) << 24;
         if (memcmp(&bytes[at], "data", 4) == 0) return {bytes.begin() + at + 8, bytes.begin() + at + 8 + size};
         at += 8 + size + (size & 1);
     }
@@ -192,7 +193,7 @@ TEST_F(PlayerToFile, OurPlayerWritesExactlyTheSamplesOfTheFile)
 TEST_F(PlayerToFile, HeaderlessSamplesPlayWithTheGivenFormat)
 {
     std::vector<int16_t> samples;
-    for (int i = 0; i < 3000; i++) samples.push_back((int16_t)(i * 37 - 30000));
+    for (int i = 0; i < 3000; i++) samples.push_back(static_cast<int16_t>(i * 37 - 30000));
     std::string raw = dir_ + "/samples.raw";
     FILE *fp = fopen(raw.c_str(), "wb");
     ASSERT_NE(fp, nullptr);

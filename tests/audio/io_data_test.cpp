@@ -109,14 +109,16 @@ TEST_F(DataTest, DoublesAreScaledRoundedAndClippedPerCode)
         SCOPED_TRACE(code);
         AxPlugin *writer = load(MOCK_WRITER, code);
         std::vector<double> data = in;
-        EXPECT_EQ(axWritePluginDouble(writer, data.data(), (int)data.size()), (int)data.size());
+        EXPECT_EQ(axWritePluginDouble(writer, data.data(), static_cast<int>(data.size())),
+                  static_cast<int>(data.size()));
         EXPECT_EQ(fromRaw<int16_t>(mockInstance(writer)->written), as16);
     }
     for (const IntCase &c : int32_cases) {
         SCOPED_TRACE(c.code);
         AxPlugin *writer = load(MOCK_WRITER, c.code);
         std::vector<double> data = in;
-        EXPECT_EQ(axWritePluginDouble(writer, data.data(), (int)data.size()), (int)data.size());
+        EXPECT_EQ(axWritePluginDouble(writer, data.data(), static_cast<int>(data.size())),
+                  static_cast<int>(data.size()));
         EXPECT_EQ(fromRaw<int32_t>(mockInstance(writer)->written), c.expected);
     }
 }
@@ -208,7 +210,7 @@ TEST_F(DataTest, ConcurrentDoubleWritersKeepTheirOwnData)
     AxPlugin *second = load(MOCK_WRITER, 16);
     auto writeAll = [](AxPlugin *plugin, double value) {
         std::vector<double> data(200000, value);
-        axWritePluginDouble(plugin, data.data(), (int)data.size());
+        axWritePluginDouble(plugin, data.data(), static_cast<int>(data.size()));
     };
     std::thread a(writeAll, first, 0.25);
     std::thread b(writeAll, second, -0.25);
@@ -271,13 +273,13 @@ TEST_F(DataTest, OverlappedReadsKeepZeroOrShiftTheHead)
         {"negative length", 0, 0, -1, -1, {}},
     };
     std::vector<int16_t> source;
-    for (int i = 1; i <= 100; i++) source.push_back((int16_t)i);
+    for (int i = 1; i <= 100; i++) source.push_back(static_cast<int16_t>(i));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         g_mock.source = rawBytes(source);
         AxPlugin *reader = openReader(MOCK_READER, 16);
         std::vector<double> buffer(8);
-        for (size_t i = 0; i < buffer.size(); i++) buffer[i] = (100.0 + (double)i) / 32768;
+        for (size_t i = 0; i < buffer.size(); i++) buffer[i] = (100.0 + static_cast<double>(i)) / 32768;
         EXPECT_EQ(axReadPluginShiftDouble(reader, c.prev, c.shift, buffer.data(), c.length), c.result);
         for (size_t i = 0; i < c.expected.size(); i++) EXPECT_EQ(buffer[i] * 32768, c.expected[i]) << i;
     }

@@ -72,8 +72,8 @@ TEST_F(FileTypesTest, BuffersAreOptionalAndThePastTheEndIndexGivesZero)
 {
     size_t count = walkFileTypes("input 1.3", AX_DEVICE_TYPE_FILE).size();
     EXPECT_EQ(axSearchPluginFileType(0, "input 1.3", AX_DEVICE_TYPE_FILE, nullptr, nullptr, nullptr, nullptr), 1);
-    EXPECT_EQ(axSearchPluginFileType((int)count, "input 1.3", AX_DEVICE_TYPE_FILE, nullptr, nullptr, nullptr,
-                                     nullptr),
+    EXPECT_EQ(axSearchPluginFileType(static_cast<int>(count), "input 1.3", AX_DEVICE_TYPE_FILE, nullptr,
+                                     nullptr, nullptr, nullptr),
               0);
     EXPECT_EQ(axSearchPluginFileType(-1, "input 1.3", AX_DEVICE_TYPE_FILE, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(axSearchPluginFileTypeFromHostData(nullptr, 0, "input 1.3", 0, nullptr, nullptr, nullptr, nullptr), 0);

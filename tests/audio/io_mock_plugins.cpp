@@ -161,7 +161,7 @@ int openFile(void *instance, const char *, const char *mode)
         inst->samp_bit = g_mock.file_code;
         inst->channels = g_mock.channels;
         inst->rate = g_mock.rate;
-        inst->total_length = (int64_t)g_mock.source.size() / widthOf(inst);
+        inst->total_length = static_cast<int64_t>(g_mock.source.size()) / widthOf(inst);
         strcpy(inst->song.title, "Mock Title");
     }
     return 1;
@@ -176,12 +176,12 @@ int closeFile(void *instance)
 int32_t readData(void *instance, void *data, int32_t length)
 {
     MockInstance *inst = self(instance);
-    size_t width = (size_t)widthOf(inst);
+    size_t width = static_cast<size_t>(widthOf(inst));
     size_t left = (g_mock.source.size() - inst->read_offset) / width;
-    size_t n = std::min(left, (size_t)std::max(length, 0));
+    size_t n = std::min(left, static_cast<size_t>(std::max(length, 0)));
     memcpy(data, g_mock.source.data() + inst->read_offset, n * width);
     inst->read_offset += n * width;
-    return (int32_t)n;
+    return static_cast<int32_t>(n);
 }
 
 int seekTo(void *instance, int64_t position)
@@ -196,11 +196,12 @@ int32_t writeData(void *instance, void *data, int32_t length)
 {
     MockInstance *inst = self(instance);
     inst->write_lengths.push_back(length);
-    if (g_mock.fail_from_write > 0 && (int)inst->write_lengths.size() >= g_mock.fail_from_write)
+    if (g_mock.fail_from_write > 0 && static_cast<int>(inst->write_lengths.size()) >= g_mock.fail_from_write)
         return g_mock.fail_result;
     int32_t n = g_mock.write_limit > 0 ? std::min(length, g_mock.write_limit) : length;
     auto *bytes = static_cast<unsigned char *>(data);
-    inst->written.insert(inst->written.end(), bytes, bytes + (size_t)n * (size_t)widthOf(inst));
+    inst->written.insert(inst->written.end(), bytes,
+                         bytes + static_cast<size_t>(n) * static_cast<size_t>(widthOf(inst)));
     return n;
 }
 

@@ -90,7 +90,7 @@ std::vector<unsigned char> rawBytes(const std::vector<T> &values)
     std::vector<unsigned char> bytes(values.size() * sizeof(T));
     for (size_t i = 0; i < values.size(); i++) {
         const auto *p = reinterpret_cast<const unsigned char *>(&values[i]);
-        std::copy(p, p + sizeof(T), bytes.begin() + (long)(i * sizeof(T)));
+        std::copy(p, p + sizeof(T), bytes.begin() + static_cast<long>(i * sizeof(T)));
     }
     return bytes;
 }
@@ -101,7 +101,8 @@ std::vector<T> fromRaw(const std::vector<unsigned char> &bytes)
     std::vector<T> values(bytes.size() / sizeof(T));
     for (size_t i = 0; i < values.size(); i++) {
         auto *p = reinterpret_cast<unsigned char *>(&values[i]);
-        std::copy(bytes.begin() + (long)(i * sizeof(T)), bytes.begin() + (long)((i + 1) * sizeof(T)), p);
+        std::copy(bytes.begin() + static_cast<long>(i * sizeof(T)),
+                  bytes.begin() + static_cast<long>((i + 1) * sizeof(T)), p);
     }
     return values;
 }

@@ -86,7 +86,7 @@ TEST_F(OpenTest, WritingAFileNoPluginClaimsReportsOnceWithoutPlugin)
 
 TEST_F(OpenTest, WithoutAModeNothingIsOpened)
 {
-    for (const char *mode : {"", (const char *)nullptr}) {
+    for (const char *mode : {"", static_cast<const char *>(nullptr)}) {
         CallLog log;
         int error = 7;
         EXPECT_EQ(axOpenFilePlugin(MOCK_READER, "a.mocka", mode, 0, nullptr, nullptr, logCall, &log, &error),

@@ -48,7 +48,7 @@ struct DoneCount {
 
 void countDone(AxPcmPort *, AxPcmBuffer *buffer, void *user_data)
 {
-    auto *count = (DoneCount *)user_data;
+    auto *count = static_cast<DoneCount *>(user_data);
     std::lock_guard<std::mutex> hold(count->lock);
     count->done++;
     count->statuses.push_back(buffer->status);
@@ -65,7 +65,7 @@ TEST(AlsaPort, TheNullDevicePlaysEveryBuffer)
     std::vector<int16_t> samples(2 * 441, 1000);
     std::vector<AxPcmBuffer> buffers(3);
     for (int i = 0; i < 3; i++) {
-        int32_t bytes = (int32_t)(samples.size() * sizeof(int16_t));
+        int32_t bytes = static_cast<int32_t>(samples.size() * sizeof(int16_t));
         buffers[i] = AxPcmBuffer{samples.data(), bytes, bytes, 0, i};
         ASSERT_EQ(axSubmitPcmBuffer(port, &buffers[i]), 1);
     }

@@ -89,8 +89,8 @@ TEST_F(FilePortTest, TheFileHoldsExactlyThePlayedSamples)
         fclose(old);
 
         int samp_byte = c.samp_bit / 8;
-        std::vector<uint8_t> data((size_t)c.samples * samp_byte);
-        for (size_t i = 0; i < data.size(); i++) data[i] = (uint8_t)(i * 7 + 3);
+        std::vector<uint8_t> data(static_cast<size_t>(c.samples) * samp_byte);
+        for (size_t i = 0; i < data.size(); i++) data[i] = static_cast<uint8_t>(i * 7 + 3);
         AxAudioDriver *driver = openDriver(c.samp_bit, c.num_channel, c.samp_rate);
         ASSERT_NE(driver, nullptr);
         ASSERT_EQ(axOpenAudioDevice(driver, "w"), 1);
@@ -111,7 +111,7 @@ TEST_F(FilePortTest, TheFileHoldsExactlyThePlayedSamples)
         ASSERT_EQ(header_size, AX_WAV_PCM_HEADER_SIZE);
         EXPECT_EQ(header.format.format_tag, AX_WAVE_FORMAT_PCM);
         EXPECT_EQ(header.format.num_channel, c.num_channel);
-        EXPECT_EQ(header.format.samp_rate, (uint32_t)c.samp_rate);
+        EXPECT_EQ(header.format.samp_rate, static_cast<uint32_t>(c.samp_rate));
         EXPECT_EQ(header.format.bits_per_sample, c.samp_bit);
         ASSERT_EQ(header.data_size, data.size());
         std::vector<uint8_t> stored(data.size());
@@ -120,7 +120,7 @@ TEST_F(FilePortTest, TheFileHoldsExactlyThePlayedSamples)
         // Only the pad byte of an odd-sized chunk follows.
         int rest = 0;
         while (fgetc(fp) != EOF) rest++;
-        EXPECT_EQ(rest, (int)(data.size() % 2));
+        EXPECT_EQ(rest, static_cast<int>(data.size() % 2));
         fclose(fp);
     }
 }
@@ -131,7 +131,7 @@ TEST_F(FilePortTest, FloatSamplesMakeAFloatFile)
     std::string name = "file:" + target;
     std::promise<int32_t> written;
     auto done = [](AxPcmPort *, AxPcmBuffer *buffer, void *user_data) {
-        ((std::promise<int32_t> *)user_data)->set_value(buffer->status);
+        static_cast<std::promise<int32_t> *>(user_data)->set_value(buffer->status);
     };
     AxPcmPort *port = axOpenPcmPort(AX_PCM_OUTPUT, name.c_str(), &format, done, &written);
     ASSERT_NE(port, nullptr);

@@ -23,7 +23,7 @@ struct DoneLog {
 
 void logDone(AxPcmPort *, AxPcmBuffer *buffer, void *user_data)
 {
-    auto *log = (DoneLog *)user_data;
+    auto *log = static_cast<DoneLog *>(user_data);
     std::lock_guard<std::mutex> hold(log->lock);
     log->indexes.push_back(buffer->index);
     log->statuses.push_back(buffer->status);
@@ -49,10 +49,10 @@ protected:
     // Buffers of `bytes` each, filled with distinct bytes.
     void makeBuffers(int count, int bytes)
     {
-        storage.assign((size_t)count, std::vector<uint8_t>((size_t)bytes));
-        buffers.resize((size_t)count);
+        storage.assign(static_cast<size_t>(count), std::vector<uint8_t>(static_cast<size_t>(bytes)));
+        buffers.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; i++) {
-            for (int b = 0; b < bytes; b++) storage[i][b] = (uint8_t)(i * 16 + b);
+            for (int b = 0; b < bytes; b++) storage[i][b] = static_cast<uint8_t>(i * 16 + b);
             buffers[i] = AxPcmBuffer{storage[i].data(), bytes, bytes, 0, i};
         }
     }
@@ -150,7 +150,7 @@ TEST_F(VirtualPcmTest, RampInEverySampleCode)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.samp_bit);
         ASSERT_NE(open(AX_PCM_INPUT, {c.samp_bit, 1, 8000}), nullptr);
-        makeBuffers(1, (int)c.first_two_samples.size());
+        makeBuffers(1, static_cast<int>(c.first_two_samples.size()));
         ASSERT_EQ(axSubmitPcmBuffer(port, &buffers[0]), 1);
         axStartPcmPort(port);
         EXPECT_EQ(axAdvanceVirtualPcm(AX_PCM_INPUT, 2), 2);

@@ -15,13 +15,17 @@
 
 namespace {
 
-std::string u16(uint16_t v) { return std::string{(char)(v & 0xFF), (char)(v >> 8)}; }
-std::string u32(uint32_t v) { return u16((uint16_t)(v & 0xFFFF)) + u16((uint16_t)(v >> 16)); }
-std::string u64(uint64_t v) { return u32((uint32_t)v) + u32((uint32_t)(v >> 32)); }
+std::string u16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string u32(uint32_t v)
+{
+    return u16(static_cast<uint16_t>(v & 0xFFFF)) + u16(static_cast<uint16_t>(v >> 16));
+}
+std::string u64(uint64_t v) { return u32(static_cast<uint32_t>(v)) + u32(static_cast<uint32_t>(v >> 32)); }
 
 std::string chunk(const std::string &id, const std::string &body)
 {
-    return id + u32((uint32_t)body.size()) + body + (body.size() % 2 ? std::string(1, '\0') : "");
+    return id + u32(static_cast<uint32_t>(body.size())) + body +
+           (body.size() % 2 ? std::string(1, '\0') : "");
 }
 
 std::string list(const std::string &type, const std::string &body) { return chunk("LIST", type + body); }
@@ -149,7 +153,7 @@ TEST(Avi, OldIndexSplitsIntoStreamsAndFindsTheChunks)
     const char *order[] = {"00db", "01wb", "00db"};
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(memcmp(merged.entries[i].chunk_id, order[i], 4), 0) << i;
-        EXPECT_EQ(merged.entries[i].offset, (uint64_t)movi + old_index.entries[i].offset) << i;
+        EXPECT_EQ(merged.entries[i].offset, static_cast<uint64_t>(movi) + old_index.entries[i].offset) << i;
     }
     axFreeAviIndex(&merged);
     axFreeAviIndex(&old_index);
@@ -239,11 +243,11 @@ long readerGrowthKiB(const std::function<int64_t(FILE *)> &reader, FILE *fp, int
         struct rusage usage;
         getrusage(RUSAGE_SELF, &usage);
         long report[2] = {0, usage.ru_maxrss};
-        report[0] = (long)reader(fp);
+        report[0] = static_cast<long>(reader(fp));
         getrusage(RUSAGE_SELF, &usage);
         report[1] = usage.ru_maxrss - report[1];
         ssize_t written = write(pipe_fds[1], report, sizeof report);
-        _exit(written == (ssize_t)sizeof report ? 0 : 1);
+        _exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
     }
     close(pipe_fds[1]);
     long report[2] = {0, -1};
@@ -251,7 +255,7 @@ long readerGrowthKiB(const std::function<int64_t(FILE *)> &reader, FILE *fp, int
     close(pipe_fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (got != (ssize_t)sizeof report) return -1;
+    if (got != static_cast<ssize_t>(sizeof report)) return -1;
     *result = report[0];
     return report[1];
 }

@@ -17,7 +17,7 @@ std::vector<unsigned char> readFixture(const std::string &name)
     FILE *fp = fopen((std::string(AX_FIXTURE_DIR) + "/audio/" + name).c_str(), "rb");
     if (fp == nullptr) return bytes;
     int c;
-    while ((c = fgetc(fp)) != EOF) bytes.push_back((unsigned char)c);
+    while ((c = fgetc(fp)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
     fclose(fp);
     return bytes;
 }
@@ -30,13 +30,14 @@ std::vector<double> soxSamples(const std::string &name, const std::string &raw)
     std::vector<double> out;
     size_t width = raw == "s16" ? 2 : raw == "s24" ? 3 : raw == "f64" ? 8 : 4;
     for (size_t at = 0; at + width <= b.size(); at += width) {
-        if (raw == "s16") out.push_back((int16_t)(b[at] | (b[at + 1] << 8)));
+        if (raw == "s16") out.push_back(static_cast<int16_t>(b[at] | (b[at + 1] << 8)));
         if (raw == "s24") {
             int32_t v = b[at] | (b[at + 1] << 8) | (b[at + 2] << 16);
             out.push_back(v >= 0x800000 ? v - 0x1000000 : v);
         }
         if (raw == "s32") {
-            out.push_back((int32_t)(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24)));
+            out.push_back(static_cast<int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+                                               (static_cast<uint32_t>(b[at + 3]) << 24)));
         }
         if (raw == "f32") {
             float f;
@@ -58,9 +59,12 @@ std::vector<double> toDoubles(const AxWaveInfo &info, const std::vector<unsigned
     std::vector<double> out;
     bool is_double = strcmp(info.file_desc, "Microsoft IEEE float") == 0;
     for (int i = 0; i < n; i++) {
-        if (is_double) out.push_back(((const double *)buffer.data())[i]);
-        else if (info.samp_bit == 24 || info.samp_bit == 32) out.push_back(((const int32_t *)buffer.data())[i]);
-        else out.push_back(((const int16_t *)buffer.data())[i]);
+        if (is_double)
+            out.push_back(reinterpret_cast<const double *>(buffer.data())[i]);
+        else if (info.samp_bit == 24 || info.samp_bit == 32)
+            out.push_back(reinterpret_cast<const int32_t *>(buffer.data())[i]);
+        else
+            out.push_back(reinterpret_cast<const int16_t *>(buffer.data())[i]);
     }
     return out;
 }
@@ -92,10 +96,10 @@ TEST(WavData, SoxFilesReadAsSoxDecodesThem)
         AxWaveInfo info;
         axInitWaveInfo(&info);
         ASSERT_EQ(axReadWavInfo(&info, fp), 1);
-        ASSERT_EQ(info.length, (int64_t)expected.size());
+        ASSERT_EQ(info.length, static_cast<int64_t>(expected.size()));
         std::vector<unsigned char> buffer(info.length * 8 + 8);
-        int n = axReadWavData(&info, buffer.data(), (int)info.length, fp);
-        EXPECT_EQ(n, (int)info.length);
+        int n = axReadWavData(&info, buffer.data(), static_cast<int>(info.length), fp);
+        EXPECT_EQ(n, static_cast<int>(info.length));
         EXPECT_EQ(toDoubles(info, buffer, n), expected);
         fclose(fp);
     }
@@ -126,12 +130,16 @@ TEST(WavData, WrittenDataReadsBackInEveryCoding)
         info.length = n;
         std::vector<unsigned char> buffer(n * 8);
         for (int i = 0; i < n; i++) {
-            int v = (int)values[i];
+            int v = static_cast<int>(values[i]);
             if (c.desc[10] == 'A') v = axALawToLinear(axLinearToALaw(v));
             if (c.desc[10] == 'U') v = axMuLawToLinear(axLinearToMuLaw(v));
-            if (c.bits == 8 || c.bits == 16) ((int16_t *)buffer.data())[i] = (int16_t)v;
-            else if (c.desc[10] == 'I') ((double *)buffer.data())[i] = values[i] / 32768.0;
-            else ((int32_t *)buffer.data())[i] = (int32_t)values[i] * (c.bits == 24 ? 256 : 65536);
+            if (c.bits == 8 || c.bits == 16)
+                (reinterpret_cast<int16_t *>(buffer.data()))[i] = static_cast<int16_t>(v);
+            else if (c.desc[10] == 'I')
+                (reinterpret_cast<double *>(buffer.data()))[i] = values[i] / 32768.0;
+            else
+                (reinterpret_cast<int32_t *>(buffer.data()))[i] =
+                    static_cast<int32_t>(values[i]) * (c.bits == 24 ? 256 : 65536);
         }
         FILE *fp = tmpfile();
         ASSERT_EQ(axWriteWavHeader(&info, fp), 1);

@@ -16,7 +16,7 @@ std::vector<unsigned char> readFixture(const std::string &name)
     FILE *fp = fopen((std::string(AX_FIXTURE_DIR) + "/audio/" + name).c_str(), "rb");
     if (fp == nullptr) return bytes;
     int c;
-    while ((c = fgetc(fp)) != EOF) bytes.push_back((unsigned char)c);
+    while ((c = fgetc(fp)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
     fclose(fp);
     return bytes;
 }
@@ -26,13 +26,13 @@ std::vector<unsigned char> contents(FILE *fp)
     std::vector<unsigned char> bytes;
     rewind(fp);
     int c;
-    while ((c = fgetc(fp)) != EOF) bytes.push_back((unsigned char)c);
+    while ((c = fgetc(fp)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
     return bytes;
 }
 
 uint32_t le32(const std::vector<unsigned char> &b, size_t at)
 {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24);
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 AxWaveInfo waveInfo(const char *desc, int bits, int channels, double rate, int64_t length)
@@ -88,7 +88,7 @@ TEST(WavHeader, WrittenHeaderEqualsTheOneSoxWrote)
     for (const HeaderCase &c : cases) {
         SCOPED_TRACE(c.fixture);
         std::vector<unsigned char> expected = readFixture(c.fixture);
-        ASSERT_GT(expected.size(), (size_t)c.header_size);
+        ASSERT_GT(expected.size(), static_cast<size_t>(c.header_size));
         expected.resize(c.header_size);
         AxWaveInfo info = waveInfo(c.desc, c.bits, 2, 8000.0, 48);
         FILE *fp = tmpfile();
@@ -159,7 +159,7 @@ TEST(WavHeader, UndescribableFormatsWriteNothing)
         {"no rate", waveInfo("", 16, 1, 0.0, 10)},
         {"ADPCM", waveInfo("Microsoft ADPCM", 16, 1, 8000.0, 10)},
         {"unknown name", waveInfo("Ogg Vorbis", 16, 1, 8000.0, 10)},
-        {"over 4 GiB", waveInfo("", 16, 2, 8000.0, (int64_t)1 << 31)},
+        {"over 4 GiB", waveInfo("", 16, 2, 8000.0, static_cast<int64_t>(1) << 31)},
     };
     for (const Refusal &c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,7 +246,8 @@ TEST(WavHeader, BrokenHeadersAreRefused)
     for (const Broken &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<unsigned char> bytes = good;
-        if (c.width == 2) put16(bytes, c.at, (uint16_t)c.value);
+        if (c.width == 2)
+            put16(bytes, c.at, static_cast<uint16_t>(c.value));
         else put32(bytes, c.at, c.value);
         FILE *fp = fileOf(bytes);
         AxWaveInfo info;

@@ -38,24 +38,24 @@ std::vector<unsigned char> contents(FILE *fp)
     std::vector<unsigned char> bytes;
     rewind(fp);
     int c;
-    while ((c = fgetc(fp)) != EOF) bytes.push_back((unsigned char)c);
+    while ((c = fgetc(fp)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
     return bytes;
 }
 
 uint32_t le32(const std::vector<unsigned char> &b, size_t at)
 {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24);
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 void append32(std::string &s, uint32_t v)
 {
-    for (int i = 0; i < 4; i++) s += (char)((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; i++) s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 std::string subChunk(const char *id, const std::string &text, bool pad)
 {
     std::string s = id;
-    append32(s, (uint32_t)text.size() + 1);
+    append32(s, static_cast<uint32_t>(text.size()) + 1);
     s += text;
     s += '\0';
     if (pad && (text.size() + 1) % 2 == 1) s += '\0';
@@ -73,7 +73,7 @@ FILE *wavWithInfo(const std::string &subs)
     axWriteWavHeader(&info, fp);
     fwrite("\1\0\2\0", 1, 4, fp);
     std::string list = "LIST";
-    append32(list, (uint32_t)subs.size() + 4);
+    append32(list, static_cast<uint32_t>(subs.size()) + 4);
     list += "INFO" + subs;
     fwrite(list.data(), 1, list.size(), fp);
     rewind(fp);
@@ -343,7 +343,7 @@ TEST(WavInfoChunk, CorruptedFieldsAreReadSafely)
         for (uint32_t value : values) {
             SCOPED_TRACE("offset " + std::to_string(at) + " value " + std::to_string(value));
             std::vector<unsigned char> broken = bytes;
-            for (int i = 0; i < 4; i++) broken[at + i] = (unsigned char)(value >> (8 * i));
+            for (int i = 0; i < 4; i++) broken[at + i] = static_cast<unsigned char>(value >> (8 * i));
             FILE *fp = tmpfile();
             ASSERT_NE(fp, nullptr);
             fwrite(broken.data(), 1, broken.size(), fp);
@@ -391,11 +391,12 @@ TEST(WavInfoChunk, TextsThatFillTheirSlotAreWrittenWithinIt)
     const size_t comment = 60;
     ASSERT_EQ(memcmp(&b[comment], "ICMT", 4), 0);
     EXPECT_EQ(le32(b, comment + 4), 128u);
-    EXPECT_EQ(std::string((const char *)&b[comment + 8]), std::string(127, 'c'));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&b[comment + 8])), std::string(127, 'c'));
     const size_t genre = comment + 8 + 128;
     ASSERT_EQ(memcmp(&b[genre], "IGNR", 4), 0);
     EXPECT_EQ(le32(b, genre + 4), sizeof song->genre + 1);
-    EXPECT_EQ(std::string((const char *)&b[genre + 8]), std::string(sizeof song->genre, 'g'));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&b[genre + 8])),
+              std::string(sizeof song->genre, 'g'));
     fclose(fp);
 }
 

@@ -25,7 +25,7 @@ std::vector<unsigned char> fileBytes(const std::string &path)
     FILE *fp = fopen(path.c_str(), "rb");
     if (fp == nullptr) return bytes;
     int c;
-    while ((c = fgetc(fp)) != EOF) bytes.push_back((unsigned char)c);
+    while ((c = fgetc(fp)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
     fclose(fp);
     return bytes;
 }
@@ -98,7 +98,7 @@ TEST_F(WavHostTest, SeekingByPointsReadsTheFrameInStereo)
     EXPECT_EQ(info.samp_bit, 33);
     EXPECT_EQ(info.length, 48);
     std::vector<unsigned char> raw = fileBytes(fixture("wav_float32.raw"));
-    const float *sox = (const float *)raw.data();
+    const float *sox = reinterpret_cast<const float *>(raw.data());
     double frame[2];
     for (int point : {7, 0, 23}) {
         SCOPED_TRACE(point);

@@ -28,12 +28,12 @@ AxIoPluginRec *loadRecord(const char *name)
     std::string path = std::string(AX_BUILD_DIR) + "/bin/plugins/" + name + ".so";
     void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
-    auto get = (AxGetPluginRecFunc)dlsym(library, "axGetPluginRec");
-    auto system = (AxPluginVersionFunc)dlsym(library, "axPluginSystemVersion");
-    auto supported = (AxPluginVersionFunc)dlsym(library, "axPluginSupportedVersion");
+    auto get = reinterpret_cast<AxGetPluginRecFunc>(dlsym(library, "axGetPluginRec"));
+    auto system = reinterpret_cast<AxPluginVersionFunc>(dlsym(library, "axPluginSystemVersion"));
+    auto supported = reinterpret_cast<AxPluginVersionFunc>(dlsym(library, "axPluginSupportedVersion"));
     if (get == nullptr || system == nullptr || supported == nullptr) return nullptr;
     if (system() < AX_PLUGIN_MIN_SYSTEM_VERSION || supported() > AX_PLUGIN_HOST_VERSION) return nullptr;
-    return (AxIoPluginRec *)get();
+    return reinterpret_cast<AxIoPluginRec *>(get());
 }
 
 AxIoPluginRec *reader()
@@ -56,7 +56,7 @@ std::vector<unsigned char> fileBytes(const std::string &path)
     FILE *fp = fopen(path.c_str(), "rb");
     if (fp == nullptr) return bytes;
     int c;
-    while ((c = fgetc(fp)) != EOF) bytes.push_back((unsigned char)c);
+    while ((c = fgetc(fp)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
     fclose(fp);
     return bytes;
 }
@@ -209,11 +209,11 @@ TEST(WavPlugin, ReaderHandsOutSoxFilesInItsOwnFormat)
                 float f;
                 memcpy(&f, &raw[at], 4);
                 double d = f;
-                const unsigned char *p = (const unsigned char *)&d;
+                const unsigned char *p = reinterpret_cast<const unsigned char *>(&d);
                 expected.insert(expected.end(), p, p + 8);
             }
         }
-        EXPECT_EQ(r.length, (int64_t)count);
+        EXPECT_EQ(r.length, static_cast<int64_t>(count));
         EXPECT_EQ(r.data, expected);
     }
 }
@@ -222,7 +222,8 @@ TEST(WavPlugin, TagsBeforeTheDataAreFoundToo)
 {
     ASSERT_NE(reader(), nullptr);
     auto le = [](uint32_t v) {
-        return std::string{(char)(v & 0xFF), (char)(v >> 8 & 0xFF), (char)(v >> 16 & 0xFF), (char)(v >> 24)};
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+                           static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24)};
     };
     std::string fmt = std::string("fmt ") + le(16) + std::string("\1\0\1\0", 4) + le(8000) + le(16000) +
                       std::string("\2\0\x10\0", 4);
@@ -233,7 +234,7 @@ TEST(WavPlugin, TagsBeforeTheDataAreFoundToo)
     std::string path = dir.file("front.wav");
     FILE *fp = fopen(path.c_str(), "wb");
     ASSERT_NE(fp, nullptr);
-    std::string file = "RIFF" + le((uint32_t)body.size()) + body;
+    std::string file = "RIFF" + le(static_cast<uint32_t>(body.size())) + body;
     fwrite(file.data(), 1, file.size(), fp);
     fclose(fp);
     Reading r;
@@ -248,7 +249,7 @@ TEST(WavPlugin, SeekTakesSamplePointsAndLandsOnTheFrame)
     ASSERT_NE(reader(), nullptr);
     AxIoPluginRec *rec = reader();
     std::vector<unsigned char> raw = fileBytes(fixture("wav_pcm16.raw"));
-    const int16_t *sox = (const int16_t *)raw.data();
+    const int16_t *sox = reinterpret_cast<const int16_t *>(raw.data());
     void *instance = rec->header.init_instance("");
     ASSERT_EQ(rec->open(instance, fixture("wav_pcm16.wav").c_str(), "r"), 1);
     int16_t two[2];
@@ -284,10 +285,14 @@ std::vector<unsigned char> samplesFor(int code, int count, int file_type = 0)
         int v = (i % 2 == 0 ? 1 : -1) * ((i * 256) % 4096);
         if (file_type == 2) v = axALawToLinear(axLinearToALaw(v));
         if (file_type == 3) v = axMuLawToLinear(axLinearToMuLaw(v));
-        if (code <= 16) ((int16_t *)data.data())[i] = (int16_t)v;
-        else if (code == 24) ((int32_t *)data.data())[i] = v * 256;
-        else if (code == 32) ((int32_t *)data.data())[i] = v * 65536;
-        else ((double *)data.data())[i] = v / 32768.0;
+        if (code <= 16)
+            (reinterpret_cast<int16_t *>(data.data()))[i] = static_cast<int16_t>(v);
+        else if (code == 24)
+            (reinterpret_cast<int32_t *>(data.data()))[i] = v * 256;
+        else if (code == 32)
+            (reinterpret_cast<int32_t *>(data.data()))[i] = v * 65536;
+        else
+            (reinterpret_cast<double *>(data.data()))[i] = v / 32768.0;
     }
     return data;
 }
@@ -360,7 +365,8 @@ TEST(WavPlugin, WrittenFilesReadBackWithTheirTags)
         song.info_mask &= ~AX_SONG_ALBUM_MASK;
         EXPECT_EQ(axEqSongInfoV2(&r.song, &song), 1);
         std::vector<unsigned char> bytes = fileBytes(path);
-        EXPECT_EQ(bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | ((uint32_t)bytes[7] << 24), bytes.size() - 8);
+        EXPECT_EQ(bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (static_cast<uint32_t>(bytes[7]) << 24),
+                  bytes.size() - 8);
     }
 }
 

@@ -25,7 +25,7 @@ Bytes readFixture(const char *name)
     FILE *fp = fopen(path.c_str(), "rb");
     if (fp == nullptr) return bytes;
     int c;
-    while ((c = fgetc(fp)) != EOF) bytes.push_back((uint8_t)c);
+    while ((c = fgetc(fp)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
     fclose(fp);
     return bytes;
 }
@@ -51,7 +51,7 @@ struct OutStream {
         Bytes bytes;
         rewind(fp);
         int c;
-        while ((c = fgetc(fp)) != EOF) bytes.push_back((uint8_t)c);
+        while ((c = fgetc(fp)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
         return bytes;
     }
 };
@@ -117,7 +117,7 @@ TEST(BinaryIO, ConvertingReadersFollowTheFileByteOrder)
             EXPECT_EQ(s[i], kShorts[i]) << file.name << " " << i;
             EXPECT_EQ(l24[i], kInt24s[i]) << file.name << " " << i;
             EXPECT_EQ(l[i], kLongs[i]) << file.name << " " << i;
-            EXPECT_EQ(f[i], (double)kFloats[i]) << file.name << " " << i;
+            EXPECT_EQ(f[i], static_cast<double>(kFloats[i])) << file.name << " " << i;
             EXPECT_EQ(d[i], kDoubles[i] * 2.0) << file.name << " " << i;
         }
     }
@@ -161,7 +161,7 @@ TEST(BinaryIO, WritersProduceTheFileByteOrder)
 template <typename T>
 void expectShortReadRules(const char *name, int element_bytes, const std::function<int(T *, int, FILE *)> &read)
 {
-    Bytes bytes((size_t)(7 * element_bytes + (element_bytes > 1 ? 1 : 0)), 0x11);
+    Bytes bytes(static_cast<size_t>(7 * element_bytes + (element_bytes > 1 ? 1 : 0)), 0x11);
     T data[10];
     memset(data, 0x5A, sizeof(data));
     {
@@ -176,7 +176,8 @@ void expectShortReadRules(const char *name, int element_bytes, const std::functi
     memset(data, 0x5A, sizeof(data));
     InStream empty(Bytes{});
     EXPECT_EQ(read(data, 10, empty.fp), 0) << name;
-    for (int i = 0; i < 10; i++) EXPECT_EQ(((uint8_t *)&data[i])[0], 0x5A) << name << " element " << i;
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(reinterpret_cast<uint8_t *>(&data[i])[0], 0x5A) << name << " element " << i;
 }
 
 TEST(BinaryIO, ShortReadsCountAndZeroTheRest)
@@ -513,7 +514,7 @@ TEST(BinaryIO, IntegerStoresRoundHalfUpAndSaturate)
         OutStream out;
         EXPECT_EQ(c.write(out.fp, c.swap), 1) << c.writer;
         Bytes bytes = out.written();
-        ASSERT_EQ((int)bytes.size(), c.bytes) << c.writer;
+        ASSERT_EQ(static_cast<int>(bytes.size()), c.bytes) << c.writer;
         int32_t v = 0;
         InStream in(bytes);
         if (c.bytes == 3)
@@ -538,7 +539,7 @@ TEST(BinaryIO, SampleDepthsSelectTheElement)
         OutStream out;
         EXPECT_EQ(axFWriteSamplesNormalized(values, 2, c.bits, 0, out.fp, 1.0), 2) << c.bits;
         Bytes bytes = out.written();
-        EXPECT_EQ((int)bytes.size(), 2 * c.element_bytes) << c.bits;
+        EXPECT_EQ(static_cast<int>(bytes.size()), 2 * c.element_bytes) << c.bits;
         double back[2] = {0, 0};
         InStream in(bytes);
         EXPECT_EQ(axFReadSamplesNormalized(back, 2, c.bits, 0, in.fp, 1.0), 2) << c.bits;
@@ -653,10 +654,10 @@ TEST(BinaryIO, SkippingAndSettingThePosition)
 
 TEST(BinaryIO, SwappingInMemoryReversesEachElement)
 {
-    int16_t s[] = {0x1234, (int16_t)0xABCD};
+    int16_t s[] = {0x1234, static_cast<int16_t>(0xABCD)};
     axSwapShort(s, 2);
     EXPECT_EQ(s[0], 0x3412);
-    EXPECT_EQ(s[1], (int16_t)0xCDAB);
+    EXPECT_EQ(s[1], static_cast<int16_t>(0xCDAB));
     int32_t l[] = {0x12345678};
     EXPECT_EQ(axSwapLong(l, 1)[0], 0x78563412);
     uint32_t ul[] = {0x11223344u};
@@ -686,7 +687,7 @@ TEST(BinaryIO, SwappingInMemoryReversesEachElement)
     }
 
     uint8_t wide[48];
-    for (int k = 0; k < 48; k++) wide[k] = (uint8_t)k;
+    for (int k = 0; k < 48; k++) wide[k] = static_cast<uint8_t>(k);
     axSwapBytes(wide, 2, 24);
     EXPECT_EQ(wide[0], 23);
     EXPECT_EQ(wide[23], 0);

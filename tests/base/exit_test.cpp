@@ -41,9 +41,9 @@ protected:
 
 TEST_F(ExitTest, CallbacksRunMostRecentFirst)
 {
-    axAddExitCallback(record, (void *)"A");
-    axAddExitCallback(record, (void *)"B");
-    axAddExitCallback(record, (void *)"C");
+    axAddExitCallback(record, const_cast<char *>("A"));
+    axAddExitCallback(record, const_cast<char *>("B"));
+    axAddExitCallback(record, const_cast<char *>("C"));
     EXPECT_EQ(axExit(1), 7);
     EXPECT_EQ(calls, "CBA");
     EXPECT_EQ(hook_status, 1);
@@ -52,7 +52,7 @@ TEST_F(ExitTest, CallbacksRunMostRecentFirst)
 
 TEST_F(ExitTest, StatusZeroWritesSetupFirst)
 {
-    axAddExitCallback(record, (void *)"A");
+    axAddExitCallback(record, const_cast<char *>("A"));
     axExit(0);
     EXPECT_EQ(setup_writes, 1);
     EXPECT_EQ(calls, "A");
@@ -60,7 +60,7 @@ TEST_F(ExitTest, StatusZeroWritesSetupFirst)
 
 TEST_F(ExitTest, ListIsEmptyAfterExit)
 {
-    axAddExitCallback(record, (void *)"A");
+    axAddExitCallback(record, const_cast<char *>("A"));
     axExit(1);
     calls.clear();
     axExit(1);
@@ -69,8 +69,8 @@ TEST_F(ExitTest, ListIsEmptyAfterExit)
 
 TEST_F(ExitTest, RemovedCallbackIsNotCalled)
 {
-    axAddExitCallback(record, (void *)"A");
-    axAddExitCallback(record, (void *)"B");
+    axAddExitCallback(record, const_cast<char *>("A"));
+    axAddExitCallback(record, const_cast<char *>("B"));
     EXPECT_EQ(axRemoveExitCallback(record, "A"), 1);
     EXPECT_EQ(axRemoveExitCallback(record, "never"), 0);
     EXPECT_EQ(axRemoveExitCallback(nullptr, "A"), 0);
@@ -88,7 +88,7 @@ TEST_F(ExitTest, ManyCallbacksAllRunInReverse)
     static const char *const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     std::string expected;
     for (int i = 0; i < 100; i++) {
-        ASSERT_EQ(axAddExitCallback(record, (void *)digits[i % 10]), 1);
+        ASSERT_EQ(axAddExitCallback(record, const_cast<char *>(digits[i % 10])), 1);
         expected.insert(0, digits[i % 10]);
     }
     axCallExitCallbacks();
@@ -98,12 +98,12 @@ TEST_F(ExitTest, ManyCallbacksAllRunInReverse)
 void registerAnother(void *)
 {
     calls += "R";
-    axAddExitCallback(record, (void *)"late");
+    axAddExitCallback(record, const_cast<char *>("late"));
 }
 
 TEST_F(ExitTest, CallbackRegisteredDuringExitIsNotRevisited)
 {
-    axAddExitCallback(record, (void *)"A");
+    axAddExitCallback(record, const_cast<char *>("A"));
     axAddExitCallback(registerAnother, nullptr);
     axCallExitCallbacks();
     EXPECT_EQ(calls, "RA");

@@ -179,8 +179,8 @@ TEST(SwappedValues, KeepTheStoredByteOrder)
     int64_t plain = 10;
     axAddInt64Swapped(&plain, 5, 0);
     EXPECT_EQ(plain, 15);
-    intptr_t pointer = (intptr_t)0x1122334455667788LL;
-    EXPECT_EQ(axGetPointerSwapped(&pointer, 1), (intptr_t)0x8877665544332211LL);
+    intptr_t pointer = static_cast<intptr_t>(0x1122334455667788LL);
+    EXPECT_EQ(axGetPointerSwapped(&pointer, 1), static_cast<intptr_t>(0x8877665544332211LL));
 }
 
 } // namespace

@@ -182,7 +182,7 @@ TempFolderChild startTempFolderChild()
         std::string folder = axGetApplicationTempDir();
         std::ofstream(folder + "/orvane1_1.axk") << "partial peaks";
         folder += '\n';
-        if (write(ends[1], folder.data(), folder.size()) != (ssize_t)folder.size()) _exit(1);
+        if (write(ends[1], folder.data(), folder.size()) != static_cast<ssize_t>(folder.size())) _exit(1);
         for (;;) pause();
     }
     close(ends[1]);

@@ -19,7 +19,7 @@ std::vector<uint8_t> readFixture(const char *name)
     FILE *fp = fopen(path.c_str(), "rb");
     if (fp == nullptr) return bytes;
     int c;
-    while ((c = fgetc(fp)) != EOF) bytes.push_back((uint8_t)c);
+    while ((c = fgetc(fp)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
     fclose(fp);
     return bytes;
 }
@@ -28,7 +28,8 @@ std::vector<int> readLittleEndian16(const char *name)
 {
     std::vector<uint8_t> bytes = readFixture(name);
     std::vector<int> values;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) values.push_back((int16_t)(bytes[i] | bytes[i + 1] << 8));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        values.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8));
     return values;
 }
 

@@ -34,7 +34,7 @@ const Code kCodes[] = {{AX_KANJI_CODE_JIS, ".jis"},
 
 std::string convert(const std::string &text, int icode, int ocode, int *result = nullptr, int size = 4096)
 {
-    std::vector<char> buffer((size_t)size, '\x7f');
+    std::vector<char> buffer(static_cast<size_t>(size), '\x7f');
     int code = axConvertKanjiCode(text.c_str(), buffer.data(), size, icode, ocode);
     if (result != nullptr) *result = code;
     if (result == nullptr) {
@@ -158,9 +158,9 @@ TEST(KanjiConversion, CutsNeverSplitACharacter)
     for (const Code &to : kCodes) {
         std::string full = readFixture(std::string("kanji_text") + to.suffix);
         size_t previous = 0;
-        for (int size = 1; size <= (int)full.size() + 1; size++) {
+        for (int size = 1; size <= static_cast<int>(full.size()) + 1; size++) {
             std::string cut = convert(utf8, AX_KANJI_CODE_UTF8, to.code, nullptr, size);
-            ASSERT_LT(cut.size(), (size_t)size) << to.suffix << " " << size;
+            ASSERT_LT(cut.size(), static_cast<size_t>(size)) << to.suffix << " " << size;
             std::string back = convert(cut, to.code, AX_KANJI_CODE_UTF8);
             ASSERT_EQ(utf8.compare(0, back.size(), back), 0) << to.suffix << " " << size;
             EXPECT_GE(back.size(), previous);
@@ -236,19 +236,24 @@ TEST_F(LocaleEnvironment, InPlaceConversionFromAndToTheLocaleCode)
 
     setenv("LANG", "ja_JP.UTF-8", 1);
     strcpy(buffer.data(), euc.c_str());
-    EXPECT_EQ(axConvertKanjiToLocaleCode(buffer.data(), (int)buffer.size(), AX_KANJI_CODE_UNKNOWN),
-              AX_KANJI_CODE_EUC);
+    EXPECT_EQ(
+        axConvertKanjiToLocaleCode(buffer.data(), static_cast<int>(buffer.size()), AX_KANJI_CODE_UNKNOWN),
+        AX_KANJI_CODE_EUC);
     EXPECT_EQ(std::string(buffer.data()), utf8);
-    EXPECT_EQ(axConvertKanjiFromLocaleCode(buffer.data(), (int)buffer.size(), AX_KANJI_CODE_EUC), AX_KANJI_CODE_UTF8);
+    EXPECT_EQ(axConvertKanjiFromLocaleCode(buffer.data(), static_cast<int>(buffer.size()), AX_KANJI_CODE_EUC),
+              AX_KANJI_CODE_UTF8);
     EXPECT_EQ(std::string(buffer.data()), euc);
 
     setenv("LANG", "ja_JP.SJIS", 1);
-    EXPECT_EQ(axConvertKanjiToLocaleCode(buffer.data(), (int)buffer.size(), AX_KANJI_CODE_EUC), AX_KANJI_CODE_EUC);
+    EXPECT_EQ(axConvertKanjiToLocaleCode(buffer.data(), static_cast<int>(buffer.size()), AX_KANJI_CODE_EUC),
+              AX_KANJI_CODE_EUC);
     EXPECT_EQ(std::string(buffer.data()), readFixture("kanji_text.sjis"));
 
     setenv("LANG", "en_US", 1);
-    EXPECT_EQ(axConvertKanjiToLocaleCode(buffer.data(), (int)buffer.size(), AX_KANJI_CODE_EUC), -1);
-    EXPECT_EQ(axConvertKanjiFromLocaleCode(buffer.data(), (int)buffer.size(), AX_KANJI_CODE_EUC), -1);
+    EXPECT_EQ(axConvertKanjiToLocaleCode(buffer.data(), static_cast<int>(buffer.size()), AX_KANJI_CODE_EUC),
+              -1);
+    EXPECT_EQ(axConvertKanjiFromLocaleCode(buffer.data(), static_cast<int>(buffer.size()), AX_KANJI_CODE_EUC),
+              -1);
     EXPECT_EQ(std::string(buffer.data()), readFixture("kanji_text.sjis"));
 }
 

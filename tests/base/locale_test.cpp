@@ -223,7 +223,7 @@ TEST(UTF8Lead, TrailCounts)
 std::u16string decode(const std::string &utf8)
 {
     int bytes = axUTF8ToUnicode16(utf8.c_str(), nullptr, 0);
-    std::u16string out((size_t)bytes / 2, u'\0');
+    std::u16string out(static_cast<size_t>(bytes) / 2, u'\0');
     axUTF8ToUnicode16(utf8.c_str(), out.data(), bytes);
     out.resize(out.size() - 1);
     return out;
@@ -232,7 +232,7 @@ std::u16string decode(const std::string &utf8)
 std::string encode(const std::u16string &utf16)
 {
     int bytes = axUnicode16ToUTF8(utf16.c_str(), nullptr, 0);
-    std::string out((size_t)bytes, '\0');
+    std::string out(static_cast<size_t>(bytes), '\0');
     axUnicode16ToUTF8(utf16.c_str(), out.data(), bytes);
     out.resize(out.size() - 1);
     return out;

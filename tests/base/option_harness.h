@@ -84,7 +84,7 @@ protected:
         pointers_.push_back(nullptr);
         return pointers_.data();
     }
-    int argumentCount() const { return (int)words_.size(); }
+    int argumentCount() const { return static_cast<int>(words_.size()); }
 
 private:
     size_t printed_before_ = 0;

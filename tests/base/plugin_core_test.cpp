@@ -441,7 +441,9 @@ TEST_F(CoreTest, TheHostCallbackGetsItsDataAndTheFurtherArguments)
     EXPECT_EQ(axCallPluginHostCallback(&rec_b, 256, &call_data), 0);
     EXPECT_EQ(axSetPluginHostCallback(plugin, recordCallback, &callback_data), 1);
     EXPECT_EQ(axIsPluginHostCallbackSet(&rec_b), 1);
-    EXPECT_EQ(axCallPluginHostCallback(&rec_b, 257, &call_data, (intptr_t)5, (intptr_t)-9), 42);
+    EXPECT_EQ(axCallPluginHostCallback(&rec_b, 257, &call_data, static_cast<intptr_t>(5),
+                                       static_cast<intptr_t>(-9)),
+              42);
     EXPECT_EQ(last_callback.rec, &rec_b);
     EXPECT_EQ(last_callback.reason, 257);
     EXPECT_EQ(last_callback.call_data, &call_data);

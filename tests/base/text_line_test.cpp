@@ -39,10 +39,10 @@ std::vector<std::string> logicalLines(const std::string &text, int size = 256)
 {
     TextStream in(text);
     std::vector<std::string> lines;
-    std::vector<char> buffer((size_t)size);
+    std::vector<char> buffer(static_cast<size_t>(size));
     int length;
     while ((length = axFGetNLine(buffer.data(), size, in.get())) >= 0) {
-        EXPECT_EQ(length, (int)strlen(buffer.data()));
+        EXPECT_EQ(length, static_cast<int>(strlen(buffer.data())));
         lines.push_back(buffer.data());
     }
     return lines;
@@ -190,7 +190,8 @@ TEST(Writers, QuotingWriterReadsBackThroughTheColumnReader)
     };
     for (const Case &c : cases) {
         char buffer[64];
-        EXPECT_EQ(axSPutString(c.text, buffer, sizeof(buffer)), (int)strlen(c.written)) << c.text;
+        EXPECT_EQ(axSPutString(c.text, buffer, sizeof(buffer)), static_cast<int>(strlen(c.written)))
+            << c.text;
         EXPECT_STREQ(buffer, c.written);
         char column[64];
         EXPECT_EQ(axSGetNColumn(column, sizeof(column), 0, buffer), 1) << c.text;
@@ -213,12 +214,12 @@ TEST(Writers, EscapingWriter)
     char *data = nullptr;
     size_t size = 0;
     FILE *out = open_memstream(&data, &size);
-    EXPECT_EQ(axFPutEscapedString(text, out), (int)strlen(escaped));
+    EXPECT_EQ(axFPutEscapedString(text, out), static_cast<int>(strlen(escaped)));
     fclose(out);
     EXPECT_EQ(std::string(data, size), escaped);
     free(data);
     char buffer[64];
-    EXPECT_EQ(axSPutEscapedString(text, buffer, sizeof(buffer)), (int)strlen(escaped));
+    EXPECT_EQ(axSPutEscapedString(text, buffer, sizeof(buffer)), static_cast<int>(strlen(escaped)));
     EXPECT_STREQ(buffer, escaped);
     EXPECT_EQ(axSPutEscapedString("a#", buffer, 3), 1);
     EXPECT_STREQ(buffer, "a");

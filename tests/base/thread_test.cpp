@@ -25,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 
 long elapsedMs(Clock::time_point start)
 {
-    return (long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 TEST(Events, WaitsAndTimeOuts)
@@ -267,7 +268,7 @@ TEST(Process, SleepAndPid)
     axSleep(15);
     EXPECT_GE(elapsedMs(start), 15);
     axSleep(0);
-    EXPECT_EQ(axGetPid(), (int)getpid());
+    EXPECT_EQ(axGetPid(), static_cast<int>(getpid()));
     EXPECT_EQ(axThreadStateQuery(), 0);
     EXPECT_EQ(axThreadStubQuery(), 0);
     EXPECT_EQ(axThreadStateUnset(), 1);
@@ -294,7 +295,7 @@ TEST(ShellWords, SplitAsTheShellWould)
         int count = -1;
         char **words = xaxSplitCommandLine(c.line, &count);
         ASSERT_NE(words, nullptr) << c.line;
-        ASSERT_EQ(count, (int)c.words.size()) << c.line;
+        ASSERT_EQ(count, static_cast<int>(c.words.size())) << c.line;
         for (int i = 0; i < count; i++) EXPECT_EQ(words[i], c.words[i]) << c.line;
         EXPECT_EQ(words[count], nullptr);
         axFreeCommandLineWords(words);

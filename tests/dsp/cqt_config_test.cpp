@@ -108,7 +108,7 @@ TEST(CQTConfig, BlockModeLengths)
     EXPECT_EQ(c.max_freq, 22050.0);
     EXPECT_EQ(axGetCQTWholeInputLength(r), 0);
     EXPECT_EQ(axGetCQTResultLength(r), r->maxM / 2);
-    EXPECT_EQ(axGetCQTNumBlocks(r, 100000), (int)std::ceil((100000 + 16384) / 32768.0));
+    EXPECT_EQ(axGetCQTNumBlocks(r, 100000), static_cast<int>(std::ceil((100000 + 16384) / 32768.0)));
     axFreeCQT(r);
 
     c = defaults();  // 180 ms at 44.1 kHz: 7938 samples, a block of 8192
@@ -226,7 +226,8 @@ TEST(CQTConfig, NoteSnapAndFormulas)
     EXPECT_NEAR(axCalcCQTGamma(48), 6.609, 1e-3);
     EXPECT_EQ(axCalcCQTGamma(0), axCalcCQTGamma(48));
     EXPECT_EQ(axCalcCQTMinFFTLength(12, 0, 100, 0), -1);
-    EXPECT_EQ(axCalcCQTMinFFTLength(12, 0, 100, 44100), (int)std::ceil(44100 / ((std::pow(2.0, 1 / 12.0) - 1) * 100)));
+    EXPECT_EQ(axCalcCQTMinFFTLength(12, 0, 100, 44100),
+              static_cast<int>(std::ceil(44100 / ((std::pow(2.0, 1 / 12.0) - 1) * 100))));
     EXPECT_EQ(axCalcCQTMinFFTLength(12, 1, 100, 44100), 8192);
     EXPECT_EQ(axGetCQTBinFreq(nullptr, 3), -1.0);
     EXPECT_EQ(axGetCQTNumBins(nullptr), -1);
@@ -307,8 +308,8 @@ TEST(CQTBank, EditorBankShapes)
     DVector *dc = r->g->vector[0];
     double norm = 2 * 1024.0 / 65536;
     ASSERT_GT(dc->length, 4);
-    EXPECT_NEAR(dc->data[0], norm / std::sqrt((double)dc->length), 1e-12);
-    EXPECT_NEAR(dc->data[dc->length / 2 - 1], 0.5 * norm / std::sqrt((double)dc->length), 1e-12);
+    EXPECT_NEAR(dc->data[0], norm / std::sqrt(static_cast<double>(dc->length)), 1e-12);
+    EXPECT_NEAR(dc->data[dc->length / 2 - 1], 0.5 * norm / std::sqrt(static_cast<double>(dc->length)), 1e-12);
     axFreeCQT(r);
 }
 
@@ -340,7 +341,7 @@ TEST(CQTBank, OddReferenceMakesOddCounts)
     AxCQTRec *r = axInitCQT(&c);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->fftl, 1001);
-    for (int k = 0; k < r->M->length; k++) EXPECT_EQ((int)r->M->data[k] % 2, 1) << k;
+    for (int k = 0; k < r->M->length; k++) EXPECT_EQ(static_cast<int>(r->M->data[k]) % 2, 1) << k;
     axFreeCQT(r);
 }
 

@@ -26,7 +26,7 @@ AxCQTConfig blockConfig(int threads)
 
 DVector *vectorOf(const std::vector<double> &x)
 {
-    DVector *v = xdvalloc((int)x.size());
+    DVector *v = xdvalloc(static_cast<int>(x.size()));
     std::copy(x.begin(), x.end(), v->data);
     return v;
 }

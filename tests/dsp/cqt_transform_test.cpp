@@ -41,7 +41,7 @@ AxCQTConfig config(double fs, int B, double fmin)
 
 DVector *vectorOf(const std::vector<double> &x)
 {
-    DVector *v = xdvalloc((int)x.size());
+    DVector *v = xdvalloc(static_cast<int>(x.size()));
     std::copy(x.begin(), x.end(), v->data);
     return v;
 }
@@ -210,7 +210,7 @@ TEST(CQTTransform, ToneLandsInNearestChannel)
         DVector *input = vectorOf(x);
         DVector *column = xdvalloc(axGetCQTNumBins(r));
         ASSERT_EQ(axExecCQTWholeInput(r, input, 8192, column, nullptr), 1);
-        EXPECT_EQ(argmax(column), (int)std::floor(j + 0.5) + 1);
+        EXPECT_EQ(argmax(column), static_cast<int>(std::floor(j + 0.5)) + 1);
         DVector *power = xaxExecCQTWholeInputSpectrum(r, input, 8192, nullptr, 1.0);
         ASSERT_NE(power, nullptr);
         EXPECT_NEAR(power->data[argmax(column)], column->data[argmax(column)] * column->data[argmax(column)], 1e-9);
@@ -278,7 +278,7 @@ TEST(CQTTransform, WideWindowFoldsOntoCoefficients)
         c.flags = k.flags;
         AxCQTRec *r = axInitCQT(&c);
         ASSERT_NE(r, nullptr);
-        int M = (int)r->M->data[0], Lg = r->g->vector[0]->length;
+        int M = static_cast<int>(r->M->data[0]), Lg = r->g->vector[0]->length;
         if (Lg > M) folded++;
         std::vector<double> x = dsptest::signal(k.B, 3000);
         DVector *input = vectorOf(x);
@@ -346,7 +346,8 @@ TEST(CQTTransform, BlockReadOuts)
     ASSERT_NE(complex_column, nullptr);
     for (int k = 0; k < n; k++) {
         const DVector *cur = block->coefficients->vector[k], *prev = block->previous->vector[k];
-        int len = cur->length, p = (int)std::floor((len - 1) * 3.0 / (r->maxM - 1) + 0.5), q = p + (len - len / 2);
+        int len = cur->length, p = static_cast<int>(std::floor((len - 1) * 3.0 / (r->maxM - 1) + 0.5)),
+            q = p + (len - len / 2);
         std::complex<double> a(cur->data[p], cur->imag[p]), b(prev->data[q], prev->imag[q]);
         EXPECT_NEAR(column->data[k], std::sqrt(std::norm(a) + std::norm(b)), 1e-12);
         EXPECT_NEAR(complex_column->data[k], (a + b).real(), 1e-12);

@@ -24,7 +24,7 @@ inline std::vector<double> signal(uint64_t seed, int count)
     std::vector<double> out(count);
     for (int i = 0; i < count; i++) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
-        out[i] = (double)(state >> 11) * 0x1p-53 * 2.0 - 1.0;
+        out[i] = static_cast<double>(state >> 11) * 0x1p-53 * 2.0 - 1.0;
     }
     return out;
 }
@@ -95,12 +95,12 @@ template <class GetBin> double relativeError(const std::vector<Bin> &bins, GetBi
 // Reads bin k of a packed spectrum of n values.
 template <class T> std::complex<double> packedBin(const T *data, int n, int k)
 {
-    if (k == 0) return {(double)data[0], 0.0};
+    if (k == 0) return {static_cast<double>(data[0]), 0.0};
     if (n % 2 == 0) {
-        if (k == n / 2) return {(double)data[1], 0.0};
-        return {(double)data[2 * k], (double)data[2 * k + 1]};
+        if (k == n / 2) return {static_cast<double>(data[1]), 0.0};
+        return {static_cast<double>(data[2 * k]), static_cast<double>(data[2 * k + 1])};
     }
-    return {(double)data[2 * k - 1], (double)data[2 * k]};
+    return {static_cast<double>(data[2 * k - 1]), static_cast<double>(data[2 * k])};
 }
 
 inline double maxAbsDiff(const double *a, const double *b, int n)

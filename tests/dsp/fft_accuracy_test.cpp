@@ -19,7 +19,7 @@ using Complex = std::complex<long double>;
 // sine and cosine, the reference for the double kernels.
 std::vector<Complex> referenceFFT(std::vector<Complex> x)
 {
-    int n = (int)x.size();
+    int n = static_cast<int>(x.size());
     for (int i = 1, j = 0; i < n; i++) {
         int bit = n >> 1;
         for (; j & bit; bit >>= 1) j ^= bit;
@@ -58,7 +58,8 @@ TEST(FFTAccuracy, AtLeastAsAccurateAsNumpy)
             theirs = std::max(theirs, std::abs(Complex(b.value.real(), b.value.imag()) - ref[b.k]));
         }
         char text[64];
-        snprintf(text, sizeof(text), "%.3g (numpy %.3g)", (double)(ours / scale), (double)(theirs / scale));
+        snprintf(text, sizeof(text), "%.3g (numpy %.3g)", static_cast<double>(ours / scale),
+                 static_cast<double>(theirs / scale));
         RecordProperty("relative_error_order_" + std::to_string(order), text);
         // Rounding differs bin by bin; over the bins the errors are alike.
         EXPECT_LE(ours / scale, 3 * theirs / scale + 1e-16L) << "n = " << n;

@@ -127,7 +127,8 @@ TEST(FFTCore, FloatKernelStaysAccurateAtLongLengths)
     int order = 16, n = 1 << order;
     std::vector<double> v = signal(n, 2 * n);
     std::vector<float> re(n), im(n);
-    for (int i = 0; i < n; i++) re[i] = (float)v[2 * i], im[i] = (float)v[2 * i + 1];
+    for (int i = 0; i < n; i++)
+        re[i] = static_cast<float>(v[2 * i]), im[i] = static_cast<float>(v[2 * i + 1]);
     axFFTCoreF(re.data(), im.data(), order, n, 0);
     double e = relativeError(fftReference().at({"complex", n}), [&](int k) {
         return std::complex<double>(re[k], im[k]);
@@ -143,7 +144,7 @@ TEST(FFTCore, TransformsLongerThanTheTwiddleTable)
     re[3] = 1;  // X[k] = e^(-2 pi i 3k / n)
     axFFTCore(re.data(), im.data(), order, n, 0);
     for (int k = 0; k < n; k += 997) {
-        double a = -2 * M_PI * (double)((3 * (int64_t)k) % n) / n;
+        double a = -2 * M_PI * static_cast<double>((3 * static_cast<int64_t>(k)) % n) / n;
         ASSERT_NEAR(re[k], std::cos(a), 1e-13) << k;
         ASSERT_NEAR(im[k], std::sin(a), 1e-13) << k;
     }

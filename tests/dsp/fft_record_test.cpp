@@ -116,7 +116,8 @@ TEST(FFTRecord, FloatArraysTakeTheSameRoutes)
         Record rec(axInitFFT(-n, 33));
         std::vector<double> v = signal(n, 2 * n);
         std::vector<float> re(n), im(n);
-        for (int i = 0; i < n; i++) re[i] = (float)v[2 * i], im[i] = (float)v[2 * i + 1];
+        for (int i = 0; i < n; i++)
+            re[i] = static_cast<float>(v[2 * i]), im[i] = static_cast<float>(v[2 * i + 1]);
         ASSERT_EQ(axExecFFTF(rec.get(), re.data(), im.data(), 0), 1);
         EXPECT_LE(relativeError(fftReference().at({"complex", n}),
                                 [&](int k) { return std::complex<double>(re[k], im[k]); }),

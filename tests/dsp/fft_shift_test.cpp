@@ -22,7 +22,7 @@ std::vector<double> ramp(int n)
 
 DVector *vectorOf(const std::vector<double> &v, bool complex = false)
 {
-    DVector *x = complex ? xdvrialloc((int)v.size()) : xdvalloc((int)v.size());
+    DVector *x = complex ? xdvrialloc(static_cast<int>(v.size())) : xdvalloc(static_cast<int>(v.size()));
     for (size_t i = 0; i < v.size(); i++) {
         x->data[i] = v[i];
         if (complex) x->imag[i] = v[i];

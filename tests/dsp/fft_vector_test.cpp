@@ -23,7 +23,7 @@ using FVec = std::unique_ptr<FVector, VectorDeleter>;
 
 Vec fromValues(const std::vector<double> &values)
 {
-    Vec x(xdvalloc((int)values.size()));
+    Vec x(xdvalloc(static_cast<int>(values.size())));
     if (!values.empty()) memcpy(x->data, values.data(), sizeof(double) * values.size());
     return x;
 }
@@ -49,7 +49,7 @@ TEST(VectorFFT, AnyLengthMatchesNumpy)
             << n;
         // In place, and back.
         ASSERT_EQ(dvfftcplx(x.get()), 1);
-        EXPECT_LE(maxAbsDiff(x->data, y->data, n), 1e-12 * std::sqrt((double)n));
+        EXPECT_LE(maxAbsDiff(x->data, y->data, n), 1e-12 * std::sqrt(static_cast<double>(n)));
         ASSERT_EQ(dvifftcplx(x.get()), 1);
         for (int i = 0; i < n; i++) {
             ASSERT_NEAR(x->data[i], v[2 * i], 1e-13) << n;
@@ -71,7 +71,8 @@ TEST(VectorFFT, FloatFormsFollowTheDoubleOnes)
     for (int n : {16, 1000}) {
         std::vector<double> v = signal(n, 2 * n);
         FVec x(xfvrialloc(n));
-        for (int i = 0; i < n; i++) x->data[i] = (float)v[2 * i], x->imag[i] = (float)v[2 * i + 1];
+        for (int i = 0; i < n; i++)
+            x->data[i] = static_cast<float>(v[2 * i]), x->imag[i] = static_cast<float>(v[2 * i + 1]);
         FVec y(xfvfftn(x.get(), n));
         EXPECT_LE(relativeError(fftReference().at({"complex", n}),
                                 [&](int k) { return std::complex<double>(y->data[k], y->imag[k]); }),

@@ -22,7 +22,7 @@ using Record = std::unique_ptr<AxFFTRec, Deleter>;
 
 Vec fromValues(const std::vector<double> &values)
 {
-    Vec x(xdvalloc((int)values.size()));
+    Vec x(xdvalloc(static_cast<int>(values.size())));
     if (!values.empty()) memcpy(x->data, values.data(), sizeof(double) * values.size());
     return x;
 }

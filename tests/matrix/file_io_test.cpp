@@ -131,7 +131,7 @@ TEST_F(MatrixFiles, VectorsWithOffsetsAndMalformedFiles)
     // A file too large for any vector is refused before allocating.
     std::string big = path("big");
     FILE *f = fopen(big.c_str(), "wb");
-    ASSERT_EQ(ftruncate(fileno(f), (off_t)1 << 32), 0);
+    ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(1) << 32), 0);
     fclose(f);
     testing::internal::CaptureStderr();
     EXPECT_EQ(xdvreaddfile(big.c_str(), 0, 0), nullptr);
@@ -142,7 +142,7 @@ TEST_F(MatrixFiles, VectorsWithOffsetsAndMalformedFiles)
     // pointer array can hold: 300 million one-element short matrices.
     std::string many = path("many");
     f = fopen(many.c_str(), "wb");
-    ASSERT_EQ(ftruncate(fileno(f), (off_t)2 * 300000000), 0);
+    ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(2) * 300000000), 0);
     fclose(f);
     testing::internal::CaptureStderr();
     EXPECT_EQ(xsmsreadsfile(many.c_str(), 300000000, 1, 0), nullptr);
@@ -256,7 +256,7 @@ TEST_F(MatrixFiles, AudioFilesGrowAndHeadersAreNotTrusted)
 {
     _dvSetReadWaveHost(&kFakeHost);
     // A header claiming 2^40 frames must not size the first allocation.
-    FakeWave::length = (int64_t)1 << 40, FakeWave::total = 20000, FakeWave::served = 0;
+    FakeWave::length = static_cast<int64_t>(1) << 40, FakeWave::total = 20000, FakeWave::served = 0;
     double rate = 8000;
     int channels = 1;
     states.clear();

@@ -54,7 +54,7 @@ inline DMatrix *makeC(int rows, int cols, const std::vector<cplx> &v)
 
 inline DVector *vec(const std::vector<double> &re, const std::vector<double> &im = {})
 {
-    DVector *x = xdvalloc((int)re.size());
+    DVector *x = xdvalloc(static_cast<int>(re.size()));
     if (!im.empty()) dvialloc(x);
     for (size_t i = 0; i < re.size(); i++) {
         x->data[i] = re[i];
@@ -179,7 +179,7 @@ inline bool sameSet(std::vector<cplx> a, std::vector<cplx> b, double tol, std::s
             }
             return false;
         }
-        b.erase(b.begin() + (long)best);
+        b.erase(b.begin() + static_cast<long>(best));
     }
     return true;
 }

@@ -75,7 +75,7 @@ TEST(FilePlugins, RawWriterAndReaderKeepDoublesThroughTheHost)
     TempFolder folder;
     const std::string file = folder.file("work.ad");
     std::vector<double> values(1000);
-    for (size_t i = 0; i < values.size(); i++) values[i] = std::sin((double)i * 0.01) * 0.75;
+    for (size_t i = 0; i < values.size(); i++) values[i] = std::sin(static_cast<double>(i) * 0.01) * 0.75;
     for (int code : {16, 24, 32, 33, 64}) {
         for (const char *type : {"raw", "big"}) {
             SCOPED_TRACE(testing::Message() << "code " << code << " type " << type);
@@ -85,17 +85,19 @@ TEST(FilePlugins, RawWriterAndReaderKeepDoublesThroughTheHost)
                 axOpenFilePlugin("output_raw", file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error);
             ASSERT_NE(out, nullptr) << error;
             std::vector<double> data = values;
-            EXPECT_EQ(axWritePluginDouble(out, data.data(), (int)data.size()), (int)data.size());
+            EXPECT_EQ(axWritePluginDouble(out, data.data(), static_cast<int>(data.size())),
+                      static_cast<int>(data.size()));
             ASSERT_EQ(axCloseFilePlugin(out), 1);
 
             wave = waveInfo(type, code, 2, 16000.0);
             AxPlugin *in =
                 axOpenFilePlugin("input_raw", file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error);
             ASSERT_NE(in, nullptr) << error;
-            EXPECT_EQ(wave.length, (int64_t)values.size());
+            EXPECT_EQ(wave.length, static_cast<int64_t>(values.size()));
             EXPECT_EQ(axSeekPlugin(in, 100), 1);
             std::vector<double> back(values.size() - 200);
-            ASSERT_EQ(axReadPluginDouble(in, back.data(), (int)back.size()), (int)back.size());
+            ASSERT_EQ(axReadPluginDouble(in, back.data(), static_cast<int>(back.size())),
+                      static_cast<int>(back.size()));
             const double step = code == 33 ? 1e-7 : code == 64 ? 0.0 : 1.0 / (code == 16 ? 32768.0 : 8388608.0);
             for (size_t i = 0; i < back.size(); i++) ASSERT_NEAR(back[i], values[i + 200], step) << i;
             EXPECT_EQ(axCloseFilePlugin(in), 1);
@@ -214,8 +216,9 @@ std::vector<int32_t> readInt32Samples(const std::string &file, AxWaveInfo *wave)
     axInitWaveInfo(wave);
     AxPlugin *plugin = axOpenFilePlugin(nullptr, file.c_str(), "r", 0, wave, nullptr, nullptr, nullptr, &error);
     if (plugin == nullptr) return values;
-    values.resize((size_t)wave->length);
-    if (wave->samp_bit != 24 || axReadPlugin(plugin, values.data(), (int)values.size()) != (int)values.size()) {
+    values.resize(static_cast<size_t>(wave->length));
+    if (wave->samp_bit != 24 || axReadPlugin(plugin, values.data(), static_cast<int>(values.size())) !=
+                                    static_cast<int>(values.size())) {
         values.clear();
     }
     axCloseFilePlugin(plugin);
@@ -270,20 +273,20 @@ std::string wideWav(uint32_t channels)
 {
     std::string header = "RIFF";
     auto put32 = [&header](uint32_t v) {
-        for (int i = 0; i < 4; i++) header += (char)((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; i++) header += static_cast<char>((v >> (8 * i)) & 0xFF);
     };
     auto put16 = [&header](uint16_t v) {
-        header += (char)(v & 0xFF);
-        header += (char)(v >> 8);
+        header += static_cast<char>(v & 0xFF);
+        header += static_cast<char>(v >> 8);
     };
     put32(36 + channels + channels % 2);
     header += "WAVEfmt ";
     put32(16);
     put16(1);
-    put16((uint16_t)channels);
+    put16(static_cast<uint16_t>(channels));
     put32(8000);
     put32(8000 * channels);
-    put16((uint16_t)channels);
+    put16(static_cast<uint16_t>(channels));
     put16(8);
     header += "data";
     put32(channels);

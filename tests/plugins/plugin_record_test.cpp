@@ -73,20 +73,38 @@ TEST_P(PluginRecordTest, SaysWhatItIsAndFillsTheSlotsOfItsDirection)
     EXPECT_EQ(rec->get_song_info != nullptr, c.gets_song_info);
 
     const void *always[] = {
-        (void *)rec->is_supported,  (void *)rec->set_file_type,   (void *)rec->get_file_type,
-        (void *)rec->set_samp_bit,  (void *)rec->get_samp_bit,    (void *)rec->set_num_channel,
-        (void *)rec->get_num_channel, (void *)rec->set_samp_rate, (void *)rec->get_samp_rate,
-        (void *)rec->get_other_info, (void *)rec->open,           (void *)rec->close,
-        (void *)rec->get_current_position,
+        reinterpret_cast<void *>(rec->is_supported),
+        reinterpret_cast<void *>(rec->set_file_type),
+        reinterpret_cast<void *>(rec->get_file_type),
+        reinterpret_cast<void *>(rec->set_samp_bit),
+        reinterpret_cast<void *>(rec->get_samp_bit),
+        reinterpret_cast<void *>(rec->set_num_channel),
+        reinterpret_cast<void *>(rec->get_num_channel),
+        reinterpret_cast<void *>(rec->set_samp_rate),
+        reinterpret_cast<void *>(rec->get_samp_rate),
+        reinterpret_cast<void *>(rec->get_other_info),
+        reinterpret_cast<void *>(rec->open),
+        reinterpret_cast<void *>(rec->close),
+        reinterpret_cast<void *>(rec->get_current_position),
     };
     for (const void *slot : always) EXPECT_NE(slot, nullptr);
     // Devices and their controls are no business of a file plug-in.
     const void *never[] = {
-        (void *)rec->query_value,     (void *)rec->get_num_device,    (void *)rec->get_device_name,
-        (void *)rec->select_device,   (void *)rec->set_buffer_size,   (void *)rec->get_buffer_size,
-        (void *)rec->set_indexed_value, (void *)rec->get_indexed_value, (void *)rec->set_other_info,
-        (void *)rec->query_status,    (void *)rec->stop,              (void *)rec->control_first,
-        (void *)rec->control_second,  (void *)rec->header.init,       (void *)rec->header.free,
+        reinterpret_cast<void *>(rec->query_value),
+        reinterpret_cast<void *>(rec->get_num_device),
+        reinterpret_cast<void *>(rec->get_device_name),
+        reinterpret_cast<void *>(rec->select_device),
+        reinterpret_cast<void *>(rec->set_buffer_size),
+        reinterpret_cast<void *>(rec->get_buffer_size),
+        reinterpret_cast<void *>(rec->set_indexed_value),
+        reinterpret_cast<void *>(rec->get_indexed_value),
+        reinterpret_cast<void *>(rec->set_other_info),
+        reinterpret_cast<void *>(rec->query_status),
+        reinterpret_cast<void *>(rec->stop),
+        reinterpret_cast<void *>(rec->control_first),
+        reinterpret_cast<void *>(rec->control_second),
+        reinterpret_cast<void *>(rec->header.init),
+        reinterpret_cast<void *>(rec->header.free),
     };
     for (const void *slot : never) EXPECT_EQ(slot, nullptr);
     if (strcmp(c.type, AX_INPUT_PLUGIN_TYPE) == 0) {

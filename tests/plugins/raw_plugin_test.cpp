@@ -129,7 +129,7 @@ TEST(RawPlugins, SeekTakesSamplePointsAndLengthCountsWholeFrames)
     TempFolder folder;
     const std::string file = folder.file("frames.raw");
     std::vector<int16_t> samples(20);
-    for (int i = 0; i < 20; i++) samples[i] = (int16_t)(i * 100);
+    for (int i = 0; i < 20; i++) samples[i] = static_cast<int16_t>(i * 100);
     std::vector<unsigned char> bytes(reinterpret_cast<unsigned char *>(samples.data()),
                                      reinterpret_cast<unsigned char *>(samples.data()) + 40);
     bytes.push_back(0x55); // a torn last sample
@@ -157,7 +157,8 @@ TEST(RawPlugins, SeekTakesSamplePointsAndLengthCountsWholeFrames)
 std::vector<int16_t> shortsOf(const std::vector<unsigned char> &bytes)
 {
     std::vector<int16_t> values(bytes.size() / 2);
-    for (size_t i = 0; i < values.size(); i++) values[i] = (int16_t)(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    for (size_t i = 0; i < values.size(); i++)
+        values[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     return values;
 }
 
@@ -182,7 +183,8 @@ TEST(RawPlugins, CompandedFilesMatchSoxBothWays)
             ASSERT_EQ(writer.configure(c.type, 16, 1, 8000.0), 1);
             ASSERT_EQ(writer.open(file, "w"), 1);
             std::vector<int16_t> data = linear;
-            EXPECT_EQ(writer.write(data.data(), (int)data.size()), (int)data.size());
+            EXPECT_EQ(writer.write(data.data(), static_cast<int>(data.size())),
+                      static_cast<int>(data.size()));
             ASSERT_EQ(writer.close(), 1);
         }
         EXPECT_EQ(fileBytes(file), fileBytes(fixturePath(c.encoded)));

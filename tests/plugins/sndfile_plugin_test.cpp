@@ -28,7 +28,8 @@ std::vector<int16_t> soxInt16(const char *name)
 {
     const std::vector<unsigned char> bytes = fileBytes(fixturePath(name));
     std::vector<int16_t> values(bytes.size() / 2);
-    for (size_t i = 0; i < values.size(); i++) values[i] = (int16_t)(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    for (size_t i = 0; i < values.size(); i++)
+        values[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     return values;
 }
 
@@ -55,7 +56,7 @@ OpenedFormat formatOf(const DirectPlugin &reader)
 template <typename T> std::vector<T> readAll(const DirectPlugin &reader, int chunk)
 {
     std::vector<T> values;
-    std::vector<T> buffer((size_t)chunk);
+    std::vector<T> buffer(static_cast<size_t>(chunk));
     int32_t n;
     while ((n = reader.read(buffer.data(), chunk)) > 0) values.insert(values.end(), buffer.begin(), buffer.begin() + n);
     return values;
@@ -77,7 +78,7 @@ TEST(SndfilePlugins, LosslessFilesMadeBySoxReadBackEqual)
         EXPECT_EQ(f.code, 24);
         EXPECT_EQ(f.channels, 2);
         EXPECT_EQ(f.rate, 44100.0);
-        EXPECT_EQ(f.total, (int64_t)reference.size());
+        EXPECT_EQ(f.total, static_cast<int64_t>(reference.size()));
         EXPECT_EQ(f.type, type);
         EXPECT_EQ(readAll<int32_t>(reader, 7), reference);
         ASSERT_EQ(reader.seek(1000), 1);
@@ -130,17 +131,19 @@ std::vector<unsigned char> samplesFor(int code, int count)
         const auto *p = reinterpret_cast<const unsigned char *>(values.data());
         bytes.assign(p, p + values.size() * sizeof(values[0]));
     };
-    std::vector<double> wave((size_t)count);
-    for (int i = 0; i < count; i++) wave[(size_t)i] = std::sin(i * 0.37) * 0.9;
+    std::vector<double> wave(static_cast<size_t>(count));
+    for (int i = 0; i < count; i++) wave[static_cast<size_t>(i)] = std::sin(i * 0.37) * 0.9;
     wave[0] = -1.0;
     if (code == 8 || code == 16) {
         std::vector<int16_t> v;
         for (double x : wave)
-            v.push_back((int16_t)(std::lround(x * (code == 8 ? 127 : 32767)) * (code == 8 ? 256 : 1)));
+            v.push_back(
+                static_cast<int16_t>(std::lround(x * (code == 8 ? 127 : 32767)) * (code == 8 ? 256 : 1)));
         put(v);
     } else if (code == 24 || code == 32) {
         std::vector<int32_t> v;
-        for (double x : wave) v.push_back((int32_t)std::lround(x * (code == 24 ? 8388607.0 : 2147483647.0)));
+        for (double x : wave)
+            v.push_back(static_cast<int32_t>(std::lround(x * (code == 24 ? 8388607.0 : 2147483647.0))));
         put(v);
     } else if (code == 33) {
         std::vector<float> v(wave.begin(), wave.end());
@@ -163,7 +166,7 @@ TEST(SndfilePlugins, WrittenFilesReadBackEqualInEveryLosslessFormat)
         SCOPED_TRACE(testing::Message() << c.file << " code " << c.code);
         const std::string file = folder.file(c.file);
         std::vector<unsigned char> samples = samplesFor(c.code, count);
-        const int bytes = (int)(samples.size() / count);
+        const int bytes = static_cast<int>(samples.size() / count);
         {
             DirectPlugin writer("output_sndfile");
             ASSERT_TRUE(writer.ok());
@@ -173,7 +176,7 @@ TEST(SndfilePlugins, WrittenFilesReadBackEqualInEveryLosslessFormat)
             // Calls that tear frames apart, as the host's fixed buffers do.
             for (int done = 0; done < count;) {
                 const int n = std::min(count - done, 100);
-                ASSERT_EQ(writer.write(samples.data() + (size_t)done * bytes, n), n);
+                ASSERT_EQ(writer.write(samples.data() + static_cast<size_t>(done) * bytes, n), n);
                 done += n;
             }
             ASSERT_EQ(writer.close(), 1);
@@ -200,7 +203,7 @@ TEST(SndfilePlugins, LossyFormatsWrittenReadBackClose)
         writable.push_back(lister.rec()->file_type_list[i]);
     std::vector<float> source(24000);
     for (size_t i = 0; i < source.size(); i++)
-        source[i] = 0.5f * (float)std::sin(2 * M_PI * 440.0 * (double)i / 48000.0);
+        source[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / 48000.0));
     for (const char *type : {"ogg", "opus", "mp3"}) {
         if (std::find(writable.begin(), writable.end(), type) == writable.end()) continue;
         SCOPED_TRACE(type);
@@ -209,7 +212,8 @@ TEST(SndfilePlugins, LossyFormatsWrittenReadBackClose)
             DirectPlugin writer("output_sndfile");
             ASSERT_EQ(writer.configure(nullptr, 33, 1, 48000.0), 1);
             ASSERT_EQ(writer.open(file, "w"), 1);
-            EXPECT_EQ(writer.write(source.data(), (int)source.size()), (int)source.size());
+            EXPECT_EQ(writer.write(source.data(), static_cast<int>(source.size())),
+                      static_cast<int>(source.size()));
             ASSERT_EQ(writer.close(), 1);
         }
         DirectPlugin reader("input_sndfile");
@@ -219,7 +223,7 @@ TEST(SndfilePlugins, LossyFormatsWrittenReadBackClose)
         ASSERT_EQ(back.size(), source.size());
         double worst = 0;
         for (size_t i = 1000; i + 1000 < back.size(); i++)
-            worst = std::max(worst, (double)std::fabs(back[i] - source[i]));
+            worst = std::max(worst, static_cast<double>(std::fabs(back[i] - source[i])));
         EXPECT_LT(worst, 0.05);
     }
     DirectPlugin writer("output_sndfile");

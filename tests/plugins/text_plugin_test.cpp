@@ -30,9 +30,10 @@ template <typename T> void writeThroughText(const std::string &file, const char 
     ASSERT_EQ(writer.configure(type, code, channels, rate), 1);
     ASSERT_EQ(writer.open(file, "w"), 1);
     // Two calls that split a point: the writer keeps the torn half.
-    const int first = (int)values.size() / 2 + 1;
+    const int first = static_cast<int>(values.size()) / 2 + 1;
     EXPECT_EQ(writer.write(values.data(), first), first);
-    EXPECT_EQ(writer.write(values.data() + first, (int)values.size() - first), (int)values.size() - first);
+    EXPECT_EQ(writer.write(values.data() + first, static_cast<int>(values.size()) - first),
+              static_cast<int>(values.size()) - first);
     ASSERT_EQ(writer.close(), 1);
 }
 
@@ -41,8 +42,9 @@ template <typename T> std::vector<T> readThroughText(const std::string &file, co
     DirectPlugin reader("input_text");
     std::vector<T> values;
     if (reader.configure(type, code, channels, 8000.0) != 1 || reader.open(file, "r") != 1) return values;
-    values.resize((size_t)reader.totalLength());
-    if (reader.read(values.data(), (int)values.size()) != (int)values.size()) values.clear();
+    values.resize(static_cast<size_t>(reader.totalLength()));
+    if (reader.read(values.data(), static_cast<int>(values.size())) != static_cast<int>(values.size()))
+        values.clear();
     return values;
 }
 

@@ -59,8 +59,8 @@ template <class V> std::vector<V *> inputs()
         if constexpr (std::is_same_v<V, LVector>) x = complex ? xlvrialloc(6) : xlvalloc(6);
         if constexpr (std::is_same_v<V, SVector>) x = complex ? xsvrialloc(6) : xsvalloc(6);
         for (int i = 0; i < 6; i++) {
-            x->data[i] = (E)(std::is_integral_v<E> ? re[i] * 3 : re[i]);
-            if (complex) x->imag[i] = (E)im[i];
+            x->data[i] = static_cast<E>(std::is_integral_v<E> ? re[i] * 3 : re[i]);
+            if (complex) x->imag[i] = static_cast<E>(im[i]);
         }
         result.push_back(x);
     }
@@ -177,7 +177,7 @@ TEST_P(AllocatingForm, EqualsTheOperationOnACloneAndLeavesTheArgument)
 INSTANTIATE_TEST_SUITE_P(Table, AllocatingForm, ::testing::ValuesIn(formTable()), [](const auto &info) {
     std::string name = info.param.name;
     for (char &c : name)
-        if (!isalnum((unsigned char)c)) c = '_';
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
     return name + "_" + std::to_string(info.index);
 });
 
@@ -238,7 +238,7 @@ TEST(IndexSort, PositionsInSortedOrderWithTheHeapSortTies)
         {{7}, {0}},                   {{}, {}},               {{4, -1, 9, 0}, {1, 3, 0, 2}},
     };
     for (const SortIdxCase &c : cases) {
-        DVector *x = xdvfromarray(c.x.data(), (int)c.x.size());
+        DVector *x = xdvfromarray(c.x.data(), static_cast<int>(c.x.size()));
         LVector *r = xdvsortidx(x);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(positions(r), c.order);
@@ -285,7 +285,9 @@ TEST(LargestValues, EveryElementTypeFindsTheSamePositions)
     FVector *f = xfvalloc(10);
     LVector *l = xlvalloc(10);
     SVector *s = xsvalloc(10);
-    for (int i = 0; i < 10; i++) f->data[i] = (float)in[i], l->data[i] = (int32_t)in[i], s->data[i] = (int16_t)in[i];
+    for (int i = 0; i < 10; i++)
+        f->data[i] = static_cast<float>(in[i]), l->data[i] = static_cast<int32_t>(in[i]),
+        s->data[i] = static_cast<int16_t>(in[i]);
     for (unsigned flags : {0u, 1u, 3u}) {
         for (int dist : {0, 1, 3}) {
             LVector *rd = xdvnmax(x, 4, dist, flags), *rf = xfvnmax(f, 4, dist, flags);

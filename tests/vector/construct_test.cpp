@@ -100,9 +100,9 @@ TEST(VectorConstruction, IntegerRangesAddAndWrap)
 TEST(VectorConstruction, FloatRangeCountsInSinglePrecision)
 {
     FVector *x = xfvinit(0.0f, 0.1f, 0.3f);
-    int expected = (int)std::trunc((0.3f - 0.0f) / 0.1f + (float)1e-10) + 1;
+    int expected = static_cast<int>(std::trunc((0.3f - 0.0f) / 0.1f + static_cast<float>(1e-10))) + 1;
     EXPECT_EQ(x->length, expected);
-    for (int i = 0; i < x->length; i++) EXPECT_EQ(x->data[i], std::fma((float)i, 0.1f, 0.0f));
+    for (int i = 0; i < x->length; i++) EXPECT_EQ(x->data[i], std::fma(static_cast<float>(i), 0.1f, 0.0f));
     xfvfree(x);
 }
 

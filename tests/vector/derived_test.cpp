@@ -13,7 +13,7 @@ namespace {
 
 DVector *cvec(std::vector<double> re, std::vector<double> im)
 {
-    DVector *x = xdvrialloc((int)re.size());
+    DVector *x = xdvrialloc(static_cast<int>(re.size()));
     for (size_t i = 0; i < re.size(); i++) {
         x->data[i] = re[i];
         x->imag[i] = im[i];

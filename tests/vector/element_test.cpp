@@ -30,9 +30,13 @@ TEST(ElementRangeCount, TableOfCounts)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " " << c.increment << " " << c.end);
         EXPECT_EQ(dvgetinitlength(5, c.start, c.increment, c.end), c.dv);
-        EXPECT_EQ(fvgetinitlength(5, (float)c.start, (float)c.increment, (float)c.end), c.fv);
-        if (c.increment == (int)c.increment) {
-            EXPECT_EQ(lvgetinitlength(5, (int)c.start, (int)c.increment, (int)c.end), c.lv);
+        EXPECT_EQ(fvgetinitlength(5, static_cast<float>(c.start), static_cast<float>(c.increment),
+                                  static_cast<float>(c.end)),
+                  c.fv);
+        if (c.increment == static_cast<int>(c.increment)) {
+            EXPECT_EQ(lvgetinitlength(5, static_cast<int>(c.start), static_cast<int>(c.increment),
+                                      static_cast<int>(c.end)),
+                      c.lv);
         }
     }
     EXPECT_EQ(countOf(errors.take(), "bad increment value\n"), 3);
@@ -248,7 +252,8 @@ void readoptOwnBuffers(A alloc, void (*set_real)(V *, decltype(V::data), int),
                        void (*set_imag)(V *, decltype(V::data), int), F release)
 {
     V *x = alloc(4);
-    for (int i = 0; i < 4; i++) x->data[i] = x->imag[i] = (std::remove_pointer_t<decltype(V::data)>)(i + 1);
+    for (int i = 0; i < 4; i++)
+        x->data[i] = x->imag[i] = static_cast<std::remove_pointer_t<decltype(V::data)>>(i + 1);
     set_real(x, x->data, 2);
     set_imag(x, x->imag, 2);
     ASSERT_NE(x->data, nullptr);

@@ -46,7 +46,7 @@ void store(const std::string &path, const std::string &text) { std::ofstream(pat
 
 std::vector<double> values(const DVector *x) { return {x->data, x->data + x->length}; }
 
-DVector *vec(const std::vector<double> &v) { return xdvfromarray(v.data(), (int)v.size()); }
+DVector *vec(const std::vector<double> &v) { return xdvfromarray(v.data(), static_cast<int>(v.size())); }
 
 // A stream's whole output, read back after the writer ran.
 std::string written(const std::function<void(FILE *)> &write)
@@ -313,7 +313,9 @@ TEST(VectorPrinting, SideBySide)
               "1.000000000000000  4.000000000000000  \n"
               "2.000000000000000  5.000000000000000  \n"
               "3.000000000000000  0.000000000000000  \n\n");
-    EXPECT_EQ(written([&](FILE *s) { dvfprintcols(s, list->vector[0], list->vector[1], (DVector *)nullptr); }),
+    EXPECT_EQ(written([&](FILE *s) {
+                  dvfprintcols(s, list->vector[0], list->vector[1], static_cast<DVector *>(nullptr));
+              }),
               "1.000000000000000 4.000000000000000 \n2.000000000000000 5.000000000000000 \n");
     SVectors *shorts = xsvsalloc(1);
     shorts->vector[0] = xsvrialloc(1);
@@ -326,7 +328,8 @@ TEST(VectorPrinting, SideBySide)
 TEST(VectorPrinting, HugeValuesPrintWhole)
 {
     DVector *x = vec({-1e300});
-    std::string line = written([&](FILE *s) { dvfprintcols(s, x, x, x, x, x, x, (DVector *)nullptr); });
+    std::string line =
+        written([&](FILE *s) { dvfprintcols(s, x, x, x, x, x, x, static_cast<DVector *>(nullptr)); });
     std::string one = written([&](FILE *s) { fprintf(s, "%.15f ", -1e300); });
     EXPECT_GT(one.size(), 300u);
     std::string expected;
@@ -431,7 +434,7 @@ TEST_P(FrameSequence, ReadsFramesThatStartShiftApart)
 INSTANTIATE_TEST_SUITE_P(Frames, FrameSequence, ::testing::ValuesIn(kFrameCases), [](const auto &info) {
     std::string name = info.param.name;
     for (char &ch : name)
-        if (!isalnum((unsigned char)ch)) ch = '_';
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return name;
 });
 
@@ -457,7 +460,7 @@ TEST(FrameStreams, EachStreamKeepsItsOwnOverlap)
 TEST(FrameStreams, SixteenBitSamplesAndSwappedDoubles)
 {
     const int16_t shorts[] = {256, -2, 7};
-    FILE *s = fmemopen((void *)shorts, sizeof(shorts), "rb");
+    FILE *s = fmemopen(const_cast<int16_t *>(shorts), sizeof(shorts), "rb");
     DVector *x = xdvalloc(4);
     EXPECT_EQ(dvfreadsframe(x, -1, 4, 1, s), 3);
     EXPECT_EQ(values(x), (std::vector<double>{0, 1, -257, 1792}));

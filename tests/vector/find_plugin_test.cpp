@@ -62,10 +62,10 @@ int slotSortidx(void *x, void *r, int32_t n)
 void *getFunc(void *, char type, int, const char *name)
 {
     if (type != 'd') return nullptr;
-    if (strcmp(name, "abs") == 0) return (void *)slotAbs;
-    if (strcmp(name, "find") == 0) return (void *)slotFind;
-    if (strcmp(name, "remap") == 0) return (void *)slotRemap;
-    if (strcmp(name, "sortidx") == 0) return (void *)slotSortidx;
+    if (strcmp(name, "abs") == 0) return reinterpret_cast<void *>(slotAbs);
+    if (strcmp(name, "find") == 0) return reinterpret_cast<void *>(slotFind);
+    if (strcmp(name, "remap") == 0) return reinterpret_cast<void *>(slotRemap);
+    if (strcmp(name, "sortidx") == 0) return reinterpret_cast<void *>(slotSortidx);
     return nullptr;
 }
 const AxVectorPluginRec record = shared_buffer_plugin::makeRecord(getFunc);
@@ -89,7 +89,7 @@ protected:
     }
     DVector *bound(std::vector<double> v)
     {
-        DVector *x = xdvallocplugin(plugin_, (int)v.size());
+        DVector *x = xdvallocplugin(plugin_, static_cast<int>(v.size()));
         memcpy(x->data, v.data(), sizeof(double) * v.size());
         return x;
     }

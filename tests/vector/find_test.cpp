@@ -15,16 +15,16 @@ std::vector<double> values(const DVector *x) { return {x->data, x->data + x->len
 std::vector<double> imags(const DVector *x) { return {x->imag, x->imag + x->length}; }
 std::vector<int32_t> positions(const LVector *x) { return {x->data, x->data + x->length}; }
 
-DVector *vec(std::vector<double> v) { return xdvfromarray(v.data(), (int)v.size()); }
+DVector *vec(std::vector<double> v) { return xdvfromarray(v.data(), static_cast<int>(v.size())); }
 
 DVector *cvec(std::vector<double> re, std::vector<double> im)
 {
-    DVector *x = xdvrialloc((int)re.size());
+    DVector *x = xdvrialloc(static_cast<int>(re.size()));
     for (size_t i = 0; i < re.size(); i++) x->data[i] = re[i], x->imag[i] = im[i];
     return x;
 }
 
-LVector *idx(std::vector<int32_t> v) { return xlvfromarray(v.data(), (int)v.size()); }
+LVector *idx(std::vector<int32_t> v) { return xlvfromarray(v.data(), static_cast<int>(v.size())); }
 
 TEST(Find, PositionsAndValuesOfNonZeroElements)
 {

@@ -7,14 +7,26 @@
 
 #include "vector/vector.h"
 
-inline DVector *vec(std::vector<double> values) { return xdvfromarray(values.data(), (int)values.size()); }
-inline FVector *fvec(std::vector<float> values) { return xfvfromarray(values.data(), (int)values.size()); }
-inline LVector *lvec(std::vector<int32_t> values) { return xlvfromarray(values.data(), (int)values.size()); }
-inline SVector *svec(std::vector<int16_t> values) { return xsvfromarray(values.data(), (int)values.size()); }
+inline DVector *vec(std::vector<double> values)
+{
+    return xdvfromarray(values.data(), static_cast<int>(values.size()));
+}
+inline FVector *fvec(std::vector<float> values)
+{
+    return xfvfromarray(values.data(), static_cast<int>(values.size()));
+}
+inline LVector *lvec(std::vector<int32_t> values)
+{
+    return xlvfromarray(values.data(), static_cast<int>(values.size()));
+}
+inline SVector *svec(std::vector<int16_t> values)
+{
+    return xsvfromarray(values.data(), static_cast<int>(values.size()));
+}
 
 inline DVector *cvec(std::vector<std::complex<double>> values)
 {
-    DVector *x = xdvrialloc((int)values.size());
+    DVector *x = xdvrialloc(static_cast<int>(values.size()));
     for (size_t i = 0; i < values.size(); i++) {
         x->data[i] = values[i].real();
         x->imag[i] = values[i].imag();
@@ -25,7 +37,7 @@ inline DVector *cvec(std::vector<std::complex<double>> values)
 // A complex vector of any element type from (re, im) pairs.
 template <class V, class E> V *complexOf(V *(*alloc)(int), std::vector<std::pair<E, E>> values)
 {
-    V *x = alloc((int)values.size());
+    V *x = alloc(static_cast<int>(values.size()));
     for (size_t i = 0; i < values.size(); i++) {
         x->data[i] = values[i].first;
         x->imag[i] = values[i].second;

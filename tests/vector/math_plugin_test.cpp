@@ -83,10 +83,14 @@ struct Served {
     bool real_only;
 };
 const Served served[] = {
-    {"abs", (void *)slotAbs, false},    {"angle", (void *)slotAngle, false},
-    {"elmax", (void *)slotElmax, true}, {"sum", (void *)slotSum, false},
-    {"dot", (void *)slotDot, true},     {"maxfunc", (void *)slotMaxfunc, true},
-    {"sort", (void *)slotSort, true},   {"zerocross", (void *)slotZerocross, true},
+    {"abs", reinterpret_cast<void *>(slotAbs), false},
+    {"angle", reinterpret_cast<void *>(slotAngle), false},
+    {"elmax", reinterpret_cast<void *>(slotElmax), true},
+    {"sum", reinterpret_cast<void *>(slotSum), false},
+    {"dot", reinterpret_cast<void *>(slotDot), true},
+    {"maxfunc", reinterpret_cast<void *>(slotMaxfunc), true},
+    {"sort", reinterpret_cast<void *>(slotSort), true},
+    {"zerocross", reinterpret_cast<void *>(slotZerocross), true},
 };
 
 void *getFunc(void *, char type, int cplx_flag, const char *name)
@@ -116,7 +120,7 @@ protected:
     }
     DVector *bound(std::vector<double> values)
     {
-        DVector *x = xdvallocplugin(plugin_, (int)values.size());
+        DVector *x = xdvallocplugin(plugin_, static_cast<int>(values.size()));
         memcpy(x->data, values.data(), sizeof(double) * values.size());
         vectors_.push_back(x);
         return x;

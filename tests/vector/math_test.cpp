@@ -136,7 +136,7 @@ TEST(InPlaceMaths, PhaseOfRealAndComplexElements)
     FVector *f = complexOf<FVector, float>(xfvrialloc, {{0, -2}});
     fvangle(f);
     EXPECT_EQ(f->imag, nullptr);
-    EXPECT_EQ(f->data[0], (float)(-kPi / 2));
+    EXPECT_EQ(f->data[0], static_cast<float>(-kPi / 2));
     xdvfree(real);
     xdvfree(c);
     xfvfree(f);

@@ -58,11 +58,11 @@ TEST(ComplexLogarithms, MatchNumpyAwayFromTheBranchCut)
         clog10(&re, &im);
         EXPECT_NEAR(re, p.log10_re, 1e-14);
         EXPECT_NEAR(im, p.log10_im, 1e-14);
-        float fre = (float)p.re, fim = (float)p.im;
+        float fre = static_cast<float>(p.re), fim = static_cast<float>(p.im);
         clogf(&fre, &fim);
         EXPECT_NEAR(fre, p.log_re, 1e-5);
         EXPECT_NEAR(fim, p.log_im, 1e-5);
-        fre = (float)p.re, fim = (float)p.im;
+        fre = static_cast<float>(p.re), fim = static_cast<float>(p.im);
         cexpf(&fre, &fim);
         EXPECT_NEAR(fre, p.exp_re, tolerance(p.exp_re, 1e-5));
         EXPECT_NEAR(fim, p.exp_im, tolerance(p.exp_im, 1e-5));
@@ -92,7 +92,7 @@ TEST(ComplexLogarithms, FloorsAndRealArguments)
     EXPECT_DOUBLE_EQ(re, -10);
     float f = 0;
     clogf(&f, nullptr);
-    EXPECT_EQ(f, std::log((float)1e-10));
+    EXPECT_EQ(f, std::log(static_cast<float>(1e-10)));
     EXPECT_EQ(errors.take(),
               "warning: clog: log of zero\nwarning: clog: log of zero\nwarning: clogf: log of zero\n");
     re = 0, im = M_PI;

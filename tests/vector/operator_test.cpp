@@ -17,11 +17,14 @@
 
 namespace {
 
-DVector *vec(std::vector<double> values) { return xdvfromarray(values.data(), (int)values.size()); }
+DVector *vec(std::vector<double> values)
+{
+    return xdvfromarray(values.data(), static_cast<int>(values.size()));
+}
 
 DVector *cvec(std::vector<std::complex<double>> values)
 {
-    DVector *x = xdvrialloc((int)values.size());
+    DVector *x = xdvrialloc(static_cast<int>(values.size()));
     for (size_t i = 0; i < values.size(); i++) {
         x->data[i] = values[i].real();
         x->imag[i] = values[i].imag();
@@ -144,7 +147,7 @@ TEST(Operators, DivisionByZeroWarnsOncePerCall)
     EXPECT_EQ(errors.take(), "warning: dvoper: divide by zero\n");
     FVector *f = xfvinit(1, 0, 2), *fz = xfvinit(0, 0, 2);
     fvdivide(f, fz, 0);
-    EXPECT_EQ(f->data[0], 1.0f / (float)1e-10);
+    EXPECT_EQ(f->data[0], 1.0f / static_cast<float>(1e-10));
     EXPECT_EQ(errors.take(), "warning: fvoper: divide by zero\n");
     for (DVector *v : {x, y, big, zeros}) xdvfree(v);
     xfvfree(f);
@@ -216,7 +219,7 @@ TEST(IntegerOperators, RoundingVersusTruncation)
     };
     ErrorCapture errors;
     for (const auto &c : scalar_cases) {
-        LVector *x = xlvfromarray(c.x.data(), (int)c.x.size());
+        LVector *x = xlvfromarray(c.x.data(), static_cast<int>(c.x.size()));
         lvscoper(x, c.op, c.v);
         EXPECT_EQ(lre(x), c.after) << c.op << " " << c.v;
         xlvfree(x);

@@ -14,15 +14,15 @@ namespace {
 
 template <class V> struct Ops;
 
-#define AX_VECTOR_OPS(V, E, P)                                                                \
-    template <> struct Ops<V> {                                                               \
-        using Elem = E;                                                                       \
-        static V *make(std::vector<E> v) { return x##P##fromarray(v.data(), (int)v.size()); } \
-        static void free(V *x) { x##P##free(x); }                                             \
-        static int oper(V *x, const char *op, V *y) { return P##oper(x, op, y); }             \
-        static int scoper(V *x, const char *op, double v) { return P##scoper(x, op, v); }     \
-        static void iinit(V *x, int start) { P##iinit(x, start, 0, x->length); }              \
-        static const char *name() { return #P; }                                              \
+#define AX_VECTOR_OPS(V, E, P)                                                                               \
+    template <> struct Ops<V> {                                                                              \
+        using Elem = E;                                                                                      \
+        static V *make(std::vector<E> v) { return x##P##fromarray(v.data(), static_cast<int>(v.size())); }   \
+        static void free(V *x) { x##P##free(x); }                                                            \
+        static int oper(V *x, const char *op, V *y) { return P##oper(x, op, y); }                            \
+        static int scoper(V *x, const char *op, double v) { return P##scoper(x, op, v); }                    \
+        static void iinit(V *x, int start) { P##iinit(x, start, 0, x->length); }                             \
+        static const char *name() { return #P; }                                                             \
     };
 AX_VECTOR_OPS(DVector, double, dv)
 AX_VECTOR_OPS(FVector, float, fv)
@@ -58,7 +58,7 @@ TYPED_TEST(EveryType, PastTheEndAndReverseRules)
         {"^", {1, 1, 1}},
         {"!^", {10, 0, 0}},
         {"!/", {10, 0, 0}},
-        {"/", {integer ? 0.0 : (double)(typename O::Elem)(1.0 / 10), 0, 0}},
+        {"/", {integer ? 0.0 : static_cast<double>(static_cast<typename O::Elem>(1.0 / 10)), 0, 0}},
     };
     for (const auto &c : cases) {
         TypeParam *x = O::make({1, 2, 3}), *y = O::make({10});

@@ -70,17 +70,17 @@ void *getFunc(void *plugin_instance, char type, int cplx_flag, const char *name)
 {
     get_func_calls++;
     if (type != 'd') return nullptr;
-    if (strcmp(name, "rinit") == 0) return (void *)slotRinit;
-    if (strcmp(name, "iinit") == 0) return (void *)slotIinit;
-    if (strcmp(name, "plus") == 0 && !cplx_flag) return (void *)slotPlus;
-    if (strcmp(name, "srand") == 0) return (void *)slotSrand;
+    if (strcmp(name, "rinit") == 0) return reinterpret_cast<void *>(slotRinit);
+    if (strcmp(name, "iinit") == 0) return reinterpret_cast<void *>(slotIinit);
+    if (strcmp(name, "plus") == 0 && !cplx_flag) return reinterpret_cast<void *>(slotPlus);
+    if (strcmp(name, "srand") == 0) return reinterpret_cast<void *>(slotSrand);
     return nullptr;
 }
 
 void *allocMemory(void *, int64_t size)
 {
     logCall("alloc_memory " + std::to_string(size));
-    return malloc((size_t)size);
+    return malloc(static_cast<size_t>(size));
 }
 void freeMemory(void *, void *buffer)
 {
@@ -225,7 +225,7 @@ int coreAllocHostArea(AxPlugin *plugin, int size)
     MockPlugin *mock = mockOf(plugin);
     if (mock->host_version < 1007) return 0;
     free(mock->host_area);
-    mock->host_area = size > 0 ? calloc(1, (size_t)size) : nullptr;
+    mock->host_area = size > 0 ? calloc(1, static_cast<size_t>(size)) : nullptr;
     return 1;
 }
 void *coreHostArea(AxPlugin *plugin)
@@ -299,7 +299,7 @@ TEST_F(PluginHook, PluginsThatCannotServeAreReleased)
 
 TEST_F(PluginHook, DefaultPluginAndForwarders)
 {
-    for (const char *none : {"None", "DEFAULT", "", (const char *)nullptr})
+    for (const char *none : {"None", "DEFAULT", "", static_cast<const char *>(nullptr)})
         EXPECT_EQ(axSetDefaultVectorPlugin(none), nullptr);
     int devices = 0;
     EXPECT_EQ(axGetDefaultVectorPluginNumDevice(&devices), 1);

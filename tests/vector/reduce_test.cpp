@@ -60,7 +60,10 @@ void expectClose(double got, double expected, double relative, const std::string
         << what << ": " << got << " vs " << expected;
 }
 
-double clamp32(double v) { return std::clamp(v, (double)INT32_MIN, (double)INT32_MAX); }
+double clamp32(double v)
+{
+    return std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
+}
 
 // Columns of a real case, in the fixture's order.
 enum RealColumn {
@@ -89,7 +92,7 @@ enum RealColumn {
 template <class V, class E> V *fromValues(V *(*make)(const E *, int), const std::vector<double> &values)
 {
     std::vector<E> e(values.begin(), values.end());
-    return make(e.data(), (int)e.size());
+    return make(e.data(), static_cast<int>(e.size()));
 }
 
 TEST(Reductions, RealCasesMatchNumpy)
@@ -199,7 +202,7 @@ TEST(Reductions, ComplexCasesMatchNumpy)
         if (c.kind != 'C') continue;
         seen++;
         const auto &r = c.results;
-        int n = (int)c.values.size() / 2;
+        int n = static_cast<int>(c.values.size()) / 2;
         DVector *x = xdvrialloc(n), *y = xdvrialloc(n);
         for (int i = 0; i < n; i++) {
             x->data[i] = c.values[2 * i], x->imag[i] = c.values[2 * i + 1];

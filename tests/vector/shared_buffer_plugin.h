@@ -75,7 +75,7 @@ inline void *coreInstance(AxPlugin *p) { return &mockOf(p)->instance_made; }
 inline int coreAllocHostArea(AxPlugin *p, int size)
 {
     free(mockOf(p)->host_area);
-    mockOf(p)->host_area = size > 0 ? calloc(1, (size_t)size) : nullptr;
+    mockOf(p)->host_area = size > 0 ? calloc(1, static_cast<size_t>(size)) : nullptr;
     return 1;
 }
 inline void *coreHostArea(AxPlugin *p) { return mockOf(p)->host_area; }

@@ -68,7 +68,7 @@ void expectSame(const std::vector<double> &got, const std::vector<double> &expec
 template <class V, class E> V *fromValues(V *(*make)(const E *, int), const std::vector<double> &values)
 {
     std::vector<E> e(values.begin(), values.end());
-    return make(e.data(), (int)e.size());
+    return make(e.data(), static_cast<int>(e.size()));
 }
 
 TEST(Sorting, RealCasesMatchNumpyOverTheElementTypes)
@@ -85,7 +85,7 @@ TEST(Sorting, RealCasesMatchNumpyOverTheElementTypes)
         EXPECT_EQ(dvmedian(m), c.median);
         expectSame(re(m), c.sorted, "after dvmedian");
         FVector *f = fromValues<FVector, float>(xfvfromarray, c.values);
-        EXPECT_EQ(fvmedian(f), (float)c.median);
+        EXPECT_EQ(fvmedian(f), static_cast<float>(c.median));
         expectSame(re(f), c.sorted, "fvsort");
         bool finite =
             std::all_of(c.values.begin(), c.values.end(), [](double v) { return std::isfinite(v); });
@@ -114,12 +114,12 @@ TEST(Sorting, ComplexElementsMoveAsPairs)
     for (const auto &c : readSortFixture()) {
         if (c.kind != 'C') continue;
         seen++;
-        int n = (int)c.values.size() / 2;
+        int n = static_cast<int>(c.values.size()) / 2;
         DVector *x = xdvrialloc(n);
         LVector *l = xlvrialloc(n);
         for (int i = 0; i < n; i++) {
             x->data[i] = c.values[2 * i], x->imag[i] = c.values[2 * i + 1];
-            l->data[i] = (int32_t)x->data[i], l->imag[i] = (int32_t)x->imag[i];
+            l->data[i] = static_cast<int32_t>(x->data[i]), l->imag[i] = static_cast<int32_t>(x->imag[i]);
         }
         DVector *copy = xdvrialloc(n);
         for (int i = 0; i < n; i++) copy->data[i] = x->data[i], copy->imag[i] = x->imag[i];
@@ -204,18 +204,18 @@ TEST(HeapSort, TieTables)
     for (const auto &c : cases) {
         std::vector<double> values = c.values;
         std::vector<int> index(values.size());
-        for (size_t i = 0; i < index.size(); i++) index[i] = (int)i;
-        axHeapSort(values.data(), index.data(), (int)values.size(), dvsortidxcmp, dvsortidxswap);
+        for (size_t i = 0; i < index.size(); i++) index[i] = static_cast<int>(i);
+        axHeapSort(values.data(), index.data(), static_cast<int>(values.size()), dvsortidxcmp, dvsortidxswap);
         EXPECT_EQ(values, c.sorted);
         EXPECT_EQ(index, c.index);
 
         std::vector<int16_t> shorts(c.values.begin(), c.values.end());
-        for (size_t i = 0; i < index.size(); i++) index[i] = (int)i;
-        axHeapSort(shorts.data(), index.data(), (int)shorts.size(), svsortidxcmp, svsortidxswap);
+        for (size_t i = 0; i < index.size(); i++) index[i] = static_cast<int>(i);
+        axHeapSort(shorts.data(), index.data(), static_cast<int>(shorts.size()), svsortidxcmp, svsortidxswap);
         EXPECT_EQ(index, c.index);
         std::vector<float> floats(c.values.begin(), c.values.end());
-        for (size_t i = 0; i < index.size(); i++) index[i] = (int)i;
-        axHeapSort(floats.data(), index.data(), (int)floats.size(), fvsortidxcmp, fvsortidxswap);
+        for (size_t i = 0; i < index.size(); i++) index[i] = static_cast<int>(i);
+        axHeapSort(floats.data(), index.data(), static_cast<int>(floats.size()), fvsortidxcmp, fvsortidxswap);
         EXPECT_EQ(index, c.index);
     }
     std::vector<int32_t> longs = {70000, 5};

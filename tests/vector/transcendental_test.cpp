@@ -66,13 +66,14 @@ TEST(ComplexFunctions, MatchNumpyAwayFromBranchCuts)
 {
     const auto points = readFunctionFixture();
     ASSERT_GE(points.size(), 48u);
-    int n = (int)points.size();
+    int n = static_cast<int>(points.size());
     for (int k = 0; k < kNumFunctions; k++) {
         DVector *x = xdvrialloc(n);
         FVector *f = xfvrialloc(n);
         for (int i = 0; i < n; i++) {
             x->data[i] = points[i].z.real(), x->imag[i] = points[i].z.imag();
-            f->data[i] = (float)points[i].z.real(), f->imag[i] = (float)points[i].z.imag();
+            f->data[i] = static_cast<float>(points[i].z.real()),
+            f->imag[i] = static_cast<float>(points[i].z.imag());
         }
         kFunctions[k].dv(x);
         kFunctions[k].fv(f);

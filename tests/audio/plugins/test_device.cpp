@@ -176,7 +176,7 @@ int32_t readDevice(void *instance, void *data, int32_t length)
 {
     TestDeviceState *state = logged(instance, "read");
     auto *out = static_cast<int16_t *>(data);
-    for (int32_t i = 0; i < length; i++) out[i] = (int16_t)i;
+    for (int32_t i = 0; i < length; i++) out[i] = static_cast<int16_t>(i);
     return state != nullptr ? length : -1;
 }
 

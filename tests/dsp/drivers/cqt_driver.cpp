@@ -62,7 +62,7 @@ std::vector<double> readSignal(const Options &o)
         uint64_t state = 12345;
         for (int i = 0; i < o.n; i++) {
             state = state * 6364136223846793005ull + 1442695040888963407ull;
-            x.push_back((double)(state >> 11) * 0x1p-53 * 2.0 - 1.0);
+            x.push_back(static_cast<double>(state >> 11) * 0x1p-53 * 2.0 - 1.0);
         }
         return x;
     }

@@ -46,7 +46,10 @@ int resetFFT(void *, void *fft_instance, int order)
     return 1;
 }
 
-template <class T> bool marked(const T *data) { return TFFT_FAIL && data[0] == (T)kTestFFTFailMarker; }
+template <class T> bool marked(const T *data)
+{
+    return TFFT_FAIL && data[0] == static_cast<T>(kTestFFTFailMarker);
+}
 
 template <class T> int execComplex(void *, void *fft_instance, T *re, T *im, int inverse)
 {
