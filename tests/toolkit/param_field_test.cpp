@@ -159,6 +159,26 @@ TEST_F(ParamFieldTest, HeightInAColumnAndWidthInARow)
     EXPECT_EQ(axCreateParamField(nullptr, "None", 0, nullptr), nullptr);
 }
 
+TEST_F(ParamFieldTest, RowsAreLaidOutByTheirBoxes)
+{
+    AxComponent *first = axCreateParamField(box, "Name", 0, "iFieldOffset", 90, "iFieldSize", 200, nullptr);
+    AxComponent *second =
+        axCreateParamField(box, "Level", 0, "eFieldType", 11, "iFieldOffset", 90, "iFieldSize", 200, nullptr);
+    ASSERT_TRUE(first && second);
+    axSetSize(frame, 500, 400);
+    nativeTestPumpUntilIdle();
+    AxComponent *a = AX_PARAM_FIELD(first)->box;
+    AxComponent *b = AX_PARAM_FIELD(second)->box;
+    EXPECT_EQ(a->component.current_height, 33);
+    EXPECT_EQ(b->component.y - a->component.y, 33);
+    // The title takes iFieldOffset; the field follows after the spacing.
+    AxComponent *field = AX_PARAM_FIELD(first)->field;
+    EXPECT_EQ(field->component.x - AX_PARAM_FIELD(first)->title->component.x, 97);
+    int w = 0, h = 0;
+    EXPECT_TRUE(axGetSize(first, &w, &h));
+    EXPECT_EQ(h, 33);
+}
+
 TEST_F(ParamFieldTest, TypedTextReadsBackThroughTheParamField)
 {
     const int types[] = {0, 3, 4, 5, 7, 8, 42};
@@ -236,6 +256,25 @@ TEST_F(ParamFieldTest, TrackBarAndValueTextStayInStep)
     EXPECT_EQ(text(p->value_component), "-2.50");
 }
 
+TEST_F(ParamFieldTest, PlainTrackBarReadsBackTheKeys)
+{
+    AxComponent *pf = axCreateParamField(box, "Pan", 0, "eFieldType", 10, "iMinimum", -50, "iMaximum", 50,
+                                         "iIncrement", 5, "FCallbackFunc", noteCall, nullptr);
+    ASSERT_TRUE(pf);
+    AX_COMPONENT(pf)->callback_data = pf;
+    nativeTestPumpUntilIdle();
+    SetFocus(axGetWindowHandleWin(AX_PARAM_FIELD(pf)->field));
+    nativeTestKeyPress(VK_RIGHT, 0);
+    nativeTestPumpUntilIdle();
+    EXPECT_EQ(sliderValue(pf), 5);
+    EXPECT_EQ(AX_PARAM_FIELD(pf)->value, 5);
+    nativeTestKeyPress(VK_HOME, 0);
+    nativeTestPumpUntilIdle();
+    EXPECT_EQ(AX_PARAM_FIELD(pf)->value, -50);
+    ASSERT_EQ(calls().size(), 2u);
+    EXPECT_EQ(calls()[1].component, AX_PARAM_FIELD(pf)->field);
+}
+
 TEST_F(ParamFieldTest, OutOfRangeTextIsRefused)
 {
     AxComponent *pf = axCreateParamField(box, "Level", 0, "eFieldType", 11, "iMinimum", 0, "iMaximum", 100,
@@ -272,7 +311,9 @@ TEST_F(ParamFieldTest, TrackComboTakesItsValueFromTheSelectedEntry)
     EXPECT_EQ(p->value, 125);
     EXPECT_EQ(sliderValue(pf), 125);
     EXPECT_EQ(axGetNumListItem(p->value_component), 3);
-    axSetSliderValue(p->field, 300);
+    typeInto(p->value_component, "0.5");
+    EXPECT_EQ(p->value, 50);
+    EXPECT_EQ(sliderValue(pf), 50);
     axSetParams(pf, "iValue", 300, nullptr);
     char *shown = xaxComboBoxGetTextArch(p->value_component);
     EXPECT_STREQ(shown, "3.00");
@@ -403,6 +444,61 @@ TEST_F(ParamFieldTest, SelectionButtonFillsTheFieldFromTheDialog)
     SendMessageA(colour_button, BM_CLICK, 0, 0);
     nativeTestPumpUntilIdle();
     EXPECT_EQ(text(colour), "#00ff00");
+}
+
+int g_slot;
+
+char *slotDir(AxComponent *, const char *, const AxArg *a, int n) { return g_slot = 3, answer(a, n); }
+char *slotOpen(AxComponent *, const char *, const AxArg *a, int n) { return g_slot = 4, answer(a, n); }
+char *slotSave(AxComponent *, const char *, const AxArg *a, int n) { return g_slot = 5, answer(a, n); }
+char *slotColour(AxComponent *, const char *, const AxArg *a, int n) { return g_slot = 7, answer(a, n); }
+char *slotFont(AxComponent *, const char *, const AxArg *a, int n) { return g_slot = 8, answer(a, n); }
+
+int64_t argOf(const std::vector<AxArg> &args, const char *key)
+{
+    for (const AxArg &a : args)
+        if (!strcmp(a.key, key)) return a.value;
+    return -1;
+}
+
+TEST_F(ParamFieldTest, EachSelectionTypeRunsItsDialog)
+{
+    AxParamFieldDialogSeams seams = {slotDir, slotOpen, slotSave, slotColour, slotFont};
+    axSetParamFieldDialogSeams(&seams);
+    struct Case {
+        int type;
+        const char *text;
+        const char *start; // what the dialog starts from
+        int file_must_exist;
+    } cases[] = {
+        {3, "/usr/share", "/usr/share", -1},
+        {4, "/no/such/folder/a.wav", "/no/such/folder", 1},
+        {4, "/usr", "/usr", 1},
+        {5, "plain.wav", "", 0},
+        {7, "", "", -1},
+        {8, "", "", -1},
+        {9, "/x", "/x", -1}, // any other type with a button asks for a folder
+    };
+    for (const Case &c : cases) {
+        g_script = Script{};
+        g_script.answers = {"chosen"};
+        g_slot = 0;
+        AxComponent *pf = axCreateParamField(box, "Pick", 0, "eFieldType", c.type, "STextString", c.text,
+                                             "bUseDimensionButton", c.type == 9, "SDimension", "Go", nullptr);
+        ASSERT_TRUE(pf);
+        nativeTestPumpUntilIdle();
+        AxComponent *field = AX_PARAM_FIELD(pf)->field;
+        if (c.type == 7 || c.type == 8) axSetTextString(field, c.text);
+        if (c.type == 9) AX_PARAM_FIELD(pf)->use_dimension_button = 0;
+        SendMessageA(axGetWindowHandleWin(AX_PARAM_FIELD(pf)->dimension), BM_CLICK, 0, 0);
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(g_slot, c.type == 9 ? 3 : c.type);
+        ASSERT_EQ(g_script.initial.size(), 1u) << c.type;
+        EXPECT_EQ(g_script.initial[0], c.start) << c.type;
+        EXPECT_EQ(argOf(g_script.seen[0], "bFileMustExist"), c.file_must_exist) << c.type;
+        EXPECT_EQ(text(pf), "chosen");
+        axDeleteComponent(pf);
+    }
 }
 
 TEST_F(ParamFieldTest, DimensionButtonOnlyCallsTheApplication)

@@ -230,7 +230,7 @@ void valueTextChanged(AxComponent *component, void *data)
         axSetSliderValue(p->field, v);
         axGetSliderValue(p->field, &v);
     }
-    if (axGetCallbackReason(component) == AX_CR_ACTIVATE && valueText(v, p->decimal_points) != "") {
+    if (axGetCallbackReason(component) == AX_CR_ACTIVATE) {
         char *shown = xcomponentText(component);
         std::string wanted = valueText(v, p->decimal_points);
         if (!shown || wanted != shown) showTextIn(component, wanted.c_str());
