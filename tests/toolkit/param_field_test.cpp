@@ -501,6 +501,27 @@ TEST_F(ParamFieldTest, EachSelectionTypeRunsItsDialog)
     }
 }
 
+AxComponent *g_doomed;
+
+char *deletingDialog(AxComponent *, const char *, const AxArg *, int)
+{
+    axDeleteComponent(g_doomed);
+    return xaxStrClone("/late");
+}
+
+TEST_F(ParamFieldTest, RowDeletedWhileItsDialogRuns)
+{
+    AxParamFieldDialogSeams seams = {deletingDialog, nullptr, nullptr, nullptr, nullptr};
+    axSetParamFieldDialogSeams(&seams);
+    g_doomed = axCreateParamField(box, "Folder", 0, "eFieldType", 3, "FCallbackFunc", noteCall, nullptr);
+    ASSERT_TRUE(g_doomed);
+    nativeTestPumpUntilIdle();
+    SendMessageA(axGetWindowHandleWin(AX_PARAM_FIELD(g_doomed)->dimension), BM_CLICK, 0, 0);
+    nativeTestPumpUntilIdle();
+    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(axGetChild(box), nullptr);
+}
+
 TEST_F(ParamFieldTest, DimensionButtonOnlyCallsTheApplication)
 {
     AxComponent *pf = axCreateParamField(box, "Preset", 0, "bUseDimensionButton", 1, "SDimension", "Load",

@@ -139,7 +139,7 @@ std::string valueText(int value, int decimal_points)
 int textToValue(const char *text, int decimal_points)
 {
     double v = std::round(atof(text ? text : "") * scaleOf(decimal_points));
-    if (!(v == v)) return 0;
+    if (std::isnan(v)) return 0;
     if (v >= 2147483647.0) return 2147483647;
     if (v <= -2147483648.0) return -2147483647 - 1;
     return int(v);
@@ -187,13 +187,16 @@ void followSet(AxComponent *pf)
         if (c) axSetSensitive(c, flag);
 }
 
+// The application may delete the dialog from its callback: the reason is
+// reset only on a ParamField that still lives.
 void callApplication(AxComponent *pf, AxComponent *caller, int reason)
 {
     AxCallbackFunc function = pf->component.callback_func;
     if (!function) return;
+    uint64_t serial = axGetComponentSerial(pf);
     pf->component.call_reason = reason;
     function(caller, pf->component.callback_data);
-    pf->component.call_reason = -1;
+    if (axIsComponentAlive(pf, serial)) pf->component.call_reason = -1;
 }
 
 void checkBoxToggled(AxComponent *check_box, void *data)
@@ -323,8 +326,13 @@ void selectionPressed(AxComponent *button, void *data)
         return;
     }
     std::string start = startValue(pf);
+    uint64_t serial = axGetComponentSerial(pf);
     char *result = xrunDialog(pf, button, start.c_str());
     if (!result) return; // cancelled
+    if (!axIsComponentAlive(pf, serial) || !axIsCreated(pf)) {
+        axFree(result); // the row went while the dialog ran
+        return;
+    }
     showTextIn(p->field, result);
     axFree(result);
     char **resource = startResourceOf(p);
@@ -610,7 +618,7 @@ const AxComponentMethods kParamFieldMethods = {
     .reserved = nullptr,
     .add_callback = nullptr,
     .remove_callback = nullptr,
-    .call_reason = [](AxComponent *) { return 0; },
+    .call_reason = nullptr,
     .mouse_position = nullptr,
     .key_sym = nullptr,
     .typed_char = nullptr,
