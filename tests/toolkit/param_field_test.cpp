@@ -212,6 +212,10 @@ TEST_F(ParamFieldTest, ComboFieldTypedAndChosen)
     const char *other[] = {"1", "2", nullptr};
     axSetParams(pf, "LListStrings", other, nullptr);
     EXPECT_EQ(axGetNumListItem(combo), 2);
+    axSetSelectedListIndex(combo, 1);
+    axSetParams(pf, "bEditable", 0, nullptr);
+    EXPECT_EQ(axGetNumListItem(combo), 2);
+    EXPECT_EQ(axGetSelectedListIndex(combo), 1);
 }
 
 TEST_F(ParamFieldTest, TrackBarAndValueTextStayInStep)

@@ -698,7 +698,10 @@ int axParamFieldSetParams(AxObject *object)
     if (c->title && c->title != saved->component.title) axSetParams(p->title, "STitle", c->title, nullptr);
     if (p->field && p->text_string && p->text_string != old->text_string)
         showTextIn(p->field, p->text_string);
-    if (p->field && p->list_strings && axIsComboBox(p->field)) replaceListEntries(p->field, p->list_strings);
+    // A new list replaces the entries; calls that leave it alone keep the
+    // user's choice.
+    if (p->field && p->list_strings && p->list_strings != old->list_strings && axIsComboBox(p->field))
+        replaceListEntries(p->field, p->list_strings);
     if (p->dimension && p->dimension_text && p->dimension_text != old->dimension_text)
         axSetParams(p->dimension, "STitle", p->dimension_text, nullptr);
     if (p->field_type == AX_PARAM_FIELD_DIRECTORY && p->initial_dir && p->initial_dir != old->initial_dir)
