@@ -227,18 +227,15 @@ void valueTextChanged(AxComponent *component, void *data)
     AxComponent *pf = static_cast<AxComponent *>(data);
     AxParamFieldPart *p = AX_PARAM_FIELD(pf);
     char *text = xcomponentText(component);
-    int v = textToValue(text, p->decimal_points);
+    int typed = textToValue(text, p->decimal_points);
     axFree(text);
+    int v = typed;
     if (p->field) {
         axSetSliderValue(p->field, v);
         axGetSliderValue(p->field, &v);
     }
-    if (axGetCallbackReason(component) == AX_CR_ACTIVATE) {
-        char *shown = xcomponentText(component);
-        std::string wanted = valueText(v, p->decimal_points);
-        if (!shown || wanted != shown) showTextIn(component, wanted.c_str());
-        axFree(shown);
-    }
+    if (v != typed && axGetCallbackReason(component) == AX_CR_ACTIVATE)
+        showTextIn(component, valueText(v, p->decimal_points).c_str());
     if (v == p->value) return;
     p->value = v;
     callApplication(pf, pf, AX_CR_VALUE_CHANGED);
