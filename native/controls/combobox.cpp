@@ -16,9 +16,9 @@
 #include <cctype>
 #include <string>
 
-#include "native/controls/combo_edit.h"
 #include "native/controls/combo_list.h"
 #include "native/controls/control_internal.h"
+#include "native/controls/edit.h"
 
 namespace {
 
@@ -207,13 +207,9 @@ LRESULT editHook(HWND edit, UINT message, WPARAM wparam, LPARAM lparam)
 HWND createEdit(HWND hwnd, RECT field)
 {
     DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
-    HWND edit = CreateWindowExA(0, "Edit", "", style, field.left, field.top, field.right - field.left,
+    HWND edit = CreateWindowExA(0, WC_EDITA, "", style, field.left, field.top, field.right - field.left,
                                 field.bottom - field.top, hwnd, reinterpret_cast<HMENU>(intptr_t(1001)),
                                 nullptr, nullptr);
-    if (!edit) // until the layer has its own EDIT control
-        edit = CreateWindowExA(0, WC_COMBOEDITA, "", style, field.left, field.top, field.right - field.left,
-                               field.bottom - field.top, hwnd, reinterpret_cast<HMENU>(intptr_t(1001)),
-                               nullptr, nullptr);
     if (!edit) return nullptr;
     LONG_PTR old = GetWindowLongPtrA(edit, GWLP_WNDPROC);
     SetPropA(edit, kOldProcProperty, reinterpret_cast<HANDLE>(old));
@@ -603,6 +599,8 @@ BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO *info)
 
 ATOM controlRegisterComboBox(void)
 {
-    if (!controlRegisterComboList() || !controlRegisterComboEdit()) return 0;
+    // The edit part of a drop-down box is the layer's EDIT control, which
+    // InitCommonControls registers with the others.
+    if (!controlRegisterComboList()) return 0;
     return controlRegisterClass(WC_COMBOBOXA, comboBoxProc, CS_DBLCLKS);
 }
