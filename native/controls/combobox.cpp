@@ -236,8 +236,11 @@ LRESULT create(HWND hwnd, ComboState *state, const CREATESTRUCTA *cs)
 {
     state->field_height = fieldHeightFor(nullptr);
     state->drop_height = cs ? cs->cy : 120;
+    // The scroll bar styles are the open list's; the field has none.
+    LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+    SetWindowLongA(hwnd, GWL_STYLE, style & ~LONG(WS_VSCROLL | WS_HSCROLL));
     SetWindowPos(hwnd, nullptr, 0, 0, cs ? cs->cx : 120, state->field_height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     DWORD list_style = WS_POPUP | WS_VSCROLL;
     if (GetWindowLongA(hwnd, GWL_STYLE) & CBS_SORT) list_style |= LBS_SORT;
     // Owned by the combo box's top-level window: it goes with it.
