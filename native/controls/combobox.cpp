@@ -16,9 +16,9 @@
 #include <cctype>
 #include <string>
 
-#include "native/controls/combo_edit.h"
 #include "native/controls/combo_list.h"
 #include "native/controls/control_internal.h"
+#include "native/controls/edit.h"
 
 namespace {
 
@@ -207,13 +207,9 @@ LRESULT editHook(HWND edit, UINT message, WPARAM wparam, LPARAM lparam)
 HWND createEdit(HWND hwnd, RECT field)
 {
     DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
-    HWND edit = CreateWindowExA(0, "Edit", "", style, field.left, field.top, field.right - field.left,
+    HWND edit = CreateWindowExA(0, WC_EDITA, "", style, field.left, field.top, field.right - field.left,
                                 field.bottom - field.top, hwnd, reinterpret_cast<HMENU>(intptr_t(1001)),
                                 nullptr, nullptr);
-    if (!edit) // until the layer has its own EDIT control
-        edit = CreateWindowExA(0, WC_COMBOEDITA, "", style, field.left, field.top, field.right - field.left,
-                               field.bottom - field.top, hwnd, reinterpret_cast<HMENU>(intptr_t(1001)),
-                               nullptr, nullptr);
     if (!edit) return nullptr;
     LONG_PTR old = GetWindowLongPtrA(edit, GWLP_WNDPROC);
     SetPropA(edit, kOldProcProperty, reinterpret_cast<HANDLE>(old));
@@ -240,8 +236,11 @@ LRESULT create(HWND hwnd, ComboState *state, const CREATESTRUCTA *cs)
 {
     state->field_height = fieldHeightFor(nullptr);
     state->drop_height = cs ? cs->cy : 120;
+    // The scroll bar styles are the open list's; the field has none.
+    LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+    SetWindowLongA(hwnd, GWL_STYLE, style & ~LONG(WS_VSCROLL | WS_HSCROLL));
     SetWindowPos(hwnd, nullptr, 0, 0, cs ? cs->cx : 120, state->field_height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     DWORD list_style = WS_POPUP | WS_VSCROLL;
     if (GetWindowLongA(hwnd, GWL_STYLE) & CBS_SORT) list_style |= LBS_SORT;
     // Owned by the combo box's top-level window: it goes with it.
@@ -603,6 +602,8 @@ BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO *info)
 
 ATOM controlRegisterComboBox(void)
 {
-    if (!controlRegisterComboList() || !controlRegisterComboEdit()) return 0;
+    // The edit part of a drop-down box is the layer's EDIT control, which
+    // InitCommonControls registers with the others.
+    if (!controlRegisterComboList()) return 0;
     return controlRegisterClass(WC_COMBOBOXA, comboBoxProc, CS_DBLCLKS);
 }

@@ -206,7 +206,7 @@ TEST_F(ListTest, ComboBoxCreationResources)
     EXPECT_EQ(axGetSelectedListIndex(editable), 3);
 
     // get-params: the text of a select-only box is its selected entry.
-    AxComboTextPart *t = AX_COMBO_TEXT(select_only);
+    AxTextPart *t = AX_TEXT(select_only);
     ASSERT_TRUE(axComboBoxClassRec.get_params(&select_only->object));
     ASSERT_TRUE(t->text_string);
     EXPECT_STREQ(t->text_string, "Green");

@@ -128,7 +128,7 @@ int commandReason(AxComponent *component, WPARAM wparam)
     int code = HIWORD(wparam);
     if (axIsKindOf(component, "List"))
         return code == 2 ? AX_CR_ACTIVATE : AX_CR_VALUE_CHANGED;
-    if (axIsKindOf(component, "Text") || axIsKindOf(component, "ComboBox"))
+    if (axIsKindOf(component, "Text"))
         return code == 0x100 ? AX_CR_FOCUS_IN : code == 0x200 ? AX_CR_FOCUS_OUT : AX_CR_VALUE_CHANGED;
     const char *name = component->object.name;
     if (axEqString(name, "yesButton"))

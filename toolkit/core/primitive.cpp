@@ -244,7 +244,7 @@ struct DefaultSize {
 };
 
 const DefaultSize kDefaultSizes[] = {
-    {"TextArea", 200, 200}, {"Text", 120, 18}, {"ComboBox", 120, 18},    {"List", 120, 120},
+    {"TextArea", 200, 200}, {"Text", 120, 18}, {"List", 120, 120},
     {"Button", 88, 19},     {"Label", 88, 20}, {"ProgressBar", 200, 15},
 };
 

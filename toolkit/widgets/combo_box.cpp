@@ -1,13 +1,11 @@
-// The ComboBox class: creation, the edit part's read-only state, and the
-// text shown, which for a select-only (or read-only) box is always one of
-// the entries.
+// The ComboBox class: creation and the edit part's read-only state. The
+// text shown goes through Text's operations, which for a select-only (or
+// read-only) box pick one of the entries.
 #include "toolkit/widgets/combo_box.h"
 
 #include <cstddef>
-#include <cstring>
 
 #include "base/debug.h"
-#include "base/memory.h"
 #include "native/controls/controls.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/win/dpi.h"
@@ -15,78 +13,28 @@
 
 namespace {
 
-#define TP(field) uint32_t(offsetof(AxComboBox, text) + offsetof(AxComboTextPart, field))
 #define CP(field) uint32_t(offsetof(AxComboBox, combo) + offsetof(AxComboBoxPart, field))
 #define PP(field) uint32_t(offsetof(AxComboBox, primitive) + offsetof(AxPrimitiveArch, field))
 
-const uint32_t kCLR = AX_PARAM_CREATE | AX_PARAM_SET | AX_PARAM_GET;
+// The Text part comes first, where the Text class's operations find it.
+static_assert(offsetof(AxComboBox, text) == offsetof(AxText, text));
+
 const uint32_t kCR = AX_PARAM_CREATE | AX_PARAM_GET;
 
+// The text resources (STextString, bEditable, ...) are those of Text.
 const AxParamRec kComboParams[] = {
-    {"STextString", kCLR, TP(text_string), nullptr},
-    {"bEditable", kCLR, TP(editable), "1"},
-    {"SFontName", kCLR, TP(font_name), nullptr},
-    {"bDisableShortcut", kCLR, TP(disable_shortcut), "0"},
-    {"eKeyboardType", kCR, TP(keyboard_type), "0"},
     {"LListStrings", kCR, CP(list_strings), nullptr},
     {"iSelectedListIndex", AX_PARAM_CREATE, PP(shared_index), "-1"},
     {"iSize", kCR, CP(size), "120"},
     {"bSelectOnly", kCR, CP(select_only), "0"},
 };
 
-void comboPartInit(AxObject *object)
-{
-    AxComponent *combo = reinterpret_cast<AxComponent *>(object);
-    AX_COMBO_TEXT(combo)->font = nullptr;
-    combo->component.spacing_on = 1;
-}
-
-void comboPartFree(AxObject *object)
-{
-    AxComboTextPart *t = AX_COMBO_TEXT(reinterpret_cast<AxComponent *>(object));
-    if (t->font) DeleteObject(t->font);
-    t->font = nullptr;
-}
-
-bool showsEntriesOnly(AxComponent *combo)
-{
-    return AX_COMBO_BOX(combo)->select_only == 1 || AX_COMBO_TEXT(combo)->editable == 0;
-}
-
-// Shows STextString: a select-only or read-only box selects the entry of
-// that text (1 when there is one), an editable box shows the text.
-int showText(AxComponent *combo)
-{
-    const char *text = AX_COMBO_TEXT(combo)->text_string;
-    if (!text) return 0;
-    if (showsEntriesOnly(combo)) return axSelectListItem(combo, text) >= 0 ? 1 : 0;
-    return axComboBoxSetTextArch(combo, text);
-}
-
-// Whether the message being delivered to the combo box is its
-// selection-change notification: the edit part does not show the new
-// entry yet.
-bool inSelectionChange(AxComponent *combo)
-{
-    const AxPrimitiveArch *p = AX_PRIMITIVE(combo);
-    return p->message == WM_COMMAND && HIWORD(p->wparam) == CBN_SELCHANGE;
-}
-
+// Refreshes STextString (for a select-only box its selected entry; at a
+// selection change the entry being picked) and iSelectedListIndex.
 int comboGetParams(AxObject *object)
 {
     AxComponent *combo = reinterpret_cast<AxComponent *>(object);
-    AxComboTextPart *t = AX_COMBO_TEXT(combo);
-    axFree(t->text_string);
-    t->text_string = nullptr;
-    if (AX_COMBO_BOX(combo)->select_only == 1) {
-        t->text_string = xaxGetSelectedListItem(combo);
-    } else if (inSelectionChange(combo)) {
-        t->text_string = xaxGetSelectedListItem(combo);
-        axDebug(50, "axComboBoxGetParams", "CBN_SELCHANGE: string = %s\n",
-                t->text_string ? t->text_string : "");
-    } else {
-        t->text_string = xaxComboBoxGetTextArch(combo);
-    }
+    axGetTextString(combo);
     axGetSelectedListIndex(combo);
     return 1;
 }
@@ -95,12 +43,12 @@ int comboGetParams(AxObject *object)
 
 AxClassRec axComboBoxClassRec = {
     .name = "ComboBox",
-    .superclass = &axPrimitiveClassRec,
+    .superclass = &axTextClassRec,
     .object_size = int32_t(sizeof(AxComboBox)),
     .param_count = int32_t(sizeof(kComboParams) / sizeof(kComboParams[0])),
     .params = kComboParams,
-    .part_init = comboPartInit,
-    .part_free = comboPartFree,
+    .part_init = nullptr,
+    .part_free = nullptr,
     .initialized = 0,
     .class_initialize = nullptr,
     .reserved = nullptr,
@@ -131,13 +79,13 @@ int axComboBoxCreate(AxObject *object)
     AxComponent *combo = reinterpret_cast<AxComponent *>(object);
     AxComboBoxPart *b = AX_COMBO_BOX(combo);
     axDebug(60, "axComboBoxCreate", "in\n");
-    if (b->select_only == 1) AX_COMBO_TEXT(combo)->editable = 0;
+    if (b->select_only == 1) AX_TEXT(combo)->editable = 0;
     axPrimitiveSetDefaultSize(combo);
     bool scale = !combo->component.disable_initial_scaling;
     if (scale) axScaleComponentGeometryWin(combo);
     int height = scale ? axScaleHeightByDPI(b->size) : b->size;
     if (!axComboBoxCreateArch(combo, b->select_only, height)) return 0;
-    if (AX_COMBO_TEXT(combo)->editable == 0) axComboBoxSetEditableArch(combo, 0);
+    if (AX_TEXT(combo)->editable == 0) axComboBoxSetEditableArch(combo, 0);
     axPrimitiveSetToolTip(combo);
     if (b->list_strings) {
         for (int i = 0; b->list_strings[i]; i++) axAddListItem(combo, b->list_strings[i]);
@@ -150,8 +98,8 @@ int axComboBoxCreate(AxObject *object)
         if (b->select_only != 1) axAddCallback(combo, AX_ACTIVATE_CALLBACK, f, data);
         axAddCallback(combo, AX_VALUE_CHANGED_CALLBACK, f, data);
     }
-    const char *text = AX_COMBO_TEXT(combo)->text_string;
-    if (text && *text) showText(combo);
+    const char *text = AX_TEXT(combo)->text_string;
+    if (text && *text) axSetTextString(combo, text);
     axDebug(60, "axComboBoxCreate", "done\n");
     return 1;
 }
@@ -160,11 +108,12 @@ int axComboBoxSetParams(AxObject *object)
 {
     AxComponent *combo = reinterpret_cast<AxComponent *>(object);
     const AxComboBox *old = static_cast<const AxComboBox *>(axGetSavedObject(object));
-    AxComboTextPart *t = AX_COMBO_TEXT(combo);
+    AxTextPart *t = AX_TEXT(combo);
     if (AX_COMBO_BOX(combo)->select_only == 1) t->editable = 0; // a select-only box is never editable
     if (!old || !axIsCreated(combo)) return 1;
     if (t->editable != old->text.editable && AX_COMBO_BOX(combo)->select_only != 1)
         axComboBoxSetEditableArch(combo, t->editable);
-    if (t->text_string && *t->text_string && t->text_string != old->text.text_string) showText(combo);
+    if (t->text_string && *t->text_string && t->text_string != old->text.text_string)
+        axSetTextString(combo, t->text_string);
     return 1;
 }

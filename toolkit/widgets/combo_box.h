@@ -1,22 +1,10 @@
 #pragma once
 // Combo boxes: a text field with a drop-down list, editable or select-only,
-// over the COMBOBOX control. The list operations are those of list.h.
-//
-// The text resources (STextString, bEditable, SFontName, bDisableShortcut,
-// eKeyboardType) belong to the text-field class; until that class is in
-// the toolkit the combo box holds them itself, in the same order, so that
-// deriving from it later changes no field.
+// over the COMBOBOX control. The class derives from Text, whose part and
+// text operations it shares; the list operations are those of list.h.
 
 #include "toolkit/widgets/list.h"
-
-struct AxComboTextPart {
-    HFONT font;               // the control's own font, NULL: the GUI font
-    char *text_string;        // STextString
-    int32_t editable;         // bEditable
-    char *font_name;          // SFontName
-    int32_t disable_shortcut; // bDisableShortcut
-    int32_t keyboard_type;    // eKeyboardType
-};
+#include "toolkit/widgets/text_field.h"
 
 struct AxComboBoxPart {
     char **list_strings; // LListStrings
@@ -28,11 +16,10 @@ struct AxComboBox {
     AxObject object;
     AxComponentPart component;
     AxPrimitiveArch primitive;
-    AxComboTextPart text;
+    AxTextPart text;
     AxComboBoxPart combo;
 };
 
-#define AX_COMBO_TEXT(c) (&reinterpret_cast<AxComboBox *>(c)->text)
 #define AX_COMBO_BOX(c) (&reinterpret_cast<AxComboBox *>(c)->combo)
 
 extern AxClassRec axComboBoxClassRec;

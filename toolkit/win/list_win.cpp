@@ -89,26 +89,3 @@ int axComboBoxSetEditableArch(AxComponent *combo, int editable)
     SendMessageA(edit, 0x00CF /* EM_SETREADONLY */, editable ? FALSE : TRUE, 0);
     return 1;
 }
-
-int axComboBoxSetTextArch(AxComponent *combo, const char *text)
-{
-    HWND hwnd = axGetWindowHandleWin(combo);
-    if (!hwnd) return 0;
-    axDebug(80, "axComboBoxSetTextArch", "string = %s\n", text ? text : "");
-    SetWindowTextA(hwnd, text ? text : "");
-    int length = GetWindowTextLengthA(hwnd);
-    SendMessageA(hwnd, CB_SETEDITSEL, 0, MAKELPARAM(length, length));
-    UpdateWindow(hwnd);
-    return 1;
-}
-
-char *xaxComboBoxGetTextArch(AxComponent *combo)
-{
-    HWND hwnd = axGetWindowHandleWin(combo);
-    if (!hwnd) return nullptr;
-    int length = GetWindowTextLengthA(hwnd);
-    if (length < 0) return nullptr;
-    char *text = static_cast<char *>(xaxMalloc(length + 1));
-    GetWindowTextA(hwnd, text, length + 1);
-    return text;
-}

@@ -31,7 +31,3 @@ int axComboBoxCreateArch(AxComponent *combo, int select_only, int height);
 // The combo box's edit part made read-only (editable 0) or writable; 0 when
 // the control has no edit part.
 int axComboBoxSetEditableArch(AxComponent *combo, int editable);
-// The text of the combo box's edit part (WM_SETTEXT), caret at the end.
-int axComboBoxSetTextArch(AxComponent *combo, const char *text);
-// A new copy of the text the combo box shows, NULL when it has none.
-char *xaxComboBoxGetTextArch(AxComponent *combo);

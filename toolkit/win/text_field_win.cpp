@@ -84,6 +84,7 @@ const UINT kComboGetItemText = 0x0148;         // CB_GETLBTEXT
 const UINT kComboGetItemTextLength = 0x0149;   // CB_GETLBTEXTLEN
 const UINT kComboSetCurrentSelection = 0x014E; // CB_SETCURSEL
 const UINT kComboFindExact = 0x0158;           // CB_FINDSTRINGEXACT
+const UINT kComboSetEditSelection = 0x0142;    // CB_SETEDITSEL
 const WORD kComboSelectionChange = 1;          // CBN_SELCHANGE
 
 // A newly allocated copy of the selected entry's text, NULL when nothing
@@ -157,7 +158,10 @@ int axSetTextStringArch(AxComponent *text)
     std::string converted = convertLFToCRLF(string);
     SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(converted.c_str()));
     int end = int(converted.size());
-    SendMessageA(hwnd, EM_SETSEL, WPARAM(end), end);
+    if (isCombo(text)) // the caret of a combo box's edit part
+        SendMessageA(hwnd, kComboSetEditSelection, 0, MAKELPARAM(end, end));
+    else
+        SendMessageA(hwnd, EM_SETSEL, WPARAM(end), end);
     if (axIsTextArea(text)) SendMessageA(hwnd, EM_SCROLLCARET, 0, 0);
     UpdateWindow(hwnd);
     return 1;

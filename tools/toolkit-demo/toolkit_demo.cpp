@@ -2,10 +2,13 @@
 // boxes and a canvas with a test pattern, and saves it as a PNG when given a
 // path (headless), or runs until the frame is closed. The canvas scrolls
 // with its scroll bars, the arrow and page keys and the wheel (Shift: the
-// other way) and zooms with Ctrl and the wheel or the + and - keys.
+// other way) and zooms with Ctrl and the wheel or the + and - keys. A
+// dialog with one of each control goes with it (saved in both themes when
+// given three paths).
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "native/testing.h"
@@ -18,10 +21,12 @@
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/canvas.h"
 #include "toolkit/widgets/container.h"
+#include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/label.h"
 #include "toolkit/widgets/slider.h"
 #include "toolkit/widgets/text_field.h"
 #include "toolkit/win/dpi.h"
+#include "tools/toolkit-demo/demo_dialog.h"
 
 namespace {
 
@@ -266,38 +271,31 @@ void closed(AxComponent *, void *)
     axQuit(0);
 }
 
-// A dialog-like frame with one of each control, saved in the light and
-// the dark theme.
+// The controls dialog, saved in the light and the dark theme.
 int saveControls(AxTopLevel *top, const char *light_path, const char *dark_path)
 {
-    AxComponent *frame = axCreateFrame("controls", "STitle", "orvane controls", "iWidth", 320,
-                                       "iHeight", 330, nullptr);
-    AxComponent *group = axCreateBox(frame, "group", 120, "bBorderOn", 1, "bTitleOn", 1,
-                                     "STitle", "Options", nullptr);
-    axCreateLabel(group, "label", "STitle", "Gain (dB)", "eAlignment", 0, nullptr);
-    axCreateCheckBox(group, "check", "STitle", "Normalise", "bSet", 1, nullptr);
-    axCreateRadioButton(group, "radio", "STitle", "Left channel", "bSet", 1, nullptr);
-    axCreateTrackBar(frame, "track", "iMinimum", -20, "iMaximum", 20, "iValue", 6, "bShowScale",
-                     1, nullptr);
-    axCreateScrollBar(frame, "scroll", "iMaximum", 1000, "iPageSize", 200, "iValue", 300,
-                      nullptr);
-    axCreateProgressBar(frame, "progress", "iValue", 60, nullptr);
-    axCreateTextField(frame, "field", "STextString", "Take 3 日本語", nullptr);
-    AxComponent *row = axCreateBox(frame, "buttons", 40, "eOrientation", 0, nullptr);
-    axCreatePushButton(row, "ok", "STitle", "OK", "bDefaultButton", 1, nullptr);
-    axCreatePushButton(row, "cancel", "STitle", "Cancel", "bCancelButton", 1, nullptr);
-    axPopupWindow(frame);
+    AxComponent *dialog = demoCreateControlsDialog();
+    if (!dialog) {
+        printf("cannot create the controls dialog\n");
+        return 0;
+    }
+    axMapComponent(dialog);
+    while (axProcessPendingEvent(top)) {
+    }
+    demoSizeControlsDialog(dialog);
+    HWND hwnd = axGetWindowHandleWin(AX_DIALOG_BOX(dialog)->frame);
     int ok = 1;
     const char *paths[] = {light_path, dark_path};
     for (int dark = 0; dark < 2; dark++) {
         nativeSetControlTheme(dark);
         while (axProcessPendingEvent(top)) {
         }
-        int saved = nativeTestSaveWindowPng(axGetWindowHandleWin(frame), paths[dark]);
+        int saved = nativeTestSaveWindowPng(hwnd, paths[dark]);
         printf("%s %s\n", saved ? "saved" : "cannot save", paths[dark]);
         ok = ok && saved;
     }
     nativeSetControlTheme(0);
+    axDestroyComponent(dialog, 0);
     return ok;
 }
 
@@ -341,6 +339,15 @@ int main(int argc, char **argv)
         }
         fflush(stdout);
         axQuit(ok ? 0 : 1);
+    }
+    // Run interactively, the demo shows the controls dialog beside the
+    // canvas; AX_DEMO_DARK=1 shows the controls in the dark theme.
+    if (const char *dark = getenv("AX_DEMO_DARK")) nativeSetControlTheme(dark[0] == '1' ? 1 : 0);
+    if (AxComponent *dialog = demoCreateControlsDialog()) {
+        axMapComponent(dialog);
+        while (axProcessPendingEvent(top)) {
+        }
+        demoSizeControlsDialog(dialog);
     }
     return axMainLoop(top);
 }
