@@ -115,6 +115,14 @@ Part partAt(const Layout &l, int along)
     return kThumb;
 }
 
+// Halfway between two colours: the thumb stands out from the track in
+// either theme.
+COLORREF blend(COLORREF a, COLORREF b)
+{
+    return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2,
+               (GetBValue(a) + GetBValue(b)) / 2);
+}
+
 int alongOf(int bar, POINT point) { return bar == SB_VERT ? point.y : point.x; }
 
 void sendScroll(HWND hwnd, int bar, int code, int position)
@@ -137,7 +145,7 @@ void paintBar(HWND hwnd, HDC dc, int bar, int dx, int dy, const Track *track)
         return vertical ? RECT{r.left, base + from, r.right, base + to}
                         : RECT{base + from, r.top, base + to, r.bottom};
     };
-    controlFill(dc, r, c.field);
+    controlFill(dc, r, c.face);
     bool active = isActive(hwnd, v);
     RECT first = span(0, l.arrow), last = span(l.length - l.arrow, l.length);
     for (int end = 0; end < 2; end++) {
@@ -150,7 +158,7 @@ void paintBar(HWND hwnd, HDC dc, int bar, int dx, int dy, const Track *track)
     }
     if (!active) return;
     RECT thumb = span(l.thumb_at, l.thumb_at + l.thumb_len);
-    controlFill(dc, thumb, dragging ? c.accent : c.face);
+    controlFill(dc, thumb, dragging ? c.accent : blend(c.face, c.border));
     controlFrame(dc, thumb, dragging ? c.accent : c.border);
 }
 
@@ -210,6 +218,7 @@ void press(HWND hwnd, int bar, POINT point)
     Track track = {bar, partAt(l, along), 0, v.nPos, point};
     if (track.part == kThumb) track.drag_offset = along - l.start - l.thumb_at;
     tracks()[hwnd] = track;
+    controlSetWindowTrackPosition(hwnd, bar, v.nPos);
     SetCapture(hwnd);
     if (track.part == kThumb) {
         paintNow(hwnd);
@@ -240,6 +249,16 @@ bool isButton(UINT message)
     return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_LBUTTONUP ||
            message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_RBUTTONDBLCLK ||
            message == WM_MBUTTONDOWN || message == WM_MBUTTONUP || message == WM_MBUTTONDBLCLK;
+}
+
+// The box between two bars belongs to neither and takes no clicks.
+bool inCorner(HWND hwnd, POINT point)
+{
+    if (!hasBar(hwnd, SB_VERT) || !hasBar(hwnd, SB_HORZ)) return false;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return point.x >= client.right && point.x < client.right + GetSystemMetrics(SM_CXVSCROLL) &&
+           point.y >= client.bottom && point.y < client.bottom + GetSystemMetrics(SM_CYHSCROLL);
 }
 
 } // namespace
@@ -301,7 +320,7 @@ bool nativeScrollBarMouse(HWND hwnd, UINT message, LPARAM lparam)
     POINT screen = point;
     ClientToScreen(hwnd, &screen);
     LRESULT hit = SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-    if (hit != HTVSCROLL && hit != HTHSCROLL) return false;
+    if (hit != HTVSCROLL && hit != HTHSCROLL) return hit == HTBORDER && inCorner(hwnd, point);
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
         press(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, point);
     return true;
