@@ -53,6 +53,13 @@ void controlFrame(HDC dc, const RECT &rect, COLORREF color);
 // centred in rect.
 void controlText(HDC dc, HFONT font, const RECT &rect, const char *text, int align,
                  COLORREF color);
+// A filled triangle pointing up (0), down (1), left (2) or right (3),
+// centred in box: the arrows of scroll bars.
+void controlArrowGlyph(HDC dc, const RECT &box, int direction, COLORREF color);
+// The thumb position of a window scroll bar while it is dragged
+// (GetScrollInfo's SIF_TRACKPOS), and dropping a destroyed window's values.
+void controlSetWindowTrackPosition(HWND hwnd, int bar, int position);
+void controlForgetWindowBars(HWND hwnd);
 int controlTextHeight(HDC dc, HFONT font);
 HFONT controlDefaultFont();
 

@@ -349,6 +349,7 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_CAPTURECHANGED:
     case COMBO_LIST_HIT: return listMouse(hwnd, state, message, wparam, lparam);
     case WM_MOUSEWHEEL: return listWheel(hwnd, state, wparam);
+    case WM_VSCROLL: return listScroll(hwnd, state, wparam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT: return setFont(hwnd, state, wparam, lparam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);

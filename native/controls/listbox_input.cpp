@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "native/controls/listbox_internal.h"
+#include "native/controls/window_scrollbar.h"
 
 namespace {
 
@@ -251,17 +252,6 @@ bool isOverList(HWND hwnd, const ListBoxState *state, POINT point)
     return state->bar_drag || PtInRect(&client, point);
 }
 
-// A small triangle pointing up or down, centred in box.
-void paintArrow(HDC dc, const RECT &box, bool up, COLORREF color)
-{
-    int cx = (box.left + box.right) / 2;
-    int cy = (box.top + box.bottom) / 2 - 1;
-    for (int row = 0; row < 4; row++) {
-        int y = up ? cy + 3 - row : cy + row;
-        controlFill(dc, RECT{cx - 3 + row, y, cx + 4 - row, y + 1}, color);
-    }
-}
-
 void paintFrame(HWND hwnd)
 {
     HDC dc = GetWindowDC(hwnd);
@@ -337,6 +327,27 @@ LRESULT listMouse(HWND hwnd, ListBoxState *state, UINT message, WPARAM wparam, L
     }
 }
 
+LRESULT listScroll(HWND hwnd, ListBoxState *state, WPARAM wparam)
+{
+    int rows = listVisibleRows(hwnd, state);
+    switch (LOWORD(wparam)) {
+    case SB_LINEUP: listSetTop(hwnd, state, state->top - 1); return 0;
+    case SB_LINEDOWN: listSetTop(hwnd, state, state->top + 1); return 0;
+    case SB_PAGEUP: listSetTop(hwnd, state, state->top - rows); return 0;
+    case SB_PAGEDOWN: listSetTop(hwnd, state, state->top + rows); return 0;
+    case SB_TOP: listSetTop(hwnd, state, 0); return 0;
+    case SB_BOTTOM: listSetTop(hwnd, state, listCount(state)); return 0;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info = {sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        GetScrollInfo(hwnd, SB_VERT, &info); // 32 bits, not the message's 16
+        listSetTop(hwnd, state, info.nTrackPos);
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
 LRESULT listWheel(HWND hwnd, ListBoxState *state, WPARAM wparam)
 {
     int delta = short(HIWORD(wparam));
@@ -369,32 +380,12 @@ void listUpdateScrollBar(HWND hwnd, ListBoxState *state)
 
 void listPaintScrollBar(HWND hwnd, ListBoxState *state)
 {
+    (void)state;
     if (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_STATICEDGE) // the drop-down list's frame
         paintFrame(hwnd);
     if (!hasBar(hwnd)) return;
     HDC dc = GetWindowDC(hwnd);
     if (!dc) return;
-    POINT origin = {0, 0};
-    ClientToScreen(hwnd, &origin);
-    RECT window;
-    GetWindowRect(hwnd, &window);
-    int dx = origin.x - window.left, dy = origin.y - window.top;
-    BarLayout l = barLayout(hwnd, state);
-    auto place = [&](int top, int bottom) {
-        return RECT{l.bar.left + dx, top + dy, l.bar.right + dx, bottom + dy};
-    };
-    const ControlColors &c = controlColors();
-    controlFill(dc, place(0, l.bar.bottom), c.face);
-    RECT up = place(0, l.arrow), down = place(l.bar.bottom - l.arrow, l.bar.bottom);
-    controlFrame(dc, up, c.border);
-    controlFrame(dc, down, c.border);
-    COLORREF glyph = IsWindowEnabled(hwnd) ? c.text : c.grey_text;
-    paintArrow(dc, up, true, glyph);
-    paintArrow(dc, down, false, glyph);
-    if (listCount(state) > listVisibleRows(hwnd, state) && IsWindowEnabled(hwnd)) {
-        RECT thumb = place(l.thumb_at, l.thumb_at + l.thumb_len);
-        InflateRect(&thumb, -2, 0);
-        controlFill(dc, thumb, state->bar_drag ? c.accent : c.border);
-    }
+    nativeScrollBarsPaint(hwnd, dc);
     ReleaseDC(hwnd, dc);
 }

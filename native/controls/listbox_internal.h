@@ -57,6 +57,8 @@ LRESULT listKeyDown(HWND hwnd, ListBoxState *state, WPARAM key);
 LRESULT listChar(HWND hwnd, ListBoxState *state, WPARAM character);
 LRESULT listMouse(HWND hwnd, ListBoxState *state, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT listWheel(HWND hwnd, ListBoxState *state, WPARAM wparam);
+// WM_VSCROLL from the window scroll bar.
+LRESULT listScroll(HWND hwnd, ListBoxState *state, WPARAM wparam);
 void listPaintScrollBar(HWND hwnd, ListBoxState *state);
 // The entry at a client point, -1 past the last one.
 int listItemAt(HWND hwnd, const ListBoxState *state, POINT point);

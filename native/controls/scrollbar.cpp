@@ -6,6 +6,7 @@
 #include <map>
 
 #include "native/controls/control_internal.h"
+#include "native/controls/window_scrollbar.h"
 
 namespace {
 
@@ -127,9 +128,9 @@ ScrollBarState::Part partAt(const Layout &l, int along)
     return ScrollBarState::kThumb;
 }
 
-// A filled triangle pointing up (0), down (1), left (2) or right (3),
-// centred in box.
-void arrowGlyph(HDC dc, const RECT &box, int direction, COLORREF color)
+} // namespace
+
+void controlArrowGlyph(HDC dc, const RECT &box, int direction, COLORREF color)
 {
     int width = box.right - box.left;
     int height = box.bottom - box.top;
@@ -160,6 +161,8 @@ void arrowGlyph(HDC dc, const RECT &box, int direction, COLORREF color)
     DeleteObject(brush);
 }
 
+namespace {
+
 void paint(HWND hwnd, ScrollBarState *state)
 {
     PAINTSTRUCT ps;
@@ -177,8 +180,8 @@ void paint(HWND hwnd, ScrollBarState *state)
     controlFrame(dc, span(l.length - l.arrow, l.length), c.border);
     bool enabled = IsWindowEnabled(hwnd) && topPosition(state->values) > state->values.minimum;
     COLORREF glyph = enabled ? c.text : c.grey_text;
-    arrowGlyph(dc, span(0, l.arrow), vertical ? 0 : 2, glyph);
-    arrowGlyph(dc, span(l.length - l.arrow, l.length), vertical ? 1 : 3, glyph);
+    controlArrowGlyph(dc, span(0, l.arrow), vertical ? 0 : 2, glyph);
+    controlArrowGlyph(dc, span(l.length - l.arrow, l.length), vertical ? 1 : 3, glyph);
     if (enabled) {
         RECT thumb = span(l.thumb_at, l.thumb_at + l.thumb_len);
         InflateRect(&thumb, vertical ? -2 : 0, vertical ? 0 : -2);
@@ -392,8 +395,21 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO *info, BOOL redraw)
     if (!values)
         return 0;
     applyInfo(*values, *info);
-    return values->position;
+    int position = values->position;
+    if (redraw && IsWindowVisible(hwnd))
+        if (HDC dc = GetWindowDC(hwnd)) {
+            nativeScrollBarsPaint(hwnd, dc);
+            ReleaseDC(hwnd, dc);
+        }
+    return position;
 }
+
+void controlSetWindowTrackPosition(HWND hwnd, int bar, int position)
+{
+    if (ScrollValues *values = windowBar(hwnd, bar)) values->track_position = position;
+}
+
+void controlForgetWindowBars(HWND hwnd) { windowBars().erase(hwnd); }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO *info)
 {

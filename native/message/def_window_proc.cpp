@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "native/backend/backend.h"
+#include "native/controls/window_scrollbar.h"
 #include "native/input/input_internal.h"
 #include "native/message/message_internal.h"
 #include "native/paint/paint.h"
@@ -109,6 +110,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_NCPAINT:
         nativePaintNonClient(window);
         return 0;
+    case WM_NCHITTEST: return nativeScrollBarHitTest(hwnd, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+    case WM_NCDESTROY: nativeScrollBarForget(hwnd); return 0;
     case WM_WINDOWPOSCHANGED:
         positionChanged(window, reinterpret_cast<const WINDOWPOS *>(lparam));
         return 0;

@@ -1,4 +1,5 @@
 // Sending and dispatching: a window procedure runs on the GUI thread.
+#include "native/controls/window_scrollbar.h"
 #include "native/message/message_internal.h"
 #include "native/window/window_internal.h"
 
@@ -30,6 +31,11 @@ LRESULT DispatchMessageA(const MSG *msg)
         return 0;
     }
     if (!msg->hwnd)
+        return 0;
+    // Presses and drags on a window's own scroll bars never reach its
+    // procedure as client mouse messages.
+    if (msg->message >= WM_MOUSEMOVE && msg->message <= WM_MBUTTONDBLCLK &&
+        nativeScrollBarMouse(msg->hwnd, msg->message, msg->lParam))
         return 0;
     return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }

@@ -1,4 +1,5 @@
 // Default background and non-client painting.
+#include "native/controls/window_scrollbar.h"
 #include "native/gdi.h"
 #include "native/message/message.h"
 #include "native/paint/paint.h"
@@ -59,9 +60,7 @@ void nativePaintNonClient(NativeWindow *window)
     HDC dc = GetWindowDC(window->handle);
     if (!dc)
         return;
-    RECT whole = {0, 0, window->rect.right - window->rect.left,
-                  window->rect.bottom - window->rect.top};
-    RECT client = nativeClientInWindow(window);
+    RECT whole = {0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
     if (nativeIsTopLevel(window) && window->menu_height > 0)
         fillWithColour(dc, RECT{0, 0, whole.right, window->menu_height}, GetSysColor(COLOR_MENU));
     RECT inside = whole;
@@ -70,10 +69,6 @@ void nativePaintNonClient(NativeWindow *window)
         drawClientEdge(dc, inside);
         InflateRect(&inside, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
     }
-    COLORREF bar = GetSysColor(COLOR_SCROLLBAR);
-    if (window->style & WS_VSCROLL)
-        fillWithColour(dc, RECT{client.right, inside.top, inside.right, inside.bottom}, bar);
-    if (window->style & WS_HSCROLL)
-        fillWithColour(dc, RECT{inside.left, client.bottom, inside.right, inside.bottom}, bar);
+    nativeScrollBarsPaint(window->handle, dc);
     ReleaseDC(window->handle, dc);
 }
