@@ -319,9 +319,9 @@ TEST_F(ParamFieldTest, TrackComboTakesItsValueFromTheSelectedEntry)
     EXPECT_EQ(p->value, 50);
     EXPECT_EQ(sliderValue(pf), 50);
     axSetParams(pf, "iValue", 300, nullptr);
-    char *shown = xaxComboBoxGetTextArch(p->value_component);
+    char shown[32] = "";
+    GetWindowTextA(axGetWindowHandleWin(p->value_component), shown, int(sizeof shown));
     EXPECT_STREQ(shown, "3.00");
-    axFree(shown);
 }
 
 TEST_F(ParamFieldTest, CheckBoxTitleSwitchesTheRow)

@@ -145,20 +145,11 @@ int textToValue(const char *text, int decimal_points)
     return int(v);
 }
 
-// The text a combo box shows, also while its selection-change notification
-// runs (its edit part then still shows the old entry).
-char *xcomboText(AxComponent *combo)
-{
-    const AxPrimitiveArch *a = AX_PRIMITIVE(combo);
-    bool selecting = a->message == WM_COMMAND && HIWORD(a->wparam) == CBN_SELCHANGE;
-    if (selecting || AX_COMBO_BOX(combo)->select_only == 1) return xaxGetSelectedListItem(combo);
-    return xaxComboBoxGetTextArch(combo);
-}
-
 char *xcomponentText(AxComponent *component)
 {
+    // A combo box is a Text: this also reads the entry being picked while
+    // its selection-change notification runs.
     if (!component) return nullptr;
-    if (axIsComboBox(component)) return xcomboText(component);
     return xaxGetTextString(component);
 }
 
