@@ -462,10 +462,12 @@ AxComponent *axGetLastChild(AxComponent *component)
     return component->component.last_child;
 }
 
-static bool visibleOrPage(AxComponent *component)
+namespace {
+bool visibleOrPage(AxComponent *component)
 {
     return axIsVisible(component) || (axIsKindOf(component, "Box") && axIsTabBox(axGetParent(component)));
 }
+} // namespace
 
 AxComponent *axGetNextVisibleSibling(AxComponent *component)
 {
@@ -799,13 +801,15 @@ int axSetComponentSize(AxComponent *component, int width, int height)
     return axSetSize(component, width, height);
 }
 
-static void relayoutParent(AxComponent *component)
+namespace {
+void relayoutParent(AxComponent *component)
 {
     if (component->component.layout_mark == 1)
         return;
     if (component->object.klass->layout_flag || axIsStatusBar(component))
         axAdjustComponentSize(axGetParent(component));
 }
+} // namespace
 
 int axMapComponent(AxComponent *component)
 {

@@ -439,7 +439,8 @@ int axPrimitiveSetToolTip(AxComponent *component)
     return text && text[0] ? axShowToolTipArch(component) : 0;
 }
 
-static int windowDpi(AxComponent *component, bool vertical)
+namespace {
+int windowDpi(AxComponent *component, bool vertical)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
     int own = p ? (vertical ? p->dpi_y : p->dpi_x) : 0;
@@ -447,6 +448,7 @@ static int windowDpi(AxComponent *component, bool vertical)
         return own;
     return vertical ? axGetSystemDPIY() : axGetSystemDPIX();
 }
+} // namespace
 
 int axScaleHeightByWindowDPIWin(AxComponent *component, int n)
 {

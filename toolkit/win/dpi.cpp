@@ -244,11 +244,13 @@ int axCalcSystemDPIWin(int *x, int *y)
     return 1;
 }
 
-static const OSVERSIONINFOA *version(void)
+namespace {
+const OSVERSIONINFOA *version(void)
 {
     AxTopLevel *top = axGetTopLevel();
     return top ? &top->arch.version : nullptr;
 }
+} // namespace
 
 int axIsWinNT(void)
 {

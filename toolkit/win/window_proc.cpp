@@ -561,8 +561,9 @@ int processCallback(AxComponent *component, LRESULT *result)
     return processFirst(component, result);
 }
 
+namespace {
 // One message for a component whose current message is already stored.
-static LRESULT componentMessage(AxComponent *component, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT componentMessage(AxComponent *component, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     AxTopLevel *top = axGetTopLevel();
     if (message == WM_ERASEBKGND) {
@@ -591,6 +592,7 @@ static LRESULT componentMessage(AxComponent *component, HWND hwnd, UINT message,
     axThreadLeaveArch(top);
     return result;
 }
+} // namespace
 
 LRESULT axWindowFunc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -644,7 +646,8 @@ int processScrollMessage(AxComponent *component, WPARAM wparam)
     return g_seams.process_scroll ? g_seams.process_scroll(component, wparam) : 0;
 }
 
-static AxComponent *canvasUnderCursor(HWND frame_hwnd)
+namespace {
+AxComponent *canvasUnderCursor(HWND frame_hwnd)
 {
     POINT screen;
     if (!GetCursorPos(&screen))
@@ -663,6 +666,7 @@ static AxComponent *canvasUnderCursor(HWND frame_hwnd)
         at = child;
     }
 }
+} // namespace
 
 int axTranslateAllAcceleratorWin(const MSG *msg)
 {
