@@ -48,7 +48,8 @@ void ovFeedEditPeaks(OvEditOutputRec *output, int bits, const void *data, int64_
         // The file keeps floats: the peaks are those of what it reads back.
         std::vector<double> rounded(static_cast<size_t>(values));
         const double *in = static_cast<const double *>(data);
-        for (int64_t i = 0; i < values; i++) rounded[static_cast<size_t>(i)] = static_cast<double>(static_cast<float>(in[i]));
+        for (int64_t i = 0; i < values; i++)
+            rounded[static_cast<size_t>(i)] = static_cast<double>(static_cast<float>(in[i]));
         calculatePeakData(output->peaks, nullptr, &out_pos, 0, &output->peak_position, rounded.data(), values,
                           output->peak_file, 1);
         return;

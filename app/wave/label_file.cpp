@@ -405,7 +405,8 @@ std::string toLocaleCode(const char *text)
     if (converted.empty()) return converted;
     std::vector<char> buffer(converted.size() * 3 + 16);
     memcpy(buffer.data(), converted.c_str(), converted.size() + 1);
-    if (axConvertKanjiToLocaleCode(buffer.data(), static_cast<int>(buffer.size()), AX_KANJI_CODE_UNKNOWN) >= 0)
+    if (axConvertKanjiToLocaleCode(buffer.data(), static_cast<int>(buffer.size()), AX_KANJI_CODE_UNKNOWN) >=
+        0)
         converted = buffer.data();
     return converted;
 }

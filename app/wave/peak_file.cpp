@@ -97,7 +97,8 @@ int64_t readPeakPoints(OvWaveRec *wave, FILE *fp, int64_t thin_length, int64_t r
     int64_t reported = 0;
     bool at_end = false;
     while (out_pos < out_values) {
-        const int64_t n = static_cast<int64_t>(fread(points, static_cast<size_t>(point_bytes), static_cast<size_t>(capacity), fp));
+        const int64_t n = static_cast<int64_t>(
+            fread(points, static_cast<size_t>(point_bytes), static_cast<size_t>(capacity), fp));
         if (n <= 0) {
             at_end = true;
             break;
@@ -251,7 +252,8 @@ void ovFeedPeakBuffer(OvPeakBufferRec *builder, const void *records, int64_t val
         const int64_t count = std::min(values, builder->out_values - builder->out_pos);
         if (count <= 0) return;
         const int64_t bytes = ovGetSampleBytes(wave);
-        memcpy(static_cast<char *>(wave->peak_buf) + builder->out_pos * bytes, records, static_cast<size_t>(count * bytes));
+        memcpy(static_cast<char *>(wave->peak_buf) + builder->out_pos * bytes, records,
+               static_cast<size_t>(count * bytes));
         builder->out_pos += count;
         return;
     }

@@ -126,7 +126,8 @@ struct PlayLoop {
 bool writeBuffered(PlayLoop *play)
 {
     if (play->buffered <= 0) return true;
-    const int values = static_cast<int>(play->buffered * (play->out_frame / std::max(1, ovGetSampleBytes(play->wave))));
+    const int values =
+        static_cast<int>(play->buffered * (play->out_frame / std::max(1, ovGetSampleBytes(play->wave))));
     int written = axWriteAudio(play->record->driver, play->record->buffer, values);
     const int per_frame = static_cast<int>(play->out_frame / ovGetSampleBytes(play->wave));
     if (written < per_frame) {
@@ -394,13 +395,20 @@ int playWaveAudio(OvWaveRec *wave, int loop, int in_thread)
     ovUnlockMutex(wave);
 
     OvWaveStateRec *state = wave->wave_state;
-    PlayLoop play{.wave = wave, .record = record, .input = nullptr, .in_thread = in_thread, .loop = loop,
+    PlayLoop play{.wave = wave,
+                  .record = record,
+                  .input = nullptr,
+                  .in_thread = in_thread,
+                  .loop = loop,
                   .channel = channels == 1 && wave->num_channel > 1 ? wave->sel_channel : -1,
                   .out_frame = static_cast<int64_t>(channels) * wave->num_order * ovGetSampleBytes(wave),
-                  .read_frame = ovGetByteCount(wave, 1), .half = 0, .per_read = 0};
+                  .read_frame = ovGetByteCount(wave, 1),
+                  .half = 0,
+                  .per_read = 0};
     play.half = std::max<int64_t>(1, record->buffer_size / play.read_frame / 2);
     const int read_length = state != nullptr ? state->play_read_length : 4096;
-    const int64_t wanted = static_cast<int64_t>(1) << axCeilLog2(std::max(1, static_cast<int>(read_length * (wave->samp_rate / 48000.0))));
+    const int64_t wanted = static_cast<int64_t>(1) << axCeilLog2(
+                               std::max(1, static_cast<int>(read_length * (wave->samp_rate / 48000.0))));
     play.per_read = std::min(std::max<int64_t>(wanted, 256), play.half);
 
     bool device_open = axOpenAudioDevice(record->driver, "wo") == 1;
@@ -571,7 +579,8 @@ int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
             } else {
                 int32_t v;
                 memcpy(&v, buffer.data() + i * 4, 4);
-                out[static_cast<size_t>(i)] = static_cast<int16_t>(std::max(-32768.0, std::min(32767.0, axRound(v / divisor))));
+                out[static_cast<size_t>(i)] =
+                    static_cast<int16_t>(std::max(-32768.0, std::min(32767.0, axRound(v / divisor))));
             }
         }
         ok = fwrite(out.data(), 2, static_cast<size_t>(values), fp) == static_cast<size_t>(values);

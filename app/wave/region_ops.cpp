@@ -42,7 +42,10 @@ int64_t blockLength(const OvWaveRec *wave, int64_t available)
 
 bool hasScratch() { return ovHasEditScratch(); }
 
-int clampInt(int64_t v, int lo, int hi) { return static_cast<int>(std::max<int64_t>(lo, std::min<int64_t>(hi, v))); }
+int clampInt(int64_t v, int lo, int hi)
+{
+    return static_cast<int>(std::max<int64_t>(lo, std::min<int64_t>(hi, v)));
+}
 
 // Ends a loop: a cleared process flag makes the result 0.
 int64_t finishResult(OvWaveRec *wave, int64_t result) { return ovIsProcessStopped(wave) ? 0 : result; }

@@ -48,14 +48,16 @@ double ovLoadRawValue(const char *buffer, int bytes, int64_t index)
 }
 
 OvRegionReader::OvRegionReader(AxPlugin *p, OvWaveRec *w, int64_t block)
-    : plugin(p), wave(w), bytes(ovGetSampleBytes(w)), per_point(static_cast<int64_t>(w->num_channel) * w->num_order),
+    : plugin(p), wave(w), bytes(ovGetSampleBytes(w)),
+      per_point(static_cast<int64_t>(w->num_channel) * w->num_order),
       buffer(static_cast<size_t>(block * per_point * bytes))
 {
 }
 
 int64_t OvRegionReader::read(int64_t points)
 {
-    if (static_cast<size_t>(points * per_point * bytes) > buffer.size()) buffer.resize(static_cast<size_t>(points * per_point * bytes));
+    if (static_cast<size_t>(points * per_point * bytes) > buffer.size())
+        buffer.resize(static_cast<size_t>(points * per_point * bytes));
     return ovLoadIntoBuffer(plugin, wave, -1, points, buffer.data());
 }
 

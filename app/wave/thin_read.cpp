@@ -90,7 +90,8 @@ void appendPeakRecord(OvWaveRec *wave, PeakRecords<T> *records)
 {
     const int v = valuesPerPoint(wave);
     const BlockWork work = peakWorkOf(wave);
-    if (records->values.size() < records->used + 2 * static_cast<size_t>(v)) records->values.resize(records->used + 2 * static_cast<size_t>(v));
+    if (records->values.size() < records->used + 2 * static_cast<size_t>(v))
+        records->values.resize(records->used + 2 * static_cast<size_t>(v));
     blockRows(work, v, records->values.data() + records->used);
     records->used += 2 * static_cast<size_t>(v);
     resetBlock(work, v);
@@ -138,7 +139,8 @@ struct ThinPass {
 template <typename T>
 void appendWholePeakRecord(const ValueExtremes<T> *extremes, int v, PeakRecords<T> *records)
 {
-    if (records->values.size() < records->used + 2 * static_cast<size_t>(v)) records->values.resize(records->used + 2 * static_cast<size_t>(v));
+    if (records->values.size() < records->used + 2 * static_cast<size_t>(v))
+        records->values.resize(records->used + 2 * static_cast<size_t>(v));
     T *rows = records->values.data() + records->used;
     for (int j = 0; j < v; j++) {
         const ValueExtremes<T> &e = extremes[j];
@@ -171,7 +173,8 @@ int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_va
     const BlockWork peak_work = peakWorkOf(wave);
     // The peak records of this block go out in one write at its end.
     PeakRecords<T> records;
-    if (peak_blocks) records.values.resize(static_cast<size_t>(points / (2 * g) + 2) * 2 * static_cast<size_t>(v));
+    if (peak_blocks)
+        records.values.resize(static_cast<size_t>(points / (2 * g) + 2) * 2 * static_cast<size_t>(v));
     // Points left in the current display block and peak block.
     int64_t thin_left = thin > 1 ? 2 * thin - *pass.in_pos % (2 * thin) : 0;
     int64_t peak_left = g > 1 ? 2 * g - *pass.in_pos % (2 * g) : 0;
@@ -459,7 +462,8 @@ int64_t readThinWaveMain(OvWaveRec *wave, int64_t offset, int64_t length, int64_
     if (thin > 0 && thin >= wave->peak_thin_length && range_valid && has_peak)
         return readThinWaveUsingPeak(wave, offset, thin, read_length, callback_flag, value);
     const int64_t values = length * valuesPerPoint(wave);
-    const int64_t step = static_cast<int64_t>(wave->wave_state->progress_step) * (range_valid ? kKnownRangeProgressFactor : 1);
+    const int64_t step =
+        static_cast<int64_t>(wave->wave_state->progress_step) * (range_valid ? kKnownRangeProgressFactor : 1);
     if (values >= step) callback_flag = 1;
     return readThinWaveDirectly(wave, offset, thin, read_length, make_peak, callback_flag, value);
 }
