@@ -90,7 +90,7 @@ void BM_DeleteOneSecondNextToCp(benchmark::State &state)
         const double cp = copyWithCp(path, copy);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        OvWaveRec *version = ovDeleteWave(wave, points / 2, (int64_t)kEditRate);
+        OvWaveRec *version = ovDeleteWave(wave, points / 2, static_cast<int64_t>(kEditRate));
         const auto edited = std::chrono::steady_clock::now();
         const bool ready = version != nullptr && ovReadWholeThinWave(version) > 0;
         const auto shown = std::chrono::steady_clock::now();
@@ -105,10 +105,10 @@ void BM_DeleteOneSecondNextToCp(benchmark::State &state)
         ovFreeWave(version, 1);
         state.ResumeTiming();
     }
-    state.counters["cp_ms"] = cp_seconds * 1000.0 / (double)state.iterations();
-    state.counters["view_ms"] = view_seconds * 1000.0 / (double)state.iterations();
+    state.counters["cp_ms"] = cp_seconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["view_ms"] = view_seconds * 1000.0 / static_cast<double>(state.iterations());
     if (cp_seconds > 0.0) state.counters["vs_cp"] = edit_seconds / cp_seconds;
-    state.counters["points"] = (double)points;
+    state.counters["points"] = static_cast<double>(points);
     ovFreeWaveHistory(wave);
     unlink(path.c_str());
 }

@@ -88,9 +88,9 @@ int64_t plainRead(const char *path)
     AxPlugin *plugin = axOpenFilePlugin(nullptr, path, "r", AX_DEVICE_TYPE_FILE, &info, nullptr, nullptr, nullptr,
                                         &error);
     if (plugin == nullptr) return -1;
-    std::vector<int16_t> block((size_t)kReadPoints * kChannels);
+    std::vector<int16_t> block(static_cast<size_t>(kReadPoints) * kChannels);
     int64_t values = 0;
-    for (int n; (n = axReadPlugin(plugin, block.data(), (int)block.size())) > 0;) values += n;
+    for (int n; (n = axReadPlugin(plugin, block.data(), static_cast<int>(block.size()))) > 0;) values += n;
     axCloseFilePlugin(plugin);
     return values / kChannels;
 }
@@ -108,10 +108,11 @@ void BM_PlainRead(benchmark::State &state)
         benchmark::DoNotOptimize(plainRead(file.path.c_str()));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    g_plain_read_seconds = seconds / (double)state.iterations();
+    g_plain_read_seconds = seconds / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * file.points);
-    state.counters["samples/s"] =
-        benchmark::Counter((double)file.points * kChannels * (double)state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["samples/s"] = benchmark::Counter(static_cast<double>(file.points) * kChannels *
+                                                         static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -140,10 +141,12 @@ void BM_OpenToFirstView(benchmark::State &state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * file.points);
-    state.counters["samples/s"] =
-        benchmark::Counter((double)file.points * kChannels * (double)state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["samples/s"] = benchmark::Counter(static_cast<double>(file.points) * kChannels *
+                                                         static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
     if (g_plain_read_seconds > 0.0)
-        state.counters["vs_plain_read"] = seconds / (double)state.iterations() / g_plain_read_seconds;
+        state.counters["vs_plain_read"] =
+            seconds / static_cast<double>(state.iterations()) / g_plain_read_seconds;
 }
 BENCHMARK(BM_OpenToFirstView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -176,8 +179,8 @@ void BM_ReadThinWaveView(benchmark::State &state)
     }
     const int64_t offset = (wave->total_length - length) / 2;
     for (auto _ : state) benchmark::DoNotOptimize(ovReadThinWaveRange(wave, 0, offset, length));
-    state.counters["thin"] = (double)wave->thin_length;
-    state.counters["points"] = (double)wave->length;
+    state.counters["thin"] = static_cast<double>(wave->thin_length);
+    state.counters["points"] = static_cast<double>(wave->length);
 }
 BENCHMARK(BM_ReadThinWaveView)
     ->Unit(benchmark::kMicrosecond)

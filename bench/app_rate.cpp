@@ -41,11 +41,11 @@ constexpr int kChunkPoints = 4096;
 void fillChunk(int16_t *chunk, int64_t start, int64_t n, uint32_t *noise)
 {
     for (int64_t i = 0; i < n; i++) {
-        const double t = (double)(start + i) / kInRate;
+        const double t = static_cast<double>(start + i) / kInRate;
         *noise = *noise * 1664525u + 1013904223u;
-        const int jitter = (int)(*noise >> 24) - 128;
-        chunk[2 * i] = (int16_t)(12000.0 * std::sin(2 * M_PI * 1000.0 * t) + jitter);
-        chunk[2 * i + 1] = (int16_t)(12000.0 * std::sin(2 * M_PI * 3000.0 * t) - jitter);
+        const int jitter = static_cast<int>(*noise >> 24) - 128;
+        chunk[2 * i] = static_cast<int16_t>(12000.0 * std::sin(2 * M_PI * 1000.0 * t) + jitter);
+        chunk[2 * i + 1] = static_cast<int16_t>(12000.0 * std::sin(2 * M_PI * 3000.0 * t) - jitter);
     }
 }
 
@@ -88,9 +88,10 @@ void BM_DocumentRateConversion(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * points * kChannels);
     state.counters["samples/s"] =
-        benchmark::Counter((double)points * kChannels * (double)state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["points"] = (double)points;
-    state.counters["out_points"] = (double)out_points;
+        benchmark::Counter(static_cast<double>(points) * kChannels * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["out_points"] = static_cast<double>(out_points);
     ovFreeWaveHistory(wave);
     unlink(path.c_str());
 }
@@ -121,21 +122,23 @@ void BM_StreamingResamplerSameLength(benchmark::State &state)
     // A second of input made beforehand and fed round and round: the
     // resampler's cost does not depend on what the samples are.
     constexpr int64_t kRingPoints = 12 * kChunkPoints;
-    std::vector<int16_t> ring((size_t)kRingPoints * kChannels);
+    std::vector<int16_t> ring(static_cast<size_t>(kRingPoints) * kChannels);
     uint32_t noise = 54321;
     fillChunk(ring.data(), 0, kRingPoints, &noise);
-    std::vector<int16_t> out((size_t)max_out);
+    std::vector<int16_t> out(static_cast<size_t>(max_out));
     for (auto _ : state) {
         for (int64_t start = 0; start < points; start += kChunkPoints) {
             const int64_t n = std::min<int64_t>(kChunkPoints, points - start);
             const int16_t *chunk = ring.data() + (start % kRingPoints) * kChannels;
-            benchmark::DoNotOptimize(axResampleProcess(rec, chunk, (int)(n * kChannels), out.data(), nullptr));
+            benchmark::DoNotOptimize(
+                axResampleProcess(rec, chunk, static_cast<int>(n * kChannels), out.data(), nullptr));
         }
         axResampleFlush(rec, out.data());
     }
     state.SetItemsProcessed(state.iterations() * points * kChannels);
     state.counters["samples/s"] =
-        benchmark::Counter((double)points * kChannels * (double)state.iterations(), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(points) * kChannels * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
     state.counters["up"] = rec->upratio;
     state.counters["down"] = rec->downratio;
     state.counters["taps"] = rec->filter != nullptr ? rec->filter->length : 0;

@@ -35,14 +35,14 @@ DVector *noise(int n)
     uint64_t state = 1;
     for (int i = 0; i < n; i++) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
-        x->data[i] = (double)(state >> 11) * 0x1p-53 * 2.0 - 1.0;
+        x->data[i] = static_cast<double>(state >> 11) * 0x1p-53 * 2.0 - 1.0;
     }
     return x;
 }
 
 void CQTBlockStep(benchmark::State &state)
 {
-    AxCQTRec *r = editorRecord((int)state.range(0));
+    AxCQTRec *r = editorRecord(static_cast<int>(state.range(0)));
     AxCQTBlock *block = axInitCQTBlock(r, nullptr, nullptr);
     DVector *x = noise(kBlock / 2);
     for (auto _ : state) {

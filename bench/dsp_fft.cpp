@@ -17,23 +17,23 @@ namespace {
 std::vector<double> noise(int n, int seed)
 {
     std::vector<double> v(n);
-    uint64_t state = 0x9E3779B97F4A7C15ull * (uint64_t)(seed + 1);
+    uint64_t state = 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(seed + 1);
     for (double &x : v) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
-        x = (double)(state >> 11) * 0x1p-53 - 0.5;
+        x = static_cast<double>(state >> 11) * 0x1p-53 - 0.5;
     }
     return v;
 }
 
 void setCounters(benchmark::State &state, int n)
 {
-    state.SetItemsProcessed(state.iterations() * (int64_t)n);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
     state.counters["n"] = n;
 }
 
 void BM_AxComplex(benchmark::State &state)
 {
-    int order = (int)state.range(0), n = 1 << order;
+    int order = static_cast<int>(state.range(0)), n = 1 << order;
     std::vector<double> re = noise(n, 1), im = noise(n, 2);
     axFFTCore(re.data(), im.data(), order, n, 0);  // builds the shared twiddle table outside the timing
     for (auto _ : state) {
@@ -66,7 +66,7 @@ void BM_FFTWComplexMeasure(benchmark::State &state) { fftwComplex(state, FFTW_ME
 
 void BM_AxReal(benchmark::State &state)
 {
-    int order = (int)state.range(0), n = 1 << order;
+    int order = static_cast<int>(state.range(0)), n = 1 << order;
     std::vector<double> x = noise(n, 4);
     axRealFFTCore(x.data(), order, n, 0);
     for (auto _ : state) {
@@ -102,7 +102,7 @@ void BM_FFTWRealMeasure(benchmark::State &state) { fftwReal(state, FFTW_MEASURE)
 // Any length through a prepared record (Bluestein's method for 44100).
 void BM_AxRecordComplex(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     AxFFTRec *rec = axInitFFT(-n, 64);
     std::vector<double> re = noise(n, 6), im = noise(n, 7);
     axExecFFT(rec, re.data(), im.data(), 0);
@@ -117,7 +117,7 @@ void BM_AxRecordComplex(benchmark::State &state)
 
 void fftwAnyLength(benchmark::State &state, unsigned flags)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     fftw_complex *data = fftw_alloc_complex(n);
     fftw_plan plan = fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, flags);
     std::vector<double> v = noise(2 * n, 8);

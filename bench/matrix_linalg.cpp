@@ -50,7 +50,7 @@ DVector *ones(int n)
 
 void BM_LuSolve(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     DMatrix *A = randomMatrix(n);
     DVector *b = ones(n);
     for (auto _ : state) {
@@ -64,7 +64,7 @@ void BM_LuSolve(benchmark::State &state)
 
 void BM_EigenLuSolve(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     Eigen::MatrixXd A = randomEigen(n);
     Eigen::VectorXd b = Eigen::VectorXd::Ones(n);
     for (auto _ : state) {
@@ -75,7 +75,7 @@ void BM_EigenLuSolve(benchmark::State &state)
 
 void BM_Qr(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     DMatrix *A = randomMatrix(n), *Q = xdmalloc(n, n), *R = xdmalloc(n, n);
     for (auto _ : state) {
         dmqr(A, Q, R);
@@ -86,7 +86,7 @@ void BM_Qr(benchmark::State &state)
 
 void BM_EigenQr(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     Eigen::MatrixXd A = randomEigen(n);
     for (auto _ : state) {
         Eigen::HouseholderQR<Eigen::MatrixXd> qr(A);
@@ -97,7 +97,7 @@ void BM_EigenQr(benchmark::State &state)
 
 void BM_Svd(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     DMatrix *A = randomMatrix(n);
     for (auto _ : state) {
         DMatrix *U = nullptr, *V = nullptr;
@@ -110,7 +110,7 @@ void BM_Svd(benchmark::State &state)
 
 void BM_EigenSvd(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     Eigen::MatrixXd A = randomEigen(n);
     for (auto _ : state) {
         Eigen::BDCSVD<Eigen::MatrixXd> svd(A, Eigen::ComputeFullU | Eigen::ComputeFullV);
@@ -120,7 +120,7 @@ void BM_EigenSvd(benchmark::State &state)
 
 void BM_EigenValues(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     DMatrix *A = randomMatrix(n);
     for (auto _ : state) {
         DVector *e = xdmeigdsqr(A, 0, nullptr, 0);
@@ -132,7 +132,7 @@ void BM_EigenValues(benchmark::State &state)
 
 void BM_EigenEigenValues(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     Eigen::MatrixXd A = randomEigen(n);
     for (auto _ : state) {
         Eigen::EigenSolver<Eigen::MatrixXd> es(A, false);

@@ -34,8 +34,8 @@ std::vector<MinMax> waveform(void)
     for (int i = 0; i < kColumns; i++) {
         seed = seed * 1664525u + 1013904223u;
         double amplitude = 0.9 * std::exp(-i / 900.0) * (0.7 + 0.3 * std::sin(i / 17.0));
-        double noise = double(seed >> 8) / double(1u << 24) * 0.1;
-        int half = int((amplitude + noise) * kHeight / 2);
+        double noise = static_cast<double>(seed >> 8) / static_cast<double>(1u << 24) * 0.1;
+        int half = static_cast<int>((amplitude + noise) * kHeight / 2);
         out.push_back(MinMax{kHeight / 2 - half, kHeight / 2 + half});
     }
     return out;
@@ -51,7 +51,7 @@ std::vector<Segment> segments(void)
     uint32_t seed = 987654321u;
     auto next = [&seed](int range) {
         seed = seed * 1664525u + 1013904223u;
-        return int((seed >> 8) % uint32_t(range));
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
     };
     for (int i = 0; i < kSegments; i++) {
         int x = next(kWidth - 20), y = next(kHeight - 20);
@@ -99,7 +99,7 @@ void BM_CanvasWaveform(benchmark::State &state)
     AxGraphics *ink = axCreateGraphics("bench-wave", "SForeground", "navy", nullptr);
     for (auto _ : state)
         for (int x = 0; x < kColumns; x++)
-            axDrawLine(c, ink, x, wave[size_t(x)].low, x, wave[size_t(x)].high);
+            axDrawLine(c, ink, x, wave[static_cast<size_t>(x)].low, x, wave[static_cast<size_t>(x)].high);
     state.SetItemsProcessed(state.iterations() * kColumns);
 }
 BENCHMARK(BM_CanvasWaveform)->Unit(benchmark::kMicrosecond);
@@ -146,8 +146,8 @@ void BM_CairoWaveform(benchmark::State &state)
     cairo_set_source_rgb(image.cr, 0, 0, 0.5);
     for (auto _ : state) {
         for (int x = 0; x < kColumns; x++) {
-            cairo_move_to(image.cr, x + 0.5, wave[size_t(x)].low + 0.5);
-            cairo_line_to(image.cr, x + 0.5, wave[size_t(x)].high + 0.5);
+            cairo_move_to(image.cr, x + 0.5, wave[static_cast<size_t>(x)].low + 0.5);
+            cairo_line_to(image.cr, x + 0.5, wave[static_cast<size_t>(x)].high + 0.5);
             cairo_stroke(image.cr);
         }
         cairo_surface_flush(image.surface);
@@ -164,8 +164,8 @@ void BM_CairoWaveformOnePath(benchmark::State &state)
     cairo_set_source_rgb(image.cr, 0, 0, 0.5);
     for (auto _ : state) {
         for (int x = 0; x < kColumns; x++) {
-            cairo_move_to(image.cr, x + 0.5, wave[size_t(x)].low + 0.5);
-            cairo_line_to(image.cr, x + 0.5, wave[size_t(x)].high + 0.5);
+            cairo_move_to(image.cr, x + 0.5, wave[static_cast<size_t>(x)].low + 0.5);
+            cairo_line_to(image.cr, x + 0.5, wave[static_cast<size_t>(x)].high + 0.5);
         }
         cairo_stroke(image.cr);
         cairo_surface_flush(image.surface);

@@ -18,7 +18,7 @@ void evalSizes(benchmark::internal::Benchmark *b)
 
 void EvalExpression(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     DVector *a = xdvinit(1, 0, n), *b = xdvinit(2, 0, n), *c = xdvinit(3, 0, n), *x = xdvalloc(n);
     for (auto _ : state) {
         dvevalf(x, "(%v + %v) * %v", a, b, c);
@@ -30,7 +30,7 @@ void EvalExpression(benchmark::State &state)
 
 void PlainExpression(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     std::vector<double> a(n, 1), b(n, 2), c(n, 3), x(n);
     for (auto _ : state) {
         for (int i = 0; i < n; i++) x[i] = (a[i] + b[i]) * c[i];

@@ -27,33 +27,33 @@ void reportBytes(benchmark::State &state, int64_t bytes_per_iteration)
 
 void Copy(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     std::vector<double> src(n, 1.0), dst(n, 0.0);
     for (auto _ : state) {
         memcpy(dst.data(), src.data(), sizeof(double) * n);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
-    reportBytes(state, 2 * sizeof(double) * (int64_t)n);
+    reportBytes(state, 2 * sizeof(double) * static_cast<int64_t>(n));
 }
 
 void VectorOperator(benchmark::State &state, const char *op)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     DVector *x = xdvinit(1, 0, n), *y = xdvinit(1, 0, n);
     for (auto _ : state) {
         dvoper(x, op, y);
         benchmark::DoNotOptimize(x->data);
         benchmark::ClobberMemory();
     }
-    reportBytes(state, 3 * sizeof(double) * (int64_t)n);
+    reportBytes(state, 3 * sizeof(double) * static_cast<int64_t>(n));
     xdvfree(x);
     xdvfree(y);
 }
 
 void PlainVectorLoop(benchmark::State &state, bool multiply)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     std::vector<double> x(n, 1.0), y(n, 1.0);
     for (auto _ : state) {
         double *a = x.data();
@@ -65,25 +65,25 @@ void PlainVectorLoop(benchmark::State &state, bool multiply)
         benchmark::DoNotOptimize(x.data());
         benchmark::ClobberMemory();
     }
-    reportBytes(state, 3 * sizeof(double) * (int64_t)n);
+    reportBytes(state, 3 * sizeof(double) * static_cast<int64_t>(n));
 }
 
 void ScalarTimes(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     DVector *x = xdvinit(1, 0, n);
     for (auto _ : state) {
         dvscoper(x, "*", 1.0);
         benchmark::DoNotOptimize(x->data);
         benchmark::ClobberMemory();
     }
-    reportBytes(state, 2 * sizeof(double) * (int64_t)n);
+    reportBytes(state, 2 * sizeof(double) * static_cast<int64_t>(n));
     xdvfree(x);
 }
 
 void PlainScalarTimes(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     std::vector<double> x(n, 1.0);
     volatile double factor = 1.0;
     for (auto _ : state) {
@@ -92,7 +92,7 @@ void PlainScalarTimes(benchmark::State &state)
         benchmark::DoNotOptimize(x.data());
         benchmark::ClobberMemory();
     }
-    reportBytes(state, 2 * sizeof(double) * (int64_t)n);
+    reportBytes(state, 2 * sizeof(double) * static_cast<int64_t>(n));
 }
 
 BENCHMARK(Copy)->Apply(sizes);

@@ -28,15 +28,18 @@ void sizes(benchmark::internal::Benchmark *b)
 std::vector<double> sourceValues(int n, double offset)
 {
     std::vector<double> v(n);
-    for (int i = 0; i < n; i++) v[i] = offset + (double)((i * 7919) % 1000) / 1000.0;
+    for (int i = 0; i < n; i++) v[i] = offset + static_cast<double>((i * 7919) % 1000) / 1000.0;
     return v;
 }
 
-void finish(benchmark::State &state, int n) { state.SetItemsProcessed(state.iterations() * (int64_t)n); }
+void finish(benchmark::State &state, int n)
+{
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
 
 void SquareSum(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     auto src = sourceValues(n, -0.5);
     DVector *x = xdvfromarray(src.data(), n);
     for (auto _ : state) benchmark::DoNotOptimize(dvsqsum(x));
@@ -46,7 +49,7 @@ void SquareSum(benchmark::State &state)
 
 void PlainSquareSum(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     auto a = sourceValues(n, -0.5);
     for (auto _ : state) {
         double sum = 0;
@@ -58,7 +61,7 @@ void PlainSquareSum(benchmark::State &state)
 
 void Maximum(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     auto src = sourceValues(n, -0.5);
     DVector *x = xdvfromarray(src.data(), n);
     int index;
@@ -69,7 +72,7 @@ void Maximum(benchmark::State &state)
 
 void PlainMaximum(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     auto a = sourceValues(n, -0.5);
     for (auto _ : state) {
         double best = a[0];
@@ -84,7 +87,7 @@ void PlainMaximum(benchmark::State &state)
 
 void Decibel(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     auto src = sourceValues(n, 0.5);
     DVector *x = xdvalloc(n);
     for (auto _ : state) {
@@ -99,7 +102,7 @@ void Decibel(benchmark::State &state)
 
 void PlainDecibel(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     auto src = sourceValues(n, 0.5);
     std::vector<double> a(n);
     for (auto _ : state) {
@@ -114,7 +117,7 @@ void PlainDecibel(benchmark::State &state)
 
 void ComplexAbs(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     auto re = sourceValues(n, -0.5), im = sourceValues(n, 0.25);
     DVector *x = xdvalloc(n);
     for (auto _ : state) {
@@ -131,7 +134,7 @@ void ComplexAbs(benchmark::State &state)
 
 void PlainComplexAbs(benchmark::State &state)
 {
-    int n = (int)state.range(0);
+    int n = static_cast<int>(state.range(0));
     auto re = sourceValues(n, -0.5), im = sourceValues(n, 0.25);
     std::vector<double> a(n);
     for (auto _ : state) {

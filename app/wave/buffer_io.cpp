@@ -68,7 +68,7 @@ int64_t readValues(AxPlugin *plugin, char *buffer, int64_t values, int bytes)
 {
     int64_t total = 0;
     while (total < values) {
-        int n = (int)std::min(values - total, kMaxChunkValues);
+        int n = static_cast<int>(std::min(values - total, kMaxChunkValues));
         int got = axReadPlugin(plugin, buffer + total * bytes, n);
         if (got < 0) return total == 0 ? -1 : total;
         total += std::min(got, n);
@@ -82,9 +82,9 @@ void widenFloats(void *buffer, int64_t count)
     auto *bytes = static_cast<char *>(buffer);
     for (int64_t i = count - 1; i >= 0; i--) {
         float f;
-        memcpy(&f, bytes + i * (int64_t)sizeof f, sizeof f);
+        memcpy(&f, bytes + i * static_cast<int64_t>(sizeof f), sizeof f);
         double d = f;
-        memcpy(bytes + i * (int64_t)sizeof d, &d, sizeof d);
+        memcpy(bytes + i * static_cast<int64_t>(sizeof d), &d, sizeof d);
     }
 }
 
@@ -95,11 +95,11 @@ bool writeChunk(AxPlugin *plugin, const char *data, int n)
 
 bool writeNarrowedChunk(AxPlugin *plugin, const char *data, int n, std::vector<float> *floats)
 {
-    floats->resize((size_t)n);
+    floats->resize(static_cast<size_t>(n));
     for (int i = 0; i < n; i++) {
         double d;
-        memcpy(&d, data + (int64_t)i * (int64_t)sizeof d, sizeof d);
-        (*floats)[(size_t)i] = (float)d;
+        memcpy(&d, data + static_cast<int64_t>(i) * static_cast<int64_t>(sizeof d), sizeof d);
+        (*floats)[static_cast<size_t>(i)] = static_cast<float>(d);
     }
     return axWritePlugin(plugin, floats->data(), n) == n;
 }
@@ -113,7 +113,7 @@ bool writeValues(AxPlugin *plugin, DataForm form, int fallback_bits, const void 
     const auto *bytes = static_cast<const char *>(data);
     std::vector<float> floats;
     for (int64_t done = 0; done < values;) {
-        int n = (int)std::min(values - done, kMaxChunkValues);
+        int n = static_cast<int>(std::min(values - done, kMaxChunkValues));
         const char *chunk = bytes + done * bytesOf(form);
         if (!(narrow ? writeNarrowedChunk(plugin, chunk, n, &floats) : writeChunk(plugin, chunk, n))) return false;
         done += n;
@@ -126,17 +126,17 @@ int64_t writeResult(bool ok, int64_t points) { return ok ? points : -points; }
 void keepChannel(OvWaveRec *wave, int channel, int64_t points, void *buffer)
 {
     int bytes = ovGetSampleBytes(wave);
-    int64_t run = (int64_t)wave->num_order * bytes;
+    int64_t run = static_cast<int64_t>(wave->num_order) * bytes;
     int64_t stride = ovGetValueCount(wave, 1) * bytes;
     auto *base = static_cast<char *>(buffer);
     for (int64_t p = 0; p < points; p++) {
-        memmove(base + p * run, base + p * stride + channel * run, (size_t)run);
+        memmove(base + p * run, base + p * stride + channel * run, static_cast<size_t>(run));
     }
 }
 
 template <typename T> void storeAt(void *buffer, int64_t index, T v)
 {
-    memcpy(static_cast<char *>(buffer) + index * (int64_t)sizeof(T), &v, sizeof v);
+    memcpy(static_cast<char *>(buffer) + index * static_cast<int64_t>(sizeof(T)), &v, sizeof v);
 }
 
 } // namespace
@@ -222,7 +222,7 @@ int64_t ovWriteValueBuf(AxPlugin *plugin, OvWaveRec *wave, int64_t points, int m
 {
     if (plugin == nullptr || wave == nullptr || points < 0) return -1;
     if (points == 0) return 0;
-    int64_t per_point = (int64_t)wave->num_order * (mono_flag == 1 ? 1 : wave->num_channel);
+    int64_t per_point = static_cast<int64_t>(wave->num_order) * (mono_flag == 1 ? 1 : wave->num_channel);
     int bits = writerBits(plugin, wave);
     DataForm form = formOfBits(bits);
     int64_t values = 0;

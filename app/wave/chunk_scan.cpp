@@ -39,7 +39,7 @@ void scanExact(const T *x, int64_t n, int v, ValueExtremes<T> *out)
 template <typename T>
 void noteFirstHit(const T *x, int64_t i, int v_shift, ValueExtremes<T> *out, unsigned *found)
 {
-    const int j = (int)(i & ((1 << v_shift) - 1));
+    const int j = static_cast<int>(i & ((1 << v_shift) - 1));
     const bool is_high = x[i] == out[j].high;
     const bool is_low = x[i] == out[j].low;
     if ((*found & (1u << j)) != 0 || (!is_high && !is_low)) return;
@@ -55,7 +55,7 @@ template <typename T, int kWords>
 [[gnu::always_inline]] inline void noteHitLanes(const uint64_t *words, const T *x, int64_t base, int v_shift,
                                                 ValueExtremes<T> *out, unsigned *found)
 {
-    constexpr int kLaneBits = 8 * (int)sizeof(T);
+    constexpr int kLaneBits = 8 * static_cast<int>(sizeof(T));
     constexpr uint64_t kLaneMask = kLaneBits == 64 ? ~0ull : (1ull << kLaneBits) - 1;
     for (int w = 0; w < kWords; w++) {
         for (uint64_t bits = words[w]; bits != 0;) {
@@ -98,7 +98,7 @@ template <int kLanes, int kShift, int v, typename Vector>
 template <typename T, int kBytes, int v>
 [[gnu::always_inline]] inline void scanLanes(const T *x, int64_t n, ValueExtremes<T> *out)
 {
-    constexpr int kLanes = kBytes / (int)sizeof(T);
+    constexpr int kLanes = kBytes / static_cast<int>(sizeof(T));
     constexpr int kStep = 4 * kLanes;
     if constexpr (v > kLanes) {
         scanExact(x, n, v, out); // not reached: the caller checks
@@ -234,7 +234,7 @@ template <typename T>
 void scan(const T *x, int64_t n, int v, ValueExtremes<T> *out)
 {
     const bool wide = hasAvx2();
-    const int lanes = (wide ? 32 : 16) / (int)sizeof(T);
+    const int lanes = (wide ? 32 : 16) / static_cast<int>(sizeof(T));
     const bool fits = v == 1 || v == 2 || v == 4 || v == 8;
     if (!fits || v > lanes || n * v < 4 * lanes) scanExact(x, n, v, out);
     else if (wide) scanLanes32(x, n, v, out);

@@ -169,7 +169,7 @@ OvWaveRec *editWave(OvWaveRec *wave, int edit_type, int value, int64_t offset, i
     const bool threaded = use_thread == 1 && state != nullptr && state->thread_safe == 1 && state->use_thread == 1 &&
                           state->edit_finish_func != nullptr && edit_type != OV_EDIT_EXTRACT;
     if (threaded) {
-        auto *job = static_cast<EditJob *>(xaxMalloc((int)sizeof(EditJob)));
+        auto *job = static_cast<EditJob *>(xaxMalloc(static_cast<int>(sizeof(EditJob))));
         if (job != nullptr) {
             job->filter = edit_type == OV_EDIT_FILTERING && second != nullptr
                               ? xdvclone(static_cast<DVector *>(second))

@@ -26,7 +26,7 @@ OvEditOutputRec *ovGetEditOutput(void) { return current_output; }
 bool ovWriteEditRaw(OvEditOutputRec *output, const void *data, int64_t values)
 {
     if (output == nullptr || output->raw == nullptr || output->failed) return false;
-    const int count = (int)values;
+    const int count = static_cast<int>(values);
     int written = -1;
     switch (output->bits) {
     case 16: written = axFWriteShort(static_cast<const int16_t *>(data), count, 0, output->raw); break;
@@ -46,9 +46,10 @@ void ovFeedEditPeaks(OvEditOutputRec *output, int bits, const void *data, int64_
     int64_t out_pos = 0;
     if (bits == 33) {
         // The file keeps floats: the peaks are those of what it reads back.
-        std::vector<double> rounded((size_t)values);
+        std::vector<double> rounded(static_cast<size_t>(values));
         const double *in = static_cast<const double *>(data);
-        for (int64_t i = 0; i < values; i++) rounded[(size_t)i] = (double)(float)in[i];
+        for (int64_t i = 0; i < values; i++)
+            rounded[static_cast<size_t>(i)] = static_cast<double>(static_cast<float>(in[i]));
         calculatePeakData(output->peaks, nullptr, &out_pos, 0, &output->peak_position, rounded.data(), values,
                           output->peak_file, 1);
         return;

@@ -665,7 +665,7 @@ int writeWave(const char *filename, const char *plugin_name, const char *file_ty
         bool have_song = axGetPluginSongInfo(plugin, &song) == 1;
         ovLockMutex(wave);
         ovUpdateTotalLength(plugin, wave);
-        wave->song_info_mask = (int)mask;
+        wave->song_info_mask = static_cast<int>(mask);
         if (have_song) wave->song_info = song;
         ovUnlockMutex(wave);
         axCloseFilePlugin(plugin);

@@ -139,7 +139,7 @@ void putColumn(std::string &out, const char *text)
     for (char c : plain)
         if (!trail.next(c) && (isBlank(c) || c == '\n')) quote = true;
     std::vector<char> escaped(plain.size() * 2 + 2);
-    axSPutEscapedString(plain.c_str(), escaped.data(), (int)escaped.size());
+    axSPutEscapedString(plain.c_str(), escaped.data(), static_cast<int>(escaped.size()));
     if (quote) out += '"';
     out += escaped.data();
     if (quote) out += '"';
@@ -322,7 +322,7 @@ bool readPhysicalLine(FILE *stream, std::string &line)
             if (next != '\n' && next != EOF) ungetc(next, stream);
             return true;
         }
-        line += (char)c;
+        line += static_cast<char>(c);
     }
     return !line.empty();
 }
@@ -405,7 +405,8 @@ std::string toLocaleCode(const char *text)
     if (converted.empty()) return converted;
     std::vector<char> buffer(converted.size() * 3 + 16);
     memcpy(buffer.data(), converted.c_str(), converted.size() + 1);
-    if (axConvertKanjiToLocaleCode(buffer.data(), (int)buffer.size(), AX_KANJI_CODE_UNKNOWN) >= 0)
+    if (axConvertKanjiToLocaleCode(buffer.data(), static_cast<int>(buffer.size()), AX_KANJI_CODE_UNKNOWN) >=
+        0)
         converted = buffer.data();
     return converted;
 }
@@ -610,7 +611,7 @@ OvLabelsRec *copyLabelStore(OvLabelsRec *source)
     if (source == nullptr) return nullptr;
     OvLabelsRec *copy = xovNewLabels(nullptr);
     while (copy->num_buffer < source->num_buffer) ovGrowLabels(copy);
-    memcpy(copy->label, source->label, (size_t)source->num_buffer * sizeof(OvLabelRec));
+    memcpy(copy->label, source->label, static_cast<size_t>(source->num_buffer) * sizeof(OvLabelRec));
     copy->label_filename = source->label_filename != nullptr ? xaxStrClone(source->label_filename) : nullptr;
     copy->region_label_filename =
         source->region_label_filename != nullptr ? xaxStrClone(source->region_label_filename) : nullptr;

@@ -44,8 +44,10 @@ void copyText(char *target, const char *text)
     if (length >= OV_LABEL_TEXT_SIZE) {
         length = OV_LABEL_TEXT_SIZE - 1;
         size_t back = length;
-        while (back > 0 && length - back < 3 && ((unsigned char)text[back] & 0xC0) == 0x80) back--;
-        if (back < length && ((unsigned char)text[length] & 0xC0) == 0x80 && (unsigned char)text[back] >= 0xC0)
+        while (back > 0 && length - back < 3 && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80)
+            back--;
+        if (back < length && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80 &&
+            static_cast<unsigned char>(text[back]) >= 0xC0)
             length = back;
     }
     memcpy(target, text, length);
@@ -152,7 +154,8 @@ void ovGrowLabels(OvLabelsRec *labels)
     if (labels == nullptr) return;
     const int old_size = labels->num_buffer;
     const int new_size = old_size + OV_LABEL_BUFFER_STEP;
-    labels->label = static_cast<OvLabelRec *>(xaxRealloc(labels->label, (int)(new_size * sizeof(OvLabelRec))));
+    labels->label =
+        static_cast<OvLabelRec *>(xaxRealloc(labels->label, static_cast<int>(new_size * sizeof(OvLabelRec))));
     for (int i = old_size; i < new_size; i++) freeSlot(&labels->label[i], i);
     labels->num_buffer = new_size;
 }
@@ -480,7 +483,7 @@ int ovCompareLabel(const void *a, const void *b)
 void ovSortLabel(OvLabelsRec *labels, int *active)
 {
     if (labels == nullptr || labels->num_buffer < 2) return;
-    qsort(labels->label, (size_t)labels->num_buffer, sizeof(OvLabelRec), ovCompareLabel);
+    qsort(labels->label, static_cast<size_t>(labels->num_buffer), sizeof(OvLabelRec), ovCompareLabel);
     bool found = active == nullptr;
     for (int i = 0; i < labels->num_buffer; i++) {
         OvLabelRec &slot = labels->label[i];
@@ -528,7 +531,9 @@ int ovLabelTimeToString(int format, char *buffer, double seconds)
     // Points of long documents at high rates pass 2^31: print 64 bits.
     if (!std::isfinite(seconds)) return 0;
     const double points = axRound(seconds);
-    const int64_t whole = points >= 9.2e18 ? INT64_MAX : points <= -9.2e18 ? INT64_MIN : (int64_t)points;
+    const int64_t whole = points >= 9.2e18    ? INT64_MAX
+                          : points <= -9.2e18 ? INT64_MIN
+                                              : static_cast<int64_t>(points);
     snprintf(buffer, OV_LABEL_TIME_STRING_SIZE, "%" PRId64, whole);
     return 1;
 }

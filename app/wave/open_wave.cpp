@@ -66,7 +66,7 @@ int64_t countPoints(AxPlugin *plugin, const OvWaveRec *wave)
     if (values_per_point <= 0) return 0;
     int bytes = 2;
     axGetPluginDataSampleByte(plugin, &bytes);
-    std::vector<unsigned char> block((size_t)kCountBlockPoints * values_per_point * bytes);
+    std::vector<unsigned char> block(static_cast<size_t>(kCountBlockPoints) * values_per_point * bytes);
     int64_t values = 0;
     for (;;) {
         const int n = axReadPlugin(plugin, block.data(), kCountBlockPoints * values_per_point);
@@ -131,7 +131,7 @@ OvWaveRec *makeWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, A
     if (orig_flag == 1) {
         uint32_t mask = 0;
         axGetPluginSongInfoMask(plugin, &mask);
-        wave->song_info_mask = (int)mask;
+        wave->song_info_mask = static_cast<int>(mask);
     }
     if (ovUpdateTotalLength(plugin, wave) <= 0) wave->total_length = countPoints(plugin, wave);
     return wave;
@@ -162,7 +162,7 @@ OvWaveRec *getWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, co
     if (wave == nullptr) return nullptr;
     // Loading the default label files: a seam that the label store fills.
     if (orig_flag == 1) loadDefaultLabels(state, wave, path);
-    axDebug(10, "getWave", "total_length = %lld\n", (long long)wave->total_length);
+    axDebug(10, "getWave", "total_length = %lld\n", static_cast<long long>(wave->total_length));
     return wave;
 }
 
@@ -207,9 +207,9 @@ int ovOpenFileCallback(AxPlugin *plugin, int call_type, int64_t code, void *cont
         return state->option_func(open->wave, open->value, options, window) == 0 ? 0 : 1;
     }
     if (call_type == 0) {
-        if (open->wave != nullptr) open->wave->core->process_result = (int)code;
+        if (open->wave != nullptr) open->wave->core->process_result = static_cast<int>(code);
         if (state->error_func == nullptr) return 0;
-        return state->error_func(open->wave, open->value, (int)code, -1, window) != 0 ? 1 : 0;
+        return state->error_func(open->wave, open->value, static_cast<int>(code), -1, window) != 0 ? 1 : 0;
     }
     return 1;
 }

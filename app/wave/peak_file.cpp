@@ -65,7 +65,7 @@ void mergePeakPoints(PeakMerge &merge, const T *points, int64_t count, T *out, i
     for (int64_t i = 0; i < count && *out_pos < out_values; i++, merge.k++) {
         const int64_t u = merge.g * merge.k;
         for (int j = 0; j < v; j++) {
-            const double x = (double)points[i * v + j];
+            const double x = static_cast<double>(points[i * v + j]);
             updateBlock(merge.work, j, x, u, x, u);
         }
         if (merge.k % 2 == 0 || u + merge.g - merge.output < 2 * merge.thin) continue;
@@ -81,7 +81,7 @@ int64_t readPeakPoints(OvWaveRec *wave, FILE *fp, int64_t thin_length, int64_t r
                        int callback_flag, int value)
 {
     const int v = valuesPerPoint(wave);
-    const int64_t point_bytes = (int64_t)v * (int64_t)sizeof(T);
+    const int64_t point_bytes = static_cast<int64_t>(v) * static_cast<int64_t>(sizeof(T));
     const int64_t capacity = std::max<int64_t>(2, wave->readbuf_size / point_bytes / 2 * 2);
     if (wave->readbuf_size < capacity * point_bytes) ovAllocReadBuffer(wave, capacity * point_bytes);
     T *points = static_cast<T *>(wave->readbuf);
@@ -97,14 +97,15 @@ int64_t readPeakPoints(OvWaveRec *wave, FILE *fp, int64_t thin_length, int64_t r
     int64_t reported = 0;
     bool at_end = false;
     while (out_pos < out_values) {
-        const int64_t n = (int64_t)fread(points, (size_t)point_bytes, (size_t)capacity, fp);
+        const int64_t n = static_cast<int64_t>(
+            fread(points, static_cast<size_t>(point_bytes), static_cast<size_t>(capacity), fp));
         if (n <= 0) {
             at_end = true;
             break;
         }
         if (copy) {
             const int64_t count = std::min(n * v, out_values - out_pos);
-            memcpy(out + out_pos, points, (size_t)count * sizeof(T));
+            memcpy(out + out_pos, points, static_cast<size_t>(count) * sizeof(T));
             out_pos += count;
         } else {
             mergePeakPoints(merge, points, n, out, &out_pos, out_values);
@@ -128,9 +129,9 @@ int64_t readPeakFrom(OvWaveRec *wave, FILE *fp, int64_t offset, int64_t thin_len
                      void *out, int callback_flag, int value)
 {
     const int64_t g = wave->peak_thin_length;
-    const int64_t point_bytes = (int64_t)valuesPerPoint(wave) * ovGetSampleBytes(wave);
+    const int64_t point_bytes = static_cast<int64_t>(valuesPerPoint(wave)) * ovGetSampleBytes(wave);
     const int64_t start = g > 1 ? offset / (2 * g) * 2 * point_bytes : offset * point_bytes;
-    if (fseeko(fp, (off_t)start, SEEK_SET) != 0) return 0;
+    if (fseeko(fp, static_cast<off_t>(start), SEEK_SET) != 0) return 0;
     switch (valueKindOf(wave)) {
     case ValueKind::Int16:
         return readPeakPoints(wave, fp, thin_length, read_length, static_cast<int16_t *>(out), callback_flag, value);
@@ -229,10 +230,10 @@ OvPeakBufferRec *xovBeginPeakBuffer(OvWaveRec *wave)
     auto *builder = new OvPeakBufferRec{};
     const int v = valuesPerPoint(wave);
     builder->wave = wave;
-    builder->min_pos.resize((size_t)v);
-    builder->max_pos.resize((size_t)v);
-    builder->min.resize((size_t)v);
-    builder->max.resize((size_t)v);
+    builder->min_pos.resize(static_cast<size_t>(v));
+    builder->max_pos.resize(static_cast<size_t>(v));
+    builder->min.resize(static_cast<size_t>(v));
+    builder->max.resize(static_cast<size_t>(v));
     const BlockWork work{builder->min_pos.data(), builder->max_pos.data(), builder->min.data(), builder->max.data()};
     resetBlock(work, v);
     builder->merge = PeakMerge{work, v, wave->peak_thin_length, thin};
@@ -251,7 +252,8 @@ void ovFeedPeakBuffer(OvPeakBufferRec *builder, const void *records, int64_t val
         const int64_t count = std::min(values, builder->out_values - builder->out_pos);
         if (count <= 0) return;
         const int64_t bytes = ovGetSampleBytes(wave);
-        memcpy(static_cast<char *>(wave->peak_buf) + builder->out_pos * bytes, records, (size_t)(count * bytes));
+        memcpy(static_cast<char *>(wave->peak_buf) + builder->out_pos * bytes, records,
+               static_cast<size_t>(count * bytes));
         builder->out_pos += count;
         return;
     }

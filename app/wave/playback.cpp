@@ -126,9 +126,10 @@ struct PlayLoop {
 bool writeBuffered(PlayLoop *play)
 {
     if (play->buffered <= 0) return true;
-    const int values = (int)(play->buffered * (play->out_frame / std::max(1, ovGetSampleBytes(play->wave))));
+    const int values =
+        static_cast<int>(play->buffered * (play->out_frame / std::max(1, ovGetSampleBytes(play->wave))));
     int written = axWriteAudio(play->record->driver, play->record->buffer, values);
-    const int per_frame = (int)(play->out_frame / ovGetSampleBytes(play->wave));
+    const int per_frame = static_cast<int>(play->out_frame / ovGetSampleBytes(play->wave));
     if (written < per_frame) {
         play->result = 0;
         return false;
@@ -175,7 +176,7 @@ Change regionChange(PlayLoop *play, int64_t *o, int64_t *t, int64_t *s, int64_t 
         } else {
             wave->play_offset = 0;
             wave->play_length = wave->total_length;
-            *s = std::min(std::max(*o + e, (int64_t)0), wave->total_length - 1);
+            *s = std::min(std::max(*o + e, static_cast<int64_t>(0)), wave->total_length - 1);
             *o = 0;
             *t = wave->total_length;
         }
@@ -267,7 +268,7 @@ int ovInitAudio(OvWaveStateRec *state)
         return 1;
     }
     if (audio_record == nullptr) {
-        audio_record = static_cast<OvAudioRec *>(xaxMalloc((int)sizeof(OvAudioRec)));
+        audio_record = static_cast<OvAudioRec *>(xaxMalloc(static_cast<int>(sizeof(OvAudioRec))));
         if (audio_record == nullptr) return 0;
         *audio_record = OvAudioRec{};
         audio_record->suspend_release_pos = -1;
@@ -304,7 +305,7 @@ OvAudioRec *ovBeginAudio(OvWaveRec *wave, int in_thread)
     record->in_thread = in_thread;
     const int64_t bytes = ovGetByteCount(wave, read_length);
     if (bytes > record->buffer_size) {
-        void *grown = xaxRealloc(record->buffer, (int)bytes);
+        void *grown = xaxRealloc(record->buffer, static_cast<int>(bytes));
         if (grown != nullptr) {
             record->buffer = grown;
             record->buffer_size = bytes;
@@ -394,13 +395,20 @@ int playWaveAudio(OvWaveRec *wave, int loop, int in_thread)
     ovUnlockMutex(wave);
 
     OvWaveStateRec *state = wave->wave_state;
-    PlayLoop play{.wave = wave, .record = record, .input = nullptr, .in_thread = in_thread, .loop = loop,
+    PlayLoop play{.wave = wave,
+                  .record = record,
+                  .input = nullptr,
+                  .in_thread = in_thread,
+                  .loop = loop,
                   .channel = channels == 1 && wave->num_channel > 1 ? wave->sel_channel : -1,
-                  .out_frame = (int64_t)channels * wave->num_order * ovGetSampleBytes(wave),
-                  .read_frame = ovGetByteCount(wave, 1), .half = 0, .per_read = 0};
+                  .out_frame = static_cast<int64_t>(channels) * wave->num_order * ovGetSampleBytes(wave),
+                  .read_frame = ovGetByteCount(wave, 1),
+                  .half = 0,
+                  .per_read = 0};
     play.half = std::max<int64_t>(1, record->buffer_size / play.read_frame / 2);
     const int read_length = state != nullptr ? state->play_read_length : 4096;
-    const int64_t wanted = (int64_t)1 << axCeilLog2(std::max(1, (int)(read_length * (wave->samp_rate / 48000.0))));
+    const int64_t wanted = static_cast<int64_t>(1) << axCeilLog2(
+                               std::max(1, static_cast<int>(read_length * (wave->samp_rate / 48000.0))));
     play.per_read = std::min(std::max<int64_t>(wanted, 256), play.half);
 
     bool device_open = axOpenAudioDevice(record->driver, "wo") == 1;
@@ -532,7 +540,7 @@ int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
         return 0;
     }
     const int channels = playChannels(wave);
-    const int64_t silence = (int64_t)channels * (int64_t)(wave->samp_rate * 0.5);
+    const int64_t silence = static_cast<int64_t>(channels) * static_cast<int64_t>(wave->samp_rate * 0.5);
     bool ok = true;
     if (as_wav) {
         AxWaveInfo info;
@@ -543,8 +551,8 @@ int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
         info.length = length * channels + 2 * silence;
         ok = axWriteWavHeader(&info, fp) > 0;
     }
-    std::vector<int16_t> zeros((size_t)std::max<int64_t>(silence, 1), 0);
-    ok = ok && fwrite(zeros.data(), 2, (size_t)silence, fp) == (size_t)silence;
+    std::vector<int16_t> zeros(static_cast<size_t>(std::max<int64_t>(silence, 1)), 0);
+    ok = ok && fwrite(zeros.data(), 2, static_cast<size_t>(silence), fp) == static_cast<size_t>(silence);
     AxPlugin *input = ok ? ovOpenWave(wave, "r") : nullptr;
     if (input == nullptr) {
         fclose(fp);
@@ -556,8 +564,8 @@ int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
     const double divisor = wave->samp_bit <= 16 ? 1.0 : wave->samp_bit < 32 ? 256.0 : 65536.0;
     const int block = std::max(state != nullptr ? state->audio_buffer_size / channels : 0,
                                state != nullptr ? state->play_read_length : 4096);
-    std::vector<char> buffer((size_t)ovGetByteCount(wave, block));
-    std::vector<int16_t> out((size_t)block * channels);
+    std::vector<char> buffer(static_cast<size_t>(ovGetByteCount(wave, block)));
+    std::vector<int16_t> out(static_cast<size_t>(block) * channels);
     if (offset > 0) axSeekPlugin(input, offset);
     int64_t written = 0;
     const int bytes = ovGetSampleBytes(wave);
@@ -567,17 +575,18 @@ int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
         const int64_t values = got * channels;
         for (int64_t i = 0; i < values; i++) {
             if (bytes == 2) {
-                memcpy(&out[(size_t)i], buffer.data() + i * 2, 2);
+                memcpy(&out[static_cast<size_t>(i)], buffer.data() + i * 2, 2);
             } else {
                 int32_t v;
                 memcpy(&v, buffer.data() + i * 4, 4);
-                out[(size_t)i] = (int16_t)std::max(-32768.0, std::min(32767.0, axRound(v / divisor)));
+                out[static_cast<size_t>(i)] =
+                    static_cast<int16_t>(std::max(-32768.0, std::min(32767.0, axRound(v / divisor))));
             }
         }
-        ok = fwrite(out.data(), 2, (size_t)values, fp) == (size_t)values;
+        ok = fwrite(out.data(), 2, static_cast<size_t>(values), fp) == static_cast<size_t>(values);
         written += got;
     }
-    ok = ok && fwrite(zeros.data(), 2, (size_t)silence, fp) == (size_t)silence;
+    ok = ok && fwrite(zeros.data(), 2, static_cast<size_t>(silence), fp) == static_cast<size_t>(silence);
     ok = fclose(fp) == 0 && ok;
     axCloseFilePlugin(input);
     int result = ok ? axPlaySoundFile(name, channels, wave->samp_rate) : 0;
@@ -646,7 +655,7 @@ int ovPlayWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t start_of
         return 0;
     }
     if (threads) {
-        auto *job = static_cast<PlayJob *>(xaxMalloc((int)sizeof(PlayJob)));
+        auto *job = static_cast<PlayJob *>(xaxMalloc(static_cast<int>(sizeof(PlayJob))));
         if (job != nullptr) {
             *job = PlayJob{wave, core, loop, by_device ? 1 : 0, wave->play_offset, wave->play_length};
             retirePlayThread(wave);
@@ -713,7 +722,7 @@ int64_t ovRecordIntoWriter(OvWaveRec *wave, AxPlugin *output, int64_t points, in
         return -1;
     }
     const bool monitor = axOpenAudioDevice(driver, "w") == 1;
-    const int64_t per_point = (int64_t)wave->num_channel * wave->num_order;
+    const int64_t per_point = static_cast<int64_t>(wave->num_channel) * wave->num_order;
     const int64_t block = std::max<int64_t>(1, record->buffer_size / ovGetByteCount(wave, 1));
     const int bits = ovGetSampleBytes(wave) == 8 ? 64 : ovGetSampleBytes(wave) == 4 ? 32 : 16;
     OvProgressRec progress;
@@ -722,14 +731,14 @@ int64_t ovRecordIntoWriter(OvWaveRec *wave, AxPlugin *output, int64_t points, in
     bool failed = false;
     while (done < points && !ovIsProcessStopped(wave)) {
         const int64_t n = std::min(block, points - done);
-        int got = axReadAudio(driver, record->buffer, (int)(n * per_point));
-        if (got < (int)per_point) break;
+        int got = axReadAudio(driver, record->buffer, static_cast<int>(n * per_point));
+        if (got < static_cast<int>(per_point)) break;
         const int64_t frames = got / per_point;
         if (ovWriteValuesOfBits(output, bits, record->buffer, frames * per_point) != frames * per_point) {
             failed = true;
             break;
         }
-        if (monitor) axWriteAudio(driver, record->buffer, (int)(frames * per_point));
+        if (monitor) axWriteAudio(driver, record->buffer, static_cast<int>(frames * per_point));
         done += frames;
         ovReportProgress(&progress, done, 0);
     }

@@ -42,7 +42,10 @@ int64_t blockLength(const OvWaveRec *wave, int64_t available)
 
 bool hasScratch() { return ovHasEditScratch(); }
 
-int clampInt(int64_t v, int lo, int hi) { return (int)std::max<int64_t>(lo, std::min<int64_t>(hi, v)); }
+int clampInt(int64_t v, int lo, int hi)
+{
+    return static_cast<int>(std::max<int64_t>(lo, std::min<int64_t>(hi, v)));
+}
 
 // Ends a loop: a cleared process flag makes the result 0.
 int64_t finishResult(OvWaveRec *wave, int64_t result) { return ovIsProcessStopped(wave) ? 0 : result; }
@@ -68,8 +71,8 @@ void processPoint(const Reader &in, Sink *out, OvWaveRec *wave, int edit_type, i
     double gain = 0.0;
     switch (edit_type) {
     case OV_EDIT_AMPLIFY: gain = value; break;
-    case OV_EDIT_FADE_IN: gain = (double)k / (double)length; break;
-    case OV_EDIT_FADE_OUT: gain = (double)(length - 1 - k) / (double)length; break;
+    case OV_EDIT_FADE_IN: gain = static_cast<double>(k) / static_cast<double>(length); break;
+    case OV_EDIT_FADE_OUT: gain = static_cast<double>(length - 1 - k) / static_cast<double>(length); break;
     default: gain = 0.0; break;
     }
     const int sel = wave->sel_channel;

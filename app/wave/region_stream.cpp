@@ -48,14 +48,16 @@ double ovLoadRawValue(const char *buffer, int bytes, int64_t index)
 }
 
 OvRegionReader::OvRegionReader(AxPlugin *p, OvWaveRec *w, int64_t block)
-    : plugin(p), wave(w), bytes(ovGetSampleBytes(w)), per_point((int64_t)w->num_channel * w->num_order),
-      buffer((size_t)(block * per_point * bytes))
+    : plugin(p), wave(w), bytes(ovGetSampleBytes(w)),
+      per_point(static_cast<int64_t>(w->num_channel) * w->num_order),
+      buffer(static_cast<size_t>(block * per_point * bytes))
 {
 }
 
 int64_t OvRegionReader::read(int64_t points)
 {
-    if ((size_t)(points * per_point * bytes) > buffer.size()) buffer.resize((size_t)(points * per_point * bytes));
+    if (static_cast<size_t>(points * per_point * bytes) > buffer.size())
+        buffer.resize(static_cast<size_t>(points * per_point * bytes));
     return ovLoadIntoBuffer(plugin, wave, -1, points, buffer.data());
 }
 
@@ -66,13 +68,13 @@ double OvRegionReader::value(int64_t point, int channel, int order) const
 
 OvRegionSink::OvRegionSink(AxPlugin *p, OvWaveRec *wave, int channels, int *o)
     : plugin(p), bits(scratchBits(p, wave)), bytes(ovBytesOfBits(bits)),
-      per_point((int64_t)channels * wave->num_order), overflow(o)
+      per_point(static_cast<int64_t>(channels) * wave->num_order), overflow(o)
 {
 }
 
 void OvRegionSink::reserve(int64_t more)
 {
-    size_t need = (size_t)((values + more) * bytes);
+    size_t need = static_cast<size_t>((values + more) * bytes);
     if (need > buffer.size()) buffer.resize(std::max(need, buffer.size() * 2));
 }
 
@@ -99,7 +101,7 @@ void OvRegionSink::copy(const char *source, int source_bytes, int64_t points)
     if (count <= 0) return;
     reserve(count);
     if (source_bytes == bytes) {
-        memcpy(buffer.data() + values * bytes, source, (size_t)(count * bytes));
+        memcpy(buffer.data() + values * bytes, source, static_cast<size_t>(count * bytes));
     } else {
         for (int64_t i = 0; i < count; i++) storeAt(values + i, ovLoadRawValue(source, source_bytes, i));
     }

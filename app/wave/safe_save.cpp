@@ -95,7 +95,7 @@ int ovCreateSaveTemp(const char *target, char *out, int size, int *error)
     }
     // A device or pipe is written in place: the name is the target's.
     const std::string &name = file->temp.empty() ? file->target : file->temp;
-    if (failure == 0 && (int)name.size() >= size) failure = ENAMETOOLONG;
+    if (failure == 0 && static_cast<int>(name.size()) >= size) failure = ENAMETOOLONG;
     if (failure != 0) {
         axAbandonReplaceFile(file.get());
         if (error != nullptr) *error = failure;
@@ -135,8 +135,8 @@ int ovHasFreeSpace(const char *path, int64_t bytes)
     if (path == nullptr || bytes <= 0) return 1;
     struct statvfs info;
     if (statvfs(path, &info) != 0 && statvfs(folderOf(path).c_str(), &info) != 0) return 1;
-    long double room = (long double)info.f_bavail * (long double)info.f_frsize;
-    return room >= (long double)bytes ? 1 : 0;
+    long double room = static_cast<long double>(info.f_bavail) * static_cast<long double>(info.f_frsize);
+    return room >= static_cast<long double>(bytes) ? 1 : 0;
 }
 
 int ovIsSameFile(const char *a, const char *b)

@@ -41,13 +41,13 @@ int64_t valueIndex(const OvWaveRec *wave, int channel, int order, int64_t positi
 template <typename T> T load(const void *buffer, int64_t index)
 {
     T v;
-    memcpy(&v, static_cast<const char *>(buffer) + index * (int64_t)sizeof(T), sizeof v);
+    memcpy(&v, static_cast<const char *>(buffer) + index * static_cast<int64_t>(sizeof(T)), sizeof v);
     return v;
 }
 
 template <typename T> void store(void *buffer, int64_t index, T v)
 {
-    memcpy(static_cast<char *>(buffer) + index * (int64_t)sizeof(T), &v, sizeof v);
+    memcpy(static_cast<char *>(buffer) + index * static_cast<int64_t>(sizeof(T)), &v, sizeof v);
 }
 
 double loadValue(OvWaveRec *wave, const void *buffer, int64_t index)

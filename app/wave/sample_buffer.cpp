@@ -15,10 +15,10 @@ bool grow(void **block, int64_t *size, int64_t bytes, bool zero_fill)
     if (bytes < 0 || bytes > INT_MAX) return false;
     if (bytes <= *size && *block != nullptr) return true;
     if (bytes == 0) bytes = 1;
-    void *grown = xaxRealloc(*block, (int)bytes);
+    void *grown = xaxRealloc(*block, static_cast<int>(bytes));
     if (grown == nullptr) return false;
     int64_t old_size = *block != nullptr ? *size : 0;
-    if (zero_fill) memset(static_cast<char *>(grown) + old_size, 0, (size_t)(bytes - old_size));
+    if (zero_fill) memset(static_cast<char *>(grown) + old_size, 0, static_cast<size_t>(bytes - old_size));
     *block = grown;
     *size = bytes;
     return true;
@@ -58,7 +58,7 @@ WorkArrays peakWork(OvWaveRec *wave)
 
 template <typename T> bool allocateOnce(T **array, int count)
 {
-    if (*array == nullptr) *array = static_cast<T *>(xaxMalloc((int)sizeof(T) * count));
+    if (*array == nullptr) *array = static_cast<T *>(xaxMalloc(static_cast<int>(sizeof(T)) * count));
     return *array != nullptr;
 }
 
@@ -66,8 +66,8 @@ int initWork(OvWaveRec *wave, WorkArrays work)
 {
     if (wave == nullptr) return 0;
     int64_t count = ovGetValueCount(wave, 1);
-    if (count < 1 || count > INT_MAX / (int)sizeof(int64_t)) return 0;
-    int n = (int)count;
+    if (count < 1 || count > INT_MAX / static_cast<int>(sizeof(int64_t))) return 0;
+    int n = static_cast<int>(count);
     if (!allocateOnce(work.min_pos, n) || !allocateOnce(work.max_pos, n) || !allocateOnce(work.min, n) ||
         !allocateOnce(work.max, n)) {
         return 0;

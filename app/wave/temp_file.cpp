@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <pthread.h>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 // The counter of temporary names and the process id, read once; both are
 // owned by temp_name_lock.
-pthread_mutex_t temp_name_lock = PTHREAD_MUTEX_INITIALIZER;
+constinit std::mutex temp_name_lock;
 unsigned long temp_name_counter = 0;
 long temp_name_pid = 0;
 
@@ -70,7 +70,7 @@ int makeNextName(const std::string &folder, const char *extension, char *out)
     if (temp_name_pid == 0) temp_name_pid = axGetPid();
     for (int attempt = 0; attempt < kMaxNameAttempts; attempt++) {
         int n = snprintf(out, OV_TEMP_NAME_SIZE, "%sorvane%ld_%ld%s", folder.c_str(), temp_name_pid,
-                         (long)temp_name_counter, extension);
+                         static_cast<long>(temp_name_counter), extension);
         temp_name_counter++;
         if (n < 0 || n >= OV_TEMP_NAME_SIZE) break;
         int error = 0;
@@ -110,10 +110,8 @@ int ovGetTempFile(OvWaveStateRec *state, const char *extension, char *out)
     if (!withSeparator(&folder)) return 0;
     if (extension == nullptr) extension = OV_TEMP_FILE_EXTENSION;
 
-    pthread_mutex_lock(&temp_name_lock);
-    int result = makeNextName(folder, extension, out);
-    pthread_mutex_unlock(&temp_name_lock);
-    return result;
+    std::lock_guard<std::mutex> hold(temp_name_lock);
+    return makeNextName(folder, extension, out);
 }
 
 char *ovMakeBackupFile(const char *path)

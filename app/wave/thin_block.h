@@ -79,8 +79,8 @@ void blockRows(const BlockWork &work, int values, T *rows)
 {
     for (int j = 0; j < values; j++) {
         const bool min_first = work.min_pos[j] < work.max_pos[j];
-        rows[j] = (T)(min_first ? work.min[j] : work.max[j]);
-        rows[values + j] = (T)(min_first ? work.max[j] : work.min[j]);
+        rows[j] = static_cast<T>(min_first ? work.min[j] : work.max[j]);
+        rows[values + j] = static_cast<T>(min_first ? work.max[j] : work.min[j]);
     }
 }
 

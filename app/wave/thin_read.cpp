@@ -74,7 +74,7 @@ void updateRange(OvWaveRec *wave, T low, T high)
 template <typename T>
 bool writeValues(FILE *fp, const T *values, int64_t count)
 {
-    return fwrite(values, sizeof(T), (size_t)count, fp) == (size_t)count;
+    return fwrite(values, sizeof(T), static_cast<size_t>(count), fp) == static_cast<size_t>(count);
 }
 
 // The records of finished peak blocks, gathered for one write.
@@ -90,9 +90,10 @@ void appendPeakRecord(OvWaveRec *wave, PeakRecords<T> *records)
 {
     const int v = valuesPerPoint(wave);
     const BlockWork work = peakWorkOf(wave);
-    if (records->values.size() < records->used + 2 * (size_t)v) records->values.resize(records->used + 2 * (size_t)v);
+    if (records->values.size() < records->used + 2 * static_cast<size_t>(v))
+        records->values.resize(records->used + 2 * static_cast<size_t>(v));
     blockRows(work, v, records->values.data() + records->used);
-    records->used += 2 * (size_t)v;
+    records->used += 2 * static_cast<size_t>(v);
     resetBlock(work, v);
 }
 
@@ -103,7 +104,7 @@ template <typename T>
 void flushPeakRecords(OvWaveRec *wave, FILE *peak_file, PeakRecords<T> *records, OvPeakBufferRec *builder)
 {
     if (records->used == 0) return;
-    const int64_t count = (int64_t)records->used;
+    const int64_t count = static_cast<int64_t>(records->used);
     if (writeValues(peak_file, records->values.data(), count)) wave->peak_length += count;
     else wave->peak_length = -1;
     ovFeedPeakBuffer(builder, records->values.data(), count);
@@ -138,7 +139,8 @@ struct ThinPass {
 template <typename T>
 void appendWholePeakRecord(const ValueExtremes<T> *extremes, int v, PeakRecords<T> *records)
 {
-    if (records->values.size() < records->used + 2 * (size_t)v) records->values.resize(records->used + 2 * (size_t)v);
+    if (records->values.size() < records->used + 2 * static_cast<size_t>(v))
+        records->values.resize(records->used + 2 * static_cast<size_t>(v));
     T *rows = records->values.data() + records->used;
     for (int j = 0; j < v; j++) {
         const ValueExtremes<T> &e = extremes[j];
@@ -146,7 +148,7 @@ void appendWholePeakRecord(const ValueExtremes<T> *extremes, int v, PeakRecords<
         rows[j] = min_first ? e.low : e.high;
         rows[v + j] = min_first ? e.high : e.low;
     }
-    records->used += 2 * (size_t)v;
+    records->used += 2 * static_cast<size_t>(v);
 }
 
 template <typename T>
@@ -161,7 +163,7 @@ int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_va
     std::vector<ValueExtremes<T>> large;
     ValueExtremes<T> *extremes = small;
     if (v > kSmallRecordValues) {
-        large.resize((size_t)v);
+        large.resize(static_cast<size_t>(v));
         extremes = large.data();
     }
     const bool writing_peak = pass.peak_file != nullptr && wave->peak_length >= 0;
@@ -171,7 +173,8 @@ int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_va
     const BlockWork peak_work = peakWorkOf(wave);
     // The peak records of this block go out in one write at its end.
     PeakRecords<T> records;
-    if (peak_blocks) records.values.resize((size_t)(points / (2 * g) + 2) * 2 * (size_t)v);
+    if (peak_blocks)
+        records.values.resize(static_cast<size_t>(points / (2 * g) + 2) * 2 * static_cast<size_t>(v));
     // Points left in the current display block and peak block.
     int64_t thin_left = thin > 1 ? 2 * thin - *pass.in_pos % (2 * thin) : 0;
     int64_t peak_left = g > 1 ? 2 * g - *pass.in_pos % (2 * g) : 0;
@@ -202,7 +205,7 @@ int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_va
             else wave->peak_length = -1;
         }
         if (thin < 2 && pass.out != nullptr) {
-            memcpy(pass.out + *pass.out_pos, chunk, (size_t)(n * v) * sizeof(T));
+            memcpy(pass.out + *pass.out_pos, chunk, static_cast<size_t>(n * v) * sizeof(T));
             *pass.out_pos += n * v;
         }
         *pass.in_pos += n;
@@ -318,10 +321,10 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
 {
     if (plugin == nullptr || wave == nullptr || read_length <= 0) return 0;
     const int v = valuesPerPoint(wave);
-    const int64_t point_bytes = (int64_t)v * ovGetSampleBytes(wave);
+    const int64_t point_bytes = static_cast<int64_t>(v) * ovGetSampleBytes(wave);
     const int64_t buffer_points = std::max(wave->readbuf_size, kPassBlockBytes) / point_bytes;
     const int64_t block = std::max<int64_t>(1, std::min(buffer_points, std::max(read_length, wave->range_length)));
-    std::vector<unsigned char> buffer((size_t)(block * point_bytes));
+    std::vector<unsigned char> buffer(static_cast<size_t>(block * point_bytes));
     // The peak file and the amplitude range describe the whole version:
     // a read of part of it makes neither.
     const bool range_flag = (make_peak == 1 || !ovIsAmplitudeRangeValid(wave)) && isWholeRange(wave);
@@ -422,10 +425,10 @@ int64_t readThinWaveUsingPeak(OvWaveRec *wave, int64_t offset, int64_t thin_leng
         points = std::max<int64_t>(0, std::min(read_length, available));
         if (read_length > available && available > 0)
             axDebug(10, "readThinWaveUsingPeak", "******** read_length %ld over peak_buf_length %ld\n",
-                    (long)read_length, (long)wave->peak_buf_length);
+                    static_cast<long>(read_length), static_cast<long>(wave->peak_buf_length));
         if (points > 0)
             memcpy(wave->data, static_cast<const char *>(wave->peak_buf) + first * v * bytes,
-                   (size_t)(points * v * bytes));
+                   static_cast<size_t>(points * v * bytes));
     } else {
         points = readPeakFile(wave, offset, thin_length, read_length, wave->data, callback_flag, value);
     }
@@ -459,7 +462,8 @@ int64_t readThinWaveMain(OvWaveRec *wave, int64_t offset, int64_t length, int64_
     if (thin > 0 && thin >= wave->peak_thin_length && range_valid && has_peak)
         return readThinWaveUsingPeak(wave, offset, thin, read_length, callback_flag, value);
     const int64_t values = length * valuesPerPoint(wave);
-    const int64_t step = (int64_t)wave->wave_state->progress_step * (range_valid ? kKnownRangeProgressFactor : 1);
+    const int64_t step =
+        static_cast<int64_t>(wave->wave_state->progress_step) * (range_valid ? kKnownRangeProgressFactor : 1);
     if (values >= step) callback_flag = 1;
     return readThinWaveDirectly(wave, offset, thin, read_length, make_peak, callback_flag, value);
 }

@@ -8,7 +8,10 @@ namespace {
 
 bool isSet(const char *text) { return text != nullptr && text[0] != '\0'; }
 
-int64_t valuesPerPoint(const OvWaveRec *wave) { return (int64_t)wave->num_channel * wave->num_order; }
+int64_t valuesPerPoint(const OvWaveRec *wave)
+{
+    return static_cast<int64_t>(wave->num_channel) * wave->num_order;
+}
 
 bool multiplyFits(int64_t a, int64_t b, int64_t *product)
 {

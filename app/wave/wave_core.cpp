@@ -39,7 +39,7 @@ void finishWorker(AxThread **slot, OvWaveCoreRec *core, OvWaveRec *wave)
 OvWaveCoreRec *xovNewWaveCore(const char *plugin_name, const char *path, const char *file_type,
                               int orig_flag)
 {
-    auto *core = static_cast<OvWaveCoreRec *>(xaxMalloc((int)sizeof(OvWaveCoreRec)));
+    auto *core = static_cast<OvWaveCoreRec *>(xaxMalloc(static_cast<int>(sizeof(OvWaveCoreRec))));
     if (core == nullptr) return nullptr;
     *core = OvWaveCoreRec{};
     core->orig_file_type = xaxStrClone(file_type != nullptr && file_type[0] != '\0' ? file_type : "None");

@@ -116,7 +116,7 @@ OvWaveRec *ovInitWave(OvWaveStateRec *state, OvWaveRec *share, const char *path,
                       int orig_flag, int detail_flag)
 {
     if (num_order < 1 || num_channel < 1) return nullptr;
-    auto *wave = static_cast<OvWaveRec *>(xaxMalloc((int)sizeof(OvWaveRec)));
+    auto *wave = static_cast<OvWaveRec *>(xaxMalloc(static_cast<int>(sizeof(OvWaveRec))));
     if (wave == nullptr) return nullptr;
     *wave = OvWaveRec{};
     wave->core = takeCore(share, plugin_name, path, file_type, orig_flag);

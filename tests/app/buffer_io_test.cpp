@@ -53,9 +53,9 @@ std::vector<unsigned char> expectedBytes(const Form &form, int points, int chann
     for (int p = 0; p < points; p++) {
         for (int c = 0; c < channels; c++) {
             double v = valueAt(p, c);
-            s.push_back((int16_t)(1000 * p - 100 * c));
-            l.push_back((int32_t)(1000 * p - 100 * c));
-            f.push_back((float)v);
+            s.push_back(static_cast<int16_t>(1000 * p - 100 * c));
+            l.push_back(static_cast<int32_t>(1000 * p - 100 * c));
+            f.push_back(static_cast<float>(v));
             d.push_back(v);
         }
     }
@@ -103,7 +103,7 @@ TEST_F(BufferIoTest, OneChannelLayoutAndOrdersInTheValueBuffer)
     EXPECT_EQ(ovSetValueBufValue(writer, wave, 1, 0, 2, &overflow, 1.0), 0);
     EXPECT_EQ(ovSetValueBufValue(writer, wave, 0, 0, -1, &overflow, 1.0), 0);
 
-    for (int i = 0; i < 6; i++) static_cast<int16_t *>(wave->value_buf)[i] = (int16_t)(i + 1);
+    for (int i = 0; i < 6; i++) static_cast<int16_t *>(wave->value_buf)[i] = static_cast<int16_t>(i + 1);
     EXPECT_EQ(ovWriteValueBuf(writer, wave, 2, 1), 2);
     EXPECT_EQ(memoryInstance(writer)->written, bytesOf(std::vector<int16_t>{1, 2, 3, 4, 5, 6}));
     // More points than the buffer holds is a failure, not a partial write.
@@ -224,7 +224,7 @@ TEST_F(BufferIoTest, DataAndBufferWritesSendTheirPoints)
     writer = loadMemoryPlugin(16, false);
     wave = make(16, 2);
     auto *buf = static_cast<int16_t *>(wave->buf);
-    for (int i = 0; i < 8; i++) buf[i] = (int16_t)(i - 4);
+    for (int i = 0; i < 8; i++) buf[i] = static_cast<int16_t>(i - 4);
     EXPECT_EQ(ovWriteBuffer(writer, wave, 1, 2), 2);
     EXPECT_EQ(memoryInstance(writer)->written, bytesOf(std::vector<int16_t>{-2, -1, 0, 1}));
     // Past the buffer's end: refused as a whole.

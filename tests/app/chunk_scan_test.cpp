@@ -17,13 +17,13 @@ using ov_thin::ValueExtremes;
 template <typename T>
 void expectScanMatchesSearch(const std::vector<T> &x, int64_t n, int v)
 {
-    std::vector<ValueExtremes<T>> out((size_t)v);
+    std::vector<ValueExtremes<T>> out(static_cast<size_t>(v));
     ov_thin::scanChunk(x.data(), n, v, out.data());
     for (int j = 0; j < v; j++) {
         T low = x[j], high = x[j];
         int64_t low_first = 0, high_first = 0;
         for (int64_t i = 0; i < n; i++) {
-            const T value = x[(size_t)(i * v + j)];
+            const T value = x[static_cast<size_t>(i * v + j)];
             if (value < low) low = value, low_first = i;
             if (value > high) high = value, high_first = i;
         }
@@ -44,13 +44,14 @@ void checkFormat(T scale)
     std::mt19937 random(7);
     for (int v : {1, 2, 3, 4, 8}) {
         for (int64_t n : {1, 5, 31, 64, 200, 512, 1023}) {
-            std::vector<T> x((size_t)(n * v));
+            std::vector<T> x(static_cast<size_t>(n * v));
             // Few levels, so that extremes repeat.
-            for (T &value : x) value = (T)((int)(random() % 9) - 4) * scale;
+            for (T &value : x) value = static_cast<T>(static_cast<int>(random() % 9) - 4) * scale;
             expectScanMatchesSearch(x, n, v);
-            for (T &value : x) value = (T)3 * scale;
+            for (T &value : x) value = static_cast<T>(3) * scale;
             expectScanMatchesSearch(x, n, v);
-            for (size_t i = 0; i < x.size(); i++) x[i] = (T)((int64_t)(i % 1000) - 500) * scale;
+            for (size_t i = 0; i < x.size(); i++)
+                x[i] = static_cast<T>(static_cast<int64_t>(i % 1000) - 500) * scale;
             expectScanMatchesSearch(x, n, v);
         }
     }

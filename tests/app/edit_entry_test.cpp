@@ -23,8 +23,8 @@ protected:
     // A longer document for edits that must take many blocks.
     OvWaveRec *longDocument(int64_t points)
     {
-        std::vector<int16_t> values((size_t)points * 2);
-        for (size_t i = 0; i < values.size(); i++) values[i] = (int16_t)(i * 7);
+        std::vector<int16_t> values(static_cast<size_t>(points) * 2);
+        for (size_t i = 0; i < values.size(); i++) values[i] = static_cast<int16_t>(i * 7);
         const std::string path = input("long.raw");
         writeValues(path, values);
         int error = 0;
@@ -158,7 +158,7 @@ TEST_F(EditEntryTest, ProgressReportsAreCoalesced)
     // 4096 blocks; without coalescing each would be reported.
     size_t positions = 0;
     for (int64_t p : editReports().positions) positions += p >= 0 ? 1 : 0;
-    EXPECT_LE(positions, (size_t)(elapsed.count() / OV_PROGRESS_INTERVAL_MS + 3));
+    EXPECT_LE(positions, static_cast<size_t>(elapsed.count() / OV_PROGRESS_INTERVAL_MS + 3));
 }
 
 TEST_F(EditEntryTest, AWorkerWhoseDocumentIsFreedInTheFinishCallbackDoesNotTouchItsCore)
@@ -200,7 +200,7 @@ TEST_F(EditEntryTest, AnEditThatEndsBeforeItsWorkBeganStillReportsItsEnd)
     ASSERT_EQ(running, 1);
     waitForEdit(wave);
     EXPECT_EQ(wave->prev, nullptr);
-    EXPECT_EQ(editReports().finishes + (int)editReports().errors.size(), 1);
+    EXPECT_EQ(editReports().finishes + static_cast<int>(editReports().errors.size()), 1);
     EXPECT_EQ(editReports().finished_version, nullptr);
     ASSERT_FALSE(editReports().positions.empty());
     EXPECT_EQ(editReports().positions.back(), OV_PROCESS_FINISHED);

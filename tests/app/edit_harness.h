@@ -79,13 +79,13 @@ inline int recordFinish(OvWaveRec *, OvWaveRec *new_wave, int, int, void *)
 // All samples of a version as the engine's readers give them.
 template <typename T> std::vector<T> versionSamples(OvWaveRec *wave)
 {
-    std::vector<T> values((size_t)(wave->total_length * wave->num_channel * wave->num_order) + 16);
+    std::vector<T> values(static_cast<size_t>(wave->total_length * wave->num_channel * wave->num_order) + 16);
     AxPlugin *plugin = ovOpenWave(wave, "r");
     EXPECT_NE(plugin, nullptr);
     if (plugin == nullptr) return {};
-    const int n = axReadPlugin(plugin, values.data(), (int)values.size());
+    const int n = axReadPlugin(plugin, values.data(), static_cast<int>(values.size()));
     axCloseFilePlugin(plugin);
-    values.resize(n > 0 ? (size_t)n : 0);
+    values.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return values;
 }
 

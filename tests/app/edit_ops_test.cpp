@@ -222,7 +222,8 @@ std::vector<unsigned char> pack24(const std::vector<int32_t> &values)
 {
     std::vector<unsigned char> bytes;
     for (int32_t v : values) {
-        for (int b = 0; b < 3; b++) bytes.push_back((unsigned char)((uint32_t)v >> (8 * b)));
+        for (int b = 0; b < 3; b++)
+            bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * b)));
     }
     return bytes;
 }
@@ -348,13 +349,13 @@ TEST_F(EditOpsTest, TheNewVersionCarriesItsOwnCopyOfTheLabels)
 TEST_F(EditOpsTest, AnEditWritesTheNewVersionsPeaksAsAFreshReadWould)
 {
     state.process_buffer_length = 8192;
-    for (int64_t points : {(int64_t)100000, (int64_t)700}) {
+    for (int64_t points : {static_cast<int64_t>(100000), static_cast<int64_t>(700)}) {
         SCOPED_TRACE(points);
-        std::vector<int16_t> values((size_t)points * 2);
+        std::vector<int16_t> values(static_cast<size_t>(points) * 2);
         uint32_t noise = 99;
         for (size_t i = 0; i < values.size(); i++) {
             noise = noise * 1664525u + 1013904223u;
-            values[i] = (int16_t)((int)(noise >> 17) - 16384);
+            values[i] = static_cast<int16_t>(static_cast<int>(noise >> 17) - 16384);
         }
         const std::string path = input("peaks.raw");
         writeValues(path, values);
@@ -380,7 +381,8 @@ TEST_F(EditOpsTest, AnEditWritesTheNewVersionsPeaksAsAFreshReadWould)
         // Its first whole view reads the peaks, and shows what the fresh one shows.
         ASSERT_EQ(ovReadWholeThinWave(version), ovReadWholeThinWave(fresh));
         EXPECT_EQ(version->thin_length, fresh->thin_length);
-        EXPECT_EQ(0, memcmp(version->data, fresh->data, (size_t)(version->length * 2 * sizeof(int16_t))));
+        EXPECT_EQ(0, memcmp(version->data, fresh->data,
+                            static_cast<size_t>(version->length * 2 * sizeof(int16_t))));
     }
 }
 

@@ -187,7 +187,7 @@ TEST_F(LabelFileTest, EveryFormatGivesBackTheLabelsOfItsKinds)
                 << "format " << format << ": " << status.message << "\n"
                 << readText(path);
             expectSame(labelsOf(back, region_flag), table, format);
-            EXPECT_EQ(ovGetNumLabel(back), (int)table.size());
+            EXPECT_EQ(ovGetNumLabel(back), static_cast<int>(table.size()));
         }
     }
 }
@@ -351,7 +351,7 @@ std::vector<Label> htkLabels(const std::string &path)
         std::string name;
         std::getline(fields, name);
         name.erase(0, name.find_first_not_of(" \t"));
-        labels.push_back({-1, (double)start / 1e7, (double)end / 1e7, "", name});
+        labels.push_back({-1, static_cast<double>(start) / 1e7, static_cast<double>(end) / 1e7, "", name});
     }
     return labels;
 }

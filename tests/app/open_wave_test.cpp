@@ -22,13 +22,13 @@ namespace {
 template <typename T>
 std::vector<T> readAll(OvWaveRec *wave)
 {
-    std::vector<T> values((size_t)(wave->total_length * wave->num_channel * wave->num_order) + 16);
+    std::vector<T> values(static_cast<size_t>(wave->total_length * wave->num_channel * wave->num_order) + 16);
     AxPlugin *plugin = ovOpenWave(wave, "r");
     EXPECT_NE(plugin, nullptr);
     if (plugin == nullptr) return {};
-    const int n = axReadPlugin(plugin, values.data(), (int)values.size());
+    const int n = axReadPlugin(plugin, values.data(), static_cast<int>(values.size()));
     axCloseFilePlugin(plugin);
-    values.resize(n > 0 ? (size_t)n : 0);
+    values.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return values;
 }
 
@@ -55,7 +55,7 @@ TEST_F(OpenWaveTest, AWavFileTakesItsFormatFromTheFileNotFromTheSettings)
     EXPECT_EQ(wave->total_length, 1103);
     EXPECT_EQ(wave->orig_flag, 1);
     EXPECT_STREQ(wave->file_type, "Microsoft PCM");
-    EXPECT_EQ((uint32_t)wave->song_info_mask, (uint32_t)AX_WAV_SONG_INFO_MASK);
+    EXPECT_EQ(static_cast<uint32_t>(wave->song_info_mask), static_cast<uint32_t>(AX_WAV_SONG_INFO_MASK));
     EXPECT_EQ(readAll<int16_t>(wave), fixtureValues<int16_t>("open_stereo.raw"));
 }
 
@@ -65,7 +65,7 @@ std::vector<unsigned char> emptyWavHeader(uint16_t channels)
 {
     std::vector<unsigned char> bytes;
     auto put = [&bytes](uint32_t value, int size) {
-        for (int i = 0; i < size; i++) bytes.push_back((unsigned char)(value >> (8 * i)));
+        for (int i = 0; i < size; i++) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
     };
     auto tag = [&bytes](const char *text) { bytes.insert(bytes.end(), text, text + 4); };
     const uint32_t rate = 8000;
@@ -116,9 +116,9 @@ TEST_F(OpenWaveTest, AFloatWavFileIsShownAsDoubles)
     memcpy(sox.data(), raw.data(), raw.size());
     ASSERT_EQ(sox.size(), 48u);
     const double *data = static_cast<const double *>(wave->data);
-    for (size_t i = 0; i < sox.size(); i++) EXPECT_EQ(data[i], (double)sox[i]) << i;
-    EXPECT_EQ(wave->min_d, (double)*std::min_element(sox.begin(), sox.end()));
-    EXPECT_EQ(wave->max_d, (double)*std::max_element(sox.begin(), sox.end()));
+    for (size_t i = 0; i < sox.size(); i++) EXPECT_EQ(data[i], static_cast<double>(sox[i])) << i;
+    EXPECT_EQ(wave->min_d, static_cast<double>(*std::min_element(sox.begin(), sox.end())));
+    EXPECT_EQ(wave->max_d, static_cast<double>(*std::max_element(sox.begin(), sox.end())));
 }
 
 TEST_F(OpenWaveTest, AFileNoPluginClaimsFallsBackToTheRawFormatOfTheSettings)
@@ -198,13 +198,14 @@ void expectRoundTrip(OvWaveStateRec *state, const std::string &path, int samp_bi
     AxPlugin *writer = axOpenFilePlugin("output_raw", path.c_str(), "w", AX_DEVICE_TYPE_FILE, &info, nullptr,
                                         nullptr, nullptr, &error);
     ASSERT_NE(writer, nullptr) << error;
-    ASSERT_EQ(axWritePlugin(writer, (void *)values.data(), (int)values.size()), (int)values.size());
+    ASSERT_EQ(axWritePlugin(writer, const_cast<T *>(values.data()), static_cast<int>(values.size())),
+              static_cast<int>(values.size()));
     ASSERT_EQ(axCloseFilePlugin(writer), 1);
     OvWaveRec *wave =
         getWave(state, nullptr, path.c_str(), "input_raw", "raw", samp_bit, 3, 1, 44100.0, 0, 0, 0, &error, 0);
     ASSERT_NE(wave, nullptr);
     waves->push_back(wave);
-    EXPECT_EQ(wave->total_length, (int64_t)values.size() / 3);
+    EXPECT_EQ(wave->total_length, static_cast<int64_t>(values.size()) / 3);
     EXPECT_EQ(readAll<T>(wave), values);
 }
 
@@ -261,7 +262,7 @@ int32_t unknownRead(void *, void *data, int32_t length)
     int16_t *out = static_cast<int16_t *>(data);
     int32_t n = 0;
     for (; n < length && g_unknown.position < g_unknown.points; n++, g_unknown.position++)
-        out[n] = (int16_t)(g_unknown.position % 1000);
+        out[n] = static_cast<int16_t>(g_unknown.position % 1000);
     return n;
 }
 int unknownSeek(void *, int64_t point)

@@ -25,11 +25,11 @@ TEST_F(PeakBufferTest, TheBufferBuiltInThePassEqualsTheOneReadBack)
     for (const Case c : {Case{300000, 16384}, Case{300000, 1000}, Case{300000, 333}, Case{5000, 16384}}) {
         SCOPED_TRACE(testing::Message() << c.points << " points, limit " << c.point_limit);
         state.point_limit = c.point_limit;
-        std::vector<int16_t> values((size_t)c.points * 2);
+        std::vector<int16_t> values(static_cast<size_t>(c.points) * 2);
         uint32_t noise = 7;
         for (size_t i = 0; i < values.size(); i++) {
             noise = noise * 1664525u + 1013904223u;
-            values[i] = (int16_t)((int)(noise >> 16) - 32768);
+            values[i] = static_cast<int16_t>(static_cast<int>(noise >> 16) - 32768);
         }
         const std::string path = input("buffer.raw");
         writeValues(path, values);
@@ -41,12 +41,12 @@ TEST_F(PeakBufferTest, TheBufferBuiltInThePassEqualsTheOneReadBack)
         const int64_t built_length = wave->peak_buf_length;
         const int64_t built_thin = wave->peak_buf_thin_length;
         ASSERT_GT(built_length, 0);
-        std::vector<int16_t> built((size_t)built_length * 2);
+        std::vector<int16_t> built(static_cast<size_t>(built_length) * 2);
         memcpy(built.data(), wave->peak_buf, built.size() * sizeof(int16_t));
         memset(wave->peak_buf, 0x55, built.size() * sizeof(int16_t));
         ASSERT_EQ(readPeakBuffer(wave, 0), built_length);
         EXPECT_EQ(wave->peak_buf_thin_length, built_thin);
-        std::vector<int16_t> read_back((size_t)built_length * 2);
+        std::vector<int16_t> read_back(static_cast<size_t>(built_length) * 2);
         memcpy(read_back.data(), wave->peak_buf, read_back.size() * sizeof(int16_t));
         EXPECT_EQ(built, read_back);
     }

@@ -70,8 +70,8 @@ protected:
     {
         samples.clear();
         for (int64_t i = 0; i < points * channels; i++) {
-            int v = (int)((i * 7919) % 65521) - 32760;
-            samples.push_back((int16_t)(v == 0 ? 1 : v));
+            int v = static_cast<int>((i * 7919) % 65521) - 32760;
+            samples.push_back(static_cast<int16_t>(v == 0 ? 1 : v));
         }
         const std::string path = input("play.raw");
         writeValues(path, samples);
@@ -119,8 +119,8 @@ protected:
     // What reached the device, without the leading silence of the priming.
     std::vector<int16_t> submitted()
     {
-        std::vector<int16_t> all((size_t)axGetVirtualPcmSubmittedSize() / 2);
-        axReadVirtualPcmSubmitted(all.data(), 0, (int64_t)all.size() * 2);
+        std::vector<int16_t> all(static_cast<size_t>(axGetVirtualPcmSubmittedSize()) / 2);
+        axReadVirtualPcmSubmitted(all.data(), 0, static_cast<int64_t>(all.size()) * 2);
         auto first = std::find_if(all.begin(), all.end(), [](int16_t v) { return v != 0; });
         return std::vector<int16_t>(first, all.end());
     }
@@ -237,8 +237,8 @@ TEST_F(PlaybackTest, ARegionChangedWhilePlayingPlaysFromItsNewStart)
     // The old region up to some point, then the new region whole.
     auto start = std::search(played.begin(), played.end(), samples.begin() + 5000, samples.begin() + 5600);
     ASSERT_NE(start, played.end());
-    size_t before = (size_t)(start - played.begin());
-    EXPECT_EQ(std::vector<int16_t>(played.begin(), start), region(0, (int64_t)before));
+    size_t before = static_cast<size_t>(start - played.begin());
+    EXPECT_EQ(std::vector<int16_t>(played.begin(), start), region(0, static_cast<int64_t>(before)));
     EXPECT_LT(before, 40000u);
     EXPECT_EQ(std::vector<int16_t>(start, start + 600), region(5000, 600));
 }
@@ -287,7 +287,8 @@ TEST_F(PlaybackTest, ThePlayCommandPlaysTheWholeRegionScaledToSixteenBits)
     for (int i = 0; i < 30000; i++) deep.push_back((i * 2731) % 16000000 - 8000000);
     std::vector<unsigned char> packed;
     for (int32_t v : deep) {
-        for (int b = 0; b < 3; b++) packed.push_back((unsigned char)((uint32_t)v >> (8 * b)));
+        for (int b = 0; b < 3; b++)
+            packed.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * b)));
     }
     const std::string path = input("deep.raw");
     writeValues(path, packed);
@@ -304,7 +305,8 @@ TEST_F(PlaybackTest, ThePlayCommandPlaysTheWholeRegionScaledToSixteenBits)
     ASSERT_NE(played, nullptr);
     EXPECT_EQ(played->samp_bit, 16);
     std::vector<int16_t> expected(4000, 0);
-    for (int i = 1000; i < 21000; i++) expected.push_back((int16_t)std::floor(deep[(size_t)i] / 256.0 + 0.5));
+    for (int i = 1000; i < 21000; i++)
+        expected.push_back(static_cast<int16_t>(std::floor(deep[static_cast<size_t>(i)] / 256.0 + 0.5)));
     expected.insert(expected.end(), 4000, 0);
     EXPECT_EQ(versionSamples<int16_t>(played), expected);
 }
@@ -319,7 +321,8 @@ TEST_F(PlaybackTest, ThePlayCommandsFileNeverWritesThroughALinkPlantedInTheShare
     ASSERT_EQ(axSetPlayCommand(("cp %F " + out).c_str()), 1);
     const std::string victim = input("victim.txt");
     writeText(victim, "precious\n");
-    const std::string planted = std::string(axGetTempDir()) + "/ax" + std::to_string((long)getpid()) + ".wav";
+    const std::string planted =
+        std::string(axGetTempDir()) + "/ax" + std::to_string(static_cast<long>(getpid())) + ".wav";
     unlink(planted.c_str());
     ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
     OvWaveRec *wave = document(100);
@@ -332,7 +335,7 @@ TEST_F(PlaybackTest, ThePlayCommandsFileNeverWritesThroughALinkPlantedInTheShare
     EXPECT_TRUE(std::string(kept.begin(), kept.end()) == "precious\n") << kept.size() << " bytes";
     OvWaveRec *played = open(out);
     ASSERT_NE(played, nullptr);
-    EXPECT_EQ(played->total_length, wave->total_length + 2 * (int64_t)(wave->samp_rate * 0.5));
+    EXPECT_EQ(played->total_length, wave->total_length + 2 * static_cast<int64_t>(wave->samp_rate * 0.5));
     unlink(planted.c_str());
 }
 
@@ -355,7 +358,7 @@ TEST_F(PlaybackTest, RecordingIntoARegionReplacesItWithWhatTheInputDelivered)
     waitThreadWin(wave->core->edit_thread);
     ASSERT_NE(wave->prev, nullptr);
     std::vector<int16_t> expected = region(0, 100);
-    for (int i = 0; i < 500; i++) expected.push_back((int16_t)i);
+    for (int i = 0; i < 500; i++) expected.push_back(static_cast<int16_t>(i));
     std::vector<int16_t> tail = region(600, 400);
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(versionSamples<int16_t>(wave->prev), expected);

@@ -30,7 +30,7 @@ template <typename T> void expectClose(const std::vector<T> &got, const std::vec
     size_t bad = 0;
     double worst = 0.0;
     for (size_t i = 0; i < got.size(); i++) {
-        const double d = std::fabs((double)got[i] - (double)want[i]);
+        const double d = std::fabs(static_cast<double>(got[i]) - static_cast<double>(want[i]));
         worst = std::max(worst, d);
         if (d > tolerance) bad++;
     }
@@ -90,7 +90,7 @@ TEST_F(RateConvertTest, FilteringKeepsEveryPointAndTakesOutHalfTheFiltersLength)
     ASSERT_NE(wave, nullptr);
     std::vector<double> taps = fixtureSamples<double>("rate_filter24.raw");
     ASSERT_EQ(taps.size(), 24u);
-    DVector *filter = xdvalloc((int)taps.size());
+    DVector *filter = xdvalloc(static_cast<int>(taps.size()));
     ASSERT_NE(filter, nullptr);
     memcpy(filter->data, taps.data(), taps.size() * sizeof(double));
     OvWaveRec *version = ovFilterWave(wave, filter);
@@ -108,7 +108,7 @@ TEST_F(RateConvertTest, AThreadedFilteringOwnsItsFilterOnceHandedOver)
     OvWaveRec *wave = openFixture("rate_sweep44.wav");
     ASSERT_NE(wave, nullptr);
     std::vector<double> taps = fixtureSamples<double>("rate_filter24.raw");
-    DVector *filter = xdvalloc((int)taps.size());
+    DVector *filter = xdvalloc(static_cast<int>(taps.size()));
     ASSERT_NE(filter, nullptr);
     memcpy(filter->data, taps.data(), taps.size() * sizeof(double));
     int running = 0;

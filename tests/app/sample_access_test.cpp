@@ -195,7 +195,7 @@ TEST_F(SampleAccessTest, PeakBufferValuesAreFoundByTheirBlock)
     OvWaveRec *wave = make(16, 1, 1);
     ASSERT_EQ(ovAllocPeakBuffer(wave, 4), 1);
     auto *peak = static_cast<int16_t *>(wave->peak_buf);
-    for (int i = 0; i < 4; i++) peak[i] = (int16_t)(i * 10);
+    for (int i = 0; i < 4; i++) peak[i] = static_cast<int16_t>(i * 10);
     wave->peak_buf_length = 4;
     wave->peak_buf_thin_length = 256;
     double value = -1.0;

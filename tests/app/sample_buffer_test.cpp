@@ -48,7 +48,7 @@ TEST_F(SampleBufferTest, SizesThatDoNotFitAreRefusedAndLeaveTheBuffer)
     const int64_t old_size = wave->buf_alloc_size;
     void *old_buf = wave->buf;
     EXPECT_EQ(ovAllocBuffer(wave, INT64_MAX / 4), 0);
-    EXPECT_EQ(ovAllocBuffer(wave, (int64_t)1 << 40), 0);
+    EXPECT_EQ(ovAllocBuffer(wave, static_cast<int64_t>(1) << 40), 0);
     EXPECT_EQ(ovAllocBuffer(wave, -1), 0);
     EXPECT_EQ(wave->buf_alloc_size, old_size);
     EXPECT_EQ(wave->buf, old_buf);
@@ -67,10 +67,10 @@ TEST(SampleBufferCounts, ChannelsTimesOrdersBeyondIntAreCountedNotWrapped)
     wave.num_channel = 65536;
     wave.num_order = 65536;
     wave.samp_bit = 16;
-    EXPECT_EQ(ovGetValueCount(&wave, 1), (int64_t)1 << 32);
-    EXPECT_EQ(ovGetByteCount(&wave, 1), (int64_t)1 << 33);
-    EXPECT_EQ(ovGetPointCount(&wave, (int64_t)3 << 32), 3);
-    EXPECT_EQ(ovGetPointCountOfBytes(&wave, (int64_t)3 << 33), 3);
+    EXPECT_EQ(ovGetValueCount(&wave, 1), static_cast<int64_t>(1) << 32);
+    EXPECT_EQ(ovGetByteCount(&wave, 1), static_cast<int64_t>(1) << 33);
+    EXPECT_EQ(ovGetPointCount(&wave, static_cast<int64_t>(3) << 32), 3);
+    EXPECT_EQ(ovGetPointCountOfBytes(&wave, static_cast<int64_t>(3) << 33), 3);
     EXPECT_EQ(ovAllocData(&wave, 1), 0);
     EXPECT_EQ(wave.data, nullptr);
     EXPECT_EQ(ovInitThinWork(&wave), 0);

@@ -32,7 +32,7 @@ std::vector<unsigned char> wholeFile(const std::string &path)
     FILE *fp = fopen(path.c_str(), "rb");
     if (fp == nullptr) return bytes;
     fseek(fp, 0, SEEK_END);
-    bytes.resize((size_t)ftell(fp));
+    bytes.resize(static_cast<size_t>(ftell(fp)));
     fseek(fp, 0, SEEK_SET);
     if (fread(bytes.data(), 1, bytes.size(), fp) != bytes.size()) bytes.clear();
     fclose(fp);
@@ -189,7 +189,7 @@ TEST_F(SaveTest, AVersionWhoseFileEndsEarlyIsNotSavedOverTheUsersFile)
     const int64_t kEdits[][2] = {{OV_EDIT_AMPLIFY, 4}, {OV_EDIT_CROP, 0}, {OV_EDIT_INSERT_PAUSE, 4}};
     for (const auto &edit : kEdits) {
         SCOPED_TRACE(edit[0]);
-        EXPECT_EQ(ovEditWaveRegion(version, (int)edit[0], 0, edit[1], nullptr, 1.0), nullptr);
+        EXPECT_EQ(ovEditWaveRegion(version, static_cast<int>(edit[0]), 0, edit[1], nullptr, 1.0), nullptr);
         EXPECT_EQ(version->prev, nullptr);
     }
 }
@@ -428,8 +428,8 @@ TEST_F(SaveTest, AKilledSaveLeavesEitherTheOldOrTheNewFile)
 {
     const int kPoints = 1 << 18; // 1 MB of stereo 16-bit
     const int kTrials = 40;
-    std::vector<int16_t> values((size_t)kPoints * 2);
-    for (size_t i = 0; i < values.size(); i++) values[i] = (int16_t)(i * 31);
+    std::vector<int16_t> values(static_cast<size_t>(kPoints) * 2);
+    for (size_t i = 0; i < values.size(); i++) values[i] = static_cast<int16_t>(i * 31);
     const std::string source = input("big.raw");
     writeValues(source, values);
     int error = 0;
@@ -481,7 +481,7 @@ TEST_F(SaveTest, AKilledSaveLeavesEitherTheOldOrTheNewFile)
             fclose(fp);
         }
         pid_t pid = saveInChild();
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (uint64_t)(full_us + 1)));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % static_cast<uint64_t>(full_us + 1)));
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         const std::vector<unsigned char> now = wholeFile(target);

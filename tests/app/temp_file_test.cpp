@@ -119,7 +119,7 @@ TEST_F(TempFileTest, NamesAreUniqueUnderEightThreads)
             all.insert(name);
         }
     }
-    EXPECT_EQ(all.size(), (size_t)(kThreads * kNames));
+    EXPECT_EQ(all.size(), static_cast<size_t>(kThreads * kNames));
     for (const std::string &name : all) ASSERT_TRUE(axIsFile(name.c_str())) << name;
 }
 

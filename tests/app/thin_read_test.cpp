@@ -27,18 +27,18 @@ constexpr int64_t kPoints = 1000000;
 // The signal of tools/fixtures/app_peak.py, stereo 16-bit.
 std::vector<int16_t> peakSignal()
 {
-    std::vector<int16_t> x((size_t)kPoints * 2);
-    for (uint64_t i = 0; i < (uint64_t)kPoints; i++) {
+    std::vector<int16_t> x(static_cast<size_t>(kPoints) * 2);
+    for (uint64_t i = 0; i < static_cast<uint64_t>(kPoints); i++) {
         for (uint64_t c = 0; c < 2; c++) {
             const uint64_t r = (1103515245ull * (2 * i + c) + 12345ull) % (1ull << 31);
-            const int64_t scale = (int64_t)((i / 4096) % 32 + 1);
-            x[i * 2 + c] = (int16_t)(((int64_t)(r % 2001) - 1000) * scale);
+            const int64_t scale = static_cast<int64_t>((i / 4096) % 32 + 1);
+            x[i * 2 + c] = static_cast<int16_t>((static_cast<int64_t>(r % 2001) - 1000) * scale);
         }
     }
     for (size_t i = 51200 * 2; i < 51712 * 2; i++) x[i] = 1234;
-    for (size_t i = (size_t)(kPoints - 64) * 2; i < x.size(); i++) x[i] = 0;
-    x[(size_t)(kPoints - 5) * 2] = 32767;
-    x[(size_t)(kPoints - 7) * 2 + 1] = -32768;
+    for (size_t i = static_cast<size_t>(kPoints - 64) * 2; i < x.size(); i++) x[i] = 0;
+    x[static_cast<size_t>(kPoints - 5) * 2] = 32767;
+    x[static_cast<size_t>(kPoints - 7) * 2 + 1] = -32768;
     return x;
 }
 
@@ -82,7 +82,8 @@ PeakExpectation loadExpectation()
 
 uint64_t dataHash(const OvWaveRec *wave, int64_t points)
 {
-    return fnv1a64(wave->data, (size_t)(points * wave->num_channel * wave->num_order) * sizeof(int16_t));
+    return fnv1a64(wave->data,
+                   static_cast<size_t>(points * wave->num_channel * wave->num_order) * sizeof(int16_t));
 }
 
 class PeakFileTest : public WaveHarness {
@@ -119,7 +120,7 @@ TEST_F(PeakFileTest, TheFirstWholeReadWritesThePeakFileOfNumpysRule)
     EXPECT_EQ(wave->peak_length, 2 * expected.records);
     ASSERT_NE(wave->peak_filename, nullptr);
     const std::vector<unsigned char> peak = fileBytes(wave->peak_filename);
-    ASSERT_EQ(peak.size(), (size_t)expected.records * 8);
+    ASSERT_EQ(peak.size(), static_cast<size_t>(expected.records) * 8);
     EXPECT_EQ(fnv1a64(peak.data(), peak.size()), expected.hash);
     for (const auto &[index, values] : expected.records_sampled) {
         int16_t record[4];
@@ -183,7 +184,7 @@ TEST_F(PeakFileTest, ThePeakFileIsPrivateToTheProcess)
 TEST_F(PeakFileTest, UpTo16384PointsThePeakFileIsACopyOfTheSamples)
 {
     std::vector<int16_t> values(16385);
-    for (size_t i = 0; i < values.size(); i++) values[i] = (int16_t)((i * 7919) % 65536 - 32768);
+    for (size_t i = 0; i < values.size(); i++) values[i] = static_cast<int16_t>((i * 7919) % 65536 - 32768);
     OvWaveRec *at = openMono("at.raw", std::vector<int16_t>(values.begin(), values.end() - 1));
     ASSERT_NE(at, nullptr);
     ASSERT_EQ(ovReadWholeThinWave(at), 16384);
@@ -218,8 +219,8 @@ void expectRecordsInOrder(PeakFileTest *test, OvWaveStateRec *state, int samp_bi
                                      0, -7, 0, 9, 9, -7,     // minimum first, later equal values
                                      42, 42, 42, 42, 42, 42, // constant
                                      1, 1, 1, 1, 1, 1};
-    for (size_t i = 0; i < blocks.size(); i++) values[i] = (T)blocks[i] * unit;
-    values.back() = (T)-3 * unit;
+    for (size_t i = 0; i < blocks.size(); i++) values[i] = static_cast<T>(blocks[i]) * unit;
+    values.back() = static_cast<T>(-3) * unit;
     const std::string path = test->input("order.raw");
     writeValues(path, values);
     int error = 0;
@@ -230,7 +231,7 @@ void expectRecordsInOrder(PeakFileTest *test, OvWaveStateRec *state, int samp_bi
     const std::vector<T> peak = peakValues<T>(wave);
     ASSERT_EQ(peak.size(), 6667u * 2);
     std::vector<T> expected;
-    for (int value : {100, -50, -7, 9, 42, 42, 1, 1, 0, 0}) expected.push_back((T)value * unit);
+    for (int value : {100, -50, -7, 9, 42, 42, 1, 1, 0, 0}) expected.push_back(static_cast<T>(value) * unit);
     EXPECT_EQ(std::vector<T>(peak.begin(), peak.begin() + 10), expected);
     // The last block holds 4 points, the last of them -3.
     EXPECT_EQ(std::vector<T>(peak.end() - 2, peak.end()), (std::vector<T>{T(0), T(T(-3) * unit)}));

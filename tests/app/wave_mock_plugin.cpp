@@ -44,25 +44,29 @@ int getSampBit(void *instance, int *code)
 int32_t readData(void *instance, void *data, int32_t length)
 {
     MemoryPluginInstance *inst = self(instance);
-    size_t w = (size_t)width(instance);
+    size_t w = static_cast<size_t>(width(instance));
     size_t left = (inst->source.size() - inst->read_offset) / w;
-    size_t n = std::min(left, (size_t)std::max(length, 0));
+    size_t n = std::min(left, static_cast<size_t>(std::max(length, 0)));
     memcpy(data, inst->source.data() + inst->read_offset, n * w);
     inst->read_offset += n * w;
-    return (int32_t)n;
+    return static_cast<int32_t>(n);
 }
 
 int32_t writeData(void *instance, void *data, int32_t length)
 {
     auto *bytes = static_cast<unsigned char *>(data);
-    self(instance)->written.insert(self(instance)->written.end(), bytes, bytes + (size_t)length * width(instance));
+    self(instance)->written.insert(self(instance)->written.end(), bytes,
+                                   bytes + static_cast<size_t>(length) * width(instance));
     return length;
 }
 
 int seekTo(void *, int64_t) { return 1; }
 int flush(void *) { return 1; }
 int setTotalLength(void *, int64_t) { return 1; }
-int64_t getTotalLength(void *instance) { return (int64_t)self(instance)->source.size() / width(instance); }
+int64_t getTotalLength(void *instance)
+{
+    return static_cast<int64_t>(self(instance)->source.size()) / width(instance);
+}
 
 AxIoPluginRec g_int_rec, g_float_rec;
 

@@ -51,7 +51,7 @@ TEST_F(WaveViewToolTest, PrintsTheWaveInformationRangeAndColumns)
     const std::vector<unsigned char> raw = fileBytes(appFixture("open_stereo.raw"));
     std::vector<int16_t> samples(raw.size() / 2);
     memcpy(samples.data(), raw.data(), raw.size());
-    const int64_t points = (int64_t)samples.size() / 2;
+    const int64_t points = static_cast<int64_t>(samples.size()) / 2;
     ASSERT_EQ(points, 1103);
     const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
     std::ostringstream expected;
@@ -66,8 +66,8 @@ TEST_F(WaveViewToolTest, PrintsTheWaveInformationRangeAndColumns)
         for (int channel = 0; channel < 2; channel++) {
             int16_t column_low = 32767, column_high = -32768;
             for (int64_t p = x * points / 4; p < (x + 1) * points / 4; p++) {
-                column_low = std::min(column_low, samples[(size_t)(p * 2 + channel)]);
-                column_high = std::max(column_high, samples[(size_t)(p * 2 + channel)]);
+                column_low = std::min(column_low, samples[static_cast<size_t>(p * 2 + channel)]);
+                column_high = std::max(column_high, samples[static_cast<size_t>(p * 2 + channel)]);
             }
             line << "\t" << column_low << "\t" << column_high;
         }
