@@ -40,8 +40,8 @@ bool readDWords(uint32_t *values, int count, FILE *fp)
 bool readStreamValues(AxAviStreamHeader *h, FILE *fp)
 {
     uint32_t values[8];
-    if (!axReadRiffDWord(&h->flags, fp) || !axReadRiffWord(&h->priority, fp) || !axReadRiffWord(&h->language, fp) ||
-        !readDWords(values, 8, fp)) {
+    if (!axReadRiffDWord(&h->flags, fp) || !axReadRiffWord(&h->priority, fp) ||
+        !axReadRiffWord(&h->language, fp) || !readDWords(values, 8, fp)) {
         return false;
     }
     h->initial_frames = values[0];
@@ -153,7 +153,8 @@ int64_t readAviHeader(AxAviMainHeader *main, FILE *fp)
         !expectChunk("avih", &size, fp, "Can't find 'avih'.\n")) {
         return 0;
     }
-    if (size < kAvihSize || !readDWords(&main->micro_sec_per_frame, 10, fp) || !readDWords(main->reserved, 4, fp)) {
+    if (size < kAvihSize || !readDWords(&main->micro_sec_per_frame, 10, fp) ||
+        !readDWords(main->reserved, 4, fp)) {
         axDebug(1, "readAviHeader", "Can't read header contents.\n");
         return 0;
     }

@@ -108,9 +108,10 @@ int64_t readAviIndexChunk(AxAviIndex *index, uint32_t size, FILE *fp)
     memset(index, 0, sizeof(*index));
     uint8_t types[2];
     uint32_t reserved;
-    if (size < kIndexHeaderSize || !axReadRiffWord(&index->longs_per_entry, fp) || fread(types, 1, 2, fp) != 2 ||
-        !axReadRiffDWord(&index->entries_in_use, fp) || fread(index->chunk_id, 1, 4, fp) != 4 ||
-        !readQWord(&index->base_offset, fp) || !axReadRiffDWord(&reserved, fp)) {
+    if (size < kIndexHeaderSize || !axReadRiffWord(&index->longs_per_entry, fp) ||
+        fread(types, 1, 2, fp) != 2 || !axReadRiffDWord(&index->entries_in_use, fp) ||
+        fread(index->chunk_id, 1, 4, fp) != 4 || !readQWord(&index->base_offset, fp) ||
+        !axReadRiffDWord(&reserved, fp)) {
         axDebug(1, "readAviIndexChunk", "Can't read the index header.\n");
         return 0;
     }
@@ -183,8 +184,8 @@ int64_t readAviOldIndexChunk(AxAviIndex *index, int64_t *movi_offset, FILE *fp)
     for (uint32_t i = 0; i < size / kOldEntrySize; i++) {
         AxAviIndexEntry e{};
         uint32_t offset;
-        if (fread(e.chunk_id, 1, 4, fp) != 4 || !axReadRiffDWord(&e.flags, fp) || !axReadRiffDWord(&offset, fp) ||
-            !axReadRiffDWord(&e.size, fp)) {
+        if (fread(e.chunk_id, 1, 4, fp) != 4 || !axReadRiffDWord(&e.flags, fp) ||
+            !axReadRiffDWord(&offset, fp) || !axReadRiffDWord(&e.size, fp)) {
             axDebug(1, "readAviOldIndexChunk", "Can't read chunkID.\n");
             return 0;
         }

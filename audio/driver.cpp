@@ -77,8 +77,7 @@ void selectDefaultDevice(AxAudioDriver *driver)
     }
 }
 
-template <typename T>
-int getValue(const AxAudioDriver *driver, T AxAudioDriver::*field, T *value)
+template <typename T> int getValue(const AxAudioDriver *driver, T AxAudioDriver::*field, T *value)
 {
     if (driver == nullptr) return 0;
     if (value != nullptr) *value = driver->*field;
@@ -227,8 +226,10 @@ int axSetAudioBufferSize(AxAudioDriver *driver, int buffer_size)
 int axSetAudioNumBuffer(AxAudioDriver *driver, int num_buffer)
 {
     if (driver == nullptr) return 0;
-    if (num_buffer <= 0) num_buffer = AX_AUDIO_DEFAULT_NUM_BUFFER;
-    else if (num_buffer < 2) num_buffer = 2;
+    if (num_buffer <= 0)
+        num_buffer = AX_AUDIO_DEFAULT_NUM_BUFFER;
+    else if (num_buffer < 2)
+        num_buffer = 2;
     driver->num_buffer = num_buffer;
     return driver->funcs.set_num_buffer(driver);
 }

@@ -57,7 +57,7 @@ typedef struct AxAudioDriverFuncs {
     int (*get_num_device)(AxAudioDriver *driver, int *count);
     const char *(*get_device_name)(AxAudioDriver *driver, int index);
     int (*select_device)(AxAudioDriver *driver, int index);
-    uint32_t (*get_driver_flags)(AxAudioDriver *driver);   // may be NULL
+    uint32_t (*get_driver_flags)(AxAudioDriver *driver); // may be NULL
     int (*display_option_dialog)(AxAudioDriver *driver); // may be NULL
     int (*set_buffer_size)(AxAudioDriver *driver);
     int (*set_num_buffer)(AxAudioDriver *driver);
@@ -81,8 +81,8 @@ typedef struct AxAudioDriverFuncs {
 } AxAudioDriverFuncs;
 
 struct AxAudioDriver {
-    int32_t samp_bit;      // device side: 8, 16, 24, 32, 33 (float), 64 (double)
-    double samp_rate;      // Hz
+    int32_t samp_bit; // device side: 8, 16, 24, 32, 33 (float), 64 (double)
+    double samp_rate; // Hz
     int32_t num_channel;
     int32_t buffer_size;   // bytes per device buffer
     int32_t block_mode;    // 0 or 1

@@ -61,10 +61,12 @@ void freeDevices(void *)
 DeviceNode *appendDevice(DeviceNode *tail, const char *driver_name, int index, const char *device_name)
 {
     auto *node = static_cast<DeviceNode *>(xaxMalloc(sizeof(DeviceNode)));
-    *node = DeviceNode{xaxStrClone(driver_name), index, xaxStrClone(device_name != nullptr ? device_name : ""),
-                       tail, nullptr};
-    if (tail != nullptr) tail->next = node;
-    else g_devices = node;
+    *node = DeviceNode{xaxStrClone(driver_name), index,
+                       xaxStrClone(device_name != nullptr ? device_name : ""), tail, nullptr};
+    if (tail != nullptr)
+        tail->next = node;
+    else
+        g_devices = node;
     return node;
 }
 
@@ -153,7 +155,10 @@ int axGetNumAudioDriver(void) { return axGetNumAudioDriverFromHostData(axGetPlug
 
 int axGetNumAudioDriverFromHostData(AxPluginHostData *host_data) { return numDriver(host_data); }
 
-char *xaxGetAudioDriverName(int index) { return xaxGetAudioDriverNameFromHostData(axGetPluginHostData(), index); }
+char *xaxGetAudioDriverName(int index)
+{
+    return xaxGetAudioDriverNameFromHostData(axGetPluginHostData(), index);
+}
 
 char *xaxGetAudioDriverNameFromHostData(AxPluginHostData *host_data, int index)
 {

@@ -36,7 +36,8 @@ void listDriverPlugins(AxPluginHostData *host_data)
     int count = 0;
     char file_name[AX_AUDIO_DRIVER_PLUGIN_NAME_SIZE];
     for (int index = 0; count < AX_MAX_AUDIO_DRIVER_PLUGIN; index++) {
-        if (axSearchPluginNameFromHostData(host_data, index, AX_RW_PLUGIN_TYPE, AX_DEVICE_TYPE_AUDIO, file_name) != 1)
+        if (axSearchPluginNameFromHostData(host_data, index, AX_RW_PLUGIN_TYPE, AX_DEVICE_TYPE_AUDIO,
+                                           file_name) != 1)
             break;
         char *name = xaxGetBaseName(file_name);
         if (name == nullptr) continue;
@@ -87,7 +88,10 @@ int freeDriverData(AxAudioDriver *driver) { return driver != nullptr ? 1 : 0; }
 
 int getNumDevice(AxAudioDriver *driver, int *count) { return axGetPluginNumDevice(pluginOf(driver), count); }
 
-const char *getDeviceName(AxAudioDriver *driver, int index) { return axGetPluginDeviceName(pluginOf(driver), index); }
+const char *getDeviceName(AxAudioDriver *driver, int index)
+{
+    return axGetPluginDeviceName(pluginOf(driver), index);
+}
 
 int selectDevice(AxAudioDriver *driver, int index) { return axSelectPluginDevice(pluginOf(driver), index); }
 
@@ -95,7 +99,10 @@ uint32_t getDriverFlags(AxAudioDriver *driver) { return axGetPluginFlags(pluginO
 
 int displayOptionDialog(AxAudioDriver *driver) { return axSetPluginDefaultOptions(pluginOf(driver)); }
 
-int setBufferSize(AxAudioDriver *driver) { return axSetPluginBufferSize(pluginOf(driver), driver->buffer_size); }
+int setBufferSize(AxAudioDriver *driver)
+{
+    return axSetPluginBufferSize(pluginOf(driver), driver->buffer_size);
+}
 
 int setNumBuffer(AxAudioDriver *driver)
 {
@@ -112,7 +119,8 @@ int setBlockMode(AxAudioDriver *driver)
 uint32_t setCallback(AxAudioDriver *driver, uint32_t call_type, AxAudioCallbackFunc callback, void *user_data)
 {
     AxPlugin *plugin = pluginOf(driver);
-    if (axSetPluginOtherInfo(plugin, "device_callback_func", reinterpret_cast<void *>(callback)) != 1) return 0;
+    if (axSetPluginOtherInfo(plugin, "device_callback_func", reinterpret_cast<void *>(callback)) != 1)
+        return 0;
     axSetPluginOtherInfo(plugin, "device_callback_host_data", driver);
     axSetPluginOtherInfo(plugin, "device_callback_data", user_data);
     axSetPluginOtherInfo(plugin, "device_callback_type", &driver->call_type);
@@ -164,10 +172,10 @@ int32_t readDevice(AxAudioDriver *driver, void *data, int32_t count)
 }
 
 const AxAudioDriverFuncs kPluginDriverFuncs = {
-    initDriver,   freeDriver,   freeDriverData, getNumDevice, getDeviceName, selectDevice,
-    getDriverFlags, displayOptionDialog, setBufferSize, setNumBuffer, setBlockMode, setCallback,
-    setSampBit,   setSampRate,  setChannel,     openDevice,   closeDevice,   getOutputPosition,
-    stopDevice,   writeDevice,  syncDevice,     readDevice,
+    initDriver,     freeDriver,          freeDriverData, getNumDevice, getDeviceName, selectDevice,
+    getDriverFlags, displayOptionDialog, setBufferSize,  setNumBuffer, setBlockMode,  setCallback,
+    setSampBit,     setSampRate,         setChannel,     openDevice,   closeDevice,   getOutputPosition,
+    stopDevice,     writeDevice,         syncDevice,     readDevice,
 };
 
 } // namespace
@@ -184,7 +192,10 @@ int axIsAudioDriverPlugin(AxPlugin *plugin)
 
 int axGetNumAudioDriverPlugin(void) { return countDriverPlugins(axGetPluginHostData()); }
 
-int axGetNumAudioDriverPluginFromHostData(AxPluginHostData *host_data) { return countDriverPlugins(host_data); }
+int axGetNumAudioDriverPluginFromHostData(AxPluginHostData *host_data)
+{
+    return countDriverPlugins(host_data);
+}
 
 const char *axGetAudioDriverPluginName(int index)
 {

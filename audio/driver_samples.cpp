@@ -75,16 +75,14 @@ bool needsNarrowing(const AxAudioDriver *driver)
 
 // 16-bit samples read into the front of the buffer, widened in place from
 // the last to the first so that no sample is overwritten before it is read.
-template <typename T>
-T loadAt(const void *buffer, int index)
+template <typename T> T loadAt(const void *buffer, int index)
 {
     T value;
     memcpy(&value, static_cast<const char *>(buffer) + static_cast<size_t>(index) * sizeof(T), sizeof(T));
     return value;
 }
 
-template <typename T>
-void storeAt(void *buffer, int index, T value)
+template <typename T> void storeAt(void *buffer, int index, T value)
 {
     memcpy(static_cast<char *>(buffer) + static_cast<size_t>(index) * sizeof(T), &value, sizeof(T));
 }
@@ -93,7 +91,8 @@ void widenInPlace(void *buffer, int count, int code)
 {
     for (int i = count - 1; i >= 0; i--) {
         int16_t v = loadAt<int16_t>(buffer, i);
-        if (code >= kDoubleCode) storeAt<double>(buffer, i, v / kInt16Scale);
+        if (code >= kDoubleCode)
+            storeAt<double>(buffer, i, v / kInt16Scale);
         else if (code >= kFloatCode)
             storeAt<float>(buffer, i, static_cast<float>(v / kInt16Scale));
         else
@@ -108,7 +107,8 @@ void emitWriteCallbacks(AxAudioDriver *driver, const void *data, int32_t count)
     if ((own & AX_AUDIO_OUTPUT_POSITION_CALLBACK) != 0) {
         int64_t position = 0;
         if (driver->funcs.get_output_position(driver, &position) == 1) {
-            driver->callback(driver, AX_AUDIO_OUTPUT_POSITION_CALLBACK, &position, nullptr, driver->user_data);
+            driver->callback(driver, AX_AUDIO_OUTPUT_POSITION_CALLBACK, &position, nullptr,
+                             driver->user_data);
         }
     }
     if ((own & AX_AUDIO_OUTPUT_DATA_CALLBACK) != 0) {
@@ -144,11 +144,16 @@ void deviceToDoubles(double *buffer, int count, int code, double weight)
     double wide_scale = code == 24 ? 8388608.0 : 2147483648.0;
     for (int i = count - 1; i >= 0; i--) {
         double v;
-        if (isByteCode(code)) v = (loadAt<uint8_t>(buffer, i) - 128) * weight / 128.0;
-        else if (code < 24) v = loadAt<int16_t>(buffer, i) * weight / kInt16Scale;
-        else if (code <= 32) v = loadAt<int32_t>(buffer, i) * weight / wide_scale;
-        else if (code < kDoubleCode) v = loadAt<float>(buffer, i) * weight;
-        else v = buffer[i] * weight;
+        if (isByteCode(code))
+            v = (loadAt<uint8_t>(buffer, i) - 128) * weight / 128.0;
+        else if (code < 24)
+            v = loadAt<int16_t>(buffer, i) * weight / kInt16Scale;
+        else if (code <= 32)
+            v = loadAt<int32_t>(buffer, i) * weight / wide_scale;
+        else if (code < kDoubleCode)
+            v = loadAt<float>(buffer, i) * weight;
+        else
+            v = buffer[i] * weight;
         buffer[i] = v;
     }
 }
@@ -180,7 +185,8 @@ int axReadAudioInByte(AxAudioDriver *driver, void *buffer, int bytes)
 int axWriteAudio(AxAudioDriver *driver, const void *data, int count)
 {
     if (driver == nullptr || data == nullptr || count < 0) return -1;
-    int result = needsNarrowing(driver) ? writeNarrowed(driver, data, count) : driver->funcs.write(driver, data, count);
+    int result = needsNarrowing(driver) ? writeNarrowed(driver, data, count)
+                                        : driver->funcs.write(driver, data, count);
     if (result >= 0) driver->write_count += result;
     emitWriteCallbacks(driver, data, count);
     return result;

@@ -48,8 +48,10 @@ FileTypeNode *appendNode(FileTypeNode **tail, const char *file_name, AxPlugin *p
     node->plugin_type = xaxStrClone(plugin->rec->type);
     node->device_type = axGetPluginDeviceType(plugin);
     node->prev = *tail;
-    if (*tail != nullptr) (*tail)->next = node;
-    else g_file_types = node;
+    if (*tail != nullptr)
+        (*tail)->next = node;
+    else
+        g_file_types = node;
     *tail = node;
     return node;
 }
@@ -117,7 +119,8 @@ const FileTypeNode *findNode(AxPluginHostData *host_data, int index, const char 
         g_file_types_built = true;
     }
     for (const FileTypeNode *node = g_file_types; node != nullptr; node = node->next) {
-        if (node->plugin_type == nullptr || axEqPluginTypeString(node->plugin_type, plugin_type) != 1) continue;
+        if (node->plugin_type == nullptr || axEqPluginTypeString(node->plugin_type, plugin_type) != 1)
+            continue;
         if (node->device_type != device_type || (need_file_type && node->file_type == nullptr)) continue;
         if (index-- == 0) return node;
     }
@@ -129,8 +132,8 @@ const FileTypeNode *findNode(AxPluginHostData *host_data, int index, const char 
 int axSearchPluginFileType(int index, const char *plugin_type, int device_type, char *plugin_name,
                            char *file_type, char *description, char *filter)
 {
-    return axSearchPluginFileTypeFromHostData(axGetPluginHostData(), index, plugin_type, device_type, plugin_name,
-                                              file_type, description, filter);
+    return axSearchPluginFileTypeFromHostData(axGetPluginHostData(), index, plugin_type, device_type,
+                                              plugin_name, file_type, description, filter);
 }
 
 int axSearchPluginFileTypeFromHostData(AxPluginHostData *host_data, int index, const char *plugin_type,
@@ -149,7 +152,8 @@ int axSearchPluginFileTypeFromHostData(AxPluginHostData *host_data, int index, c
 
 int axSearchPluginName(int index, const char *plugin_type, int device_type, char *plugin_name)
 {
-    return axSearchPluginNameFromHostData(axGetPluginHostData(), index, plugin_type, device_type, plugin_name);
+    return axSearchPluginNameFromHostData(axGetPluginHostData(), index, plugin_type, device_type,
+                                          plugin_name);
 }
 
 int axSearchPluginNameFromHostData(AxPluginHostData *host_data, int index, const char *plugin_type,

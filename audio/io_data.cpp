@@ -208,7 +208,10 @@ int64_t axGetPluginTotalLength(AxPlugin *plugin)
     return get_total_length(plugin->instance);
 }
 
-int axWritePluginDouble(AxPlugin *plugin, double *data, int length) { return writeDoubles(plugin, data, length, 1.0); }
+int axWritePluginDouble(AxPlugin *plugin, double *data, int length)
+{
+    return writeDoubles(plugin, data, length, 1.0);
+}
 
 int axWritePluginDoubleWeighted(AxPlugin *plugin, double *data, int length, double weight)
 {

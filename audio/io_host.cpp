@@ -57,7 +57,8 @@ std::string unclaimedCause(const char *file_name, char mode)
         return std::string("no plug-in writes files with the suffix \"") + suffix + "\"";
     }
     struct stat info;
-    if (file_name == nullptr || stat(file_name, &info) != 0) return strerror(file_name == nullptr ? ENOENT : errno);
+    if (file_name == nullptr || stat(file_name, &info) != 0)
+        return strerror(file_name == nullptr ? ENOENT : errno);
     if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
     int fd = open(file_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return strerror(errno);
@@ -151,8 +152,10 @@ void printFileTypes(AxPlugin *plugin)
     if (rec == nullptr) return;
     for (int i = 0; listEntry(rec->file_type_list, i) != nullptr; i++) {
         const char *desc = listEntry(rec->file_desc_list, i);
-        if (desc != nullptr) fprintf(out, "  %s (%s)\n", rec->file_type_list[i], desc);
-        else fprintf(out, "  %s\n", rec->file_type_list[i]);
+        if (desc != nullptr)
+            fprintf(out, "  %s (%s)\n", rec->file_type_list[i], desc);
+        else
+            fprintf(out, "  %s\n", rec->file_type_list[i]);
     }
     fflush(out);
 }
@@ -187,17 +190,21 @@ int applyWaveInfo(AxPlugin *plugin, const OpenRequest &req)
         printFileTypes(plugin);
         return AX_PLUGIN_ERROR_FILE_TYPE;
     }
-    if (info.file_type[0] != '\0' || info.file_desc[0] != '\0') code = selectFileType(plugin, info, req.device_type);
+    if (info.file_type[0] != '\0' || info.file_desc[0] != '\0')
+        code = selectFileType(plugin, info, req.device_type);
     if (info.num_channel > 0 && axSetPluginNumChannel(plugin, info.num_channel) == 0)
         code = AX_PLUGIN_ERROR_NUM_CHANNEL;
-    if (info.samp_bit > 0 && axSetPluginSampleBit(plugin, info.samp_bit) == 0) code = AX_PLUGIN_ERROR_SAMP_BIT;
+    if (info.samp_bit > 0 && axSetPluginSampleBit(plugin, info.samp_bit) == 0)
+        code = AX_PLUGIN_ERROR_SAMP_BIT;
     if (info.samp_rate > 0.0 && axSetPluginSampleRate(plugin, info.samp_rate) == 0)
         code = AX_PLUGIN_ERROR_SAMP_RATE;
     if (info.buffer_size > 0) axSetPluginBufferSize(plugin, info.buffer_size);
     if (info.length > 0 && axIsOutputPlugin(plugin)) axSetPluginTotalLength(plugin, info.length);
     if (req.song_info != nullptr) {
-        if (req.mode[0] != 'w' || req.song_info->info_mask == 0) axInitSongInfo(req.song_info);
-        else axSetPluginSongInfo(plugin, req.song_info);
+        if (req.mode[0] != 'w' || req.song_info->info_mask == 0)
+            axInitSongInfo(req.song_info);
+        else
+            axSetPluginSongInfo(plugin, req.song_info);
     }
     return code;
 }
@@ -207,7 +214,8 @@ int passOptions(AxPlugin *plugin, const OpenRequest &req)
 {
     AxOptions *options = axGetPluginOptions(plugin);
     if (options == nullptr) return 1;
-    if (req.num_option > 0 && req.options != nullptr) axSetOptionsFromArgs(req.num_option, req.options, options);
+    if (req.num_option > 0 && req.options != nullptr)
+        axSetOptionsFromArgs(req.num_option, req.options, options);
     int go_on = 1;
     if (req.callback != nullptr)
         go_on = req.callback(plugin, 1, static_cast<int64_t>(reinterpret_cast<intptr_t>(options)),
@@ -340,7 +348,8 @@ AxPlugin *openDefault(OpenRequest req, int *error_out)
 bool isCandidate(const PluginDescription &d, int priority, int device_type, char mode)
 {
     if (d.priority != priority || d.device_type != device_type) return false;
-    return mode == 'r' ? d.kind == IoKind::Input : mode == 'w' && (d.kind == IoKind::Output || d.kind == IoKind::Rw);
+    return mode == 'r' ? d.kind == IoKind::Input
+                       : mode == 'w' && (d.kind == IoKind::Output || d.kind == IoKind::Rw);
 }
 
 bool claimsFile(const char *name, const char *file_name)
@@ -383,17 +392,17 @@ AxPlugin *axOpenFilePlugin(const char *plugin_name, const char *file_name, const
                            AxWaveInfo *wave_info, AxSongInfo *song_info, AxFilePluginCallback callback,
                            void *callback_data, int *error)
 {
-    OpenRequest req{plugin_name, file_name, mode, device_type, wave_info, song_info, callback, callback_data, 0,
-                    nullptr};
+    OpenRequest req{plugin_name, file_name, mode,          device_type, wave_info,
+                    song_info,   callback,  callback_data, 0,           nullptr};
     return openFilePlugin(req, error);
 }
 
-AxPlugin *axOpenFilePluginArg(const char *plugin_name, const char *file_name, const char *mode, int device_type,
-                              AxWaveInfo *wave_info, AxSongInfo *song_info, int num_option, char **options,
-                              int *error)
+AxPlugin *axOpenFilePluginArg(const char *plugin_name, const char *file_name, const char *mode,
+                              int device_type, AxWaveInfo *wave_info, AxSongInfo *song_info, int num_option,
+                              char **options, int *error)
 {
-    OpenRequest req{plugin_name, file_name, mode,    device_type, wave_info, song_info, nullptr, nullptr,
-                    num_option,  options};
+    OpenRequest req{plugin_name, file_name, mode,    device_type, wave_info,
+                    song_info,   nullptr,   nullptr, num_option,  options};
     return openFilePlugin(req, error);
 }
 
@@ -401,8 +410,8 @@ AxPlugin *axOpenFilePluginDefault(const char *plugin_name, const char *file_name
                                   int device_type, AxWaveInfo *wave_info, AxSongInfo *song_info,
                                   AxFilePluginCallback callback, void *callback_data, int *error)
 {
-    OpenRequest req{plugin_name, file_name, mode, device_type, wave_info, song_info, callback, callback_data, 0,
-                    nullptr};
+    OpenRequest req{plugin_name, file_name, mode,          device_type, wave_info,
+                    song_info,   callback,  callback_data, 0,           nullptr};
     return openDefault(req, error);
 }
 
@@ -410,8 +419,8 @@ AxPlugin *axOpenFilePluginDefaultArg(const char *plugin_name, const char *file_n
                                      int device_type, AxWaveInfo *wave_info, AxSongInfo *song_info,
                                      int num_option, char **options, int *error)
 {
-    OpenRequest req{plugin_name, file_name, mode,    device_type, wave_info, song_info, nullptr, nullptr,
-                    num_option,  options};
+    OpenRequest req{plugin_name, file_name, mode,    device_type, wave_info,
+                    song_info,   nullptr,   nullptr, num_option,  options};
     return openDefault(req, error);
 }
 
@@ -456,8 +465,10 @@ char *xaxFindRelatedPluginFile(const char *plugin_name)
             char *name = xaxSearchPluginFile(i);
             if (name == nullptr) break;
             PluginDescription candidate;
-            if (describePlugin(name, &candidate) && isRelated(candidate, plugin, want_reader)) found = name;
-            else axFree(name);
+            if (describePlugin(name, &candidate) && isRelated(candidate, plugin, want_reader))
+                found = name;
+            else
+                axFree(name);
         }
         saveDescriptions();
     }

@@ -136,9 +136,9 @@ typedef int (*AxFilePluginCallback)(AxPlugin *plugin, int kind, int64_t value, v
 AxPlugin *axOpenFilePlugin(const char *plugin_name, const char *file_name, const char *mode, int device_type,
                            AxWaveInfo *wave_info, AxSongInfo *song_info, AxFilePluginCallback callback,
                            void *callback_data, int *error);
-AxPlugin *axOpenFilePluginArg(const char *plugin_name, const char *file_name, const char *mode, int device_type,
-                              AxWaveInfo *wave_info, AxSongInfo *song_info, int num_option, char **options,
-                              int *error);
+AxPlugin *axOpenFilePluginArg(const char *plugin_name, const char *file_name, const char *mode,
+                              int device_type, AxWaveInfo *wave_info, AxSongInfo *song_info, int num_option,
+                              char **options, int *error);
 AxPlugin *axOpenFilePluginDefault(const char *plugin_name, const char *file_name, const char *mode,
                                   int device_type, AxWaveInfo *wave_info, AxSongInfo *song_info,
                                   AxFilePluginCallback callback, void *callback_data, int *error);

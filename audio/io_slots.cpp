@@ -81,7 +81,10 @@ bool isWriter(AxPlugin *plugin)
     return kind == IoKind::Output || kind == IoKind::Rw;
 }
 
-int currentTypeIndex(AxPlugin *plugin, int index) { return index < 0 ? axGetPluginFileTypeIndex(plugin) : index; }
+int currentTypeIndex(AxPlugin *plugin, int index)
+{
+    return index < 0 ? axGetPluginFileTypeIndex(plugin) : index;
+}
 
 const char *currentType(AxPlugin *plugin)
 {

@@ -69,9 +69,8 @@ int startAsyncPlay(OwnPlay play, const char *file_name, int num_channel, double 
         axAddExitCallback(stopAsyncPlayAtExit, nullptr);
     }
     std::string name = file_name;
-    g_async_thread = new std::thread([play, name, num_channel, samp_rate] {
-        play(name, num_channel, samp_rate, &g_async_stop);
-    });
+    g_async_thread = new std::thread(
+        [play, name, num_channel, samp_rate] { play(name, num_channel, samp_rate, &g_async_stop); });
     return 1;
 }
 
@@ -86,7 +85,8 @@ int playSoundFile(const std::string &file_name, int, double, const std::atomic<b
     return axPlaySoundFileThroughDriver(nullptr, file_name.c_str(), stop);
 }
 
-int playRawFile(const std::string &file_name, int num_channel, double samp_rate, const std::atomic<bool> *stop)
+int playRawFile(const std::string &file_name, int num_channel, double samp_rate,
+                const std::atomic<bool> *stop)
 {
     return axPlayRawSoundFileThroughDriver(nullptr, file_name.c_str(), num_channel, samp_rate, stop);
 }
@@ -134,7 +134,8 @@ int templatePlayer(const char *file_name, int num_channel, int async_flag, doubl
     }
     if (command_template.empty() || file_name == nullptr || file_name[0] == '\0') return 0;
     int passes_channels = 0;
-    char *command = xaxExpandPlayCommand(command_template.c_str(), file_name, num_channel, samp_rate, &passes_channels);
+    char *command =
+        xaxExpandPlayCommand(command_template.c_str(), file_name, num_channel, samp_rate, &passes_channels);
     if (command == nullptr) {
         axDebug(1, "axPlaySoundFile", "The play command is too long.\n");
         return 0;
@@ -164,7 +165,8 @@ enum class QuoteContext { None, Single, Double };
 QuoteContext contextAfter(QuoteContext context, char c)
 {
     switch (context) {
-    case QuoteContext::None: return c == '\'' ? QuoteContext::Single : c == '"' ? QuoteContext::Double : context;
+    case QuoteContext::None:
+        return c == '\'' ? QuoteContext::Single : c == '"' ? QuoteContext::Double : context;
     case QuoteContext::Single: return c == '\'' ? QuoteContext::None : context;
     case QuoteContext::Double: return c == '"' ? QuoteContext::None : context;
     }

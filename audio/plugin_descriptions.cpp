@@ -91,7 +91,8 @@ void loadEntries()
     FILE *fp = path.empty() ? nullptr : fopen(path.c_str(), "re");
     if (fp == nullptr) return;
     char line[8192];
-    bool header = fgets(line, sizeof line, fp) != nullptr && strncmp(line, kCacheHeader, strlen(kCacheHeader)) == 0;
+    bool header =
+        fgets(line, sizeof line, fp) != nullptr && strncmp(line, kCacheHeader, strlen(kCacheHeader)) == 0;
     while (header && fgets(line, sizeof line, fp) != nullptr) {
         Entry entry;
         int kind = 0, consumed = 0;

@@ -43,7 +43,8 @@ int stopWhenAsked(AxAudioDriver *, uint32_t, void *, void *, void *user_data)
 
 bool configure(AxAudioDriver *driver, const SampleSource &source, const std::atomic<bool> *stop)
 {
-    if (axSetAudioSampleBit(driver, source.code) != 1 || axSetAudioSampleRate(driver, source.samp_rate) != 1 ||
+    if (axSetAudioSampleBit(driver, source.code) != 1 ||
+        axSetAudioSampleRate(driver, source.samp_rate) != 1 ||
         axSetAudioChannel(driver, source.num_channel) != 1)
         return false;
     if (stop != nullptr) {
@@ -81,8 +82,10 @@ int playSource(const char *driver_name, SampleSource &source, const std::atomic<
     int result = 0;
     if (configure(driver, source, stop) && axOpenAudioDevice(driver, "w") == 1) {
         bool played = playSamples(driver, source, stop);
-        if (stopped(stop)) axStopAudio(driver);
-        else axSyncAudio(driver);
+        if (stopped(stop))
+            axStopAudio(driver);
+        else
+            axSyncAudio(driver);
         axCloseAudioDevice(driver);
         result = played && !stopped(stop) ? 1 : 0;
     } else {
@@ -94,7 +97,8 @@ int playSource(const char *driver_name, SampleSource &source, const std::atomic<
 
 } // namespace
 
-int axPlaySoundFileThroughDriver(const char *driver_name, const char *file_name, const std::atomic<bool> *stop)
+int axPlaySoundFileThroughDriver(const char *driver_name, const char *file_name,
+                                 const std::atomic<bool> *stop)
 {
     if (file_name == nullptr || file_name[0] == '\0') return 0;
     AxWaveInfo wave;
@@ -102,8 +106,8 @@ int axPlaySoundFileThroughDriver(const char *driver_name, const char *file_name,
     AxSongInfo song;
     axInitSongInfoV2(&song);
     int error = 0;
-    AxPlugin *plugin =
-        axOpenFilePlugin(nullptr, file_name, "r", AX_DEVICE_TYPE_FILE, &wave, &song, nullptr, nullptr, &error);
+    AxPlugin *plugin = axOpenFilePlugin(nullptr, file_name, "r", AX_DEVICE_TYPE_FILE, &wave, &song, nullptr,
+                                        nullptr, &error);
     if (plugin == nullptr) {
         axMessage("can't open the sound file %s (error %d)\n", file_name, error);
         return 0;

@@ -10,7 +10,8 @@
 // A file that an I/O plug-in reads. driver_name is a driver name with an
 // optional "/device" (NULL or "" for the default driver). With a stop flag,
 // setting it ends the playing early. 1 when the whole file was played.
-int axPlaySoundFileThroughDriver(const char *driver_name, const char *file_name, const std::atomic<bool> *stop);
+int axPlaySoundFileThroughDriver(const char *driver_name, const char *file_name,
+                                 const std::atomic<bool> *stop);
 
 // The rest of a reader opened through the I/O plug-in host, in the format
 // that the wave information gives.

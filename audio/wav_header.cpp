@@ -1,7 +1,7 @@
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cmath>
 #include <cstring>
 
 #include "audio/riff.h"
@@ -324,7 +324,7 @@ int readWaveFormatInfo(uint32_t fmt_size, AxWaveFormat *format, FILE *fp, int ch
     if (refuseChannelsAndBits(*format, check)) return 0;
     if (check && !isWritableTag(axGetWaveFormatCodingTag(format))) {
         refuseHeader("readWaveFormatInfo", "%s format is not supported.\n",
-                axGetWavFormatName(axGetWaveFormatCodingTag(format)));
+                     axGetWavFormatName(axGetWaveFormatCodingTag(format)));
         return 0;
     }
     return n;

@@ -58,7 +58,11 @@ bool isWideUTF8(const char *text)
 {
     bool wide = false;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0;) {
-        int follow = *p < 0x80 ? 0 : (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
+        int follow = *p < 0x80             ? 0
+                     : (*p & 0xE0) == 0xC0 ? 1
+                     : (*p & 0xF0) == 0xE0 ? 2
+                     : (*p & 0xF8) == 0xF0 ? 3
+                                           : -1;
         if (follow < 0 || (follow == 1 && *p < 0xC2)) return false;
         wide = wide || follow > 0;
         p++;
@@ -159,8 +163,10 @@ int readInfoList(AxSongInfo *song, uint32_t list_size, FILE *fp)
         remaining -= size;
         if (size % 2 == 1 && remaining > 0) {
             int pad = fgetc(fp);
-            if (pad == 0) remaining--;
-            else if (pad != EOF) ungetc(pad, fp);
+            if (pad == 0)
+                remaining--;
+            else if (pad != EOF)
+                ungetc(pad, fp);
         }
     }
     return 1;
@@ -185,8 +191,8 @@ bool writeInfoText(const InfoTag &tag, const char *field, FILE *fp, uint32_t *li
     convertText(text, stored, sizeof(stored), true);
     uint32_t size = static_cast<uint32_t>(strlen(stored)) + 1;
     uint32_t padded = size + size % 2;
-    bool ok = axWriteRiffFourCC(tag.id, fp) && axWriteRiffDWord(size, fp) && fwrite(stored, 1, size, fp) == size &&
-              (size % 2 == 0 || fputc(0, fp) == 0);
+    bool ok = axWriteRiffFourCC(tag.id, fp) && axWriteRiffDWord(size, fp) &&
+              fwrite(stored, 1, size, fp) == size && (size % 2 == 0 || fputc(0, fp) == 0);
     *list_size += 8 + padded;
     return ok;
 }
@@ -241,7 +247,8 @@ int axPutWavSongInfo(AxSongInfo *song, FILE *fp)
         list_pos = ftello(fp);
     }
     uint32_t list_size = 4;
-    bool ok = axWriteRiffFourCC("LIST", fp) && axWriteRiffDWord(list_size, fp) && axWriteRiffFourCC("INFO", fp);
+    bool ok =
+        axWriteRiffFourCC("LIST", fp) && axWriteRiffDWord(list_size, fp) && axWriteRiffFourCC("INFO", fp);
     for (const InfoTag &tag : kInfoTags) {
         const char *text = fieldOf(song, tag);
         if (!ok || (song->info_mask & tag.mask) == 0 || text[0] == '\0') continue;

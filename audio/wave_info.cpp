@@ -54,20 +54,25 @@ struct TextField {
     size_t size;
 };
 
-#define AX_TEXT_FIELD(mask, name) {mask, offsetof(AxSongInfo, name), sizeof(AxSongInfo::name)}
+#define AX_TEXT_FIELD(mask, name)                                                                            \
+    {                                                                                                        \
+        mask, offsetof(AxSongInfo, name), sizeof(AxSongInfo::name)                                           \
+    }
 
 constexpr TextField kFirstGenerationTexts[] = {
-    AX_TEXT_FIELD(AX_SONG_TITLE_MASK, title),         AX_TEXT_FIELD(AX_SONG_ARTIST_MASK, artist),
-    AX_TEXT_FIELD(AX_SONG_ALBUM_MASK, album),         AX_TEXT_FIELD(AX_SONG_GENRE_MASK, genre),
-    AX_TEXT_FIELD(AX_SONG_RELEASE_MASK, release),     AX_TEXT_FIELD(AX_SONG_COPYRIGHT_MASK, copyright),
-    AX_TEXT_FIELD(AX_SONG_ENGINEER_MASK, engineer),   AX_TEXT_FIELD(AX_SONG_SOURCE_MASK, source),
-    AX_TEXT_FIELD(AX_SONG_SOFTWARE_MASK, software),   AX_TEXT_FIELD(AX_SONG_SUBJECT_MASK, subject),
+    AX_TEXT_FIELD(AX_SONG_TITLE_MASK, title),       AX_TEXT_FIELD(AX_SONG_ARTIST_MASK, artist),
+    AX_TEXT_FIELD(AX_SONG_ALBUM_MASK, album),       AX_TEXT_FIELD(AX_SONG_GENRE_MASK, genre),
+    AX_TEXT_FIELD(AX_SONG_RELEASE_MASK, release),   AX_TEXT_FIELD(AX_SONG_COPYRIGHT_MASK, copyright),
+    AX_TEXT_FIELD(AX_SONG_ENGINEER_MASK, engineer), AX_TEXT_FIELD(AX_SONG_SOURCE_MASK, source),
+    AX_TEXT_FIELD(AX_SONG_SOFTWARE_MASK, software), AX_TEXT_FIELD(AX_SONG_SUBJECT_MASK, subject),
     AX_TEXT_FIELD(AX_SONG_COMMENT_MASK, comment),
 };
 
 constexpr TextField kSecondGenerationTexts[] = {
-    AX_TEXT_FIELD(AX_SONG_ALBUM_ARTIST_MASK, album_artist), AX_TEXT_FIELD(AX_SONG_PRODUCER_MASK, producer),
-    AX_TEXT_FIELD(AX_SONG_COMPOSER_MASK, composer),         AX_TEXT_FIELD(AX_SONG_LYRICIST_MASK, lyricist),
+    AX_TEXT_FIELD(AX_SONG_ALBUM_ARTIST_MASK, album_artist),
+    AX_TEXT_FIELD(AX_SONG_PRODUCER_MASK, producer),
+    AX_TEXT_FIELD(AX_SONG_COMPOSER_MASK, composer),
+    AX_TEXT_FIELD(AX_SONG_LYRICIST_MASK, lyricist),
     AX_TEXT_FIELD(AX_SONG_ISRC_MASK, isrc),
 };
 
@@ -93,7 +98,8 @@ bool textsDiffer(const AxSongInfo *a, const AxSongInfo *b, uint32_t mask, const 
                  size_t count)
 {
     for (size_t i = 0; i < count; i++) {
-        if ((mask & fields[i].mask) && strncmp(textAt(a, fields[i]), textAt(b, fields[i]), fields[i].size) != 0) {
+        if ((mask & fields[i].mask) &&
+            strncmp(textAt(a, fields[i]), textAt(b, fields[i]), fields[i].size) != 0) {
             return true;
         }
     }
@@ -152,7 +158,7 @@ int axShowSongInfoV2(const AxSongInfo *info, const char *prefix, FILE *stream)
     if (info == nullptr) return 0;
     if (stream == nullptr) stream = axGetStdErr();
     uint32_t m = info->info_mask;
-#define AX_SHOW_TEXT(mask, label, name) \
+#define AX_SHOW_TEXT(mask, label, name)                                                                      \
     if (m & (mask)) printText(stream, prefix, label, info->name, sizeof(info->name))
     AX_SHOW_TEXT(AX_SONG_TITLE_MASK, "Title", title);
     AX_SHOW_TEXT(AX_SONG_ARTIST_MASK, "Artist", artist);
@@ -161,12 +167,16 @@ int axShowSongInfoV2(const AxSongInfo *info, const char *prefix, FILE *stream)
     AX_SHOW_TEXT(AX_SONG_GENRE_MASK, "Genre", genre);
     AX_SHOW_TEXT(AX_SONG_RELEASE_MASK, "Release", release);
     if (m & AX_SONG_TRACK_MASK) {
-        if (m & AX_SONG_TRACK_TOTAL_MASK) printLine(stream, prefix, "Track: %d / %d\n", info->track, info->track_total);
-        else printLine(stream, prefix, "Track: %d\n", info->track);
+        if (m & AX_SONG_TRACK_TOTAL_MASK)
+            printLine(stream, prefix, "Track: %d / %d\n", info->track, info->track_total);
+        else
+            printLine(stream, prefix, "Track: %d\n", info->track);
     }
     if (m & AX_SONG_DISC_MASK) {
-        if (m & AX_SONG_DISC_TOTAL_MASK) printLine(stream, prefix, "Disc: %d / %d\n", info->disc, info->disc_total);
-        else printLine(stream, prefix, "Disc: %d\n", info->disc);
+        if (m & AX_SONG_DISC_TOTAL_MASK)
+            printLine(stream, prefix, "Disc: %d / %d\n", info->disc, info->disc_total);
+        else
+            printLine(stream, prefix, "Disc: %d\n", info->disc);
     }
     if (m & AX_SONG_TEMPO_MASK) printLine(stream, prefix, "Tempo: %d\n", info->tempo);
     AX_SHOW_TEXT(AX_SONG_COMPOSER_MASK, "Composer", composer);

@@ -60,7 +60,8 @@ template <typename T> int readBulkSwapped(T *data, int count, int swap, FILE *fp
 // Reads element by element; decode turns the element's file bytes into the
 // stored value. A failed first read leaves the array untouched, like a
 // failed bulk read.
-template <typename T, typename Decode> int readEach(T *data, int count, FILE *fp, size_t element_bytes, Decode decode)
+template <typename T, typename Decode>
+int readEach(T *data, int count, FILE *fp, size_t element_bytes, Decode decode)
 {
     if (data == nullptr || fp == nullptr || count <= 0) return 0;
     unsigned char bytes[kMaxElementBytes];
@@ -108,7 +109,8 @@ int readInt24ToDouble(double *data, int count, int swap, FILE *fp, double weight
 
 template <typename T> int readTraced(T *data, int count, int swap, FILE *fp, const char *name)
 {
-    int n = readEach(data, count, fp, sizeof(T), [&](const unsigned char *b) { return loadElement<T>(b, swap); });
+    int n =
+        readEach(data, count, fp, sizeof(T), [&](const unsigned char *b) { return loadElement<T>(b, swap); });
     if (n < count && count > 0)
         axDebug(100, name, "fread failed: %ld, length = %ld\n", static_cast<long>(n),
                 static_cast<long>(count));
@@ -265,7 +267,8 @@ template <typename T> T *shiftArray(T *data, int count, int k)
 int moveFrames(const void *src, int src_length, void *dst, int dst_length, int channels, int bytes_per_sample,
                bool from_blocks)
 {
-    if (src == nullptr || dst == nullptr || channels < 1 || bytes_per_sample <= 0 || src_length <= 0 || dst_length <= 0)
+    if (src == nullptr || dst == nullptr || channels < 1 || bytes_per_sample <= 0 || src_length <= 0 ||
+        dst_length <= 0)
         return 0;
     int frames = std::min(src_length, dst_length) / channels;
     if (frames <= 0) return 0;
@@ -328,12 +331,30 @@ int axFReadWORD(uint16_t *data, int count, FILE *fp) { return readBulk(data, cou
 int axFReadLONG(int32_t *data, int count, FILE *fp) { return readBulk(data, count, fp); }
 int axFReadDWORD(uint32_t *data, int count, FILE *fp) { return readBulk(data, count, fp); }
 
-int axFReadShort(int16_t *data, int count, int swap, FILE *fp) { return readBulkSwapped(data, count, swap, fp); }
-int axFReadInt32(int32_t *data, int count, int swap, FILE *fp) { return readBulkSwapped(data, count, swap, fp); }
-int axFReadLong(int32_t *data, int count, int swap, FILE *fp) { return readBulkSwapped(data, count, swap, fp); }
-int axFReadULong(uint32_t *data, int count, int swap, FILE *fp) { return readBulkSwapped(data, count, swap, fp); }
-int axFReadLong64(int64_t *data, int count, int swap, FILE *fp) { return readBulkSwapped(data, count, swap, fp); }
-int axFReadULong64(uint64_t *data, int count, int swap, FILE *fp) { return readBulkSwapped(data, count, swap, fp); }
+int axFReadShort(int16_t *data, int count, int swap, FILE *fp)
+{
+    return readBulkSwapped(data, count, swap, fp);
+}
+int axFReadInt32(int32_t *data, int count, int swap, FILE *fp)
+{
+    return readBulkSwapped(data, count, swap, fp);
+}
+int axFReadLong(int32_t *data, int count, int swap, FILE *fp)
+{
+    return readBulkSwapped(data, count, swap, fp);
+}
+int axFReadULong(uint32_t *data, int count, int swap, FILE *fp)
+{
+    return readBulkSwapped(data, count, swap, fp);
+}
+int axFReadLong64(int64_t *data, int count, int swap, FILE *fp)
+{
+    return readBulkSwapped(data, count, swap, fp);
+}
+int axFReadULong64(uint64_t *data, int count, int swap, FILE *fp)
+{
+    return readBulkSwapped(data, count, swap, fp);
+}
 
 int axFReadLong32(int32_t *data, int count, int swap, FILE *fp)
 {
@@ -541,7 +562,8 @@ int axFWriteULong64(const uint64_t *data, int count, int swap, FILE *fp)
 
 int axFWriteLong24(const int32_t *data, int count, int swap, FILE *fp)
 {
-    return writeInt24Converted(data, count, swap, fp, [](int32_t v) { return std::clamp(v, kInt24Min, kInt24Max); });
+    return writeInt24Converted(data, count, swap, fp,
+                               [](int32_t v) { return std::clamp(v, kInt24Min, kInt24Max); });
 }
 
 int axFWriteULong24(const uint32_t *data, int count, int swap, FILE *fp)
@@ -619,7 +641,8 @@ int axFWriteDoubleToLong32(const double *data, int count, int swap, FILE *fp)
 
 int axFWriteLongToShortDivided(const int32_t *data, int count, int swap, FILE *fp, double divisor)
 {
-    return writeConverted<int16_t>(data, count, swap, fp, [&](int32_t v) { return roundToShort(v / divisor); });
+    return writeConverted<int16_t>(data, count, swap, fp,
+                                   [&](int32_t v) { return roundToShort(v / divisor); });
 }
 
 int axFWriteLong24ToShort(const int32_t *data, int count, int swap, FILE *fp)
@@ -697,7 +720,8 @@ int axDeinterleaveSamples(const void *src, int src_length, void *dst, int dst_le
     return moveFrames(src, src_length, dst, dst_length, channels, bytes_per_sample, false);
 }
 
-int axInterleaveSamples(const void *src, int src_length, void *dst, int dst_length, int channels, int bytes_per_sample)
+int axInterleaveSamples(const void *src, int src_length, void *dst, int dst_length, int channels,
+                        int bytes_per_sample)
 {
     return moveFrames(src, src_length, dst, dst_length, channels, bytes_per_sample, true);
 }

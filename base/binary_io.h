@@ -130,4 +130,5 @@ int16_t *axShiftShortArray(int16_t *data, int count, int k);
 // Lengths in samples; channel c of a block lies at c x (length / channels).
 int axDeinterleaveSamples(const void *src, int src_length, void *dst, int dst_length, int channels,
                           int bytes_per_sample);
-int axInterleaveSamples(const void *src, int src_length, void *dst, int dst_length, int channels, int bytes_per_sample);
+int axInterleaveSamples(const void *src, int src_length, void *dst, int dst_length, int channels,
+                        int bytes_per_sample);

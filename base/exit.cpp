@@ -138,7 +138,4 @@ int axCallExitCallbacks(void)
     return 1;
 }
 
-void _axSetExitSetupWriter(AxExitSetupWriter writer)
-{
-    setup_writer = writer;
-}
+void _axSetExitSetupWriter(AxExitSetupWriter writer) { setup_writer = writer; }

@@ -9,17 +9,14 @@
 
 #include "base/debug.h"
 #include "base/memory.h"
-#include "base/trail_scan.h"
 #include "base/path.h"
+#include "base/trail_scan.h"
 
 namespace {
 
 bool isEmpty(const char *path) { return path == nullptr || path[0] == '\0'; }
 
-bool statPath(const char *path, struct stat *info)
-{
-    return !isEmpty(path) && stat(path, info) == 0;
-}
+bool statPath(const char *path, struct stat *info) { return !isEmpty(path) && stat(path, info) == 0; }
 
 uint64_t reverseBytes(uint64_t value) { return __builtin_bswap64(value); }
 
@@ -147,10 +144,7 @@ int axSeekFile(FILE *stream, int64_t offset, int origin)
     return fseeko(stream, static_cast<off_t>(offset), origin);
 }
 
-int axSeekFile64(FILE *stream, int64_t offset, int origin)
-{
-    return axSeekFile(stream, offset, origin);
-}
+int axSeekFile64(FILE *stream, int64_t offset, int origin) { return axSeekFile(stream, offset, origin); }
 
 int64_t axTellFile(FILE *stream)
 {
@@ -183,10 +177,7 @@ void axSetInt64Swapped(int64_t value, int64_t *stored, int swap)
     *stored = swap ? static_cast<int64_t>(reverseBytes(static_cast<uint64_t>(value))) : value;
 }
 
-void axSetInt64Swapped2(int64_t value, int64_t *stored, int swap)
-{
-    axSetInt64Swapped(value, stored, swap);
-}
+void axSetInt64Swapped2(int64_t value, int64_t *stored, int swap) { axSetInt64Swapped(value, stored, swap); }
 
 void axAddInt64Swapped(int64_t *stored, int add, int swap)
 {

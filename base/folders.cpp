@@ -64,10 +64,7 @@ std::string join(const std::string &dir, const std::string &name)
     return dir + '/' + name;
 }
 
-bool isWritableDir(const char *path)
-{
-    return axIsDir(path) && access(path, R_OK | W_OK | X_OK) == 0;
-}
+bool isWritableDir(const char *path) { return axIsDir(path) && access(path, R_OK | W_OK | X_OK) == 0; }
 
 std::string programPath()
 {
@@ -286,14 +283,14 @@ const SpecialDir kSpecialDirs[] = {
     {30,
      nullptr,
      -1,
-     {"My Applications", "My Application", "Applications", "applications", "Application",
-      "application", "bin"}},
+     {"My Applications", "My Application", "Applications", "applications", "Application", "application",
+      "bin"}},
     {31, nullptr, -1, {"Libraries", "Library", "libraries", "library", "lib"}},
     {40,
      "XDG_DOWNLOAD_DIR",
      -1,
-     {"Downloads", "Download", "downloads", "download", "Archives", "Archive", "archive", "Tools",
-      "Tool", "tools", "tool"}},
+     {"Downloads", "Download", "downloads", "download", "Archives", "Archive", "archive", "Tools", "Tool",
+      "tools", "tool"}},
     {50,
      nullptr,
      -1,
@@ -344,8 +341,7 @@ std::string specialDir(int type)
     std::string found;
     if (findKind(entry, documents, found)) return found;
     if (entry->fallback_type == 0 && searchRoots(kDocumentNames, documents, found)) return found;
-    if (entry->fallback_type > 0 &&
-        findKind(findSpecialDir(entry->fallback_type), documents, found)) {
+    if (entry->fallback_type > 0 && findKind(findSpecialDir(entry->fallback_type), documents, found)) {
         return found;
     }
     return documents;
@@ -380,8 +376,7 @@ void computeApplicationTemp()
 bool spawnDetached(const char *const argv[])
 {
     pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char *const *>(argv), environ) !=
-        0) {
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char *const *>(argv), environ) != 0) {
         return false;
     }
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
@@ -444,12 +439,11 @@ const char *axGetTempDir(void)
 
 char *xaxGetTempDir(void) { return xaxStrClone(axGetTempDir()); }
 
-int axCreateApplicationDir(char *buf, int size, int *is_appdata, const char *application,
-                           const char *company, int create)
+int axCreateApplicationDir(char *buf, int size, int *is_appdata, const char *application, const char *company,
+                           int create)
 {
     std::string fallback = axGetHomeDir();
-    std::string name =
-        application != nullptr && application[0] != '\0' ? application : programStem();
+    std::string name = application != nullptr && application[0] != '\0' ? application : programStem();
     std::string result = fallback;
     int flag = 0;
     if (!name.empty()) {
@@ -523,8 +517,7 @@ int axSetApplicationTempDir(const char *path)
 
 char *xaxGetSpecialDir(int type) { return xaxStrClone(specialDir(type).c_str()); }
 
-int axMakeTempDirName(char *buf, int size, const char *dir, const char *, const char *, int tmp,
-                      int create)
+int axMakeTempDirName(char *buf, int size, const char *dir, const char *, const char *, int tmp, int create)
 {
     if (dir == nullptr) return 0;
     std::string result = tmp == 1 ? join(dir, "tmp") : std::string(dir);

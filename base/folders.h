@@ -19,8 +19,8 @@ char *xaxGetCurrentDir(void);
 const char *axGetTempDir(void);
 char *xaxGetTempDir(void);
 
-int axCreateApplicationDir(char *buf, int size, int *is_appdata, const char *application,
-                           const char *company, int create);
+int axCreateApplicationDir(char *buf, int size, int *is_appdata, const char *application, const char *company,
+                           int create);
 const char *axGetApplicationDir(int *use_version);
 char *xaxGetApplicationDir(int *use_version);
 const char *axSetupApplicationDir(int *is_appdata, int *use_version);
@@ -30,8 +30,8 @@ int axSetApplicationTempDir(const char *path);
 char *xaxGetSpecialDir(int type);
 
 // The two arguments after dir are not used; they keep the call shape.
-int axMakeTempDirName(char *buf, int size, const char *dir, const char *unused1,
-                      const char *unused2, int tmp, int create);
+int axMakeTempDirName(char *buf, int size, const char *dir, const char *unused1, const char *unused2, int tmp,
+                      int create);
 int axMakeSubDir(char *buf, int size, const char *dir, const char *name, int create);
 int axSearchDirList(const char **names, char *dir, int size);
 

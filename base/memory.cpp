@@ -165,15 +165,9 @@ char *axStrCat(char *dst, int size, const char *src)
     return dst;
 }
 
-int axStrCaseCmp(const char *a, const char *b)
-{
-    return caseCompare(a, b, LONG_MAX);
-}
+int axStrCaseCmp(const char *a, const char *b) { return caseCompare(a, b, LONG_MAX); }
 
-int axStrNCaseCmp(const char *a, const char *b, int n)
-{
-    return caseCompare(a, b, n < 1 ? 1 : n);
-}
+int axStrNCaseCmp(const char *a, const char *b, int n) { return caseCompare(a, b, n < 1 ? 1 : n); }
 
 int axVSNPrintf(char *buf, int size, const char *format, va_list args)
 {
@@ -196,15 +190,12 @@ int axIsBlankString(const char *text)
     return *axSkipBlank(text) == '\0' ? 1 : 0;
 }
 
-int _axIsTrailByteAt(const char *text, int index)
-{
-    return axIsTrailByteAtMB(text, index);
-}
+int _axIsTrailByteAt(const char *text, int index) { return axIsTrailByteAtMB(text, index); }
 
 int axEscapeString(char *dst, int size, const char *src, const char *chars)
 {
-    if (dst == nullptr || size <= 0 || src == nullptr || src[0] == '\0' ||
-        chars == nullptr || chars[0] == '\0') {
+    if (dst == nullptr || size <= 0 || src == nullptr || src[0] == '\0' || chars == nullptr ||
+        chars[0] == '\0') {
         return -1;
     }
     int out = 0, added = 0;

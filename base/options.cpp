@@ -79,8 +79,7 @@ bool isDigits(const char *text)
 
 int toBoolean(const char *text)
 {
-    if (text[0] == 'T' || strcmp(text, "1") == 0 || strcmp(text, "ON") == 0 ||
-        strcmp(text, "On") == 0) {
+    if (text[0] == 'T' || strcmp(text, "1") == 0 || strcmp(text, "ON") == 0 || strcmp(text, "On") == 0) {
         return 1;
     }
     // Other whole numbers come back as themselves, so that a stored 2
@@ -271,9 +270,8 @@ std::string usageLineText(AxOption *option)
         if (option->value == nullptr) return head + "  (" + key + ")";
         return head + "  (" + key + (variableIsSet(option) ? "[True])" : "[False])");
     }
-    std::string value = option->value != nullptr && hasText(option->default_value)
-                            ? valueTextFor(option)
-                            : std::string();
+    std::string value =
+        option->value != nullptr && hasText(option->default_value) ? valueTextFor(option) : std::string();
     if (!value.empty()) return head + " " + key + "[" + value + "]";
     return head + " " + key;
 }
@@ -314,9 +312,8 @@ void printHelpLine()
         printTo("%s\n", help_message);
         return;
     }
-    std::string name =
-        std::string(global_options->progname != nullptr ? global_options->progname : "") + " (" +
-        std::to_string(global_options->section) + ")";
+    std::string name = std::string(global_options->progname != nullptr ? global_options->progname : "") +
+                       " (" + std::to_string(global_options->section) + ")";
     printTo("%-24s- %s\n", name.c_str(), help_message);
 }
 
@@ -331,16 +328,12 @@ std::string manFlag(const char *flag)
     return result;
 }
 
-bool isBracketed(const char *label)
-{
-    return label[0] == '<' || label[0] == '[' || label[0] == '{';
-}
+bool isBracketed(const char *label) { return label[0] == '<' || label[0] == '[' || label[0] == '{'; }
 
 std::string manBracketed(const std::string &label)
 {
     if (label.size() < 2) return " \\fI" + label + "\\fR";
-    return std::string(" ") + label[0] + "\\fI" + label.substr(1, label.size() - 2) + "\\fR" +
-           label.back();
+    return std::string(" ") + label[0] + "\\fI" + label.substr(1, label.size() - 2) + "\\fR" + label.back();
 }
 
 void printManEntry(AxOption *option)
@@ -377,8 +370,7 @@ void printManEntry(AxOption *option)
 
 std::string manName(const AxOptions *options)
 {
-    std::string name =
-        options != nullptr && hasText(options->progname) ? options->progname : "a.out";
+    std::string name = options != nullptr && hasText(options->progname) ? options->progname : "a.out";
     if (name.size() > 4 && axStrCaseCmp(name.c_str() + name.size() - 4, ".exe") == 0) {
         name.resize(name.size() - 4);
     }
@@ -396,10 +388,7 @@ std::string manFilePart(const AxOptions *options)
     return part;
 }
 
-void releaseGlobalOptions(void *options)
-{
-    axFreeOptionsValues(static_cast<AxOptions *>(options), 1);
-}
+void releaseGlobalOptions(void *options) { axFreeOptionsValues(static_cast<AxOptions *>(options), 1); }
 
 void readSetupInto(AxOptions *options)
 {
@@ -522,7 +511,8 @@ void axGetOptionsValue(int argc, char **argv, AxOptions *options)
 {
     if (options == nullptr || argv == nullptr) return;
     char *handled = nullptr;
-    while (argc > 0 && optionStep(argc, argv, options, &handled) == Step::kHandled) {}
+    while (argc > 0 && optionStep(argc, argv, options, &handled) == Step::kHandled) {
+    }
 }
 
 char *axGetFile(AxOptions *options)
@@ -601,15 +591,13 @@ int _axGetOptionSetupString(AxOption *option, char *buf, int size)
     bool is_float = axEqOptionType(type, AX_TYPE_FLOAT);
     if (axEqOptionType(type, AX_TYPE_BOOLEAN)) {
         int value = *static_cast<const int *>(option->value);
-        if (value == 1 || value == 0)
-            return axStrCopy(buf, size, value ? "True" : "False") != nullptr;
+        if (value == 1 || value == 0) return axStrCopy(buf, size, value ? "True" : "False") != nullptr;
         snprintf(buf, static_cast<size_t>(size), "%d", value);
         return 1;
     }
-    if (!is_float && !axEqOptionType(type, AX_TYPE_DOUBLE))
-        return axGetOptionValueString(option, buf, size);
-    double value = is_float ? *static_cast<const float *>(option->value)
-                            : *static_cast<const double *>(option->value);
+    if (!is_float && !axEqOptionType(type, AX_TYPE_DOUBLE)) return axGetOptionValueString(option, buf, size);
+    double value =
+        is_float ? *static_cast<const float *>(option->value) : *static_cast<const double *>(option->value);
     snprintf(buf, static_cast<size_t>(size), "%f", value);
     bool exact = is_float ? strtof(buf, nullptr) == static_cast<float>(value) : strtod(buf, nullptr) == value;
     if (!exact) snprintf(buf, static_cast<size_t>(size), is_float ? "%.9g" : "%.17g", value);
@@ -621,8 +609,7 @@ char *xaxGetOptionLabel(AxOption *option, int n)
     if (option == nullptr || n < 0 || !hasText(option->label)) return nullptr;
     const char *label = option->label;
     if (_axFindFirstByte(label, '|') < 0) {
-        return n <= 1 ? xaxStrClone(std::string(label).substr(0, AX_OPTION_TEXT_SIZE - 1).c_str())
-                      : nullptr;
+        return n <= 1 ? xaxStrClone(std::string(label).substr(0, AX_OPTION_TEXT_SIZE - 1).c_str()) : nullptr;
     }
     const char *start = label;
     for (int i = 0; i < n; i++) {
@@ -669,10 +656,7 @@ int axEqOptionType(int type, int code)
 }
 
 int axGetNumOption(AxOptions *options) { return options != nullptr ? options->num_option : -1; }
-AxOption *axGetOptionTable(AxOptions *options)
-{
-    return options != nullptr ? options->option : nullptr;
-}
+AxOption *axGetOptionTable(AxOptions *options) { return options != nullptr ? options->option : nullptr; }
 
 AxOptions *axSetIgnoreUnknownOption(AxOptions *options, int flag)
 {
@@ -705,8 +689,7 @@ char *axGetHelpMessage(void) { return help_message; }
 void axPrintOptionUsage(AxOption *option)
 {
     if (option == nullptr || !hasText(option->flag) || !hasText(option->description)) return;
-    printTo("    %-*s: %s\n", usage_label_width, usageLineText(option).c_str(),
-            option->description);
+    printTo("    %-*s: %s\n", usage_label_width, usageLineText(option).c_str(), option->description);
 }
 
 void axPrintOptionsUsage(AxOptions *options)
@@ -766,8 +749,7 @@ void axPrintOptionError(const char *format, ...)
 void axCheckNumFile(AxOptions *options)
 {
     if (options == nullptr || options->num_collected == options->num_file) return;
-    axPrintOptionError(options->num_collected < options->num_file ? "Not enough files."
-                                                                  : "Too many files.");
+    axPrintOptionError(options->num_collected < options->num_file ? "Not enough files." : "Too many files.");
 }
 
 void axPrintManPage(AxOptions *options, const char *description, const char *author)
@@ -775,8 +757,8 @@ void axPrintManPage(AxOptions *options, const char *description, const char *aut
     std::string name = manName(options);
     std::string upper = name;
     for (char &c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    printTo(".TH %s %d\n.SH NAME\n%s \\- ", upper.c_str(),
-            options != nullptr ? options->section : 1, name.c_str());
+    printTo(".TH %s %d\n.SH NAME\n%s \\- ", upper.c_str(), options != nullptr ? options->section : 1,
+            name.c_str());
     if (help_message[0] != '\0') {
         printTo("%s\n", help_message);
     } else {

@@ -58,10 +58,7 @@ std::string parentOf(const std::string &path)
 
 } // namespace
 
-char *axGetBaseName(char *path)
-{
-    return const_cast<char *>(axGetBaseName(static_cast<const char *>(path)));
-}
+char *axGetBaseName(char *path) { return const_cast<char *>(axGetBaseName(static_cast<const char *>(path))); }
 
 const char *axGetBaseName(const char *path)
 {
@@ -100,10 +97,7 @@ char *axStripBaseName(char *path)
     return path;
 }
 
-int axRemoveSuffix(char *path, char *suffix_out)
-{
-    return axRemoveSuffixN(path, suffix_out, AX_PATH_SIZE);
-}
+int axRemoveSuffix(char *path, char *suffix_out) { return axRemoveSuffixN(path, suffix_out, AX_PATH_SIZE); }
 
 int axRemoveSuffixN(char *path, char *suffix_out, int size)
 {
@@ -114,10 +108,7 @@ int axRemoveSuffixN(char *path, char *suffix_out, int size)
     return 1;
 }
 
-int axReplaceSuffix(char *path, const char *suffix)
-{
-    return axReplaceSuffixN(path, AX_PATH_SIZE, suffix);
-}
+int axReplaceSuffix(char *path, const char *suffix) { return axReplaceSuffixN(path, AX_PATH_SIZE, suffix); }
 
 // A result that does not fit leaves the path as it was: a cut name would
 // point at another file.
@@ -167,10 +158,7 @@ int axRemoveDirSeparator(char *path)
     return 1;
 }
 
-int axIsAbsolutePath(const char *path)
-{
-    return path != nullptr && path[0] == AX_DIR_SEPARATOR ? 1 : 0;
-}
+int axIsAbsolutePath(const char *path) { return path != nullptr && path[0] == AX_DIR_SEPARATOR ? 1 : 0; }
 
 char *xaxGetExactName(const char *path)
 {

@@ -19,13 +19,13 @@
 #include <vector>
 
 struct AxReplaceFile {
-    std::string target;       // the file replaced, links followed
-    std::string temp;         // the new file; empty when written in place
-    int fd = -1;              // the new file's descriptor (or the device's)
-    FILE *stream = nullptr;   // made by axReplaceFileStream, owned here
-    int error = 0;            // errno of the first failure, 0 while all is well
-    int64_t written = 0;      // bytes handed to the descriptor
-    std::vector<char> block;  // the stream's buffer
+    std::string target;      // the file replaced, links followed
+    std::string temp;        // the new file; empty when written in place
+    int fd = -1;             // the new file's descriptor (or the device's)
+    FILE *stream = nullptr;  // made by axReplaceFileStream, owned here
+    int error = 0;           // errno of the first failure, 0 while all is well
+    int64_t written = 0;     // bytes handed to the descriptor
+    std::vector<char> block; // the stream's buffer
 };
 
 // Starts replacing path. new_mode is the mode a new file gets (less the

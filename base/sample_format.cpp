@@ -92,12 +92,18 @@ int axGetSampleByteFromBits(int bits, int *is_float)
 double axGetDoubleNormalizeFactor(int bits)
 {
     double factor;
-    if (bits < 8) factor = 1.0;
-    else if (bits < 16) factor = 128.0;
-    else if (bits < 24) factor = 32768.0;
-    else if (bits < 32) factor = 8388608.0;
-    else if (bits == 32) factor = 2147483648.0;
-    else factor = 1.0;
+    if (bits < 8)
+        factor = 1.0;
+    else if (bits < 16)
+        factor = 128.0;
+    else if (bits < 24)
+        factor = 32768.0;
+    else if (bits < 32)
+        factor = 8388608.0;
+    else if (bits == 32)
+        factor = 2147483648.0;
+    else
+        factor = 1.0;
     axDebug(50, "axGetDoubleNormalizeFactor", "factor = %f\n", factor);
     return factor;
 }

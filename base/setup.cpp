@@ -176,8 +176,7 @@ const char *refusedLineFor(const AxOptions *options, int row)
     return valueText(&options->option[row]) == entry->kept ? entry->line : nullptr;
 }
 
-void applyLine(AxOptions *options, const char *line, const char *key, const char *value,
-               bool empty_mark)
+void applyLine(AxOptions *options, const char *line, const char *key, const char *value, bool empty_mark)
 {
     for (int i = 0; i < options->num_option; i++) {
         AxOption *row = &options->option[i];
@@ -270,8 +269,8 @@ int axSetApplicationId(const char *id)
     } else {
         setPart(application, text);
     }
-    axDebug(50, "axSetApplicationId", "company = %s, application = %s, version = %s\n", company,
-            application, version);
+    axDebug(50, "axSetApplicationId", "company = %s, application = %s, version = %s\n", company, application,
+            version);
     return application[0] != '\0' ? 1 : 0;
 }
 

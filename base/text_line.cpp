@@ -18,8 +18,7 @@ namespace {
 // with one byte of push-back.
 class Source {
 public:
-    Source(const char *text, FILE *stream)
-        : text_(text), stream_(text != nullptr ? nullptr : stream)
+    Source(const char *text, FILE *stream) : text_(text), stream_(text != nullptr ? nullptr : stream)
     {
         if (text_ != nullptr) length_ = static_cast<int>(strlen(text_));
     }
@@ -442,8 +441,8 @@ const char *axSGetNLine(char *buffer, int size, const char *text)
     return text + in.position();
 }
 
-int _axGetNColumn(char *buffer, int size, int column, int *offset, const char *separators,
-                  const char *text, FILE *stream)
+int _axGetNColumn(char *buffer, int size, int column, int *offset, const char *separators, const char *text,
+                  FILE *stream)
 {
     if (text == nullptr && stream == nullptr) return -1;
     ColumnReader reader{Output{buffer, size}, column, offset, separators};

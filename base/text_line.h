@@ -26,8 +26,8 @@ char *axFGetNString(char *buffer, int size, FILE *stream);
 char *axGetNString(char *buffer, int size);
 const char *axSGetNLine(char *buffer, int size, const char *text);
 
-int _axGetNColumn(char *buffer, int size, int column, int *offset, const char *separators,
-                  const char *text, FILE *stream);
+int _axGetNColumn(char *buffer, int size, int column, int *offset, const char *separators, const char *text,
+                  FILE *stream);
 int axFGetNColumn(char *buffer, int column, FILE *stream);
 int axFGetSizedColumn(char *buffer, int size, int column, FILE *stream);
 int axFGetCSVNColumn(char *buffer, int size, int column, FILE *stream);

@@ -156,7 +156,10 @@ int axGetTimeFormatStringN(int code, char *buf, int size)
     return 1;
 }
 
-int axGetTimeFormatString(int code, char *buf) { return axGetTimeFormatStringN(code, buf, AX_TIME_STRING_SIZE); }
+int axGetTimeFormatString(int code, char *buf)
+{
+    return axGetTimeFormatStringN(code, buf, AX_TIME_STRING_SIZE);
+}
 
 int axTimeToStringN(int code, char *buf, int size, double seconds)
 {

@@ -24,8 +24,8 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
-#include "bench/app_bench_file.h"
 #include "base/plugin/plugin.h"
+#include "bench/app_bench_file.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ int64_t plainRead(const char *path)
     AxWaveInfo info;
     axInitWaveInfo(&info);
     int error = 0;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, path, "r", AX_DEVICE_TYPE_FILE, &info, nullptr, nullptr, nullptr,
-                                        &error);
+    AxPlugin *plugin =
+        axOpenFilePlugin(nullptr, path, "r", AX_DEVICE_TYPE_FILE, &info, nullptr, nullptr, nullptr, &error);
     if (plugin == nullptr) return -1;
     std::vector<int16_t> block(static_cast<size_t>(kReadPoints) * kChannels);
     int64_t values = 0;
@@ -158,7 +158,8 @@ OvWaveRec *viewedWave()
 {
     if (g_viewed_wave != nullptr) return g_viewed_wave;
     int error = 0;
-    OvWaveRec *wave = ovGetOrigWave(engineState(), benchFile().path.c_str(), "", 16, 2, 1, kRate, 0, 0, &error);
+    OvWaveRec *wave =
+        ovGetOrigWave(engineState(), benchFile().path.c_str(), "", 16, 2, 1, kRate, 0, 0, &error);
     if (wave != nullptr && ovReadWholeThinWave(wave) <= 0) {
         ovFreeWave(wave, 1);
         wave = nullptr;

@@ -92,4 +92,4 @@ void CQTBlockFFTWFloor(benchmark::State &state)
 }
 BENCHMARK(CQTBlockFFTWFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

@@ -35,7 +35,7 @@ void BM_AxComplex(benchmark::State &state)
 {
     int order = static_cast<int>(state.range(0)), n = 1 << order;
     std::vector<double> re = noise(n, 1), im = noise(n, 2);
-    axFFTCore(re.data(), im.data(), order, n, 0);  // builds the shared twiddle table outside the timing
+    axFFTCore(re.data(), im.data(), order, n, 0); // builds the shared twiddle table outside the timing
     for (auto _ : state) {
         axFFTCore(re.data(), im.data(), order, n, 0);
         benchmark::DoNotOptimize(re.data());
@@ -135,7 +135,7 @@ void fftwAnyLength(benchmark::State &state, unsigned flags)
 void BM_FFTWAnyLengthEstimate(benchmark::State &state) { fftwAnyLength(state, FFTW_ESTIMATE); }
 void BM_FFTWAnyLengthMeasure(benchmark::State &state) { fftwAnyLength(state, FFTW_MEASURE); }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_AxComplex)->DenseRange(10, 20, 1);
 BENCHMARK(BM_FFTWComplexEstimate)->DenseRange(10, 20, 1);

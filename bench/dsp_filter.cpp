@@ -48,4 +48,4 @@ void FirFilterDirect(benchmark::State &state)
 BENCHMARK(FirFilterFft)->Arg(0)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirFilterDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
+} // namespace

@@ -126,7 +126,8 @@ void ZeroStuffFftChain(benchmark::State &state)
 #ifdef AX_HAVE_SOXR_SAMPLERATE
 void Soxr(benchmark::State &state, unsigned long quality)
 {
-    double in_rate = state.range(0) == 0 ? 44100.0 : 48000.0, out_rate = state.range(0) == 0 ? 48000.0 : 44100.0;
+    double in_rate = state.range(0) == 0 ? 44100.0 : 48000.0,
+           out_rate = state.range(0) == 0 ? 48000.0 : 44100.0;
     std::vector<double> x = stereo(in_rate, kSeconds);
     size_t frames = x.size() / 2;
     std::vector<double> y(static_cast<size_t>(frames * out_rate / in_rate + 1024) * 2);
@@ -146,7 +147,8 @@ void SoxrVHQ(benchmark::State &state) { Soxr(state, SOXR_VHQ); }
 
 void SampleRateSincBest(benchmark::State &state)
 {
-    double in_rate = state.range(0) == 0 ? 44100.0 : 48000.0, out_rate = state.range(0) == 0 ? 48000.0 : 44100.0;
+    double in_rate = state.range(0) == 0 ? 44100.0 : 48000.0,
+           out_rate = state.range(0) == 0 ? 48000.0 : 44100.0;
     std::vector<double> xd = stereo(in_rate, kSeconds);
     std::vector<float> x(xd.begin(), xd.end());
     long frames = static_cast<long>(x.size() / 2);
@@ -175,4 +177,4 @@ BENCHMARK(SoxrVHQ)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SampleRateSincBest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

@@ -13,8 +13,7 @@
 #include "matrix/matrix.h"
 #include "matrix/svd.h"
 
-namespace
-{
+namespace {
 
 void sizes(benchmark::internal::Benchmark *b)
 {

@@ -38,8 +38,7 @@ void BM_XorRectangle(benchmark::State &state)
     HBRUSH brush = CreateSolidBrush(RGB(0, 90, 200));
     HGDIOBJ old = SelectObject(s.dc, brush);
     SetROP2(s.dc, R2_XORPEN);
-    for (auto _ : state)
-        Rectangle(s.dc, 10, 10, 510, 410);
+    for (auto _ : state) Rectangle(s.dc, 10, 10, 510, 410);
     SelectObject(s.dc, old);
     DeleteObject(brush);
 }
@@ -50,8 +49,7 @@ void BM_WideEllipse(benchmark::State &state)
     Surface s;
     HPEN pen = CreatePen(PS_SOLID, 5, RGB(0, 0, 0));
     HGDIOBJ old = SelectObject(s.dc, pen);
-    for (auto _ : state)
-        Ellipse(s.dc, 20, 20, 620, 420);
+    for (auto _ : state) Ellipse(s.dc, 20, 20, 620, 420);
     SelectObject(s.dc, old);
     DeleteObject(pen);
 }
@@ -66,8 +64,7 @@ void BM_TextOut(benchmark::State &state)
     HFONT handle = CreateFontIndirectA(&font);
     HGDIOBJ old = SelectObject(s.dc, handle);
     SetBkMode(s.dc, TRANSPARENT);
-    for (auto _ : state)
-        TextOutA(s.dc, 10, 10, "0:00:01.250 -6.0 dB", 19);
+    for (auto _ : state) TextOutA(s.dc, 10, 10, "0:00:01.250 -6.0 dB", 19);
     SelectObject(s.dc, old);
     DeleteObject(handle);
 }

@@ -40,7 +40,7 @@ void PlainExpression(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(EvalExpression)->Apply(evalSizes);
 BENCHMARK(PlainExpression)->Apply(evalSizes);

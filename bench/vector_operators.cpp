@@ -103,4 +103,4 @@ BENCHMARK_CAPTURE(PlainVectorLoop, times, true)->Apply(sizes);
 BENCHMARK(ScalarTimes)->Apply(sizes);
 BENCHMARK(PlainScalarTimes)->Apply(sizes);
 
-}  // namespace
+} // namespace

@@ -158,4 +158,4 @@ BENCHMARK(PlainDecibel)->Apply(sizes);
 BENCHMARK(ComplexAbs)->Apply(sizes);
 BENCHMARK(PlainComplexAbs)->Apply(sizes);
 
-}  // namespace
+} // namespace

@@ -85,7 +85,8 @@ template <class T> void toWork(AxFFTRec *rec, const T *re, const T *im, int coun
     }
 }
 
-template <class T> void fromWork(AxFFTRec *rec, const double *src_re, const double *src_im, T *re, T *im, int count)
+template <class T>
+void fromWork(AxFFTRec *rec, const double *src_re, const double *src_im, T *re, T *im, int count)
 {
     int L = rec->fftl;
     for (int k = 0; k < rec->batch; k++) {
@@ -126,7 +127,7 @@ template <class T> int realRoute(AxFFTRec *rec, T *data, int inverse)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int axInitBluesteinFFT(AxFFTRec *rec)
 {
@@ -197,12 +198,19 @@ int _axExecBluesteinFFTF(AxFFTRec *rec, float *re, float *im, int inverse)
 {
     return complexRoute(rec, re, im, inverse);
 }
-int _axExecBluesteinRealFFT(AxFFTRec *rec, double *data, int inverse) { return realRoute(rec, data, inverse); }
-int _axExecBluesteinRealFFTF(AxFFTRec *rec, float *data, int inverse) { return realRoute(rec, data, inverse); }
+int _axExecBluesteinRealFFT(AxFFTRec *rec, double *data, int inverse)
+{
+    return realRoute(rec, data, inverse);
+}
+int _axExecBluesteinRealFFTF(AxFFTRec *rec, float *data, int inverse)
+{
+    return realRoute(rec, data, inverse);
+}
 
 int _dvfftexBluestein(AxFFTRec *rec, DVector *x, int inverse, int real)
 {
-    if (rec == nullptr || x == nullptr || (x->data == nullptr && x->length > 0) || rec->work == nullptr) return 0;
+    if (rec == nullptr || x == nullptr || (x->data == nullptr && x->length > 0) || rec->work == nullptr)
+        return 0;
     axDebug(80, "_dvfftexBluestein", "in: x->length = %ld\n", static_cast<long>(x->length));
     dvsync(x);
     DVector *w = rec->work;
@@ -240,7 +248,7 @@ namespace {
 template <class T> int perCall(T *re, T *im, int n, int inverse, int real_io)
 {
     if (re == nullptr || n <= 0 || (!real_io && im == nullptr)) return 0;
-    if (n == 1) return 1;  // the transform of one point is the point itself
+    if (n == 1) return 1; // the transform of one point is the point itself
     int order = ceilLog2(2 * static_cast<int64_t>(n) - 1);
     if (order > kMaxOrder) return 0;
     int L = 1 << order;
@@ -259,7 +267,7 @@ template <class T> int perCall(T *re, T *im, int n, int inverse, int real_io)
     } else {
         for (int i = 0; i < n; i++) dre[i] = re[i];
     }
-    double sign = inverse ? 1.0 : -1.0;  // times c for the inverse, c* forward
+    double sign = inverse ? 1.0 : -1.0; // times c for the inverse, c* forward
     multiply(dre.data(), dim.data(), cre.data(), cim.data(), n, sign);
     axFFTCore(dre.data(), dim.data(), order, L, 0);
     multiply(dre.data(), dim.data(), gre.data(), gim.data(), L, 1.0);
@@ -278,7 +286,7 @@ template <class T> int perCall(T *re, T *im, int n, int inverse, int real_io)
 
 bool isPowerOfTwo(int n) { return n >= 1 && (n & (n - 1)) == 0; }
 
-}  // namespace
+} // namespace
 
 int axExecBluesteinFFT(double *re, double *im, int n, int inverse, int real_io)
 {

@@ -85,7 +85,7 @@ void complexExp(double *re, double *im, int n)
     }
 }
 
-}  // namespace
+} // namespace
 
 int axRealFFTLogAbs(double *data, int n) { return logAbs(data, n); }
 int axRealFFTLogAbsF(float *data, int n) { return logAbs(data, n); }
@@ -142,7 +142,10 @@ int dvfftceptompc(AxFFTRec *rec, DVector *x)
 }
 
 int dvfftmpceps(AxFFTRec *rec, DVector *x) { return dvfftceps(rec, x) && dvfftceptompc(rec, x) ? 1 : 0; }
-int dvrffttompceps(AxFFTRec *rec, DVector *x) { return dvrffttoceps(rec, x) && dvfftceptompc(rec, x) ? 1 : 0; }
+int dvrffttompceps(AxFFTRec *rec, DVector *x)
+{
+    return dvrffttoceps(rec, x) && dvfftceptompc(rec, x) ? 1 : 0;
+}
 int dvffttompceps(AxFFTRec *rec, DVector *x) { return dvffttoceps(rec, x) && dvfftceptompc(rec, x) ? 1 : 0; }
 
 int dvfftceptospec(AxFFTRec *rec, DVector *x)
@@ -263,7 +266,7 @@ template <class T> void lifterPart(T *data, int count, int n, int lifter)
     }
 }
 
-}  // namespace
+} // namespace
 
 int axLifter(double *data, int n, int lifter)
 {

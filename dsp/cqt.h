@@ -178,31 +178,32 @@ DVector *xaxGetCQTFreqAxis(AxCQTRec *record);
 
 double axCalcCQTGamma(int bins_per_octave);
 int axCalcCQTMinFFTLength(int bins_per_octave, int power_of_two, double min_freq, double samp_freq);
-int axCalcCQTMinBlockLength(int bins_per_octave, int power_of_two, int snap_to_note, double min_freq, double gamma,
-                            double margin_factor, double samp_freq);
+int axCalcCQTMinBlockLength(int bins_per_octave, int power_of_two, int snap_to_note, double min_freq,
+                            double gamma, double margin_factor, double samp_freq);
 int axGetCQTNormalizationFlag(const char *name);
 int axGetCQTRasterizeFlag(const char *name);
 
 // Window bank.
 double cqtwinhann(double x);
 DVector *xdvcqtwintukey(AxCQTWindowFunc w, int N, int L, int T);
-int xnsgcqwin(int B, int fftl, AxCQTWindowFunc window_func, DVectors **g_out, LVector **shift_out, DVector **M_out,
-              AxCQTCallback callback, AxCQTRec *record, double min_freq, double max_freq, double gamma,
-              double samp_freq, void *user_data, double *progress_out);
-int dvcqtupdateM(DVector *M, int reference_size, int flags, int *maxM_out, double *stride_in_out, double min_freq,
-                 double max_freq);
+int xnsgcqwin(int B, int fftl, AxCQTWindowFunc window_func, DVectors **g_out, LVector **shift_out,
+              DVector **M_out, AxCQTCallback callback, AxCQTRec *record, double min_freq, double max_freq,
+              double gamma, double samp_freq, void *user_data, double *progress_out);
+int dvcqtupdateM(DVector *M, int reference_size, int flags, int *maxM_out, double *stride_in_out,
+                 double min_freq, double max_freq);
 int dvcqtcorrectM(DVector *M, int reference_size, int fftl, int min_window_length, int *maxM_in_out,
                   double *stride_out);
-int xcqtprepare(AxFFTRec *fft_record, int B, int reference_size, int min_window_length, AxCQTWindowFunc window_func,
-                int flags, DVectors **g_out, LVector **shift_out, double min_freq, double max_freq, double gamma,
-                double stride_in, double samp_freq, DVector **M_out, int *maxM_out, double *stride_out,
-                AxCQTCallback callback, AxCQTRec *record, void *user_data, double *progress_out);
+int xcqtprepare(AxFFTRec *fft_record, int B, int reference_size, int min_window_length,
+                AxCQTWindowFunc window_func, int flags, DVectors **g_out, LVector **shift_out,
+                double min_freq, double max_freq, double gamma, double stride_in, double samp_freq,
+                DVector **M_out, int *maxM_out, double *stride_out, AxCQTCallback callback, AxCQTRec *record,
+                void *user_data, double *progress_out);
 int cqtcalcposit(LVector *shift, LVector **posit_out, int *Ls_out);
 int cqtcountbins(DVectors *g, LVector *posit, int fftl);
 // NULL on abort (progress_out -2) and, with the warning "The CQT frame is
 // not invertible.\n", when some frequency bin is covered by no window.
-DVectors *xdvsnsdual(DVectors *g, LVector *shift, LVector *posit, DVector *M, int fftl, AxCQTCallback callback,
-                     AxCQTRec *record, void *user_data, double *progress_out);
+DVectors *xdvsnsdual(DVectors *g, LVector *shift, LVector *posit, DVector *M, int fftl,
+                     AxCQTCallback callback, AxCQTRec *record, void *user_data, double *progress_out);
 
 // Forward transform.
 DVector *xdvsnsgtf_real_get_window_for_block(int fftl, int block_length, double factor);
@@ -213,14 +214,16 @@ int nsgtf_real_mainloop(AxCQTRec *record, DVector *spectrum, DVectors *coefficie
 AxCQTBlock *axInitCQTBlock(AxCQTRec *record, int *push_out, int *push_out2);
 int axFreeCQTBlock(AxCQTBlock *block);
 int axResetCQTBlock(AxCQTBlock *block);
-int axProcessCQTBlock(AxCQTRec *record, DVector *input, int input_offset, int remain_length, AxCQTBlock *block);
+int axProcessCQTBlock(AxCQTRec *record, DVector *input, int input_offset, int remain_length,
+                      AxCQTBlock *block);
 int axProcessFirstCQTBlock(AxCQTRec *record, DVector *input, int input_offset, int remain_length,
                            AxCQTBlock *block);
 int axFlushCQTBlock(AxCQTRec *record, AxCQTBlock *block);
 int axGetCQTBlockCurrentValidResultLength(AxCQTRec *record, AxCQTBlock *block);
 int axCopyCQTBlockSpectrumAt(AxCQTRec *record, AxCQTBlock *block, int pos, DVector *column);
 DVector *xaxGetCQTBlockSpectrumAt(AxCQTRec *record, AxCQTBlock *block, int pos, double exponent);
-int axCopyCQTBlockResult(AxCQTRec *record, AxCQTBlock *block, int k, int raw, DVector *out, int *offset_in_out);
+int axCopyCQTBlockResult(AxCQTRec *record, AxCQTBlock *block, int k, int raw, DVector *out,
+                         int *offset_in_out);
 
 int axExecCQTWholeInput(AxCQTRec *record, DVector *input, int centre, DVector *column, DVectors **list_out);
 DVectors *xaxExecCQTWholeInputCore(AxCQTRec *record, DVector *input, int offset, DVector *column);
@@ -234,7 +237,8 @@ DVector *xaxExecCQTWholeInputSpectrum(AxCQTRec *record, DVector *input, int cent
                                       double exponent);
 DVector *xaxExecCQTInputFFT(AxCQTRec *record, DVector *input, int centre, DVector *window);
 DVector *xaxExecCQTInputRealFFT(AxCQTRec *record, DVector *input, int centre, DVector *window);
-DVector *xaxGetCQTInputSpectrum(AxCQTRec *record, DVector *input, int centre, DVector *window, double exponent);
+DVector *xaxGetCQTInputSpectrum(AxCQTRec *record, DVector *input, int centre, DVector *window,
+                                double exponent);
 DVector *xaxGetCQTFFTFreqAxis(AxCQTRec *record, int half);
 // In place: 0.5 magnitude, 0 unchanged, 1 squared magnitude, else
 // (squared magnitude)^exponent; 1, or 0 for NULL.
@@ -250,8 +254,8 @@ int nsigtf_real_partial(AxCQTRec *record, int first, int last, DVectors *coeffic
 // Inverse transform.
 int nsigtf_real_each(AxCQTRec *record, int k, DVector *coefficients_k, DVector *dual_k, int posit_k, int Ls,
                      DVector *output, void *mutex);
-int nsigtf_real_mainloop(AxCQTRec *record, DVectors *coefficients, DVectors *duals, int count, DVector *output,
-                         int whole_input);
+int nsigtf_real_mainloop(AxCQTRec *record, DVectors *coefficients, DVectors *duals, int count,
+                         DVector *output, int whole_input);
 int axInvertCQTBlock(AxCQTRec *record, AxCQTBlock *block, DVector *output, int *offset_in_out);
 int axInvertCQTBlockCore(AxCQTRec *record, AxCQTBlock *block);
 int axAddCQTBlockOutput(AxCQTRec *record, AxCQTBlock *block, DVector *output, int *offset_in_out);

@@ -108,7 +108,7 @@ AxCQTRec *failSetup(AxCQTRec *record)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int axInitCQTConfig(AxCQTConfig *config, int version)
 {
@@ -151,7 +151,8 @@ AxCQTRec *axInitCQT(AxCQTConfig *config)
     if (config->flags & AX_CQT_SNAP_TO_NOTE) snapToNote(min_freq, &min_freq);
     // A lowest frequency at or above the Nyquist frequency leaves no channel.
     if (!(min_freq < nyquist)) {
-        axWarning("The lowest frequency %g Hz must be below half the sampling rate (%g Hz).\n", min_freq, nyquist);
+        axWarning("The lowest frequency %g Hz must be below half the sampling rate (%g Hz).\n", min_freq,
+                  nyquist);
         return nullptr;
     }
     config->min_freq = min_freq;
@@ -163,8 +164,9 @@ AxCQTRec *axInitCQT(AxCQTConfig *config)
             return nullptr;
         }
     } else if (!blockLengths(config, &block_length, &fftl)) {
-        axWarning("config->block_length_ms, config->total_input_length, or config->fft_length must >be more than "
-                  "0.\n");
+        axWarning(
+            "config->block_length_ms, config->total_input_length, or config->fft_length must >be more than "
+            "0.\n");
         return nullptr;
     }
     int L = config->whole_input_length;
@@ -201,9 +203,10 @@ AxCQTRec *axInitCQT(AxCQTConfig *config)
     double stride = config->reference_stride;
     double percent = 0;
     if (!xcqtprepare(record->fft_record, config->bins_per_octave, L > 0 ? L : block_length,
-                     config->min_window_length, config->window_func, config->flags, &record->g, &record->shift,
-                     min_freq, config->max_freq, config->gamma, config->reference_stride, config->samp_freq,
-                     &record->M, &record->maxM, &stride, record->callback, record, record->user_data, &percent)) {
+                     config->min_window_length, config->window_func, config->flags, &record->g,
+                     &record->shift, min_freq, config->max_freq, config->gamma, config->reference_stride,
+                     config->samp_freq, &record->M, &record->maxM, &stride, record->callback, record,
+                     record->user_data, &percent)) {
         config->reference_stride = stride;
         return failSetup(record);
     }
@@ -314,8 +317,8 @@ int axCalcCQTMinFFTLength(int bins_per_octave, int power_of_two, double min_freq
     return power_of_two ? nextPowerOfTwo(length) : length;
 }
 
-int axCalcCQTMinBlockLength(int bins_per_octave, int power_of_two, int snap_to_note, double min_freq, double gamma,
-                            double margin_factor, double samp_freq)
+int axCalcCQTMinBlockLength(int bins_per_octave, int power_of_two, int snap_to_note, double min_freq,
+                            double gamma, double margin_factor, double samp_freq)
 {
     if (!(samp_freq > 0)) return -1;
     if (min_freq < 0) min_freq = kDefaultMinFreq;

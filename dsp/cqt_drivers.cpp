@@ -56,7 +56,7 @@ void freeBlocks(DVectors **blocks, int count)
     axFree(blocks);
 }
 
-}  // namespace
+} // namespace
 
 DVectors **xcqtblocktest(AxCQTConfig *config, DVector *input, int *num_block_out)
 {

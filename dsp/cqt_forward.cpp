@@ -11,11 +11,11 @@
 #include "dsp/bluestein.h"
 #include "dsp/cqt.h"
 #include "dsp/cqt_internal.h"
+#include "dsp/fft.h"
+#include "dsp/spectrum.h"
 #include "vector/derived.h"
 #include "vector/element.h"
 #include "vector/shift.h"
-#include "dsp/fft.h"
-#include "dsp/spectrum.h"
 
 using namespace axcqt;
 
@@ -69,15 +69,15 @@ bool advanceProgress(AxCQTRec *record, ChannelProgress &p, uint32_t reason, bool
     return go_on;
 }
 
-int forwardChannels(AxCQTRec *record, int first, int last, DVector *spectrum, DVectors *coefficients, double start,
-                    double end, bool shared)
+int forwardChannels(AxCQTRec *record, int first, int last, DVector *spectrum, DVectors *coefficients,
+                    double start, double end, bool shared)
 {
     int count = last - first + 1;
     ChannelProgress p{.value = start, .step = count > 0 ? (end - start) / count : 0};
     if (shared && record->num_thread > 0) p.step /= record->num_thread;
     for (int k = first; k <= last; k++) {
-        if (!nsgtf_real_each(record, spectrum, k, record->g->vector[k], record->posit->data[k], record->global_map,
-                             coefficients->vector[k]))
+        if (!nsgtf_real_each(record, spectrum, k, record->g->vector[k], record->posit->data[k],
+                             record->global_map, coefficients->vector[k]))
             return 0;
         if (!advanceProgress(record, p, AX_CQT_REASON_FORWARD_PROGRESS, shared)) return 0;
         report(record, AX_CQT_REASON_CHANNEL_DONE, &k, coefficients->vector[k]);
@@ -86,7 +86,7 @@ int forwardChannels(AxCQTRec *record, int first, int last, DVector *spectrum, DV
     return 1;
 }
 
-}  // namespace axcqt
+} // namespace axcqt
 
 namespace {
 
@@ -113,7 +113,7 @@ int runChannels(AxCQTRec *record, DVector *spectrum, DVectors *coefficients)
     return nsgtf_real_mainloop(record, spectrum, coefficients);
 }
 
-}  // namespace
+} // namespace
 
 int nsgtf_real_each(AxCQTRec *record, DVector *spectrum, int k, DVector *g_k, int posit_k, int global_map,
                     DVector *coefficients_k)
@@ -222,7 +222,8 @@ int axResetCQTBlock(AxCQTBlock *block)
     return 1;
 }
 
-int axProcessCQTBlock(AxCQTRec *record, DVector *input, int input_offset, int remain_length, AxCQTBlock *block)
+int axProcessCQTBlock(AxCQTRec *record, DVector *input, int input_offset, int remain_length,
+                      AxCQTBlock *block)
 {
     if (record == nullptr || block == nullptr || record->block_length <= 0) return -1;
     record->progress_percent = 0;
@@ -271,14 +272,18 @@ int axProcessCQTBlock(AxCQTRec *record, DVector *input, int input_offset, int re
     return paste;
 }
 
-int axProcessFirstCQTBlock(AxCQTRec *record, DVector *input, int input_offset, int remain_length, AxCQTBlock *block)
+int axProcessFirstCQTBlock(AxCQTRec *record, DVector *input, int input_offset, int remain_length,
+                           AxCQTBlock *block)
 {
     if (record == nullptr || block == nullptr) return -1;
     axResetCQTBlock(block);
     return axProcessCQTBlock(record, input, input_offset, remain_length, block);
 }
 
-int axFlushCQTBlock(AxCQTRec *record, AxCQTBlock *block) { return axProcessCQTBlock(record, nullptr, 0, 0, block); }
+int axFlushCQTBlock(AxCQTRec *record, AxCQTBlock *block)
+{
+    return axProcessCQTBlock(record, nullptr, 0, 0, block);
+}
 
 int axGetCQTBlockCurrentValidResultLength(AxCQTRec *record, AxCQTBlock *block)
 {
@@ -331,7 +336,8 @@ DVector *xaxGetCQTBlockSpectrumAt(AxCQTRec *record, AxCQTBlock *block, int pos, 
     return column;
 }
 
-int axCopyCQTBlockResult(AxCQTRec *record, AxCQTBlock *block, int k, int raw, DVector *out, int *offset_in_out)
+int axCopyCQTBlockResult(AxCQTRec *record, AxCQTBlock *block, int k, int raw, DVector *out,
+                         int *offset_in_out)
 {
     if (record == nullptr || block == nullptr || out == nullptr || offset_in_out == nullptr) return -1;
     if (k < 0 || k >= block->coefficients->num_vector) return -1;
@@ -426,7 +432,7 @@ void copyValue(DVector *column, int k, const DVector *v, int i)
     }
 }
 
-}  // namespace
+} // namespace
 
 int axCopyCQTCenterSpectrum(AxCQTRec *record, DVectors *list, DVector *column)
 {
@@ -543,7 +549,8 @@ DVector *xaxExecCQTInputRealFFT(AxCQTRec *record, DVector *input, int centre, DV
     return xdvcqt_exec_fft_input(record, input, centre, window, 1);
 }
 
-DVector *xaxGetCQTInputSpectrum(AxCQTRec *record, DVector *input, int centre, DVector *window, double exponent)
+DVector *xaxGetCQTInputSpectrum(AxCQTRec *record, DVector *input, int centre, DVector *window,
+                                double exponent)
 {
     DVector *x = xdvcqt_exec_fft_input(record, input, centre, window, 1);
     if (x == nullptr) return nullptr;

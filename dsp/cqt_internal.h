@@ -61,15 +61,15 @@ bool recordFFT(AxCQTRec *record, DVector *x, int inverse);
 
 // The forward or inverse channel loop over first .. last with progress
 // from start to end; mutex is the record's while workers share the run.
-int forwardChannels(AxCQTRec *record, int first, int last, DVector *spectrum, DVectors *coefficients, double start,
-                    double end, bool shared);
+int forwardChannels(AxCQTRec *record, int first, int last, DVector *spectrum, DVectors *coefficients,
+                    double start, double end, bool shared);
 int inverseChannels(AxCQTRec *record, int first, int last, DVectors *coefficients, DVectors *duals,
                     DVector *output, double start, double end, bool shared);
 
 // Runs a job on the workers over the record's work pointers; 1, or 0 when a
 // worker failed.
-int dispatch(AxCQTRec *record, int job, DVector *spectrum, DVectors *coefficients, DVector *output, double start,
-             double end);
+int dispatch(AxCQTRec *record, int job, DVector *spectrum, DVectors *coefficients, DVector *output,
+             double start, double end);
 
 // Progress of a channel loop, shared by the calling thread or the workers.
 struct ChannelProgress {
@@ -78,4 +78,4 @@ struct ChannelProgress {
 };
 bool advanceProgress(AxCQTRec *record, ChannelProgress &p, uint32_t reason, bool shared);
 
-}  // namespace axcqt
+} // namespace axcqt

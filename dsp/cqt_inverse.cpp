@@ -10,11 +10,11 @@
 #include "dsp/bluestein.h"
 #include "dsp/cqt.h"
 #include "dsp/cqt_internal.h"
+#include "dsp/fft.h"
+#include "dsp/fft_shift.h"
 #include "vector/derived.h"
 #include "vector/element.h"
 #include "vector/shift.h"
-#include "dsp/fft.h"
-#include "dsp/fft_shift.h"
 
 using namespace axcqt;
 
@@ -37,7 +37,7 @@ int inverseChannels(AxCQTRec *record, int first, int last, DVectors *coefficient
     return 1;
 }
 
-}  // namespace axcqt
+} // namespace axcqt
 
 namespace {
 
@@ -70,13 +70,13 @@ bool ensureDuals(AxCQTRec *record)
     return record->dual_windows != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int nsigtf_real_each(AxCQTRec *record, int k, DVector *coefficients_k, DVector *dual_k, int posit_k, int Ls,
                      DVector *output, void *mutex)
 {
-    if (coefficients_k == nullptr || dual_k == nullptr || output == nullptr || coefficients_k->imag == nullptr ||
-        output->imag == nullptr || Ls < 1 || output->length < Ls)
+    if (coefficients_k == nullptr || dual_k == nullptr || output == nullptr ||
+        coefficients_k->imag == nullptr || output->imag == nullptr || Ls < 1 || output->length < Ls)
         return 0;
     int M = coefficients_k->length, Lg = dual_k->length, n = Lg / 2;
     if (M < 1) return 1;
@@ -112,8 +112,8 @@ int nsigtf_real_each(AxCQTRec *record, int k, DVector *coefficients_k, DVector *
     return 1;
 }
 
-int nsigtf_real_mainloop(AxCQTRec *record, DVectors *coefficients, DVectors *duals, int count, DVector *output,
-                         int whole_input)
+int nsigtf_real_mainloop(AxCQTRec *record, DVectors *coefficients, DVectors *duals, int count,
+                         DVector *output, int whole_input)
 {
     if (record == nullptr || coefficients == nullptr || duals == nullptr || output == nullptr) return 0;
     count = std::min({count, coefficients->num_vector, duals->num_vector});
@@ -188,8 +188,8 @@ DVector *xaxExecICQTWholeInput(AxCQTRec *record, DVectors *coefficients)
     if (record == nullptr || coefficients == nullptr || record->whole_input_length <= 0) return nullptr;
     record->progress_percent = 0;
     double percent = 0;
-    DVectors *duals = xdvsnsdual(record->g, record->shift, record->posit, record->M, record->fftl, record->callback,
-                                 record, record->user_data, &percent);
+    DVectors *duals = xdvsnsdual(record->g, record->shift, record->posit, record->M, record->fftl,
+                                 record->callback, record, record->user_data, &percent);
     if (duals == nullptr) {
         record->progress_percent = -2;
         return nullptr;

@@ -44,7 +44,7 @@ void stopWorkers(AxCQTRec *record, int count)
     record->thread_recs = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int axCQTThreadInitialize(AxCQTRec *record)
 {
@@ -61,7 +61,8 @@ int axCQTThreadInitialize(AxCQTRec *record)
     record->done_event = axCreateEvent(0, 0);
     int n = record->total_nbins - 1;
     record->cumulative_M = xdvalloc(record->total_nbins);
-    record->thread_recs = static_cast<AxCQTThreadRec *>(xaxMalloc(sizeof(AxCQTThreadRec) * record->num_thread));
+    record->thread_recs =
+        static_cast<AxCQTThreadRec *>(xaxMalloc(sizeof(AxCQTThreadRec) * record->num_thread));
     if (record->mutex == nullptr || record->done_event == nullptr || record->cumulative_M == nullptr ||
         record->thread_recs == nullptr) {
         axWarning("Can't create the CQT worker threads.\n");
@@ -81,8 +82,13 @@ int axCQTThreadInitialize(AxCQTRec *record)
         int last = next, first = next;
         double work = record->M->data[first];
         while (work < per_thread && first > 0) work += record->M->data[--first];
-        *t = AxCQTThreadRec{.parent = record, .thread = nullptr, .event = axCreateEvent(0, 0), .index = made,
-                            .first_channel = first, .last_channel = last, .job = 0};
+        *t = AxCQTThreadRec{.parent = record,
+                            .thread = nullptr,
+                            .event = axCreateEvent(0, 0),
+                            .index = made,
+                            .first_channel = first,
+                            .last_channel = last,
+                            .job = 0};
         axDebug(50, "axCQTThreadInitialize", "Thread %ld: %ld-%ld\n", static_cast<long>(made),
                 static_cast<long>(first), static_cast<long>(last));
         if (t->event != nullptr) t->thread = axCreateThread(0, AX_THREAD_PRIORITY_NORMAL, axCQTThread, t);
@@ -134,8 +140,8 @@ int nsgtf_real_partial(AxCQTRec *record, int first, int last, DVector *spectrum,
 {
     if (record == nullptr || spectrum == nullptr || coefficients == nullptr) return 0;
     last = std::min(last, coefficients->num_vector - 1);
-    return forwardChannels(record, first, last, spectrum, coefficients, record->progress_start, record->progress_end,
-                           true);
+    return forwardChannels(record, first, last, spectrum, coefficients, record->progress_start,
+                           record->progress_end, true);
 }
 
 int nsigtf_real_partial(AxCQTRec *record, int first, int last, DVectors *coefficients, DVector *output)
@@ -143,14 +149,14 @@ int nsigtf_real_partial(AxCQTRec *record, int first, int last, DVectors *coeffic
     if (record == nullptr || coefficients == nullptr || output == nullptr || record->dual_windows == nullptr)
         return 0;
     last = std::min(last, coefficients->num_vector - 1);
-    return inverseChannels(record, first, last, coefficients, record->dual_windows, output, record->progress_start,
-                           record->progress_end, true);
+    return inverseChannels(record, first, last, coefficients, record->dual_windows, output,
+                           record->progress_start, record->progress_end, true);
 }
 
 namespace axcqt {
 
-int dispatch(AxCQTRec *record, int job, DVector *spectrum, DVectors *coefficients, DVector *output, double start,
-             double end)
+int dispatch(AxCQTRec *record, int job, DVector *spectrum, DVectors *coefficients, DVector *output,
+             double start, double end)
 {
     axLockMutex(record->mutex);
     record->progress_start = start;
@@ -174,4 +180,4 @@ int dispatch(AxCQTRec *record, int job, DVector *spectrum, DVectors *coefficient
     return result;
 }
 
-}  // namespace axcqt
+} // namespace axcqt

@@ -43,7 +43,7 @@ DVector *sampledWindow(AxCQTWindowFunc w, int N)
 inline int centredIndex(int o, int n) { return o >= 0 ? o : n + o; }
 
 struct Layout {
-    int count;  // 2 (Lfbas + 1)
+    int count; // 2 (Lfbas + 1)
     int Lfbas;
     DVector *centre;
     DVector *bandwidth;
@@ -109,7 +109,8 @@ LVector *shiftsOf(const Layout &l, int fftl)
     auto position = [&](int i) {
         return i <= nyq ? std::floor(l.centre->data[i]) : std::ceil(l.centre->data[i]);
     };
-    for (int i = 1; i < l.count; i++) shift->data[i] = static_cast<int32_t>(roundHalfUp(position(i) - position(i - 1)));
+    for (int i = 1; i < l.count; i++)
+        shift->data[i] = static_cast<int32_t>(roundHalfUp(position(i) - position(i - 1)));
     shift->data[0] = axFloorModInt(-static_cast<int>(std::ceil(l.centre->data[l.count - 1])), fftl);
     return shift;
 }
@@ -179,7 +180,7 @@ void rasterizePiecewise(DVector *M, int h, double min_freq, double max_freq)
         if (i != h) m[i] = t / pow2(ceilLog2Real(t / m[i]) - 1);
 }
 
-}  // namespace
+} // namespace
 
 double cqtwinhann(double x) { return 0.5 + 0.5 * std::cos(2 * M_PI * x); }
 
@@ -214,9 +215,9 @@ DVector *xdvcqtwintukey(AxCQTWindowFunc w, int N, int L, int T)
     return g;
 }
 
-int xnsgcqwin(int B, int fftl, AxCQTWindowFunc window_func, DVectors **g_out, LVector **shift_out, DVector **M_out,
-              AxCQTCallback callback, AxCQTRec *record, double min_freq, double max_freq, double gamma,
-              double samp_freq, void *user_data, double *progress_out)
+int xnsgcqwin(int B, int fftl, AxCQTWindowFunc window_func, DVectors **g_out, LVector **shift_out,
+              DVector **M_out, AxCQTCallback callback, AxCQTRec *record, double min_freq, double max_freq,
+              double gamma, double samp_freq, void *user_data, double *progress_out)
 {
     if (g_out == nullptr || shift_out == nullptr || M_out == nullptr) return 0;
     *g_out = nullptr;
@@ -270,8 +271,8 @@ int xnsgcqwin(int B, int fftl, AxCQTWindowFunc window_func, DVectors **g_out, LV
     return 1;
 }
 
-int dvcqtupdateM(DVector *M, int reference_size, int flags, int *maxM_out, double *stride_in_out, double min_freq,
-                 double max_freq)
+int dvcqtupdateM(DVector *M, int reference_size, int flags, int *maxM_out, double *stride_in_out,
+                 double min_freq, double max_freq)
 {
     if (M == nullptr || M->length < 4 || stride_in_out == nullptr) return 0;
     int h = M->length / 2, top = h - 1;
@@ -336,10 +337,11 @@ int dvcqtcorrectM(DVector *M, int reference_size, int fftl, int min_window_lengt
     return 1;
 }
 
-int xcqtprepare(AxFFTRec *fft_record, int B, int reference_size, int min_window_length, AxCQTWindowFunc window_func,
-                int flags, DVectors **g_out, LVector **shift_out, double min_freq, double max_freq, double gamma,
-                double stride_in, double samp_freq, DVector **M_out, int *maxM_out, double *stride_out,
-                AxCQTCallback callback, AxCQTRec *record, void *user_data, double *progress_out)
+int xcqtprepare(AxFFTRec *fft_record, int B, int reference_size, int min_window_length,
+                AxCQTWindowFunc window_func, int flags, DVectors **g_out, LVector **shift_out,
+                double min_freq, double max_freq, double gamma, double stride_in, double samp_freq,
+                DVector **M_out, int *maxM_out, double *stride_out, AxCQTCallback callback, AxCQTRec *record,
+                void *user_data, double *progress_out)
 {
     if (fft_record == nullptr || g_out == nullptr || shift_out == nullptr || M_out == nullptr) return 0;
     if (max_freq <= min_freq) max_freq = samp_freq / 2;
@@ -352,8 +354,8 @@ int xcqtprepare(AxFFTRec *fft_record, int B, int reference_size, int min_window_
         xdvfree(factors);
         return 0;
     };
-    if (!xnsgcqwin(B, fftl, window_func, &g, &shift, &M, callback, record, min_freq, max_freq, gamma, samp_freq,
-                   user_data, progress_out))
+    if (!xnsgcqwin(B, fftl, window_func, &g, &shift, &M, callback, record, min_freq, max_freq, gamma,
+                   samp_freq, user_data, progress_out))
         return 0;
     double stride = stride_in;
     int maxM = 0;
@@ -448,8 +450,8 @@ DVector *xaxGetCQTDualWindow(DVector *g_i, DVector *diagonal, int posit_i, int f
     return dual;
 }
 
-DVectors *xdvsnsdual(DVectors *g, LVector *shift, LVector *posit, DVector *M, int fftl, AxCQTCallback callback,
-                     AxCQTRec *record, void *user_data, double *progress_out)
+DVectors *xdvsnsdual(DVectors *g, LVector *shift, LVector *posit, DVector *M, int fftl,
+                     AxCQTCallback callback, AxCQTRec *record, void *user_data, double *progress_out)
 {
     (void)shift;
     if (g == nullptr || posit == nullptr || M == nullptr || fftl < 1 || posit->length < g->num_vector ||

@@ -82,7 +82,8 @@ bool chebyshevStages(int order, int r, DVectors **ba_out, AxDecimateIirStages &s
         }
     }
     st.z.assign(st.b.size(), {});
-    for (size_t k = 0; k < st.b.size(); k++) st.z[k].assign(std::max(st.a[k].size(), st.b[k].size()) - 1, 0.0);
+    for (size_t k = 0; k < st.b.size(); k++)
+        st.z[k].assign(std::max(st.a[k].size(), st.b[k].size()) - 1, 0.0);
     if (ba_out != nullptr)
         *ba_out = ba;
     else
@@ -180,8 +181,9 @@ DVector *cascadeFiltfilt(const AxDecimateIirStages &st, int order, DVector *x)
             for (size_t i = 0; i < z.size(); i++) z[i] = zi[k][i] * first;
             for (int t = 0; t < len; t++) {
                 int j = backward ? len - 1 - t : t;
-                y[j] = filterstep(st.b[k].data(), static_cast<int>(st.b[k].size()), st.a[k].data(),
-                                  static_cast<int>(st.a[k].size()), z.data(), static_cast<int>(z.size()), y[j]);
+                y[j] =
+                    filterstep(st.b[k].data(), static_cast<int>(st.b[k].size()), st.a[k].data(),
+                               static_cast<int>(st.a[k].size()), z.data(), static_cast<int>(z.size()), y[j]);
             }
         }
     }
@@ -209,14 +211,14 @@ DVector *decimateIir(DVector *x, int r, int order, int options, int length)
         first = n - 1 - static_cast<int64_t>(std::max(length - 1, 0)) * r;
     }
     if (y == nullptr) return nullptr;
-    axDebug(100, "xdvdecimateex", "delay = %ld, dsx->length = %ld, tx->length = %ld\n", static_cast<long>(first),
-            static_cast<long>(length), static_cast<long>(y->length));
+    axDebug(100, "xdvdecimateex", "delay = %ld, dsx->length = %ld, tx->length = %ld\n",
+            static_cast<long>(first), static_cast<long>(length), static_cast<long>(y->length));
     DVector *out = pick(y, first, r, length);
     xdvfree(y);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 DVector *xdvdecimateex(DVector *x, int r, int order, int options)
 {
@@ -244,10 +246,10 @@ DVector *xdvdecimate(DVector *x, int r) { return xdvdecimateex(x, r, 0, 0); }
 namespace {
 bool firRecord(const AxDecimateRec *rec) { return rec->firfilter != nullptr; }
 int ceilDiv(int64_t a, int64_t b) { return static_cast<int>(a >= 0 ? (a + b - 1) / b : -((-a) / b)); }
-}  // namespace
+} // namespace
 
-AxDecimateRec *axDecimateOpen(int r, int order, int max_input_buf_length, int options, int *max_output_buf_length,
-                              int *delay)
+AxDecimateRec *axDecimateOpen(int r, int order, int max_input_buf_length, int options,
+                              int *max_output_buf_length, int *delay)
 {
     if (max_output_buf_length == nullptr || r < 1 || max_input_buf_length < 1) return nullptr;
     axDebug(100, "axDecimateOpen", "r = %ld, order = %ld, max_input_buf_length = %ld, options = %lx\n",
@@ -270,7 +272,8 @@ AxDecimateRec *axDecimateOpen(int r, int order, int max_input_buf_length, int op
         int64_t need = static_cast<int64_t>(order) + 2 * rec->firfilter->length + max_input_buf_length;
         int fftorder = need > (1 << 28) ? 0 : axCeilLog2(static_cast<int>(need));
         axDebug(100, "axDecimateOpen", "order = %ld, firfilter->length = %ld, fftorder = %ld\n",
-                static_cast<long>(order), static_cast<long>(rec->firfilter->length), static_cast<long>(fftorder));
+                static_cast<long>(order), static_cast<long>(rec->firfilter->length),
+                static_cast<long>(fftorder));
         rec->fftrec = fftorder > 0 ? axInitFFT(fftorder, 64) : nullptr;
         if (rec->fftrec == nullptr) {
             axDebug(80, "axDecimateOpen", "axInitFFT failed\n");
@@ -293,7 +296,8 @@ AxDecimateRec *axDecimateOpen(int r, int order, int max_input_buf_length, int op
             return nullptr;
         }
         rec->buffer = xdvinit(0, 0, max_input_buf_length);
-        rec->state = xdvinit(0, 0, std::max(rec->chebyshev->vector[0]->length, rec->chebyshev->vector[1]->length) - 1);
+        rec->state =
+            xdvinit(0, 0, std::max(rec->chebyshev->vector[0]->length, rec->chebyshev->vector[1]->length) - 1);
         d = -1;
     }
     axDebug(100, "axDecimateOpen", "updated order = %ld, delay = %ld, buffer->length = %ld\n",
@@ -303,14 +307,15 @@ AxDecimateRec *axDecimateOpen(int r, int order, int max_input_buf_length, int op
     // Room for the last buffer too, which adds the filter's tail.
     int tail = firRecord(rec) ? rec->firfilter->length : 0;
     rec->max_output_buf_length = ceilDiv(static_cast<int64_t>(max_input_buf_length) + tail + rec->offset, r);
-    axDebug(100, "axDecimateOpen", "offset = %ld, max_output_buf_length = %ld\n", static_cast<long>(rec->offset),
-            static_cast<long>(rec->max_output_buf_length));
+    axDebug(100, "axDecimateOpen", "offset = %ld, max_output_buf_length = %ld\n",
+            static_cast<long>(rec->offset), static_cast<long>(rec->max_output_buf_length));
     *max_output_buf_length = rec->max_output_buf_length;
     if (delay != nullptr) *delay = d > 0 ? ceilDiv(d, r) : d;
     return rec;
 }
 
-int axDecimateProcess(AxDecimateRec *rec, const double *input, int n, double *output, int last_frame, int *delay)
+int axDecimateProcess(AxDecimateRec *rec, const double *input, int n, double *output, int last_frame,
+                      int *delay)
 {
     if (rec == nullptr || (rec->firfilter == nullptr && rec->stages == nullptr)) return -1;
     axDebug(80, "axDecimateProcess", "input_buf_length = %ld, last_frame = %d, frame_count = %ld\n",

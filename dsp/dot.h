@@ -33,4 +33,4 @@ inline double dot(const double *a, const double *b, int n)
     return sum;
 }
 
-}  // namespace axdsp
+} // namespace axdsp

@@ -72,25 +72,23 @@ int runFFTJob(AxFFTRec *rec, int job, void *data, void *imag, int inverse)
             return axExecFFTF_Plugin(rec, static_cast<float *>(data), static_cast<float *>(imag), inverse);
         case AX_FFT_JOB_COMPLEX_DOUBLE:
             return axExecFFT_Plugin(rec, static_cast<double *>(data), static_cast<double *>(imag), inverse);
-        case AX_FFT_JOB_REAL_FLOAT:
-            return axExecRealFFTF_Plugin(rec, static_cast<float *>(data), inverse);
-        case AX_FFT_JOB_REAL_DOUBLE:
-            return axExecRealFFT_Plugin(rec, static_cast<double *>(data), inverse);
-        default:
-            return 0;
+        case AX_FFT_JOB_REAL_FLOAT: return axExecRealFFTF_Plugin(rec, static_cast<float *>(data), inverse);
+        case AX_FFT_JOB_REAL_DOUBLE: return axExecRealFFT_Plugin(rec, static_cast<double *>(data), inverse);
+        default: return 0;
         }
     }
     switch (job) {
     case AX_FFT_JOB_COMPLEX_FLOAT:
-        return axFFTCoreF(static_cast<float *>(data), static_cast<float *>(imag), rec->order, rec->fftl, inverse);
+        return axFFTCoreF(static_cast<float *>(data), static_cast<float *>(imag), rec->order, rec->fftl,
+                          inverse);
     case AX_FFT_JOB_COMPLEX_DOUBLE:
-        return axFFTCore(static_cast<double *>(data), static_cast<double *>(imag), rec->order, rec->fftl, inverse);
+        return axFFTCore(static_cast<double *>(data), static_cast<double *>(imag), rec->order, rec->fftl,
+                         inverse);
     case AX_FFT_JOB_REAL_FLOAT:
         return axRealFFTCoreF(static_cast<float *>(data), rec->order, rec->fftl, inverse);
     case AX_FFT_JOB_REAL_DOUBLE:
         return axRealFFTCore(static_cast<double *>(data), rec->order, rec->fftl, inverse);
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -103,7 +101,7 @@ int executeBatch(AxFFTRec *rec, int job, void *data, void *imag, int inverse, co
     return result;
 }
 
-}  // namespace axdsp
+} // namespace axdsp
 
 using namespace axdsp;
 
@@ -111,8 +109,8 @@ namespace {
 
 void freeBluesteinVectors(AxFFTRec *rec)
 {
-    DVector **vectors[] = {&rec->phase, &rec->chirp, &rec->chirp_conj, &rec->chirp_filter, &rec->chirp_conj_filter,
-                           &rec->work};
+    DVector **vectors[] = {
+        &rec->phase, &rec->chirp, &rec->chirp_conj, &rec->chirp_filter, &rec->chirp_conj_filter, &rec->work};
     for (DVector **v : vectors) {
         xdvfree(*v);
         *v = nullptr;
@@ -184,7 +182,7 @@ template <class T> void powerItems(AxFFTRec *rec, T *data, int first, T power)
     }
 }
 
-}  // namespace
+} // namespace
 
 AxFFTRec *axInitBatchedFFTByPlugin(AxPlugin *plugin, int order, int batch, int precision)
 {
@@ -238,8 +236,14 @@ AxFFTRec *axInitFFTByPlugin(AxPlugin *plugin, int order, int precision)
     return axInitBatchedFFTByPlugin(plugin, order, 1, precision);
 }
 
-AxFFTRec *axInitFFT(int order, int precision) { return axInitBatchedFFTByPlugin(nullptr, order, 1, precision); }
-AxFFTRec *axNewFFT(int order, int precision) { return axInitBatchedFFTByPlugin(nullptr, order, 1, precision); }
+AxFFTRec *axInitFFT(int order, int precision)
+{
+    return axInitBatchedFFTByPlugin(nullptr, order, 1, precision);
+}
+AxFFTRec *axNewFFT(int order, int precision)
+{
+    return axInitBatchedFFTByPlugin(nullptr, order, 1, precision);
+}
 
 int axFreeFFT(AxFFTRec *rec)
 {
@@ -293,7 +297,10 @@ int _axExecFFT(AxFFTRec *rec, double *re, double *im, int inverse, int public_ca
     return executeBatch(rec, AX_FFT_JOB_COMPLEX_DOUBLE, re, im, inverse, "axExecFFT");
 }
 
-int axExecFFT(AxFFTRec *rec, double *re, double *im, int inverse) { return _axExecFFT(rec, re, im, inverse, 1); }
+int axExecFFT(AxFFTRec *rec, double *re, double *im, int inverse)
+{
+    return _axExecFFT(rec, re, im, inverse, 1);
+}
 
 int axExecFFTF(AxFFTRec *rec, float *re, float *im, int inverse)
 {
@@ -367,7 +374,7 @@ template <class T> int execPower(AxFFTRec *rec, T *data, T power, int public_cal
     return result;
 }
 
-}  // namespace
+} // namespace
 
 int _axExecFFTPower(AxFFTRec *rec, double *data, double power, int public_call)
 {

@@ -25,15 +25,15 @@ struct AxFFTRec;
 
 struct AxFFTThreadRec {
     AxFFTRec *parent;
-    AxFFTRec *fftrec;  // the parent (internal engine) or a record of its own
-    int index;         // handles batch item index + 1
+    AxFFTRec *fftrec; // the parent (internal engine) or a record of its own
+    int index;        // handles batch item index + 1
     void *event;
     AxThread *thread;
     int job;
     void *data;
     void *imag;
     int inverse;
-    int result;  // the job's result, 1 for success
+    int result; // the job's result, 1 for success
 };
 
 struct AxFFTRec {

@@ -25,4 +25,4 @@ bool fftLengths(int order_arg, FFTLengths *out);
 // The smallest m >= 0 with 2^m >= n (n >= 1).
 int ceilLog2(int64_t n);
 
-}  // namespace axdsp
+} // namespace axdsp

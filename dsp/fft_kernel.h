@@ -44,4 +44,4 @@ template <class T, int S> void complexKernel(T *re, T *im, int order, int invers
 template <class T> void interleavedKernel(T *data, int order, int inverse);
 template <class T> void realKernel(T *data, int order, int inverse);
 
-}  // namespace axdsp
+} // namespace axdsp

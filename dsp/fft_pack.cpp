@@ -13,9 +13,11 @@ template <class T> int unpackItems(AxFFTRec *rec, const T *packed, T *re, T *im)
     for (int k = 0; k < rec->batch; k++) {
         int64_t base = static_cast<int64_t>(k) * rec->fftl;
         if constexpr (sizeof(T) == sizeof(double))
-            axUnpackRealFFT(packed + base, re + base, im != nullptr ? im + base : nullptr, rec->fftl_specified);
+            axUnpackRealFFT(packed + base, re + base, im != nullptr ? im + base : nullptr,
+                            rec->fftl_specified);
         else
-            axUnpackRealFFTF(packed + base, re + base, im != nullptr ? im + base : nullptr, rec->fftl_specified);
+            axUnpackRealFFTF(packed + base, re + base, im != nullptr ? im + base : nullptr,
+                             rec->fftl_specified);
     }
     return 1;
 }
@@ -53,7 +55,7 @@ bool vectorHoldsItems(AxFFTRec *rec, DVector *x)
            static_cast<int64_t>(rec->batch - 1) * rec->fftl + rec->fftl_specified <= x->length;
 }
 
-}  // namespace
+} // namespace
 
 int axPackFFTRec(AxFFTRec *rec, DVector *x)
 {

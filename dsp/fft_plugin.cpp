@@ -30,7 +30,7 @@ const AxFFTPluginRec *readyRecord(AxFFTRec *rec)
     return fftRecord(rec->plugin);
 }
 
-}  // namespace
+} // namespace
 
 int axIsFFTPlugin(AxPlugin *plugin)
 {
@@ -65,7 +65,8 @@ int axUnloadFFTPlugin(AxPlugin *plugin)
 
 int axSetDefaultFFTPlugin(const char *name)
 {
-    if (name == nullptr || name[0] == '\0' || axStrCaseCmp(name, "none") == 0 || axStrCaseCmp(name, "default") == 0) {
+    if (name == nullptr || name[0] == '\0' || axStrCaseCmp(name, "none") == 0 ||
+        axStrCaseCmp(name, "default") == 0) {
         std::lock_guard<std::mutex> lock(default_mutex);
         default_name[0] = '\0';
         axDebug(20, "axSetDefaultFFTPlugin", "use default FFT\n");
@@ -96,7 +97,10 @@ char *axGetDefaultFFTPlugin(char *buffer, int size)
 
 int axGetNumFFTPlugin(void) { return axSearchSpecificPlugin(isFFTPluginTest, nullptr); }
 
-char *xaxSearchFFTPluginFile(int *index) { return xaxSearchSpecificPluginFile(index, isFFTPluginTest, nullptr); }
+char *xaxSearchFFTPluginFile(int *index)
+{
+    return xaxSearchSpecificPluginFile(index, isFFTPluginTest, nullptr);
+}
 
 int axInitFFT_Plugin(AxFFTRec *rec)
 {
@@ -129,10 +133,9 @@ int axResetFFT_Plugin(AxFFTRec *rec)
     return axInitFFT_Plugin(rec);
 }
 
-#define AX_FFT_PLUGIN_CALL(op, ...)                                                  \
-    const AxFFTPluginRec *prec = readyRecord(rec);                                   \
-    if (prec == nullptr || prec->op == nullptr || rec->plugin_instance == nullptr) \
-        return 0;                                                                    \
+#define AX_FFT_PLUGIN_CALL(op, ...)                                                                          \
+    const AxFFTPluginRec *prec = readyRecord(rec);                                                           \
+    if (prec == nullptr || prec->op == nullptr || rec->plugin_instance == nullptr) return 0;                 \
     return prec->op(rec->plugin->instance, rec->plugin_instance, __VA_ARGS__)
 
 int axExecFFTF_Plugin(AxFFTRec *rec, float *re, float *im, int inverse)

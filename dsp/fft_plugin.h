@@ -14,13 +14,15 @@ struct AxFFTPluginRec {
     AxPluginRec header;
     void *(*init)(void *plugin_instance, int order, int batch, int precision);
     int (*free)(void *plugin_instance, void *fft_instance);
-    int (*reset)(void *plugin_instance, void *fft_instance, int order);  // may be NULL
+    int (*reset)(void *plugin_instance, void *fft_instance, int order); // may be NULL
     int (*exec_complex_float)(void *plugin_instance, void *fft_instance, float *re, float *im, int inverse);
-    int (*exec_complex_double)(void *plugin_instance, void *fft_instance, double *re, double *im, int inverse);
+    int (*exec_complex_double)(void *plugin_instance, void *fft_instance, double *re, double *im,
+                               int inverse);
     int (*exec_real_float)(void *plugin_instance, void *fft_instance, float *data, int inverse);
     int (*exec_real_double)(void *plugin_instance, void *fft_instance, double *data, int inverse);
-    int (*power_float)(void *plugin_instance, void *fft_instance, float *data, float exponent);  // may be NULL
-    int (*power_double)(void *plugin_instance, void *fft_instance, double *data, double exponent);  // may be NULL
+    int (*power_float)(void *plugin_instance, void *fft_instance, float *data, float exponent); // may be NULL
+    int (*power_double)(void *plugin_instance, void *fft_instance, double *data,
+                        double exponent); // may be NULL
 };
 
 int axIsFFTPlugin(AxPlugin *plugin);

@@ -106,9 +106,10 @@ template <class T, int S> void radix4First(T *__restrict re, T *__restrict im, i
 // One block of the fused stage: the four quarters of 4h points. Every
 // pointer is its own restrict parameter so that the loop over j vectorises.
 template <class T, int S>
-inline void radix4Block(T *__restrict r0, T *__restrict i0, T *__restrict r1, T *__restrict i1, T *__restrict r2,
-                        T *__restrict i2, T *__restrict r3, T *__restrict i3, int h, const T *__restrict ur_tab,
-                        const T *__restrict ui_tab, const T *__restrict wr_tab, const T *__restrict wi_tab)
+inline void radix4Block(T *__restrict r0, T *__restrict i0, T *__restrict r1, T *__restrict i1,
+                        T *__restrict r2, T *__restrict i2, T *__restrict r3, T *__restrict i3, int h,
+                        const T *__restrict ur_tab, const T *__restrict ui_tab, const T *__restrict wr_tab,
+                        const T *__restrict wi_tab)
 {
     for (int j = 0; j < h; j++) {
         T ur = ur_tab[j], ui = ui_tab[j], wr = wr_tab[j], wi = wi_tab[j];
@@ -138,7 +139,8 @@ inline void radix4Block(T *__restrict r0, T *__restrict i0, T *__restrict r1, T 
 #endif
 
 template <class T, int S>
-AX_RADIX4_CLONES void radix4Stage(T *re, T *im, int n, int h, const T *ur_tab, const T *ui_tab, const T *wr_tab, const T *wi_tab)
+AX_RADIX4_CLONES void radix4Stage(T *re, T *im, int n, int h, const T *ur_tab, const T *ui_tab,
+                                  const T *wr_tab, const T *wi_tab)
 {
     for (int b = 0; b < n; b += 4 * h) {
         T *r0 = re + S * b, *i0 = im + S * b;
@@ -157,7 +159,7 @@ template <class T> void directTwiddles(int h, std::vector<T> &re, std::vector<T>
     }
 }
 
-}  // namespace
+} // namespace
 
 // Stages whose span fits a block of 2^kBlockOrder points run block by
 // block while the block is in the cache; the longer ones over the whole
@@ -273,7 +275,7 @@ template void interleavedKernel<float>(float *, int, int);
 template void realKernel<double>(double *, int, int);
 template void realKernel<float>(float *, int, int);
 
-}  // namespace axdsp
+} // namespace axdsp
 
 using namespace axdsp;
 
@@ -348,7 +350,7 @@ template <class T> int multiplyPacked(T *a, const T *b, int n)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int axFFTCore(double *re, double *im, int order, int n, int inverse)
 {
@@ -396,8 +398,14 @@ int axPackRealFFT(const double *re, const double *im, double *out, int n) { retu
 int axPackRealFFTF(const float *re, const float *im, float *out, int n) { return packReal(re, im, out, n); }
 int axPackRealFFTInPlace(double *data, const double *im, int n) { return packReal(data, im, data, n); }
 int axPackRealFFTInPlaceF(float *data, const float *im, int n) { return packReal(data, im, data, n); }
-int axUnpackRealFFT(const double *packed, double *re, double *im, int n) { return unpackReal(packed, re, im, n); }
-int axUnpackRealFFTF(const float *packed, float *re, float *im, int n) { return unpackReal(packed, re, im, n); }
+int axUnpackRealFFT(const double *packed, double *re, double *im, int n)
+{
+    return unpackReal(packed, re, im, n);
+}
+int axUnpackRealFFTF(const float *packed, float *re, float *im, int n)
+{
+    return unpackReal(packed, re, im, n);
+}
 int axUnpackRealFFTInPlace(double *data, double *im, int n) { return unpackReal(data, data, im, n); }
 int axUnpackRealFFTInPlaceF(float *data, float *im, int n) { return unpackReal(data, data, im, n); }
 int axMultiplyPackedSpectrum(double *a, const double *b, int n) { return multiplyPacked(a, b, n); }

@@ -47,18 +47,10 @@ enum class Op { Circ, Linear, FFTShift, IFFTShift, Mirror };
 template <class T> void apply2(Op op, T *re, T *im, int n, int s)
 {
     switch (op) {
-    case Op::Circ:
-        circShift(re, n, s), circShift(im, n, s);
-        break;
-    case Op::Linear:
-        linearShift(re, n, s), linearShift(im, n, s);
-        break;
-    case Op::FFTShift:
-        circShift(re, n, n / 2), circShift(im, n, n / 2);
-        break;
-    case Op::IFFTShift:
-        circShift(re, n, -(n / 2)), circShift(im, n, -(n / 2));
-        break;
+    case Op::Circ: circShift(re, n, s), circShift(im, n, s); break;
+    case Op::Linear: linearShift(re, n, s), linearShift(im, n, s); break;
+    case Op::FFTShift: circShift(re, n, n / 2), circShift(im, n, n / 2); break;
+    case Op::IFFTShift: circShift(re, n, -(n / 2)), circShift(im, n, -(n / 2)); break;
     case Op::Mirror:
         if (n > 0) mirror(re, im, n);
         break;
@@ -147,7 +139,7 @@ template <class V> V *newSegments(Op op, V *x, int length, int stride, int count
     return onSegments(op, y, g.length, g.stride, g.count, 0);
 }
 
-}  // namespace
+} // namespace
 
 double *axCircShiftD(double *a, int n, int s) { return circShift(a, n, s); }
 float *axCircShiftF(float *a, int n, int s) { return circShift(a, n, s); }
@@ -221,10 +213,22 @@ FVector *fvfftturns(FVector *x, int length, int stride, int count)
     return onSegments(Op::Mirror, x, length, stride, count, 0);
 }
 
-int axCircShiftFFTRec(AxFFTRec *rec, double *re, double *im, int s) { return onRecord(Op::Circ, rec, re, im, s); }
-int axCircShiftFFTRecF(AxFFTRec *rec, float *re, float *im, int s) { return onRecord(Op::Circ, rec, re, im, s); }
-int axShiftFFTRec(AxFFTRec *rec, double *re, double *im, int s) { return onRecord(Op::Linear, rec, re, im, s); }
-int axShiftFFTRecF(AxFFTRec *rec, float *re, float *im, int s) { return onRecord(Op::Linear, rec, re, im, s); }
+int axCircShiftFFTRec(AxFFTRec *rec, double *re, double *im, int s)
+{
+    return onRecord(Op::Circ, rec, re, im, s);
+}
+int axCircShiftFFTRecF(AxFFTRec *rec, float *re, float *im, int s)
+{
+    return onRecord(Op::Circ, rec, re, im, s);
+}
+int axShiftFFTRec(AxFFTRec *rec, double *re, double *im, int s)
+{
+    return onRecord(Op::Linear, rec, re, im, s);
+}
+int axShiftFFTRecF(AxFFTRec *rec, float *re, float *im, int s)
+{
+    return onRecord(Op::Linear, rec, re, im, s);
+}
 int axFFTShiftFFTRec(AxFFTRec *rec, double *re, double *im) { return onRecord(Op::FFTShift, rec, re, im, 0); }
 int axFFTShiftFFTRecF(AxFFTRec *rec, float *re, float *im) { return onRecord(Op::FFTShift, rec, re, im, 0); }
 int axMirrorFFTRec(AxFFTRec *rec, double *re, double *im) { return onRecord(Op::Mirror, rec, re, im, 0); }
@@ -252,7 +256,7 @@ DVector *cloneForRecord(Op op, AxFFTRec *rec, DVector *x)
     return y;
 }
 
-}  // namespace
+} // namespace
 
 int dvfftshiftrec(AxFFTRec *rec, DVector *x) { return onRecordVector(Op::FFTShift, rec, x); }
 int dvfftturnrec(AxFFTRec *rec, DVector *x) { return onRecordVector(Op::Mirror, rec, x); }

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "vector/shift.h"  // dvshift, fvshift, lvshift, svshift
+#include "vector/shift.h" // dvshift, fvshift, lvshift, svshift
 #include "vector/vector.h"
 
 struct AxFFTRec;

@@ -72,7 +72,8 @@ int createBatchedFFTThread(AxFFTRec *rec)
         t->index = k;
         t->job = AX_FFT_JOB_NONE;
         // A plug-in's FFT instance serves one thread: each worker makes its own.
-        t->fftrec = rec->use_internal ? rec : axInitBatchedFFTByPlugin(rec->plugin, rec->order, 1, rec->precision);
+        t->fftrec =
+            rec->use_internal ? rec : axInitBatchedFFTByPlugin(rec->plugin, rec->order, 1, rec->precision);
         t->event = axCreateEvent(0, 0);
         t->thread = t->fftrec != nullptr && t->event != nullptr
                         ? axCreateThread(0, AX_THREAD_PRIORITY_NORMAL, batchedFFTThread, t)
@@ -96,7 +97,8 @@ int axDispatchFFTThreads(AxFFTRec *rec, int job, void *data, void *imag, int inv
     rec->num_failed = 0;
     axUnlockMutex(rec->mutex);
     axResetEvent(rec->event_for_proc);
-    size_t element = job == AX_FFT_JOB_COMPLEX_FLOAT || job == AX_FFT_JOB_REAL_FLOAT ? sizeof(float) : sizeof(double);
+    size_t element =
+        job == AX_FFT_JOB_COMPLEX_FLOAT || job == AX_FFT_JOB_REAL_FLOAT ? sizeof(float) : sizeof(double);
     for (int k = 1; k <= rec->num_thread; k++) {
         AxFFTThreadRec *t = &rec->thread_recs[k - 1];
         size_t offset = element * static_cast<size_t>(k) * static_cast<size_t>(rec->fftl);

@@ -106,17 +106,11 @@ template <class V> V *spectrumOf(V *x, int n, Post post)
     V *y = transformed(x, n, 0);
     if (y == nullptr) return nullptr;
     switch (post) {
-    case Post::Abs:
-        Kind<V>::abs(y);
-        break;
-    case Post::Angle:
-        Kind<V>::angle(y);
-        break;
-    case Post::Power:
-        Kind<V>::square(y);
-        break;
+    case Post::Abs: Kind<V>::abs(y); break;
+    case Post::Angle: Kind<V>::angle(y); break;
+    case Post::Power: Kind<V>::square(y); break;
     }
-    Kind<V>::ifree(y);  // a real result even for n = 0
+    Kind<V>::ifree(y); // a real result even for n = 0
     return y;
 }
 
@@ -237,7 +231,8 @@ template <class V> V *polar(V *amp, V *phase)
     if (y == nullptr) return nullptr;
     for (int i = 0; i < n; i++) {
         T a = 1;
-        if (amp != nullptr) a = amp->imag != nullptr ? std::hypot(amp->data[i], amp->imag[i]) : std::fabs(amp->data[i]);
+        if (amp != nullptr)
+            a = amp->imag != nullptr ? std::hypot(amp->data[i], amp->imag[i]) : std::fabs(amp->data[i]);
         y->data[i] = a * std::cos(phase->data[i]);
         y->imag[i] = a * std::sin(phase->data[i]);
     }
@@ -251,7 +246,7 @@ int tspStretch(int n, double ratio)
     return static_cast<int>(axRound(static_cast<double>(n) / (2 * ratio)));
 }
 
-}  // namespace
+} // namespace
 
 int dvfftcplx(DVector *x) { return inPlace(x, 0); }
 int fvfftcplx(FVector *x) { return inPlace(x, 0); }
@@ -362,7 +357,10 @@ DVector *xdvtspm(int m, int n, int flag, double amp)
     return x;
 }
 
-DVector *xdvtsp(int n, int flag, double amp, double ratio) { return xdvtspm(tspStretch(n, ratio), n, flag, amp); }
+DVector *xdvtsp(int n, int flag, double amp, double ratio)
+{
+    return xdvtspm(tspStretch(n, ratio), n, flag, amp);
+}
 
 DVector *dvtspshift(DVector *x, int m, int flag)
 {

@@ -60,7 +60,7 @@ void loadBlock(const DVector *x, int s, int block, double *re, double *im, int f
         for (int i = s; i < end; i++) im[i - s] = x->imag[i];
 }
 
-}  // namespace
+} // namespace
 
 DVector *_xdvfftfiltex(AxFFTRec *rec, DVector *b, DVector *x, int same_length)
 {
@@ -149,14 +149,17 @@ DVector *filterWithRecord(AxFFTRec *rec, DVector *b, DVector *x, int same_length
         return _xdvfftfiltex(rec, b, x, same_length);
     return filterWithNewRecord(b, x, rec != nullptr ? axGetFFTLength(rec) : 0, same_length);
 }
-}  // namespace
+} // namespace
 
 DVector *_xdvfftfilt(DVector *b, DVector *x, int min_fftl, int same_length)
 {
     return filterWithNewRecord(b, x, min_fftl, same_length);
 }
 DVector *xdvfftfilt(DVector *b, DVector *x, int min_fftl) { return filterWithNewRecord(b, x, min_fftl, 0); }
-DVector *xdvfftfiltsame(DVector *b, DVector *x, int min_fftl) { return filterWithNewRecord(b, x, min_fftl, 1); }
+DVector *xdvfftfiltsame(DVector *b, DVector *x, int min_fftl)
+{
+    return filterWithNewRecord(b, x, min_fftl, 1);
+}
 DVector *xdvfftfiltex(AxFFTRec *rec, DVector *b, DVector *x) { return filterWithRecord(rec, b, x, 0); }
 DVector *xdvfftfiltsameex(AxFFTRec *rec, DVector *b, DVector *x) { return filterWithRecord(rec, b, x, 1); }
 
@@ -188,7 +191,8 @@ DVector *xdvinitzi(DVector *b, DVector *a)
     return zeroVector(std::max(n, 0), false);
 }
 
-double filterstep(const double *b, int b_length, const double *a, int a_length, double *z, int z_length, double x)
+double filterstep(const double *b, int b_length, const double *a, int a_length, double *z, int z_length,
+                  double x)
 {
     int n = std::max(a_length, b_length) - 1;
     if (b == nullptr || a == nullptr || z_length < n || (n > 0 && z == nullptr)) return 0.0;
@@ -211,7 +215,8 @@ double dvfilterstep(DVector *b, DVector *a, DVector *z, double x)
 
 void dvfilterstepcplx(DVector *b, DVector *a, DVector *z, double *re, double *im)
 {
-    if (b == nullptr || a == nullptr || z == nullptr || z->imag == nullptr || re == nullptr || im == nullptr) return;
+    if (b == nullptr || a == nullptr || z == nullptr || z->imag == nullptr || re == nullptr || im == nullptr)
+        return;
     int n = std::max(a->length, b->length) - 1;
     if (z->length < n) return;
     using C = std::complex<double>;
@@ -283,7 +288,7 @@ bool anyComplex(DVector *b, DVector *a, DVector *x)
 {
     return b->imag != nullptr || a->imag != nullptr || x->imag != nullptr;
 }
-}  // namespace
+} // namespace
 
 DVector *xdvfilter(DVector *b, DVector *a, DVector *x)
 {
@@ -338,7 +343,7 @@ bool readShorts(const char *path, int swap, std::vector<double> &out)
     std::fclose(fp);
     return true;
 }
-}  // namespace
+} // namespace
 
 int convfile(const char *path1, const char *path2, int swap, const char *out_path, int out_swap, double scale)
 {

@@ -23,13 +23,15 @@ DVector *xdvfirfilt(DVector *b, DVector *x);
 DVector *xdvinitzi(DVector *b, DVector *a);
 double dvfilterstep(DVector *b, DVector *a, DVector *z, double x);
 void dvfilterstepcplx(DVector *b, DVector *a, DVector *z, double *re, double *im);
-double filterstep(const double *b, int b_length, const double *a, int a_length, double *z, int z_length, double x);
+double filterstep(const double *b, int b_length, const double *a, int a_length, double *z, int z_length,
+                  double x);
 DVector *_xdvfilter(DVector *b, DVector *a, DVector *z, DVector *x, int cplx_flag);
 DVector *xdvfilter(DVector *b, DVector *a, DVector *x);
 DVector *xdvfilterex(DVector *b, DVector *a, DVector *z, DVector *x);
 
 DVector *xdvconv(DVector *x, DVector *y);
-int convfile(const char *path1, const char *path2, int swap, const char *out_path, int out_swap, double scale);
+int convfile(const char *path1, const char *path2, int swap, const char *out_path, int out_swap,
+             double scale);
 
 DVector *xdvfreqzex(AxFFTRec *rec, DVector *b, DVector *a);
 DVector *xdvfreqz(DVector *b, DVector *a, int n);

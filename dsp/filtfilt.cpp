@@ -13,7 +13,7 @@
 
 namespace {
 double coef(const DVector *v, int i) { return i < v->length ? v->data[i] : 0.0; }
-}  // namespace
+} // namespace
 
 DVector *xdvinitzifilt(DVector *b, DVector *a)
 {
@@ -74,7 +74,7 @@ void extend(const double *x, int n, int nfact, double *y)
     }
 }
 
-}  // namespace
+} // namespace
 
 DVector *xdvfiltfiltex(DVector *b, DVector *a, DVector *x, int steady_flag)
 {
@@ -89,7 +89,8 @@ DVector *xdvfiltfiltex(DVector *b, DVector *a, DVector *x, int steady_flag)
     if (zi == nullptr) return nullptr;
     if (!steady_flag && nz > 0) std::memset(zi->data, 0, sizeof(double) * nz);
     axDebug(100, "xdvfiltfiltex", "a->length = %ld, b->length = %ld, zi->length = %ld, cplx_flag = %d\n",
-            static_cast<long>(a->length), static_cast<long>(b->length), static_cast<long>(zi->length), cplx ? 1 : 0);
+            static_cast<long>(a->length), static_cast<long>(b->length), static_cast<long>(zi->length),
+            cplx ? 1 : 0);
     int n = x->length, nfact = 3 * nz;
     DVector *y = cplx ? xdvrialloc(n + 2 * nfact) : xdvalloc(n + 2 * nfact);
     DVector *z = cplx ? xdvrialloc(nz) : xdvalloc(nz);

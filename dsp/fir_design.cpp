@@ -19,22 +19,23 @@ double scaledSinc(double f, double k)
     return std::sin(M_PI * f * k) / (M_PI * k);
 }
 
-}  // namespace
+} // namespace
 
 double sinc(double x) { return x == 0.0 ? 1.0 : std::sin(x) / x; }
 double sincex(double x, double a) { return x == 0.0 ? a : a * std::sin(x) / x; }
 float sincf(float x) { return x == 0.0f ? 1.0f : std::sin(x) / x; }
 float sincexf(float x, float a) { return x == 0.0f ? a : a * std::sin(x) / x; }
 
-DVector *xdvbandpass(int stop_flag, double hp_cutoff, double lp_cutoff, double sidelobe, double trans, double gain)
+DVector *xdvbandpass(int stop_flag, double hp_cutoff, double lp_cutoff, double sidelobe, double trans,
+                     double gain)
 {
     double beta = 0.0;
     int n = 0;
     getkaiserparam(&beta, &n, sidelobe, trans);
     if (n <= 1) return nullptr;
     int length = 2 * (n / 2) + 1;
-    axDebug(10, "xdvbandpass", "lp_cutoff = %f, hp_cutoff = %f, gain = %f, beta = %f, length = %ld\n", lp_cutoff,
-            hp_cutoff, gain, beta, static_cast<long>(length));
+    axDebug(10, "xdvbandpass", "lp_cutoff = %f, hp_cutoff = %f, gain = %f, beta = %f, length = %ld\n",
+            lp_cutoff, hp_cutoff, gain, beta, static_cast<long>(length));
     DVector *h = xdvalloc(length);
     if (h == nullptr) return nullptr;
     if (!kaiser(h->data, length, beta)) {
@@ -47,7 +48,8 @@ DVector *xdvbandpass(int stop_flag, double hp_cutoff, double lp_cutoff, double s
         double w = h->data[i];
         if (hp_cutoff < 0) {
             h->data[i] = scaledSinc(lp_cutoff, k) * gain * w;
-            axDebug(100, "xdvbandpass", "lowpass: filter->data[%ld] = %f\n", static_cast<long>(i), h->data[i]);
+            axDebug(100, "xdvbandpass", "lowpass: filter->data[%ld] = %f\n", static_cast<long>(i),
+                    h->data[i]);
             continue;
         }
         double t_lp = lp_cutoff < 0 ? 0.0 : scaledSinc(lp_cutoff, k);
@@ -96,7 +98,7 @@ void spectralInvert(DVector *h)
     for (int i = 0; i < h->length; i++) h->data[i] = -h->data[i];
     if (h->length > 0) h->data[(h->length - 1) / 2] += 1.0;
 }
-}  // namespace
+} // namespace
 
 void dvfir1hp(DVector *h, double cutoff)
 {
@@ -143,7 +145,7 @@ DVector *designed(DVector *h, int (*band)(DVector *, double, double), double f1,
     }
     return h;
 }
-}  // namespace
+} // namespace
 
 DVector *xdvfir1(int order, double cutoff)
 {
@@ -187,6 +189,12 @@ DVector *xdvfir1hpwin(DVector *window, double cutoff)
     return h;
 }
 
-DVector *xdvfir1bpwin(DVector *window, double f1, double f2) { return designed(xdvclone(window), dvfir1bp, f1, f2); }
+DVector *xdvfir1bpwin(DVector *window, double f1, double f2)
+{
+    return designed(xdvclone(window), dvfir1bp, f1, f2);
+}
 
-DVector *xdvfir1bswin(DVector *window, double f1, double f2) { return designed(xdvclone(window), dvfir1bs, f1, f2); }
+DVector *xdvfir1bswin(DVector *window, double f1, double f2)
+{
+    return designed(xdvclone(window), dvfir1bs, f1, f2);
+}

@@ -10,7 +10,8 @@ double sincex(double x, double a);
 float sincf(float x);
 float sincexf(float x, float a);
 
-DVector *xdvbandpass(int stop_flag, double hp_cutoff, double lp_cutoff, double sidelobe, double trans, double gain);
+DVector *xdvbandpass(int stop_flag, double hp_cutoff, double lp_cutoff, double sidelobe, double trans,
+                     double gain);
 DVector *xdvlowpass(double lp_cutoff, double sidelobe, double trans, double gain);
 DVector *xdvhighpass(double hp_cutoff, double sidelobe, double trans, double gain);
 DVector *xdvbandpassonly(double hp_cutoff, double lp_cutoff, double sidelobe, double trans, double gain);

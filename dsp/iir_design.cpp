@@ -47,7 +47,7 @@ DVector *complexVector(int n)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 DVector *xdvbuttap(int n)
 {
@@ -90,8 +90,8 @@ DVector *xdvcheb1ap(int n, double *gain, double rp)
         p->data[2 * l] = p->data[2 * l + 1] = sh * std::cos(t);
         p->imag[2 * l] = ch * std::sin(t);
         p->imag[2 * l + 1] = -ch * std::sin(t);
-        axDebug(100, "xdvcheb1ap", "l = %ld, l2 = %ld, n = %ld\n", static_cast<long>(l), static_cast<long>(2 * l),
-                static_cast<long>(n));
+        axDebug(100, "xdvcheb1ap", "l = %ld, l2 = %ld, n = %ld\n", static_cast<long>(l),
+                static_cast<long>(2 * l), static_cast<long>(n));
     }
     if (n % 2 == 1) {
         double t = (n + 1.0 + 2.0 * l) / (2.0 * n) * M_PI;
@@ -143,7 +143,8 @@ bool bilinearSections(DVector *poles, int hp_flag, double gain, double wc, std::
     else
         s = -1.0;
     int sections = 1 << (axCeilLog2(n) - 1);
-    axDebug(100, "xdvsbilinear", "polydnum = %ld, n = %ld\n", static_cast<long>(sections), static_cast<long>(n));
+    axDebug(100, "xdvsbilinear", "polydnum = %ld, n = %ld\n", static_cast<long>(sections),
+            static_cast<long>(n));
     den.assign(sections, Poly{1.0, 0.0, 0.0});
     num.assign(sections, Poly{1.0, 0.0, 0.0});
     int sec = 0;
@@ -160,7 +161,7 @@ bool bilinearSections(DVector *poles, int hp_flag, double gain, double wc, std::
     return true;
 }
 
-}  // namespace
+} // namespace
 
 DVectors *xdvsbilinear(DVector *poles, int hp_flag, double gain, double wc)
 {
@@ -169,8 +170,8 @@ DVectors *xdvsbilinear(DVector *poles, int hp_flag, double gain, double wc)
     if (!bilinearSections(poles, hp_flag, gain, wc, num, den, g)) return nullptr;
     int n = poles->length;
     Poly d = productOfSections(den), nm = productOfSections(num);
-    axDebug(100, "xdvsbilinear", "final: n = %ld, polyd->row = %ld, polyd->col = %ld\n", static_cast<long>(n), 1L,
-            static_cast<long>(d.size()));
+    axDebug(100, "xdvsbilinear", "final: n = %ld, polyd->row = %ld, polyd->col = %ld\n", static_cast<long>(n),
+            1L, static_cast<long>(d.size()));
     DVectors *ba = xdvsalloc(2);
     if (ba == nullptr) return nullptr;
     ba->vector[0] = xdvalloc(n + 1);
@@ -211,7 +212,7 @@ bool chebyshevSections(int n, double rp, double wc, std::vector<std::array<doubl
     return true;
 }
 
-}  // namespace axdsp
+} // namespace axdsp
 
 DVectors *xdvsbutter(int n, int hp_flag, double wc)
 {

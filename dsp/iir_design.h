@@ -25,4 +25,4 @@ namespace axdsp {
 // A cascade stays stable where the expanded transfer function does not.
 bool chebyshevSections(int n, double rp, double wc, std::vector<std::array<double, 3>> &b,
                        std::vector<std::array<double, 3>> &a);
-}  // namespace axdsp
+} // namespace axdsp

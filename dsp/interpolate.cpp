@@ -23,7 +23,8 @@ template <class V, class T> void unwrapVector(V *x, T cutoff, T pi)
     T two_pi = 2 * pi;
     T m = *std::min_element(x->data, x->data + n);
     for (int i = 0; i < n; i++)
-        x->data[i] = static_cast<T>(axTruncMod(static_cast<double>(x->data[i] - m), static_cast<double>(two_pi))) + m;
+        x->data[i] =
+            static_cast<T>(axTruncMod(static_cast<double>(x->data[i] - m), static_cast<double>(two_pi))) + m;
     std::vector<T> s(n, 0);
     for (int i = 1; i < n; i++) {
         T d = x->data[i] - x->data[i - 1];
@@ -58,7 +59,8 @@ int findInterval(const DVector *x, int n, double v, const char *name, bool *clam
     }
     *clamped = false;
     if (k >= n - 1) {
-        axWarning("binary search: kx (%ld) >= x_length - 1 (%ld)\n", static_cast<long>(k), static_cast<long>(n - 1));
+        axWarning("binary search: kx (%ld) >= x_length - 1 (%ld)\n", static_cast<long>(k),
+                  static_cast<long>(n - 1));
         k = n - 2;
         *clamped = true;
     }
@@ -89,7 +91,7 @@ template <class F> DVector *allocating(DVector *x, DVector *y, DVector *xi, F ru
     return yi;
 }
 
-}  // namespace
+} // namespace
 
 void dvunwrap(DVector *x, double cutoff) { unwrapVector<DVector, double>(x, cutoff, M_PI); }
 void fvunwrap(FVector *x, float cutoff) { unwrapVector<FVector, float>(x, cutoff, static_cast<float>(M_PI)); }
@@ -135,7 +137,8 @@ int dvinterp1l(DVector *x, DVector *y, DVector *xi, DVector *yi)
             yi->data[i] = y->data[k];
             continue;
         }
-        axDebug(100, "dvinterp1l", "xi->data[%ld] = %f, x->data[%ld] = %f, y->data[%ld] = %f, y->data[%ld] = %f\n",
+        axDebug(100, "dvinterp1l",
+                "xi->data[%ld] = %f, x->data[%ld] = %f, y->data[%ld] = %f, y->data[%ld] = %f\n",
                 static_cast<long>(i), v, static_cast<long>(k), x0, static_cast<long>(k), y->data[k],
                 static_cast<long>(k + 1), y->data[k + 1]);
         yi->data[i] = ((v - x0) * y->data[k + 1] + (x1 - v) * y->data[k]) / (x1 - x0);
@@ -166,8 +169,8 @@ int dvinterp1n(DVector *x, DVector *y, DVector *xi, DVector *yi)
 DVector *xdvinterp1l(DVector *x, DVector *y, DVector *xi) { return allocating(x, y, xi, dvinterp1l); }
 DVector *xdvinterp1n(DVector *x, DVector *y, DVector *xi) { return allocating(x, y, xi, dvinterp1n); }
 
-int _dvspline(DVector *x, DVector *y, DVector *xi, DVector *yi, int clamped_flag, int notaknot_flag, double s0,
-              double s1)
+int _dvspline(DVector *x, DVector *y, DVector *xi, DVector *yi, int clamped_flag, int notaknot_flag,
+              double s0, double s1)
 {
     if (x == nullptr || y == nullptr || xi == nullptr || yi == nullptr) return 0;
     int n = x->length;
@@ -227,13 +230,16 @@ int _dvspline(DVector *x, DVector *y, DVector *xi, DVector *yi, int clamped_flag
         if (l >= n) l = n - 1;
         int k = l == 0 ? 0 : l - 1;
         double t = v - x->data[k], dk = h[k], a = sol[k], b = sol[k + 1];
-        yi->data[i] = y->data[k] + t * ((y->data[k + 1] - y->data[k]) / dk - dk * (2.0 * a + b)) + 3.0 * a * t * t +
-                      (b - a) * t * t * t / dk;
+        yi->data[i] = y->data[k] + t * ((y->data[k + 1] - y->data[k]) / dk - dk * (2.0 * a + b)) +
+                      3.0 * a * t * t + (b - a) * t * t * t / dk;
     }
     return 1;
 }
 
-int dvinterp1s(DVector *x, DVector *y, DVector *xi, DVector *yi) { return _dvspline(x, y, xi, yi, 0, 1, 0, 0); }
+int dvinterp1s(DVector *x, DVector *y, DVector *xi, DVector *yi)
+{
+    return _dvspline(x, y, xi, yi, 0, 1, 0, 0);
+}
 int dvspline(DVector *x, DVector *y, DVector *xi, DVector *yi, int notaknot_flag)
 {
     return _dvspline(x, y, xi, yi, 0, notaknot_flag == 1, 0, 0);

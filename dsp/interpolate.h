@@ -17,8 +17,8 @@ DVector *xdvinterp1l(DVector *x, DVector *y, DVector *xi);
 DVector *xdvinterp1n(DVector *x, DVector *y, DVector *xi);
 
 // 1 or 0. The not-a-knot end condition needs four knots, the others two.
-int _dvspline(DVector *x, DVector *y, DVector *xi, DVector *yi, int clamped_flag, int notaknot_flag, double s0,
-              double s1);
+int _dvspline(DVector *x, DVector *y, DVector *xi, DVector *yi, int clamped_flag, int notaknot_flag,
+              double s0, double s1);
 int dvinterp1s(DVector *x, DVector *y, DVector *xi, DVector *yi);
 int dvspline(DVector *x, DVector *y, DVector *xi, DVector *yi, int notaknot_flag);
 int dvsplineslope(DVector *x, DVector *y, DVector *xi, DVector *yi, double s0, double s1);

@@ -105,7 +105,8 @@ template <class T> T kaiserParam(int limit, T *beta, int *length, T sidelobe, T 
     else if (a > 50)
         b = static_cast<T>(0.1102) * (a - static_cast<T>(8.7));
     else
-        b = static_cast<T>(0.5842) * std::pow(a - 21, static_cast<T>(0.4)) + static_cast<T>(0.07886) * (a - 21);
+        b = static_cast<T>(0.5842) * std::pow(a - 21, static_cast<T>(0.4)) +
+            static_cast<T>(0.07886) * (a - 21);
     if (beta != nullptr) *beta = b;
     if (length != nullptr) *length = n;
     if (debug)
@@ -115,7 +116,8 @@ template <class T> T kaiserParam(int limit, T *beta, int *length, T sidelobe, T 
 }
 
 template <class T>
-T kaiserOrder(const char *name, int even_flag, int max_order, int *order, T *cutoff, T *beta, T f1, T f2, T d1, T d2)
+T kaiserOrder(const char *name, int even_flag, int max_order, int *order, T *cutoff, T *beta, T f1, T f2,
+              T d1, T d2)
 {
     axDebug(100, name, "cutlow = %f, cuthigh = %f, devlow = %f, devhigh = %f\n", static_cast<double>(f1),
             static_cast<double>(f2), static_cast<double>(d1), static_cast<double>(d2));
@@ -123,14 +125,15 @@ T kaiserOrder(const char *name, int even_flag, int max_order, int *order, T *cut
     T d = std::min(d1, d2);
     T a = d == 0 ? static_cast<T>(200) : -20 * std::log10(d);
     T dw = f2 - f1;
-    axDebug(100, name, "trans = %f, dev = %f, sidelobe = %f\n", static_cast<double>(dw), static_cast<double>(d),
-            static_cast<double>(a));
+    axDebug(100, name, "trans = %f, dev = %f, sidelobe = %f\n", static_cast<double>(dw),
+            static_cast<double>(d), static_cast<double>(a));
     int n = 0;
     a = kaiserParam<T>(max_order > 0 ? max_order + 1 : 0, beta, &n, a, dw, std::is_same_v<T, double>);
     int result = n - 1;
     if (even_flag && n % 2 == 0) result = n;
     if (order != nullptr) *order = result;
-    axDebug(100, name, "result: order = %ld, sidelobe = %f\n", static_cast<long>(result), static_cast<double>(a));
+    axDebug(100, name, "result: order = %ld, sidelobe = %f\n", static_cast<long>(result),
+            static_cast<double>(a));
     return a;
 }
 
@@ -145,7 +148,7 @@ template <class V, class T> V *allocKaiser(AxPlugin *plugin, int n, int unlock_f
     return x;
 }
 
-}  // namespace
+} // namespace
 
 double besseli0(double x) { return besselI0Squared<double>(x * x); }
 float besseli0f(float x) { return besselI0Squared<float>(x * x); }
@@ -200,21 +203,23 @@ float getkaiserparamf(float *beta, int *length, float sidelobe, float trans)
     return getkaiserparamexf(0, beta, length, sidelobe, trans);
 }
 
-double kaiserordex(int even_flag, int max_order, int *order, double *cutoff, double *beta, double f1, double f2,
-                   double d1, double d2)
+double kaiserordex(int even_flag, int max_order, int *order, double *cutoff, double *beta, double f1,
+                   double f2, double d1, double d2)
 {
     return kaiserOrder<double>("kaiserordex", even_flag, max_order, order, cutoff, beta, f1, f2, d1, d2);
 }
-double kaiserord(int even_flag, int *order, double *cutoff, double *beta, double f1, double f2, double d1, double d2)
+double kaiserord(int even_flag, int *order, double *cutoff, double *beta, double f1, double f2, double d1,
+                 double d2)
 {
     return kaiserordex(even_flag, 0, order, cutoff, beta, f1, f2, d1, d2);
 }
-float kaiserordexf(int even_flag, int max_order, int *order, float *cutoff, float *beta, float f1, float f2, float d1,
-                   float d2)
+float kaiserordexf(int even_flag, int max_order, int *order, float *cutoff, float *beta, float f1, float f2,
+                   float d1, float d2)
 {
     return kaiserOrder<float>("kaiserordexf", even_flag, max_order, order, cutoff, beta, f1, f2, d1, d2);
 }
-float kaiserordf(int even_flag, int *order, float *cutoff, float *beta, float f1, float f2, float d1, float d2)
+float kaiserordf(int even_flag, int *order, float *cutoff, float *beta, float f1, float f2, float d1,
+                 float d2)
 {
     return kaiserordexf(even_flag, 0, order, cutoff, beta, f1, f2, d1, d2);
 }

@@ -36,9 +36,11 @@ double getkaiserparam(double *beta, int *length, double sidelobe, double trans);
 float getkaiserparamexf(int limit, float *beta, int *length, float sidelobe, float trans);
 float getkaiserparamf(float *beta, int *length, float sidelobe, float trans);
 
-double kaiserordex(int even_flag, int max_order, int *order, double *cutoff, double *beta, double f1, double f2,
-                   double d1, double d2);
-double kaiserord(int even_flag, int *order, double *cutoff, double *beta, double f1, double f2, double d1, double d2);
-float kaiserordexf(int even_flag, int max_order, int *order, float *cutoff, float *beta, float f1, float f2, float d1,
-                   float d2);
-float kaiserordf(int even_flag, int *order, float *cutoff, float *beta, float f1, float f2, float d1, float d2);
+double kaiserordex(int even_flag, int max_order, int *order, double *cutoff, double *beta, double f1,
+                   double f2, double d1, double d2);
+double kaiserord(int even_flag, int *order, double *cutoff, double *beta, double f1, double f2, double d1,
+                 double d2);
+float kaiserordexf(int even_flag, int max_order, int *order, float *cutoff, float *beta, float f1, float f2,
+                   float d1, float d2);
+float kaiserordf(int even_flag, int *order, float *cutoff, float *beta, float f1, float f2, float d1,
+                 float d2);

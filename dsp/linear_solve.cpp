@@ -36,4 +36,4 @@ bool solveLinearLU(const std::vector<double> &a, const std::vector<double> &b, i
     return true;
 }
 
-}  // namespace axdsp
+} // namespace axdsp

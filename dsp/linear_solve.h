@@ -11,4 +11,4 @@ namespace axdsp {
 // partial pivoting. false when A is singular; A and b are not changed.
 bool solveLinearLU(const std::vector<double> &a, const std::vector<double> &b, int n, std::vector<double> &x);
 
-}  // namespace axdsp
+} // namespace axdsp

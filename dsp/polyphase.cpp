@@ -30,7 +30,7 @@ bool makePolyphase(Polyphase &pp, const double *h, int length, int up, int down)
 namespace {
 inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-}  // namespace
+} // namespace
 
 double polyphaseValue(const Polyphase &pp, const double *x, int64_t base, int64_t count, int64_t t)
 {
@@ -70,7 +70,7 @@ void trim(PolyphaseStream &s, const Polyphase &pp)
     s.hist.erase(s.hist.begin(), s.hist.begin() + drop);
     s.base += drop;
 }
-}  // namespace
+} // namespace
 
 int streamPull(PolyphaseStream &s, const Polyphase &pp, double *out, int max_out, int stride)
 {
@@ -96,7 +96,7 @@ void streamDrain(PolyphaseStream &s, const Polyphase &pp, double *out, int count
     trim(s, pp);
 }
 
-}  // namespace axdsp
+} // namespace axdsp
 
 DVector *xdvresamplepoly(DVector *x, DVector *h, int up, int down, int delay, int length)
 {

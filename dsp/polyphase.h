@@ -27,10 +27,10 @@ double polyphaseValue(const Polyphase &pp, const double *x, int64_t base, int64_
 // One channel of a stream: input arrives in pieces, outputs are the values
 // at first + k x down, emitted once every input sample they need is in.
 struct PolyphaseStream {
-    std::vector<double> hist;  // input from global index base on
+    std::vector<double> hist; // input from global index base on
     int64_t base;
-    int64_t total_in;          // input samples received
-    int64_t next_t;            // up-sampled index of the next output
+    int64_t total_in; // input samples received
+    int64_t next_t;   // up-sampled index of the next output
 };
 
 void streamReset(PolyphaseStream &s, const Polyphase &pp, int64_t first);
@@ -41,7 +41,7 @@ int streamPull(PolyphaseStream &s, const Polyphase &pp, double *out, int max_out
 // Writes count further outputs as if the input went on with zeros.
 void streamDrain(PolyphaseStream &s, const Polyphase &pp, double *out, int count, int stride);
 
-}  // namespace axdsp
+} // namespace axdsp
 
 // The rate conversion of x by up/down with the filter h: length outputs,
 // output i being the value at i x down + delay of the full convolution of h

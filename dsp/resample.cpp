@@ -49,12 +49,12 @@ int64_t gcd64(int64_t a, int64_t b)
     return a;
 }
 
-}  // namespace
+} // namespace
 
 double getsfcratio(int *up, int *down, double i_samp_freq, double o_samp_freq, double tolerance)
 {
-    axDebug(80, "getsfcratio", "i_samp_freq = %f, o_samp_freq = %f, tolerance = %f\n", i_samp_freq, o_samp_freq,
-            tolerance);
+    axDebug(80, "getsfcratio", "i_samp_freq = %f, o_samp_freq = %f, tolerance = %f\n", i_samp_freq,
+            o_samp_freq, tolerance);
     double u_raw = std::floor(o_samp_freq * 100.0 + 0.5), d_raw = std::floor(i_samp_freq * 100.0 + 0.5);
     if (!(u_raw >= 1.0) || !(d_raw >= 1.0) || u_raw > INT32_MAX || d_raw > INT32_MAX) {
         // A rate that rounds to 0 would divide by zero below.
@@ -192,7 +192,8 @@ DVector *convert(DVector *x, DVector *h, int up, int down, int delay)
     return xdvresamplepoly(x, h, up, down, delay, static_cast<int>(len));
 }
 
-bool ratio(const ConvParams &p, const char *name, double i_fs, double o_fs, int *up, int *down, double *new_fs)
+bool ratio(const ConvParams &p, const char *name, double i_fs, double o_fs, int *up, int *down,
+           double *new_fs)
 {
     *new_fs = getsfcratio(up, down, i_fs, o_fs, p.tolerance / 100.0);
     if (*up <= 0 || *down <= 0) return false;
@@ -201,7 +202,7 @@ bool ratio(const ConvParams &p, const char *name, double i_fs, double o_fs, int 
     return true;
 }
 
-}  // namespace
+} // namespace
 
 DVector *xdvsfconv(DVector *x, double *new_samp_freq, double i_samp_freq, double o_samp_freq)
 {
@@ -246,8 +247,9 @@ bool readSamples(const char *path, int swap, int double_flag, std::vector<double
     std::vector<double> block(8192);
     out.clear();
     int got;
-    while ((got = double_flag ? axFReadDouble(block.data(), static_cast<int>(block.size()), swap, fp)
-                              : axFReadShortToDouble(block.data(), static_cast<int>(block.size()), swap, fp)) > 0)
+    while ((got = double_flag
+                      ? axFReadDouble(block.data(), static_cast<int>(block.size()), swap, fp)
+                      : axFReadShortToDouble(block.data(), static_cast<int>(block.size()), swap, fp)) > 0)
         out.insert(out.end(), block.begin(), block.begin() + got);
     bool ok = !std::ferror(fp);
     std::fclose(fp);
@@ -275,7 +277,7 @@ bool writeSamples(FILE *fp, const double *v, int n, int swap, int double_flag)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 DVector *xdvsfconvfile(const char *path, int swap, int double_flag, double i_samp_freq, double o_samp_freq)
 {
@@ -314,8 +316,8 @@ DVector *xdvsfconvsfile(const char *path, int swap, double i_samp_freq, double o
     return xdvsfconvfile(path, swap, 0, i_samp_freq, o_samp_freq);
 }
 
-int resamplefile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up, int down,
-                 int double_flag)
+int resamplefile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up,
+                 int down, int double_flag)
 {
     if (filter == nullptr || filter->length <= 0 || up < 1 || down < 1) {
         xdvfree(filter);
@@ -365,12 +367,14 @@ int resamplefile(const char *i_path, int i_swap, const char *o_path, int o_swap,
     return axdsp::safeClose(out, ok);
 }
 
-int resampledfile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up, int down)
+int resampledfile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up,
+                  int down)
 {
     return resamplefile(i_path, i_swap, o_path, o_swap, filter, up, down, 1);
 }
 
-int resamplesfile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up, int down)
+int resamplesfile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up,
+                  int down)
 {
     return resamplefile(i_path, i_swap, o_path, o_swap, filter, up, down, 0);
 }
@@ -422,7 +426,7 @@ int convertWhole(const char *i_path, int i_swap, const char *o_path, int o_swap,
     xdvfree(y);
     return r;
 }
-}  // namespace
+} // namespace
 
 int sfconvdfile(const char *i_path, int i_swap, const char *o_path, int o_swap, double i_samp_freq,
                 double o_samp_freq)
@@ -436,7 +440,8 @@ int sfconvsfile(const char *i_path, int i_swap, const char *o_path, int o_swap, 
     return convertWhole(i_path, i_swap, o_path, o_swap, 0, i_samp_freq, o_samp_freq);
 }
 
-int sfconvfile(const char *i_path, int i_swap, const char *o_path, int o_swap, double i_samp_freq, double o_samp_freq)
+int sfconvfile(const char *i_path, int i_swap, const char *o_path, int o_swap, double i_samp_freq,
+               double o_samp_freq)
 {
     DVector *y = xdvsfconvsfile(i_path, i_swap, i_samp_freq, o_samp_freq);
     int r = writeVector(o_path, y, o_swap, 0);

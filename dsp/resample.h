@@ -28,10 +28,12 @@ DVector *xdvsfconvdfile(const char *path, int swap, double i_samp_freq, double o
 DVector *xdvsfconvsfile(const char *path, int swap, double i_samp_freq, double o_samp_freq);
 
 // The filter is the caller's and is freed here.
-int resamplefile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up, int down,
-                 int double_flag);
-int resampledfile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up, int down);
-int resamplesfile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up, int down);
+int resamplefile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up,
+                 int down, int double_flag);
+int resampledfile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up,
+                  int down);
+int resamplesfile(const char *i_path, int i_swap, const char *o_path, int o_swap, DVector *filter, int up,
+                  int down);
 int sfconvlongfile_main(const char *i_path, int i_swap, const char *o_path, int o_swap, int double_flag,
                         double i_samp_freq, double o_samp_freq);
 int sfconvlongdfile(const char *i_path, int i_swap, const char *o_path, int o_swap, double i_samp_freq,

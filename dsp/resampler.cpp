@@ -49,7 +49,8 @@ bool outputInterleaved(const AxResampleRec *rec)
 
 void restartStreams(AxResampleRec *rec)
 {
-    for (int c = 0; c < rec->config->num_channel; c++) axdsp::streamReset(rec->streams[c], *rec->polyphase, rec->first_output);
+    for (int c = 0; c < rec->config->num_channel; c++)
+        axdsp::streamReset(rec->streams[c], *rec->polyphase, rec->first_output);
     rec->offset = static_cast<int>(rec->first_output);
     rec->input_count = 0;
     rec->frame_count = 0;
@@ -64,7 +65,8 @@ void emit(AxResampleRec *rec, int count, void *output)
     std::vector<double> laid(static_cast<size_t>(count) * nc);
     for (int c = 0; c < nc; c++)
         for (int i = 0; i < count; i++) {
-            size_t dst = outputInterleaved(rec) ? static_cast<size_t>(i) * nc + c : static_cast<size_t>(c) * count + i;
+            size_t dst =
+                outputInterleaved(rec) ? static_cast<size_t>(i) * nc + c : static_cast<size_t>(c) * count + i;
             laid[dst] = rec->output_buffer[static_cast<size_t>(c) * count + i];
         }
     // Integer outputs clip instead of wrapping around; float ones keep
@@ -76,7 +78,7 @@ void emit(AxResampleRec *rec, int count, void *output)
         axNormalizedDoubleToSamples(laid.data(), count * nc, output, bits, 1.0);
 }
 
-}  // namespace
+} // namespace
 
 int axResampleInitConfig(AxResampleConfig *config, int version)
 {
@@ -122,8 +124,8 @@ AxResampleRec *axResampleOpen(AxResampleConfig *config)
     return rec;
 }
 
-int axResampleSetRatioWithFilter(AxResampleRec *rec, DVector *filter, int up, int down, int *max_output_buf_length,
-                                 int *delay)
+int axResampleSetRatioWithFilter(AxResampleRec *rec, DVector *filter, int up, int down,
+                                 int *max_output_buf_length, int *delay)
 {
     axDebug(80, "axResampleSetRatio", "in\n");
     if (rec == nullptr) return 0;
@@ -165,7 +167,8 @@ int axResampleSetRatioWithFilter(AxResampleRec *rec, DVector *filter, int up, in
     rec->polyphase = new (std::nothrow) axdsp::Polyphase;
     rec->streams = new (std::nothrow) axdsp::PolyphaseStream[nc];
     rec->max_output_buf_length = static_cast<int>(per_channel * nc);
-    rec->output_buffer = static_cast<double *>(std::calloc(std::max(rec->max_output_buf_length, 1), sizeof(double)));
+    rec->output_buffer =
+        static_cast<double *>(std::calloc(std::max(rec->max_output_buf_length, 1), sizeof(double)));
     if (rec->polyphase == nullptr || rec->streams == nullptr || rec->output_buffer == nullptr ||
         !axdsp::makePolyphase(*rec->polyphase, rec->filter->data, length, up, down)) {
         freeFilterState(rec);
@@ -201,22 +204,25 @@ double axResampleCalcRatioFromFrequency(int *up, int *down, double tolerance, do
     return getsfcratio(up, down, i_samp_freq, o_samp_freq, tolerance / 100.0);
 }
 
-double axResampleSetFrequencyWithFilter(AxResampleRec *rec, DVector *filter, int *max_output_buf_length, int *delay,
-                                        double i_samp_freq, double o_samp_freq)
+double axResampleSetFrequencyWithFilter(AxResampleRec *rec, DVector *filter, int *max_output_buf_length,
+                                        int *delay, double i_samp_freq, double o_samp_freq)
 {
     if (rec == nullptr) return 0.0;
     int up = 0, down = 0;
-    double fs = axResampleCalcRatioFromFrequency(&up, &down, rec->config->tolerance, i_samp_freq, o_samp_freq);
+    double fs =
+        axResampleCalcRatioFromFrequency(&up, &down, rec->config->tolerance, i_samp_freq, o_samp_freq);
     axDebug(80, "axResampleSetFrequency", "upratio = %ld, downratio = %ld, new_samp_freq = %f\n",
             static_cast<long>(up), static_cast<long>(down), fs);
-    if (fs > 0.0 && axResampleSetRatioWithFilter(rec, filter, up, down, max_output_buf_length, delay)) return fs;
+    if (fs > 0.0 && axResampleSetRatioWithFilter(rec, filter, up, down, max_output_buf_length, delay))
+        return fs;
     return 0.0;
 }
 
 double axResampleSetFrequency(AxResampleRec *rec, int *max_output_buf_length, int *delay, double i_samp_freq,
                               double o_samp_freq)
 {
-    return axResampleSetFrequencyWithFilter(rec, nullptr, max_output_buf_length, delay, i_samp_freq, o_samp_freq);
+    return axResampleSetFrequencyWithFilter(rec, nullptr, max_output_buf_length, delay, i_samp_freq,
+                                            o_samp_freq);
 }
 
 int axResampleProcess(AxResampleRec *rec, const void *input, int input_buf_length, void *output, int *delay)
@@ -224,7 +230,8 @@ int axResampleProcess(AxResampleRec *rec, const void *input, int input_buf_lengt
     if (rec == nullptr || rec->polyphase == nullptr) return -1;
     AxResampleConfig *cfg = rec->config;
     int nc = cfg->num_channel;
-    axDebug(100, "axResampleProcess", "input_buf_length = %ld, num_channel = %d, resample->frame_count = %ld\n",
+    axDebug(100, "axResampleProcess",
+            "input_buf_length = %ld, num_channel = %d, resample->frame_count = %ld\n",
             static_cast<long>(input_buf_length), nc, static_cast<long>(rec->frame_count));
     if (input_buf_length < 0 || input_buf_length > cfg->max_input_buf_length || input_buf_length % nc != 0 ||
         (input_buf_length > 0 && input == nullptr)) {
@@ -234,11 +241,13 @@ int axResampleProcess(AxResampleRec *rec, const void *input, int input_buf_lengt
         return -1;
     }
     int n = input_buf_length / nc;
-    if (input_buf_length > 0) axSamplesToNormalizedDouble(input, input_buf_length, rec->input_buffer, cfg->input_samp_bit, 1.0);
+    if (input_buf_length > 0)
+        axSamplesToNormalizedDouble(input, input_buf_length, rec->input_buffer, cfg->input_samp_bit, 1.0);
     if (delay != nullptr) *delay = ceilDiv(rec->filter_delay - rec->offset, rec->downratio);
     int count = 0;
     for (int c = 0; c < nc; c++) {
-        const double *src = inputInterleaved(rec) ? rec->input_buffer + c : rec->input_buffer + static_cast<size_t>(c) * n;
+        const double *src =
+            inputInterleaved(rec) ? rec->input_buffer + c : rec->input_buffer + static_cast<size_t>(c) * n;
         axdsp::streamPush(rec->streams[c], src, n, inputInterleaved(rec) ? nc : 1);
     }
     // Every channel has the same count: they share the schedule.
@@ -269,7 +278,8 @@ int axResampleFlush(AxResampleRec *rec, void *output)
     if (rec == nullptr || rec->polyphase == nullptr) return 0;
     int nc = rec->config->num_channel;
     int length = rec->filter->length;
-    int tail = (rec->config->options & AX_RESAMPLE_OPTION_COMPENSATE_DELAY) ? length - rec->filter_delay : length - 1;
+    int tail = (rec->config->options & AX_RESAMPLE_OPTION_COMPENSATE_DELAY) ? length - rec->filter_delay
+                                                                            : length - 1;
     int count = std::max(0, ceilDiv(tail, rec->downratio));
     axDebug(80, "axResampleFlush", "offset = %ld, filter->length = %ld, length = %ld, output_length = %ld\n",
             static_cast<long>(rec->offset), static_cast<long>(length), static_cast<long>(tail),
@@ -277,8 +287,8 @@ int axResampleFlush(AxResampleRec *rec, void *output)
     count = std::min(count, rec->max_output_buf_length / nc);
     if (count > 0 && output != nullptr) {
         for (int c = 0; c < nc; c++)
-            axdsp::streamDrain(rec->streams[c], *rec->polyphase, rec->output_buffer + static_cast<size_t>(c) * count,
-                               count, 1);
+            axdsp::streamDrain(rec->streams[c], *rec->polyphase,
+                               rec->output_buffer + static_cast<size_t>(c) * count, count, 1);
         emit(rec, count, output);
     }
     axResampleReset(rec);
@@ -293,8 +303,8 @@ int axResampleGetNextMaxInputBufferLength(AxResampleRec *rec, int output_buf_len
     int64_t length = ((rec->offset + static_cast<int64_t>(rec->downratio) * frames) / rec->upratio) * nc;
     axDebug(50, "axResampleGetNextMaxInputBufferLength",
             "upratio = %ld, downratio = %ld, offset = %ld, output_length = %ld, length = %ld\n",
-            static_cast<long>(rec->upratio), static_cast<long>(rec->downratio), static_cast<long>(rec->offset),
-            static_cast<long>(output_buf_length), static_cast<long>(length));
+            static_cast<long>(rec->upratio), static_cast<long>(rec->downratio),
+            static_cast<long>(rec->offset), static_cast<long>(output_buf_length), static_cast<long>(length));
     return static_cast<int>(std::clamp<int64_t>(length, 0, rec->config->max_input_buf_length));
 }
 
@@ -303,8 +313,7 @@ int axResampleReset(AxResampleRec *rec)
     if (rec == nullptr) return 0;
     if (rec->polyphase == nullptr) return 1;
     // After a reset the stream starts at the delay with 0x100, else at 0.
-    rec->first_output =
-        (rec->config->options & AX_RESAMPLE_OPTION_COMPENSATE_DELAY) ? rec->filter_delay : 0;
+    rec->first_output = (rec->config->options & AX_RESAMPLE_OPTION_COMPENSATE_DELAY) ? rec->filter_delay : 0;
     restartStreams(rec);
     std::memset(rec->input_buffer, 0, sizeof(double) * rec->config->max_input_buf_length);
     std::memset(rec->output_buffer, 0, sizeof(double) * std::max(rec->max_output_buf_length, 1));

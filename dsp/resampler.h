@@ -29,28 +29,28 @@ struct AxResampleRec {
     AxResampleConfig *config;
     int upratio;
     int downratio;
-    int offset;            // next output's up-sampled index less the input consumed
-    int64_t input_count;   // up-sampled input samples consumed
-    int64_t frame_count;   // buffers processed
+    int offset;          // next output's up-sampled index less the input consumed
+    int64_t input_count; // up-sampled input samples consumed
+    int64_t frame_count; // buffers processed
     int filter_delay;
     DVector *filter;
     axdsp::Polyphase *polyphase;
-    axdsp::PolyphaseStream *streams;  // one per channel
-    int64_t first_output;             // up-sampled index of the stream's first output
-    double *input_buffer;             // max_input_buf_length doubles
-    double *output_buffer;            // max_output_buf_length doubles
+    axdsp::PolyphaseStream *streams; // one per channel
+    int64_t first_output;            // up-sampled index of the stream's first output
+    double *input_buffer;            // max_input_buf_length doubles
+    double *output_buffer;           // max_output_buf_length doubles
     int max_output_buf_length;
 };
 
 int axResampleInitConfig(AxResampleConfig *config, int version);
 AxResampleRec *axResampleOpen(AxResampleConfig *config);
 int axResampleSetRatio(AxResampleRec *rec, int up, int down, int *max_output_buf_length, int *delay);
-int axResampleSetRatioWithFilter(AxResampleRec *rec, DVector *filter, int up, int down, int *max_output_buf_length,
-                                 int *delay);
+int axResampleSetRatioWithFilter(AxResampleRec *rec, DVector *filter, int up, int down,
+                                 int *max_output_buf_length, int *delay);
 double axResampleSetFrequency(AxResampleRec *rec, int *max_output_buf_length, int *delay, double i_samp_freq,
                               double o_samp_freq);
-double axResampleSetFrequencyWithFilter(AxResampleRec *rec, DVector *filter, int *max_output_buf_length, int *delay,
-                                        double i_samp_freq, double o_samp_freq);
+double axResampleSetFrequencyWithFilter(AxResampleRec *rec, DVector *filter, int *max_output_buf_length,
+                                        int *delay, double i_samp_freq, double o_samp_freq);
 double axResampleCalcRatioFromFrequency(int *up, int *down, double tolerance, double i_samp_freq,
                                         double o_samp_freq);
 // -1 for a NULL record, no ratio, or an input length that is negative,

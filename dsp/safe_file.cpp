@@ -32,4 +32,4 @@ int safeClose(SafeOutFile &out, bool ok)
     return 0;
 }
 
-}  // namespace axdsp
+} // namespace axdsp

@@ -19,4 +19,4 @@ void safeOpen(SafeOutFile &out, const char *path);
 // otherwise removes it. 1 on success.
 int safeClose(SafeOutFile &out, bool ok);
 
-}  // namespace axdsp
+} // namespace axdsp

@@ -12,7 +12,10 @@
 
 namespace {
 
-bool usable(AxFFTRec *rec, DVector *x) { return rec != nullptr && x != nullptr && (x->data != nullptr || x->length == 0); }
+bool usable(AxFFTRec *rec, DVector *x)
+{
+    return rec != nullptr && x != nullptr && (x->data != nullptr || x->length == 0);
+}
 
 int total(AxFFTRec *rec) { return rec->fftl * rec->batch; }
 
@@ -97,12 +100,18 @@ DVector *newTransform(AxFFTRec *rec, DVector *x, int inverse, int real)
     return y;
 }
 
-}  // namespace
+} // namespace
 
 int dvfft(AxFFTRec *rec, DVector *x) { return usable(rec, x) ? _dvfftex(rec, x, 0, 0, 1) : 0; }
 int dvifft(AxFFTRec *rec, DVector *x) { return usable(rec, x) ? _dvfftex(rec, x, 1, 0, 1) : 0; }
-int dvrfft(AxFFTRec *rec, DVector *x) { return usable(rec, x) ? realResult(x, _dvfftex(rec, x, 0, 1, 1)) : 0; }
-int dvirfft(AxFFTRec *rec, DVector *x) { return usable(rec, x) ? realResult(x, _dvfftex(rec, x, 1, 1, 1)) : 0; }
+int dvrfft(AxFFTRec *rec, DVector *x)
+{
+    return usable(rec, x) ? realResult(x, _dvfftex(rec, x, 0, 1, 1)) : 0;
+}
+int dvirfft(AxFFTRec *rec, DVector *x)
+{
+    return usable(rec, x) ? realResult(x, _dvfftex(rec, x, 1, 1, 1)) : 0;
+}
 int dvfftpower(AxFFTRec *rec, DVector *x) { return rfftThen(rec, x, 0, 1.0); }
 int dvfftabs(AxFFTRec *rec, DVector *x) { return rfftThen(rec, x, 1, 0.5); }
 int dvfftangle(AxFFTRec *rec, DVector *x) { return rfftThen(rec, x, 2, 0.0); }

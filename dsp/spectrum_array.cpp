@@ -113,7 +113,7 @@ template <class T> int fromPower(T *data, int n, T power)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int axRealFFTToPower(double *data, int n, double power) { return toPower(data, n, power); }
 int axRealFFTToPowerF(float *data, int n, float power) { return toPower(data, n, power); }

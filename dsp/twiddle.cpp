@@ -40,7 +40,7 @@ std::unique_ptr<OwnedTable> buildTable(int order)
     if (half >= 1) {
         for (int j = 0; j < half; j++) {
             // e^(-i pi j / half); reduce to the first octant of the angle.
-            int64_t num = j, den = half;  // angle = pi * num / den, in [0, pi)
+            int64_t num = j, den = half; // angle = pi * num / den, in [0, pi)
             double c, s;
             if (4 * num <= den) {
                 double a = M_PI * static_cast<double>(num) / static_cast<double>(den);
@@ -64,11 +64,12 @@ std::unique_ptr<OwnedTable> buildTable(int order)
     }
     table->fre.assign(table->re.begin(), table->re.end());
     table->fim.assign(table->im.begin(), table->im.end());
-    table->view = Twiddles{order, size, table->re.data(), table->im.data(), table->fre.data(), table->fim.data()};
+    table->view =
+        Twiddles{order, size, table->re.data(), table->im.data(), table->fre.data(), table->fim.data()};
     return table;
 }
 
-}  // namespace
+} // namespace
 
 const Twiddles *twiddleTable(int order)
 {
@@ -88,4 +89,4 @@ const Twiddles *twiddleTable(int order)
     return current;
 }
 
-}  // namespace axdsp
+} // namespace axdsp

@@ -17,12 +17,9 @@ double plainValue(WindowShape shape, int i, int n, double a, bool float_centre)
 {
     const double two_pi = 2.0 * M_PI;
     switch (shape) {
-    case WindowShape::hamming:
-        return 0.54 - 0.46 * std::cos(two_pi * i / (n - 1));
-    case WindowShape::hann:
-        return 0.5 - 0.5 * std::cos(two_pi * i / (n - 1));
-    case WindowShape::hanning:
-        return 0.5 - 0.5 * std::cos(two_pi * (i + 1) / (n + 1));
+    case WindowShape::hamming: return 0.54 - 0.46 * std::cos(two_pi * i / (n - 1));
+    case WindowShape::hann: return 0.5 - 0.5 * std::cos(two_pi * i / (n - 1));
+    case WindowShape::hanning: return 0.5 - 0.5 * std::cos(two_pi * (i + 1) / (n + 1));
     case WindowShape::blackman:
         return 0.42 - 0.5 * std::cos(two_pi * i / (n - 1)) + 0.08 * std::cos(2.0 * two_pi * i / (n - 1));
     case WindowShape::gauss: {
@@ -31,13 +28,12 @@ double plainValue(WindowShape shape, int i, int n, double a, bool float_centre)
         double t = a * (i - c) / c;
         return std::exp(-0.5 * t * t);
     }
-    case WindowShape::boxcar:
-        return 1.0 / std::sqrt(static_cast<double>(n));
+    case WindowShape::boxcar: return 1.0 / std::sqrt(static_cast<double>(n));
     }
     return 0.0;
 }
 
-}  // namespace
+} // namespace
 
 template <class T> void fillWindow(T *w, int n, WindowShape shape, double a, bool unit)
 {
@@ -87,7 +83,7 @@ template <class V> void vectorWindow(V *x, int slot, WindowShape shape, double a
 template void vectorWindow<DVector>(DVector *, int, WindowShape, double, bool, bool);
 template void vectorWindow<FVector>(FVector *, int, WindowShape, double, bool, bool);
 
-}  // namespace axdsp
+} // namespace axdsp
 
 using axdsp::fillWindow;
 using axdsp::vectorWindow;
@@ -123,8 +119,8 @@ void nboxcar(double *w, int n) { fillWindow(w, n, WindowShape::boxcar, 0, true);
 void nboxcarf(float *w, int n) { fillWindow(w, n, WindowShape::boxcar, 0, true); }
 
 // ---- vectors in place ----
-#define AX_VECTOR_WINDOW(name, slot, shape, unit)                                                       \
-    void dv##name(DVector *x) { vectorWindow(x, slotOf(slot), WindowShape::shape, 0, unit, false); } \
+#define AX_VECTOR_WINDOW(name, slot, shape, unit)                                                            \
+    void dv##name(DVector *x) { vectorWindow(x, slotOf(slot), WindowShape::shape, 0, unit, false); }         \
     void fv##name(FVector *x) { vectorWindow(x, slotOf(slot), WindowShape::shape, 0, unit, false); }
 AX_VECTOR_WINDOW(hamming, "hamming", hamming, false)
 AX_VECTOR_WINDOW(hann, "hann", hann, false)
@@ -137,12 +133,24 @@ AX_VECTOR_WINDOW(nblackman, "nblackman", blackman, true)
 AX_VECTOR_WINDOW(nboxcar, "nboxcar", boxcar, true)
 #undef AX_VECTOR_WINDOW
 
-void dvgausswinex(DVector *x, double a) { vectorWindow(x, slotOf("gausswin"), WindowShape::gauss, a, false, true); }
-void fvgausswinex(FVector *x, float a) { vectorWindow(x, slotOf("gausswin"), WindowShape::gauss, a, false, true); }
+void dvgausswinex(DVector *x, double a)
+{
+    vectorWindow(x, slotOf("gausswin"), WindowShape::gauss, a, false, true);
+}
+void fvgausswinex(FVector *x, float a)
+{
+    vectorWindow(x, slotOf("gausswin"), WindowShape::gauss, a, false, true);
+}
 void dvgausswin(DVector *x) { dvgausswinex(x, kGaussDefault); }
 void fvgausswin(FVector *x) { fvgausswinex(x, static_cast<float>(kGaussDefault)); }
-void dvngausswinex(DVector *x, double a) { vectorWindow(x, slotOf("ngausswin"), WindowShape::gauss, a, true, true); }
-void fvngausswinex(FVector *x, float a) { vectorWindow(x, slotOf("ngausswin"), WindowShape::gauss, a, true, true); }
+void dvngausswinex(DVector *x, double a)
+{
+    vectorWindow(x, slotOf("ngausswin"), WindowShape::gauss, a, true, true);
+}
+void fvngausswinex(FVector *x, float a)
+{
+    vectorWindow(x, slotOf("ngausswin"), WindowShape::gauss, a, true, true);
+}
 void dvngausswin(DVector *x) { dvngausswinex(x, kGaussDefault); }
 void fvngausswin(FVector *x) { fvngausswinex(x, static_cast<float>(kGaussDefault)); }
 
@@ -158,18 +166,18 @@ template <class V, class F> V *allocWith(AxPlugin *plugin, int n, int unlock_fla
     if (x != nullptr) apply(x);
     return x;
 }
-}  // namespace
+} // namespace
 
-#define AX_ALLOC_WINDOW(name)                                                                              \
-    DVector *xdv##name##ul(AxPlugin *plugin, int n, int unlock_flag)                                       \
-    {                                                                                                      \
-        return allocWith<DVector>(plugin, n, unlock_flag, [](DVector *x) { dv##name(x); });                \
-    }                                                                                                      \
-    DVector *xdv##name(int n) { return xdv##name##ul(nullptr, n, 0); }                                     \
-    FVector *xfv##name##ul(AxPlugin *plugin, int n, int unlock_flag)                                       \
-    {                                                                                                      \
-        return allocWith<FVector>(plugin, n, unlock_flag, [](FVector *x) { fv##name(x); });                \
-    }                                                                                                      \
+#define AX_ALLOC_WINDOW(name)                                                                                \
+    DVector *xdv##name##ul(AxPlugin *plugin, int n, int unlock_flag)                                         \
+    {                                                                                                        \
+        return allocWith<DVector>(plugin, n, unlock_flag, [](DVector *x) { dv##name(x); });                  \
+    }                                                                                                        \
+    DVector *xdv##name(int n) { return xdv##name##ul(nullptr, n, 0); }                                       \
+    FVector *xfv##name##ul(AxPlugin *plugin, int n, int unlock_flag)                                         \
+    {                                                                                                        \
+        return allocWith<FVector>(plugin, n, unlock_flag, [](FVector *x) { fv##name(x); });                  \
+    }                                                                                                        \
     FVector *xfv##name(int n) { return xfv##name##ul(nullptr, n, 0); }
 AX_ALLOC_WINDOW(hamming)
 AX_ALLOC_WINDOW(hann)

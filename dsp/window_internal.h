@@ -11,4 +11,4 @@ template <class T> void fillWindow(T *w, int n, WindowShape shape, double a, boo
 // computation between the lock-protocol steps.
 template <class V> void vectorWindow(V *x, int slot, WindowShape shape, double a, bool unit, bool has_param);
 
-}  // namespace axdsp
+} // namespace axdsp

@@ -10,10 +10,8 @@
 
 using cplx = std::complex<double>;
 
-namespace axmat
-{
-namespace
-{
+namespace axmat {
+namespace {
 
 inline cplx get(double **re, double **im, int i, int j) { return {re[i][j], im != nullptr ? im[i][j] : 0.0}; }
 inline void put(double **re, double **im, int i, int j, cplx v)
@@ -43,7 +41,8 @@ int factor(int n, double **fr, double **fi, double **ar, double **ai, bool upper
         double s = ar[i][i];
         for (int k = 0; k < i; k++) s -= std::norm(f(i, k));
         if (s <= 0) {
-            axWarning(ai != nullptr ? "Cholesky decomposition: sr <= 0\n" : "Cholesky decomposition: s <= 0\n");
+            axWarning(ai != nullptr ? "Cholesky decomposition: sr <= 0\n"
+                                    : "Cholesky decomposition: s <= 0\n");
             return 0;
         }
         setf(i, i, cplx(std::sqrt(s), 0));
@@ -84,9 +83,13 @@ int chollowercplx(int n, double **Lr, double **Li, double **Ar, double **Ai)
     return factor(n, Lr, Li, Ar, Ai, false);
 }
 int cholupper(int n, double **U, double **A) { return factor(n, U, nullptr, A, nullptr, true); }
-int choluppercplx(int n, double **Ur, double **Ui, double **Ar, double **Ai) { return factor(n, Ur, Ui, Ar, Ai, true); }
+int choluppercplx(int n, double **Ur, double **Ui, double **Ar, double **Ai)
+{
+    return factor(n, Ur, Ui, Ar, Ai, true);
+}
 
-int cholbackcplx(int n, double **tr, double **ti, const double *br, const double *bi, int lower, double *xr, double *xi)
+int cholbackcplx(int n, double **tr, double **ti, const double *br, const double *bi, int lower, double *xr,
+                 double *xi)
 {
     if (n <= 0) return 1; // nothing to solve (a count below 0 is kept by the records)
     std::vector<cplx> b(n), x(n);
@@ -125,7 +128,8 @@ int dmcholesky(DMatrix *L, DMatrix *A, int form)
     if (L == nullptr || !square(A) || L->row != A->row || L->col != A->col) return 0;
     int n = A->row;
     if (n <= 0) return 1;
-    if (A->imag == nullptr) return form == 1 ? chollower(n, L->data, A->data) : cholupper(n, L->data, A->data);
+    if (A->imag == nullptr)
+        return form == 1 ? chollower(n, L->data, A->data) : cholupper(n, L->data, A->data);
     if (L->imag == nullptr) newImag(L);
     return form == 1 ? chollowercplx(n, L->data, L->imag, A->data, A->imag)
                      : choluppercplx(n, L->data, L->imag, A->data, A->imag);

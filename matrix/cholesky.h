@@ -13,8 +13,8 @@ int cholupper(int n, double **U, double **A);
 int choluppercplx(int n, double **U_re, double **U_im, double **A_re, double **A_im);
 int cholback(int n, double **T, const double *b, int lower, double *x);
 // T_im or b_im NULL: that operand is real.
-int cholbackcplx(int n, double **T_re, double **T_im, const double *b_re, const double *b_im, int lower, double *x_re,
-                 double *x_im);
+int cholbackcplx(int n, double **T_re, double **T_im, const double *b_re, const double *b_im, int lower,
+                 double *x_re, double *x_im);
 int cholinv(DMatrix *X, DMatrix *T, int lower);
 
 int dmcholesky(DMatrix *L, DMatrix *A, int form);

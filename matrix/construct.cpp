@@ -9,8 +9,7 @@
 #include "matrix/matrix_core.h"
 #include "vector/element.h"
 
-namespace axmat
-{
+namespace axmat {
 
 void errorLine(const char *format, ...)
 {
@@ -22,8 +21,7 @@ void errorLine(const char *format, ...)
     va_end(args);
 }
 
-namespace
-{
+namespace {
 
 template <class M> M *cloneMatrix(M *A)
 {

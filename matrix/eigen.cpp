@@ -14,14 +14,12 @@
 
 using cplx = std::complex<double>;
 
-namespace axmat
-{
+namespace axmat {
 double scaledAbs(double re, double im);
 void reflectRows(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int c0, int c1);
 void reflectCols(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int r1, int c0);
 
-namespace
-{
+namespace {
 
 inline double cj(double x) { return x; }
 inline cplx cj(cplx x) { return std::conj(x); }
@@ -30,7 +28,10 @@ inline double mag(cplx x) { return scaledAbs(x.real(), x.imag()); }
 inline double realOf(double x) { return x; }
 inline double realOf(cplx x) { return x.real(); }
 
-inline cplx mget(const DMatrix *A, int i, int j) { return {A->data[i][j], A->imag != nullptr ? A->imag[i][j] : 0.0}; }
+inline cplx mget(const DMatrix *A, int i, int j)
+{
+    return {A->data[i][j], A->imag != nullptr ? A->imag[i][j] : 0.0};
+}
 
 // The working matrix H and transform Q of the iteration, row order.
 template <class S> struct Schur {
@@ -293,7 +294,8 @@ int dsqrdeflatecheck(DMatrix *H, int n, int row, int col, double *value, double 
 
 void dsqrpolyreal(DMatrix *H, int n, double *b, double *c, int *nonreal)
 {
-    double p = H->data[n - 2][n - 2], q = H->data[n - 2][n - 1], r = H->data[n - 1][n - 2], s = H->data[n - 1][n - 1];
+    double p = H->data[n - 2][n - 2], q = H->data[n - 2][n - 1], r = H->data[n - 1][n - 2],
+           s = H->data[n - 1][n - 1];
     double tr = p + s, det = p * s - q * r;
     axDebug(80, "dsqrpolyreal", "n = %ld, trHH = %f, detHH = %f\n", static_cast<long>(n), tr, det);
     int flag = 0;
@@ -328,7 +330,8 @@ void dsqrstep(DMatrix *H, DMatrix *Q, int n, DMatrix *W, DVector *v, DVector *vb
     bool cx = H->imag != nullptr;
     cplx b, c;
     int flag = 1;
-    if (cx && (std::fabs(H->imag[n - 2][n - 2]) >= kEpsilon || std::fabs(H->imag[n - 1][n - 1]) >= kEpsilon)) {
+    if (cx &&
+        (std::fabs(H->imag[n - 2][n - 2]) >= kEpsilon || std::fabs(H->imag[n - 1][n - 1]) >= kEpsilon)) {
         cplx p = mget(H, n - 2, n - 2), s = mget(H, n - 1, n - 1);
         b = -(p + s);
         c = p * s - mget(H, n - 2, n - 1) * mget(H, n - 1, n - 2);
@@ -411,7 +414,9 @@ DMatrix *xdmcompan(DVector *p, int *leading, int *trailing, double tolerance)
 {
     if (p == nullptr) return nullptr;
     if (!(tolerance > 0)) tolerance = kEpsilon;
-    auto m = [&](int i) { return p->imag != nullptr ? scaledAbs(p->data[i], p->imag[i]) : std::fabs(p->data[i]); };
+    auto m = [&](int i) {
+        return p->imag != nullptr ? scaledAbs(p->data[i], p->imag[i]) : std::fabs(p->data[i]);
+    };
     int offset = 0, last = p->length - 1;
     while (offset < p->length && m(offset) < tolerance) offset++;
     if (offset >= p->length) {
@@ -433,7 +438,8 @@ DMatrix *xdmcompan(DVector *p, int *leading, int *trailing, double tolerance)
         clearPart(C, C->imag);
         cplx lead(p->data[offset], p->imag != nullptr ? p->imag[offset] : 0.0);
         for (int j = 0; j < n; j++) {
-            cplx v = -cplx(p->data[offset + j + 1], p->imag != nullptr ? p->imag[offset + j + 1] : 0.0) / lead;
+            cplx v =
+                -cplx(p->data[offset + j + 1], p->imag != nullptr ? p->imag[offset + j + 1] : 0.0) / lead;
             C->data[0][j] = v.real();
             if (C->imag != nullptr) C->imag[0][j] = v.imag();
         }
@@ -446,10 +452,8 @@ DMatrix *xdmcompan(DVector *p, int *leading, int *trailing, double tolerance)
     return C;
 }
 
-namespace axmat
-{
-namespace
-{
+namespace axmat {
+namespace {
 // Leading zero coefficients lower the degree and give no roots; each
 // trailing zero coefficient is a root at 0.
 DVector *rootsOf(DMatrix *C, int trailing)

@@ -39,14 +39,16 @@ DVector *xdvroots(DVector *p, double tolerance);
 DVector *xdvcompanroots(DMatrix *C, int leading, int trailing);
 
 // Eigenvectors of the quasi-triangular T mapped back with Q.
-void calcEigenVectors(DMatrix *T, DMatrix *Q, DVector *e, int k, DVector *y, int pair, int conjugate, DVectors *list,
-                      double tolerance);
+void calcEigenVectors(DMatrix *T, DMatrix *Q, DVector *e, int k, DVector *y, int pair, int conjugate,
+                      DVectors *list, double tolerance);
 void calcQuasiEigenVector(DMatrix *T, DMatrix *Q, int k, DVector *work, DVector *eigvec, double lambda_re,
                           double lambda_im, double tolerance);
-void calcQuasiEigenVectorSpecialElement(double *re, double *im, double ts_re, double ts_im, double td_re, double td_im);
-int solveQuasiTriangleLinearEquations(DMatrix *T, int m, DVector *y, DVector *x, double lambda, double tolerance);
-int solveQuasiTriangleLinearEquationsCplx(DMatrix *T, int m, DVector *y, DVector *x, double lambda_re, double lambda_im,
-                                          double tolerance);
+void calcQuasiEigenVectorSpecialElement(double *re, double *im, double ts_re, double ts_im, double td_re,
+                                        double td_im);
+int solveQuasiTriangleLinearEquations(DMatrix *T, int m, DVector *y, DVector *x, double lambda,
+                                      double tolerance);
+int solveQuasiTriangleLinearEquationsCplx(DMatrix *T, int m, DVector *y, DVector *x, double lambda_re,
+                                          double lambda_im, double tolerance);
 int solve2x2LinearEquationsCplx(DMatrix *T, int row, int col, double *x1_re, double *x1_im, double *x2_re,
                                 double *x2_im, double lambda_re, double lambda_im, double y1_re, double y1_im,
                                 double y2_re, double y2_im);

@@ -13,14 +13,15 @@
 
 using cplx = std::complex<double>;
 
-namespace axmat
-{
+namespace axmat {
 double scaledAbs(double re, double im);
 
-namespace
-{
+namespace {
 
-inline cplx tget(const DMatrix *T, int i, int j) { return {T->data[i][j], T->imag != nullptr ? T->imag[i][j] : 0.0}; }
+inline cplx tget(const DMatrix *T, int i, int j)
+{
+    return {T->data[i][j], T->imag != nullptr ? T->imag[i][j] : 0.0};
+}
 inline cplx vget(const DVector *x, int i) { return {x->data[i], x->imag != nullptr ? x->imag[i] : 0.0}; }
 inline void vput(DVector *x, int i, cplx v)
 {
@@ -60,7 +61,8 @@ int solveQuasi(DMatrix *T, int m, DVector *y, DVector *x, cplx lambda, double to
             continue;
         }
         cplx c = 0, c2 = 0;
-        for (int j = mp + 1; j < m; j++) c += tget(T, mp - 1, j) * vget(x, j), c2 += tget(T, mp, j) * vget(x, j);
+        for (int j = mp + 1; j < m; j++)
+            c += tget(T, mp - 1, j) * vget(x, j), c2 += tget(T, mp, j) * vget(x, j);
         cplx a = tget(T, mp - 1, mp - 1) - lambda, b = tget(T, mp - 1, mp), c21 = tget(T, mp, mp - 1);
         cplx d = tget(T, mp, mp) - lambda, w = vget(y, mp - 1) - c, z = vget(y, mp) - c2;
         cplx det = nonzero(a * d - b * c21, small);
@@ -76,11 +78,13 @@ int solveQuasi(DMatrix *T, int m, DVector *y, DVector *x, cplx lambda, double to
 
 using namespace axmat;
 
-void calcQuasiEigenVectorSpecialElement(double *re, double *im, double ts_re, double ts_im, double td_re, double td_im)
+void calcQuasiEigenVectorSpecialElement(double *re, double *im, double ts_re, double ts_im, double td_re,
+                                        double td_im)
 {
     double tds = td_re * td_re + td_im * td_im;
-    axDebug(100, "calcQuasiEigenVectorSpecialElement", "ts = %f + %fi, td = %f + %fi, tds = %f, sqrt(tds) = %f\n",
-            ts_re, ts_im, td_re, td_im, tds, std::sqrt(tds));
+    axDebug(100, "calcQuasiEigenVectorSpecialElement",
+            "ts = %f + %fi, td = %f + %fi, tds = %f, sqrt(tds) = %f\n", ts_re, ts_im, td_re, td_im, tds,
+            std::sqrt(tds));
     if (std::sqrt(tds) < kEpsilon) {
         *re = 0, *im = 0;
         return;
@@ -89,14 +93,15 @@ void calcQuasiEigenVectorSpecialElement(double *re, double *im, double ts_re, do
     *im = -(ts_im * td_re - ts_re * td_im) / tds;
 }
 
-int solveQuasiTriangleLinearEquations(DMatrix *T, int m, DVector *y, DVector *x, double lambda, double tolerance)
+int solveQuasiTriangleLinearEquations(DMatrix *T, int m, DVector *y, DVector *x, double lambda,
+                                      double tolerance)
 {
     if (T == nullptr || y == nullptr || x == nullptr) return 0;
     return solveQuasi(T, m, y, x, lambda, tolerance);
 }
 
-int solveQuasiTriangleLinearEquationsCplx(DMatrix *T, int m, DVector *y, DVector *x, double lambda_re, double lambda_im,
-                                          double tolerance)
+int solveQuasiTriangleLinearEquationsCplx(DMatrix *T, int m, DVector *y, DVector *x, double lambda_re,
+                                          double lambda_im, double tolerance)
 {
     if (T == nullptr || y == nullptr || x == nullptr || x->imag == nullptr) return 0;
     return solveQuasi(T, m, y, x, cplx(lambda_re, lambda_im), tolerance);
@@ -178,8 +183,8 @@ void calcQuasiEigenVector(DMatrix *T, DMatrix *Q, int k, DVector *work, DVector 
     normalizeEigenVector(Q, work, eigvec, 0);
 }
 
-void calcEigenVectors(DMatrix *T, DMatrix *Q, DVector *e, int k, DVector *y, int pair, int conjugate, DVectors *list,
-                      double tolerance)
+void calcEigenVectors(DMatrix *T, DMatrix *Q, DVector *e, int k, DVector *y, int pair, int conjugate,
+                      DVectors *list, double tolerance)
 {
     int n = T->row;
     auto zeros = [&](bool cx) {

@@ -10,10 +10,8 @@
 #include "matrix/matrix_core.h"
 #include "vector/complex_log.h"
 
-namespace axmat
-{
-namespace
-{
+namespace axmat {
+namespace {
 
 template <class M> void absMatrix(M *A)
 {
@@ -231,7 +229,8 @@ template <class M> int readLine(M *A, int line, int start, int length, Vec<M> *x
     return n;
 }
 
-template <class M> int lineToVector(M *A, int line, int start, int count, Vec<M> *x, int offset, int add, bool column)
+template <class M>
+int lineToVector(M *A, int line, int start, int count, Vec<M> *x, int offset, int add, bool column)
 {
     if (A == nullptr || x == nullptr) return 0;
     if (line < 0 || line >= (column ? A->col : A->row)) return 0;
@@ -276,20 +275,24 @@ template <class M> int vectorToLine(M *A, int line, Vec<M> *x, int start, int co
     if (A == nullptr || x == nullptr || A->data == nullptr) return 0;
     if (line < 0 || line >= (column ? A->col : A->row)) return 0;
     if (count <= 0) count = x->length;
-    return pasteWalk(A, line, start, count, column, x->imag != nullptr, add, [&](int k) { return vecCell(x, k); });
+    return pasteWalk(A, line, start, count, column, x->imag != nullptr, add,
+                     [&](int k) { return vecCell(x, k); });
 }
 
-template <class M> int lineToLine(M *A, int line, int start, int count, M *B, int lineB, int from, int add, bool column)
+template <class M>
+int lineToLine(M *A, int line, int start, int count, M *B, int lineB, int from, int add, bool column)
 {
     if (A == nullptr || B == nullptr || A->data == nullptr || B->data == nullptr) return 0;
     if (line < 0 || line >= (column ? A->col : A->row)) return 0;
     if (lineB < 0 || lineB >= (column ? B->col : B->row)) return 0;
     if (count <= 0) count = column ? B->row : B->col;
-    return pasteWalk(A, line, start, count, column, B->imag != nullptr, add,
-                     [&](int k) { return column ? matCell(B, from + k, lineB) : matCell(B, lineB, from + k); });
+    return pasteWalk(A, line, start, count, column, B->imag != nullptr, add, [&](int k) {
+        return column ? matCell(B, from + k, lineB) : matCell(B, lineB, from + k);
+    });
 }
 
-template <class M> int pasteBlock(M *A, int row0, int col0, int rows, int cols, M *B, int rstart, int cstart, int add)
+template <class M>
+int pasteBlock(M *A, int row0, int col0, int rows, int cols, M *B, int rstart, int cstart, int add)
 {
     if (A == nullptr || B == nullptr || A->data == nullptr) return 0;
     if (rows <= 0) rows = B->row - rstart;
@@ -339,9 +342,7 @@ void scalarOp(DMatrix *A, const char *op, double v)
     for (int64_t i = 0; i < n; i++) {
         double &a = re[i];
         switch (c) {
-        case '+':
-            a += v;
-            break;
+        case '+': a += v; break;
         case '-':
             if (!reverse) {
                 a -= v;
@@ -489,10 +490,8 @@ int dmvvtimes(DMatrix *C, DVector *x, DVector *y)
     return 1;
 }
 
-namespace axmat
-{
-namespace
-{
+namespace axmat {
+namespace {
 // y[i] = sum_j M(i, j) x[j] with M read directly (rows) or transposed.
 void matVec(DVector *y, DMatrix *A, DVector *x, bool transposed)
 {
@@ -628,10 +627,22 @@ void fmriswap(FMatrix *A) { swapParts(A); }
 void lmriswap(LMatrix *A) { swapParts(A); }
 void smriswap(SMatrix *A) { swapParts(A); }
 
-DMatrix *dmset(DMatrix *A, double **rows_array, int rows, int cols) { return setRecord(A, rows_array, rows, cols); }
-FMatrix *fmset(FMatrix *A, float **rows_array, int rows, int cols) { return setRecord(A, rows_array, rows, cols); }
-LMatrix *lmset(LMatrix *A, int32_t **rows_array, int rows, int cols) { return setRecord(A, rows_array, rows, cols); }
-SMatrix *smset(SMatrix *A, int16_t **rows_array, int rows, int cols) { return setRecord(A, rows_array, rows, cols); }
+DMatrix *dmset(DMatrix *A, double **rows_array, int rows, int cols)
+{
+    return setRecord(A, rows_array, rows, cols);
+}
+FMatrix *fmset(FMatrix *A, float **rows_array, int rows, int cols)
+{
+    return setRecord(A, rows_array, rows, cols);
+}
+LMatrix *lmset(LMatrix *A, int32_t **rows_array, int rows, int cols)
+{
+    return setRecord(A, rows_array, rows, cols);
+}
+SMatrix *smset(SMatrix *A, int16_t **rows_array, int rows, int cols)
+{
+    return setRecord(A, rows_array, rows, cols);
+}
 
 DMatrix *dmcolerase(DMatrix *A, int col, int offset, int length, int inverse)
 {
@@ -682,15 +693,39 @@ void fmcopy(FMatrix *A, FMatrix *B) { copyMatrix(A, B); }
 void lmcopy(LMatrix *A, LMatrix *B) { copyMatrix(A, B); }
 void smcopy(SMatrix *A, SMatrix *B) { copyMatrix(A, B); }
 
-int dvmcol(DMatrix *A, int col, int start, int length, DVector *x) { return readLine(A, col, start, length, x, true); }
-int fvmcol(FMatrix *A, int col, int start, int length, FVector *x) { return readLine(A, col, start, length, x, true); }
-int lvmcol(LMatrix *A, int col, int start, int length, LVector *x) { return readLine(A, col, start, length, x, true); }
-int svmcol(SMatrix *A, int col, int start, int length, SVector *x) { return readLine(A, col, start, length, x, true); }
+int dvmcol(DMatrix *A, int col, int start, int length, DVector *x)
+{
+    return readLine(A, col, start, length, x, true);
+}
+int fvmcol(FMatrix *A, int col, int start, int length, FVector *x)
+{
+    return readLine(A, col, start, length, x, true);
+}
+int lvmcol(LMatrix *A, int col, int start, int length, LVector *x)
+{
+    return readLine(A, col, start, length, x, true);
+}
+int svmcol(SMatrix *A, int col, int start, int length, SVector *x)
+{
+    return readLine(A, col, start, length, x, true);
+}
 
-int dvmrow(DMatrix *A, int row, int start, int length, DVector *x) { return readLine(A, row, start, length, x, false); }
-int fvmrow(FMatrix *A, int row, int start, int length, FVector *x) { return readLine(A, row, start, length, x, false); }
-int lvmrow(LMatrix *A, int row, int start, int length, LVector *x) { return readLine(A, row, start, length, x, false); }
-int svmrow(SMatrix *A, int row, int start, int length, SVector *x) { return readLine(A, row, start, length, x, false); }
+int dvmrow(DMatrix *A, int row, int start, int length, DVector *x)
+{
+    return readLine(A, row, start, length, x, false);
+}
+int fvmrow(FMatrix *A, int row, int start, int length, FVector *x)
+{
+    return readLine(A, row, start, length, x, false);
+}
+int lvmrow(LMatrix *A, int row, int start, int length, LVector *x)
+{
+    return readLine(A, row, start, length, x, false);
+}
+int svmrow(SMatrix *A, int row, int start, int length, SVector *x)
+{
+    return readLine(A, row, start, length, x, false);
+}
 
 int dvpastemcol(DMatrix *A, int col, int start, int count, DVector *x, int offset, int add)
 {

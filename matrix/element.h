@@ -154,10 +154,14 @@ int fmpasterow(FMatrix *A, int row, FMatrix *B, int rowB, int start, int count, 
 int lmpasterow(LMatrix *A, int row, LMatrix *B, int rowB, int start, int count, int add);
 int smpasterow(SMatrix *A, int row, SMatrix *B, int rowB, int start, int count, int add);
 
-int lmpastecolfrom(LMatrix *A, int col, int start, int count, LMatrix *B, int colB, int source_start, int add);
-int lmpasterowfrom(LMatrix *A, int row, int start, int count, LMatrix *B, int rowB, int source_start, int add);
-int smpastecolfrom(SMatrix *A, int col, int start, int count, SMatrix *B, int colB, int source_start, int add);
-int smpasterowfrom(SMatrix *A, int row, int start, int count, SMatrix *B, int rowB, int source_start, int add);
+int lmpastecolfrom(LMatrix *A, int col, int start, int count, LMatrix *B, int colB, int source_start,
+                   int add);
+int lmpasterowfrom(LMatrix *A, int row, int start, int count, LMatrix *B, int rowB, int source_start,
+                   int add);
+int smpastecolfrom(SMatrix *A, int col, int start, int count, SMatrix *B, int colB, int source_start,
+                   int add);
+int smpasterowfrom(SMatrix *A, int row, int start, int count, SMatrix *B, int rowB, int source_start,
+                   int add);
 
 int dmpastem(DMatrix *A, int row0, int col0, int rows, int cols, DMatrix *B, int rstart, int cstart, int add);
 int fmpastem(FMatrix *A, int row0, int col0, int rows, int cols, FMatrix *B, int rstart, int cstart, int add);

@@ -17,10 +17,8 @@
 #include "matrix/matrix_core.h"
 #include "vector/output_file.h"
 
-namespace axmat
-{
-namespace
-{
+namespace axmat {
+namespace {
 
 constexpr int kLineSize = 192;
 
@@ -43,7 +41,8 @@ template <class E> int64_t fileElems(const char *path, int64_t offset, int width
     return n;
 }
 
-template <class M, class FE> M *readMatrix(const char *path, int col, int swap, int width, ElemReader<Elem<M>> read)
+template <class M, class FE>
+M *readMatrix(const char *path, int col, int swap, int width, ElemReader<Elem<M>> read)
 {
     if (path == nullptr || col <= 0) return nullptr;
     int64_t n = fileElems<Elem<M>>(path, 0, width);
@@ -68,8 +67,9 @@ template <class M, class FE> M *readMatrix(const char *path, int col, int swap, 
     return A;
 }
 
-template <class M> typename Traits<M>::List *readMatrices(const char *path, int num, int col, int swap, int width,
-                                                          ElemReader<Elem<M>> read)
+template <class M>
+typename Traits<M>::List *readMatrices(const char *path, int num, int col, int swap, int width,
+                                       ElemReader<Elem<M>> read)
 {
     using L = typename Traits<M>::List;
     if (path == nullptr || num <= 0 || col <= 0) return nullptr;
@@ -137,9 +137,9 @@ template <class V> V *readVector(const char *path, int offset, int swap, int wid
     return v;
 }
 
-template <class V, class List> List *readVectors(const char *path, int num, int swap, int width,
-                                                 ElemReader<VElem<V>> read, List *(*alloc)(int),
-                                                 void (*release)(List *))
+template <class V, class List>
+List *readVectors(const char *path, int num, int swap, int width, ElemReader<VElem<V>> read,
+                  List *(*alloc)(int), void (*release)(List *))
 {
     if (path == nullptr || num <= 0) return nullptr;
     int64_t n = fileElems<VElem<V>>(path, 0, width);
@@ -236,7 +236,8 @@ template <class V> V *readText(const char *path)
 
 AxPlugin *openThroughLibrary(const char *plugin_name, const char *path, AxWaveInfo *info)
 {
-    return axOpenFilePluginArg(plugin_name, path, "r", AX_DEVICE_TYPE_FILE, info, nullptr, 0, nullptr, nullptr);
+    return axOpenFilePluginArg(plugin_name, path, "r", AX_DEVICE_TYPE_FILE, info, nullptr, 0, nullptr,
+                               nullptr);
 }
 int readThroughLibrary(AxPlugin *plugin, double *data, int count, double weight)
 {
@@ -250,8 +251,8 @@ std::atomic<const AxDVReadWaveHost *> wave_host{&kLibraryHost};
 
 constexpr int kWaveBlock = 8192;
 
-DVector *readWave(const char *path, const char *plugin_name, double *samp_rate, int *samp_bit, int *num_channel,
-                  AxDVReadWaveCallback callback, void *user_data, double weight)
+DVector *readWave(const char *path, const char *plugin_name, double *samp_rate, int *samp_bit,
+                  int *num_channel, AxDVReadWaveCallback callback, void *user_data, double weight)
 {
     const AxDVReadWaveHost *host = wave_host.load();
     AxWaveInfo info;
@@ -509,12 +510,15 @@ DVector *xdvreadwavefilecb(const char *path, const char *plugin_name, double *sa
 {
     return readWave(path, plugin_name, samp_rate, samp_bit, num_channel, callback, user_data, weight);
 }
-DVector *xdvreadwavefile(const char *path, const char *plugin_name, double *samp_rate, int *samp_bit, int *num_channel,
-                         double weight)
+DVector *xdvreadwavefile(const char *path, const char *plugin_name, double *samp_rate, int *samp_bit,
+                         int *num_channel, double weight)
 {
     return readWave(path, plugin_name, samp_rate, samp_bit, num_channel, nullptr, nullptr, weight);
 }
-void _dvSetReadWaveHost(const AxDVReadWaveHost *host) { wave_host.store(host != nullptr ? host : &kLibraryHost); }
+void _dvSetReadWaveHost(const AxDVReadWaveHost *host)
+{
+    wave_host.store(host != nullptr ? host : &kLibraryHost);
+}
 
 DVector *xdvchannel(DVector *x, int channel, int num_channel) { return channelOf(x, channel, num_channel); }
 FVector *xfvchannel(FVector *x, int channel, int num_channel) { return channelOf(x, channel, num_channel); }

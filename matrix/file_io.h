@@ -68,8 +68,8 @@ typedef int (*AxDVReadWaveCallback)(DVector *x, int state, int count, void *user
 // pointers (each may be NULL) pass format values in and the file's out.
 DVector *xdvreadwavefilecb(const char *path, const char *plugin_name, double *samp_rate, int *samp_bit,
                            int *num_channel, AxDVReadWaveCallback callback, void *user_data, double weight);
-DVector *xdvreadwavefile(const char *path, const char *plugin_name, double *samp_rate, int *samp_bit, int *num_channel,
-                         double weight);
+DVector *xdvreadwavefile(const char *path, const char *plugin_name, double *samp_rate, int *samp_bit,
+                         int *num_channel, double weight);
 // One channel of an interleaved vector.
 DVector *xdvchannel(DVector *x, int channel, int num_channel);
 FVector *xfvchannel(FVector *x, int channel, int num_channel);

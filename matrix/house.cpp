@@ -13,15 +13,16 @@
 
 using cplx = std::complex<double>;
 
-namespace axmat
-{
+namespace axmat {
 double scaledAbs(double re, double im);
 
-namespace
-{
+namespace {
 
 inline cplx vget(const DVector *x, int i) { return {x->data[i], x->imag != nullptr ? x->imag[i] : 0.0}; }
-inline cplx mget(const DMatrix *A, int i, int j) { return {A->data[i][j], A->imag != nullptr ? A->imag[i][j] : 0.0}; }
+inline cplx mget(const DMatrix *A, int i, int j)
+{
+    return {A->data[i][j], A->imag != nullptr ? A->imag[i][j] : 0.0};
+}
 inline void mput(DMatrix *A, int i, int j, cplx v)
 {
     A->data[i][j] = v.real();
@@ -48,8 +49,7 @@ void zeroVector(DVector *x)
 
 // Rows r0 .. r0 + len - 1 of A, columns c0 .. c1 - 1, take P = I - beta u u^H
 // from the left: A -= beta u (u^H A).
-namespace
-{
+namespace {
 
 // The real forms of the two updates below: a real matrix only ever takes
 // real reflections.
@@ -209,8 +209,8 @@ double dvcplxhouse(DVector *x)
         x->data[0] = u0.real();
         if (x->imag != nullptr) x->imag[0] = u0.imag();
         double mu = nu * std::sqrt(1 - std::norm(x0 / nu) + std::norm(u0 / nu));
-        axDebug(80, "dvcplxhouse", "nrmx = %g, alpha = %g + %gi, x0 = %g + %gi, u0 = %g + %gi\n", mu, alpha.real(),
-                alpha.imag(), x0.real(), x0.imag(), u0.real(), u0.imag());
+        axDebug(80, "dvcplxhouse", "nrmx = %g, alpha = %g + %gi, x0 = %g + %gi, u0 = %g + %gi\n", mu,
+                alpha.real(), alpha.imag(), x0.real(), x0.imag(), u0.real(), u0.imag());
         if (mu > 0) {
             divideVector(x, mu);
             return w;
@@ -237,15 +237,15 @@ double dvcplxtorealhouse(DVector *x, double *beta_re, double *beta_im)
     x->data[0] = x0.real() - alpha;
     cplx xh = x0 / nu, uh = vget(x, 0) / nu;
     double mu = nu * std::sqrt(1 - std::norm(xh) + std::norm(uh));
-    axDebug(80, "dvcplxtorealhouse", "nrmx = %g, alpha = %g, x0 = %g + %gi, u0 = %g + %gi\n", mu, alpha, x0.real(),
-            x0.imag(), uh.real() * nu, uh.imag() * nu);
+    axDebug(80, "dvcplxtorealhouse", "nrmx = %g, alpha = %g, x0 = %g + %gi, u0 = %g + %gi\n", mu, alpha,
+            x0.real(), x0.imag(), uh.real() * nu, uh.imag() * nu);
     if (!(mu > 0)) return fail();
     cplx cu = std::conj(xh) * uh;
     cplx num(1 - std::norm(xh) + cu.real(), cu.imag());
     double d = std::norm(num);
     cplx beta(1 + (num.real() * num.real() - num.imag() * num.imag()) / d, 2 * num.real() * num.imag() / d);
-    axDebug(80, "dvcplxtorealhouse", "num = %g + %gi, den = %g + %gi, beta = %g + %gi\n", num.real(), num.imag(),
-            num.real(), -num.imag(), beta.real(), beta.imag());
+    axDebug(80, "dvcplxtorealhouse", "num = %g + %gi, den = %g + %gi, beta = %g + %gi\n", num.real(),
+            num.imag(), num.real(), -num.imag(), beta.real(), beta.imag());
     if (beta_re != nullptr) *beta_re = beta.real();
     if (beta_im != nullptr) *beta_im = beta.imag();
     divideVector(x, mu);
@@ -268,7 +268,8 @@ int dmhousemat(DMatrix *P, DVector *u)
     if (P->row < n || P->col < n) return 0;
     if (u->imag != nullptr && P->imag == nullptr) newImag(P);
     for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++) mput(P, i, j, (i == j ? 1.0 : 0.0) - 2.0 * vget(u, i) * std::conj(vget(u, j)));
+        for (int j = 0; j < n; j++)
+            mput(P, i, j, (i == j ? 1.0 : 0.0) - 2.0 * vget(u, i) * std::conj(vget(u, j)));
     return 1;
 }
 
@@ -280,10 +281,8 @@ DMatrix *xdmhousemat(DVector *u)
     return P;
 }
 
-namespace axmat
-{
-namespace
-{
+namespace axmat {
+namespace {
 
 std::vector<cplx> toCplx(const DVector *v)
 {

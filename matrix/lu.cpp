@@ -6,8 +6,7 @@
 #include "matrix/element.h"
 #include "matrix/matrix_core.h"
 
-namespace axmat
-{
+namespace axmat {
 
 // |re + i im| without overflow or underflow of the squares.
 double scaledAbs(double re, double im)
@@ -18,8 +17,7 @@ double scaledAbs(double re, double im)
     return 0;
 }
 
-namespace
-{
+namespace {
 
 inline int at(const int32_t *index, int i) { return index != nullptr ? index[i] : i; }
 
@@ -153,8 +151,8 @@ void luback(int n, double **a, const double *b, const int32_t *index, double *x)
     }
 }
 
-void lubackcplx(int n, double **ar, double **ai, const double *br, const double *bi, const int32_t *index, double *xr,
-                double *xi)
+void lubackcplx(int n, double **ar, double **ai, const double *br, const double *bi, const int32_t *index,
+                double *xr, double *xi)
 {
     for (int i = 0; i < n; i++) {
         int r = at(index, i);
@@ -202,10 +200,8 @@ DMatrix *luinv(DMatrix *X, DMatrix *LU, LVector *index)
     return X;
 }
 
-namespace axmat
-{
-namespace
-{
+namespace axmat {
+namespace {
 
 bool indexOk(LVector *index, int n) { return index == nullptr || index->length == n; }
 

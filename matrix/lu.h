@@ -14,8 +14,8 @@ double lu(int n, double **rows, int32_t *index, double *weight);
 int lucplx(int n, double **re, double **im, int32_t *index, double *det_re, double *det_im, double *weight);
 void luback(int n, double **lu_rows, const double *b, const int32_t *index, double *x);
 // lu_im or b_im NULL: that operand is real.
-void lubackcplx(int n, double **lu_re, double **lu_im, const double *b_re, const double *b_im, const int32_t *index,
-                double *x_re, double *x_im);
+void lubackcplx(int n, double **lu_re, double **lu_im, const double *b_re, const double *b_im,
+                const int32_t *index, double *x_re, double *x_im);
 // X (n x n) = the inverse of the decomposed matrix; complex when X is.
 DMatrix *luinv(DMatrix *X, DMatrix *LU, LVector *index);
 

@@ -15,8 +15,7 @@
 #include "matrix/matrix.h"
 #include "vector/vector.h"
 
-namespace axmat
-{
+namespace axmat {
 
 template <class M> struct Traits;
 

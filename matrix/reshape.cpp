@@ -6,10 +6,8 @@
 #include "matrix/lu.h"
 #include "matrix/matrix_core.h"
 
-namespace axmat
-{
-namespace
-{
+namespace axmat {
+namespace {
 
 template <class M> M *zeros(int row, int col, bool cplx)
 {
@@ -135,7 +133,9 @@ template <class M> void takeCell(Vec<M> *x, int k, M *A, int i, int j)
 template <class M> Vec<M> *diagVector(M *A, int k, bool main)
 {
     if (A == nullptr) return nullptr;
-    int n = main ? std::min(A->row, A->col) : k < 0 ? std::min(A->row + k, A->col) : std::min(A->row, A->col - k);
+    int n = main    ? std::min(A->row, A->col)
+            : k < 0 ? std::min(A->row + k, A->col)
+                    : std::min(A->row, A->col - k);
     Vec<M> *x = newVec(A, n);
     for (int i = 0; i < x->length; i++) takeCell(x, i, A, k < 0 ? i - k : i, k < 0 ? i : i + k);
     return x;
@@ -172,7 +172,8 @@ template <class M> LVector *extremeIdx(M *A, bool column, bool largest)
 
 DMatrix *factor(DMatrix *LU, LVector *idx, int (*fn)(DMatrix *, DMatrix *, LVector *), bool upper)
 {
-    if (LU == nullptr || (idx != nullptr && (upper ? idx->length < LU->row : idx->length != LU->row))) return nullptr;
+    if (LU == nullptr || (idx != nullptr && (upper ? idx->length < LU->row : idx->length != LU->row)))
+        return nullptr;
     DMatrix *X = zeros<DMatrix>(LU->row, LU->col, LU->imag != nullptr);
     fn(X, LU, idx);
     return X;
@@ -366,15 +367,39 @@ SMatrix *xsmrowerase(SMatrix *A, int row, int offset, int length, int inverse)
     return withOp(A, [=](auto *B) { smrowerase(B, row, offset, length, inverse); });
 }
 
-DVector *xdvmcol(DMatrix *A, int col, int offset, int length) { return lineVector(A, col, offset, length, true); }
-FVector *xfvmcol(FMatrix *A, int col, int offset, int length) { return lineVector(A, col, offset, length, true); }
-LVector *xlvmcol(LMatrix *A, int col, int offset, int length) { return lineVector(A, col, offset, length, true); }
-SVector *xsvmcol(SMatrix *A, int col, int offset, int length) { return lineVector(A, col, offset, length, true); }
+DVector *xdvmcol(DMatrix *A, int col, int offset, int length)
+{
+    return lineVector(A, col, offset, length, true);
+}
+FVector *xfvmcol(FMatrix *A, int col, int offset, int length)
+{
+    return lineVector(A, col, offset, length, true);
+}
+LVector *xlvmcol(LMatrix *A, int col, int offset, int length)
+{
+    return lineVector(A, col, offset, length, true);
+}
+SVector *xsvmcol(SMatrix *A, int col, int offset, int length)
+{
+    return lineVector(A, col, offset, length, true);
+}
 
-DVector *xdvmrow(DMatrix *A, int row, int offset, int length) { return lineVector(A, row, offset, length, false); }
-FVector *xfvmrow(FMatrix *A, int row, int offset, int length) { return lineVector(A, row, offset, length, false); }
-LVector *xlvmrow(LMatrix *A, int row, int offset, int length) { return lineVector(A, row, offset, length, false); }
-SVector *xsvmrow(SMatrix *A, int row, int offset, int length) { return lineVector(A, row, offset, length, false); }
+DVector *xdvmrow(DMatrix *A, int row, int offset, int length)
+{
+    return lineVector(A, row, offset, length, false);
+}
+FVector *xfvmrow(FMatrix *A, int row, int offset, int length)
+{
+    return lineVector(A, row, offset, length, false);
+}
+LVector *xlvmrow(LMatrix *A, int row, int offset, int length)
+{
+    return lineVector(A, row, offset, length, false);
+}
+SVector *xsvmrow(SMatrix *A, int row, int offset, int length)
+{
+    return lineVector(A, row, offset, length, false);
+}
 
 DVector *xdvmdiag(DMatrix *A) { return diagVector(A, 0, true); }
 FVector *xfvmdiag(FMatrix *A) { return diagVector(A, 0, true); }
@@ -443,8 +468,8 @@ DMatrix *xdmvvtimes(DVector *x, DVector *y)
 DVector *xdvmvtimes(DMatrix *A, DVector *x)
 {
     if (A == nullptr || x == nullptr) return nullptr;
-    DVector *y =
-        A->imag != nullptr || x->imag != nullptr ? xdvrialloc(std::max(A->row, 0)) : xdvalloc(std::max(A->row, 0));
+    DVector *y = A->imag != nullptr || x->imag != nullptr ? xdvrialloc(std::max(A->row, 0))
+                                                          : xdvalloc(std::max(A->row, 0));
     for (int i = 0; i < y->length; i++) y->data[i] = 0, y->imag != nullptr ? (void)(y->imag[i] = 0) : (void)0;
     if (A->data != nullptr) dvmvtimescore(y, A, x);
     return y;
@@ -453,8 +478,8 @@ DVector *xdvmvtimes(DMatrix *A, DVector *x)
 DVector *xdvvmtimes(DVector *x, DMatrix *A)
 {
     if (A == nullptr || x == nullptr) return nullptr;
-    DVector *y =
-        A->imag != nullptr || x->imag != nullptr ? xdvrialloc(std::max(A->col, 0)) : xdvalloc(std::max(A->col, 0));
+    DVector *y = A->imag != nullptr || x->imag != nullptr ? xdvrialloc(std::max(A->col, 0))
+                                                          : xdvalloc(std::max(A->col, 0));
     for (int i = 0; i < y->length; i++) y->data[i] = 0, y->imag != nullptr ? (void)(y->imag[i] = 0) : (void)0;
     if (A->data != nullptr) dvvmtimescore(y, x, A);
     return y;

@@ -15,19 +15,20 @@
 
 using cplx = std::complex<double>;
 
-namespace axmat
-{
+namespace axmat {
 void reflectRows(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int c0, int c1);
 void reflectCols(DMatrix *A, const cplx *u, int len, cplx beta, int r0, int r1, int c0);
 
-namespace
-{
+namespace {
 
 constexpr double kCondLimit = 4503599627370496.0; // 2^52
 constexpr double kDefaultTolerance = 2.220446049250313e-14;
 constexpr double kTiny = 2.2250738585072014e-308;
 
-inline cplx mget(const DMatrix *A, int i, int j) { return {A->data[i][j], A->imag != nullptr ? A->imag[i][j] : 0.0}; }
+inline cplx mget(const DMatrix *A, int i, int j)
+{
+    return {A->data[i][j], A->imag != nullptr ? A->imag[i][j] : 0.0};
+}
 inline void mput(DMatrix *A, int i, int j, cplx v)
 {
     A->data[i][j] = v.real();
@@ -217,8 +218,8 @@ double threshold(const Bidiagonal &b, int max_iteration, double tolerance)
     }
     double lower = std::min(lambda, mu);
     double thresh = std::max(lower * tolerance, max_iteration * kTiny);
-    axDebug(80, "svdcalcthresh", "lambda = %g, mu = %g, sigmaLower = %g, tolerance = %g, thresh = %g\n", lambda, mu,
-            lower, tolerance, thresh);
+    axDebug(80, "svdcalcthresh", "lambda = %g, mu = %g, sigmaLower = %g, tolerance = %g, thresh = %g\n",
+            lambda, mu, lower, tolerance, thresh);
     return thresh;
 }
 
@@ -251,7 +252,8 @@ int iterate(Bidiagonal &b, int max_iteration, double tolerance)
     int hi = k - 1;
     while (hi > 0) {
         for (int i = 0; i < hi; i++)
-            if (std::fabs(b.e[i]) <= std::max(thresh, tolerance * (std::fabs(b.d[i]) + std::fabs(b.d[i + 1]))))
+            if (std::fabs(b.e[i]) <=
+                std::max(thresh, tolerance * (std::fabs(b.d[i]) + std::fabs(b.d[i + 1]))))
                 b.e[i] = 0;
         if (b.e[hi - 1] == 0) {
             hi--;
@@ -537,16 +539,11 @@ double dmnorm2(DMatrix *A)
 double dmnorm(DMatrix *A, int p)
 {
     switch (p) {
-    case -1:
-        return dmnorminf(A);
-    case 0:
-        return dmfnorm(A);
-    case 1:
-        return dmnorm1(A);
-    case 2:
-        return dmnorm2(A);
-    default:
-        return -1;
+    case -1: return dmnorminf(A);
+    case 0: return dmfnorm(A);
+    case 1: return dmnorm1(A);
+    case 2: return dmnorm2(A);
+    default: return -1;
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The native layer's public API: a Win32-shaped window system and GDI.
 
-#include "native/win_types.h"
-#include "native/window/window.h"
-#include "native/message/message.h"
+#include "native/controls/controls.h"
+#include "native/gdi.h"
 #include "native/input/input.h"
+#include "native/message/message.h"
 #include "native/paint/paint.h"
 #include "native/shell/shell.h"
-#include "native/gdi.h"
-#include "native/controls/controls.h"
+#include "native/win_types.h"
+#include "native/window/window.h"

@@ -30,17 +30,18 @@ struct ConvertRequest {
 
 void printUsage(FILE *stream)
 {
-    fprintf(stream, "usage: orvane-convert [options] input output\n"
-                    "  -P NAME    write with this plug-in (default: the one that claims the output's suffix)\n"
-                    "  -T TYPE    file type of the output (default: the writer's choice for the suffix)\n"
-                    "  -B CODE    sample code of the output: 8, 16, 24, 32, 33 (float), 64 (double)\n"
-                    "  -p NAME    read with this plug-in (default: the one that claims the input)\n"
-                    "  -t TYPE    file type for inputs no plug-in claims: raw, swap, little, big, ulaw,\n"
-                    "             alaw, text, time, freq\n"
-                    "  -b CODE    sample code of such an input\n"
-                    "  -c COUNT   number of channels of such an input\n"
-                    "  -r RATE    sampling rate of such an input in Hz\n"
-                    "  -h, --help this help\n");
+    fprintf(stream,
+            "usage: orvane-convert [options] input output\n"
+            "  -P NAME    write with this plug-in (default: the one that claims the output's suffix)\n"
+            "  -T TYPE    file type of the output (default: the writer's choice for the suffix)\n"
+            "  -B CODE    sample code of the output: 8, 16, 24, 32, 33 (float), 64 (double)\n"
+            "  -p NAME    read with this plug-in (default: the one that claims the input)\n"
+            "  -t TYPE    file type for inputs no plug-in claims: raw, swap, little, big, ulaw,\n"
+            "             alaw, text, time, freq\n"
+            "  -b CODE    sample code of such an input\n"
+            "  -c COUNT   number of channels of such an input\n"
+            "  -r RATE    sampling rate of such an input in Hz\n"
+            "  -h, --help this help\n");
 }
 
 // Bytes of one sample as the plug-in exchanges it.
@@ -115,8 +116,8 @@ int convert(const char *input, const char *output, const ConvertRequest &request
     out_wave.num_channel = in_wave.num_channel;
     out_wave.samp_rate = in_wave.samp_rate;
     out_wave.length = in_wave.length;
-    AxPlugin *out = axOpenFilePlugin(request.output_plugin, output, "w", AX_DEVICE_TYPE_FILE, &out_wave, &song, nullptr,
-                                     nullptr, &error);
+    AxPlugin *out = axOpenFilePlugin(request.output_plugin, output, "w", AX_DEVICE_TYPE_FILE, &out_wave,
+                                     &song, nullptr, nullptr, &error);
     if (out == nullptr) {
         fprintf(stderr, "orvane-convert: %s: %s\n", output, openFailureText(error, false).c_str());
         axCloseFilePlugin(in);
@@ -160,7 +161,9 @@ int main(int argc, char **argv)
         switch (option) {
         case 'P': request.output_plugin = optarg; break;
         case 'T': request.output_type = optarg; break;
-        case 'B': ok = parseCountOption(optarg, &request.output_code) && checkSampleCodeOption(request.output_code); break;
+        case 'B':
+            ok = parseCountOption(optarg, &request.output_code) && checkSampleCodeOption(request.output_code);
+            break;
         case 'p': request.input.plugin = optarg; break;
         case 'h': printUsage(stdout); return 0;
         default: printUsage(stderr); return 2;

@@ -11,13 +11,15 @@ const char *const kRawHint = " (give a raw format with -t, -b, -c and -r)";
 
 bool isTextType(const char *type)
 {
-    return strncasecmp(type, "text", 4) == 0 || strcasecmp(type, "time") == 0 || strcasecmp(type, "freq") == 0;
+    return strncasecmp(type, "text", 4) == 0 || strcasecmp(type, "time") == 0 ||
+           strcasecmp(type, "freq") == 0;
 }
 
 void applyRequest(const SoundFileRequest &request, AxWaveInfo *wave)
 {
     axInitWaveInfo(wave);
-    if (request.file_type != nullptr) snprintf(wave->file_type, sizeof wave->file_type, "%s", request.file_type);
+    if (request.file_type != nullptr)
+        snprintf(wave->file_type, sizeof wave->file_type, "%s", request.file_type);
     if (request.samp_bit > 0) wave->samp_bit = request.samp_bit;
     if (request.num_channel > 0) wave->num_channel = request.num_channel;
     if (request.samp_rate > 0) wave->samp_rate = request.samp_rate;
@@ -25,7 +27,8 @@ void applyRequest(const SoundFileRequest &request, AxWaveInfo *wave)
 
 bool formatGiven(const SoundFileRequest &request)
 {
-    return request.file_type != nullptr || request.samp_bit > 0 || request.num_channel > 0 || request.samp_rate > 0;
+    return request.file_type != nullptr || request.samp_bit > 0 || request.num_channel > 0 ||
+           request.samp_rate > 0;
 }
 
 // The parts of the format that the reader chose, as options would give them.
@@ -73,15 +76,18 @@ AxPlugin *openSoundForReading(const char *file_name, const SoundFileRequest &req
 {
     note->clear();
     applyRequest(request, wave);
-    AxPlugin *plugin =
-        axOpenFilePlugin(request.plugin, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song, nullptr, nullptr, error);
-    if (plugin != nullptr || *error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND || !formatGiven(request)) return plugin;
+    AxPlugin *plugin = axOpenFilePlugin(request.plugin, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song,
+                                        nullptr, nullptr, error);
+    if (plugin != nullptr || *error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND || !formatGiven(request))
+        return plugin;
     // Only a file whose format is unknown is read raw: a missing, unreadable
     // or empty one keeps its own cause.
     if (strncmp(axGetFilePluginErrorText(), "no plug-in", 10) != 0) return nullptr;
     applyRequest(request, wave);
-    const char *fallback = request.file_type != nullptr && isTextType(request.file_type) ? "input_text" : "input_raw";
-    plugin = axOpenFilePlugin(fallback, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song, nullptr, nullptr, error);
+    const char *fallback =
+        request.file_type != nullptr && isTextType(request.file_type) ? "input_text" : "input_raw";
+    plugin =
+        axOpenFilePlugin(fallback, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song, nullptr, nullptr, error);
     if (plugin != nullptr) *note = defaultsUsed(request, *wave);
     return plugin;
 }
@@ -135,14 +141,22 @@ int takeRawFormatOption(const char *tool, int option, const char *value, SoundFi
 {
     bool ok = true;
     switch (option) {
-    case 't': ok = checkRawTypeOption(value) == 1; request->file_type = value; break;
-    case 'b': ok = parseCountOption(value, &request->samp_bit) == 1 && checkSampleCodeOption(request->samp_bit); break;
-    case 'c': ok = parseCountOption(value, &request->num_channel) == 1 && request->num_channel <= AX_WAVE_MAX_NUM_CHANNEL; break;
+    case 't':
+        ok = checkRawTypeOption(value) == 1;
+        request->file_type = value;
+        break;
+    case 'b':
+        ok = parseCountOption(value, &request->samp_bit) == 1 && checkSampleCodeOption(request->samp_bit);
+        break;
+    case 'c':
+        ok = parseCountOption(value, &request->num_channel) == 1 &&
+             request->num_channel <= AX_WAVE_MAX_NUM_CHANNEL;
+        break;
     case 'r': ok = parseRateOption(value, &request->samp_rate) == 1; break;
     default: return -1;
     }
     if (ok) return 1;
-    const char *why = option == 't'   ? "the raw types are raw, swap, little, big, ulaw, alaw, text, time, freq"
+    const char *why = option == 't' ? "the raw types are raw, swap, little, big, ulaw, alaw, text, time, freq"
                       : option == 'b' ? "the sample codes are 8, 16, 24, 32, 33 (float) and 64 (double)"
                       : option == 'c' ? "a file has 1 to 1024 channels"
                                       : "a sampling rate is a number of Hz from 1 up";

@@ -101,8 +101,10 @@ int playFile(const std::string &driver_name, const char *file_name, const SoundF
 int main(int argc, char **argv)
 {
     static const option kOptions[] = {
-        {"device", required_argument, nullptr, 'd'}, {"driver", required_argument, nullptr, 'D'},
-        {"list", no_argument, nullptr, 'l'},         {"help", no_argument, nullptr, 'h'},
+        {"device", required_argument, nullptr, 'd'},
+        {"driver", required_argument, nullptr, 'D'},
+        {"list", no_argument, nullptr, 'l'},
+        {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
     SoundFileRequest request;

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/wave/amplitude_range.h"
 #include "app/settings/config.h"
+#include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
 #include "app/wave/label_store.h"
@@ -37,19 +37,20 @@ constexpr int kMaxWidth = 100000;
 
 void printUsage(FILE *stream)
 {
-    fprintf(stream, "usage: orvane-view [options] file\n"
-                    "  -w WIDTH   columns of the view (default %d)\n"
-                    "  -t TYPE    file type for files no plug-in claims: raw, swap, little, big, ulaw,\n"
-                    "             alaw, text, time, freq\n"
-                    "  -b CODE    sample code of such a file: 8, 16, 24, 32, 33 (float), 64 (double)\n"
-                    "  -c COUNT   number of channels of such a file\n"
-                    "  -r RATE    sampling rate of such a file in Hz\n"
-                    "  -label FILE  label file to read instead of the default label files\n"
-                    "  -reg       the \"-label\" file holds region labels\n"
-                    "  -lf INDEX  default label format (0-12)\n"
-                    "  -rf INDEX  default region label format (0-11)\n"
-                    "  -h, --help this help\n",
-                    kDefaultWidth);
+    fprintf(stream,
+            "usage: orvane-view [options] file\n"
+            "  -w WIDTH   columns of the view (default %d)\n"
+            "  -t TYPE    file type for files no plug-in claims: raw, swap, little, big, ulaw,\n"
+            "             alaw, text, time, freq\n"
+            "  -b CODE    sample code of such a file: 8, 16, 24, 32, 33 (float), 64 (double)\n"
+            "  -c COUNT   number of channels of such a file\n"
+            "  -r RATE    sampling rate of such a file in Hz\n"
+            "  -label FILE  label file to read instead of the default label files\n"
+            "  -reg       the \"-label\" file holds region labels\n"
+            "  -lf INDEX  default label format (0-12)\n"
+            "  -rf INDEX  default region label format (0-11)\n"
+            "  -h, --help this help\n",
+            kDefaultWidth);
 }
 
 std::string pluginShortName(const char *name)
@@ -178,12 +179,10 @@ int main(int argc, char **argv)
     int width = kDefaultWidth;
     ovInitWaveStateRec(&ovWaveState);
     // The label options take the editor's own spellings.
-    const struct option long_options[] = {{"label", required_argument, nullptr, 'L'},
-                                          {"reg", no_argument, nullptr, 'R'},
-                                          {"lf", required_argument, nullptr, 'F'},
-                                          {"rf", required_argument, nullptr, 'G'},
-                                          {"help", no_argument, nullptr, 'h'},
-                                          {nullptr, 0, nullptr, 0}};
+    const struct option long_options[] = {
+        {"label", required_argument, nullptr, 'L'}, {"reg", no_argument, nullptr, 'R'},
+        {"lf", required_argument, nullptr, 'F'},    {"rf", required_argument, nullptr, 'G'},
+        {"help", no_argument, nullptr, 'h'},        {nullptr, 0, nullptr, 0}};
     int option;
     while ((option = getopt_long_only(argc, argv, "w:t:b:c:r:h", long_options, nullptr)) != -1) {
         const int taken = takeRawFormatOption("orvane-view", option, optarg, &request);
@@ -203,7 +202,10 @@ int main(int argc, char **argv)
         default: printUsage(stderr); return 2;
         }
         if (!ok) {
-            const char *name = option == 'L' ? "label" : option == 'F' ? "lf" : option == 'G' ? "rf" : nullptr;
+            const char *name = option == 'L'   ? "label"
+                               : option == 'F' ? "lf"
+                               : option == 'G' ? "rf"
+                                               : nullptr;
             if (name != nullptr)
                 fprintf(stderr, "orvane-view: bad value for -%s: %s\n", name, optarg);
             else

@@ -10,12 +10,12 @@
 #include "vector/element.h"
 #include "vector/math.h"
 #include "vector/operator.h"
-#include "vector/operator_scalar.h"
-#include "vector/transcendental.h"
 #include "vector/operator_core.h"
+#include "vector/operator_scalar.h"
 #include "vector/plugin_hook.h"
 #include "vector/reduce.h"
 #include "vector/sort.h"
+#include "vector/transcendental.h"
 
 namespace axvec {
 namespace {
@@ -164,7 +164,9 @@ template <bool largest, class V> bool isTurningPoint(const V *x, int j, unsigned
     int n = x->length;
     bool ends_zero = (flags & 2u) != 0;
     E d = j > 0 ? slope<V>(x->data[j], x->data[j - 1]) : ends_zero ? x->data[0] : E(0);
-    E e = j < n - 1 ? slope<V>(x->data[j + 1], x->data[j]) : ends_zero ? slope<V>(E(0), x->data[n - 1]) : E(0);
+    E e = j < n - 1   ? slope<V>(x->data[j + 1], x->data[j])
+          : ends_zero ? slope<V>(E(0), x->data[n - 1])
+                      : E(0);
     if constexpr (largest) {
         if (d > 0 && e < 0) return true;
         return !ends_zero && ((j == 0 && d == 0 && e < 0) || (j == n - 1 && d > 0 && e == 0));
@@ -176,7 +178,8 @@ template <bool largest, class V> bool isTurningPoint(const V *x, int j, unsigned
 
 // Positions of the count largest (or smallest) real parts in x, each more
 // than dist from those found before, earliest first among equals.
-template <bool largest, class V> int searchExtremes(const V *x, int32_t *found, int count, int dist, unsigned int flags)
+template <bool largest, class V>
+int searchExtremes(const V *x, int32_t *found, int count, int dist, unsigned int flags)
 {
     for (int i = 0; i < count; i++) {
         found[i] = -1;
@@ -203,7 +206,8 @@ template <bool largest, class V> LVector *extremes(V *x, int count, int dist, un
     count = std::max(count, 0);
     if (void *slot = offerSlot(x, largest ? slotOf("nmax") : slotOf("nmin"))) {
         LVector *r = xlvallocul(x->plugin, count, 1);
-        if (r != nullptr) r->length = callSlot<int>(slot, x->instance, x->length, count, dist, flags, r->instance);
+        if (r != nullptr)
+            r->length = callSlot<int>(slot, x->instance, x->length, count, dist, flags, r->instance);
         return r;
     }
     LVector *r = xlvallocul(x->plugin, count, 0);
@@ -217,8 +221,8 @@ template <bool largest, class V> LVector *extremes(V *x, int count, int dist, un
     return r;
 }
 
-}  // namespace
-}  // namespace axvec
+} // namespace
+} // namespace axvec
 
 using namespace axvec;
 
@@ -314,10 +318,22 @@ DVector *xdvmorph(DVector *x, DVector *y, double t) { return morphCopy(x, y, t, 
 FVector *xfvmorph(FVector *x, FVector *y, float t) { return morphCopy(x, y, t, fvmorph); }
 LVector *xlvmorph(LVector *x, LVector *y, double t) { return morphCopy(x, y, t, lvmorph); }
 SVector *xsvmorph(SVector *x, SVector *y, double t) { return morphCopy(x, y, t, svmorph); }
-DVector *xdvcplxoper(DVector *x, const char *op, double c, double d) { return cloneThen(x, dvcplxoper, op, c, d); }
-FVector *xfvcplxoper(FVector *x, const char *op, float c, float d) { return cloneThen(x, fvcplxoper, op, c, d); }
-LVector *xlvcplxoper(LVector *x, const char *op, double c, double d) { return cloneThen(x, lvcplxoper, op, c, d); }
-SVector *xsvcplxoper(SVector *x, const char *op, double c, double d) { return cloneThen(x, svcplxoper, op, c, d); }
+DVector *xdvcplxoper(DVector *x, const char *op, double c, double d)
+{
+    return cloneThen(x, dvcplxoper, op, c, d);
+}
+FVector *xfvcplxoper(FVector *x, const char *op, float c, float d)
+{
+    return cloneThen(x, fvcplxoper, op, c, d);
+}
+LVector *xlvcplxoper(LVector *x, const char *op, double c, double d)
+{
+    return cloneThen(x, lvcplxoper, op, c, d);
+}
+SVector *xsvcplxoper(SVector *x, const char *op, double c, double d)
+{
+    return cloneThen(x, svcplxoper, op, c, d);
+}
 DVector *xdvlinoper(DVector *x, const char *op, double start, double step)
 {
     return cloneThen(x, dvlinoper, op, start, step);
@@ -344,7 +360,10 @@ DVector *xdvrandunul(AxPlugin *plugin, int n, int unlock_flag)
 {
     return randomVector<DVector>(plugin, n, unlock_flag, dvrandun);
 }
-DVector *xdvgauss(int n, double mean, double sd) { return randomVector<DVector>(nullptr, n, 0, dvgauss, mean, sd); }
+DVector *xdvgauss(int n, double mean, double sd)
+{
+    return randomVector<DVector>(nullptr, n, 0, dvgauss, mean, sd);
+}
 DVector *xdvgaussul(AxPlugin *plugin, int n, int unlock_flag, double mean, double sd)
 {
     return randomVector<DVector>(plugin, n, unlock_flag, dvgauss, mean, sd);
@@ -363,7 +382,10 @@ FVector *xfvrandunul(AxPlugin *plugin, int n, int unlock_flag)
 {
     return randomVector<FVector>(plugin, n, unlock_flag, fvrandun);
 }
-FVector *xfvgauss(int n, float mean, float sd) { return randomVector<FVector>(nullptr, n, 0, fvgauss, mean, sd); }
+FVector *xfvgauss(int n, float mean, float sd)
+{
+    return randomVector<FVector>(nullptr, n, 0, fvgauss, mean, sd);
+}
 FVector *xfvgaussul(AxPlugin *plugin, int n, int unlock_flag, float mean, float sd)
 {
     return randomVector<FVector>(plugin, n, unlock_flag, fvgauss, mean, sd);
@@ -382,10 +404,22 @@ LVector *xdvsortidx(DVector *x) { return sortIndex(x); }
 LVector *xfvsortidx(FVector *x) { return sortIndex(x); }
 LVector *xlvsortidx(LVector *x) { return sortIndex(x); }
 LVector *xsvsortidx(SVector *x) { return sortIndex(x); }
-LVector *xdvnmin(DVector *x, int count, int dist, unsigned int flags) { return extremes<false>(x, count, dist, flags); }
-LVector *xfvnmin(FVector *x, int count, int dist, unsigned int flags) { return extremes<false>(x, count, dist, flags); }
-LVector *xlvnmin(LVector *x, int count, int dist, unsigned int flags) { return extremes<false>(x, count, dist, flags); }
-LVector *xsvnmin(SVector *x, int count, int dist, unsigned int flags) { return extremes<false>(x, count, dist, flags); }
+LVector *xdvnmin(DVector *x, int count, int dist, unsigned int flags)
+{
+    return extremes<false>(x, count, dist, flags);
+}
+LVector *xfvnmin(FVector *x, int count, int dist, unsigned int flags)
+{
+    return extremes<false>(x, count, dist, flags);
+}
+LVector *xlvnmin(LVector *x, int count, int dist, unsigned int flags)
+{
+    return extremes<false>(x, count, dist, flags);
+}
+LVector *xsvnmin(SVector *x, int count, int dist, unsigned int flags)
+{
+    return extremes<false>(x, count, dist, flags);
+}
 
 DVector *xdvsort(DVector *x) { return cloneThen(x, dvsort); }
 FVector *xfvsort(FVector *x) { return cloneThen(x, fvsort); }
@@ -395,7 +429,19 @@ DVector *xdvmedian(DVector *x, double *m) { return medianCopy(x, m, dvmedian); }
 FVector *xfvmedian(FVector *x, float *m) { return medianCopy(x, m, fvmedian); }
 LVector *xlvmedian(LVector *x, double *m) { return medianCopy(x, m, lvmedian); }
 SVector *xsvmedian(SVector *x, double *m) { return medianCopy(x, m, svmedian); }
-LVector *xdvnmax(DVector *x, int count, int dist, unsigned int flags) { return extremes<true>(x, count, dist, flags); }
-LVector *xfvnmax(FVector *x, int count, int dist, unsigned int flags) { return extremes<true>(x, count, dist, flags); }
-LVector *xlvnmax(LVector *x, int count, int dist, unsigned int flags) { return extremes<true>(x, count, dist, flags); }
-LVector *xsvnmax(SVector *x, int count, int dist, unsigned int flags) { return extremes<true>(x, count, dist, flags); }
+LVector *xdvnmax(DVector *x, int count, int dist, unsigned int flags)
+{
+    return extremes<true>(x, count, dist, flags);
+}
+LVector *xfvnmax(FVector *x, int count, int dist, unsigned int flags)
+{
+    return extremes<true>(x, count, dist, flags);
+}
+LVector *xlvnmax(LVector *x, int count, int dist, unsigned int flags)
+{
+    return extremes<true>(x, count, dist, flags);
+}
+LVector *xsvnmax(SVector *x, int count, int dist, unsigned int flags)
+{
+    return extremes<true>(x, count, dist, flags);
+}

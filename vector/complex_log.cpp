@@ -55,7 +55,7 @@ template <class R, bool base10> R complexLog(R *re, R *im, const char *warning)
     return *re;
 }
 
-}  // namespace
+} // namespace
 
 void cexp(double *re, double *im) { complexExp(re, im); }
 void cexpf(float *re, float *im) { complexExp(re, im); }

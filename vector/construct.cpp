@@ -148,8 +148,9 @@ template <class V> void freeRecord(V *x)
 
 // ---- ranges ----
 
-template <class V> constexpr bool isBadIncrement(typename Traits<V>::Fill a, typename Traits<V>::Fill b,
-                                                 typename Traits<V>::Fill c)
+template <class V>
+constexpr bool isBadIncrement(typename Traits<V>::Fill a, typename Traits<V>::Fill b,
+                              typename Traits<V>::Fill c)
 {
     return (b > 0 && a > c) || (b < 0 && a < c);
 }
@@ -196,8 +197,9 @@ template <class V> V *emptyRange(AxPlugin *plugin, int unlock_flag)
     return x;
 }
 
-template <class V> V *initUl(AxPlugin *plugin, typename Traits<V>::Fill a, typename Traits<V>::Fill b,
-                             typename Traits<V>::Fill c, int unlock_flag)
+template <class V>
+V *initUl(AxPlugin *plugin, typename Traits<V>::Fill a, typename Traits<V>::Fill b,
+          typename Traits<V>::Fill c, int unlock_flag)
 {
     axDebug(100, memberName<V>("xdvinitul"), "unlock_flag = %d\n", unlock_flag);
     int n = rangeCount<V>(a, b, c);
@@ -469,7 +471,7 @@ template <class List> void listFree(List *list)
     axFree(list);
 }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 

@@ -125,7 +125,7 @@ template <class V> typename Traits<V>::List *cloneList(typename Traits<V>::List 
     return copy;
 }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 

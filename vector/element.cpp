@@ -333,8 +333,9 @@ bool badIncrement(typename Traits<V>::Fill a, typename Traits<V>::Fill b, typena
 
 // The range count with default_length for an increment of 0 and a
 // non-positive end; -1 after a bad increment.
-template <class V> int initLength(int default_length, typename Traits<V>::Fill a, typename Traits<V>::Fill b,
-                                  typename Traits<V>::Fill c)
+template <class V>
+int initLength(int default_length, typename Traits<V>::Fill a, typename Traits<V>::Fill b,
+               typename Traits<V>::Fill c)
 {
     if (badIncrement<V>(a, b, c)) return -1;
     if constexpr (isInteger<V>) {
@@ -600,7 +601,7 @@ template <class List> void listShift(List *list, int n, bool move)
         for (int i = 0; i < list->num_vector; i++) listShiftVisit(list, n, move, i);
 }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 

@@ -40,7 +40,7 @@ void copyToken(char *token, const char *text) { axStrCopy(token, 4, text != null
 
 bool isVectorOperand(const AxDVEvalNode *node) { return axDVEvalIsToken(node, "%v") != 0; }
 
-}  // namespace
+} // namespace
 
 AxDVEvalNode *axDVEvalNewNode(const char *text)
 {
@@ -84,7 +84,10 @@ int axDVEvalIsToken(const AxDVEvalNode *node, const char *text)
     return node != nullptr && text != nullptr && strcmp(node->token, text) == 0 ? 1 : 0;
 }
 
-int axDVEvalIsOperator(const AxDVEvalNode *node) { return node != nullptr && isOperatorChar(node->token[0]) ? 1 : 0; }
+int axDVEvalIsOperator(const AxDVEvalNode *node)
+{
+    return node != nullptr && isOperatorChar(node->token[0]) ? 1 : 0;
+}
 
 int axDVEvalIsParenthesis(const AxDVEvalNode *node)
 {
@@ -210,7 +213,8 @@ bool numberOperation(char op, double t1, double t2, double *out)
 
 // Applies one operator node to the two operands before it; returns the
 // operand node it consumed, or NULL on failure.
-AxDVEvalNode *applyOperator(AxDVEvalNode *node, AxDVEvalNode *op1, AxDVEvalNode *op2, DVector *x, AxDVEvalNode **result)
+AxDVEvalNode *applyOperator(AxDVEvalNode *node, AxDVEvalNode *op1, AxDVEvalNode *op2, DVector *x,
+                            AxDVEvalNode **result)
 {
     const char *op = node->token;
     char reversed[5] = "!";
@@ -225,7 +229,8 @@ AxDVEvalNode *applyOperator(AxDVEvalNode *node, AxDVEvalNode *op1, AxDVEvalNode 
         }
         return op2;
     }
-    if (!v1) return dvscoper(workingVector(op2, x, result, true), reversed, op1->value.number) ? op1 : nullptr;
+    if (!v1)
+        return dvscoper(workingVector(op2, x, result, true), reversed, op1->value.number) ? op1 : nullptr;
     if (!v2) return dvscoper(workingVector(op1, x, result, false), op, op2->value.number) ? op2 : nullptr;
     if (*result == op2) return dvoper(x, reversed, op1->value.vector) ? op1 : nullptr;
     DVector *w = workingVector(op1, x, result, false);
@@ -271,7 +276,7 @@ void freeList(AxDVEvalNode *head)
     }
 }
 
-}  // namespace
+} // namespace
 
 int axDVEvalStackCalc(AxDVEvalNode **head, AxDVEvalNode **tail, DVector *x)
 {
@@ -305,12 +310,12 @@ namespace {
 
 struct Parser {
     DVector *x;
-    AxDVEvalNode *head = nullptr, *tail = nullptr;   // the postfix list
-    AxDVEvalNode *bottom = nullptr, *top = nullptr;  // the operator stack
+    AxDVEvalNode *head = nullptr, *tail = nullptr;  // the postfix list
+    AxDVEvalNode *bottom = nullptr, *top = nullptr; // the operator stack
     bool expect_operand = true;
     int depth = 0;
     bool aliased = false;
-    int count = 0;  // tokens handled so far
+    int count = 0; // tokens handled so far
 
     ~Parser()
     {
@@ -453,7 +458,7 @@ void zeroFill(DVector *x)
     if (x->length > 0) dvinit(x, 0, 0, x->length);
 }
 
-}  // namespace
+} // namespace
 
 int dvevalf(DVector *x, const char *format, ...)
 {

@@ -36,14 +36,16 @@ namespace {
 template <class V> struct TextForms;
 
 template <> struct TextForms<DVector> {
-    static constexpr const char *line = "%.15f\n", *line_plus = "%.15f + %.15fi\n", *line_minus = "%.15f - %.15fi\n";
+    static constexpr const char *line = "%.15f\n", *line_plus = "%.15f + %.15fi\n",
+                                *line_minus = "%.15f - %.15fi\n";
     static constexpr const char *column = "%.15f ", *table = "%.15f  ";
     static constexpr const char *table_plus = "%.15f + %.15fi  ", *table_minus = "%.15f - %.15fi  ";
     static constexpr const char *file = "%.15f\n";
 };
 
 template <> struct TextForms<FVector> {
-    static constexpr const char *line = "%.7f\n", *line_plus = "%.7f + %.7fi\n", *line_minus = "%.7f - %.7fi\n";
+    static constexpr const char *line = "%.7f\n", *line_plus = "%.7f + %.7fi\n",
+                                *line_minus = "%.7f - %.7fi\n";
     static constexpr const char *column = "%f ", *table = "%f  ";
     static constexpr const char *table_plus = "%f + %fi  ", *table_minus = "%f - %fi  ";
     static constexpr const char *file = "%f\n";
@@ -78,10 +80,14 @@ template <class V> auto printable(Elem<V> v)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 
-template <class V> void printReal(FILE *stream, const char *form, Elem<V> v) { fprintf(stream, form, printable<V>(v)); }
+template <class V> void printReal(FILE *stream, const char *form, Elem<V> v)
+{
+    fprintf(stream, form, printable<V>(v));
+}
 
 // A negative imaginary part prints the minus form with its magnitude.
-template <class V> void printComplex(FILE *stream, const char *plus, const char *minus, Elem<V> re, Elem<V> im)
+template <class V>
+void printComplex(FILE *stream, const char *plus, const char *minus, Elem<V> re, Elem<V> im)
 {
     auto b = printable<V>(im);
     if (b < 0)
@@ -308,7 +314,7 @@ struct KeptFrame {
     KeptFrame *next;
 };
 
-KeptFrame *kept_frames = nullptr;  // guarded by frame_lock
+KeptFrame *kept_frames = nullptr; // guarded by frame_lock
 constinit std::mutex frame_lock;
 
 // The stream's kept frame copied into overlap (at most max elements);
@@ -382,8 +388,8 @@ int readFrameTail(DVector *x, int head, int n, int swap, int double_flag, FILE *
     int got = 0;
     if (n > head) {
         double *at = x->data + head;
-        got =
-            double_flag ? axFReadDouble(at, n - head, swap, stream) : axFReadShortToDouble(at, n - head, swap, stream);
+        got = double_flag ? axFReadDouble(at, n - head, swap, stream)
+                          : axFReadShortToDouble(at, n - head, swap, stream);
         got = std::max(got, 0);
     }
     int valid = head + got;
@@ -470,8 +476,8 @@ template <class V> Elem<V> limitTo(V *x, Elem<V> limit)
     return peak;
 }
 
-}  // namespace
-}  // namespace axvec
+} // namespace
+} // namespace axvec
 
 using namespace axvec;
 
@@ -530,7 +536,10 @@ int fvreadcol(const char *path, int column, FVector *x) { return readColumn(path
 int lvreadcol(const char *path, int column, LVector *x) { return readColumn(path, column, x); }
 int svreadcol(const char *path, int column, SVector *x) { return readColumn(path, column, x); }
 
-int dvwritedfile(const char *path, DVector *x, int swap) { return writeBinaryFile(path, x, swap, axFWriteDouble); }
+int dvwritedfile(const char *path, DVector *x, int swap)
+{
+    return writeBinaryFile(path, x, swap, axFWriteDouble);
+}
 int dvwriteffile(const char *path, DVector *x, int swap)
 {
     return writeBinaryFile(path, x, swap, axFWriteDoubleToFloat);
@@ -543,9 +552,18 @@ int dvwritesfile(const char *path, DVector *x, int swap)
 {
     return writeBinaryFile(path, x, swap, axFWriteDoubleToShort);
 }
-int fvwriteffile(const char *path, FVector *x, int swap) { return writeBinaryFile(path, x, swap, writeFloats); }
-int lvwritelfile(const char *path, LVector *x, int swap) { return writeBinaryFile(path, x, swap, writeLongs); }
-int svwritesfile(const char *path, SVector *x, int swap) { return writeBinaryFile(path, x, swap, axFWriteShort); }
+int fvwriteffile(const char *path, FVector *x, int swap)
+{
+    return writeBinaryFile(path, x, swap, writeFloats);
+}
+int lvwritelfile(const char *path, LVector *x, int swap)
+{
+    return writeBinaryFile(path, x, swap, writeLongs);
+}
+int svwritesfile(const char *path, SVector *x, int swap)
+{
+    return writeBinaryFile(path, x, swap, axFWriteShort);
+}
 
 int dvswritedfile(const char *path, DVectors *list, int swap)
 {

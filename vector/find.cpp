@@ -143,8 +143,8 @@ template <class V> V *maskOfPositions(LVector *idx, int n)
     return r;
 }
 
-}  // namespace
-}  // namespace axvec
+} // namespace
+} // namespace axvec
 
 using namespace axvec;
 

@@ -15,7 +15,8 @@ namespace {
 // edge counts in c[0]; with above, v over the last edge counts in the last
 // count; v equal to the last edge always counts there. shift moves the
 // interval counts one place down.
-template <class R> void countValue(R v, const R *e, int E, int32_t *c, int last, bool below, bool above, int shift)
+template <class R>
+void countValue(R v, const R *e, int E, int32_t *c, int last, bool below, bool above, int shift)
 {
     if (v >= e[0]) {
         if ((v > e[E - 1] && above) || v == e[E - 1]) c[last]++;
@@ -110,8 +111,8 @@ template <class V> LVector *edgeHistogram(V *x, V *edges, int flag)
     return c;
 }
 
-}  // namespace
-}  // namespace axvec
+} // namespace
+} // namespace axvec
 
 using namespace axvec;
 

@@ -268,7 +268,7 @@ template <class V> void randun(V *x)
     for (int i = 0; i < x->length; i++) x->data[i] = static_cast<Elem<V>>(axRandUniform());
 }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 

@@ -76,4 +76,4 @@ private:
     V *x_;
 };
 
-}  // namespace axvec
+} // namespace axvec

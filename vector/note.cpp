@@ -31,7 +31,7 @@ int floorDiv(int n, int d)
     return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
 }
 
-}  // namespace
+} // namespace
 
 int axNoteNameToIndex(const char *name)
 {

@@ -432,7 +432,7 @@ template <class V, class S> int scalarOper(V *x, const char *op, S v)
     return 1;
 }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 

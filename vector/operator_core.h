@@ -125,4 +125,4 @@ private:
     bool raised_ = false;
 };
 
-}  // namespace axvec
+} // namespace axvec

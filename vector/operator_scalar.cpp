@@ -42,8 +42,9 @@ template <class V> void cplxIntegerSum(V *x, double c, double d, Op op, int reve
     }
 }
 
-template <class V> void cplxElement(V *x, int i, Real<V> c, Real<V> d, Op op, int reverse,
-                                    DivideWarning<V> &warn, Real<V> log_re, Real<V> log_im)
+template <class V>
+void cplxElement(V *x, int i, Real<V> c, Real<V> d, Op op, int reverse, DivideWarning<V> &warn,
+                 Real<V> log_re, Real<V> log_im)
 {
     using R = Real<V>;
     R a = static_cast<R>(x->data[i]), b = static_cast<R>(x->imag[i]);
@@ -313,7 +314,7 @@ inline void maskSteps(SVector *x, LVector *idx) { svinit(x, 0, 0, x->length), sv
 
 template <class V> void indexMask(V *x, LVector *idx) { maskSteps(x, idx); }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 

@@ -11,8 +11,7 @@
 #include "base/file.h"
 #include "base/replace_file.h"
 
-namespace axvec
-{
+namespace axvec {
 
 inline bool namesStandardStream(const char *path)
 {
@@ -21,8 +20,7 @@ inline bool namesStandardStream(const char *path)
     return strcmp(base, "-") == 0 || strcmp(base, "stdout") == 0;
 }
 
-class OutputFile
-{
+class OutputFile {
 public:
     OutputFile(const char *path, const char *mode)
     {

@@ -148,7 +148,7 @@ void unlockCoreTrace(const char *text, bool traced)
     if (traced) axDebug(100, "dvunlockcore", "%s", text);
 }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 

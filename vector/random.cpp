@@ -1,6 +1,5 @@
 #include "vector/random.h"
 
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +60,7 @@ int compareKeys(const void *p, const void *q)
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 double axRandUniform(void) { return drawInteger() / static_cast<double>(kRandRange); }
 double axRand(void) { return axRandUniform(); }

@@ -385,7 +385,7 @@ template <class V> int zeroCrossings(V *x, int direction)
     return count;
 }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 
@@ -481,7 +481,7 @@ bool nearEarlier(const int32_t *idx, int found, int j, int distance)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int dvnmax(LVector *idx, DVector *x, int distance, int flags)
 {

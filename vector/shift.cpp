@@ -30,7 +30,7 @@ template <class V> void shiftVector(V *x, int n)
     pushBack(x);
 }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 

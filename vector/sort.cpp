@@ -99,7 +99,7 @@ void siftDown(void *data, void *aux, int r, int m, AxHeapSortCompare compare, Ax
     }
 }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 

@@ -208,7 +208,7 @@ template <class V> void fromDecibels(V *x, Db db)
     for (int i = 0; i < x->length; i++) a[i] = std::pow(R(10), a[i] / factor);
 }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 

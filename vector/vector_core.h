@@ -20,8 +20,8 @@ template <class V> struct Traits;
 template <> struct Traits<DVector> {
     using Elem = double;
     using List = DVectors;
-    using Fill = double;    // fill and index-number values, range arguments
-    using Scalar = double;  // scalar operand of the operators
+    using Fill = double;   // fill and index-number values, range arguments
+    using Scalar = double; // scalar operand of the operators
     static constexpr char letter = 'd';
     static constexpr int type_index = 3;
     static constexpr const char *prefix = "dv";
@@ -284,8 +284,8 @@ inline void freeVector(SVector *x) { xsvfree(x); }
 template <class V> V *allocUl(AxPlugin *plugin, int n, int unlock_flag);
 template <class V> V *reallocVector(V *x, int n);
 template <class V> int initVInstance(V *x);
-template <class V> void zeroImag(V *x, int n);  // dviinit(x, 0, 0, n)
-template <class V> void zeroReal(V *x, int n);  // dvinit(x, 0, 0, n)
+template <class V> void zeroImag(V *x, int n); // dviinit(x, 0, 0, n)
+template <class V> void zeroReal(V *x, int n); // dvinit(x, 0, 0, n)
 template <class V> void copyVector(V *dst, V *src);
 
-}  // namespace axvec
+} // namespace axvec

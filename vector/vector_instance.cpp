@@ -72,7 +72,7 @@ template <class V> V *allocFromInstance(AxPlugin *plugin, void *vinstance, int n
     return x;
 }
 
-}  // namespace axvec
+} // namespace axvec
 
 using namespace axvec;
 

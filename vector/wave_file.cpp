@@ -13,7 +13,8 @@ enum ProgressCode { kStarting = 8, kBlockWritten = 16, kFinished = 32 };
 
 AxPlugin *openThroughLibrary(const char *plugin_name, const char *path, const char *mode, AxWaveInfo *info)
 {
-    return axOpenFilePluginArg(plugin_name, path, mode, AX_DEVICE_TYPE_FILE, info, nullptr, 0, nullptr, nullptr);
+    return axOpenFilePluginArg(plugin_name, path, mode, AX_DEVICE_TYPE_FILE, info, nullptr, 0, nullptr,
+                               nullptr);
 }
 
 int writeThroughLibrary(AxPlugin *plugin, double *data, int count, double weight)
@@ -29,8 +30,8 @@ const AxDVWaveFileHost kLibraryHost = {
 // Replaced only by tests, before any audio file is written.
 std::atomic<const AxDVWaveFileHost *> wave_host{&kLibraryHost};
 
-int writeWave(DVector *x, const char *path, const char *plugin_name, int samp_bit, int num_channel, double samp_rate,
-              double weight, AxDVWaveFileCallback callback, void *user_data)
+int writeWave(DVector *x, const char *path, const char *plugin_name, int samp_bit, int num_channel,
+              double samp_rate, double weight, AxDVWaveFileCallback callback, void *user_data)
 {
     if (x == nullptr) return -1;
     const AxDVWaveFileHost *host = wave_host.load();
@@ -64,9 +65,12 @@ int writeWave(DVector *x, const char *path, const char *plugin_name, int samp_bi
     return written;
 }
 
-}  // namespace
+} // namespace
 
-void _dvSetWaveFileHost(const AxDVWaveFileHost *host) { wave_host.store(host != nullptr ? host : &kLibraryHost); }
+void _dvSetWaveFileHost(const AxDVWaveFileHost *host)
+{
+    wave_host.store(host != nullptr ? host : &kLibraryHost);
+}
 
 int dviswavefile(const char *path, const char *plugin_name)
 {

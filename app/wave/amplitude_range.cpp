@@ -82,8 +82,8 @@ int ovScaleAmplitudeRange(OvWaveRec *dest, OvWaveRec *src, double gain)
     return 1;
 }
 
-int ovGetMinMaxOfValues(OvWaveRec *wave, int channel, int order, const void *values, int64_t points, double *min,
-                        double *max, int64_t *min_pos, int64_t *max_pos)
+int ovGetMinMaxOfValues(OvWaveRec *wave, int channel, int order, const void *values, int64_t points,
+                        double *min, double *max, int64_t *min_pos, int64_t *max_pos)
 {
     if (wave == nullptr || values == nullptr || points < 1) return 0;
     double low = 0.0;

@@ -20,7 +20,7 @@ int ovScaleAmplitudeRange(OvWaveRec *dest, OvWaveRec *src, double gain);
 // Minimum and maximum of one channel and order over the first points
 // points of values (in the wave's sample format), with the first positions
 // where they occur; 0 when there is no point.
-int ovGetMinMaxOfValues(OvWaveRec *wave, int channel, int order, const void *values, int64_t points, double *min,
-                        double *max, int64_t *min_pos, int64_t *max_pos);
+int ovGetMinMaxOfValues(OvWaveRec *wave, int channel, int order, const void *values, int64_t points,
+                        double *min, double *max, int64_t *min_pos, int64_t *max_pos);
 int ovGetMinMaxOfBuffer(OvWaveRec *wave, int channel, int order, double *min, double *max, int64_t *min_pos,
                         int64_t *max_pos);

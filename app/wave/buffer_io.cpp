@@ -115,7 +115,8 @@ bool writeValues(AxPlugin *plugin, DataForm form, int fallback_bits, const void 
     for (int64_t done = 0; done < values;) {
         int n = static_cast<int>(std::min(values - done, kMaxChunkValues));
         const char *chunk = bytes + done * bytesOf(form);
-        if (!(narrow ? writeNarrowedChunk(plugin, chunk, n, &floats) : writeChunk(plugin, chunk, n))) return false;
+        if (!(narrow ? writeNarrowedChunk(plugin, chunk, n, &floats) : writeChunk(plugin, chunk, n)))
+            return false;
         done += n;
     }
     return true;
@@ -143,7 +144,8 @@ template <typename T> void storeAt(void *buffer, int64_t index, T v)
 
 int64_t ovLoadIntoBuffer(AxPlugin *plugin, OvWaveRec *wave, int channel, int64_t points, void *buffer)
 {
-    if (plugin == nullptr || wave == nullptr || buffer == nullptr || points < 0 || channel >= wave->num_channel) {
+    if (plugin == nullptr || wave == nullptr || buffer == nullptr || points < 0 ||
+        channel >= wave->num_channel) {
         return -1;
     }
     int64_t values = ovGetValueCount(wave, points);
@@ -175,8 +177,10 @@ int64_t ovWriteData(AxPlugin *plugin, OvWaveRec *wave)
 {
     if (plugin == nullptr || wave == nullptr || wave->length < 0) return -1;
     if (wave->length == 0) return 0;
-    if (wave->data == nullptr || ovGetByteCount(wave, wave->length) > wave->data_alloc_size) return -wave->length;
-    bool ok = writeValues(plugin, waveForm(wave), wave->samp_bit, wave->data, ovGetValueCount(wave, wave->length));
+    if (wave->data == nullptr || ovGetByteCount(wave, wave->length) > wave->data_alloc_size)
+        return -wave->length;
+    bool ok =
+        writeValues(plugin, waveForm(wave), wave->samp_bit, wave->data, ovGetValueCount(wave, wave->length));
     return writeResult(ok, wave->length);
 }
 
@@ -194,8 +198,8 @@ int64_t ovWriteBuffer(AxPlugin *plugin, OvWaveRec *wave, int64_t offset, int64_t
     return writeResult(ok, points);
 }
 
-int ovSetValueBufValue(AxPlugin *plugin, OvWaveRec *wave, int channel, int order, int64_t index, int *overflow,
-                       double value)
+int ovSetValueBufValue(AxPlugin *plugin, OvWaveRec *wave, int channel, int order, int64_t index,
+                       int *overflow, double value)
 {
     // Every slot lies at or beyond its index, so an index past the buffer
     // is refused before the products below could leave the 64-bit range.
@@ -240,4 +244,7 @@ int64_t ovWriteValuesOfBits(AxPlugin *plugin, int bits, const void *data, int64_
     return writeResult(writeValues(plugin, formOfBits(bits), bits, data, values), values);
 }
 
-int ovGetWriterBits(AxPlugin *plugin, OvWaveRec *wave) { return wave != nullptr ? writerBits(plugin, wave) : 16; }
+int ovGetWriterBits(AxPlugin *plugin, OvWaveRec *wave)
+{
+    return wave != nullptr ? writerBits(plugin, wave) : 16;
+}

@@ -38,8 +38,8 @@ int ovGetWriterBits(AxPlugin *plugin, OvWaveRec *wave);
 // integers from 17 bits and clipped 16-bit integers below. The value index
 // is that of (channel, order, point) in a point of all channels, or with
 // channel -1 in a one-channel layout. 1, or 0 beyond value_buf_size.
-int ovSetValueBufValue(AxPlugin *plugin, OvWaveRec *wave, int channel, int order, int64_t index, int *overflow,
-                       double value);
+int ovSetValueBufValue(AxPlugin *plugin, OvWaveRec *wave, int channel, int order, int64_t index,
+                       int *overflow, double value);
 // Writes points points of value_buf (num_order values per channel, one
 // channel when mono_flag is 1); returns as ovWriteData.
 int64_t ovWriteValueBuf(AxPlugin *plugin, OvWaveRec *wave, int64_t points, int mono_flag);

@@ -15,8 +15,7 @@ namespace ov_thin {
 
 namespace {
 
-template <typename T>
-void scanExact(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+template <typename T> void scanExact(const T *x, int64_t n, int v, ValueExtremes<T> *out)
 {
     for (int j = 0; j < v; j++) {
         ValueExtremes<T> e{x[j], x[j], 0, 0};
@@ -212,8 +211,7 @@ template <typename T, int kBytes>
     }
 }
 
-template <typename T>
-void scanLanes16(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+template <typename T> void scanLanes16(const T *x, int64_t n, int v, ValueExtremes<T> *out)
 {
     scanLanesOf<T, 16>(x, n, v, out);
 }
@@ -230,15 +228,17 @@ bool hasAvx2()
     return has;
 }
 
-template <typename T>
-void scan(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+template <typename T> void scan(const T *x, int64_t n, int v, ValueExtremes<T> *out)
 {
     const bool wide = hasAvx2();
     const int lanes = (wide ? 32 : 16) / static_cast<int>(sizeof(T));
     const bool fits = v == 1 || v == 2 || v == 4 || v == 8;
-    if (!fits || v > lanes || n * v < 4 * lanes) scanExact(x, n, v, out);
-    else if (wide) scanLanes32(x, n, v, out);
-    else scanLanes16(x, n, v, out);
+    if (!fits || v > lanes || n * v < 4 * lanes)
+        scanExact(x, n, v, out);
+    else if (wide)
+        scanLanes32(x, n, v, out);
+    else
+        scanLanes16(x, n, v, out);
 }
 
 } // namespace

@@ -11,8 +11,7 @@ namespace ov_thin {
 // first has the position of its first point; the other one a larger
 // position within the run (the exact point is not needed to order them).
 // Both are equal when they lie on the same point.
-template <typename T>
-struct ValueExtremes {
+template <typename T> struct ValueExtremes {
     T low;
     T high;
     int64_t low_pos;

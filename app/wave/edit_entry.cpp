@@ -49,8 +49,9 @@ void freePendingNames(OvWaveRec *wave)
 
 // The run of an edit that this operation has claimed, with the final
 // reports.
-OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int value, int64_t offset, int64_t length,
-                      void *second, int in_thread, double value1, double value2, double value3)
+OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int value, int64_t offset,
+                      int64_t length, void *second, int in_thread, double value1, double value2,
+                      double value3)
 {
     OvWaveRec *result = ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread,
                                               value1, value2, value3);
@@ -61,8 +62,8 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
         if (!restart) break;
         // Another operation took the document meanwhile: it is not ours to end.
         if (!ovClaimProcess(wave)) return nullptr;
-        result = ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread, value1,
-                                       value2, value3);
+        result = ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread,
+                                       value1, value2, value3);
     }
     ovLockMutex(wave);
     const int flag = wave->core->process_flag;
@@ -83,7 +84,8 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
         if (flag == 1 && state->edit_finish_func != nullptr) {
             state->edit_finish_func(wave, result, in_thread, edit_type, window);
         }
-        if (state->edit_func != nullptr) state->edit_func(wave, in_thread, OV_PROCESS_FINISHED, edit_type, window);
+        if (state->edit_func != nullptr)
+            state->edit_func(wave, in_thread, OV_PROCESS_FINISHED, edit_type, window);
     }
     return result;
 }
@@ -142,15 +144,15 @@ void retireEditThread(OvWaveRec *wave)
 OvWaveRec *entry(OvWaveRec *wave, int edit_type, int value, int64_t offset, int64_t length, void *second,
                  double value1)
 {
-    return editWave(wave, edit_type, value, offset, length, second, nullptr, nullptr, value1, 0.0, 0.0, nullptr,
-                    nullptr, 1, nullptr);
+    return editWave(wave, edit_type, value, offset, length, second, nullptr, nullptr, value1, 0.0, 0.0,
+                    nullptr, nullptr, 1, nullptr);
 }
 
 } // namespace
 
 OvWaveRec *editWave(OvWaveRec *wave, int edit_type, int value, int64_t offset, int64_t length, void *second,
-                    const char *new_filename, const char *plugin_name, double value1, double value2, double value3,
-                    const char *file_type, const char *text, int use_thread, int *running)
+                    const char *new_filename, const char *plugin_name, double value1, double value2,
+                    double value3, const char *file_type, const char *text, int use_thread, int *running)
 {
     if (running != nullptr) *running = 0;
     if (wave == nullptr || wave->core == nullptr) return nullptr;
@@ -166,8 +168,9 @@ OvWaveRec *editWave(OvWaveRec *wave, int edit_type, int value, int64_t offset, i
     ovUnlockMutex(wave);
 
     OvWaveStateRec *state = wave->wave_state;
-    const bool threaded = use_thread == 1 && state != nullptr && state->thread_safe == 1 && state->use_thread == 1 &&
-                          state->edit_finish_func != nullptr && edit_type != OV_EDIT_EXTRACT;
+    const bool threaded = use_thread == 1 && state != nullptr && state->thread_safe == 1 &&
+                          state->use_thread == 1 && state->edit_finish_func != nullptr &&
+                          edit_type != OV_EDIT_EXTRACT;
     if (threaded) {
         auto *job = static_cast<EditJob *>(xaxMalloc(static_cast<int>(sizeof(EditJob))));
         if (job != nullptr) {
@@ -175,8 +178,8 @@ OvWaveRec *editWave(OvWaveRec *wave, int edit_type, int value, int64_t offset, i
                               ? xdvclone(static_cast<DVector *>(second))
                               : nullptr;
             void *job_second = job->filter != nullptr ? static_cast<void *>(job->filter) : second;
-            fillRequest(&job->request, wave, edit_type, text, value, offset, length, job_second, value1, value2,
-                        value3);
+            fillRequest(&job->request, wave, edit_type, text, value, offset, length, job_second, value1,
+                        value2, value3);
             job->core = core;
             retireEditThread(wave);
             ovLockMutex(wave);
@@ -207,10 +210,12 @@ OvWaveRec *editWave(OvWaveRec *wave, int edit_type, int value, int64_t offset, i
 }
 
 OvWaveRec *editWaveMain(OvWaveRec *wave, int edit_type, const char *text, int value, int64_t offset,
-                        int64_t length, void *second, int in_thread, double value1, double value2, double value3)
+                        int64_t length, void *second, int in_thread, double value1, double value2,
+                        double value3)
 {
     if (wave == nullptr || !ovClaimProcess(wave)) return nullptr;
-    return runClaimed(wave, edit_type, text, value, offset, length, second, in_thread, value1, value2, value3);
+    return runClaimed(wave, edit_type, text, value, offset, length, second, in_thread, value1, value2,
+                      value3);
 }
 
 unsigned editWaveThread(void *request)
@@ -223,8 +228,8 @@ unsigned editWaveThread(void *request)
     core->edit_thread_busy = 1;
     axUnlockMutex(core->wave_mutex);
     axSetEvent(core->start_event);
-    OvWaveRec *result = runClaimed(r.process_wave, r.edit_type, r.text, r.value, r.offset, r.length, r.second_wave, 1,
-                                   r.value1, r.value2, r.value3);
+    OvWaveRec *result = runClaimed(r.process_wave, r.edit_type, r.text, r.value, r.offset, r.length,
+                                   r.second_wave, 1, r.value1, r.value2, r.value3);
     // The wave may be gone now (the GUI may free it in its callbacks); only
     // the core, kept by this thread's reference, is touched.
     axLockMutex(core->wave_mutex);
@@ -310,7 +315,10 @@ OvWaveRec *ovFilterWave(OvWaveRec *wave, void *filter)
 {
     return entry(wave, OV_EDIT_FILTERING, 0, 0, 0, filter, 1.0);
 }
-OvWaveRec *ovMonauralizeWave(OvWaveRec *wave) { return entry(wave, OV_EDIT_MONAURALIZE, 0, 0, 0, nullptr, 0.0); }
+OvWaveRec *ovMonauralizeWave(OvWaveRec *wave)
+{
+    return entry(wave, OV_EDIT_MONAURALIZE, 0, 0, 0, nullptr, 0.0);
+}
 OvWaveRec *ovSetWaveValue(OvWaveRec *wave, int channel, int64_t position, double value)
 {
     return entry(wave, OV_EDIT_CHANGE_VALUE, 0, position, channel, nullptr, value);
@@ -357,12 +365,13 @@ int ovWriteWave(const char *filename, const char *plugin_name, const char *file_
 }
 
 int ovGenerateWaveform(const char *filename, const char *plugin_name, const char *file_type, OvWaveRec *wave,
-                       int edit_type, int64_t offset, int64_t length, double value1, double value2, double value3)
+                       int edit_type, int64_t offset, int64_t length, double value1, double value2,
+                       double value3)
 {
     if (!ovIsGenerateEdit(edit_type)) return 0;
     int running = 0;
-    OvWaveRec *result = editWave(wave, edit_type, 0, offset, length, nullptr, filename, plugin_name, value1, value2,
-                                 value3, file_type, nullptr, 1, &running);
+    OvWaveRec *result = editWave(wave, edit_type, 0, offset, length, nullptr, filename, plugin_name, value1,
+                                 value2, value3, file_type, nullptr, 1, &running);
     return running == 1 || result != nullptr ? 1 : 0;
 }
 

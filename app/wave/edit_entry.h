@@ -12,10 +12,11 @@ struct OvWaveRec;
 // asked for while another operation of the document runs is refused: NULL
 // and running 0, and the running operation is not touched.
 OvWaveRec *editWave(OvWaveRec *wave, int edit_type, int value, int64_t offset, int64_t length, void *second,
-                    const char *new_filename, const char *plugin_name, double value1, double value2, double value3,
-                    const char *file_type, const char *text, int use_thread, int *running);
+                    const char *new_filename, const char *plugin_name, double value1, double value2,
+                    double value3, const char *file_type, const char *text, int use_thread, int *running);
 OvWaveRec *editWaveMain(OvWaveRec *wave, int edit_type, const char *text, int value, int64_t offset,
-                        int64_t length, void *second, int in_thread, double value1, double value2, double value3);
+                        int64_t length, void *second, int in_thread, double value1, double value2,
+                        double value3);
 // The start function of the edit thread; its argument is a request that the
 // thread owns and frees.
 unsigned editWaveThread(void *request);
@@ -50,7 +51,8 @@ OvWaveRec *ovExtractWaveFile(OvWaveRec *wave, int64_t offset, int64_t length, co
 int ovWriteWave(const char *filename, const char *plugin_name, const char *file_type, OvWaveRec *wave,
                 int use_thread);
 int ovGenerateWaveform(const char *filename, const char *plugin_name, const char *file_type, OvWaveRec *wave,
-                       int edit_type, int64_t offset, int64_t length, double value1, double value2, double value3);
+                       int edit_type, int64_t offset, int64_t length, double value1, double value2,
+                       double value3);
 
 // A cut: the region goes to the clipboard through copy (which returns 1
 // when the copy is made), and only then is it deleted. NULL without a

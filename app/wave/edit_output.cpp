@@ -54,16 +54,16 @@ void ovFeedEditPeaks(OvEditOutputRec *output, int bits, const void *data, int64_
                           output->peak_file, 1);
         return;
     }
-    calculatePeakData(output->peaks, nullptr, &out_pos, 0, &output->peak_position, data, values, output->peak_file,
-                      1);
+    calculatePeakData(output->peaks, nullptr, &out_pos, 0, &output->peak_position, data, values,
+                      output->peak_file, 1);
 }
 
 int ovBeginEditPeaks(OvEditOutputRec *output, OvWaveRec *wave, int samp_bit, int num_channel,
                      int64_t expected_length)
 {
     if (output == nullptr || wave == nullptr) return 0;
-    OvWaveRec *peaks = ovInitWave(wave->wave_state, wave, "", "", "raw", samp_bit, num_channel, wave->num_order,
-                                  wave->samp_rate, 0, 0);
+    OvWaveRec *peaks = ovInitWave(wave->wave_state, wave, "", "", "raw", samp_bit, num_channel,
+                                  wave->num_order, wave->samp_rate, 0, 0);
     if (peaks == nullptr) return 0;
     peaks->total_length = expected_length;
     FILE *fp = getPeakFile(peaks);
@@ -105,8 +105,9 @@ int ovAdoptEditPeaks(OvWaveRec *new_wave)
     kept_peaks = nullptr;
     if (peaks == nullptr) return 0;
     int adopted = 0;
-    if (new_wave != nullptr && new_wave->peak_filename == nullptr && valueKindOf(peaks) == valueKindOf(new_wave) &&
-        valuesPerPoint(peaks) == valuesPerPoint(new_wave) && peaks->total_length == new_wave->total_length) {
+    if (new_wave != nullptr && new_wave->peak_filename == nullptr &&
+        valueKindOf(peaks) == valueKindOf(new_wave) && valuesPerPoint(peaks) == valuesPerPoint(new_wave) &&
+        peaks->total_length == new_wave->total_length) {
         new_wave->peak_filename = peaks->peak_filename;
         peaks->peak_filename = nullptr;
         new_wave->peak_length = peaks->peak_length;

@@ -14,12 +14,12 @@
 struct OvWaveRec;
 
 struct OvEditOutputRec {
-    FILE *raw;          // scratch file, or NULL: the plug-in
-    int bits;           // its sample code: 16, 24, 32, 33 or 64
-    OvWaveRec *peaks;   // the stand-in version that collects the peaks, or NULL
+    FILE *raw;        // scratch file, or NULL: the plug-in
+    int bits;         // its sample code: 16, 24, 32, 33 or 64
+    OvWaveRec *peaks; // the stand-in version that collects the peaks, or NULL
     FILE *peak_file;
     int64_t peak_position; // points fed so far
-    int failed;         // a scratch write failed
+    int failed;            // a scratch write failed
 };
 
 // Installs (or with NULL removes) the output of the calling thread's next

@@ -17,8 +17,8 @@ int64_t nowMs()
 
 void ovInitProgress(OvProgressRec *progress, OvWaveRec *wave, int in_thread, int edit_type, int enabled)
 {
-    *progress = OvProgressRec{.wave = wave, .in_thread = in_thread, .edit_type = edit_type, .enabled = enabled,
-                              .last_ms = nowMs()};
+    *progress = OvProgressRec{
+        .wave = wave, .in_thread = in_thread, .edit_type = edit_type, .enabled = enabled, .last_ms = nowMs()};
 }
 
 void ovReportProgress(OvProgressRec *progress, int64_t position, int force)

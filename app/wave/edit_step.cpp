@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 #include "app/wave/edit_output.h"
@@ -24,9 +24,9 @@
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
 #include "base/debug.h"
+#include "base/file.h"
 #include "base/memory.h"
 #include "base/mutex.h"
-#include "base/file.h"
 #include "base/numeric.h"
 #include "base/path.h"
 #include "vector/vector.h"
@@ -42,7 +42,10 @@ constexpr int64_t kFreeSpaceMargin = 1 << 20;
 
 bool isEmpty(const char *text) { return text == nullptr || text[0] == '\0'; }
 
-void *windowOf(OvWaveRec *wave) { return wave != nullptr && wave->core != nullptr ? wave->core->owner_window : nullptr; }
+void *windowOf(OvWaveRec *wave)
+{
+    return wave != nullptr && wave->core != nullptr ? wave->core->owner_window : nullptr;
+}
 
 // 0 up to 16 bits, 1 for 17 to 31 bits (the 24-bit scale), 2 for 32 bits,
 // 3 for doubles.
@@ -62,7 +65,8 @@ int reportError(OvWaveRec *wave, int code, int error_number, int edit_type, int 
     wave->core->process_errno = error_number;
     ovUnlockMutex(wave);
     OvWaveStateRec *state = wave->wave_state;
-    axDebug(10, "ovWriteWaveRegion", "error %d (%s)\n", code, error_number != 0 ? strerror(error_number) : "");
+    axDebug(10, "ovWriteWaveRegion", "error %d (%s)\n", code,
+            error_number != 0 ? strerror(error_number) : "");
     if (callback_flag != 1 || state == nullptr || state->error_func == nullptr) return 0;
     state->error_func(wave, in_thread, code, edit_type, windowOf(wave));
     return 0;
@@ -89,7 +93,8 @@ int64_t convertRate(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveIn
     const OvWaveStateRec *state = wave->wave_state;
     DVector *filter = xovSampFreqConvFilter(state, up, down);
     if (filter == nullptr) {
-        reportError(wave, OV_ERROR_SAMP_FREQ_CONV_FILTER, 0, OV_EDIT_SAMP_FREQ_CONV, callback_flag, in_thread);
+        reportError(wave, OV_ERROR_SAMP_FREQ_CONV_FILTER, 0, OV_EDIT_SAMP_FREQ_CONV, callback_flag,
+                    in_thread);
         return 0;
     }
     int64_t result = convSampFreq(input, output, wave, info, OV_EDIT_SAMP_FREQ_CONV, up, down,
@@ -132,7 +137,8 @@ int outputChannels(OvWaveRec *wave, int edit_type)
     return wave->num_channel;
 }
 
-int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, double rate, void *second);
+int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, double rate,
+                       void *second);
 
 // The bytes an edit or save writes, with a margin: the points of the new
 // file (a save or copy of a region its length), every channel written.
@@ -140,7 +146,8 @@ int64_t estimatedBytes(OvWaveRec *wave, int edit_type, int bits, int64_t offset,
                        void *second)
 {
     const bool copy = edit_type == OV_EDIT_WRITE || edit_type == OV_EDIT_COPY_ALL;
-    int64_t points = copy && length > 0 ? length : expectedLength(wave, edit_type, offset, length, rate, second);
+    int64_t points =
+        copy && length > 0 ? length : expectedLength(wave, edit_type, offset, length, rate, second);
     int bytes = bits <= 0 ? ovGetSampleBytes(wave) : bits > 32 ? 8 : (bits + 7) / 8;
     return points * outputChannels(wave, edit_type) * wave->num_order * bytes + kFreeSpaceMargin;
 }
@@ -161,7 +168,8 @@ void applyWaveInfo(OvWaveRec *wave, const AxWaveInfo *info, const char *type, co
         if (type != nullptr) replaceText(&wave->file_type, type);
         replaceText(&wave->plugin_name, input_plugin_name);
         if (wave->filename == nullptr || strcmp(wave->filename, filename) != 0) {
-            if (wave->orig_flag == 0 && orig_flag == 1 && !isEmpty(wave->filename)) axRemoveFile(wave->filename);
+            if (wave->orig_flag == 0 && orig_flag == 1 && !isEmpty(wave->filename))
+                axRemoveFile(wave->filename);
             replaceText(&wave->filename, filename);
         }
         if (orig_flag == 1) {
@@ -248,7 +256,8 @@ int keepReaders(OvWaveRec *wave, const char *filename, bool self, int in_thread)
 
 bool sameFormat(OvWaveRec *wave, const char *plugin_name, const char *file_type)
 {
-    if (!isEmpty(file_type) && (wave->file_type == nullptr || axStrCaseCmp(file_type, wave->file_type) != 0)) {
+    if (!isEmpty(file_type) &&
+        (wave->file_type == nullptr || axStrCaseCmp(file_type, wave->file_type) != 0)) {
         return false;
     }
     if (isEmpty(plugin_name)) return true;
@@ -273,7 +282,8 @@ int containerBits(int bits)
 }
 
 // The points the new file of an edit will hold.
-int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, double rate, void *second)
+int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, double rate,
+                       void *second)
 {
     const int64_t total = wave->total_length;
     offset = std::max<int64_t>(0, std::min(offset, total));
@@ -297,9 +307,9 @@ int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t l
 // Writes the engine's own scratch file straight, collecting the new
 // version's peaks on the way. The points written, 0 or less on failure
 // (error_number set when the file failed).
-int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bits, int edit_type, int64_t offset,
-                     int64_t length, double *rate_reached, double rate, void *second, int *overflow,
-                     int callback_flag, int in_thread, int *error_number)
+int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bits, int edit_type,
+                     int64_t offset, int64_t length, double *rate_reached, double rate, void *second,
+                     int *overflow, int callback_flag, int in_thread, int *error_number)
 {
     const int version_bits = bits > 0 ? bits : wave->samp_bit;
     const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -319,8 +329,8 @@ int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bit
     AxWaveInfo info;
     axInitWaveInfo(&info);
     ovSetEditOutput(&output);
-    int64_t written = writeWaveRegion(input, nullptr, wave, &info, edit_type, offset, length, rate_reached, rate,
-                                      second, overflow, callback_flag, in_thread);
+    int64_t written = writeWaveRegion(input, nullptr, wave, &info, edit_type, offset, length, rate_reached,
+                                      rate, second, overflow, callback_flag, in_thread);
     ovSetEditOutput(nullptr);
     bool ok = written > 0 && output.failed == 0;
     if (output.failed != 0) *error_number = errno != 0 ? errno : EIO;
@@ -363,7 +373,8 @@ int ovSetOriginalName(OvWaveRec *wave, const char *filename, const char *plugin_
 {
     if (wave == nullptr || wave->core == nullptr) return 0;
     OvWaveCoreRec *core = wave->core;
-    if (!isEmpty(filename) && (core->orig_filename == nullptr || strcmp(core->orig_filename, filename) != 0)) {
+    if (!isEmpty(filename) &&
+        (core->orig_filename == nullptr || strcmp(core->orig_filename, filename) != 0)) {
         replaceText(&core->orig_filename, filename);
     }
     if (!isEmpty(plugin_name) &&
@@ -376,7 +387,8 @@ int ovSetOriginalName(OvWaveRec *wave, const char *filename, const char *plugin_
 int ovSetOriginalParams(OvWaveRec *new_wave, OvWaveRec *wave, int edit_type, int label_flag)
 {
     if (new_wave == nullptr || wave == nullptr) return 0;
-    if (label_flag == 1 && wave->labels != nullptr && labels_copy_func != nullptr && new_wave->labels == nullptr) {
+    if (label_flag == 1 && wave->labels != nullptr && labels_copy_func != nullptr &&
+        new_wave->labels == nullptr) {
         new_wave->labels = labels_copy_func(wave->labels);
     }
     // The tags belong to the new version: it is what the next save writes.
@@ -430,8 +442,8 @@ AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filenam
             const bool orig_known =
                 !isEmpty(wave->core->orig_file_type) && strcmp(wave->core->orig_file_type, "None") != 0;
             const char *type = orig_known && (orig_flag == 1 || !own) ? wave->core->orig_file_type
-                               : own                                 ? wave->file_type
-                                                                     : nullptr;
+                               : own                                  ? wave->file_type
+                                                                      : nullptr;
             if (!isEmpty(type)) axStrCopy(info->file_type, sizeof info->file_type, type);
         }
         axFree(reader);
@@ -475,8 +487,8 @@ int64_t writeWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWa
             reportError(wave, OV_ERROR_SAMP_FREQ_CONV_FILTER, 0, edit_type, callback_flag, in_thread);
             return 0;
         }
-        return convSampFreq(input, output, wave, info, edit_type, 1, 1, kFilteringBufferLength, rate, filter, overflow,
-                            in_thread);
+        return convSampFreq(input, output, wave, info, edit_type, 1, 1, kFilteringBufferLength, rate, filter,
+                            overflow, in_thread);
     }
     case OV_EDIT_PASTE:
     case OV_EDIT_INSERT:
@@ -484,17 +496,19 @@ int64_t writeWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWa
     case OV_EDIT_REPLACE:
     case OV_EDIT_INSERT_PAUSE:
     case OV_EDIT_RECORD:
-        return pasteWave(input, output, static_cast<OvWaveRec *>(second), wave, info, edit_type, offset, length,
-                         overflow, in_thread);
+        return pasteWave(input, output, static_cast<OvWaveRec *>(second), wave, info, edit_type, offset,
+                         length, overflow, in_thread);
     default:
-        return processWaveRegion(input, output, wave, info, edit_type, offset, length, overflow, rate, in_thread);
+        return processWaveRegion(input, output, wave, info, edit_type, offset, length, overflow, rate,
+                                 in_thread);
     }
 }
 
 int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char *file_type,
-                      const char *file_desc, int bits, OvWaveRec *wave, int edit_type, int64_t offset, double rate,
-                      int64_t length, double *rate_reached, void *second, int *overflow, int orig_flag,
-                      int callback_flag, int in_thread, char **input_plugin_name, char **output_plugin_name)
+                      const char *file_desc, int bits, OvWaveRec *wave, int edit_type, int64_t offset,
+                      double rate, int64_t length, double *rate_reached, void *second, int *overflow,
+                      int orig_flag, int callback_flag, int in_thread, char **input_plugin_name,
+                      char **output_plugin_name)
 {
     if (ovIsWaveNone(wave) || isEmpty(filename)) return 0;
     OvWaveStateRec *state = wave->wave_state;
@@ -544,8 +558,8 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
     input = ovOpenWave(wave, "r");
     if (input == nullptr) goto done;
     if (!safe && orig_flag != 1 && isScratchFormat(writer, file_type) && edit_type != OV_EDIT_RECORD) {
-        written = writeScratch(input, wave, write_name, bits, edit_type, offset, length, rate_reached, rate, second,
-                               overflow, callback_flag, in_thread, &error_number);
+        written = writeScratch(input, wave, write_name, bits, edit_type, offset, length, rate_reached, rate,
+                               second, overflow, callback_flag, in_thread, &error_number);
         axCloseFilePlugin(input);
         input = nullptr;
         if (written > 0) {
@@ -559,15 +573,15 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
     // which may differ from the rate asked for.
     output = openWaveToWrite(wave, &info, write_name, writer, file_type, file_desc, bits,
                              edit_type == OV_EDIT_SAMP_FREQ_CONV ? convertedRate(wave, rate) : 0.0,
-                             edit_type == OV_EDIT_SAMP_FREQ_CONV ? convertedLength(wave, rate) : length, edit_type,
-                             orig_flag, callback_flag, in_thread);
+                             edit_type == OV_EDIT_SAMP_FREQ_CONV ? convertedLength(wave, rate) : length,
+                             edit_type, orig_flag, callback_flag, in_thread);
     if (output == nullptr) {
         error_code = OV_ERROR_WRITE_FILE;
         error_number = errno;
         goto done;
     }
-    written = writeWaveRegion(input, output, wave, &info, edit_type, offset, length, rate_reached, rate, second,
-                              overflow, callback_flag, in_thread);
+    written = writeWaveRegion(input, output, wave, &info, edit_type, offset, length, rate_reached, rate,
+                              second, overflow, callback_flag, in_thread);
     axCloseFilePlugin(input);
     input = nullptr;
     waitFileMutex(wave);
@@ -610,7 +624,8 @@ done:
             axRemoveFile(write_name);
         }
     }
-    if (result != 1 && error_code != 0) reportError(wave, error_code, error_number, edit_type, callback_flag, in_thread);
+    if (result != 1 && error_code != 0)
+        reportError(wave, error_code, error_number, edit_type, callback_flag, in_thread);
     axFree(type);
     if (output_plugin_name != nullptr) {
         *output_plugin_name = writer;
@@ -640,21 +655,25 @@ void updateWaveInfo(AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, const c
 }
 
 int writeWave(const char *filename, const char *plugin_name, const char *file_type, const char *file_desc,
-              OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, int callback_flag, int in_thread)
+              OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, int callback_flag,
+              int in_thread)
 {
     (void)edit_type;
     if (ovIsWaveNone(wave)) return 0;
-    std::string name = !isEmpty(filename) ? filename : (wave->core->orig_filename != nullptr ? wave->core->orig_filename : "");
+    std::string name = !isEmpty(filename)
+                           ? filename
+                           : (wave->core->orig_filename != nullptr ? wave->core->orig_filename : "");
     if (name.empty()) return 0;
     // Only the very same file in the very same format needs no writing.
-    if (offset <= 0 && length <= 0 && wave->filename != nullptr && ovIsSameFile(wave->filename, name.c_str()) &&
-        sameFormat(wave, plugin_name, file_type) && isEmpty(file_desc)) {
+    if (offset <= 0 && length <= 0 && wave->filename != nullptr &&
+        ovIsSameFile(wave->filename, name.c_str()) && sameFormat(wave, plugin_name, file_type) &&
+        isEmpty(file_desc)) {
         return 1;
     }
     int overflow = 0;
-    int result = ovWriteWaveRegion(name.c_str(), plugin_name, file_type, file_desc, 0, wave, OV_EDIT_WRITE, offset,
-                                   0.0, length, nullptr, nullptr, &overflow, 1, callback_flag, in_thread, nullptr,
-                                   nullptr);
+    int result = ovWriteWaveRegion(name.c_str(), plugin_name, file_type, file_desc, 0, wave, OV_EDIT_WRITE,
+                                   offset, 0.0, length, nullptr, nullptr, &overflow, 1, callback_flag,
+                                   in_thread, nullptr, nullptr);
     if (result != 1) return result;
     AxPlugin *plugin = ovOpenWave(wave, "r");
     if (plugin != nullptr) {
@@ -673,8 +692,9 @@ int writeWave(const char *filename, const char *plugin_name, const char *file_ty
     return 1;
 }
 
-OvWaveRec *ovGetCroppedWave(const char *filename, const char *plugin_name, const char *file_type, int edit_type,
-                            OvWaveRec *wave, int64_t offset, int64_t length, int orig_flag, int in_thread)
+OvWaveRec *ovGetCroppedWave(const char *filename, const char *plugin_name, const char *file_type,
+                            int edit_type, OvWaveRec *wave, int64_t offset, int64_t length, int orig_flag,
+                            int in_thread)
 {
     if (ovIsWaveNone(wave) || isEmpty(filename)) return nullptr;
     char *reader = nullptr;
@@ -684,9 +704,9 @@ OvWaveRec *ovGetCroppedWave(const char *filename, const char *plugin_name, const
     if (ovWriteWaveRegion(filename, plugin_name, file_type, nullptr, 0, wave, edit_type, offset, 0.0, length,
                           nullptr, nullptr, &overflow, 0, 1, in_thread, &reader, &writer) == 1) {
         int channels = outputChannels(wave, edit_type);
-        result = getWave(wave->wave_state, edit_type == OV_EDIT_CROP ? wave : nullptr, filename, reader, file_type,
-                         wave->samp_bit, channels, wave->num_order, wave->samp_rate, orig_flag, wave->detail_flag, 0,
-                         nullptr, in_thread);
+        result = getWave(wave->wave_state, edit_type == OV_EDIT_CROP ? wave : nullptr, filename, reader,
+                         file_type, wave->samp_bit, channels, wave->num_order, wave->samp_rate, orig_flag,
+                         wave->detail_flag, 0, nullptr, in_thread);
         if (result != nullptr) result->overflow = overflow;
     }
     if (result != nullptr) {
@@ -722,8 +742,8 @@ OvWaveRec *ovEditWaveStep(OvWaveRec *wave, int edit_type, const char *text, int 
                           double value3)
 {
     if (!ovClaimProcess(wave)) return nullptr;
-    return ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread, value1, value2,
-                                 value3);
+    return ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread, value1,
+                                 value2, value3);
 }
 
 namespace {
@@ -738,22 +758,23 @@ int64_t editLengthOf(OvWaveRec *wave, int edit_type, int64_t offset, int64_t len
 }
 
 // What the edit removed and inserted at its offset, for the labels.
-void moveLabels(OvWaveRec *new_wave, OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, void *second)
+void moveLabels(OvWaveRec *new_wave, OvWaveRec *wave, int edit_type, int64_t offset, int64_t length,
+                void *second)
 {
     if (labels_edit_func == nullptr) return;
     int64_t removed = 0;
     int64_t inserted = 0;
     switch (edit_type) {
     case OV_EDIT_DELETE: removed = length > 0 ? length : wave->total_length - offset; break;
-    case OV_EDIT_INSERT: inserted = second != nullptr ? static_cast<OvWaveRec *>(second)->total_length : 0; break;
+    case OV_EDIT_INSERT:
+        inserted = second != nullptr ? static_cast<OvWaveRec *>(second)->total_length : 0;
+        break;
     case OV_EDIT_INSERT_PAUSE: inserted = length; break;
     case OV_EDIT_REPLACE:
         removed = length;
         inserted = second != nullptr ? static_cast<OvWaveRec *>(second)->total_length : 0;
         break;
-    case OV_EDIT_CROP:
-        labels_edit_func(new_wave, edit_type, 0, offset, 0);
-        return;
+    case OV_EDIT_CROP: labels_edit_func(new_wave, edit_type, 0, offset, 0); return;
     default: return;
     }
     labels_edit_func(new_wave, edit_type, offset, removed, inserted);
@@ -780,8 +801,8 @@ OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *tex
 
     if (edit_type == OV_EDIT_WRITE) {
         int callback_flag = axRound(value1) != 0.0 ? 1 : 0;
-        int done = writeWave(new_name.c_str(), plugin_or_null, type_or_null, text, wave, OV_EDIT_WRITE, offset,
-                             length, callback_flag, in_thread);
+        int done = writeWave(new_name.c_str(), plugin_or_null, type_or_null, text, wave, OV_EDIT_WRITE,
+                             offset, length, callback_flag, in_thread);
         return done == 1 ? wave : nullptr;
     }
     if (ovIsGenerateEdit(edit_type)) {
@@ -805,23 +826,26 @@ OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *tex
     std::string orig_plugin;
     if (edit_type == OV_EDIT_EXTRACT) {
         orig_name = new_name;
-        orig_plugin = !new_plugin.empty() ? new_plugin
-                                          : (wave->core->orig_plugin_name != nullptr ? wave->core->orig_plugin_name : "");
+        orig_plugin = !new_plugin.empty()
+                          ? new_plugin
+                          : (wave->core->orig_plugin_name != nullptr ? wave->core->orig_plugin_name : "");
     }
     const int label_flag = edit_type == OV_EDIT_EXTRACT ? 0 : 1;
     const int orig_flag = named ? 1 : 0;
 
     OvWaveRec *new_wave = nullptr;
     if (edit_type == OV_EDIT_CROP || edit_type == OV_EDIT_EXTRACT) {
-        new_wave = ovGetCroppedWave(out_name, writer, file_type, edit_type, wave, offset, length, orig_flag, in_thread);
+        new_wave = ovGetCroppedWave(out_name, writer, file_type, edit_type, wave, offset, length, orig_flag,
+                                    in_thread);
     } else {
         int bits = edit_type == OV_EDIT_BIT_CONV ? value : wave->samp_bit;
         int overflow = 0;
         double rate_reached = 0.0;
         char *reader = nullptr;
         char *used_writer = nullptr;
-        if (ovWriteWaveRegion(out_name, writer, file_type, nullptr, bits, wave, edit_type, offset, value1, length,
-                              &rate_reached, second, &overflow, 0, 1, in_thread, &reader, &used_writer) == 1 &&
+        if (ovWriteWaveRegion(out_name, writer, file_type, nullptr, bits, wave, edit_type, offset, value1,
+                              length, &rate_reached, second, &overflow, 0, 1, in_thread, &reader,
+                              &used_writer) == 1 &&
             reader != nullptr) {
             int channels = edit_type == OV_EDIT_MONAURALIZE ? 1 : wave->num_channel;
             double rate = edit_type == OV_EDIT_SAMP_FREQ_CONV ? rate_reached : wave->samp_rate;

@@ -35,9 +35,10 @@ int64_t writeWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWa
 // Writes a file from the wave; 1 when written, else 0. Without a writer
 // for the name the error callback gets -6 and may set the restart flag.
 int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char *file_type,
-                      const char *file_desc, int bits, OvWaveRec *wave, int edit_type, int64_t offset, double rate,
-                      int64_t length, double *rate_reached, void *second, int *overflow, int orig_flag,
-                      int callback_flag, int in_thread, char **input_plugin_name, char **output_plugin_name);
+                      const char *file_desc, int bits, OvWaveRec *wave, int edit_type, int64_t offset,
+                      double rate, int64_t length, double *rate_reached, void *second, int *overflow,
+                      int orig_flag, int callback_flag, int in_thread, char **input_plugin_name,
+                      char **output_plugin_name);
 AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filename, const char *plugin_name,
                           const char *file_type, const char *file_desc, int bits, double rate, int64_t length,
                           int edit_type, int orig_flag, int callback_flag, int in_thread);
@@ -47,9 +48,11 @@ int createBackupFile(OvWaveRec *wave, const char *filename, int in_thread);
 void updateWaveInfo(AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, const char *filename,
                     const char *input_plugin_name, int orig_flag);
 int writeWave(const char *filename, const char *plugin_name, const char *file_type, const char *file_desc,
-              OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, int callback_flag, int in_thread);
-OvWaveRec *ovGetCroppedWave(const char *filename, const char *plugin_name, const char *file_type, int edit_type,
-                            OvWaveRec *wave, int64_t offset, int64_t length, int orig_flag, int in_thread);
+              OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, int callback_flag,
+              int in_thread);
+OvWaveRec *ovGetCroppedWave(const char *filename, const char *plugin_name, const char *file_type,
+                            int edit_type, OvWaveRec *wave, int64_t offset, int64_t length, int orig_flag,
+                            int in_thread);
 int ovSetOriginalName(OvWaveRec *wave, const char *filename, const char *plugin_name);
 int ovSetOriginalParams(OvWaveRec *new_wave, OvWaveRec *wave, int edit_type, int label_flag);
 double ovGetBitConvFactor(OvWaveRec *wave, int bits);

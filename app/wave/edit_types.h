@@ -35,4 +35,7 @@
 typedef int OvEditType;
 
 inline bool ovIsGenerateEdit(int edit_type) { return edit_type >= 1000 && edit_type <= 1006; }
-inline bool ovIsPasteFamily(int edit_type) { return edit_type >= OV_EDIT_PASTE && edit_type <= OV_EDIT_REPLACE; }
+inline bool ovIsPasteFamily(int edit_type)
+{
+    return edit_type >= OV_EDIT_PASTE && edit_type <= OV_EDIT_REPLACE;
+}

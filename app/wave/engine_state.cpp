@@ -8,7 +8,8 @@ namespace {
 
 constexpr void copyText(char *target, const char *text)
 {
-    while ((*target++ = *text++) != '\0') {}
+    while ((*target++ = *text++) != '\0') {
+    }
 }
 
 constexpr OvWaveStateRec initialWaveState()

@@ -42,14 +42,12 @@ struct OvWaveRec;
 
 // in_thread is 1 when the engine calls from a worker thread, 0 in the GUI
 // thread; window is the owner window kept in the document's core.
-typedef int (*OvErrorFunc)(OvWaveRec *wave, int in_thread, int error, int edit_type,
-                           void *window);
+typedef int (*OvErrorFunc)(OvWaveRec *wave, int in_thread, int error, int edit_type, void *window);
 typedef int (*OvOptionFunc)(OvWaveRec *wave, int in_thread, AxOptions *options, void *window);
 typedef int (*OvPlayFunc)(OvWaveRec *wave, int in_thread, int64_t position, void *window);
-typedef int (*OvEditFunc)(OvWaveRec *wave, int in_thread, int64_t position, int edit_type,
-                          void *window);
-typedef int (*OvEditFinishFunc)(OvWaveRec *wave, OvWaveRec *new_wave, int in_thread,
-                                int edit_type, void *window);
+typedef int (*OvEditFunc)(OvWaveRec *wave, int in_thread, int64_t position, int edit_type, void *window);
+typedef int (*OvEditFinishFunc)(OvWaveRec *wave, OvWaveRec *new_wave, int in_thread, int edit_type,
+                                void *window);
 typedef int (*OvReadFunc)(OvWaveRec *wave, int in_thread, int64_t position, void *window);
 typedef int (*OvThreadWaitFunc)(OvWaveRec *wave, AxThread *thread, void *window);
 

@@ -75,7 +75,8 @@ constexpr const char *kEspsColour = "121";
 // Longest colour number taken from a label's data.
 constexpr size_t kMaxColourDigits = 9;
 
-void setStatus(OvLabelFileStatus *status, int line, int error_number, const char *format, ...) AX_PRINTF(4, 5);
+void setStatus(OvLabelFileStatus *status, int line, int error_number, const char *format, ...)
+    AX_PRINTF(4, 5);
 
 void setStatus(OvLabelFileStatus *status, int line, int error_number, const char *format, ...)
 {
@@ -527,8 +528,8 @@ bool skipEspsHeader(FILE *stream, int *line_number)
     return false;
 }
 
-bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout, std::vector<ParsedLabel> &list,
-                   OvLabelFileStatus *status)
+bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
+                   std::vector<ParsedLabel> &list, OvLabelFileStatus *status)
 {
     int line_number = 0;
     errno = 0;
@@ -585,7 +586,8 @@ int replaceLabels(OvWaveRec *wave, const std::vector<ParsedLabel> &list, const c
 
 // A format the kind can take, -1 resolved to the kind's default; else a
 // message.
-bool resolveFormat(OvWaveRec *wave, int *format, int region_flag, const char *filename, OvLabelFileStatus *status)
+bool resolveFormat(OvWaveRec *wave, int *format, int region_flag, const char *filename,
+                   OvLabelFileStatus *status)
 {
     if (*format == -1) *format = ovDefaultLabelFormat(wave->wave_state, region_flag);
     if (region_flag == 1 && *format == OV_LABEL_FORMAT_ESPS) {
@@ -630,8 +632,8 @@ OvLabelsRec *copyLabelStore(OvLabelsRec *source)
 
 } // namespace
 
-int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filename, int format, int region_flag,
-                   OvLabelFileStatus *status)
+int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filename, int format,
+                   int region_flag, OvLabelFileStatus *status)
 {
     clearStatus(status);
     if (wave == nullptr || wave->labels == nullptr || filename == nullptr || filename[0] == '\0') {
@@ -672,7 +674,8 @@ int ovWriteLabel(OvWaveRec *wave, const char *signal_name, const char *filename,
     return ovWriteLabelEx(wave, signal_name, filename, format, region_flag, nullptr);
 }
 
-int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag, OvLabelFileStatus *status)
+int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag,
+                  OvLabelFileStatus *status)
 {
     clearStatus(status);
     if (wave == nullptr || filename == nullptr || filename[0] == '\0') {

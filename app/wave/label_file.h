@@ -63,8 +63,8 @@ int ovDefaultLabelFormat(const OvWaveStateRec *state, int region_flag);
 // failure leaves the old file and the store as they were; status (may be
 // NULL) tells why.
 int ovWriteLabel(OvWaveRec *wave, const char *signal_name, const char *filename, int format, int region_flag);
-int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filename, int format, int region_flag,
-                   OvLabelFileStatus *status);
+int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filename, int format,
+                   int region_flag, OvLabelFileStatus *status);
 
 // Replaces the labels of a kind by those of a file; format -1 takes the
 // kind's default. The whole file is read before anything changes: a file
@@ -74,7 +74,8 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
 // and then names the kind's file and records its format (Points as
 // Seconds). Lines that begin with '#' or a backslash are skipped.
 int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_flag);
-int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag, OvLabelFileStatus *status);
+int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag,
+                  OvLabelFileStatus *status);
 
 // Connects the label files to the opening of documents (the default label
 // files beside a sound file) and the label store to the freeing of

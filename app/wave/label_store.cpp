@@ -30,7 +30,8 @@ bool isRegion(const OvLabelRec &slot) { return inUse(slot) && slot.end_time >= 0
 
 void freeSlot(OvLabelRec *slot, int index)
 {
-    *slot = OvLabelRec{.index = index, .time = -1.0, .end_time = -1.0, .channel = -1, .data = {}, .string = {}};
+    *slot =
+        OvLabelRec{.index = index, .time = -1.0, .end_time = -1.0, .channel = -1, .data = {}, .string = {}};
 }
 
 // A text cut to the slot's size never ends inside a UTF-8 sequence.
@@ -341,7 +342,8 @@ int ovCopyLabels(OvWaveRec *dest, OvWaveRec *src)
     if (dest == nullptr || source == nullptr) return 0;
     for (int i = 0; i < source->num_buffer; i++) {
         const OvLabelRec &slot = source->label[i];
-        if (inUse(slot)) ovAddChannelLabel(dest, slot.channel, slot.data, slot.string, slot.time, slot.end_time);
+        if (inUse(slot))
+            ovAddChannelLabel(dest, slot.channel, slot.data, slot.string, slot.time, slot.end_time);
     }
     OvLabelsRec *target = dest->labels;
     if (target == nullptr) return 0;
@@ -386,7 +388,10 @@ int ovGetNumChannelLabel(OvWaveRec *wave, int channel, int kind)
     return count;
 }
 
-int ovGetNumChannelNormalLabel(OvWaveRec *wave, int channel) { return ovGetNumChannelLabel(wave, channel, 0); }
+int ovGetNumChannelNormalLabel(OvWaveRec *wave, int channel)
+{
+    return ovGetNumChannelLabel(wave, channel, 0);
+}
 
 int ovGetLabelBufferSize(OvWaveRec *wave)
 {
@@ -409,8 +414,8 @@ int ovFindNextChannelLabelIndex(OvWaveRec *wave, int index, int direction)
             continue;
         const double distance = neighbourDistance(reference, candidate, direction);
         if (distance < 0.0) continue;
-        if (distance < best_distance ||
-            (region && best >= 0 && distance == best_distance && winsTie(candidate, labels->label[best], direction))) {
+        if (distance < best_distance || (region && best >= 0 && distance == best_distance &&
+                                         winsTie(candidate, labels->label[best], direction))) {
             best_distance = distance;
             best = i;
         }
@@ -438,13 +443,19 @@ void ovSetRegionLabelFileName(OvLabelsRec *labels, const char *name)
     if (labels != nullptr) setFileName(&labels->region_label_filename, &labels->region_label_changed, name);
 }
 
-int ovIsNormalLabelChanged(const OvLabelsRec *labels) { return labels != nullptr ? labels->label_changed : 0; }
+int ovIsNormalLabelChanged(const OvLabelsRec *labels)
+{
+    return labels != nullptr ? labels->label_changed : 0;
+}
 int ovIsRegionLabelChanged(const OvLabelsRec *labels)
 {
     return labels != nullptr ? labels->region_label_changed : 0;
 }
 int ovIsNormalLabelSaved(const OvLabelsRec *labels) { return labels != nullptr ? labels->label_saved : 0; }
-int ovIsRegionLabelSaved(const OvLabelsRec *labels) { return labels != nullptr ? labels->region_label_saved : 0; }
+int ovIsRegionLabelSaved(const OvLabelsRec *labels)
+{
+    return labels != nullptr ? labels->region_label_saved : 0;
+}
 
 int ovSetLabelFormat(OvLabelsRec *labels, int format)
 {
@@ -511,14 +522,16 @@ int ovGetLabelTimeFormat(int format)
     case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA:
         return AX_TIME_FORMAT_SEC | AX_TIME_FORMAT_FLAG_SEPARATED;
     case OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC:
-    case OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC_WITH_DATA: return AX_TIME_FORMAT_MSEC | AX_TIME_FORMAT_FLAG_ROUND;
+    case OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC_WITH_DATA:
+        return AX_TIME_FORMAT_MSEC | AX_TIME_FORMAT_FLAG_ROUND;
     default: return 0;
     }
 }
 
 int ovIsLabelFormatWithData(int format)
 {
-    return format >= OV_LABEL_FORMAT_SEC_WITH_DATA && format <= OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA
+    return format >= OV_LABEL_FORMAT_SEC_WITH_DATA &&
+                   format <= OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA
                ? 1
                : 0;
 }
@@ -527,7 +540,8 @@ int ovLabelTimeToString(int format, char *buffer, double seconds)
 {
     if (buffer == nullptr) return 0;
     const int code = ovGetLabelTimeFormat(format);
-    if (code != AX_TIME_FORMAT_POINT) return axTimeToStringN(code, buffer, OV_LABEL_TIME_STRING_SIZE, seconds);
+    if (code != AX_TIME_FORMAT_POINT)
+        return axTimeToStringN(code, buffer, OV_LABEL_TIME_STRING_SIZE, seconds);
     // Points of long documents at high rates pass 2^31: print 64 bits.
     if (!std::isfinite(seconds)) return 0;
     const double points = axRound(seconds);

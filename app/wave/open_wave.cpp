@@ -103,7 +103,8 @@ AxPlugin *openForReading(const char *path, const char *file_type, int samp_bit, 
     prepareWaveInfo(info, file_type, samp_bit, num_channel, samp_rate, orig_flag);
     const AxFilePluginCallback callback = context != nullptr ? ovOpenFileCallback : nullptr;
     int code = 0;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, path, "r", AX_DEVICE_TYPE_FILE, info, song, callback, context, &code);
+    AxPlugin *plugin =
+        axOpenFilePlugin(nullptr, path, "r", AX_DEVICE_TYPE_FILE, info, song, callback, context, &code);
     if (plugin != nullptr) return plugin;
     *error = code;
     if (code != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND && code != 0) return nullptr;
@@ -118,8 +119,8 @@ AxPlugin *openForReading(const char *path, const char *file_type, int samp_bit, 
 }
 
 OvWaveRec *makeWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, AxPlugin *plugin,
-                    const AxWaveInfo &info, const AxSongInfo &song, int samp_bit, int num_order, int orig_flag,
-                    int detail_flag)
+                    const AxWaveInfo &info, const AxSongInfo &song, int samp_bit, int num_order,
+                    int orig_flag, int detail_flag)
 {
     char *type = axGetPluginFileType(plugin, 1);
     const int bits = orig_flag == 1 ? info.samp_bit : samp_bit;
@@ -152,8 +153,9 @@ OvWaveRec *getWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, co
     AxWaveInfo info;
     AxSongInfo song;
     axInitSongInfoV2(&song);
-    AxPlugin *plugin = openForReading(path, file_type, samp_bit, num_channel, samp_rate, orig_flag, plugin_name,
-                                      &info, &song, callback_flag == 1 ? &context : nullptr, &code);
+    AxPlugin *plugin =
+        openForReading(path, file_type, samp_bit, num_channel, samp_rate, orig_flag, plugin_name, &info,
+                       &song, callback_flag == 1 ? &context : nullptr, &code);
     if (error != nullptr) *error = code;
     if (plugin == nullptr) return nullptr;
     OvWaveRec *wave =
@@ -187,7 +189,8 @@ AxPlugin *ovOpenWave(OvWaveRec *wave, const char *mode)
         if (writer == nullptr) return nullptr;
     }
     AxWaveInfo info;
-    prepareWaveInfo(&info, wave->file_type, wave->samp_bit, wave->num_channel, wave->samp_rate, wave->orig_flag);
+    prepareWaveInfo(&info, wave->file_type, wave->samp_bit, wave->num_channel, wave->samp_rate,
+                    wave->orig_flag);
     AxPlugin *plugin = axOpenFilePlugin(writer != nullptr ? writer : wave->plugin_name, wave->filename, mode,
                                         AX_DEVICE_TYPE_FILE, &info, nullptr, nullptr, nullptr, nullptr);
     axFree(writer);

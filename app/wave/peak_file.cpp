@@ -134,11 +134,14 @@ int64_t readPeakFrom(OvWaveRec *wave, FILE *fp, int64_t offset, int64_t thin_len
     if (fseeko(fp, static_cast<off_t>(start), SEEK_SET) != 0) return 0;
     switch (valueKindOf(wave)) {
     case ValueKind::Int16:
-        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<int16_t *>(out), callback_flag, value);
+        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<int16_t *>(out), callback_flag,
+                              value);
     case ValueKind::Int32:
-        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<int32_t *>(out), callback_flag, value);
+        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<int32_t *>(out), callback_flag,
+                              value);
     case ValueKind::Double:
-        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<double *>(out), callback_flag, value);
+        return readPeakPoints(wave, fp, thin_length, read_length, static_cast<double *>(out), callback_flag,
+                              value);
     }
     return 0;
 }
@@ -188,7 +191,8 @@ int64_t preparePeakBuffer(OvWaveRec *wave, int64_t *read_length)
 {
     int64_t length = 0;
     int64_t thin = ovGetThinReadLength(wave, wave->total_length, 0, &length);
-    if (thin < wave->peak_thin_length) thin = ovGetThinReadLength(wave, wave->total_length, wave->peak_thin_length, &length);
+    if (thin < wave->peak_thin_length)
+        thin = ovGetThinReadLength(wave, wave->total_length, wave->peak_thin_length, &length);
     ovAllocPeakBuffer(wave, roundUpPoints(length));
     if (read_length != nullptr) *read_length = length;
     return thin;
@@ -234,7 +238,8 @@ OvPeakBufferRec *xovBeginPeakBuffer(OvWaveRec *wave)
     builder->max_pos.resize(static_cast<size_t>(v));
     builder->min.resize(static_cast<size_t>(v));
     builder->max.resize(static_cast<size_t>(v));
-    const BlockWork work{builder->min_pos.data(), builder->max_pos.data(), builder->min.data(), builder->max.data()};
+    const BlockWork work{builder->min_pos.data(), builder->max_pos.data(), builder->min.data(),
+                         builder->max.data()};
     resetBlock(work, v);
     builder->merge = PeakMerge{work, v, wave->peak_thin_length, thin};
     builder->copy = thin == wave->peak_thin_length;

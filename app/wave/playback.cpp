@@ -113,11 +113,11 @@ struct PlayLoop {
     AxPlugin *input;
     int in_thread;
     int loop;
-    int channel;       // -1 all, else the one channel read
-    int64_t out_frame; // bytes of one frame as the device takes it
+    int channel;        // -1 all, else the one channel read
+    int64_t out_frame;  // bytes of one frame as the device takes it
     int64_t read_frame; // bytes of one point of all channels
-    int64_t half;      // h: write when this many points are buffered
-    int64_t per_read;  // m
+    int64_t half;       // h: write when this many points are buffered
+    int64_t per_read;   // m
     int64_t buffered = 0;
     int64_t written_frames = 0;
     int result = 1;
@@ -264,7 +264,8 @@ int ovInitAudio(OvWaveStateRec *state)
 {
     if (state == nullptr) return 0;
     const char *name = state->audio_driver;
-    if (audio_record != nullptr && audio_record->driver != nullptr && strcmp(audio_record->driver_name, name) == 0) {
+    if (audio_record != nullptr && audio_record->driver != nullptr &&
+        strcmp(audio_record->driver_name, name) == 0) {
         return 1;
     }
     if (audio_record == nullptr) {
@@ -314,9 +315,11 @@ OvAudioRec *ovBeginAudio(OvWaveRec *wave, int in_thread)
     ovUnlockMutex(wave);
     AxAudioDriver *driver = record->driver;
     axSetAudioSampleRate(driver, wave->samp_rate);
-    if (state != nullptr && state->audio_buffer_size > 0) axSetAudioBufferSize(driver, state->audio_buffer_size);
+    if (state != nullptr && state->audio_buffer_size > 0)
+        axSetAudioBufferSize(driver, state->audio_buffer_size);
     axSetAudioSampleBit(driver, deviceBits(wave));
-    uint32_t emitted = axSetAudioCallbackFunc(driver, AX_AUDIO_OUTPUT_POSITION_CALLBACK, ovAudioCallbackFunc, record);
+    uint32_t emitted =
+        axSetAudioCallbackFunc(driver, AX_AUDIO_OUTPUT_POSITION_CALLBACK, ovAudioCallbackFunc, record);
     record->position_callback_used = (emitted & AX_AUDIO_OUTPUT_POSITION_CALLBACK) != 0 ? 1 : 0;
     axSetAudioChannel(driver, playChannels(wave));
     return record;
@@ -358,7 +361,8 @@ int ovAudioCallbackFunc(AxAudioDriver *driver, uint32_t call_type, void *data, v
         if (due) {
             // A callback from the sound system's own thread is a worker's.
             const int in_thread = axGetCurrentThreadId() == play_loop_thread ? record->in_thread : 1;
-            int answer = state->play_func(wave, in_thread, std::min(file, std::max(end, file)), windowOf(wave));
+            int answer =
+                state->play_func(wave, in_thread, std::min(file, std::max(end, file)), windowOf(wave));
             ovLockMutex(wave);
             record->suspend_release_pos = -1;
             ovUnlockMutex(wave);
@@ -570,7 +574,8 @@ int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
     int64_t written = 0;
     const int bytes = ovGetSampleBytes(wave);
     while (ok && written < length) {
-        int64_t got = ovLoadIntoBuffer(input, wave, channel, std::min<int64_t>(block, length - written), buffer.data());
+        int64_t got =
+            ovLoadIntoBuffer(input, wave, channel, std::min<int64_t>(block, length - written), buffer.data());
         if (got < 1) break;
         const int64_t values = got * channels;
         for (int64_t i = 0; i < values; i++) {

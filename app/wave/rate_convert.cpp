@@ -46,7 +46,8 @@ bool prepareStreams(SeriesStreams *s, DVector *filter, int up, int down, int64_t
     const double *taps = dvgetrptr(filter);
     if (taps == nullptr || !axdsp::makePolyphase(s->filter, taps, filter->length, up, down)) return false;
     s->streams.resize(static_cast<size_t>(series));
-    for (axdsp::PolyphaseStream &stream : s->streams) axdsp::streamReset(stream, s->filter, filter->length / 2);
+    for (axdsp::PolyphaseStream &stream : s->streams)
+        axdsp::streamReset(stream, s->filter, filter->length / 2);
     s->capacity = block * up / down + 2;
     s->input.resize(static_cast<size_t>(block * series));
     s->output.resize(static_cast<size_t>(s->capacity * series));
@@ -65,8 +66,8 @@ bool emit(SeriesStreams *s, OvRegionSink *out, int64_t count, double gain)
 // Pushes the got points of the reader's block into the streams and emits
 // the outputs they make ready, at most limit points; the points emitted,
 // -1 on a failed write.
-int64_t convertBlock(SeriesStreams *s, const OvRegionReader &in, int64_t got, OvRegionSink *out, int64_t limit,
-                     double gain)
+int64_t convertBlock(SeriesStreams *s, const OvRegionReader &in, int64_t got, OvRegionSink *out,
+                     int64_t limit, double gain)
 {
     const int64_t series = static_cast<int64_t>(s->streams.size());
     for (int64_t i = 0; i < got * series; i++) {
@@ -92,7 +93,8 @@ int64_t drainStreams(SeriesStreams *s, OvRegionSink *out, int64_t remaining, dou
     while (done < remaining) {
         const int count = static_cast<int>(std::min(s->capacity, remaining - done));
         for (int c = 0; c < series; c++) {
-            axdsp::streamDrain(s->streams[static_cast<size_t>(c)], s->filter, s->output.data() + c, count, series);
+            axdsp::streamDrain(s->streams[static_cast<size_t>(c)], s->filter, s->output.data() + c, count,
+                               series);
         }
         if (!emit(s, out, count, gain)) return -1;
         done += count;
@@ -132,8 +134,9 @@ DVector *xovSampFreqConvFilter(const OvWaveStateRec *state, int up, int down)
     return xdvlowpass(state->cutoff / ratio, state->sidelobe, state->transition / ratio, up);
 }
 
-int64_t convSampFreq(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, int edit_type, int up,
-                     int down, int buffer_length, double gain, DVector *filter, int *overflow, int in_thread)
+int64_t convSampFreq(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, int edit_type,
+                     int up, int down, int buffer_length, double gain, DVector *filter, int *overflow,
+                     int in_thread)
 {
     (void)info;
     if (input == nullptr || wave == nullptr || (output == nullptr && !ovHasEditScratch())) return -1;
@@ -159,8 +162,8 @@ int64_t convSampFreq(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveI
         if (got < 0) return -1;
         if (got == 0) break;
         consumed += got;
-        const int64_t made = convertBlock(&streams, in, got, &out,
-                                          ovGetConvertedLength(total, up, down) - emitted, gain);
+        const int64_t made =
+            convertBlock(&streams, in, got, &out, ovGetConvertedLength(total, up, down) - emitted, gain);
         if (made < 0) return -1;
         emitted += made;
         ovReportProgress(&progress, consumed, 0);

@@ -32,5 +32,6 @@ DVector *xovSampFreqConvFilter(const OvWaveStateRec *state, int up, int down);
 // bounds the input block together with the filter's length. The points
 // consumed; -1 on a failed read or write; 0 when stopped or without a
 // usable filter.
-int64_t convSampFreq(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, int edit_type, int up,
-                     int down, int buffer_length, double gain, DVector *filter, int *overflow, int in_thread);
+int64_t convSampFreq(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, int edit_type,
+                     int up, int down, int buffer_length, double gain, DVector *filter, int *overflow,
+                     int in_thread);

@@ -36,7 +36,7 @@ int64_t blockLength(const OvWaveRec *wave, int64_t available)
 {
     const OvWaveStateRec *state = wave->wave_state;
     int64_t block = state != nullptr && state->process_buffer_length > 0 ? state->process_buffer_length
-                                                                          : kDefaultBlockPoints;
+                                                                         : kDefaultBlockPoints;
     return std::max<int64_t>(1, std::min(block, available));
 }
 
@@ -267,7 +267,8 @@ int64_t writeMaterial(PasteJob *job, int64_t position)
     switch (job->edit_type) {
     case OV_EDIT_INSERT_PAUSE: return writePause(job, position);
     case OV_EDIT_RECORD: {
-        int64_t got = ovRecordIntoWriter(job->wave, job->out->plugin, job->record_points, job->progress->in_thread);
+        int64_t got =
+            ovRecordIntoWriter(job->wave, job->out->plugin, job->record_points, job->progress->in_thread);
         if (got > 0) job->out->written += got;
         return got;
     }
@@ -313,7 +314,8 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
 
     const int64_t total = wave->total_length;
     offset = std::max<int64_t>(0, std::min(offset, total));
-    int target = clampInt(edit_type == OV_EDIT_REPLACE ? wave->sel_channel : length, 0, wave->num_channel - 1);
+    int target =
+        clampInt(edit_type == OV_EDIT_REPLACE ? wave->sel_channel : length, 0, wave->num_channel - 1);
     int64_t covered = 0;
     switch (edit_type) {
     case OV_EDIT_INSERT:
@@ -327,10 +329,18 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
 
     const int64_t block = blockLength(wave, total);
     Reader in(input, wave, block);
-    Reader source_in(source_plugin != nullptr ? source_plugin : input, source != nullptr ? source : wave, block);
+    Reader source_in(source_plugin != nullptr ? source_plugin : input, source != nullptr ? source : wave,
+                     block);
     Sink out(output, wave, wave->num_channel, overflow);
-    PasteJob job{wave, source, &source_in, &out, edit_type, target, pause ? std::max<int64_t>(0, length) : 0,
-                 record ? std::max<int64_t>(0, length) : 0, &progress};
+    PasteJob job{wave,
+                 source,
+                 &source_in,
+                 &out,
+                 edit_type,
+                 target,
+                 pause ? std::max<int64_t>(0, length) : 0,
+                 record ? std::max<int64_t>(0, length) : 0,
+                 &progress};
 
     int64_t position = 0;
     int64_t inserted = 0;

@@ -63,7 +63,8 @@ int64_t OvRegionReader::read(int64_t points)
 
 double OvRegionReader::value(int64_t point, int channel, int order) const
 {
-    return ovLoadRawValue(buffer.data(), bytes, (point * wave->num_channel + channel) * wave->num_order + order);
+    return ovLoadRawValue(buffer.data(), bytes,
+                          (point * wave->num_channel + channel) * wave->num_order + order);
 }
 
 OvRegionSink::OvRegionSink(AxPlugin *p, OvWaveRec *wave, int channels, int *o)

@@ -78,7 +78,9 @@ double ovGetClippedValue(int bits, int *overflow, double value)
     const SampleRange *range = rangeOf(bits);
     if (range == nullptr) return value;
     double rounded = std::isnan(value) ? 0.0 : axRound(value);
-    double clipped = rounded < range->lowest ? range->lowest : rounded > range->highest ? range->highest : rounded;
+    double clipped = rounded < range->lowest    ? range->lowest
+                     : rounded > range->highest ? range->highest
+                                                : rounded;
     if (clipped != rounded || std::isnan(value)) {
         if (overflow != nullptr) *overflow = 1;
         axDebug(80, "ovGetClippedValue", "overflow\n");
@@ -97,7 +99,8 @@ int ovGetValue(OvWaveRec *wave, int channel, int order, int64_t position, int64_
                double *value)
 {
     if (value != nullptr) *value = 0.0;
-    if (wave == nullptr || ovIsWaveNone(wave) || buffer == nullptr || position < 0 || position >= length) return 0;
+    if (wave == nullptr || ovIsWaveNone(wave) || buffer == nullptr || position < 0 || position >= length)
+        return 0;
     double v = loadValue(wave, buffer, valueIndex(wave, channel, order, position));
     if (value != nullptr) *value = v;
     return 1;
@@ -128,7 +131,8 @@ double ovGetBufferValue(OvWaveRec *wave, int channel, int order, int64_t positio
 int ovGetPeakBufferValue(OvWaveRec *wave, int channel, int order, int64_t position, double *value)
 {
     if (value != nullptr) *value = 0.0;
-    if (wave == nullptr || wave->peak_buf == nullptr || wave->peak_buf_thin_length < 1 || position < 0) return 0;
+    if (wave == nullptr || wave->peak_buf == nullptr || wave->peak_buf_thin_length < 1 || position < 0)
+        return 0;
     return ovGetValue(wave, channel, order, position / wave->peak_buf_thin_length, wave->peak_buf_length,
                       wave->peak_buf, value);
 }

@@ -28,7 +28,8 @@ int64_t checkedBytes(OvWaveRec *wave, int64_t points, int64_t per_value)
 {
     int64_t values = ovGetValueCount(wave, points);
     int64_t bytes = 0;
-    if (points < 0 || (points > 0 && values == 0) || __builtin_mul_overflow(values, per_value, &bytes)) return -1;
+    if (points < 0 || (points > 0 && values == 0) || __builtin_mul_overflow(values, per_value, &bytes))
+        return -1;
     return bytes;
 }
 

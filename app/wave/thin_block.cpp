@@ -47,9 +47,6 @@ bool processStopped(const OvWaveRec *wave, int start_process_flag)
     return wave->core->play_flag == 0 && wave->core->process_flag != start_process_flag;
 }
 
-int64_t roundUpPoints(int64_t points)
-{
-    return (points + kGrowthPoints - 1) / kGrowthPoints * kGrowthPoints;
-}
+int64_t roundUpPoints(int64_t points) { return (points + kGrowthPoints - 1) / kGrowthPoints * kGrowthPoints; }
 
 } // namespace ov_thin

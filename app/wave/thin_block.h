@@ -61,7 +61,8 @@ int64_t roundUpPoints(int64_t points);
 inline bool blockHasPoints(const BlockWork &work) { return work.max_pos[0] >= 0; }
 
 // A later value equal to the extreme does not move its position.
-inline void updateBlock(const BlockWork &work, int j, double low, int64_t low_pos, double high, int64_t high_pos)
+inline void updateBlock(const BlockWork &work, int j, double low, int64_t low_pos, double high,
+                        int64_t high_pos)
 {
     if (work.max_pos[j] < 0 || high > work.max[j]) {
         work.max[j] = high;
@@ -74,8 +75,7 @@ inline void updateBlock(const BlockWork &work, int j, double low, int64_t low_po
 }
 
 // Writes the block's two rows of v values at rows[0 .. 2v).
-template <typename T>
-void blockRows(const BlockWork &work, int values, T *rows)
+template <typename T> void blockRows(const BlockWork &work, int values, T *rows)
 {
     for (int j = 0; j < values; j++) {
         const bool min_first = work.min_pos[j] < work.max_pos[j];

@@ -38,27 +38,22 @@ constexpr int kSmallRecordValues = 32;
 // a block still sits in the processor's cache when it is scanned.
 constexpr int64_t kPassBlockBytes = 256 * 1024;
 
-template <typename T>
-struct RangeOf;
-template <>
-struct RangeOf<int16_t> {
+template <typename T> struct RangeOf;
+template <> struct RangeOf<int16_t> {
     static int16_t &min(OvWaveRec *w) { return w->min16; }
     static int16_t &max(OvWaveRec *w) { return w->max16; }
 };
-template <>
-struct RangeOf<int32_t> {
+template <> struct RangeOf<int32_t> {
     static int32_t &min(OvWaveRec *w) { return w->min32; }
     static int32_t &max(OvWaveRec *w) { return w->max32; }
 };
-template <>
-struct RangeOf<double> {
+template <> struct RangeOf<double> {
     static double &min(OvWaveRec *w) { return w->min_d; }
     static double &max(OvWaveRec *w) { return w->max_d; }
 };
 
 // The range starts invalid (minimum above maximum): the first values set it.
-template <typename T>
-void updateRange(OvWaveRec *wave, T low, T high)
+template <typename T> void updateRange(OvWaveRec *wave, T low, T high)
 {
     T &min = RangeOf<T>::min(wave);
     T &max = RangeOf<T>::max(wave);
@@ -71,22 +66,19 @@ void updateRange(OvWaveRec *wave, T low, T high)
     if (high > max) max = high;
 }
 
-template <typename T>
-bool writeValues(FILE *fp, const T *values, int64_t count)
+template <typename T> bool writeValues(FILE *fp, const T *values, int64_t count)
 {
     return fwrite(values, sizeof(T), static_cast<size_t>(count), fp) == static_cast<size_t>(count);
 }
 
 // The records of finished peak blocks, gathered for one write.
-template <typename T>
-struct PeakRecords {
+template <typename T> struct PeakRecords {
     std::vector<T> values;
     size_t used = 0;
 };
 
 // The finished peak block as the next record; starts the next block.
-template <typename T>
-void appendPeakRecord(OvWaveRec *wave, PeakRecords<T> *records)
+template <typename T> void appendPeakRecord(OvWaveRec *wave, PeakRecords<T> *records)
 {
     const int v = valuesPerPoint(wave);
     const BlockWork work = peakWorkOf(wave);
@@ -105,14 +97,15 @@ void flushPeakRecords(OvWaveRec *wave, FILE *peak_file, PeakRecords<T> *records,
 {
     if (records->used == 0) return;
     const int64_t count = static_cast<int64_t>(records->used);
-    if (writeValues(peak_file, records->values.data(), count)) wave->peak_length += count;
-    else wave->peak_length = -1;
+    if (writeValues(peak_file, records->values.data(), count))
+        wave->peak_length += count;
+    else
+        wave->peak_length = -1;
     ovFeedPeakBuffer(builder, records->values.data(), count);
     records->used = 0;
 }
 
-template <typename T>
-void writePeakRecord(OvWaveRec *wave, FILE *peak_file, OvPeakBufferRec *builder)
+template <typename T> void writePeakRecord(OvWaveRec *wave, FILE *peak_file, OvPeakBufferRec *builder)
 {
     PeakRecords<T> records;
     appendPeakRecord(wave, &records);
@@ -122,15 +115,14 @@ void writePeakRecord(OvWaveRec *wave, FILE *peak_file, OvPeakBufferRec *builder)
 // One block's pass through calculatePeakData: where the thinned output
 // goes, the position counters, the peak file and whether the amplitude
 // range is gathered.
-template <typename T>
-struct ThinPass {
+template <typename T> struct ThinPass {
     OvWaveRec *wave;
-    T *out;              // thinned output, or NULL
-    int64_t *out_pos;    // values in out
-    int64_t out_values;  // room in out
-    int64_t *in_pos;     // points done
-    FILE *peak_file;     // or NULL
-    bool range;          // gather the amplitude range
+    T *out;                   // thinned output, or NULL
+    int64_t *out_pos;         // values in out
+    int64_t out_values;       // room in out
+    int64_t *in_pos;          // points done
+    FILE *peak_file;          // or NULL
+    bool range;               // gather the amplitude range
     OvPeakBufferRec *builder; // the peak buffer built on the way, or NULL
 };
 
@@ -151,8 +143,7 @@ void appendWholePeakRecord(const ValueExtremes<T> *extremes, int v, PeakRecords<
     records->used += 2 * static_cast<size_t>(v);
 }
 
-template <typename T>
-int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_values)
+template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_values)
 {
     OvWaveRec *wave = pass.wave;
     const int v = valuesPerPoint(wave);
@@ -201,8 +192,10 @@ int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_va
             }
         }
         if (writing_peak && g < 2) {
-            if (writeValues(pass.peak_file, chunk, n * v)) wave->peak_length += n * v;
-            else wave->peak_length = -1;
+            if (writeValues(pass.peak_file, chunk, n * v))
+                wave->peak_length += n * v;
+            else
+                wave->peak_length = -1;
         }
         if (thin < 2 && pass.out != nullptr) {
             memcpy(pass.out + *pass.out_pos, chunk, static_cast<size_t>(n * v) * sizeof(T));
@@ -256,13 +249,16 @@ void finishPartial(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_val
 {
     switch (valueKindOf(wave)) {
     case ValueKind::Int16:
-        finishPartialBlocks(wave, static_cast<int16_t *>(out), out_pos, out_values, input_ended, peak_file, builder);
+        finishPartialBlocks(wave, static_cast<int16_t *>(out), out_pos, out_values, input_ended, peak_file,
+                            builder);
         break;
     case ValueKind::Int32:
-        finishPartialBlocks(wave, static_cast<int32_t *>(out), out_pos, out_values, input_ended, peak_file, builder);
+        finishPartialBlocks(wave, static_cast<int32_t *>(out), out_pos, out_values, input_ended, peak_file,
+                            builder);
         break;
     case ValueKind::Double:
-        finishPartialBlocks(wave, static_cast<double *>(out), out_pos, out_values, input_ended, peak_file, builder);
+        finishPartialBlocks(wave, static_cast<double *>(out), out_pos, out_values, input_ended, peak_file,
+                            builder);
         break;
     }
 }
@@ -272,32 +268,36 @@ void closePeakFile(OvWaveRec *wave, FILE *peak_file, bool complete)
 {
     ScopedMutex lock(wave->core->wave_mutex);
     if (fclose(peak_file) != 0) wave->peak_length = -1;
-    if (complete && wave->peak_length > 0) wave->peak_length /= valuesPerPoint(wave);
-    else ovRemovePeakFile(wave);
+    if (complete && wave->peak_length > 0)
+        wave->peak_length /= valuesPerPoint(wave);
+    else
+        ovRemovePeakFile(wave);
 }
 
-bool isWholeRange(const OvWaveRec *wave) { return wave->offset == 0 && wave->range_length >= wave->total_length; }
-
+bool isWholeRange(const OvWaveRec *wave)
+{
+    return wave->offset == 0 && wave->range_length >= wave->total_length;
+}
 
 } // namespace
 
 namespace {
 
-int64_t calculatePeakDataWith(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
-                              const void *block, int64_t block_values, FILE *peak_file, int range_flag,
-                              OvPeakBufferRec *builder)
+int64_t calculatePeakDataWith(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values,
+                              int64_t *in_pos, const void *block, int64_t block_values, FILE *peak_file,
+                              int range_flag, OvPeakBufferRec *builder)
 {
     if (wave == nullptr || out_pos == nullptr || in_pos == nullptr || block == nullptr) return -1;
     ScopedMutex lock(wave->core->wave_mutex);
     const bool range = range_flag == 1;
     switch (valueKindOf(wave)) {
     case ValueKind::Int16:
-        return calculateBlock(ThinPass<int16_t>{wave, static_cast<int16_t *>(out), out_pos, out_values, in_pos,
-                                                peak_file, range, builder},
+        return calculateBlock(ThinPass<int16_t>{wave, static_cast<int16_t *>(out), out_pos, out_values,
+                                                in_pos, peak_file, range, builder},
                               static_cast<const int16_t *>(block), block_values);
     case ValueKind::Int32:
-        return calculateBlock(ThinPass<int32_t>{wave, static_cast<int32_t *>(out), out_pos, out_values, in_pos,
-                                                peak_file, range, builder},
+        return calculateBlock(ThinPass<int32_t>{wave, static_cast<int32_t *>(out), out_pos, out_values,
+                                                in_pos, peak_file, range, builder},
                               static_cast<const int32_t *>(block), block_values);
     case ValueKind::Double:
         return calculateBlock(ThinPass<double>{wave, static_cast<double *>(out), out_pos, out_values, in_pos,
@@ -312,8 +312,8 @@ int64_t calculatePeakDataWith(OvWaveRec *wave, void *out, int64_t *out_pos, int6
 int64_t calculatePeakData(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
                           const void *block, int64_t block_values, FILE *peak_file, int range_flag)
 {
-    return calculatePeakDataWith(wave, out, out_pos, out_values, in_pos, block, block_values, peak_file, range_flag,
-                                 nullptr);
+    return calculatePeakDataWith(wave, out, out_pos, out_values, in_pos, block, block_values, peak_file,
+                                 range_flag, nullptr);
 }
 
 int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int make_peak, int callback_flag,
@@ -323,7 +323,8 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
     const int v = valuesPerPoint(wave);
     const int64_t point_bytes = static_cast<int64_t>(v) * ovGetSampleBytes(wave);
     const int64_t buffer_points = std::max(wave->readbuf_size, kPassBlockBytes) / point_bytes;
-    const int64_t block = std::max<int64_t>(1, std::min(buffer_points, std::max(read_length, wave->range_length)));
+    const int64_t block =
+        std::max<int64_t>(1, std::min(buffer_points, std::max(read_length, wave->range_length)));
     std::vector<unsigned char> buffer(static_cast<size_t>(block * point_bytes));
     // The peak file and the amplitude range describe the whole version:
     // a read of part of it makes neither.
@@ -360,13 +361,15 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
                 input_ended = true;
                 break;
             }
-            const int64_t done = calculatePeakDataWith(wave, wave->data, &out_pos, out_values, &in_pos,
-                                                       buffer.data(), n * v, peak_file, range_flag ? 1 : 0, builder);
+            const int64_t done =
+                calculatePeakDataWith(wave, wave->data, &out_pos, out_values, &in_pos, buffer.data(), n * v,
+                                      peak_file, range_flag ? 1 : 0, builder);
             if (processStopped(wave, start_flag)) {
                 stopped = true;
                 break;
             }
-            if (callback_flag == 1 && (out_pos - reported) * wave->thin_length >= wave->wave_state->progress_step) {
+            if (callback_flag == 1 &&
+                (out_pos - reported) * wave->thin_length >= wave->wave_state->progress_step) {
                 reported = out_pos;
                 if (reportRead(wave, value, out_pos / v) == 0) {
                     cut_short = true;

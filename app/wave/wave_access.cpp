@@ -13,10 +13,7 @@ int64_t valuesPerPoint(const OvWaveRec *wave)
     return static_cast<int64_t>(wave->num_channel) * wave->num_order;
 }
 
-bool multiplyFits(int64_t a, int64_t b, int64_t *product)
-{
-    return !__builtin_mul_overflow(a, b, product);
-}
+bool multiplyFits(int64_t a, int64_t b, int64_t *product) { return !__builtin_mul_overflow(a, b, product); }
 
 } // namespace
 
@@ -34,7 +31,10 @@ int ovIsWaveInt32(OvWaveRec *wave)
     return wave->samp_bit >= 17 && wave->samp_bit <= 32 ? 1 : 0;
 }
 
-int ovIsWavePlaying(OvWaveRec *wave) { return wave != nullptr && wave->core != nullptr ? wave->core->play_flag : 0; }
+int ovIsWavePlaying(OvWaveRec *wave)
+{
+    return wave != nullptr && wave->core != nullptr ? wave->core->play_flag : 0;
+}
 
 int ovIsWaveProcessing(OvWaveRec *wave)
 {

@@ -36,8 +36,7 @@ void finishWorker(AxThread **slot, OvWaveCoreRec *core, OvWaveRec *wave)
 
 } // namespace
 
-OvWaveCoreRec *xovNewWaveCore(const char *plugin_name, const char *path, const char *file_type,
-                              int orig_flag)
+OvWaveCoreRec *xovNewWaveCore(const char *plugin_name, const char *path, const char *file_type, int orig_flag)
 {
     auto *core = static_cast<OvWaveCoreRec *>(xaxMalloc(static_cast<int>(sizeof(OvWaveCoreRec))));
     if (core == nullptr) return nullptr;

@@ -100,9 +100,8 @@ void removeTemporaryFile(OvWaveRec *wave)
 
 void freeTexts(OvWaveRec *wave)
 {
-    char **texts[] = {&wave->plugin_name,     &wave->filename,     &wave->file_type,
-                      &wave->new_plugin_name, &wave->new_filename, &wave->new_file_type,
-                      &wave->user_text};
+    char **texts[] = {&wave->plugin_name,  &wave->filename,      &wave->file_type, &wave->new_plugin_name,
+                      &wave->new_filename, &wave->new_file_type, &wave->user_text};
     for (char **text : texts) {
         axFree(*text);
         *text = nullptr;

@@ -37,7 +37,8 @@ int64_t getInitThinLength(OvWaveRec *wave, int64_t length)
     double weight = 0.3 * wave->num_order + 0.7;
     auto t = static_cast<int64_t>(std::ceil(weight * static_cast<double>(length) / pointLimitOf(wave)));
     t = std::min(t, ceilDiv(length, wave->detail_flag == 1 ? 1024 : 512));
-    if (wave->peak_thin_length > 1 && t > kPeakCandidateMin && t * peakWorthFactor(wave) >= wave->peak_thin_length) {
+    if (wave->peak_thin_length > 1 && t > kPeakCandidateMin &&
+        t * peakWorthFactor(wave) >= wave->peak_thin_length) {
         t = std::max(t, wave->peak_thin_length);
     }
     return t < 2 ? 1 : t;

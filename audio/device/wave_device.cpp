@@ -21,10 +21,7 @@ struct StateLock {
     void *lock;
 };
 
-int32_t frameBytes(const AxWaveDeviceState *state)
-{
-    return state->samp_byte * state->num_channel;
-}
+int32_t frameBytes(const AxWaveDeviceState *state) { return state->samp_byte * state->num_channel; }
 
 void emitOutputDataCallback(AxWaveDeviceState *state, AxPcmBuffer *buffer)
 {
@@ -147,7 +144,8 @@ int axOpenAudioDevice_Win(AxWaveDeviceState *state, const char *device_name, int
         state->headers[i] = AxPcmBuffer{state->buffers[i], state->buffer_size, state->buffer_size, 0, i};
     }
     state->headers_ready = 1;
-    state->port = axOpenPcmPort(output_flag ? AX_PCM_OUTPUT : AX_PCM_INPUT, device_name, &format, portDone, state);
+    state->port =
+        axOpenPcmPort(output_flag ? AX_PCM_OUTPUT : AX_PCM_INPUT, device_name, &format, portDone, state);
     if (state->port == nullptr) {
         axMessage("open error: can't open sound device \"%s\"\n", device_name != nullptr ? device_name : "");
         return 0;

@@ -33,7 +33,7 @@ typedef struct AxWaveDeviceState {
     // failed and the event; reset and waitFinish also change start_flag and
     // wait_flag under it. Recursive.
     void *lock;
-    void *event; // manual reset: a buffer came back
+    void *event;                  // manual reset: a buffer came back
     int32_t process_buffer_index; // the buffer the port hands back next
     int32_t num_process_buffer;   // queued at the port, never below 0
     int32_t failed;               // a buffer came back failed since the last reset

@@ -68,15 +68,9 @@ int axOpneAudioDeviceArch(AxAudioDriver *driver, const char *mode)
     WaveDriverState *state = driverState(driver);
     if (state == nullptr || mode == nullptr) return 0;
     switch (mode[0]) {
-    case 'r':
-        driver->read_count = 0;
-        return axOpenInputAudioDeviceArch(driver, state);
-    case 'w':
-        driver->write_count = 0;
-        return axOpenOutputAudioDeviceArch(driver, state);
-    default:
-        axDebug(1, "axOpneAudioDeviceArch", "Unknown mode: %s\n", mode);
-        return 0;
+    case 'r': driver->read_count = 0; return axOpenInputAudioDeviceArch(driver, state);
+    case 'w': driver->write_count = 0; return axOpenOutputAudioDeviceArch(driver, state);
+    default: axDebug(1, "axOpneAudioDeviceArch", "Unknown mode: %s\n", mode); return 0;
     }
 }
 
@@ -161,7 +155,8 @@ int waveSetSampBit(AxAudioDriver *driver)
 
 // The front end has stored the callback in the object: open directions
 // take it at once.
-uint32_t waveSetCallback(AxAudioDriver *driver, uint32_t call_type, AxAudioCallbackFunc callback, void *user_data)
+uint32_t waveSetCallback(AxAudioDriver *driver, uint32_t call_type, AxAudioCallbackFunc callback,
+                         void *user_data)
 {
     WaveDriverState *state = driverState(driver);
     if (state != nullptr) {
@@ -239,7 +234,4 @@ const AxAudioDriverFuncs wave_device_funcs = {
 
 } // namespace
 
-const AxAudioDriverFuncs *axGetWaveDeviceDriverFuncs(void)
-{
-    return &wave_device_funcs;
-}
+const AxAudioDriverFuncs *axGetWaveDeviceDriverFuncs(void) { return &wave_device_funcs; }

@@ -37,11 +37,11 @@ struct AlsaPort {
     // the waiters.
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<AxPcmBuffer *> queued;                       // not yet given to the device
+    std::deque<AxPcmBuffer *> queued;                        // not yet given to the device
     std::deque<std::pair<AxPcmBuffer *, int64_t>> in_flight; // output: written, playing until that frame
     std::atomic<bool> reset_request{false};
     bool quit = false;
-    bool started = false; // input records after start
+    bool started = false;       // input records after start
     std::vector<uint8_t> carry; // output: the start of a frame split across buffers
     std::thread feeder;
 };
@@ -387,8 +387,8 @@ snd_pcm_t *openDevice(int direction, const char *device_name, const AxPcmFormat 
 
 } // namespace
 
-AxPcmPort *axOpenAlsaPcmPort(int direction, const char *device_name, const AxPcmFormat *format, AxPcmDoneFunc done,
-                             void *user_data)
+AxPcmPort *axOpenAlsaPcmPort(int direction, const char *device_name, const AxPcmFormat *format,
+                             AxPcmDoneFunc done, void *user_data)
 {
     routeAlsaMessages();
     if (alsaFormat(format->samp_bit) == SND_PCM_FORMAT_UNKNOWN) return nullptr;
@@ -396,9 +396,9 @@ AxPcmPort *axOpenAlsaPcmPort(int direction, const char *device_name, const AxPcm
     if (pcm == nullptr) return nullptr;
     auto *alsa = new AlsaPort;
     alsa->pcm = pcm;
-    auto *port = new AxPcmPort{&alsa_funcs, direction, *format,
-                               axGetPcmSampleBytes(format->samp_bit) * format->num_channel, 1, done, user_data,
-                               alsa};
+    auto *port = new AxPcmPort{
+        &alsa_funcs, direction, *format,   axGetPcmSampleBytes(format->samp_bit) * format->num_channel,
+        1,           done,      user_data, alsa};
     alsa->feeder = std::thread(feederLoop, port);
     return port;
 }

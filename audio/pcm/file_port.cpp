@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "audio/pcm/pcm_port.h"
-#include "audio/wav.h"
 #include "audio/riff.h"
+#include "audio/wav.h"
 #include "base/debug.h"
 #include "base/replace_file.h"
 
@@ -185,16 +185,17 @@ AxPcmPort *axOpenFilePcmPort(int direction, const char *path, const AxPcmFormat 
     file->header = headerFor(format);
     if (axBeginReplaceFile(&file->file, path, 0666) == 1) file->fp = axReplaceFileStream(&file->file);
     // The first header states the largest size, so that a pipe reads to its end.
-    if (file->fp == nullptr || axWriteWavHeaderSized(&file->header, maxDataBytes(file->header), file->fp) == 0) {
+    if (file->fp == nullptr ||
+        axWriteWavHeaderSized(&file->header, maxDataBytes(file->header), file->fp) == 0) {
         int error = file->file.error != 0 ? file->file.error : EINVAL;
         axMessage("file sound device: can't create \"%s\": %s\n", path, strerror(error));
         axAbandonReplaceFile(&file->file);
         delete file;
         return nullptr;
     }
-    auto *port = new AxPcmPort{&file_funcs, direction, *format,
-                               axGetPcmSampleBytes(format->samp_bit) * format->num_channel, 0, done, user_data,
-                               file};
+    auto *port = new AxPcmPort{
+        &file_funcs, direction, *format,   axGetPcmSampleBytes(format->samp_bit) * format->num_channel,
+        0,           done,      user_data, file};
     file->writer = std::thread(writerLoop, port);
     return port;
 }

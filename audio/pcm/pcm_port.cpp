@@ -84,15 +84,9 @@ int axSubmitPcmBuffer(AxPcmPort *port, AxPcmBuffer *buffer)
     return port->funcs->submit(port, buffer);
 }
 
-int axStartPcmPort(AxPcmPort *port)
-{
-    return port != nullptr ? port->funcs->start(port) : 0;
-}
+int axStartPcmPort(AxPcmPort *port) { return port != nullptr ? port->funcs->start(port) : 0; }
 
-int axResetPcmPort(AxPcmPort *port)
-{
-    return port != nullptr ? port->funcs->reset(port) : 0;
-}
+int axResetPcmPort(AxPcmPort *port) { return port != nullptr ? port->funcs->reset(port) : 0; }
 
 int axGetPcmPosition(AxPcmPort *port, int64_t *frames)
 {

@@ -108,8 +108,8 @@ AxPcmPort *axOpenAlsaPcmPort(int direction, const char *device_name, const AxPcm
                              AxPcmDoneFunc done, void *user_data);
 AxPcmPort *axOpenVirtualPcmPort(int direction, const AxPcmFormat *format, AxPcmDoneFunc done,
                                 void *user_data);
-AxPcmPort *axOpenFilePcmPort(int direction, const char *path, const AxPcmFormat *format,
-                             AxPcmDoneFunc done, void *user_data);
+AxPcmPort *axOpenFilePcmPort(int direction, const char *path, const AxPcmFormat *format, AxPcmDoneFunc done,
+                             void *user_data);
 // ALSA's device hints (without "default"); newly allocated names, count in
 // *count; NULL when there are none.
 char **xaxGetAlsaPcmDeviceNames(int *count);

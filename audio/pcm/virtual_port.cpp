@@ -49,10 +49,7 @@ VirtualDevice *device(void)
     return the_device;
 }
 
-bool isDirection(int direction)
-{
-    return direction == AX_PCM_OUTPUT || direction == AX_PCM_INPUT;
-}
+bool isDirection(int direction) { return direction == AX_PCM_OUTPUT || direction == AX_PCM_INPUT; }
 
 void workerLoop(VirtualDevice *dev, VirtualDirection *dir)
 {
@@ -240,8 +237,7 @@ const AxPcmPortFuncs virtual_funcs = {virtualSubmit, virtualStart, virtualReset,
 
 } // namespace
 
-AxPcmPort *axOpenVirtualPcmPort(int direction, const AxPcmFormat *format, AxPcmDoneFunc done,
-                                void *user_data)
+AxPcmPort *axOpenVirtualPcmPort(int direction, const AxPcmFormat *format, AxPcmDoneFunc done, void *user_data)
 {
     VirtualDevice *dev = device();
     std::lock_guard<std::mutex> hold(dev->lock);
@@ -255,9 +251,9 @@ AxPcmPort *axOpenVirtualPcmPort(int direction, const AxPcmFormat *format, AxPcmD
         axMessage("virtual sound device: already open\n");
         return nullptr;
     }
-    auto *port = new AxPcmPort{&virtual_funcs, direction, *format,
-                               axGetPcmSampleBytes(format->samp_bit) * format->num_channel, 1, done, user_data,
-                               nullptr};
+    auto *port = new AxPcmPort{
+        &virtual_funcs, direction, *format, axGetPcmSampleBytes(format->samp_bit) * format->num_channel, 1,
+        done,           user_data, nullptr};
     dir->open = true;
     dir->port = port;
     dir->queued.clear();
@@ -311,7 +307,8 @@ int64_t axAdvanceVirtualPcm(int direction, int64_t frames)
     std::unique_lock<std::mutex> hold(dev->lock);
     VirtualDirection *dir = &dev->directions[direction];
     if (!dir->open) return 0;
-    int64_t moved = direction == AX_PCM_OUTPUT ? playFrames(dev, dir, frames) : recordFrames(dev, dir, frames);
+    int64_t moved =
+        direction == AX_PCM_OUTPUT ? playFrames(dev, dir, frames) : recordFrames(dev, dir, frames);
     waitDelivered(dev, dir, hold);
     return moved;
 }
@@ -334,7 +331,9 @@ int axWaitVirtualPcmStarted(int timeout_ms)
     VirtualDevice *dev = device();
     std::unique_lock<std::mutex> hold(dev->lock);
     VirtualDirection *dir = &dev->directions[AX_PCM_INPUT];
-    return dev->changed.wait_for(hold, std::chrono::milliseconds(timeout_ms), [dir] { return dir->started; }) ? 1 : 0;
+    return dev->changed.wait_for(hold, std::chrono::milliseconds(timeout_ms), [dir] { return dir->started; })
+               ? 1
+               : 0;
 }
 
 int axWaitVirtualPcmPositionAsked(int direction, int64_t times, int timeout_ms)

@@ -44,8 +44,8 @@ struct IconvHandle {
 // Runs iconv over the whole input. An input sequence it cannot convert is
 // skipped (by skip(in, left) bytes) and replaced by the substitute bytes.
 template <typename Skip>
-bool runIconv(IconvHandle &handle, const char *in, size_t in_left, const std::string &substitute,
-              Skip skip, std::string *out)
+bool runIconv(IconvHandle &handle, const char *in, size_t in_left, const std::string &substitute, Skip skip,
+              std::string *out)
 {
     char chunk[1024];
     char *inp = const_cast<char *>(in);
@@ -69,8 +69,7 @@ bool runIconv(IconvHandle &handle, const char *in, size_t in_left, const std::st
     return true;
 }
 
-template <typename T>
-T *cloneBytes(const std::string &bytes)
+template <typename T> T *cloneBytes(const std::string &bytes)
 {
     if (bytes.size() > static_cast<size_t>(INT_MAX) - sizeof(T)) return nullptr;
     auto *copy = static_cast<T *>(xaxMalloc(static_cast<int>(bytes.size() + sizeof(T))));

@@ -52,18 +52,27 @@ struct LocaleCode {
 };
 
 constexpr LocaleCode kLocaleCodes[] = {
-    {"ja_JP.SJIS", AX_KANJI_CODE_SJIS},   {"ja_JP.mscode", AX_KANJI_CODE_SJIS},
-    {"japanese", AX_KANJI_CODE_SJIS},     {"ja", AX_KANJI_CODE_SJIS},
+    {"ja_JP.SJIS", AX_KANJI_CODE_SJIS},
+    {"ja_JP.mscode", AX_KANJI_CODE_SJIS},
+    {"japanese", AX_KANJI_CODE_SJIS},
+    {"ja", AX_KANJI_CODE_SJIS},
     {"Japanese_Japan.932", AX_KANJI_CODE_SJIS},
-    {"ja_JP.eucJP", AX_KANJI_CODE_EUC},   {"ja_JP.ujis", AX_KANJI_CODE_EUC},
-    {"ja_JP", AX_KANJI_CODE_EUC},         {"ja_JP.AJEC", AX_KANJI_CODE_EUC},
-    {"ja_JP.EUC", AX_KANJI_CODE_EUC},     {"japanese.euc", AX_KANJI_CODE_EUC},
-    {"japan", AX_KANJI_CODE_EUC},         {"japanese-EUC", AX_KANJI_CODE_EUC},
+    {"ja_JP.eucJP", AX_KANJI_CODE_EUC},
+    {"ja_JP.ujis", AX_KANJI_CODE_EUC},
+    {"ja_JP", AX_KANJI_CODE_EUC},
+    {"ja_JP.AJEC", AX_KANJI_CODE_EUC},
+    {"ja_JP.EUC", AX_KANJI_CODE_EUC},
+    {"japanese.euc", AX_KANJI_CODE_EUC},
+    {"japan", AX_KANJI_CODE_EUC},
+    {"japanese-EUC", AX_KANJI_CODE_EUC},
     {"ja_JP.eucjp", AX_KANJI_CODE_EUC},
-    {"ja_JP.JIS7", AX_KANJI_CODE_JIS},    {"ja_JP.ISO-2022-JP", AX_KANJI_CODE_JIS},
-    {"ja_JP.JIS", AX_KANJI_CODE_JIS},     {"ja_JP.jis7", AX_KANJI_CODE_JIS},
+    {"ja_JP.JIS7", AX_KANJI_CODE_JIS},
+    {"ja_JP.ISO-2022-JP", AX_KANJI_CODE_JIS},
+    {"ja_JP.JIS", AX_KANJI_CODE_JIS},
+    {"ja_JP.jis7", AX_KANJI_CODE_JIS},
     {"ja.JIS", AX_KANJI_CODE_JIS},
-    {"ja_JP.utf8", AX_KANJI_CODE_UTF8},   {"ja_JP.UTF8", AX_KANJI_CODE_UTF8},
+    {"ja_JP.utf8", AX_KANJI_CODE_UTF8},
+    {"ja_JP.UTF8", AX_KANJI_CODE_UTF8},
     {"ja_JP.UTF-8", AX_KANJI_CODE_UTF8},
 };
 
@@ -85,26 +94,20 @@ void setOutput(int ocode)
     utf8_output = false;
     switch (ocode) {
     case AX_KANJI_CODE_JIS:
-    case AX_KANJI_CODE_JIS_X0201:
-        axKanjiFilterSetOutput(AX_KANJI_FILTER_JIS);
-        break;
+    case AX_KANJI_CODE_JIS_X0201: axKanjiFilterSetOutput(AX_KANJI_FILTER_JIS); break;
     case AX_KANJI_CODE_EUC:
-    case AX_KANJI_CODE_EUC_X0201:
-        axKanjiFilterSetOutput(AX_KANJI_FILTER_EUC);
-        break;
+    case AX_KANJI_CODE_EUC_X0201: axKanjiFilterSetOutput(AX_KANJI_FILTER_EUC); break;
     case AX_KANJI_CODE_SJIS:
     case AX_KANJI_CODE_SJIS_X0201:
         axKanjiFilterSetOutput(AX_KANJI_FILTER_SJIS);
         axKanjiFilterSetX0201(0);
         break;
-    case AX_KANJI_CODE_UTF8:
-        utf8_output = true;
-        return;
-    default:
-        break;
+    case AX_KANJI_CODE_UTF8: utf8_output = true; return;
+    default: break;
     }
     axKanjiFilterResetDetection();
-    if (ocode == AX_KANJI_CODE_SJIS_X0201 || ocode == AX_KANJI_CODE_JIS_X0201 || ocode == AX_KANJI_CODE_EUC_X0201) {
+    if (ocode == AX_KANJI_CODE_SJIS_X0201 || ocode == AX_KANJI_CODE_JIS_X0201 ||
+        ocode == AX_KANJI_CODE_EUC_X0201) {
         axKanjiFilterSetX0201(1);
     }
 }
@@ -118,16 +121,11 @@ void setCodes(int icode, int ocode)
 int detectedCode()
 {
     switch (axKanjiFilterGetDetected()) {
-    case AX_KANJI_FILTER_JIS:
-        return AX_KANJI_CODE_JIS;
-    case AX_KANJI_FILTER_SJIS:
-        return AX_KANJI_CODE_SJIS;
-    case AX_KANJI_FILTER_EUC:
-        return AX_KANJI_CODE_EUC;
-    case AX_KANJI_FILTER_UTF8:
-        return AX_KANJI_CODE_UTF8;
-    default:
-        return utf8_output ? AX_KANJI_CODE_UTF8 : AX_KANJI_CODE_UNKNOWN;
+    case AX_KANJI_FILTER_JIS: return AX_KANJI_CODE_JIS;
+    case AX_KANJI_FILTER_SJIS: return AX_KANJI_CODE_SJIS;
+    case AX_KANJI_FILTER_EUC: return AX_KANJI_CODE_EUC;
+    case AX_KANJI_FILTER_UTF8: return AX_KANJI_CODE_UTF8;
+    default: return utf8_output ? AX_KANJI_CODE_UTF8 : AX_KANJI_CODE_UNKNOWN;
     }
 }
 
@@ -143,18 +141,13 @@ int filterCodeOf(int code)
 {
     switch (code) {
     case AX_KANJI_CODE_JIS:
-    case AX_KANJI_CODE_JIS_X0201:
-        return AX_KANJI_FILTER_JIS;
+    case AX_KANJI_CODE_JIS_X0201: return AX_KANJI_FILTER_JIS;
     case AX_KANJI_CODE_EUC:
-    case AX_KANJI_CODE_EUC_X0201:
-        return AX_KANJI_FILTER_EUC;
+    case AX_KANJI_CODE_EUC_X0201: return AX_KANJI_FILTER_EUC;
     case AX_KANJI_CODE_SJIS:
-    case AX_KANJI_CODE_SJIS_X0201:
-        return AX_KANJI_FILTER_SJIS;
-    case AX_KANJI_CODE_UTF8:
-        return AX_KANJI_FILTER_UTF8;
-    default:
-        return AX_KANJI_FILTER_NONE;
+    case AX_KANJI_CODE_SJIS_X0201: return AX_KANJI_FILTER_SJIS;
+    case AX_KANJI_CODE_UTF8: return AX_KANJI_FILTER_UTF8;
+    default: return AX_KANJI_FILTER_NONE;
     }
 }
 
@@ -235,7 +228,8 @@ bool isUTF8Output(int ocode)
 
 int convertLocked(const char *src, char *dst, int size, int icode, int ocode)
 {
-    bool both_utf8 = icode == AX_KANJI_CODE_UNKNOWN && ocode == AX_KANJI_CODE_UNKNOWN && utf8_input && utf8_output;
+    bool both_utf8 =
+        icode == AX_KANJI_CODE_UNKNOWN && ocode == AX_KANJI_CODE_UNKNOWN && utf8_input && utf8_output;
     bool same_code = icode == ocode && icode != AX_KANJI_CODE_UNKNOWN;
     if (axKanjiFilterGetNoConversion() || same_code || both_utf8) {
         axKanjiFilterCopy(both_utf8 ? AX_KANJI_FILTER_UTF8 : filterCodeOf(icode), src, dst, size);
@@ -335,18 +329,13 @@ const char *axGetKanjiCodeEncoding(int code)
 {
     switch (code) {
     case AX_KANJI_CODE_JIS:
-    case AX_KANJI_CODE_JIS_X0201:
-        return "ISO-2022-JP";
+    case AX_KANJI_CODE_JIS_X0201: return "ISO-2022-JP";
     case AX_KANJI_CODE_EUC:
-    case AX_KANJI_CODE_EUC_X0201:
-        return "EUCJP";
+    case AX_KANJI_CODE_EUC_X0201: return "EUCJP";
     case AX_KANJI_CODE_SJIS:
-    case AX_KANJI_CODE_SJIS_X0201:
-        return "SJIS";
-    case AX_KANJI_CODE_UTF8:
-        return "UTF-8";
-    default:
-        return "US";
+    case AX_KANJI_CODE_SJIS_X0201: return "SJIS";
+    case AX_KANJI_CODE_UTF8: return "UTF-8";
+    default: return "US";
     }
 }
 
@@ -387,7 +376,10 @@ int axSetKanjiOptions(int argc, char **argv)
     return argc;
 }
 
-void axPrintKanjiUsage(const char *program) { axKanjiFilterUsage(axGetStdErr() ? axGetStdErr() : stderr, program); }
+void axPrintKanjiUsage(const char *program)
+{
+    axKanjiFilterUsage(axGetStdErr() ? axGetStdErr() : stderr, program);
+}
 
 void axKanjiExitCB(void *)
 {

@@ -16,8 +16,8 @@ enum class Set : uint8_t { ASCII, Kana, X0208, X0212, Invalid };
 struct Token {
     Set set;
     uint8_t b1, b2;
-    int end;       // offset after the token in the source
-    Set mode;      // ISO-2022-JP shift state after the token
+    int end;  // offset after the token in the source
+    Set mode; // ISO-2022-JP shift state after the token
 };
 
 struct FilterSettings {
@@ -65,7 +65,10 @@ const uint8_t kSemiVoicedMark = 0x5F;
 
 bool between(unsigned c, unsigned low, unsigned high) { return c >= low && c <= high; }
 
-Token token(Set set, uint8_t b1, uint8_t b2, int end, Set mode = Set::ASCII) { return {set, b1, b2, end, mode}; }
+Token token(Set set, uint8_t b1, uint8_t b2, int end, Set mode = Set::ASCII)
+{
+    return {set, b1, b2, end, mode};
+}
 
 bool isSJISLead(unsigned c) { return between(c, 0x81, 0x9F) || between(c, 0xE0, 0xFC); }
 bool isSJISTrail(unsigned c) { return between(c, 0x40, 0x7E) || between(c, 0x80, 0xFC); }
@@ -265,7 +268,8 @@ int detectEightBit(const unsigned char *s)
 {
     std::vector<Token> euc = decodeEUC(s), sjis = decodeSJIS(s);
     int euc_invalid = invalidCount(euc), sjis_invalid = invalidCount(sjis);
-    if (euc_invalid != sjis_invalid) return euc_invalid < sjis_invalid ? AX_KANJI_FILTER_EUC : AX_KANJI_FILTER_SJIS;
+    if (euc_invalid != sjis_invalid)
+        return euc_invalid < sjis_invalid ? AX_KANJI_FILTER_EUC : AX_KANJI_FILTER_SJIS;
     return scoreEUC(euc) >= scoreSJIS(sjis) ? AX_KANJI_FILTER_EUC : AX_KANJI_FILTER_SJIS;
 }
 
@@ -280,7 +284,8 @@ int detect(const unsigned char *s)
 // The code to read the text as under the input assumption.
 int inputCode(const unsigned char *s)
 {
-    if (settings.input == AX_KANJI_FILTER_SJIS) return isASCII(s) ? AX_KANJI_FILTER_NONE : AX_KANJI_FILTER_SJIS;
+    if (settings.input == AX_KANJI_FILTER_SJIS)
+        return isASCII(s) ? AX_KANJI_FILTER_NONE : AX_KANJI_FILTER_SJIS;
     if (settings.input == AX_KANJI_FILTER_JIS) {
         if (hasJISEscape(s)) return AX_KANJI_FILTER_JIS;
         return isASCII(s) ? AX_KANJI_FILTER_NONE : AX_KANJI_FILTER_EUC;
@@ -291,12 +296,9 @@ int inputCode(const unsigned char *s)
 std::vector<Token> decode(int code, const unsigned char *s)
 {
     switch (code) {
-    case AX_KANJI_FILTER_SJIS:
-        return decodeSJIS(s);
-    case AX_KANJI_FILTER_EUC:
-        return decodeEUC(s);
-    default:
-        return decodeJIS(s);
+    case AX_KANJI_FILTER_SJIS: return decodeSJIS(s);
+    case AX_KANJI_FILTER_EUC: return decodeEUC(s);
+    default: return decodeJIS(s);
     }
 }
 
@@ -315,7 +317,9 @@ void widenKana(std::vector<Token> *tokens)
         uint16_t code = forms.plain;
         if (i + 1 < tokens->size() && (*tokens)[i + 1].set == Set::Kana) {
             uint8_t mark = (*tokens)[i + 1].b1;
-            uint16_t joined = mark == kVoicedMark ? forms.voiced : mark == kSemiVoicedMark ? forms.semi_voiced : 0;
+            uint16_t joined = mark == kVoicedMark       ? forms.voiced
+                              : mark == kSemiVoicedMark ? forms.semi_voiced
+                                                        : 0;
             if (joined != 0) {
                 code = joined;
                 t.end = (*tokens)[++i].end;
@@ -344,7 +348,7 @@ public:
             b1 = static_cast<uint8_t>(kGetaMark >> 8);
             b2 = static_cast<uint8_t>(kGetaMark & 0xFF);
         }
-        std::string bytes = code_ == AX_KANJI_FILTER_JIS ? jisBytes(set, b1, b2)
+        std::string bytes = code_ == AX_KANJI_FILTER_JIS   ? jisBytes(set, b1, b2)
                             : code_ == AX_KANJI_FILTER_EUC ? eucBytes(set, b1, b2)
                                                            : sjisBytes(set, b1, b2);
         size_t closing = code_ == AX_KANJI_FILTER_JIS && set != Set::ASCII ? 3 : 0;
@@ -461,7 +465,7 @@ size_t decodeEncodedWord(const std::string &text, size_t pos, std::string *out)
     std::string payload = text.substr(q1 + 3, end - q1 - 3);
     if (payload.find_first_of(" \t\r\n") != std::string::npos) return 0;
     std::string decoded;
-    bool ok = (kind == 'B' || kind == 'b') ? decodeBase64(payload, &decoded)
+    bool ok = (kind == 'B' || kind == 'b')   ? decodeBase64(payload, &decoded)
               : (kind == 'Q' || kind == 'q') ? decodeQuoted(payload, &decoded)
                                              : false;
     if (!ok) return 0;

@@ -16,7 +16,7 @@ enum AxKanjiFilterCode {
     AX_KANJI_FILTER_JIS,      // ISO-2022-JP (as input: ISO-2022-JP or EUC-JP)
     AX_KANJI_FILTER_EUC,
     AX_KANJI_FILTER_SJIS,
-    AX_KANJI_FILTER_UTF8,     // detection only
+    AX_KANJI_FILTER_UTF8, // detection only
 };
 
 void axKanjiFilterSetInput(int code);

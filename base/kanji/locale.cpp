@@ -13,6 +13,7 @@ struct LocaleAlias {
 
 // Looked up by exact comparison, first match wins. A canonical name maps to
 // itself through the second column.
+// clang-format off
 constexpr LocaleAlias kLocaleAliases[] = {
     {"POSIX", "C"}, {"POSIX-UTF2", "C"}, {"C_C.C", "C"}, {"C.en", "C"},
     {"English_United-States.437", "C"},
@@ -205,6 +206,7 @@ constexpr LocaleAlias kLocaleAliases[] = {
     {"en_US.utf8", "en_US.utf"}, {"en_US.UTF8", "en_US.utf"},
     {"ja_JP.eucjp", "ja_JP.eucJP"}, {"ja_JP.sjis", "ja_JP.SJIS"},
 };
+// clang-format on
 
 const char *const kJapaneseLocales[] = {"ja_JP.eucJP", "ja_JP.SJIS", "ja_JP.utf8"};
 

@@ -25,19 +25,19 @@ struct CodeSet {
 constexpr ByteRange kNone = {1, 0};
 
 constexpr CodeSet kUTF8 = {"UTF-8", Shape::UTF8, {{0xC2, 0xF4}, kNone, kNone}, {{0x80, 0xBF}, kNone, kNone}};
-constexpr CodeSet kCP932 = {"CP932", Shape::DoubleByte,
-                            {{0x81, 0x9F}, {0xE0, 0xFC}, kNone},
-                            {{0x40, 0x7E}, {0x80, 0xFC}, kNone}};
+constexpr CodeSet kCP932 = {
+    "CP932", Shape::DoubleByte, {{0x81, 0x9F}, {0xE0, 0xFC}, kNone}, {{0x40, 0x7E}, {0x80, 0xFC}, kNone}};
 // 0x8E introduces a half-width katakana, 0x8F a three-byte character.
-constexpr CodeSet kEUCJP = {"EUC-JP", Shape::EUCJP,
-                            {{0x8E, 0x8F}, {0xA1, 0xFE}, kNone},
-                            {{0xA1, 0xFE}, kNone, kNone}};
-constexpr CodeSet kEUCKR = {"EUC-KR", Shape::DoubleByte, {{0xA1, 0xFE}, kNone, kNone}, {{0xA1, 0xFE}, kNone, kNone}};
-constexpr CodeSet kEUCCN = {"EUC-CN", Shape::DoubleByte, {{0xA1, 0xFE}, kNone, kNone}, {{0xA1, 0xFE}, kNone, kNone}};
-constexpr CodeSet kGBK = {"GBK", Shape::DoubleByte, {{0x81, 0xFE}, kNone, kNone}, {{0x40, 0x7E}, {0x80, 0xFE}, kNone}};
-constexpr CodeSet kBig5 = {"BIG5", Shape::DoubleByte,
-                           {{0x81, 0xFE}, kNone, kNone},
-                           {{0x40, 0x7E}, {0xA1, 0xFE}, kNone}};
+constexpr CodeSet kEUCJP = {
+    "EUC-JP", Shape::EUCJP, {{0x8E, 0x8F}, {0xA1, 0xFE}, kNone}, {{0xA1, 0xFE}, kNone, kNone}};
+constexpr CodeSet kEUCKR = {
+    "EUC-KR", Shape::DoubleByte, {{0xA1, 0xFE}, kNone, kNone}, {{0xA1, 0xFE}, kNone, kNone}};
+constexpr CodeSet kEUCCN = {
+    "EUC-CN", Shape::DoubleByte, {{0xA1, 0xFE}, kNone, kNone}, {{0xA1, 0xFE}, kNone, kNone}};
+constexpr CodeSet kGBK = {
+    "GBK", Shape::DoubleByte, {{0x81, 0xFE}, kNone, kNone}, {{0x40, 0x7E}, {0x80, 0xFE}, kNone}};
+constexpr CodeSet kBig5 = {
+    "BIG5", Shape::DoubleByte, {{0x81, 0xFE}, kNone, kNone}, {{0x40, 0x7E}, {0xA1, 0xFE}, kNone}};
 
 constexpr CodeSet singleByte(const char *name)
 {
@@ -63,14 +63,16 @@ struct CodeSetName {
 };
 
 constexpr CodeSetName kCodeSetNames[] = {
-    {"utf8", &kUTF8},        {"utf", &kUTF8},         {"cp932", &kCP932},    {"sjis", &kCP932},
-    {"shiftjis", &kCP932},   {"mscode", &kCP932},     {"932", &kCP932},      {"windows31j", &kCP932},
-    {"eucjp", &kEUCJP},      {"ujis", &kEUCJP},
-    {"euckr", &kEUCKR},      {"euccn", &kEUCCN},      {"gb2312", &kEUCCN},   {"gbk", &kGBK},
-    {"big5", &kBig5},        {"iso88591", &kLatin1},  {"88591", &kLatin1},   {"iso88592", &kLatin2},
-    {"iso88594", &kLatin4},  {"iso88595", &kCyrillic}, {"iso88596", &kArabic}, {"iso88597", &kGreek},
-    {"iso88598", &kHebrew},  {"iso88599", &kLatin5},  {"iso885915", &kLatin9}, {"885915", &kLatin9},
-    {"koi8r", &kKOI8R},      {"tis620", &kThai},      {"tactis", &kThai},    {"ansix3.41968", &kASCII},
+    {"utf8", &kUTF8},        {"utf", &kUTF8},          {"cp932", &kCP932},
+    {"sjis", &kCP932},       {"shiftjis", &kCP932},    {"mscode", &kCP932},
+    {"932", &kCP932},        {"windows31j", &kCP932},  {"eucjp", &kEUCJP},
+    {"ujis", &kEUCJP},       {"euckr", &kEUCKR},       {"euccn", &kEUCCN},
+    {"gb2312", &kEUCCN},     {"gbk", &kGBK},           {"big5", &kBig5},
+    {"iso88591", &kLatin1},  {"88591", &kLatin1},      {"iso88592", &kLatin2},
+    {"iso88594", &kLatin4},  {"iso88595", &kCyrillic}, {"iso88596", &kArabic},
+    {"iso88597", &kGreek},   {"iso88598", &kHebrew},   {"iso88599", &kLatin5},
+    {"iso885915", &kLatin9}, {"885915", &kLatin9},     {"koi8r", &kKOI8R},
+    {"tis620", &kThai},      {"tactis", &kThai},       {"ansix3.41968", &kASCII},
     {"ascii", &kASCII},      {"usascii", &kASCII},
 };
 
@@ -168,12 +170,9 @@ int utf8Length(const unsigned char *p)
 int characterLength(const CodeSet *set, const unsigned char *p)
 {
     switch (set->shape) {
-    case Shape::SingleByte:
-        return 1;
-    case Shape::UTF8:
-        return utf8Length(p);
-    case Shape::DoubleByte:
-        return inRanges(set->lead, p[0]) && inRanges(set->trail, p[1]) ? 2 : 1;
+    case Shape::SingleByte: return 1;
+    case Shape::UTF8: return utf8Length(p);
+    case Shape::DoubleByte: return inRanges(set->lead, p[0]) && inRanges(set->trail, p[1]) ? 2 : 1;
     case Shape::EUCJP:
         if (p[0] == 0x8F) return p[1] >= 0xA1 && p[1] <= 0xFE && p[2] >= 0xA1 && p[2] <= 0xFE ? 3 : 1;
         return inRanges(set->lead, p[0]) && inRanges(set->trail, p[1]) ? 2 : 1;

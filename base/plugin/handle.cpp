@@ -33,14 +33,12 @@ AxPluginHost *hostOf(void *plugin_or_rec)
 
 bool isPerThread(const AxPluginHost *host, const AxPluginRec *rec)
 {
-    return (rec->flags & AX_PLUGIN_FLAG_THREAD_INSTANCE) != 0 &&
-           host->version >= kThreadInstanceHostVersion;
+    return (rec->flags & AX_PLUGIN_FLAG_THREAD_INSTANCE) != 0 && host->version >= kThreadInstanceHostVersion;
 }
 
 bool threadHasInstance(const AxPluginHost *host, uint32_t thread_id)
 {
-    for (const AxThreadInstance *entry = host->thread_instances; entry != nullptr;
-         entry = entry->next) {
+    for (const AxThreadInstance *entry = host->thread_instances; entry != nullptr; entry = entry->next) {
         if (axEqThreadId(entry->thread_id, thread_id)) return true;
     }
     return false;
@@ -240,10 +238,7 @@ int axGetPluginNumInstance(void *plugin_or_rec)
     return host != nullptr ? host->num_instance : -1;
 }
 
-void *axGetPluginInstance(AxPlugin *plugin)
-{
-    return plugin != nullptr ? plugin->instance : nullptr;
-}
+void *axGetPluginInstance(AxPlugin *plugin) { return plugin != nullptr ? plugin->instance : nullptr; }
 
 void *axGetPluginInstance2(AxPlugin *plugin) { return axGetPluginInstance(plugin); }
 
@@ -263,8 +258,7 @@ int axEqPluginTypeString(const char *type1, const char *type2)
     PluginType asked = parseType(type2);
     if (asked.count == 1) return strcmp(own.name, asked.name) == 0 ? 1 : 0;
     if (asked.count != 3) return 0;
-    return strcmp(own.name, asked.name) == 0 && own.version == asked.version &&
-                   own.revision == asked.revision
+    return strcmp(own.name, asked.name) == 0 && own.version == asked.version && own.revision == asked.revision
                ? 1
                : 0;
 }

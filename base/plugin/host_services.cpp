@@ -75,10 +75,7 @@ void *axGetPluginHostAreaByHost(AxPluginHost *host)
     return host->host_area;
 }
 
-void *axGetPluginHostArea(void *plugin_or_rec)
-{
-    return axGetPluginHostAreaByHost(hostOf(plugin_or_rec));
-}
+void *axGetPluginHostArea(void *plugin_or_rec) { return axGetPluginHostAreaByHost(hostOf(plugin_or_rec)); }
 
 int axSetPluginHostCallback(void *plugin_or_rec, AxPluginHostCallback callback, void *data)
 {
@@ -89,10 +86,7 @@ int axSetPluginHostCallback(void *plugin_or_rec, AxPluginHostCallback callback, 
     return 1;
 }
 
-int axIsPluginHostCallbackSet(void *plugin_or_rec)
-{
-    return hasCallback(hostOf(plugin_or_rec)) ? 1 : 0;
-}
+int axIsPluginHostCallbackSet(void *plugin_or_rec) { return hasCallback(hostOf(plugin_or_rec)) ? 1 : 0; }
 
 // A va_list cannot be handed on to a variadic function, so the further
 // arguments pass as three machine words: integers and pointers, up to

@@ -46,8 +46,7 @@ char *findInFolders(const char *name)
     std::vector<std::string> folders;
     _axGetPluginFolders(folders);
     for (const std::string &folder : folders) {
-        for (const std::string &file :
-             {joinPath(folder, name) + kPluginSuffix, joinPath(folder, name)}) {
+        for (const std::string &file : {joinPath(folder, name) + kPluginSuffix, joinPath(folder, name)}) {
             std::string exact = exactName(file);
             axDebug(60, "xgetExactPluginName", "trying %s\n", exact.c_str());
             if (isPluginCandidate(exact)) return xaxStrClone(exact.c_str());
@@ -64,8 +63,8 @@ bool hasAcceptedVersions(void *library)
         reinterpret_cast<AxPluginVersionFunc>(axGetSymbolAddress(library, "axPluginSystemVersion"));
     int32_t system = system_version != nullptr ? system_version() : -1;
     if (!_axCheckPluginVersions(system, AX_PLUGIN_HOST_VERSION)) return false;
-    auto supported_version = reinterpret_cast<AxPluginVersionFunc>(
-        axGetSymbolAddress(library, "axPluginSupportedVersion"));
+    auto supported_version =
+        reinterpret_cast<AxPluginVersionFunc>(axGetSymbolAddress(library, "axPluginSupportedVersion"));
     int32_t supported = supported_version != nullptr ? supported_version() : INT32_MAX;
     return _axCheckPluginVersions(system, supported) != 0;
 }
@@ -74,8 +73,7 @@ AxPlugin *loadLibraryPlugin(const char *file_name)
 {
     void *library = axOpenLibrary(file_name);
     if (library == nullptr) return nullptr;
-    auto get_rec =
-        reinterpret_cast<AxGetPluginRecFunc>(axGetSymbolAddress(library, "axGetPluginRec"));
+    auto get_rec = reinterpret_cast<AxGetPluginRecFunc>(axGetSymbolAddress(library, "axGetPluginRec"));
     if (get_rec == nullptr || !hasAcceptedVersions(library)) {
         axCloseLibrary(library);
         return nullptr;

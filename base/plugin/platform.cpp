@@ -59,8 +59,7 @@ void *axOpenLibrary(const char *file_name)
     void *library = dlopen(file_name, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         const char *message = dlerror();
-        axDebug(10, "axOpenLibrary", "load library error: %s\n",
-                message != nullptr ? message : file_name);
+        axDebug(10, "axOpenLibrary", "load library error: %s\n", message != nullptr ? message : file_name);
     }
     return library;
 }
@@ -70,8 +69,7 @@ void *axGetSymbolAddress(void *library, const char *symbol)
     if (library == nullptr || symbol == nullptr) return nullptr;
     dlerror();
     void *address = dlsym(library, symbol);
-    if (address == nullptr)
-        axDebug(10, "axGetSymbolAddress", "GetProcAddress of %s failed\n", symbol);
+    if (address == nullptr) axDebug(10, "axGetSymbolAddress", "GetProcAddress of %s failed\n", symbol);
     return address;
 }
 

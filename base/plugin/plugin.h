@@ -136,7 +136,8 @@ typedef int (*AxPluginTestFunc)(AxPlugin *plugin, void *data);
 
 // Registration of records.
 int axAddBuiltinPluginRec(AxPluginRec *rec, const char *name);
-int _axRegisterPluginRec(AxPluginRec *rec, const char *name, int32_t system_version, int32_t supported_version);
+int _axRegisterPluginRec(AxPluginRec *rec, const char *name, int32_t system_version,
+                         int32_t supported_version);
 int axRemovePluginRecList(AxPluginRec *rec);
 int axFreeAllPluginRecList(AxPluginHostData *host_data, int keep);
 AxPluginRec *axCallUniqueGetPluginRecFunc(AxUniqueGetPluginRecFunc getter);

@@ -128,10 +128,7 @@ const char *axSearchPluginFile(AxPluginHostData *host_data, int index)
     return linkedInName(host_data, index - host_data->num_plugin_file);
 }
 
-const char *axSearchDefaultPluginFile(int index)
-{
-    return axSearchPluginFile(axGetPluginHostData(), index);
-}
+const char *axSearchDefaultPluginFile(int index) { return axSearchPluginFile(axGetPluginHostData(), index); }
 
 char *xaxSearchPluginFileFromHostData(AxPluginHostData *host_data, int index)
 {
@@ -140,10 +137,7 @@ char *xaxSearchPluginFileFromHostData(AxPluginHostData *host_data, int index)
     return name != nullptr ? xaxStrClone(name) : nullptr;
 }
 
-char *xaxSearchPluginFile(int index)
-{
-    return xaxSearchPluginFileFromHostData(axGetPluginHostData(), index);
-}
+char *xaxSearchPluginFile(int index) { return xaxSearchPluginFileFromHostData(axGetPluginHostData(), index); }
 
 // The searches hold the lock only while they pick and load a name, so that
 // a slow test (a reader looking into a file) does not stop other threads.

@@ -166,8 +166,7 @@ int _axSamePluginName(const char *name1, const char *name2)
     return pluginKey(name1) == pluginKey(name2) ? 1 : 0;
 }
 
-AxPluginRecList *_axFindPluginRecNode(AxPluginHostData *host_data, const char *name,
-                                      int skip_loaded)
+AxPluginRecList *_axFindPluginRecNode(AxPluginHostData *host_data, const char *name, int skip_loaded)
 {
     if (host_data == nullptr || name == nullptr || name[0] == '\0') {
         axDebug(10, "searchPluginRecList", "input arg is invalid\n");
@@ -271,8 +270,7 @@ AxPluginRec *axCallUniqueGetPluginRecFunc(AxUniqueGetPluginRecFunc getter)
     int32_t system_version = -1;
     int32_t supported_version = -1;
     AxPluginRec *rec = getter(&system_version, &supported_version);
-    if (system_version < AX_PLUGIN_MIN_SYSTEM_VERSION ||
-        supported_version > AX_PLUGIN_HOST_VERSION) {
+    if (system_version < AX_PLUGIN_MIN_SYSTEM_VERSION || supported_version > AX_PLUGIN_HOST_VERSION) {
         axDebug(10, "axCallUniqueGetPluginRecFunc", "not supported version: %ld, %ld\n",
                 static_cast<long>(system_version), static_cast<long>(supported_version));
         return nullptr;

@@ -27,8 +27,7 @@ AxPluginHostData *_axPeekPluginHostData(void);
 
 // The node of the list whose name denotes the same plug-in as name; with
 // skip_loaded, nodes that hold a library handle are passed over (lock held).
-AxPluginRecList *_axFindPluginRecNode(AxPluginHostData *host_data, const char *name,
-                                      int skip_loaded);
+AxPluginRecList *_axFindPluginRecNode(AxPluginHostData *host_data, const char *name, int skip_loaded);
 
 // 1 when the two names denote the same plug-in: equal base names once the
 // suffix is removed, compared case-sensitively.

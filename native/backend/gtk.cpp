@@ -34,20 +34,15 @@ bool g_in_key_press;
 std::string *g_committed; // text the input method committed during a key press
 HCURSOR g_cursor;
 
-GtkTopLevel *topOf(NativeWindow *window)
-{
-    return static_cast<GtkTopLevel *>(window->backend_data);
-}
+GtkTopLevel *topOf(NativeWindow *window) { return static_cast<GtkTopLevel *>(window->backend_data); }
 
 double displayScale(void)
 {
     const char *forced = getenv("GDK_SCALE");
-    if (forced && atoi(forced) > 0)
-        return atoi(forced);
+    if (forced && atoi(forced) > 0) return atoi(forced);
     int xft_dpi = 0;
     g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &xft_dpi, nullptr);
-    if (xft_dpi <= 0)
-        return 1.0;
+    if (xft_dpi <= 0) return 1.0;
     double scale = xft_dpi / 1024.0 / 96.0;
     return scale < 1.0 ? 1.0 : scale;
 }
@@ -62,26 +57,20 @@ int desktopPrefersDark(void)
                  "gtk-theme-name", &theme, nullptr);
     std::string name = theme ? theme : "";
     g_free(theme);
-    for (char &c : name)
-        c = char(g_ascii_tolower(c));
+    for (char &c : name) c = char(g_ascii_tolower(c));
     bool dark_name = name.size() >= 4 && (name.compare(name.size() - 4, 4, "dark") == 0);
     return prefer_dark || dark_name ? 1 : 0;
 }
 
-void onDarkChanged(GObject *, GParamSpec *, gpointer)
-{
-    nativeAnnounceDesktopDark(desktopPrefersDark());
-}
+void onDarkChanged(GObject *, GParamSpec *, gpointer) { nativeAnnounceDesktopDark(desktopPrefersDark()); }
 
 int gtkDpi(void);
 
 void onDpiChanged(GObject *, GParamSpec *, gpointer)
 {
-    if (getenv("GDK_SCALE"))
-        return; // a forced scale does not follow the desktop
+    if (getenv("GDK_SCALE")) return; // a forced scale does not follow the desktop
     double scale = displayScale();
-    if (scale == g_scale)
-        return;
+    if (scale == g_scale) return;
     g_scale = scale;
     int width = 0, height = 0;
     nativeBackend()->screen_size(&width, &height);
@@ -93,7 +82,8 @@ void watchDesktop(void)
 {
     GtkSettings *settings = gtk_settings_get_default();
     nativeShellSetDesktopDark(desktopPrefersDark());
-    g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(onDarkChanged), nullptr);
+    g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(onDarkChanged),
+                     nullptr);
     g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(onDarkChanged), nullptr);
     g_signal_connect(settings, "notify::gtk-xft-dpi", G_CALLBACK(onDpiChanged), nullptr);
 }
@@ -122,8 +112,7 @@ int gtkOpen(void)
     const char *forced = getenv("GDK_SCALE");
     std::string saved = forced ? forced : "";
     setenv("GDK_SCALE", "1", 1);
-    if (!gtk_init_check(nullptr, nullptr))
-        return 0;
+    if (!gtk_init_check(nullptr, nullptr)) return 0;
     if (saved.empty())
         unsetenv("GDK_SCALE");
     else
@@ -133,10 +122,8 @@ int gtkOpen(void)
     int width, height;
     GdkRectangle geometry = {0, 0, 1920, 1080};
     GdkMonitor *monitor = gdk_display_get_primary_monitor(gdk_display_get_default());
-    if (!monitor)
-        monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
-    if (monitor)
-        gdk_monitor_get_geometry(monitor, &geometry);
+    if (!monitor) monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
+    if (monitor) gdk_monitor_get_geometry(monitor, &geometry);
     width = geometry.width;
     height = geometry.height;
     nativeGdiSetScreen(width, height, g_scale);
@@ -145,10 +132,7 @@ int gtkOpen(void)
     return 1;
 }
 
-uint64_t gtkNow(void)
-{
-    return uint64_t(g_get_monotonic_time() / 1000);
-}
+uint64_t gtkNow(void) { return uint64_t(g_get_monotonic_time() / 1000); }
 
 // Enough rounds to empty the event queue, bounded so that a source that is
 // always ready cannot hold the GUI thread here.
@@ -175,17 +159,13 @@ void gtkWait(int64_t timeout_ms)
     bool fired = false;
     guint source = 0;
     if (timeout_ms > 0)
-        source = g_timeout_add(guint(timeout_ms > 0x7fffffff ? 0x7fffffff : timeout_ms),
-                               timeoutFired, &fired);
+        source =
+            g_timeout_add(guint(timeout_ms > 0x7fffffff ? 0x7fffffff : timeout_ms), timeoutFired, &fired);
     g_main_context_iteration(nullptr, TRUE);
-    if (source && !fired)
-        g_source_remove(source);
+    if (source && !fired) g_source_remove(source);
 }
 
-void gtkWake(void)
-{
-    g_main_context_wakeup(nullptr);
-}
+void gtkWake(void) { g_main_context_wakeup(nullptr); }
 
 void syncModifiers(guint state)
 {
@@ -202,8 +182,7 @@ gboolean onDraw(GtkWidget *, cairo_t *cr, gpointer data)
 {
     GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
     cairo_surface_t *image = nativeSurfaceCairo(top->window->surface);
-    if (!image)
-        return TRUE;
+    if (!image) return TRUE;
     cairo_surface_mark_dirty(image);
     cairo_set_source_surface(cr, image, 0, 0);
     cairo_paint(cr);
@@ -223,21 +202,14 @@ gboolean onButton(GtkWidget *, GdkEventButton *event, gpointer data)
         return TRUE; // double clicks are recognised by the layer
     NativeMouseButton button;
     switch (event->button) {
-    case 1:
-        button = NATIVE_BUTTON_LEFT;
-        break;
-    case 2:
-        button = NATIVE_BUTTON_MIDDLE;
-        break;
-    case 3:
-        button = NATIVE_BUTTON_RIGHT;
-        break;
-    default:
-        return TRUE;
+    case 1: button = NATIVE_BUTTON_LEFT; break;
+    case 2: button = NATIVE_BUTTON_MIDDLE; break;
+    case 3: button = NATIVE_BUTTON_RIGHT; break;
+    default: return TRUE;
     }
     syncModifiers(event->state);
-    nativeInputMouseButton(screenPoint(static_cast<GtkTopLevel *>(data), event->x, event->y),
-                           button, event->type == GDK_BUTTON_PRESS);
+    nativeInputMouseButton(screenPoint(static_cast<GtkTopLevel *>(data), event->x, event->y), button,
+                           event->type == GDK_BUTTON_PRESS);
     return TRUE;
 }
 
@@ -247,18 +219,10 @@ gboolean onScroll(GtkWidget *, GdkEventScroll *event, gpointer data)
     POINT point = screenPoint(static_cast<GtkTopLevel *>(data), event->x, event->y);
     syncModifiers(event->state);
     switch (event->direction) {
-    case GDK_SCROLL_UP:
-        nativeInputWheel(point, WHEEL_DELTA, false);
-        break;
-    case GDK_SCROLL_DOWN:
-        nativeInputWheel(point, -WHEEL_DELTA, false);
-        break;
-    case GDK_SCROLL_LEFT:
-        nativeInputWheel(point, -WHEEL_DELTA, true);
-        break;
-    case GDK_SCROLL_RIGHT:
-        nativeInputWheel(point, WHEEL_DELTA, true);
-        break;
+    case GDK_SCROLL_UP: nativeInputWheel(point, WHEEL_DELTA, false); break;
+    case GDK_SCROLL_DOWN: nativeInputWheel(point, -WHEEL_DELTA, false); break;
+    case GDK_SCROLL_LEFT: nativeInputWheel(point, -WHEEL_DELTA, true); break;
+    case GDK_SCROLL_RIGHT: nativeInputWheel(point, WHEEL_DELTA, true); break;
     case GDK_SCROLL_SMOOTH:
         pending_x += event->delta_x;
         pending_y += event->delta_y;
@@ -281,42 +245,71 @@ struct KeyMapping {
 };
 
 const KeyMapping kKeys[] = {
-    {GDK_KEY_BackSpace, VK_BACK},   {GDK_KEY_Tab, VK_TAB},          {GDK_KEY_ISO_Left_Tab, VK_TAB},
-    {GDK_KEY_Return, VK_RETURN},    {GDK_KEY_KP_Enter, VK_RETURN},  {GDK_KEY_Escape, VK_ESCAPE},
-    {GDK_KEY_space, VK_SPACE},      {GDK_KEY_Shift_L, VK_SHIFT},    {GDK_KEY_Shift_R, VK_SHIFT},
-    {GDK_KEY_Control_L, VK_CONTROL}, {GDK_KEY_Control_R, VK_CONTROL}, {GDK_KEY_Alt_L, VK_MENU},
-    {GDK_KEY_Alt_R, VK_MENU},       {GDK_KEY_Meta_L, VK_MENU},      {GDK_KEY_Meta_R, VK_MENU},
-    {GDK_KEY_ISO_Level3_Shift, VK_MENU}, {GDK_KEY_Pause, VK_PAUSE}, {GDK_KEY_Caps_Lock, VK_CAPITAL},
-    {GDK_KEY_Page_Up, VK_PRIOR},    {GDK_KEY_Page_Down, VK_NEXT},   {GDK_KEY_End, VK_END},
-    {GDK_KEY_Home, VK_HOME},        {GDK_KEY_Left, VK_LEFT},        {GDK_KEY_Up, VK_UP},
-    {GDK_KEY_Right, VK_RIGHT},      {GDK_KEY_Down, VK_DOWN},        {GDK_KEY_Select, VK_SELECT},
-    {GDK_KEY_Print, VK_SNAPSHOT},   {GDK_KEY_Execute, VK_EXECUTE},  {GDK_KEY_Insert, VK_INSERT},
-    {GDK_KEY_Delete, VK_DELETE},    {GDK_KEY_Help, VK_HELP},        {GDK_KEY_Super_L, VK_LWIN},
-    {GDK_KEY_Super_R, VK_RWIN},     {GDK_KEY_Menu, VK_APPS},        {GDK_KEY_KP_Multiply, VK_MULTIPLY},
-    {GDK_KEY_KP_Add, VK_ADD},       {GDK_KEY_KP_Separator, VK_SEPARATOR},
-    {GDK_KEY_KP_Subtract, VK_SUBTRACT}, {GDK_KEY_KP_Decimal, VK_DECIMAL},
-    {GDK_KEY_KP_Divide, VK_DIVIDE}, {GDK_KEY_Num_Lock, VK_NUMLOCK}, {GDK_KEY_Scroll_Lock, VK_SCROLL},
-    {GDK_KEY_semicolon, VK_OEM_1},  {GDK_KEY_equal, VK_OEM_PLUS},   {GDK_KEY_comma, VK_OEM_COMMA},
-    {GDK_KEY_minus, VK_OEM_MINUS},  {GDK_KEY_period, VK_OEM_PERIOD}, {GDK_KEY_slash, VK_OEM_2},
-    {GDK_KEY_grave, VK_OEM_3},      {GDK_KEY_bracketleft, VK_OEM_4}, {GDK_KEY_backslash, VK_OEM_5},
-    {GDK_KEY_bracketright, VK_OEM_6}, {GDK_KEY_apostrophe, VK_OEM_7},
+    {GDK_KEY_BackSpace, VK_BACK},
+    {GDK_KEY_Tab, VK_TAB},
+    {GDK_KEY_ISO_Left_Tab, VK_TAB},
+    {GDK_KEY_Return, VK_RETURN},
+    {GDK_KEY_KP_Enter, VK_RETURN},
+    {GDK_KEY_Escape, VK_ESCAPE},
+    {GDK_KEY_space, VK_SPACE},
+    {GDK_KEY_Shift_L, VK_SHIFT},
+    {GDK_KEY_Shift_R, VK_SHIFT},
+    {GDK_KEY_Control_L, VK_CONTROL},
+    {GDK_KEY_Control_R, VK_CONTROL},
+    {GDK_KEY_Alt_L, VK_MENU},
+    {GDK_KEY_Alt_R, VK_MENU},
+    {GDK_KEY_Meta_L, VK_MENU},
+    {GDK_KEY_Meta_R, VK_MENU},
+    {GDK_KEY_ISO_Level3_Shift, VK_MENU},
+    {GDK_KEY_Pause, VK_PAUSE},
+    {GDK_KEY_Caps_Lock, VK_CAPITAL},
+    {GDK_KEY_Page_Up, VK_PRIOR},
+    {GDK_KEY_Page_Down, VK_NEXT},
+    {GDK_KEY_End, VK_END},
+    {GDK_KEY_Home, VK_HOME},
+    {GDK_KEY_Left, VK_LEFT},
+    {GDK_KEY_Up, VK_UP},
+    {GDK_KEY_Right, VK_RIGHT},
+    {GDK_KEY_Down, VK_DOWN},
+    {GDK_KEY_Select, VK_SELECT},
+    {GDK_KEY_Print, VK_SNAPSHOT},
+    {GDK_KEY_Execute, VK_EXECUTE},
+    {GDK_KEY_Insert, VK_INSERT},
+    {GDK_KEY_Delete, VK_DELETE},
+    {GDK_KEY_Help, VK_HELP},
+    {GDK_KEY_Super_L, VK_LWIN},
+    {GDK_KEY_Super_R, VK_RWIN},
+    {GDK_KEY_Menu, VK_APPS},
+    {GDK_KEY_KP_Multiply, VK_MULTIPLY},
+    {GDK_KEY_KP_Add, VK_ADD},
+    {GDK_KEY_KP_Separator, VK_SEPARATOR},
+    {GDK_KEY_KP_Subtract, VK_SUBTRACT},
+    {GDK_KEY_KP_Decimal, VK_DECIMAL},
+    {GDK_KEY_KP_Divide, VK_DIVIDE},
+    {GDK_KEY_Num_Lock, VK_NUMLOCK},
+    {GDK_KEY_Scroll_Lock, VK_SCROLL},
+    {GDK_KEY_semicolon, VK_OEM_1},
+    {GDK_KEY_equal, VK_OEM_PLUS},
+    {GDK_KEY_comma, VK_OEM_COMMA},
+    {GDK_KEY_minus, VK_OEM_MINUS},
+    {GDK_KEY_period, VK_OEM_PERIOD},
+    {GDK_KEY_slash, VK_OEM_2},
+    {GDK_KEY_grave, VK_OEM_3},
+    {GDK_KEY_bracketleft, VK_OEM_4},
+    {GDK_KEY_backslash, VK_OEM_5},
+    {GDK_KEY_bracketright, VK_OEM_6},
+    {GDK_KEY_apostrophe, VK_OEM_7},
 };
 
 UINT virtualKeyOf(guint keyval)
 {
-    if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z)
-        return UINT(keyval - GDK_KEY_a + 'A');
-    if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z)
-        return UINT(keyval - GDK_KEY_A + 'A');
-    if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9)
-        return UINT(keyval - GDK_KEY_0 + '0');
-    if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9)
-        return UINT(keyval - GDK_KEY_KP_0 + VK_NUMPAD0);
-    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24)
-        return UINT(keyval - GDK_KEY_F1 + VK_F1);
+    if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return UINT(keyval - GDK_KEY_a + 'A');
+    if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return UINT(keyval - GDK_KEY_A + 'A');
+    if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return UINT(keyval - GDK_KEY_0 + '0');
+    if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9) return UINT(keyval - GDK_KEY_KP_0 + VK_NUMPAD0);
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24) return UINT(keyval - GDK_KEY_F1 + VK_F1);
     for (const KeyMapping &key : kKeys)
-        if (key.keyval == keyval)
-            return key.virtual_key;
+        if (key.keyval == keyval) return key.virtual_key;
     return 0;
 }
 
@@ -325,8 +318,8 @@ guint baseKeyval(GdkEventKey *event)
 {
     guint keyval = event->keyval;
     gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                        event->hardware_keycode, GdkModifierType(0), 0, &keyval,
-                                        nullptr, nullptr, nullptr);
+                                        event->hardware_keycode, GdkModifierType(0), 0, &keyval, nullptr,
+                                        nullptr, nullptr);
     return virtualKeyOf(keyval) ? keyval : event->keyval;
 }
 
@@ -350,10 +343,8 @@ gboolean onKey(GtkWidget *, GdkEventKey *event, gpointer data)
     bool filtered = (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) == 0 &&
                     gtk_im_context_filter_keypress(top->im, event);
     g_in_key_press = false;
-    if (filtered && g_committed->empty() && down)
-        return TRUE; // the input method is composing
-    if (vk == 0 && g_committed->empty())
-        return TRUE;
+    if (filtered && g_committed->empty() && down) return TRUE; // the input method is composing
+    if (vk == 0 && g_committed->empty()) return TRUE;
     nativeInputKey(vk ? vk : 0xE5, down, scan, down ? g_committed->c_str() : nullptr);
     return TRUE;
 }
@@ -375,8 +366,7 @@ gboolean onConfigure(GtkWidget *, GdkEventConfigure *event, gpointer data)
 {
     GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
     int x = event->x, y = event->y;
-    if (GdkWindow *area = gtk_widget_get_window(top->area))
-        gdk_window_get_origin(area, &x, &y);
+    if (GdkWindow *area = gtk_widget_get_window(top->area)) gdk_window_get_origin(area, &x, &y);
     top->known = RECT{x, y, x + event->width, y + event->height};
     nativeInputTopLevelConfigured(top->window, x, y, event->width, event->height);
     return FALSE;
@@ -410,12 +400,10 @@ const char *cursorName(HCURSOR cursor)
 void applyCursor(GtkTopLevel *top)
 {
     GdkWindow *gdk_window = gtk_widget_get_window(top->area);
-    if (!gdk_window)
-        return;
+    if (!gdk_window) return;
     GdkCursor *cursor = gdk_cursor_new_from_name(gdk_display_get_default(), cursorName(g_cursor));
     gdk_window_set_cursor(gdk_window, cursor);
-    if (cursor)
-        g_object_unref(cursor);
+    if (cursor) g_object_unref(cursor);
 }
 
 // Files dragged from a file manager (text/uri-list): local files become a
@@ -425,8 +413,7 @@ void onDragData(GtkWidget *, GdkDragContext *, gint x, gint y, GtkSelectionData 
 {
     GtkTopLevel *top = static_cast<GtkTopLevel *>(user);
     gchar **uris = gtk_selection_data_get_uris(data);
-    if (!uris)
-        return;
+    if (!uris) return;
     std::vector<std::string> paths;
     for (gchar **uri = uris; *uri; uri++)
         if (gchar *path = g_filename_from_uri(*uri, nullptr, nullptr)) {
@@ -435,16 +422,14 @@ void onDragData(GtkWidget *, GdkDragContext *, gint x, gint y, GtkSelectionData 
         }
     g_strfreev(uris);
     std::vector<const char *> names;
-    for (const std::string &path : paths)
-        names.push_back(path.c_str());
+    for (const std::string &path : paths) names.push_back(path.c_str());
     POINT origin = nativeWindowScreenOrigin(top->window);
     POINT screen = {origin.x + x, origin.y + y};
     NativeWindow *under = nativeWindowAtScreenPoint(screen);
     HWND target = under ? under->handle : top->window->handle;
     POINT client = screen;
     ScreenToClient(target, &client);
-    if (!names.empty())
-        nativeDropFiles(target, client, int(names.size()), names.data());
+    if (!names.empty()) nativeDropFiles(target, client, int(names.size()), names.data());
 }
 
 void connect(GtkTopLevel *top)
@@ -453,8 +438,7 @@ void connect(GtkTopLevel *top)
     gtk_drag_dest_set(top->area, GTK_DEST_DEFAULT_ALL, &uri_list, 1, GDK_ACTION_COPY);
     g_signal_connect(top->area, "drag-data-received", G_CALLBACK(onDragData), top);
     gtk_widget_add_events(top->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
-                                         GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK |
-                                         GDK_SMOOTH_SCROLL_MASK);
+                                         GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
     g_signal_connect(top->area, "draw", G_CALLBACK(onDraw), top);
     g_signal_connect(top->area, "motion-notify-event", G_CALLBACK(onMotion), top);
     g_signal_connect(top->area, "button-press-event", G_CALLBACK(onButton), top);
@@ -523,8 +507,7 @@ int gtkCreateWindow(NativeWindow *window)
 void gtkDestroyWindow(NativeWindow *window)
 {
     GtkTopLevel *top = topOf(window);
-    if (!top)
-        return;
+    if (!top) return;
     g_signal_handlers_disconnect_by_data(top->gtk_window, top);
     g_signal_handlers_disconnect_by_data(top->area, top);
     g_signal_handlers_disconnect_by_data(top->im, top);
@@ -538,44 +521,35 @@ void gtkDestroyWindow(NativeWindow *window)
 void gtkShowWindow(NativeWindow *window, int command)
 {
     GtkTopLevel *top = topOf(window);
-    if (!top)
-        return;
+    if (!top) return;
     GtkWindow *gtk_window = GTK_WINDOW(top->gtk_window);
     if (command == SW_HIDE) {
         gtk_widget_hide(top->gtk_window);
         return;
     }
     applyStyles(top);
-    bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
-                    command != SW_SHOWMINNOACTIVE;
+    bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE;
     gtk_window_set_focus_on_map(gtk_window, activate);
     gtk_widget_show_all(top->gtk_window);
     applyCursor(top);
     switch (command) {
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE:
-        gtk_window_iconify(gtk_window);
-        break;
-    case SW_SHOWMAXIMIZED:
-        gtk_window_maximize(gtk_window);
-        break;
+    case SW_SHOWMINNOACTIVE: gtk_window_iconify(gtk_window); break;
+    case SW_SHOWMAXIMIZED: gtk_window_maximize(gtk_window); break;
     case SW_RESTORE:
         gtk_window_deiconify(gtk_window);
         gtk_window_unmaximize(gtk_window);
         break;
-    default:
-        break;
+    default: break;
     }
-    if (activate)
-        gtk_window_present(gtk_window);
+    if (activate) gtk_window_present(gtk_window);
 }
 
 void gtkPlaceWindow(NativeWindow *window)
 {
     GtkTopLevel *top = topOf(window);
-    if (top && !EqualRect(&top->known, &window->rect))
-        placeNow(top);
+    if (top && !EqualRect(&top->known, &window->rect)) placeNow(top);
 }
 
 void gtkSetTitle(NativeWindow *window)
@@ -587,8 +561,7 @@ void gtkSetTitle(NativeWindow *window)
 void gtkPresent(NativeWindow *window, const RECT *rect)
 {
     GtkTopLevel *top = topOf(window);
-    if (!top)
-        return;
+    if (!top) return;
     if (rect)
         gtk_widget_queue_draw_area(top->area, rect->left, rect->top, rect->right - rect->left,
                                    rect->bottom - rect->top);
@@ -600,37 +573,29 @@ void gtkSetCursor(HCURSOR cursor)
 {
     g_cursor = cursor;
     NativeWindow *desktop = nativeDesktop();
-    if (!desktop)
-        return;
+    if (!desktop) return;
     for (NativeWindow *window : desktop->children)
-        if (GtkTopLevel *top = topOf(window))
-            applyCursor(top);
+        if (GtkTopLevel *top = topOf(window)) applyCursor(top);
 }
 
 void gtkScreenSize(int *width, int *height)
 {
     GdkRectangle geometry = {0, 0, 1920, 1080};
     GdkMonitor *monitor = gdk_display_get_primary_monitor(gdk_display_get_default());
-    if (!monitor)
-        monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
-    if (monitor)
-        gdk_monitor_get_geometry(monitor, &geometry);
+    if (!monitor) monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
+    if (monitor) gdk_monitor_get_geometry(monitor, &geometry);
     *width = geometry.width;
     *height = geometry.height;
 }
 
-int gtkDpi(void)
-{
-    return int(96 * g_scale + 0.5);
-}
+int gtkDpi(void) { return int(96 * g_scale + 0.5); }
 
 } // namespace
 
 const NativeBackend nativeGtkBackend = {
-    "gtk",           gtkOpen,          gtkNow,         nullptr,          nullptr,
-    gtkPoll,         gtkWait,          gtkWake,        gtkCreateWindow,  gtkDestroyWindow,
-    gtkShowWindow,   gtkPlaceWindow,   gtkSetTitle,    gtkPresent,       gtkSetCursor,
-    gtkScreenSize,   gtkDpi,
+    "gtk",       gtkOpen,    gtkNow,          nullptr,          nullptr,       gtkPoll,
+    gtkWait,     gtkWake,    gtkCreateWindow, gtkDestroyWindow, gtkShowWindow, gtkPlaceWindow,
+    gtkSetTitle, gtkPresent, gtkSetCursor,    gtkScreenSize,    gtkDpi,
 };
 
 int nativeGtkTestCommitText(HWND top_level, const char *text)

@@ -33,24 +33,13 @@ int headlessOpen(void)
     return 1;
 }
 
-uint64_t headlessNow(void)
-{
-    return g_clock.load();
-}
+uint64_t headlessNow(void) { return g_clock.load(); }
 
-void headlessAdvance(uint64_t ms)
-{
-    g_clock.fetch_add(ms);
-}
+void headlessAdvance(uint64_t ms) { g_clock.fetch_add(ms); }
 
-int headlessBeforeBlock(void)
-{
-    return g_responder ? g_responder(g_responder_data) : 0;
-}
+int headlessBeforeBlock(void) { return g_responder ? g_responder(g_responder_data) : 0; }
 
-void headlessPoll(void)
-{
-}
+void headlessPoll(void) {}
 
 void headlessWait(int64_t timeout_ms)
 {
@@ -72,26 +61,15 @@ void headlessWake(void)
     g_waker->condition.notify_one();
 }
 
-int headlessCreateWindow(NativeWindow *)
-{
-    return 1;
-}
+int headlessCreateWindow(NativeWindow *) { return 1; }
 
-void headlessNothing(NativeWindow *)
-{
-}
+void headlessNothing(NativeWindow *) {}
 
-void headlessShow(NativeWindow *, int)
-{
-}
+void headlessShow(NativeWindow *, int) {}
 
-void headlessPresent(NativeWindow *, const RECT *)
-{
-}
+void headlessPresent(NativeWindow *, const RECT *) {}
 
-void headlessSetCursor(HCURSOR)
-{
-}
+void headlessSetCursor(HCURSOR) {}
 
 void headlessScreenSize(int *width, int *height)
 {
@@ -99,19 +77,15 @@ void headlessScreenSize(int *width, int *height)
     *height = g_height;
 }
 
-int headlessDpi(void)
-{
-    return int(96 * g_scale + 0.5);
-}
+int headlessDpi(void) { return int(96 * g_scale + 0.5); }
 
 } // namespace
 
 const NativeBackend nativeHeadlessBackend = {
-    "headless",          headlessOpen,         headlessNow,           headlessAdvance,
-    headlessBeforeBlock, headlessPoll,         headlessWait,          headlessWake,
-    headlessCreateWindow, headlessNothing,     headlessShow,          headlessNothing,
-    headlessNothing,     headlessPresent,      headlessSetCursor,     headlessScreenSize,
-    headlessDpi,
+    "headless",         headlessOpen,    headlessNow,     headlessAdvance,      headlessBeforeBlock,
+    headlessPoll,       headlessWait,    headlessWake,    headlessCreateWindow, headlessNothing,
+    headlessShow,       headlessNothing, headlessNothing, headlessPresent,      headlessSetCursor,
+    headlessScreenSize, headlessDpi,
 };
 
 void nativeHeadlessSetResponder(NativeHeadlessResponder responder, void *data)

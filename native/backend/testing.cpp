@@ -45,21 +45,15 @@ struct HeldModifiers {
                                  saved_control || (modifiers & NATIVE_TEST_CONTROL),
                                  saved_alt || (modifiers & NATIVE_TEST_ALT));
     }
-    ~HeldModifiers()
-    {
-        nativeInputSyncModifiers(saved_shift, saved_control, saved_alt);
-    }
+    ~HeldModifiers() { nativeInputSyncModifiers(saved_shift, saved_control, saved_alt); }
     bool saved_shift, saved_control, saved_alt;
 };
 
 void pressModifiers(UINT modifiers, bool down)
 {
-    if (modifiers & NATIVE_TEST_SHIFT)
-        nativeInputKey(VK_SHIFT, down, 0x2A, nullptr);
-    if (modifiers & NATIVE_TEST_CONTROL)
-        nativeInputKey(VK_CONTROL, down, 0x1D, nullptr);
-    if (modifiers & NATIVE_TEST_ALT)
-        nativeInputKey(VK_MENU, down, 0x38, nullptr);
+    if (modifiers & NATIVE_TEST_SHIFT) nativeInputKey(VK_SHIFT, down, 0x2A, nullptr);
+    if (modifiers & NATIVE_TEST_CONTROL) nativeInputKey(VK_CONTROL, down, 0x1D, nullptr);
+    if (modifiers & NATIVE_TEST_ALT) nativeInputKey(VK_MENU, down, 0x38, nullptr);
 }
 
 struct AsciiKey {
@@ -71,18 +65,42 @@ struct AsciiKey {
 // The keys of a US layout for the ASCII characters that are not letters
 // or digits.
 const AsciiKey kAsciiKeys[] = {
-    {' ', VK_SPACE, false},     {'\n', VK_RETURN, false},    {'\r', VK_RETURN, false},
-    {'\t', VK_TAB, false},      {'\b', VK_BACK, false},      {',', VK_OEM_COMMA, false},
-    {'.', VK_OEM_PERIOD, false}, {'-', VK_OEM_MINUS, false}, {'=', VK_OEM_PLUS, false},
-    {';', VK_OEM_1, false},     {'/', VK_OEM_2, false},      {'`', VK_OEM_3, false},
-    {'[', VK_OEM_4, false},     {'\\', VK_OEM_5, false},     {']', VK_OEM_6, false},
-    {'\'', VK_OEM_7, false},    {'<', VK_OEM_COMMA, true},   {'>', VK_OEM_PERIOD, true},
-    {'_', VK_OEM_MINUS, true},  {'+', VK_OEM_PLUS, true},    {':', VK_OEM_1, true},
-    {'?', VK_OEM_2, true},      {'~', VK_OEM_3, true},       {'{', VK_OEM_4, true},
-    {'|', VK_OEM_5, true},      {'}', VK_OEM_6, true},       {'"', VK_OEM_7, true},
-    {'!', '1', true},           {'@', '2', true},            {'#', '3', true},
-    {'$', '4', true},           {'%', '5', true},            {'^', '6', true},
-    {'&', '7', true},           {'*', '8', true},            {'(', '9', true},
+    {' ', VK_SPACE, false},
+    {'\n', VK_RETURN, false},
+    {'\r', VK_RETURN, false},
+    {'\t', VK_TAB, false},
+    {'\b', VK_BACK, false},
+    {',', VK_OEM_COMMA, false},
+    {'.', VK_OEM_PERIOD, false},
+    {'-', VK_OEM_MINUS, false},
+    {'=', VK_OEM_PLUS, false},
+    {';', VK_OEM_1, false},
+    {'/', VK_OEM_2, false},
+    {'`', VK_OEM_3, false},
+    {'[', VK_OEM_4, false},
+    {'\\', VK_OEM_5, false},
+    {']', VK_OEM_6, false},
+    {'\'', VK_OEM_7, false},
+    {'<', VK_OEM_COMMA, true},
+    {'>', VK_OEM_PERIOD, true},
+    {'_', VK_OEM_MINUS, true},
+    {'+', VK_OEM_PLUS, true},
+    {':', VK_OEM_1, true},
+    {'?', VK_OEM_2, true},
+    {'~', VK_OEM_3, true},
+    {'{', VK_OEM_4, true},
+    {'|', VK_OEM_5, true},
+    {'}', VK_OEM_6, true},
+    {'"', VK_OEM_7, true},
+    {'!', '1', true},
+    {'@', '2', true},
+    {'#', '3', true},
+    {'$', '4', true},
+    {'%', '5', true},
+    {'^', '6', true},
+    {'&', '7', true},
+    {'*', '8', true},
+    {'(', '9', true},
     {')', '0', true},
 };
 
@@ -119,8 +137,7 @@ const UINT kVkProcessKey = 0xE5; // the key an input method reports
 int nativeTestInitialize(void)
 {
     setenv("AX_NATIVE_BACKEND", "headless", 0);
-    if (!nativeInitialize())
-        return 0;
+    if (!nativeInitialize()) return 0;
     nativeHeadlessSetResponder(callResponder, nullptr);
     return strcmp(nativeBackendName(), "headless") == 0;
 }
@@ -142,8 +159,7 @@ void nativeTestReset(void)
 void nativeTestSetDisplay(int width, int height, double scale)
 {
     nativeHeadlessSetDisplay(width, height, scale);
-    if (NativeWindow *desktop = nativeDesktop())
-        desktop->rect = RECT{0, 0, width, height};
+    if (NativeWindow *desktop = nativeDesktop()) desktop->rect = RECT{0, 0, width, height};
 }
 
 void nativeTestMouseMove(HWND hwnd, int x, int y, UINT modifiers)
@@ -156,8 +172,7 @@ void nativeTestMouseMove(HWND hwnd, int x, int y, UINT modifiers)
 void nativeTestMouseButton(HWND hwnd, int x, int y, int button, int down, UINT modifiers)
 {
     NATIVE_GUI_OR();
-    if (button < 0 || button > 2)
-        return;
+    if (button < 0 || button > 2) return;
     HeldModifiers held(modifiers);
     nativeInputMouseButton(screenPoint(hwnd, x, y), NativeMouseButton(button), down != 0);
 }
@@ -199,18 +214,15 @@ void nativeTestType(const char *text)
         bool shift;
         if (lead < 0x80 && keyForAscii(char(lead), &vk, &shift)) {
             char typed[2] = {char(lead), '\0'};
-            if (shift)
-                nativeInputKey(VK_SHIFT, true, 0x2A, nullptr);
+            if (shift) nativeInputKey(VK_SHIFT, true, 0x2A, nullptr);
             nativeInputKey(vk, true, 0, typed);
             nativeInputKey(vk, false, 0, nullptr);
-            if (shift)
-                nativeInputKey(VK_SHIFT, false, 0x2A, nullptr);
+            if (shift) nativeInputKey(VK_SHIFT, false, 0x2A, nullptr);
             at++;
             continue;
         }
         size_t length = 1;
-        while (text[at + length] && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
-            length++;
+        while (text[at + length] && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) length++;
         std::string character(text + at, length);
         nativeInputKey(kVkProcessKey, true, 0, character.c_str());
         nativeInputKey(kVkProcessKey, false, 0, nullptr);
@@ -228,22 +240,17 @@ int nativeTestPumpUntilIdle(void)
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        if (++count >= kPumpLimit)
-            return -1;
+        if (++count >= kPumpLimit) return -1;
     }
     return count;
 }
 
-uint64_t nativeTestClock(void)
-{
-    return nativeNow();
-}
+uint64_t nativeTestClock(void) { return nativeNow(); }
 
 void nativeTestAdvanceClock(uint64_t ms)
 {
     NATIVE_GUI_OR();
-    if (nativeBackend()->advance_clock)
-        nativeBackend()->advance_clock(ms);
+    if (nativeBackend()->advance_clock) nativeBackend()->advance_clock(ms);
 }
 
 void nativeTestSetResponder(NativeTestResponder responder, void *data)
@@ -256,8 +263,7 @@ COLORREF nativeTestGetPixel(HWND hwnd, int x, int y)
 {
     NATIVE_GUI_OR(CLR_INVALID);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || window == nativeDesktop())
-        return CLR_INVALID;
+    if (!window || window == nativeDesktop()) return CLR_INVALID;
     NativeSurface *surface = nativeTopLevelOf(window)->surface;
     POINT origin = nativeClientSurfaceOrigin(window);
     int sx = origin.x + x, sy = origin.y + y;
@@ -272,8 +278,7 @@ int nativeTestSaveWindowPng(HWND hwnd, const char *path)
 {
     NATIVE_GUI_OR(0);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || window == nativeDesktop() || !path)
-        return 0;
+    if (!window || window == nativeDesktop() || !path) return 0;
     NativeSurface *source = nativeTopLevelOf(window)->surface;
     RECT client = nativeClientInWindow(window);
     POINT origin = nativeClientSurfaceOrigin(window);
@@ -281,16 +286,14 @@ int nativeTestSaveWindowPng(HWND hwnd, const char *path)
     int width = window->rect.right - window->rect.left;
     int height = window->rect.bottom - window->rect.top;
     NativeSurface *copy = nativeSurfaceCreate(width > 0 ? width : 1, height > 0 ? height : 1);
-    if (!copy)
-        return 0;
+    if (!copy) return 0;
     int source_stride = 0, copy_stride = 0;
     const uint32_t *from = nativeSurfacePixels(source, &source_stride);
     uint32_t *to = nativeSurfacePixels(copy, &copy_stride);
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
             int sx = left + x, sy = top + y;
-            if (sx >= 0 && sy >= 0 && sx < nativeSurfaceWidth(source) &&
-                sy < nativeSurfaceHeight(source))
+            if (sx >= 0 && sy >= 0 && sx < nativeSurfaceWidth(source) && sy < nativeSurfaceHeight(source))
                 to[size_t(y) * size_t(copy_stride) + size_t(x)] =
                     from[size_t(sy) * size_t(source_stride) + size_t(sx)];
         }
@@ -300,10 +303,7 @@ int nativeTestSaveWindowPng(HWND hwnd, const char *path)
     return written;
 }
 
-void nativeTestSetDesktopDark(int dark)
-{
-    nativeAnnounceDesktopDark(dark);
-}
+void nativeTestSetDesktopDark(int dark) { nativeAnnounceDesktopDark(dark); }
 
 void nativeTestChangeDpi(int dpi)
 {
@@ -313,10 +313,7 @@ void nativeTestChangeDpi(int dpi)
     nativeAnnounceDpi(dpi);
 }
 
-void nativeTestSetInstancePeerUid(long uid)
-{
-    nativeInstanceSetExpectedUid(uid);
-}
+void nativeTestSetInstancePeerUid(long uid) { nativeInstanceSetExpectedUid(uid); }
 
 int nativeTestDropFiles(HWND hwnd, int x, int y, int count, const char *const *names)
 {

@@ -14,10 +14,7 @@ struct ButtonState {
     HFONT font;
 };
 
-UINT buttonType(HWND hwnd)
-{
-    return UINT(GetWindowLongA(hwnd, GWL_STYLE)) & BS_TYPEMASK;
-}
+UINT buttonType(HWND hwnd) { return UINT(GetWindowLongA(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
 
 bool isCheckType(UINT type)
 {
@@ -27,8 +24,7 @@ bool isCheckType(UINT type)
 
 void setPushed(HWND hwnd, ButtonState *state, bool pushed)
 {
-    if (state->pushed == pushed)
-        return;
+    if (state->pushed == pushed) return;
     state->pushed = pushed;
     InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -38,20 +34,16 @@ void setPushed(HWND hwnd, ButtonState *state, bool pushed)
 void uncheckGroup(HWND hwnd)
 {
     HWND parent = GetParent(hwnd);
-    if (!parent)
-        return;
+    if (!parent) return;
     HWND first = hwnd;
     while (!(GetWindowLongA(first, GWL_STYLE) & WS_GROUP)) {
         HWND previous = GetWindow(first, GW_HWNDPREV);
-        if (!previous)
-            break;
+        if (!previous) break;
         first = previous;
     }
     for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (w != first && (GetWindowLongA(w, GWL_STYLE) & WS_GROUP))
-            break;
-        if (w == hwnd)
-            continue;
+        if (w != first && (GetWindowLongA(w, GWL_STYLE) & WS_GROUP)) break;
+        if (w == hwnd) continue;
         char name[16] = "";
         GetClassNameA(w, name, int(sizeof name));
         if (strcmp(name, WC_BUTTONA) == 0 && buttonType(w) == BS_AUTORADIOBUTTON)
@@ -62,8 +54,7 @@ void uncheckGroup(HWND hwnd)
 void click(HWND hwnd, ButtonState *state)
 {
     UINT type = buttonType(hwnd);
-    if (type == BS_GROUPBOX)
-        return;
+    if (type == BS_GROUPBOX) return;
     if (type == BS_AUTOCHECKBOX)
         SendMessageA(hwnd, BM_SETCHECK, state->check ? BST_UNCHECKED : BST_CHECKED, 0);
     else if (type == BS_AUTORADIOBUTTON) {
@@ -111,11 +102,10 @@ void paint(HWND hwnd, ButtonState *state)
             SIZE size = {};
             GetTextExtentPoint32A(dc, text, int(strlen(text)), &size);
             SelectObject(dc, old);
-            RECT label = {client.left + 6, client.top, client.left + 10 + size.cx,
-                          client.top + text_height};
+            RECT label = {client.left + 6, client.top, client.left + 10 + size.cx, client.top + text_height};
             controlFill(dc, label, c.face);
-            controlText(dc, state->font, RECT{label.left + 2, label.top, label.right, label.bottom},
-                        text, 0, text_color);
+            controlText(dc, state->font, RECT{label.left + 2, label.top, label.right, label.bottom}, text, 0,
+                        text_color);
         }
     } else if (isCheckType(type)) {
         int side = 13;
@@ -123,10 +113,9 @@ void paint(HWND hwnd, ButtonState *state)
         RECT box = {client.left, top, client.left + side, top + side};
         controlFill(dc, box, state->pushed ? c.pressed : c.field);
         controlFrame(dc, box, state->focused ? c.accent : c.border);
-        if (state->check)
-            paintCheckMark(dc, box, type, c, enabled);
-        controlText(dc, state->font, RECT{box.right + 4, client.top, client.right, client.bottom},
-                    text, 0, text_color);
+        if (state->check) paintCheckMark(dc, box, type, c, enabled);
+        controlText(dc, state->font, RECT{box.right + 4, client.top, client.right, client.bottom}, text, 0,
+                    text_color);
     } else {
         controlFill(dc, client, state->pushed ? c.pressed : c.field);
         bool strong = type == BS_DEFPUSHBUTTON || state->focused;
@@ -145,17 +134,12 @@ LRESULT dialogCode(HWND hwnd)
 {
     UINT type = buttonType(hwnd);
     switch (type) {
-    case BS_PUSHBUTTON:
-        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-    case BS_DEFPUSHBUTTON:
-        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
     case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON:
-        return DLGC_BUTTON | DLGC_RADIOBUTTON;
-    case BS_GROUPBOX:
-        return DLGC_STATIC;
-    default:
-        return DLGC_BUTTON;
+    case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_GROUPBOX: return DLGC_STATIC;
+    default: return DLGC_BUTTON;
     }
 }
 
@@ -168,30 +152,25 @@ LRESULT mouse(HWND hwnd, ButtonState *state, UINT message, LPARAM lparam)
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (buttonType(hwnd) == BS_GROUPBOX)
-            return 0;
+        if (buttonType(hwnd) == BS_GROUPBOX) return 0;
         SetFocus(hwnd);
         SetCapture(hwnd);
         state->tracking = true;
         setPushed(hwnd, state, true);
         return 0;
     case WM_MOUSEMOVE:
-        if (state->tracking)
-            setPushed(hwnd, state, inside);
+        if (state->tracking) setPushed(hwnd, state, inside);
         return 0;
     case WM_LBUTTONUP: {
-        if (!state->tracking)
-            return 0;
+        if (!state->tracking) return 0;
         bool was_pushed = state->pushed && inside;
         state->tracking = false;
         setPushed(hwnd, state, false);
         ReleaseCapture();
-        if (was_pushed)
-            click(hwnd, state);
+        if (was_pushed) click(hwnd, state);
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -202,22 +181,15 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return DefWindowProcA(hwnd, message, wparam, lparam);
     }
     ButtonState *state = controlState<ButtonState>(hwnd);
-    if (!state)
-        return DefWindowProcA(hwnd, message, wparam, lparam);
+    if (!state) return DefWindowProcA(hwnd, message, wparam, lparam);
     switch (message) {
-    case WM_NCDESTROY:
-        controlDetach<ButtonState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT:
-        paint(hwnd, state);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_NCDESTROY: controlDetach<ButtonState>(hwnd); return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_PAINT: paint(hwnd, state); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
-        return mouse(hwnd, state, message, lparam);
+    case WM_LBUTTONUP: return mouse(hwnd, state, message, lparam);
     case WM_CAPTURECHANGED:
         state->tracking = false;
         setPushed(hwnd, state, false);
@@ -235,16 +207,13 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         state->focused = message == WM_SETFOCUS;
-        if (!state->focused && !state->tracking)
-            setPushed(hwnd, state, false);
+        if (!state->focused && !state->tracking) setPushed(hwnd, state, false);
         InvalidateRect(hwnd, nullptr, TRUE);
         if (GetWindowLongA(hwnd, GWL_STYLE) & BS_NOTIFY)
             controlCommand(hwnd, state->focused ? BN_SETFOCUS : BN_KILLFOCUS);
         return 0;
-    case WM_GETDLGCODE:
-        return dialogCode(hwnd);
-    case BM_GETCHECK:
-        return state->check;
+    case WM_GETDLGCODE: return dialogCode(hwnd);
+    case BM_GETCHECK: return state->check;
     case BM_SETCHECK:
         if (isCheckType(buttonType(hwnd)) && state->check != int(wparam & 3)) {
             state->check = int(wparam & 3);
@@ -252,36 +221,27 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         }
         return 0;
     case BM_GETSTATE:
-        return state->check | (state->pushed ? BST_PUSHED : 0) |
-               (state->focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        setPushed(hwnd, state, wparam != 0);
-        return 0;
+        return state->check | (state->pushed ? BST_PUSHED : 0) | (state->focused ? BST_FOCUS : 0);
+    case BM_SETSTATE: setPushed(hwnd, state, wparam != 0); return 0;
     case BM_SETSTYLE: {
         LONG style = GetWindowLongA(hwnd, GWL_STYLE);
         SetWindowLongA(hwnd, GWL_STYLE, LONG((UINT(style) & ~0xFFFFu) | (UINT(wparam) & 0xFFFFu)));
-        if (lparam)
-            InvalidateRect(hwnd, nullptr, TRUE);
+        if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
-    case BM_CLICK:
-        click(hwnd, state);
-        return 0;
+    case BM_CLICK: click(hwnd, state); return 0;
     case WM_SETFONT:
         state->font = reinterpret_cast<HFONT>(wparam);
-        if (lparam)
-            InvalidateRect(hwnd, nullptr, TRUE);
+        if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
     case WM_SETTEXT:
     case WM_ENABLE: {
         LRESULT result = DefWindowProcA(hwnd, message, wparam, lparam);
         InvalidateRect(hwnd, nullptr, TRUE);
         return message == WM_SETTEXT ? result : 0;
     }
-    default:
-        return DefWindowProcA(hwnd, message, wparam, lparam);
+    default: return DefWindowProcA(hwnd, message, wparam, lparam);
     }
 }
 

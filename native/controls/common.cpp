@@ -23,7 +23,7 @@ const ControlColors kDark = {
     .accent = RGB(0x3A, 0x96, 0xDD),
 };
 
-int g_dark;          // GUI thread only
+int g_dark; // GUI thread only
 bool g_registered;
 
 BOOL invalidateControl(HWND hwnd, LPARAM)
@@ -41,29 +41,21 @@ BOOL invalidateTree(HWND hwnd, LPARAM param)
 
 } // namespace
 
-const ControlColors &controlColors()
-{
-    return g_dark ? kDark : kLight;
-}
+const ControlColors &controlColors() { return g_dark ? kDark : kLight; }
 
 void nativeSetControlTheme(int dark)
 {
     int wanted = dark ? 1 : 0;
-    if (wanted == g_dark)
-        return;
+    if (wanted == g_dark) return;
     g_dark = wanted;
     EnumWindows(invalidateTree, 0);
 }
 
-int nativeGetControlTheme(void)
-{
-    return g_dark;
-}
+int nativeGetControlTheme(void) { return g_dark; }
 
 BOOL InitCommonControls(void)
 {
-    if (g_registered)
-        return TRUE;
+    if (g_registered) return TRUE;
     g_registered = true; // before registering: registration looks names up
     bool ok = controlRegisterButton() && controlRegisterStatic() && controlRegisterScrollBar() &&
               controlRegisterTrackBar() && controlRegisterProgress();
@@ -90,8 +82,7 @@ ATOM controlRegisterClass(const char *name, WNDPROC proc, UINT style)
 void controlCommand(HWND hwnd, WORD code)
 {
     HWND parent = GetParent(hwnd);
-    if (!parent)
-        return;
+    if (!parent) return;
     WORD id = WORD(GetDlgCtrlID(hwnd));
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd));
 }
@@ -99,22 +90,19 @@ void controlCommand(HWND hwnd, WORD code)
 LRESULT controlNotify(HWND hwnd, UINT code, NMHDR *header)
 {
     HWND parent = GetParent(hwnd);
-    if (!parent)
-        return 0;
+    if (!parent) return 0;
     header->hwndFrom = hwnd;
     header->idFrom = UINT_PTR(GetDlgCtrlID(hwnd));
     header->code = code;
-    return SendMessageA(parent, WM_NOTIFY, WPARAM(header->idFrom),
-                        reinterpret_cast<LPARAM>(header));
+    return SendMessageA(parent, WM_NOTIFY, WPARAM(header->idFrom), reinterpret_cast<LPARAM>(header));
 }
 
 void controlScroll(HWND hwnd, bool vertical, int code, int position)
 {
     HWND parent = GetParent(hwnd);
-    if (!parent)
-        return;
-    SendMessageA(parent, vertical ? WM_VSCROLL : WM_HSCROLL,
-                 MAKEWPARAM(WORD(code), WORD(position)), reinterpret_cast<LPARAM>(hwnd));
+    if (!parent) return;
+    SendMessageA(parent, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(WORD(code), WORD(position)),
+                 reinterpret_cast<LPARAM>(hwnd));
 }
 
 void controlFill(HDC dc, const RECT &rect, COLORREF color)
@@ -126,18 +114,14 @@ void controlFill(HDC dc, const RECT &rect, COLORREF color)
 
 void controlFrame(HDC dc, const RECT &r, COLORREF color)
 {
-    if (r.right <= r.left || r.bottom <= r.top)
-        return;
+    if (r.right <= r.left || r.bottom <= r.top) return;
     controlFill(dc, RECT{r.left, r.top, r.right, r.top + 1}, color);
     controlFill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, color);
     controlFill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, color);
     controlFill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, color);
 }
 
-HFONT controlDefaultFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
+HFONT controlDefaultFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 int controlTextHeight(HDC dc, HFONT font)
 {
@@ -148,11 +132,9 @@ int controlTextHeight(HDC dc, HFONT font)
     return metrics.tmHeight;
 }
 
-void controlText(HDC dc, HFONT font, const RECT &rect, const char *text, int align,
-                 COLORREF color)
+void controlText(HDC dc, HFONT font, const RECT &rect, const char *text, int align, COLORREF color)
 {
-    if (!text || !*text)
-        return;
+    if (!text || !*text) return;
     HGDIOBJ old = SelectObject(dc, font ? font : controlDefaultFont());
     int length = int(strlen(text));
     SIZE size = {};

@@ -7,13 +7,13 @@
 #include "native/windows.h"
 
 struct ControlColors {
-    COLORREF face;      // dialog and button face
+    COLORREF face; // dialog and button face
     COLORREF text;
     COLORREF grey_text; // disabled
     COLORREF border;
-    COLORREF field;     // inside of check boxes, troughs, channels
+    COLORREF field; // inside of check boxes, troughs, channels
     COLORREF pressed;
-    COLORREF accent;    // default button frame, focus, progress fill, thumb
+    COLORREF accent; // default button frame, focus, progress fill, thumb
 };
 
 const ControlColors &controlColors();
@@ -51,8 +51,7 @@ void controlFill(HDC dc, const RECT &rect, COLORREF color);
 void controlFrame(HDC dc, const RECT &rect, COLORREF color);
 // Text in the control's font; align 0 left, 1 centred, 2 right; vertically
 // centred in rect.
-void controlText(HDC dc, HFONT font, const RECT &rect, const char *text, int align,
-                 COLORREF color);
+void controlText(HDC dc, HFONT font, const RECT &rect, const char *text, int align, COLORREF color);
 // A filled triangle pointing up (0), down (1), left (2) or right (3),
 // centred in box: the arrows of scroll bars.
 void controlArrowGlyph(HDC dc, const RECT &box, int direction, COLORREF color);

@@ -5,9 +5,9 @@
 // ones, and GetClassName answers the Win32 spellings. The classes are
 // registered on first use (or by InitCommonControls).
 
-#include "native/win_types.h"
-#include "native/message/message.h"
 #include "native/gdi.h"
+#include "native/message/message.h"
+#include "native/win_types.h"
 
 #define WC_BUTTONA "Button"
 #define WC_STATICA "Static"
@@ -219,7 +219,7 @@ HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous);
 
 #include "native/controls/combobox.h"
+#include "native/controls/edit.h"
 #include "native/controls/status.h"
 #include "native/controls/tab.h"
 #include "native/controls/tooltip.h"
-#include "native/controls/edit.h"

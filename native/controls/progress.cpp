@@ -44,8 +44,7 @@ LRESULT setPosition(HWND hwnd, ProgressState *s, int64_t position)
 {
     int previous = s->position;
     s->position = clampTo(s, position);
-    if (s->position != previous)
-        InvalidateRect(hwnd, nullptr, TRUE);
+    if (s->position != previous) InvalidateRect(hwnd, nullptr, TRUE);
     return previous;
 }
 
@@ -68,21 +67,15 @@ LRESULT progressProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return DefWindowProcA(hwnd, message, wparam, lparam);
     }
     ProgressState *s = controlState<ProgressState>(hwnd);
-    if (!s)
-        return DefWindowProcA(hwnd, message, wparam, lparam);
+    if (!s) return DefWindowProcA(hwnd, message, wparam, lparam);
     switch (message) {
     case WM_NCDESTROY:
         controlDetach<ProgressState>(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT:
-        paint(hwnd, s);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case PBM_SETRANGE:
-        return setRange(hwnd, s, LOWORD(lparam), HIWORD(lparam));
-    case PBM_SETRANGE32:
-        return setRange(hwnd, s, int(wparam), int(lparam));
+    case WM_PAINT: paint(hwnd, s); return 0;
+    case WM_ERASEBKGND: return 1;
+    case PBM_SETRANGE: return setRange(hwnd, s, LOWORD(lparam), HIWORD(lparam));
+    case PBM_SETRANGE32: return setRange(hwnd, s, int(wparam), int(lparam));
     case PBM_GETRANGE:
         if (lparam) {
             PBRANGE *range = reinterpret_cast<PBRANGE *>(lparam);
@@ -90,27 +83,19 @@ LRESULT progressProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             range->iHigh = s->high;
         }
         return wparam ? s->low : s->high;
-    case PBM_SETPOS:
-        return setPosition(hwnd, s, int(wparam));
-    case PBM_DELTAPOS:
-        return setPosition(hwnd, s, int64_t(s->position) + int(wparam));
+    case PBM_SETPOS: return setPosition(hwnd, s, int(wparam));
+    case PBM_DELTAPOS: return setPosition(hwnd, s, int64_t(s->position) + int(wparam));
     case PBM_SETSTEP: {
         int previous = s->step;
         s->step = int(wparam);
         return previous;
     }
-    case PBM_STEPIT:
-        return setPosition(hwnd, s, int64_t(s->position) + s->step);
-    case PBM_GETPOS:
-        return s->position;
-    default:
-        return DefWindowProcA(hwnd, message, wparam, lparam);
+    case PBM_STEPIT: return setPosition(hwnd, s, int64_t(s->position) + s->step);
+    case PBM_GETPOS: return s->position;
+    default: return DefWindowProcA(hwnd, message, wparam, lparam);
     }
 }
 
 } // namespace
 
-ATOM controlRegisterProgress()
-{
-    return controlRegisterClass(PROGRESS_CLASSA, progressProc, 0);
-}
+ATOM controlRegisterProgress() { return controlRegisterClass(PROGRESS_CLASSA, progressProc, 0); }

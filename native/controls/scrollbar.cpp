@@ -50,13 +50,10 @@ void applyInfo(ScrollValues &v, const SCROLLINFO &info)
         v.minimum = info.nMin;
         v.maximum = std::max(info.nMin, info.nMax);
     }
-    if (info.fMask & SIF_PAGE)
-        v.page = info.nPage;
+    if (info.fMask & SIF_PAGE) v.page = info.nPage;
     int64_t span = int64_t(v.maximum) - v.minimum + 1;
-    if (int64_t(v.page) > span)
-        v.page = UINT(span);
-    if (info.fMask & SIF_POS)
-        v.position = info.nPos;
+    if (int64_t(v.page) > span) v.page = UINT(span);
+    if (info.fMask & SIF_POS) v.position = info.nPos;
     v.position = clampPosition(v, v.position);
 }
 
@@ -66,23 +63,17 @@ void readInfo(const ScrollValues &v, SCROLLINFO *info)
         info->nMin = v.minimum;
         info->nMax = v.maximum;
     }
-    if (info->fMask & SIF_PAGE)
-        info->nPage = v.page;
-    if (info->fMask & SIF_POS)
-        info->nPos = v.position;
-    if (info->fMask & SIF_TRACKPOS)
-        info->nTrackPos = v.track_position;
+    if (info->fMask & SIF_PAGE) info->nPage = v.page;
+    if (info->fMask & SIF_POS) info->nPos = v.position;
+    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = v.track_position;
 }
 
-bool isVertical(HWND hwnd)
-{
-    return (GetWindowLongA(hwnd, GWL_STYLE) & SBS_VERT) != 0;
-}
+bool isVertical(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & SBS_VERT) != 0; }
 
 struct Layout {
-    int length;    // along the bar
-    int arrow;     // size of each arrow button
-    int thumb_at;  // thumb start along the bar
+    int length;   // along the bar
+    int arrow;    // size of each arrow button
+    int thumb_at; // thumb start along the bar
     int thumb_len;
 };
 
@@ -109,22 +100,17 @@ int positionAt(const Layout &l, const ScrollValues &v, int thumb_at)
 {
     int64_t free = l.length - 2 * l.arrow - l.thumb_len;
     int64_t range = topPosition(v) - v.minimum;
-    if (free <= 0 || range <= 0)
-        return v.minimum;
+    if (free <= 0 || range <= 0) return v.minimum;
     int64_t offset = std::clamp<int64_t>(thumb_at - l.arrow, 0, free);
     return clampPosition(v, v.minimum + (offset * range + free / 2) / free);
 }
 
 ScrollBarState::Part partAt(const Layout &l, int along)
 {
-    if (along < l.arrow)
-        return ScrollBarState::kLineUp;
-    if (along >= l.length - l.arrow)
-        return ScrollBarState::kLineDown;
-    if (along < l.thumb_at)
-        return ScrollBarState::kPageUp;
-    if (along >= l.thumb_at + l.thumb_len)
-        return ScrollBarState::kPageDown;
+    if (along < l.arrow) return ScrollBarState::kLineUp;
+    if (along >= l.length - l.arrow) return ScrollBarState::kLineDown;
+    if (along < l.thumb_at) return ScrollBarState::kPageUp;
+    if (along >= l.thumb_at + l.thumb_len) return ScrollBarState::kPageDown;
     return ScrollBarState::kThumb;
 }
 
@@ -209,28 +195,24 @@ void mouseDown(HWND hwnd, ScrollBarState *state, POINT point)
 
 void mouseMove(HWND hwnd, ScrollBarState *state, POINT point)
 {
-    if (state->pressed != ScrollBarState::kThumb)
-        return;
+    if (state->pressed != ScrollBarState::kThumb) return;
     bool vertical = isVertical(hwnd);
     Layout l = layoutOf(hwnd, state->values);
     int along = vertical ? point.y : point.x;
     int position = positionAt(l, state->values, along - state->drag_offset);
-    if (position == state->values.track_position)
-        return;
+    if (position == state->values.track_position) return;
     state->values.track_position = position;
     controlScroll(hwnd, vertical, SB_THUMBTRACK, position);
 }
 
 void mouseUp(HWND hwnd, ScrollBarState *state)
 {
-    if (state->pressed == ScrollBarState::kNone)
-        return;
+    if (state->pressed == ScrollBarState::kNone) return;
     bool vertical = isVertical(hwnd);
     bool thumb = state->pressed == ScrollBarState::kThumb;
     state->pressed = ScrollBarState::kNone;
     ReleaseCapture();
-    if (thumb)
-        controlScroll(hwnd, vertical, SB_THUMBPOSITION, state->values.track_position);
+    if (thumb) controlScroll(hwnd, vertical, SB_THUMBPOSITION, state->values.track_position);
     controlScroll(hwnd, vertical, SB_ENDSCROLL, 0);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -239,31 +221,22 @@ int keyCode(WPARAM key)
 {
     switch (key) {
     case VK_LEFT:
-    case VK_UP:
-        return SB_LINEUP;
+    case VK_UP: return SB_LINEUP;
     case VK_RIGHT:
-    case VK_DOWN:
-        return SB_LINEDOWN;
-    case VK_PRIOR:
-        return SB_PAGEUP;
-    case VK_NEXT:
-        return SB_PAGEDOWN;
-    case VK_HOME:
-        return SB_TOP;
-    case VK_END:
-        return SB_BOTTOM;
-    default:
-        return -1;
+    case VK_DOWN: return SB_LINEDOWN;
+    case VK_PRIOR: return SB_PAGEUP;
+    case VK_NEXT: return SB_PAGEDOWN;
+    case VK_HOME: return SB_TOP;
+    case VK_END: return SB_BOTTOM;
+    default: return -1;
     }
 }
 
 LRESULT setInfo(HWND hwnd, ScrollBarState *state, const SCROLLINFO *info, BOOL redraw)
 {
-    if (!info)
-        return 0;
+    if (!info) return 0;
     applyInfo(state->values, *info);
-    if (redraw)
-        InvalidateRect(hwnd, nullptr, TRUE);
+    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
     return state->values.position;
 }
 
@@ -275,28 +248,18 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return DefWindowProcA(hwnd, message, wparam, lparam);
     }
     ScrollBarState *state = controlState<ScrollBarState>(hwnd);
-    if (!state)
-        return DefWindowProcA(hwnd, message, wparam, lparam);
+    if (!state) return DefWindowProcA(hwnd, message, wparam, lparam);
     POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
     switch (message) {
     case WM_NCDESTROY:
         controlDetach<ScrollBarState>(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT:
-        paint(hwnd, state);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_PAINT: paint(hwnd, state); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        mouseDown(hwnd, state, point);
-        return 0;
-    case WM_MOUSEMOVE:
-        mouseMove(hwnd, state, point);
-        return 0;
-    case WM_LBUTTONUP:
-        mouseUp(hwnd, state);
-        return 0;
+    case WM_LBUTTONDBLCLK: mouseDown(hwnd, state, point); return 0;
+    case WM_MOUSEMOVE: mouseMove(hwnd, state, point); return 0;
+    case WM_LBUTTONUP: mouseUp(hwnd, state); return 0;
     case WM_CAPTURECHANGED:
         if (state->pressed != ScrollBarState::kNone && reinterpret_cast<HWND>(lparam) != hwnd)
             mouseUp(hwnd, state);
@@ -315,14 +278,12 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             controlScroll(hwnd, isVertical(hwnd), SB_ENDSCROLL, 0);
         }
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case SBM_SETSCROLLINFO:
         return setInfo(hwnd, state, reinterpret_cast<const SCROLLINFO *>(lparam), BOOL(wparam));
     case SBM_GETSCROLLINFO: {
         SCROLLINFO *info = reinterpret_cast<SCROLLINFO *>(lparam);
-        if (!info)
-            return FALSE;
+        if (!info) return FALSE;
         readInfo(state->values, info);
         return TRUE;
     }
@@ -332,8 +293,7 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         setInfo(hwnd, state, &info, BOOL(lparam));
         return previous;
     }
-    case SBM_GETPOS:
-        return state->values.position;
+    case SBM_GETPOS: return state->values.position;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
         SCROLLINFO info = {sizeof info, SIF_RANGE, int(wparam), int(lparam), 0, 0, 0};
@@ -341,23 +301,17 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return state->values.position;
     }
     case SBM_GETRANGE:
-        if (wparam)
-            *reinterpret_cast<int *>(wparam) = state->values.minimum;
-        if (lparam)
-            *reinterpret_cast<int *>(lparam) = state->values.maximum;
+        if (wparam) *reinterpret_cast<int *>(wparam) = state->values.minimum;
+        if (lparam) *reinterpret_cast<int *>(lparam) = state->values.maximum;
         return 0;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    default: return DefWindowProcA(hwnd, message, wparam, lparam);
     }
 }
 
 ScrollValues *windowBar(HWND hwnd, int bar)
 {
-    if (!IsWindow(hwnd) || (bar != SB_HORZ && bar != SB_VERT))
-        return nullptr;
+    if (!IsWindow(hwnd) || (bar != SB_HORZ && bar != SB_VERT)) return nullptr;
     auto found = windowBars().find(hwnd);
     if (found == windowBars().end()) {
         ScrollValues &h = windowBars()[hwnd][SB_HORZ];
@@ -377,23 +331,17 @@ bool isScrollBarControl(HWND hwnd)
 
 } // namespace
 
-ATOM controlRegisterScrollBar()
-{
-    return controlRegisterClass(WC_SCROLLBARA, scrollBarProc, CS_DBLCLKS);
-}
+ATOM controlRegisterScrollBar() { return controlRegisterClass(WC_SCROLLBARA, scrollBarProc, CS_DBLCLKS); }
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO *info, BOOL redraw)
 {
-    if (!info)
-        return 0;
+    if (!info) return 0;
     if (bar == SB_CTL)
-        return isScrollBarControl(hwnd)
-                   ? int(SendMessageA(hwnd, SBM_SETSCROLLINFO, WPARAM(redraw),
-                                      reinterpret_cast<LPARAM>(info)))
-                   : 0;
+        return isScrollBarControl(hwnd) ? int(SendMessageA(hwnd, SBM_SETSCROLLINFO, WPARAM(redraw),
+                                                           reinterpret_cast<LPARAM>(info)))
+                                        : 0;
     ScrollValues *values = windowBar(hwnd, bar);
-    if (!values)
-        return 0;
+    if (!values) return 0;
     applyInfo(*values, *info);
     int position = values->position;
     if (redraw && IsWindowVisible(hwnd))
@@ -413,15 +361,13 @@ void controlForgetWindowBars(HWND hwnd) { windowBars().erase(hwnd); }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO *info)
 {
-    if (!info)
-        return FALSE;
+    if (!info) return FALSE;
     if (bar == SB_CTL)
         return isScrollBarControl(hwnd)
                    ? BOOL(SendMessageA(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)))
                    : FALSE;
     ScrollValues *values = windowBar(hwnd, bar);
-    if (!values)
-        return FALSE;
+    if (!values) return FALSE;
     readInfo(*values, info);
     return TRUE;
 }
@@ -429,8 +375,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO *info)
 int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw)
 {
     SCROLLINFO old = {sizeof old, SIF_POS, 0, 0, 0, 0, 0};
-    if (!GetScrollInfo(hwnd, bar, &old))
-        return 0;
+    if (!GetScrollInfo(hwnd, bar, &old)) return 0;
     SCROLLINFO info = {sizeof info, SIF_POS, 0, 0, 0, position, 0};
     SetScrollInfo(hwnd, bar, &info, redraw);
     return old.nPos;
@@ -446,8 +391,7 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw)
 {
     SCROLLINFO info = {sizeof info, SIF_RANGE, minimum, maximum, 0, 0, 0};
     SCROLLINFO check = {sizeof check, SIF_POS, 0, 0, 0, 0, 0};
-    if (!GetScrollInfo(hwnd, bar, &check))
-        return FALSE;
+    if (!GetScrollInfo(hwnd, bar, &check)) return FALSE;
     SetScrollInfo(hwnd, bar, &info, redraw);
     return TRUE;
 }
@@ -455,11 +399,8 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw)
 BOOL GetScrollRange(HWND hwnd, int bar, int *minimum, int *maximum)
 {
     SCROLLINFO info = {sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
-    if (!GetScrollInfo(hwnd, bar, &info))
-        return FALSE;
-    if (minimum)
-        *minimum = info.nMin;
-    if (maximum)
-        *maximum = info.nMax;
+    if (!GetScrollInfo(hwnd, bar, &info)) return FALSE;
+    if (minimum) *minimum = info.nMin;
+    if (maximum) *maximum = info.nMax;
     return TRUE;
 }

@@ -27,10 +27,7 @@ struct TrackBarState {
     bool focused;
 };
 
-bool isVertical(HWND hwnd)
-{
-    return (GetWindowLongA(hwnd, GWL_STYLE) & TBS_VERT) != 0;
-}
+bool isVertical(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & TBS_VERT) != 0; }
 
 int clampPosition(const TrackBarState *s, int64_t position)
 {
@@ -45,16 +42,12 @@ int lengthOf(HWND hwnd)
 }
 
 // Free travel of the thumb along the channel.
-int travelOf(HWND hwnd)
-{
-    return std::max(0, lengthOf(hwnd) - 2 * kMargin - kThumbLength);
-}
+int travelOf(HWND hwnd) { return std::max(0, lengthOf(hwnd) - 2 * kMargin - kThumbLength); }
 
 int thumbAt(HWND hwnd, const TrackBarState *s)
 {
     int64_t range = int64_t(s->maximum) - s->minimum;
-    if (range <= 0)
-        return kMargin;
+    if (range <= 0) return kMargin;
     return kMargin + int(travelOf(hwnd) * (int64_t(s->position) - s->minimum) / range);
 }
 
@@ -62,16 +55,14 @@ int positionAt(HWND hwnd, const TrackBarState *s, int thumb_start)
 {
     int64_t travel = travelOf(hwnd);
     int64_t range = int64_t(s->maximum) - s->minimum;
-    if (travel <= 0 || range <= 0)
-        return s->minimum;
+    if (travel <= 0 || range <= 0) return s->minimum;
     int64_t offset = std::clamp<int64_t>(thumb_start - kMargin, 0, travel);
     return clampPosition(s, s->minimum + (offset * range + travel / 2) / travel);
 }
 
 RECT alongRect(HWND hwnd, int from, int to, int across_from, int across_to)
 {
-    return isVertical(hwnd) ? RECT{across_from, from, across_to, to}
-                            : RECT{from, across_from, to, across_to};
+    return isVertical(hwnd) ? RECT{across_from, from, across_to, to} : RECT{from, across_from, to, across_to};
 }
 
 RECT channelRect(HWND hwnd)
@@ -96,8 +87,7 @@ RECT thumbRect(HWND hwnd, const TrackBarState *s)
 // Asks the parent whether it draws one part; true when we draw it.
 bool drawPart(HWND hwnd, HDC dc, LRESULT prepaint, UINT_PTR part, const RECT &rect)
 {
-    if (!(prepaint & CDRF_NOTIFYITEMDRAW))
-        return true;
+    if (!(prepaint & CDRF_NOTIFYITEMDRAW)) return true;
     NMCUSTOMDRAW draw = {};
     draw.dwDrawStage = CDDS_ITEMPREPAINT;
     draw.hdc = dc;
@@ -109,16 +99,14 @@ bool drawPart(HWND hwnd, HDC dc, LRESULT prepaint, UINT_PTR part, const RECT &re
 void drawTicks(HWND hwnd, HDC dc, const TrackBarState *s, const ControlColors &c)
 {
     int64_t range = int64_t(s->maximum) - s->minimum;
-    if (range <= 0 || s->tick_frequency <= 0)
-        return;
+    if (range <= 0 || s->tick_frequency <= 0) return;
     RECT r;
     GetClientRect(hwnd, &r);
     int thickness = isVertical(hwnd) ? r.right : r.bottom;
     int across = std::min(thickness / 2, 12) + 10;
     int64_t travel = travelOf(hwnd);
     int64_t count = range / s->tick_frequency;
-    if (count > travel / 2)
-        count = travel / 2; // never more ticks than fit
+    if (count > travel / 2) count = travel / 2; // never more ticks than fit
     for (int64_t i = 0; i <= count; i++) {
         int at = kMargin + kThumbLength / 2 + int(travel * i / std::max<int64_t>(count, 1));
         controlFill(dc, alongRect(hwnd, at, at + 1, across, across + 3), c.border);
@@ -151,8 +139,7 @@ void paint(HWND hwnd, TrackBarState *s)
         RECT thumb = thumbRect(hwnd, s);
         if (drawPart(hwnd, dc, prepaint, TBCD_THUMB, thumb))
             controlFill(dc, thumb, IsWindowEnabled(hwnd) ? c.accent : c.grey_text);
-        if (s->focused)
-            controlFrame(dc, client, c.accent);
+        if (s->focused) controlFrame(dc, client, c.accent);
     }
     if (prepaint & CDRF_NOTIFYPOSTPAINT) {
         NMCUSTOMDRAW post = {};
@@ -167,8 +154,7 @@ void paint(HWND hwnd, TrackBarState *s)
 void moveTo(HWND hwnd, TrackBarState *s, int64_t position)
 {
     int clamped = clampPosition(s, position);
-    if (clamped == s->position)
-        return;
+    if (clamped == s->position) return;
     s->position = clamped;
     InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -194,21 +180,14 @@ int keyCode(WPARAM key)
 {
     switch (key) {
     case VK_LEFT:
-    case VK_UP:
-        return TB_LINEUP;
+    case VK_UP: return TB_LINEUP;
     case VK_RIGHT:
-    case VK_DOWN:
-        return TB_LINEDOWN;
-    case VK_PRIOR:
-        return TB_PAGEUP;
-    case VK_NEXT:
-        return TB_PAGEDOWN;
-    case VK_HOME:
-        return TB_TOP;
-    case VK_END:
-        return TB_BOTTOM;
-    default:
-        return -1;
+    case VK_DOWN: return TB_LINEDOWN;
+    case VK_PRIOR: return TB_PAGEUP;
+    case VK_NEXT: return TB_PAGEDOWN;
+    case VK_HOME: return TB_TOP;
+    case VK_END: return TB_BOTTOM;
+    default: return -1;
     }
 }
 
@@ -229,27 +208,22 @@ void mouseDown(HWND hwnd, TrackBarState *s, POINT point)
 
 void mouseMove(HWND hwnd, TrackBarState *s, POINT point)
 {
-    if (!s->dragging)
-        return;
+    if (!s->dragging) return;
     int along = isVertical(hwnd) ? point.y : point.x;
     int position = positionAt(hwnd, s, along - s->drag_offset);
-    if (position == s->position)
-        return;
+    if (position == s->position) return;
     moveTo(hwnd, s, position);
     controlScroll(hwnd, isVertical(hwnd), TB_THUMBTRACK, s->position);
 }
 
 void mouseUp(HWND hwnd, TrackBarState *s)
 {
-    if (!s->dragging && !s->paging)
-        return;
+    if (!s->dragging && !s->paging) return;
     bool dragged = s->dragging;
     s->dragging = false;
     s->paging = false;
-    if (GetCapture() == hwnd)
-        ReleaseCapture();
-    if (dragged)
-        controlScroll(hwnd, isVertical(hwnd), TB_THUMBPOSITION, s->position);
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (dragged) controlScroll(hwnd, isVertical(hwnd), TB_THUMBPOSITION, s->position);
     controlScroll(hwnd, isVertical(hwnd), TB_ENDTRACK, s->position);
 }
 
@@ -258,31 +232,23 @@ LRESULT setRange(HWND hwnd, TrackBarState *s, int minimum, int maximum, BOOL red
     s->minimum = minimum;
     s->maximum = maximum;
     s->position = clampPosition(s, s->position);
-    if (redraw)
-        InvalidateRect(hwnd, nullptr, TRUE);
+    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
     return 0;
 }
 
 LRESULT messages(HWND hwnd, TrackBarState *s, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case TBM_GETPOS:
-        return s->position;
-    case TBM_GETRANGEMIN:
-        return s->minimum;
-    case TBM_GETRANGEMAX:
-        return s->maximum;
+    case TBM_GETPOS: return s->position;
+    case TBM_GETRANGEMIN: return s->minimum;
+    case TBM_GETRANGEMAX: return s->maximum;
     case TBM_SETPOS:
         s->position = clampPosition(s, int(lparam));
-        if (wparam)
-            InvalidateRect(hwnd, nullptr, TRUE);
+        if (wparam) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
-    case TBM_SETRANGE:
-        return setRange(hwnd, s, short(LOWORD(lparam)), short(HIWORD(lparam)), BOOL(wparam));
-    case TBM_SETRANGEMIN:
-        return setRange(hwnd, s, int(lparam), s->maximum, BOOL(wparam));
-    case TBM_SETRANGEMAX:
-        return setRange(hwnd, s, s->minimum, int(lparam), BOOL(wparam));
+    case TBM_SETRANGE: return setRange(hwnd, s, short(LOWORD(lparam)), short(HIWORD(lparam)), BOOL(wparam));
+    case TBM_SETRANGEMIN: return setRange(hwnd, s, int(lparam), s->maximum, BOOL(wparam));
+    case TBM_SETRANGEMAX: return setRange(hwnd, s, s->minimum, int(lparam), BOOL(wparam));
     case TBM_SETTICFREQ:
         s->tick_frequency = int(wparam);
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -292,25 +258,20 @@ LRESULT messages(HWND hwnd, TrackBarState *s, UINT message, WPARAM wparam, LPARA
         s->page = int(lparam);
         return previous;
     }
-    case TBM_GETPAGESIZE:
-        return s->page;
+    case TBM_GETPAGESIZE: return s->page;
     case TBM_SETLINESIZE: {
         int previous = s->line;
         s->line = int(lparam);
         return previous;
     }
-    case TBM_GETLINESIZE:
-        return s->line;
+    case TBM_GETLINESIZE: return s->line;
     case TBM_GETTHUMBRECT:
-        if (lparam)
-            *reinterpret_cast<RECT *>(lparam) = thumbRect(hwnd, s);
+        if (lparam) *reinterpret_cast<RECT *>(lparam) = thumbRect(hwnd, s);
         return 0;
     case TBM_GETCHANNELRECT:
-        if (lparam)
-            *reinterpret_cast<RECT *>(lparam) = channelRect(hwnd);
+        if (lparam) *reinterpret_cast<RECT *>(lparam) = channelRect(hwnd);
         return 0;
-    default:
-        return DefWindowProcA(hwnd, message, wparam, lparam);
+    default: return DefWindowProcA(hwnd, message, wparam, lparam);
     }
 }
 
@@ -325,31 +286,20 @@ LRESULT trackBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return DefWindowProcA(hwnd, message, wparam, lparam);
     }
     TrackBarState *s = controlState<TrackBarState>(hwnd);
-    if (!s)
-        return DefWindowProcA(hwnd, message, wparam, lparam);
+    if (!s) return DefWindowProcA(hwnd, message, wparam, lparam);
     POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
     switch (message) {
     case WM_NCDESTROY:
         controlDetach<TrackBarState>(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT:
-        paint(hwnd, s);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_PAINT: paint(hwnd, s); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        mouseDown(hwnd, s, point);
-        return 0;
-    case WM_MOUSEMOVE:
-        mouseMove(hwnd, s, point);
-        return 0;
-    case WM_LBUTTONUP:
-        mouseUp(hwnd, s);
-        return 0;
+    case WM_LBUTTONDBLCLK: mouseDown(hwnd, s, point); return 0;
+    case WM_MOUSEMOVE: mouseMove(hwnd, s, point); return 0;
+    case WM_LBUTTONUP: mouseUp(hwnd, s); return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lparam) != hwnd)
-            mouseUp(hwnd, s);
+        if (reinterpret_cast<HWND>(lparam) != hwnd) mouseUp(hwnd, s);
         return 0;
     case WM_KEYDOWN: {
         int code = keyCode(wparam);
@@ -370,19 +320,12 @@ LRESULT trackBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         s->focused = message == WM_SETFOCUS;
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    default:
-        return messages(hwnd, s, message, wparam, lparam);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    default: return messages(hwnd, s, message, wparam, lparam);
     }
 }
 
 } // namespace
 
-ATOM controlRegisterTrackBar()
-{
-    return controlRegisterClass(TRACKBAR_CLASSA, trackBarProc, CS_DBLCLKS);
-}
+ATOM controlRegisterTrackBar() { return controlRegisterClass(TRACKBAR_CLASSA, trackBarProc, CS_DBLCLKS); }

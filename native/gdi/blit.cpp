@@ -14,10 +14,7 @@ namespace {
 constexpr uint32_t kPattern = 0xF0;
 constexpr uint32_t kSource = 0xCC;
 
-uint32_t ropCode(DWORD rop)
-{
-    return (rop >> 16) & 0xFFu;
-}
+uint32_t ropCode(DWORD rop) { return (rop >> 16) & 0xFFu; }
 
 bool ropUses(DWORD rop, uint32_t operand)
 {
@@ -30,12 +27,10 @@ bool ropUses(DWORD rop, uint32_t operand)
 
 uint32_t applyRop3(uint32_t code, uint32_t p, uint32_t s, uint32_t d)
 {
-    if (code == kSource)
-        return s;
+    if (code == kSource) return s;
     uint32_t result = 0;
     for (int k = 0; k < 8; k++) {
-        if (((code >> k) & 1u) == 0)
-            continue;
+        if (((code >> k) & 1u) == 0) continue;
         result |= ((k & 4) ? p : ~p) & ((k & 2) ? s : ~s) & ((k & 1) ? d : ~d);
     }
     return result & 0xFFFFFFu;
@@ -109,26 +104,21 @@ bool gdiDcImage(GdiDc *dc, GdiImage *image)
     return true;
 }
 
-bool gdiRopUsesSource(DWORD rop)
-{
-    return ropUses(rop, kSource);
-}
+bool gdiRopUsesSource(DWORD rop) { return ropUses(rop, kSource); }
 
 BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, const GdiImage *source, int source_x,
                        int source_y, int source_width, int source_height, DWORD rop)
 {
     GdiTarget target;
     if (!gdiDcTarget(dest, &target)) return FALSE;
-    if (width == 0 || height == 0 || source_width == 0 || source_height == 0)
-        return TRUE;
+    if (width == 0 || height == 0 || source_width == 0 || source_height == 0) return TRUE;
     Span columns = makeSpan(static_cast<int64_t>(x) + target.origin_x, width, source_x, source_width);
     Span rows = makeSpan(static_cast<int64_t>(y) + target.origin_y, height, source_y, source_height);
     int64_t left = std::max<int64_t>(columns.start, target.bounds.left);
     int64_t right = std::min<int64_t>(columns.start + columns.count, target.bounds.right);
     int64_t top = std::max<int64_t>(rows.start, target.bounds.top);
     int64_t bottom = std::min<int64_t>(rows.start + rows.count, target.bounds.bottom);
-    if (right <= left || bottom <= top)
-        return TRUE;
+    if (right <= left || bottom <= top) return TRUE;
     const GdiBrush &brush = dest->state.brush->brush;
     uint32_t code = ropCode(rop);
     bool uses_pattern = ropUses(rop, kPattern);

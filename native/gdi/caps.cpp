@@ -17,22 +17,18 @@ int g_logical_dpi = 96;
 constexpr int kLineCaps = LC_POLYLINE | LC_WIDE | LC_STYLED | LC_WIDESTYLED | LC_INTERIORS;
 constexpr int kCurveCaps =
     CC_CIRCLES | CC_PIE | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED | CC_INTERIORS;
-constexpr int kPolygonalCaps = PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED |
-                               PC_WIDESTYLED | PC_INTERIORS;
+constexpr int kPolygonalCaps =
+    PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_WIDESTYLED | PC_INTERIORS;
 constexpr int kTextCaps = TC_CR_90 | TC_CR_ANY | TC_IA_ABLE | TC_UA_ABLE | TC_SO_ABLE;
 constexpr int kRasterCaps = RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT;
 
-int millimetres(int pixels)
-{
-    return static_cast<int>(std::lround(pixels * 25.4 / g_logical_dpi));
-}
+int millimetres(int pixels) { return static_cast<int>(std::lround(pixels * 25.4 / g_logical_dpi)); }
 
 } // namespace
 
 int nativeGdiSetScreen(int width, int height, double scale)
 {
-    if (width <= 0 || height <= 0 || !(scale >= 0.25 && scale <= 16))
-        return 0;
+    if (width <= 0 || height <= 0 || !(scale >= 0.25 && scale <= 16)) return 0;
     g_screen_width = width;
     g_screen_height = height;
     g_logical_dpi = static_cast<int>(std::lround(96 * scale));
@@ -41,8 +37,7 @@ int nativeGdiSetScreen(int width, int height, double scale)
 
 int GetDeviceCaps(HDC handle, int index)
 {
-    if (gdiDcFromHandle(handle) == nullptr)
-        return 0;
+    if (gdiDcFromHandle(handle) == nullptr) return 0;
     switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;
@@ -77,16 +72,14 @@ int GetDeviceCaps(HDC handle, int index)
 
 int MulDiv(int a, int b, int c)
 {
-    if (c == 0)
-        return -1;
+    if (c == 0) return -1;
     int64_t product = static_cast<int64_t>(a) * b;
     int64_t magnitude_c = c < 0 ? -static_cast<int64_t>(c) : c;
     bool negative = (product < 0) != (c < 0);
-    uint64_t magnitude = product < 0 ? static_cast<uint64_t>(-(product + 1)) + 1
-                                     : static_cast<uint64_t>(product);
-    uint64_t quotient = (magnitude + static_cast<uint64_t>(magnitude_c) / 2) /
-                        static_cast<uint64_t>(magnitude_c);
-    if (quotient > (negative ? 0x80000000ull : 0x7FFFFFFFull))
-        return -1;
+    uint64_t magnitude =
+        product < 0 ? static_cast<uint64_t>(-(product + 1)) + 1 : static_cast<uint64_t>(product);
+    uint64_t quotient =
+        (magnitude + static_cast<uint64_t>(magnitude_c) / 2) / static_cast<uint64_t>(magnitude_c);
+    if (quotient > (negative ? 0x80000000ull : 0x7FFFFFFFull)) return -1;
     return negative ? static_cast<int>(-static_cast<int64_t>(quotient)) : static_cast<int>(quotient);
 }

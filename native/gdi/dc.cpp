@@ -19,10 +19,7 @@ void destroyNothing(GdiDc *) {}
 const GdiDcKind kSurfaceKind = {OBJ_DC, surfaceTarget, destroyNothing, &gdiRasterDrawOps};
 const GdiDcKind kMemoryKind = {OBJ_MEMDC, memoryTarget, destroyNothing, &gdiRasterDrawOps};
 
-bool rectEmpty(const RECT &rect)
-{
-    return rect.right <= rect.left || rect.bottom <= rect.top;
-}
+bool rectEmpty(const RECT &rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
 RECT intersect(const RECT &a, const RECT &b)
 {
@@ -45,18 +42,15 @@ void fillTarget(GdiDc *dc, NativeSurface *surface, GdiTarget *target)
 
 int surfaceTarget(GdiDc *dc, GdiTarget *target)
 {
-    if (dc->surface == nullptr)
-        return 0;
+    if (dc->surface == nullptr) return 0;
     fillTarget(dc, dc->surface, target);
-    if (dc->clip_rects == nullptr)
-        return 1;
+    if (dc->clip_rects == nullptr) return 1;
     RECT box = {0, 0, 0, 0};
     for (int i = 0; i < dc->clip_count; i++) {
         const RECT &rect = dc->clip_rects[i];
         box = rectEmpty(box) ? rect
                              : RECT{std::min(box.left, rect.left), std::min(box.top, rect.top),
-                                    std::max(box.right, rect.right),
-                                    std::max(box.bottom, rect.bottom)};
+                                    std::max(box.right, rect.right), std::max(box.bottom, rect.bottom)};
     }
     target->bounds = intersect(target->bounds, box);
     target->clip_rects = dc->clip_rects;
@@ -66,8 +60,7 @@ int surfaceTarget(GdiDc *dc, GdiTarget *target)
 
 int memoryTarget(GdiDc *dc, GdiTarget *target)
 {
-    if (dc->bitmap == nullptr)
-        return 0;
+    if (dc->bitmap == nullptr) return 0;
     fillTarget(dc, dc->bitmap->bitmap.surface, target);
     return 1;
 }
@@ -87,8 +80,7 @@ void subtractRect(const RECT &rect, const RECT &cut, std::vector<RECT> *out)
         {overlap.right, overlap.top, rect.right, overlap.bottom},
     };
     for (const RECT &piece : pieces)
-        if (!rectEmpty(piece))
-            out->push_back(piece);
+        if (!rectEmpty(piece)) out->push_back(piece);
 }
 
 // Overlapping clip rectangles would draw a pixel twice (and an XOR twice
@@ -100,13 +92,11 @@ std::vector<RECT> disjointRects(const RECT *rects, int count)
         std::vector<RECT> pending = {rects[i]};
         for (const RECT &taken : result) {
             std::vector<RECT> next;
-            for (const RECT &piece : pending)
-                subtractRect(piece, taken, &next);
+            for (const RECT &piece : pending) subtractRect(piece, taken, &next);
             pending.swap(next);
         }
         for (const RECT &piece : pending)
-            if (!rectEmpty(piece))
-                result.push_back(piece);
+            if (!rectEmpty(piece)) result.push_back(piece);
     }
     return result;
 }
@@ -116,8 +106,7 @@ void selectInto(GdiObject **slot, GdiObject *object)
     gdiObjectSelect(object);
     GdiObject *old = *slot;
     *slot = object;
-    if (old != nullptr)
-        gdiObjectDeselect(old);
+    if (old != nullptr) gdiObjectDeselect(old);
 }
 
 void releaseState(GdiDcState *state)
@@ -139,11 +128,9 @@ GdiDc *newDc(const GdiDcKind *kind)
     GdiObject *pen = gdiStockObject(BLACK_PEN);
     GdiObject *brush = gdiStockObject(WHITE_BRUSH);
     GdiObject *font = gdiStockObject(SYSTEM_FONT);
-    if (pen == nullptr || brush == nullptr || font == nullptr)
-        return nullptr;
+    if (pen == nullptr || brush == nullptr || font == nullptr) return nullptr;
     auto *dc = static_cast<GdiDc *>(calloc(1, sizeof(GdiDc)));
-    if (dc == nullptr)
-        return nullptr;
+    if (dc == nullptr) return nullptr;
     GdiObject *object = gdiObjectNew(GDI_KIND_DC);
     if (object == nullptr) {
         free(dc);
@@ -175,8 +162,7 @@ GdiDc *newDc(const GdiDcKind *kind)
 void freeDc(GdiDc *dc)
 {
     dc->kind->destroy(dc);
-    while (dc->saved_count > 0)
-        releaseState(&dc->saved[--dc->saved_count]);
+    while (dc->saved_count > 0) releaseState(&dc->saved[--dc->saved_count]);
     releaseState(&dc->state);
     if (dc->bitmap != nullptr) {
         dc->bitmap->bitmap.selected_into = nullptr;
@@ -189,23 +175,17 @@ void freeDc(GdiDc *dc)
     free(dc);
 }
 
-HGDIOBJ handleOf(GdiObject *object)
-{
-    return reinterpret_cast<HGDIOBJ>(object->handle);
-}
+HGDIOBJ handleOf(GdiObject *object) { return reinterpret_cast<HGDIOBJ>(object->handle); }
 
 HGDIOBJ selectBitmap(GdiDc *dc, GdiObject *bitmap)
 {
-    if (dc->kind != &kMemoryKind)
-        return nullptr;
-    if (bitmap == dc->bitmap)
-        return handleOf(bitmap);
+    if (dc->kind != &kMemoryKind) return nullptr;
+    if (bitmap == dc->bitmap) return handleOf(bitmap);
     if (bitmap->bitmap.selected_into != nullptr && !bitmap->stock)
         return nullptr; // a bitmap lives in one DC at a time
     GdiObject *old = dc->bitmap;
     old->bitmap.selected_into = nullptr;
-    if (!bitmap->stock)
-        bitmap->bitmap.selected_into = dc;
+    if (!bitmap->stock) bitmap->bitmap.selected_into = dc;
     dc->bitmap = bitmap;
     gdiObjectSelect(bitmap);
     HGDIOBJ old_handle = handleOf(old);
@@ -222,20 +202,15 @@ GdiDc *gdiDcFromHandle(HDC handle)
     return object == nullptr ? nullptr : object->dc;
 }
 
-int gdiDcTarget(GdiDc *dc, GdiTarget *target)
-{
-    return dc->kind->target(dc, target);
-}
+int gdiDcTarget(GdiDc *dc, GdiTarget *target) { return dc->kind->target(dc, target); }
 
-HDC nativeCreateSurfaceDC(NativeSurface *surface, int origin_x, int origin_y,
-                          const RECT *clip_rects, int clip_count)
+HDC nativeCreateSurfaceDC(NativeSurface *surface, int origin_x, int origin_y, const RECT *clip_rects,
+                          int clip_count)
 {
     gdiAssertGuiThread();
-    if (surface == nullptr || clip_count < 0 || (clip_count > 0 && clip_rects == nullptr))
-        return nullptr;
+    if (surface == nullptr || clip_count < 0 || (clip_count > 0 && clip_rects == nullptr)) return nullptr;
     GdiDc *dc = newDc(&kSurfaceKind);
-    if (dc == nullptr)
-        return nullptr;
+    if (dc == nullptr) return nullptr;
     dc->surface = surface;
     dc->origin_x = origin_x;
     dc->origin_y = origin_y;
@@ -256,36 +231,28 @@ HDC nativeCreateSurfaceDC(NativeSurface *surface, int origin_x, int origin_y,
 void nativeReleaseSurfaceDC(HDC handle)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc != nullptr && dc->kind == &kSurfaceKind)
-        freeDc(dc);
+    if (dc != nullptr && dc->kind == &kSurfaceKind) freeDc(dc);
 }
 
 NativeSurface *nativeDCSurface(HDC handle, int *origin_x, int *origin_y)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr)
-        return nullptr;
+    if (dc == nullptr) return nullptr;
     GdiTarget target;
-    if (!gdiDcTarget(dc, &target))
-        return nullptr;
-    if (origin_x != nullptr)
-        *origin_x = target.origin_x;
-    if (origin_y != nullptr)
-        *origin_y = target.origin_y;
+    if (!gdiDcTarget(dc, &target)) return nullptr;
+    if (origin_x != nullptr) *origin_x = target.origin_x;
+    if (origin_y != nullptr) *origin_y = target.origin_y;
     return target.surface;
 }
 
 HDC CreateCompatibleDC(HDC handle)
 {
     gdiAssertGuiThread();
-    if (handle != nullptr && gdiDcFromHandle(handle) == nullptr)
-        return nullptr;
+    if (handle != nullptr && gdiDcFromHandle(handle) == nullptr) return nullptr;
     GdiObject *bitmap = gdiStockBitmap();
-    if (bitmap == nullptr)
-        return nullptr;
+    if (bitmap == nullptr) return nullptr;
     GdiDc *dc = newDc(&kMemoryKind);
-    if (dc == nullptr)
-        return nullptr;
+    if (dc == nullptr) return nullptr;
     dc->bitmap = bitmap;
     gdiObjectSelect(bitmap);
     return reinterpret_cast<HDC>(dc->object->handle);
@@ -295,8 +262,7 @@ BOOL DeleteDC(HDC handle)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
     // A window's DC goes back through ReleaseDC or EndPaint.
-    if (dc == nullptr || dc->kind != &kMemoryKind)
-        return FALSE;
+    if (dc == nullptr || dc->kind != &kMemoryKind) return FALSE;
     freeDc(dc);
     return TRUE;
 }
@@ -305,8 +271,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object_handle)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
     GdiObject *object = gdiHandleLookupAny(object_handle);
-    if (dc == nullptr || object == nullptr)
-        return nullptr;
+    if (dc == nullptr || object == nullptr) return nullptr;
     GdiObject **slot = nullptr;
     switch (object->kind) {
     case GDI_KIND_PEN: slot = &dc->state.pen; break;
@@ -323,8 +288,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object_handle)
 HGDIOBJ GetCurrentObject(HDC handle, UINT type)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr)
-        return nullptr;
+    if (dc == nullptr) return nullptr;
     switch (type) {
     case OBJ_PEN: return handleOf(dc->state.pen);
     case OBJ_BRUSH: return handleOf(dc->state.brush);
@@ -337,12 +301,10 @@ HGDIOBJ GetCurrentObject(HDC handle, UINT type)
 int SaveDC(HDC handle)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr)
-        return 0;
+    if (dc == nullptr) return 0;
     auto *saved = static_cast<GdiDcState *>(
         realloc(dc->saved, (static_cast<size_t>(dc->saved_count) + 1) * sizeof(GdiDcState)));
-    if (saved == nullptr)
-        return 0;
+    if (saved == nullptr) return 0;
     dc->saved = saved;
     dc->saved[dc->saved_count++] = dc->state;
     retainState(&dc->state);
@@ -352,39 +314,33 @@ int SaveDC(HDC handle)
 BOOL RestoreDC(HDC handle, int level)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr)
-        return FALSE;
-    if (level < 0)
-        level = dc->saved_count + 1 + level;
-    if (level < 1 || level > dc->saved_count)
-        return FALSE;
-    while (dc->saved_count > level)
-        releaseState(&dc->saved[--dc->saved_count]);
+    if (dc == nullptr) return FALSE;
+    if (level < 0) level = dc->saved_count + 1 + level;
+    if (level < 1 || level > dc->saved_count) return FALSE;
+    while (dc->saved_count > level) releaseState(&dc->saved[--dc->saved_count]);
     releaseState(&dc->state);
     dc->state = dc->saved[--dc->saved_count];
     return TRUE;
 }
 
-#define AX_DC_ATTRIBUTE(type, Set, Get, field, valid)                                              \
-    type Set(HDC handle, type value)                                                               \
-    {                                                                                              \
-        GdiDc *dc = gdiDcFromHandle(handle);                                                       \
-        if (dc == nullptr || !(valid))                                                             \
-            return 0;                                                                              \
-        type old = dc->state.field;                                                                \
-        dc->state.field = value;                                                                   \
-        return old;                                                                                \
-    }                                                                                              \
-    type Get(HDC handle)                                                                           \
-    {                                                                                              \
-        GdiDc *dc = gdiDcFromHandle(handle);                                                       \
-        return dc == nullptr ? 0 : dc->state.field;                                                \
+#define AX_DC_ATTRIBUTE(type, Set, Get, field, valid)                                                        \
+    type Set(HDC handle, type value)                                                                         \
+    {                                                                                                        \
+        GdiDc *dc = gdiDcFromHandle(handle);                                                                 \
+        if (dc == nullptr || !(valid)) return 0;                                                             \
+        type old = dc->state.field;                                                                          \
+        dc->state.field = value;                                                                             \
+        return old;                                                                                          \
+    }                                                                                                        \
+    type Get(HDC handle)                                                                                     \
+    {                                                                                                        \
+        GdiDc *dc = gdiDcFromHandle(handle);                                                                 \
+        return dc == nullptr ? 0 : dc->state.field;                                                          \
     }
 
 AX_DC_ATTRIBUTE(int, SetROP2, GetROP2, rop2, value >= R2_BLACK && value <= R2_WHITE)
 AX_DC_ATTRIBUTE(int, SetBkMode, GetBkMode, bk_mode, value == TRANSPARENT || value == OPAQUE)
-AX_DC_ATTRIBUTE(int, SetPolyFillMode, GetPolyFillMode, poly_fill_mode,
-                value == ALTERNATE || value == WINDING)
+AX_DC_ATTRIBUTE(int, SetPolyFillMode, GetPolyFillMode, poly_fill_mode, value == ALTERNATE || value == WINDING)
 AX_DC_ATTRIBUTE(int, SetStretchBltMode, GetStretchBltMode, stretch_mode,
                 value >= BLACKONWHITE && value <= HALFTONE)
 AX_DC_ATTRIBUTE(UINT, SetTextAlign, GetTextAlign, text_align, true)
@@ -393,8 +349,7 @@ AX_DC_ATTRIBUTE(UINT, SetTextAlign, GetTextAlign, text_align, true)
 COLORREF SetBkColor(HDC handle, COLORREF color)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr)
-        return CLR_INVALID;
+    if (dc == nullptr) return CLR_INVALID;
     COLORREF old = dc->state.bk_color;
     dc->state.bk_color = color & 0xFFFFFFu;
     return old;
@@ -409,8 +364,7 @@ COLORREF GetBkColor(HDC handle)
 COLORREF SetTextColor(HDC handle, COLORREF color)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr)
-        return CLR_INVALID;
+    if (dc == nullptr) return CLR_INVALID;
     COLORREF old = dc->state.text_color;
     dc->state.text_color = color & 0xFFFFFFu;
     return old;

@@ -8,9 +8,8 @@
 #include <vector>
 
 const GdiDrawOps gdiRasterDrawOps = {
-    gdiRasterLine,     gdiRasterPolyline, gdiRasterPolygon,   gdiRasterRectangle,
-    gdiRasterEllipse,  gdiRasterFillRect, gdiRasterSetPixel,  gdiRasterGetPixel,
-    gdiRasterTextOut,  gdiRasterTransfer,
+    gdiRasterLine,     gdiRasterPolyline, gdiRasterPolygon,  gdiRasterRectangle, gdiRasterEllipse,
+    gdiRasterFillRect, gdiRasterSetPixel, gdiRasterGetPixel, gdiRasterTextOut,   gdiRasterTransfer,
 };
 
 namespace {
@@ -24,17 +23,13 @@ RECT boxOf(int x, int y, int width, int height)
 
 int extent(LONG from, LONG to) { return saturate(static_cast<int64_t>(to) - from); }
 
-const GdiDrawOps *opsOf(GdiDc *dc)
-{
-    return dc->kind->draw;
-}
+const GdiDrawOps *opsOf(GdiDc *dc) { return dc->kind->draw; }
 
 BOOL drawEllipse(HDC handle, int left, int top, int right, int bottom, POINT start, POINT end,
                  GdiEllipseShape shape)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr)
-        return FALSE;
+    if (dc == nullptr) return FALSE;
     opsOf(dc)->ellipse(dc, gdiRectToDevice(dc, {left, top, right, bottom}), gdiToDevice(dc, start),
                        gdiToDevice(dc, end), shape);
     return TRUE;
@@ -54,10 +49,8 @@ const POINT *devicePoints(GdiDc *dc, const POINT *points, int count, std::vector
 BOOL MoveToEx(HDC handle, int x, int y, POINT *previous)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr)
-        return FALSE;
-    if (previous != nullptr)
-        *previous = dc->state.position;
+    if (dc == nullptr) return FALSE;
+    if (previous != nullptr) *previous = dc->state.position;
     dc->state.position = {x, y};
     dc->style_phase = 0;
     return TRUE;
@@ -66,8 +59,7 @@ BOOL MoveToEx(HDC handle, int x, int y, POINT *previous)
 BOOL LineTo(HDC handle, int x, int y)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr)
-        return FALSE;
+    if (dc == nullptr) return FALSE;
     POINT from = dc->state.position;
     dc->state.position = {x, y};
     opsOf(dc)->line(dc, gdiToDevice(dc, from), gdiToDevice(dc, {x, y}));
@@ -77,8 +69,7 @@ BOOL LineTo(HDC handle, int x, int y)
 BOOL Polyline(HDC handle, const POINT *points, int count)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr || points == nullptr || count < 2)
-        return FALSE;
+    if (dc == nullptr || points == nullptr || count < 2) return FALSE;
     std::vector<POINT> storage;
     opsOf(dc)->polyline(dc, devicePoints(dc, points, count, &storage), count);
     return TRUE;
@@ -87,8 +78,7 @@ BOOL Polyline(HDC handle, const POINT *points, int count)
 BOOL Polygon(HDC handle, const POINT *points, int count)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr || points == nullptr || count < 2)
-        return FALSE;
+    if (dc == nullptr || points == nullptr || count < 2) return FALSE;
     std::vector<POINT> storage;
     opsOf(dc)->polygon(dc, devicePoints(dc, points, count, &storage), count);
     return TRUE;
@@ -97,8 +87,7 @@ BOOL Polygon(HDC handle, const POINT *points, int count)
 BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr)
-        return FALSE;
+    if (dc == nullptr) return FALSE;
     opsOf(dc)->rectangle(dc, gdiRectToDevice(dc, {left, top, right, bottom}));
     return TRUE;
 }
@@ -108,26 +97,21 @@ BOOL Ellipse(HDC handle, int left, int top, int right, int bottom)
     return drawEllipse(handle, left, top, right, bottom, {0, 0}, {0, 0}, GDI_ELLIPSE);
 }
 
-BOOL Arc(HDC handle, int left, int top, int right, int bottom, int start_x, int start_y,
-         int end_x, int end_y)
+BOOL Arc(HDC handle, int left, int top, int right, int bottom, int start_x, int start_y, int end_x, int end_y)
 {
-    return drawEllipse(handle, left, top, right, bottom, {start_x, start_y}, {end_x, end_y},
-                       GDI_ARC);
+    return drawEllipse(handle, left, top, right, bottom, {start_x, start_y}, {end_x, end_y}, GDI_ARC);
 }
 
-BOOL Pie(HDC handle, int left, int top, int right, int bottom, int start_x, int start_y,
-         int end_x, int end_y)
+BOOL Pie(HDC handle, int left, int top, int right, int bottom, int start_x, int start_y, int end_x, int end_y)
 {
-    return drawEllipse(handle, left, top, right, bottom, {start_x, start_y}, {end_x, end_y},
-                       GDI_PIE);
+    return drawEllipse(handle, left, top, right, bottom, {start_x, start_y}, {end_x, end_y}, GDI_PIE);
 }
 
 int FillRect(HDC handle, const RECT *rect, HBRUSH brush_handle)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
     GdiObject *brush = gdiHandleLookup(brush_handle, GDI_KIND_BRUSH);
-    if (dc == nullptr || rect == nullptr || brush == nullptr)
-        return 0;
+    if (dc == nullptr || rect == nullptr || brush == nullptr) return 0;
     if (brush->brush.style != BS_NULL) opsOf(dc)->fill_rect(dc, gdiRectToDevice(dc, *rect), brush->brush);
     return 1;
 }
@@ -151,26 +135,23 @@ COLORREF GetPixel(HDC handle, int x, int y)
 BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr || length < 0 || (text == nullptr && length > 0))
-        return FALSE;
+    if (dc == nullptr || length < 0 || (text == nullptr && length > 0)) return FALSE;
     POINT device = gdiToDevice(dc, {x, y});
     if (length > 0) opsOf(dc)->text_out(dc, device.x, device.y, text, length);
     return TRUE;
 }
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x,
-            int source_y, DWORD rop)
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y, DWORD rop)
 {
     return StretchBlt(dest, x, y, width, height, source, source_x, source_y, width, height, rop);
 }
 
 // Every stretch mode picks the nearest source pixel (COLORONCOLOR).
-BOOL StretchBlt(HDC dest_handle, int x, int y, int width, int height, HDC source_handle,
-                int source_x, int source_y, int source_width, int source_height, DWORD rop)
+BOOL StretchBlt(HDC dest_handle, int x, int y, int width, int height, HDC source_handle, int source_x,
+                int source_y, int source_width, int source_height, DWORD rop)
 {
     GdiDc *dest = gdiDcFromHandle(dest_handle);
-    if (dest == nullptr)
-        return FALSE;
+    if (dest == nullptr) return FALSE;
     GdiImage image = {};
     RECT from = {};
     if (gdiRopUsesSource(rop)) {
@@ -193,8 +174,7 @@ BOOL StretchBlt(HDC dest_handle, int x, int y, int width, int height, HDC source
 BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr || gdiRopUsesSource(rop))
-        return FALSE;
+    if (dc == nullptr || gdiRopUsesSource(rop)) return FALSE;
     RECT to = gdiRectToDevice(dc, boxOf(x, y, width, height));
     int device_width = extent(to.left, to.right), device_height = extent(to.top, to.bottom);
     return opsOf(dc)->transfer(dc, to.left, to.top, device_width, device_height, nullptr, 0, 0, device_width,

@@ -34,19 +34,16 @@ constexpr uint32_t kMaxSlots = (1u << 24) - 1;
 // and never a small integer.
 uintptr_t encodeHandle(uint32_t index, uint32_t generation, GdiKind kind)
 {
-    return (static_cast<uintptr_t>(generation) << 32) | (static_cast<uintptr_t>(kind) << 24) |
-           (index + 1);
+    return (static_cast<uintptr_t>(generation) << 32) | (static_cast<uintptr_t>(kind) << 24) | (index + 1);
 }
 
 bool growSlots()
 {
-    if (g_slot_capacity >= kMaxSlots)
-        return false;
+    if (g_slot_capacity >= kMaxSlots) return false;
     uint32_t capacity = g_slot_capacity ? g_slot_capacity * 2 : 256;
     if (capacity > kMaxSlots) capacity = kMaxSlots;
     auto *slots = static_cast<HandleSlot *>(realloc(g_slots, capacity * sizeof(HandleSlot)));
-    if (slots == nullptr)
-        return false;
+    if (slots == nullptr) return false;
     g_slots = slots;
     g_slot_capacity = capacity;
     return true;
@@ -135,8 +132,7 @@ uintptr_t gdiHandleAdd(GdiObject *object)
         index = g_first_free - 1;
         g_first_free = g_slots[index].next_free;
     } else {
-        if (g_slot_count == g_slot_capacity && !growSlots())
-            return 0;
+        if (g_slot_count == g_slot_capacity && !growSlots()) return 0;
         index = g_slot_count++;
         g_slots[index].generation = 1;
     }
@@ -151,11 +147,9 @@ GdiObject *gdiHandleLookupAny(const void *handle)
 {
     auto value = reinterpret_cast<uintptr_t>(handle);
     uint32_t index_plus_one = value & 0xFFFFFFu;
-    if (index_plus_one == 0 || index_plus_one > g_slot_count)
-        return nullptr;
+    if (index_plus_one == 0 || index_plus_one > g_slot_count) return nullptr;
     const HandleSlot &slot = g_slots[index_plus_one - 1];
-    if (slot.object == nullptr || slot.object->handle != value)
-        return nullptr;
+    if (slot.object == nullptr || slot.object->handle != value) return nullptr;
     return slot.object;
 }
 
@@ -167,8 +161,7 @@ GdiObject *gdiHandleLookup(const void *handle, GdiKind kind)
 
 void gdiHandleRemove(GdiObject *object)
 {
-    if (!object->in_table)
-        return;
+    if (!object->in_table) return;
     uint32_t index = (object->handle & 0xFFFFFFu) - 1;
     HandleSlot &slot = g_slots[index];
     slot.object = nullptr;
@@ -181,8 +174,7 @@ void gdiHandleRemove(GdiObject *object)
 GdiObject *gdiObjectNew(GdiKind kind)
 {
     auto *object = static_cast<GdiObject *>(calloc(1, sizeof(GdiObject)));
-    if (object == nullptr)
-        return nullptr;
+    if (object == nullptr) return nullptr;
     object->kind = kind;
     if (gdiHandleAdd(object) == 0) {
         free(object);
@@ -196,32 +188,25 @@ void gdiObjectFree(GdiObject *object)
     gdiHandleRemove(object);
     if (object->kind == GDI_KIND_FONT && object->font.description != nullptr)
         pango_font_description_free(object->font.description);
-    if (object->kind == GDI_KIND_BITMAP)
-        nativeSurfaceDestroy(object->bitmap.surface);
+    if (object->kind == GDI_KIND_BITMAP) nativeSurfaceDestroy(object->bitmap.surface);
     if (object->kind == GDI_KIND_BRUSH) nativeSurfaceDestroy(object->brush.tile);
     free(object);
 }
 
-void gdiObjectSelect(GdiObject *object)
-{
-    object->selected_count++;
-}
+void gdiObjectSelect(GdiObject *object) { object->selected_count++; }
 
 void gdiObjectDeselect(GdiObject *object)
 {
     object->selected_count--;
-    if (object->selected_count == 0 && object->delete_pending)
-        gdiObjectFree(object);
+    if (object->selected_count == 0 && object->delete_pending) gdiObjectFree(object);
 }
 
 GdiObject *gdiStockObject(int which)
 {
-    if (which < 0 || which > DEFAULT_GUI_FONT)
-        return nullptr;
+    if (which < 0 || which > DEFAULT_GUI_FONT) return nullptr;
     if (g_stock[which] == nullptr) {
         g_stock[which] = makeStock(which);
-        if (g_stock[which] != nullptr)
-            g_stock[which]->stock = true;
+        if (g_stock[which] != nullptr) g_stock[which]->stock = true;
     }
     return g_stock[which];
 }
@@ -230,8 +215,7 @@ GdiObject *gdiStockBitmap()
 {
     if (g_stock_bitmap == nullptr) {
         NativeSurface *surface = nativeSurfaceCreate(1, 1);
-        if (surface == nullptr)
-            return nullptr;
+        if (surface == nullptr) return nullptr;
         g_stock_bitmap = gdiObjectNew(GDI_KIND_BITMAP);
         if (g_stock_bitmap == nullptr) {
             nativeSurfaceDestroy(surface);
@@ -246,22 +230,18 @@ GdiObject *gdiStockBitmap()
 HPEN CreatePen(int style, int width, COLORREF color)
 {
     gdiAssertGuiThread();
-    if (style < PS_SOLID || style > PS_INSIDEFRAME)
-        return nullptr;
+    if (style < PS_SOLID || style > PS_INSIDEFRAME) return nullptr;
     GdiObject *object = gdiObjectNew(GDI_KIND_PEN);
-    if (object == nullptr)
-        return nullptr;
+    if (object == nullptr) return nullptr;
     // Styled cosmetic pens wider than one pixel draw solid, as on Windows.
-    if (width > 1 && style >= PS_DASH && style <= PS_DASHDOTDOT)
-        style = PS_SOLID;
+    if (width > 1 && style >= PS_DASH && style <= PS_DASHDOTDOT) style = PS_SOLID;
     object->pen = {style, width < 0 ? 0 : width, PS_ENDCAP_ROUND, PS_JOIN_ROUND,
                    false, color & 0xFFFFFFu,     width <= 0,      0,
                    {}};
     return reinterpret_cast<HPEN>(object->handle);
 }
 
-HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_count,
-                  const DWORD *user_style)
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_count, const DWORD *user_style)
 {
     gdiAssertGuiThread();
     int line_style = static_cast<int>(style & PS_STYLE_MASK);
@@ -272,20 +252,15 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_c
     if ((brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL) ||
         (style & PS_TYPE_MASK & ~PS_GEOMETRIC) != 0)
         return nullptr;
-    if (!geometric && width != 1)
-        return nullptr;
-    if (width > 0x7FFF)
-        return nullptr;
+    if (!geometric && width != 1) return nullptr;
+    if (width > 0x7FFF) return nullptr;
     int end_cap = static_cast<int>(style & PS_ENDCAP_MASK);
     int join = static_cast<int>(style & PS_JOIN_MASK);
-    if (end_cap > PS_ENDCAP_FLAT || join > PS_JOIN_MITER)
-        return nullptr;
+    if (end_cap > PS_ENDCAP_FLAT || join > PS_JOIN_MITER) return nullptr;
     GdiObject *object = gdiObjectNew(GDI_KIND_PEN);
-    if (object == nullptr)
-        return nullptr;
+    if (object == nullptr) return nullptr;
     COLORREF color = brush->lbColor & 0xFFFFFFu;
-    if (brush->lbStyle == BS_NULL)
-        line_style = PS_NULL;
+    if (brush->lbStyle == BS_NULL) line_style = PS_NULL;
     object->pen = {line_style,
                    static_cast<int>(width),
                    end_cap,
@@ -305,16 +280,12 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD style_c
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {
     gdiAssertGuiThread();
-    if (dc != nullptr && gdiDcFromHandle(dc) == nullptr)
-        return nullptr;
-    if (width < 0 || height < 0 || width > 32767 || height > 32767)
-        return nullptr;
+    if (dc != nullptr && gdiDcFromHandle(dc) == nullptr) return nullptr;
+    if (width < 0 || height < 0 || width > 32767 || height > 32767) return nullptr;
     // A zero size gives a 1 x 1 bitmap, as on Windows.
-    if (width == 0 || height == 0)
-        width = height = 1;
+    if (width == 0 || height == 0) width = height = 1;
     NativeSurface *surface = nativeSurfaceCreate(width, height);
-    if (surface == nullptr)
-        return nullptr;
+    if (surface == nullptr) return nullptr;
     int stride = 0;
     uint32_t *pixels = nativeSurfacePixels(surface, &stride);
     memset(pixels, 0, static_cast<size_t>(stride) * height * sizeof(uint32_t));
@@ -338,10 +309,8 @@ BOOL DeleteObject(HGDIOBJ handle)
 {
     gdiAssertGuiThread();
     GdiObject *object = gdiHandleLookupAny(handle);
-    if (object == nullptr || object->kind == GDI_KIND_DC)
-        return FALSE;
-    if (object->stock)
-        return TRUE;
+    if (object == nullptr || object->kind == GDI_KIND_DC) return FALSE;
+    if (object->stock) return TRUE;
     if (object->kind == GDI_KIND_BITMAP && object->bitmap.selected_into != nullptr)
         return FALSE; // Windows refuses to delete a bitmap selected into a DC
     if (object->selected_count > 0) {
@@ -357,8 +326,7 @@ DWORD GetObjectType(HGDIOBJ handle)
 {
     gdiAssertGuiThread();
     GdiObject *object = gdiHandleLookupAny(handle);
-    if (object == nullptr)
-        return 0;
+    if (object == nullptr) return 0;
     switch (object->kind) {
     case GDI_KIND_PEN: return object->pen.extended ? OBJ_EXTPEN : OBJ_PEN;
     case GDI_KIND_BRUSH: return OBJ_BRUSH;

@@ -21,11 +21,11 @@ enum GdiKind : uint8_t {
 };
 
 struct GdiPen {
-    int style;      // PS_SOLID .. PS_INSIDEFRAME
-    int width;      // device pixels; 0 and 1 draw thin lines
-    int end_cap;    // PS_ENDCAP_*
-    int join;       // PS_JOIN_*
-    bool extended;  // made by ExtCreatePen
+    int style;     // PS_SOLID .. PS_INSIDEFRAME
+    int width;     // device pixels; 0 and 1 draw thin lines
+    int end_cap;   // PS_ENDCAP_*
+    int join;      // PS_JOIN_*
+    bool extended; // made by ExtCreatePen
     COLORREF color;
     bool cosmetic;  // one device pixel wide whatever the mapping mode
     int user_count; // PS_USERSTYLE: lengths of dash, gap, dash ... (an odd

@@ -10,10 +10,7 @@
 
 namespace {
 
-bool rectEmpty(const RECT &rect)
-{
-    return rect.right <= rect.left || rect.bottom <= rect.top;
-}
+bool rectEmpty(const RECT &rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
 // Rounds n / d (d > 0) half up, exactly.
 int64_t divRoundHalfUp(__int128 n, __int128 d)
@@ -29,8 +26,7 @@ int64_t divRoundHalfUp(__int128 n, __int128 d)
     }
     __int128 twice = 2 * n + d;
     __int128 q = twice / (2 * d);
-    if (twice % (2 * d) != 0 && twice < 0)
-        q -= 1;
+    if (twice % (2 * d) != 0 && twice < 0) q -= 1;
     return static_cast<int64_t>(q);
 }
 
@@ -38,8 +34,7 @@ bool dashOn(const int *lengths, int count, int period, int position)
 {
     int offset = position % period;
     for (int i = 0; i < count; i++) {
-        if (offset < lengths[i])
-            return i % 2 == 0;
+        if (offset < lengths[i]) return i % 2 == 0;
         offset -= lengths[i];
     }
     return true;
@@ -105,8 +100,7 @@ void markStep(const GdiThinStroke &stroke, int64_t x, int64_t y, int64_t step)
     bool on = true;
     if (count > 0) {
         int period = 0;
-        for (int i = 0; i < count; i++)
-            period += lengths[i];
+        for (int i = 0; i < count; i++) period += lengths[i];
         on = dashOn(lengths, count, period, static_cast<int>((*stroke.phase + step) % period));
     }
     if (on)
@@ -145,8 +139,7 @@ int gdiAdvanceDashPhase(const GdiPen &pen, int phase, int64_t pixels)
 bool gdiMaskInit(GdiMask *mask, const GdiTarget &target, const RECT &area, bool sparse)
 {
     RECT box = {std::max(target.bounds.left, area.left), std::max(target.bounds.top, area.top),
-                std::min(target.bounds.right, area.right),
-                std::min(target.bounds.bottom, area.bottom)};
+                std::min(target.bounds.right, area.right), std::min(target.bounds.bottom, area.bottom)};
     mask->sparse = sparse;
     mask->bytes.clear();
     mask->points.clear();
@@ -157,8 +150,7 @@ bool gdiMaskInit(GdiMask *mask, const GdiTarget &target, const RECT &area, bool 
     }
     mask->box = box;
     mask->stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, box.right - box.left);
-    if (!sparse)
-        mask->bytes.assign(static_cast<size_t>(mask->stride) * (box.bottom - box.top), 0);
+    if (!sparse) mask->bytes.assign(static_cast<size_t>(mask->stride) * (box.bottom - box.top), 0);
     return true;
 }
 
@@ -170,8 +162,7 @@ uint8_t *denseByte(GdiMask *mask, int x, int y)
 {
     if (x < mask->box.left || x >= mask->box.right || y < mask->box.top || y >= mask->box.bottom)
         return nullptr;
-    return &mask->bytes[static_cast<size_t>(y - mask->box.top) * mask->stride +
-                        (x - mask->box.left)];
+    return &mask->bytes[static_cast<size_t>(y - mask->box.top) * mask->stride + (x - mask->box.left)];
 }
 
 bool pointLess(const GdiMaskPoint &a, const GdiMaskPoint &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
@@ -188,9 +179,7 @@ bool isNormalised(const std::vector<GdiMaskPoint> &points)
 void normalisePoints(std::vector<GdiMaskPoint> *points)
 {
     auto less = pointLess;
-    auto equal = [](const GdiMaskPoint &a, const GdiMaskPoint &b) {
-        return a.x == b.x && a.y == b.y;
-    };
+    auto equal = [](const GdiMaskPoint &a, const GdiMaskPoint &b) { return a.x == b.x && a.y == b.y; };
     if (isNormalised(*points)) return;
     std::sort(points->begin(), points->end(), less);
     points->erase(std::unique(points->begin(), points->end(), equal), points->end());
@@ -209,57 +198,50 @@ void gdiMaskSubtract(GdiMask *mask, const GdiMask &cut)
             auto less = [](const GdiMaskPoint &a, const GdiMaskPoint &b) {
                 return a.y != b.y ? a.y < b.y : a.x < b.x;
             };
-            std::set_difference(mask->points.begin(), mask->points.end(), removed.begin(),
-                                removed.end(), std::back_inserter(kept), less);
+            std::set_difference(mask->points.begin(), mask->points.end(), removed.begin(), removed.end(),
+                                std::back_inserter(kept), less);
             mask->points.swap(kept);
             return;
         }
         for (const GdiMaskPoint &p : cut.points)
-            if (uint8_t *byte = denseByte(mask, p.x, p.y))
-                *byte = 0;
+            if (uint8_t *byte = denseByte(mask, p.x, p.y)) *byte = 0;
         return;
     }
     if (mask->sparse) {
         std::vector<GdiMaskPoint> kept;
         for (const GdiMaskPoint &p : mask->points)
-            if (!gdiMaskGet(cut, p.x, p.y))
-                kept.push_back(p);
+            if (!gdiMaskGet(cut, p.x, p.y)) kept.push_back(p);
         mask->points.swap(kept);
         return;
     }
     RECT overlap = {std::max(mask->box.left, cut.box.left), std::max(mask->box.top, cut.box.top),
-                    std::min(mask->box.right, cut.box.right),
-                    std::min(mask->box.bottom, cut.box.bottom)};
+                    std::min(mask->box.right, cut.box.right), std::min(mask->box.bottom, cut.box.bottom)};
     for (int y = overlap.top; y < overlap.bottom; y++) {
         uint8_t *row = denseByte(mask, overlap.left, y);
         const uint8_t *cut_row =
             &cut.bytes[static_cast<size_t>(y - cut.box.top) * cut.stride + (overlap.left - cut.box.left)];
         for (int i = 0; i < overlap.right - overlap.left; i++)
-            if (cut_row[i] >= 128)
-                row[i] = 0;
+            if (cut_row[i] >= 128) row[i] = 0;
     }
 }
 
 bool gdiMaskGet(const GdiMask &mask, int64_t x, int64_t y)
 {
-    if (x < mask.box.left || x >= mask.box.right || y < mask.box.top || y >= mask.box.bottom)
-        return false;
+    if (x < mask.box.left || x >= mask.box.right || y < mask.box.top || y >= mask.box.bottom) return false;
     if (mask.sparse) {
         for (const GdiMaskPoint &p : mask.points)
-            if (p.x == x && p.y == y)
-                return true;
+            if (p.x == x && p.y == y) return true;
         return false;
     }
-    return mask.bytes[static_cast<size_t>(y - mask.box.top) * mask.stride + (x - mask.box.left)] >=
-           128;
+    return mask.bytes[static_cast<size_t>(y - mask.box.top) * mask.stride + (x - mask.box.left)] >= 128;
 }
 
 cairo_t *gdiMaskCairo(GdiMask *mask)
 {
     int width = mask->box.right - mask->box.left;
     int height = mask->box.bottom - mask->box.top;
-    cairo_surface_t *surface = cairo_image_surface_create_for_data(
-        mask->bytes.data(), CAIRO_FORMAT_A8, width, height, mask->stride);
+    cairo_surface_t *surface =
+        cairo_image_surface_create_for_data(mask->bytes.data(), CAIRO_FORMAT_A8, width, height, mask->stride);
     cairo_t *cr = cairo_create(surface);
     cairo_surface_destroy(surface); // the context keeps its own reference
     cairo_translate(cr, -mask->box.left, -mask->box.top);
@@ -279,8 +261,7 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
     int64_t end_major = x_major ? x1 : y1;
     int64_t length = end_major > start_major ? end_major - start_major : start_major - end_major;
     if (length == 0) {
-        if (include_last)
-            markStep(stroke, x0, y0, 0);
+        if (include_last) markStep(stroke, x0, y0, 0);
         *stroke.phase = gdiAdvanceDashPhase(*stroke.pen, *stroke.phase, include_last ? 1 : 0);
         return;
     }
@@ -303,8 +284,7 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
     for (int64_t major = first; major <= last; major++) {
         int64_t step_from_low = major - low_major;
         int64_t step = forward ? step_from_low : length - step_from_low;
-        if (step == length && !include_last)
-            continue;
+        if (step == length && !include_last) continue;
         int64_t minor =
             minor_delta == 0
                 ? low_minor
@@ -329,8 +309,7 @@ namespace {
 
 // Calls visit(pixel, coverage) once for each covered pixel of the mask
 // inside the target's clip (the clip rectangles are disjoint).
-template <typename Visit> void forEachCovered(const GdiTarget &target, const GdiMask &mask,
-                                              Visit visit)
+template <typename Visit> void forEachCovered(const GdiTarget &target, const GdiMask &mask, Visit visit)
 {
     if (mask.sparse) {
         // Points in order already (a line's) are visited in place.
@@ -356,8 +335,7 @@ template <typename Visit> void forEachCovered(const GdiTarget &target, const Gdi
             const uint8_t *row = mask.bytes.data() + static_cast<size_t>(y - whole.top) * mask.stride;
             uint32_t *pixels = target.pixels + static_cast<size_t>(y) * target.stride;
             for (int x = area.left; x < area.right; x++)
-                if (row[x - whole.left] != 0)
-                    visit(pixels + x, row[x - whole.left]);
+                if (row[x - whole.left] != 0) visit(pixels + x, row[x - whole.left]);
         }
     }
 }
@@ -380,10 +358,8 @@ void applyRopOf(int rop2, const GdiTarget &target, const GdiMask &mask, uint32_t
 
 void gdiApplyMask(const GdiTarget &target, const GdiMask &mask, COLORREF color, int rop2)
 {
-    if (mask.bytes.empty() && mask.points.empty())
-        return;
-    if (rop2 < R2_BLACK || rop2 > R2_WHITE)
-        rop2 = R2_COPYPEN;
+    if (mask.bytes.empty() && mask.points.empty()) return;
+    if (rop2 < R2_BLACK || rop2 > R2_WHITE) rop2 = R2_COPYPEN;
     // Bitwise operations give the same bits in either channel order.
     uint32_t pen = gdiPixelFromColorref(color);
     applyRopOf(rop2, target, mask, pen, std::make_integer_sequence<int, R2_WHITE>());
@@ -418,8 +394,7 @@ GdiBrushContext gdiDcBrushContext(const GdiDc *dc, const GdiTarget &target)
 
 void gdiBlendMask(const GdiTarget &target, const GdiMask &mask, COLORREF color)
 {
-    if (mask.bytes.empty() && mask.points.empty())
-        return;
+    if (mask.bytes.empty() && mask.points.empty()) return;
     uint32_t pen = gdiPixelFromColorref(color);
     forEachCovered(target, mask, [&](uint32_t *pixel, uint8_t coverage) {
         uint32_t result = 0;
@@ -434,7 +409,4 @@ void gdiBlendMask(const GdiTarget &target, const GdiMask &mask, COLORREF color)
     gdiTargetDirty(target);
 }
 
-void gdiTargetDirty(const GdiTarget &target)
-{
-    cairo_surface_mark_dirty(nativeSurfaceCairo(target.surface));
-}
+void gdiTargetDirty(const GdiTarget &target) { cairo_surface_mark_dirty(nativeSurfaceCairo(target.surface)); }

@@ -48,8 +48,7 @@ struct Draw {
 bool beginDraw(GdiDc *dc, Draw *draw)
 {
     draw->dc = dc;
-    if (!gdiDcTarget(dc, &draw->target))
-        return false;
+    if (!gdiDcTarget(dc, &draw->target)) return false;
     const GdiPen &pen = draw->dc->state.pen->pen;
     const GdiBrush &brush = draw->dc->state.brush->brush;
     draw->device_pen = pen;
@@ -63,31 +62,20 @@ bool beginDraw(GdiDc *dc, Draw *draw)
     return true;
 }
 
-bool thinPen(const GdiPen &pen)
-{
-    return pen.width <= 1;
-}
+bool thinPen(const GdiPen &pen) { return pen.width <= 1; }
 
-double clampCairo(double value)
-{
-    return std::clamp(value, -kCairoLimit, kCairoLimit);
-}
+double clampCairo(double value) { return std::clamp(value, -kCairoLimit, kCairoLimit); }
 
-int64_t toSurfaceX(const Draw &draw, int x)
-{
-    return static_cast<int64_t>(x) + draw.target.origin_x;
-}
+int64_t toSurfaceX(const Draw &draw, int x) { return static_cast<int64_t>(x) + draw.target.origin_x; }
 
-int64_t toSurfaceY(const Draw &draw, int y)
-{
-    return static_cast<int64_t>(y) + draw.target.origin_y;
-}
+int64_t toSurfaceY(const Draw &draw, int y) { return static_cast<int64_t>(y) + draw.target.origin_y; }
 
 RECT areaAround(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t margin)
 {
-    auto clamp = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
-    return {clamp(left - margin), clamp(top - margin), clamp(right + margin + 1),
-            clamp(bottom + margin + 1)};
+    auto clamp = [](int64_t v) {
+        return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+    };
+    return {clamp(left - margin), clamp(top - margin), clamp(right + margin + 1), clamp(bottom + margin + 1)};
 }
 
 RECT areaOfPoints(const std::vector<PointI> &points, int64_t margin)
@@ -149,8 +137,7 @@ void setCairoPen(cairo_t *cr, const GdiPen &pen, double distance)
         count = pen.user_count;
         unit = 1;
     }
-    if (count == 0)
-        return;
+    if (count == 0) return;
     // Caps other than flat grow each dash by a width, so the dash is
     // shortened by as much to keep the pattern visible.
     double grow = pen.end_cap == PS_ENDCAP_FLAT ? 0.0 : width;
@@ -167,10 +154,7 @@ void setCairoPen(cairo_t *cr, const GdiPen &pen, double distance)
 // Coordinates far beyond any surface are clipped (not clamped, which would
 // turn edges) to a box that cairo's fixed point still holds.
 
-bool insideClip(const PointD &p)
-{
-    return std::fabs(p.x) <= kCairoLimit && std::fabs(p.y) <= kCairoLimit;
-}
+bool insideClip(const PointD &p) { return std::fabs(p.x) <= kCairoLimit && std::fabs(p.y) <= kCairoLimit; }
 
 PointD along(const PointD &a, const PointD &b, double t)
 {
@@ -182,14 +166,12 @@ bool clipSegment(const PointD &a, const PointD &b, double *t0, double *t1)
 {
     double dx = b.x - a.x, dy = b.y - a.y;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x + kCairoLimit, kCairoLimit - a.x, a.y + kCairoLimit,
-                         kCairoLimit - a.y};
+    const double q[4] = {a.x + kCairoLimit, kCairoLimit - a.x, a.y + kCairoLimit, kCairoLimit - a.y};
     *t0 = 0;
     *t1 = 1;
     for (int i = 0; i < 4; i++) {
         if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
+            if (q[i] < 0) return false;
             continue;
         }
         double r = q[i] / p[i];
@@ -217,8 +199,7 @@ std::vector<SubPath> clipStroke(const std::vector<PointD> &points, bool closed)
         return {SubPath{points, 0, closed}};
     size_t first = 0;
     if (closed)
-        while (insideClip(points[first]))
-            first++;
+        while (insideClip(points[first])) first++;
     std::vector<SubPath> pieces;
     double distance = 0;
     bool joined = false;
@@ -244,8 +225,7 @@ std::vector<SubPath> clipStroke(const std::vector<PointD> &points, bool closed)
 // point inside the box is kept.
 std::vector<PointD> clipFill(const std::vector<PointD> &path)
 {
-    if (std::all_of(path.begin(), path.end(), insideClip))
-        return path;
+    if (std::all_of(path.begin(), path.end(), insideClip)) return path;
     std::vector<PointD> result = path;
     for (int edge = 0; edge < 4; edge++) {
         auto coordinate = [edge](const PointD &p) { return edge < 2 ? p.x : p.y; };
@@ -261,8 +241,7 @@ std::vector<PointD> clipFill(const std::vector<PointD> &path)
                            (coordinate(current) - coordinate(previous));
                 result.push_back(along(previous, current, t));
             }
-            if (inside(current))
-                result.push_back(current);
+            if (inside(current)) result.push_back(current);
         }
     }
     return result;
@@ -279,8 +258,7 @@ void strokeClipped(cairo_t *cr, const GdiPen &pen, const std::vector<PointD> &po
             else
                 cairo_line_to(cr, clampCairo(p.x), clampCairo(p.y));
         }
-        if (piece.closed)
-            cairo_close_path(cr);
+        if (piece.closed) cairo_close_path(cr);
         cairo_stroke(cr);
     }
 }
@@ -298,8 +276,7 @@ void strokePolyline(Draw &draw, const std::vector<PointI> &points, bool closed, 
             gdiThinLine(stroke, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y,
                         include_last && !closed && i + 2 == count);
         if (closed && count > 1)
-            gdiThinLine(stroke, points[count - 1].x, points[count - 1].y, points[0].x,
-                        points[0].y, false);
+            gdiThinLine(stroke, points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, false);
         if (count == 1 && (include_last || closed))
             gdiThinLine(stroke, points[0].x, points[0].y, points[0].x, points[0].y, true);
         return;
@@ -323,8 +300,7 @@ void fillPath(GdiMask *mask, const std::vector<PointD> &outline, int fill_mode)
 {
     std::vector<PointD> path = clipFill(outline);
     cairo_t *cr = gdiMaskCairo(mask);
-    cairo_set_fill_rule(cr, fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING
-                                                 : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(cr, fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     for (size_t i = 0; i < path.size(); i++) {
         if (i == 0)
             cairo_move_to(cr, clampCairo(path[i].x), clampCairo(path[i].y));
@@ -345,15 +321,13 @@ void paintShape(Draw &draw, GdiMask *fill, GdiMask *gaps, GdiMask *pen)
     if (fill != nullptr && draw.brush != nullptr) {
         if (pen != nullptr) {
             gdiMaskSubtract(fill, *pen);
-            if (gaps != nullptr)
-                gdiMaskSubtract(fill, *gaps);
+            if (gaps != nullptr) gdiMaskSubtract(fill, *gaps);
         }
         gdiApplyBrush(draw.target, *fill, *draw.brush, gdiDcBrushContext(draw.dc, draw.target), state.rop2);
     }
     if (gaps != nullptr && state.bk_mode == OPAQUE)
         gdiApplyMask(draw.target, *gaps, state.bk_color, state.rop2);
-    if (pen != nullptr)
-        gdiApplyMask(draw.target, *pen, draw.pen->color, state.rop2);
+    if (pen != nullptr) gdiApplyMask(draw.target, *pen, draw.pen->color, state.rop2);
 }
 
 bool styledThin(const Draw &draw)
@@ -371,8 +345,7 @@ void drawOutlinedShape(Draw &draw, const std::vector<PointI> &outline, bool clos
 {
     GdiMask pen_mask, gap_mask, fill_mask;
     bool thin = draw.pen != nullptr && thinPen(*draw.pen);
-    if (!gdiMaskInit(&pen_mask, draw.target, area, thin))
-        return;
+    if (!gdiMaskInit(&pen_mask, draw.target, area, thin)) return;
     gdiMaskInit(&gap_mask, draw.target, area, true);
     bool with_pen = draw.pen != nullptr;
     bool with_gaps = styledThin(draw);
@@ -432,8 +405,7 @@ Ellipse2D penEllipse(const Draw &draw, const EllipseBox &box)
 // shape is one pixel smaller than its box.
 Ellipse2D fillEllipse(const Draw &draw, const EllipseBox &box)
 {
-    if (draw.pen != nullptr)
-        return penEllipse(draw, box);
+    if (draw.pen != nullptr) return penEllipse(draw, box);
     int64_t shrink = 1;
     double right = static_cast<double>(box.right - shrink);
     double bottom = static_cast<double>(box.bottom - shrink);
@@ -463,8 +435,7 @@ std::vector<PointD> sampleArc(const Ellipse2D &e, double start, double sweep, do
 {
     int count = curveSamples(e, sweep, density);
     std::vector<PointD> points(count);
-    for (int i = 0; i < count; i++)
-        points[i] = ellipsePoint(e, start + sweep * i / (count - 1));
+    for (int i = 0; i < count; i++) points[i] = ellipsePoint(e, start + sweep * i / (count - 1));
     return points;
 }
 
@@ -481,10 +452,8 @@ bool adjacent(const PointI &a, const PointI &b)
 // Whether the pixels between two ring pixels can come near `keep`.
 bool gapMeets(const PointI &a, const PointI &b, const RECT &keep)
 {
-    return std::max(a.x, b.x) >= int64_t(keep.left) - 1 &&
-           std::min(a.x, b.x) <= int64_t(keep.right) &&
-           std::max(a.y, b.y) >= int64_t(keep.top) - 1 &&
-           std::min(a.y, b.y) <= int64_t(keep.bottom);
+    return std::max(a.x, b.x) >= int64_t(keep.left) - 1 && std::min(a.x, b.x) <= int64_t(keep.right) &&
+           std::max(a.y, b.y) >= int64_t(keep.top) - 1 && std::min(a.y, b.y) <= int64_t(keep.bottom);
 }
 
 // The thin ring of a whole ellipse, always sampled from angle 0 so that
@@ -502,8 +471,7 @@ std::vector<ChainPixel> ellipseRing(const Ellipse2D &e, const RECT &keep)
         double angle = 2 * kPi * i / (samples.size() - 1);
         PointI pixel = {static_cast<int64_t>(std::floor(samples[i].x)),
                         static_cast<int64_t>(std::floor(samples[i].y))};
-        if (!ring.empty() && ring.back().pixel.x == pixel.x && ring.back().pixel.y == pixel.y)
-            continue;
+        if (!ring.empty() && ring.back().pixel.x == pixel.x && ring.back().pixel.y == pixel.y) continue;
         while (!ring.empty() && !adjacent(ring.back().pixel, pixel) &&
                gapMeets(ring.back().pixel, pixel, keep)) {
             PointI last = ring.back().pixel;
@@ -511,16 +479,14 @@ std::vector<ChainPixel> ellipseRing(const Ellipse2D &e, const RECT &keep)
             int64_t dy = pixel.y - last.y;
             ring.push_back({{last.x + (dx > 0) - (dx < 0), last.y + (dy > 0) - (dy < 0)}, angle});
         }
-        if (ring.size() >= 2 && adjacent(ring[ring.size() - 2].pixel, pixel))
-            ring.pop_back();
+        if (ring.size() >= 2 && adjacent(ring[ring.size() - 2].pixel, pixel)) ring.pop_back();
         ring.push_back({pixel, angle});
     }
     // The last sample repeats the first: close the ring on itself.
     if (ring.size() > 1 && ring.back().pixel.x == ring.front().pixel.x &&
         ring.back().pixel.y == ring.front().pixel.y)
         ring.pop_back();
-    if (ring.size() > 3 && adjacent(ring.back().pixel, ring[1].pixel))
-        ring.erase(ring.begin());
+    if (ring.size() > 3 && adjacent(ring.back().pixel, ring[1].pixel)) ring.erase(ring.begin());
     return ring;
 }
 
@@ -535,14 +501,13 @@ double angleBetween(double a, double b)
 size_t ringIndexAt(const std::vector<ChainPixel> &ring, const Ellipse2D &e, double angle)
 {
     PointD point = ellipsePoint(e, angle);
-    PointI target = {static_cast<int64_t>(std::floor(point.x)),
-                     static_cast<int64_t>(std::floor(point.y))};
+    PointI target = {static_cast<int64_t>(std::floor(point.x)), static_cast<int64_t>(std::floor(point.y))};
     size_t best = 0;
     int64_t best_distance = INT64_MAX;
     double best_angle = 1e9;
     for (size_t i = 0; i < ring.size(); i++) {
-        int64_t distance = std::max(std::llabs(ring[i].pixel.x - target.x),
-                                    std::llabs(ring[i].pixel.y - target.y));
+        int64_t distance =
+            std::max(std::llabs(ring[i].pixel.x - target.x), std::llabs(ring[i].pixel.y - target.y));
         double off = angleBetween(ring[i].angle, angle);
         if (distance < best_distance || (distance == best_distance && off < best_angle)) {
             best = i;
@@ -555,38 +520,33 @@ size_t ringIndexAt(const std::vector<ChainPixel> &ring, const Ellipse2D &e, doub
 
 // The pixels of the ring from `start` counter-clockwise over `sweep`: from
 // the pixel of the start point to the pixel of the end point.
-std::vector<PointI> arcPixels(const std::vector<ChainPixel> &ring, const Ellipse2D &e,
-                              double start, double sweep)
+std::vector<PointI> arcPixels(const std::vector<ChainPixel> &ring, const Ellipse2D &e, double start,
+                              double sweep)
 {
     std::vector<PointI> result;
-    if (ring.empty())
-        return result;
+    if (ring.empty()) return result;
     size_t count = ring.size();
     size_t first = ringIndexAt(ring, e, start);
     size_t last = ringIndexAt(ring, e, start + sweep);
     size_t length = (last + count - first) % count + 1;
-    if (sweep >= 2 * kPi || (length == 1 && sweep > kPi))
-        length = count + 1; // the whole ring, closed
-    for (size_t i = 0; i < length; i++)
-        result.push_back(ring[(first + i) % count].pixel);
+    if (sweep >= 2 * kPi || (length == 1 && sweep > kPi)) length = count + 1; // the whole ring, closed
+    for (size_t i = 0; i < length; i++) result.push_back(ring[(first + i) % count].pixel);
     return result;
 }
 
 double normalisedSweep(double start, double end)
 {
     double sweep = end - start;
-    while (sweep <= 0)
-        sweep += 2 * kPi;
-    while (sweep > 2 * kPi)
-        sweep -= 2 * kPi;
+    while (sweep <= 0) sweep += 2 * kPi;
+    while (sweep > 2 * kPi) sweep -= 2 * kPi;
     return sweep;
 }
 
 void drawEllipseShape(Draw &draw, const RECT &logical_box, POINT start_point, POINT end_point,
                       GdiEllipseShape shape)
 {
-    EllipseBox box = normaliseBox(draw, logical_box.left, logical_box.top, logical_box.right,
-                                  logical_box.bottom);
+    EllipseBox box =
+        normaliseBox(draw, logical_box.left, logical_box.top, logical_box.right, logical_box.bottom);
     double start = 0;
     double sweep = 2 * kPi;
     if (shape != GDI_ELLIPSE) {
@@ -603,15 +563,14 @@ void drawEllipseShape(Draw &draw, const RECT &logical_box, POINT start_point, PO
         // The radial lines run straight between the arc's ends and the centre.
         PointD centre = {pen_curve.cx, pen_curve.cy};
         curve.push_back(centre);
-        outline.push_back({static_cast<int64_t>(std::floor(centre.x)),
-                           static_cast<int64_t>(std::floor(centre.y))});
+        outline.push_back(
+            {static_cast<int64_t>(std::floor(centre.x)), static_cast<int64_t>(std::floor(centre.y))});
     }
     std::vector<PointD> fill_path;
     if (shape != GDI_ARC) {
         Ellipse2D fill_curve = fillEllipse(draw, box);
         fill_path = sampleArc(fill_curve, start, sweep, 1.0);
-        if (shape == GDI_PIE)
-            fill_path.push_back({fill_curve.cx, fill_curve.cy});
+        if (shape == GDI_PIE) fill_path.push_back({fill_curve.cx, fill_curve.cy});
     }
     RECT area = areaAround(box.left, box.top, box.right, box.bottom, penMargin(draw));
     bool closed = shape != GDI_ARC;
@@ -650,8 +609,7 @@ void strokeOpenPath(Draw &draw, const std::vector<PointI> &points)
 void gdiRasterLine(GdiDc *dc, POINT from, POINT to)
 {
     Draw draw;
-    if (!beginDraw(dc, &draw) || draw.pen == nullptr)
-        return;
+    if (!beginDraw(dc, &draw) || draw.pen == nullptr) return;
     strokeOpenPath(draw, {{toSurfaceX(draw, from.x), toSurfaceY(draw, from.y)},
                           {toSurfaceX(draw, to.x), toSurfaceY(draw, to.y)}});
 }
@@ -659,8 +617,7 @@ void gdiRasterLine(GdiDc *dc, POINT from, POINT to)
 void gdiRasterPolyline(GdiDc *dc, const POINT *points, int count)
 {
     Draw draw;
-    if (!beginDraw(dc, &draw) || draw.pen == nullptr)
-        return;
+    if (!beginDraw(dc, &draw) || draw.pen == nullptr) return;
     draw.dc->style_phase = 0;
     strokeOpenPath(draw, surfacePoints(draw, points, count));
 }
@@ -668,8 +625,7 @@ void gdiRasterPolyline(GdiDc *dc, const POINT *points, int count)
 void gdiRasterPolygon(GdiDc *dc, const POINT *points, int count)
 {
     Draw draw;
-    if (!beginDraw(dc, &draw))
-        return;
+    if (!beginDraw(dc, &draw)) return;
     std::vector<PointI> outline = surfacePoints(draw, points, count);
     std::vector<PointD> fill_path(count);
     for (int i = 0; i < count; i++)
@@ -681,19 +637,19 @@ void gdiRasterPolygon(GdiDc *dc, const POINT *points, int count)
 void gdiRasterRectangle(GdiDc *dc, const RECT &logical_box)
 {
     Draw draw;
-    if (!beginDraw(dc, &draw))
-        return;
-    EllipseBox box = normaliseBox(draw, logical_box.left, logical_box.top, logical_box.right,
-                                  logical_box.bottom);
-    if (box.right == box.left || box.bottom == box.top)
-        return;
+    if (!beginDraw(dc, &draw)) return;
+    EllipseBox box =
+        normaliseBox(draw, logical_box.left, logical_box.top, logical_box.right, logical_box.bottom);
+    if (box.right == box.left || box.bottom == box.top) return;
     int64_t shrink = draw.pen == nullptr ? 1 : 0;
     double fr = static_cast<double>(box.right - shrink);
     double fb = static_cast<double>(box.bottom - shrink);
-    std::vector<PointD> fill_path = {{double(box.left), double(box.top)}, {fr, double(box.top)},
-                                     {fr, fb}, {double(box.left), fb}};
-    std::vector<PointI> outline = {{box.left, box.top}, {box.right - 1, box.top},
-                                   {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
+    std::vector<PointD> fill_path = {
+        {double(box.left), double(box.top)}, {fr, double(box.top)}, {fr, fb}, {double(box.left), fb}};
+    std::vector<PointI> outline = {{box.left, box.top},
+                                   {box.right - 1, box.top},
+                                   {box.right - 1, box.bottom - 1},
+                                   {box.left, box.bottom - 1}};
     std::vector<PointD> wide;
     if (draw.pen != nullptr && !thinPen(*draw.pen)) {
         double inset = draw.pen->style == PS_INSIDEFRAME ? draw.pen->width / 2.0 : 0.5;
@@ -702,28 +658,24 @@ void gdiRasterRectangle(GdiDc *dc, const RECT &logical_box)
         wide = {{l, t}, {r, t}, {r, b}, {l, b}};
     }
     RECT area = areaAround(box.left, box.top, box.right, box.bottom, penMargin(draw));
-    drawOutlinedShape(draw, outline, true, wide.empty() ? nullptr : &wide, fill_path, WINDING,
-                      area);
+    drawOutlinedShape(draw, outline, true, wide.empty() ? nullptr : &wide, fill_path, WINDING, area);
 }
 
 void gdiRasterEllipse(GdiDc *dc, const RECT &box, POINT start, POINT end, GdiEllipseShape shape)
 {
     Draw draw;
-    if (beginDraw(dc, &draw))
-        drawEllipseShape(draw, box, start, end, shape);
+    if (beginDraw(dc, &draw)) drawEllipseShape(draw, box, start, end, shape);
 }
 
 // The brush as it is, whatever the raster operation.
 void gdiRasterFillRect(GdiDc *dc, const RECT &rect, const GdiBrush &brush)
 {
     Draw draw;
-    if (!beginDraw(dc, &draw))
-        return;
+    if (!beginDraw(dc, &draw)) return;
     int64_t l = toSurfaceX(draw, rect.left), r = toSurfaceX(draw, rect.right);
     int64_t t = toSurfaceY(draw, rect.top), b = toSurfaceY(draw, rect.bottom);
     GdiMask mask;
-    if (r <= l || b <= t || !gdiMaskInit(&mask, draw.target, areaAround(l, t, r - 1, b - 1, 0)))
-        return;
+    if (r <= l || b <= t || !gdiMaskInit(&mask, draw.target, areaAround(l, t, r - 1, b - 1, 0))) return;
     std::fill(mask.bytes.begin(), mask.bytes.end(), 255);
     gdiApplyBrush(draw.target, mask, brush, gdiDcBrushContext(dc, draw.target), R2_COPYPEN);
 }
@@ -731,12 +683,10 @@ void gdiRasterFillRect(GdiDc *dc, const RECT &rect, const GdiBrush &brush)
 COLORREF gdiRasterSetPixel(GdiDc *dc, int x, int y, COLORREF color)
 {
     Draw draw;
-    if (!beginDraw(dc, &draw))
-        return CLR_INVALID;
+    if (!beginDraw(dc, &draw)) return CLR_INVALID;
     int64_t sx = toSurfaceX(draw, x);
     int64_t sy = toSurfaceY(draw, y);
-    if (!gdiTargetClipContains(draw.target, sx, sy))
-        return CLR_INVALID;
+    if (!gdiTargetClipContains(draw.target, sx, sy)) return CLR_INVALID;
     color &= 0xFFFFFFu;
     draw.target.pixels[sy * draw.target.stride + sx] = gdiPixelFromColorref(color);
     gdiTargetDirty(draw.target);
@@ -746,11 +696,9 @@ COLORREF gdiRasterSetPixel(GdiDc *dc, int x, int y, COLORREF color)
 COLORREF gdiRasterGetPixel(GdiDc *dc, int x, int y)
 {
     Draw draw;
-    if (!beginDraw(dc, &draw))
-        return CLR_INVALID;
+    if (!beginDraw(dc, &draw)) return CLR_INVALID;
     int64_t sx = toSurfaceX(draw, x);
     int64_t sy = toSurfaceY(draw, y);
-    if (!gdiTargetClipContains(draw.target, sx, sy))
-        return CLR_INVALID;
+    if (!gdiTargetClipContains(draw.target, sx, sy)) return CLR_INVALID;
     return gdiColorrefFromPixel(draw.target.pixels[sy * draw.target.stride + sx] & 0xFFFFFFu);
 }

@@ -21,8 +21,7 @@ constexpr int kMaxSide = 32767; // cairo's limit for image surfaces
 
 cairo_surface_t *createWhiteImage(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
-        return nullptr;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
     cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
@@ -33,8 +32,7 @@ cairo_surface_t *createWhiteImage(int width, int height)
     int stride = cairo_image_surface_get_stride(image);
     for (int y = 0; y < height; y++) {
         auto *row = reinterpret_cast<uint32_t *>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; x++)
-            row[x] = 0x00FFFFFFu;
+        for (int x = 0; x < width; x++) row[x] = 0x00FFFFFFu;
     }
     cairo_surface_mark_dirty(image);
     return image;
@@ -45,8 +43,7 @@ cairo_surface_t *createWhiteImage(int width, int height)
 NativeSurface *nativeSurfaceCreate(int width, int height)
 {
     cairo_surface_t *image = createWhiteImage(width, height);
-    if (image == nullptr)
-        return nullptr;
+    if (image == nullptr) return nullptr;
     auto *surface = static_cast<NativeSurface *>(calloc(1, sizeof(NativeSurface)));
     if (surface == nullptr) {
         cairo_surface_destroy(image);
@@ -58,21 +55,17 @@ NativeSurface *nativeSurfaceCreate(int width, int height)
 
 void nativeSurfaceDestroy(NativeSurface *surface)
 {
-    if (surface == nullptr)
-        return;
+    if (surface == nullptr) return;
     cairo_surface_destroy(surface->image);
     free(surface);
 }
 
 int nativeSurfaceResize(NativeSurface *surface, int width, int height)
 {
-    if (surface == nullptr)
-        return 0;
-    if (width == nativeSurfaceWidth(surface) && height == nativeSurfaceHeight(surface))
-        return 1;
+    if (surface == nullptr) return 0;
+    if (width == nativeSurfaceWidth(surface) && height == nativeSurfaceHeight(surface)) return 1;
     cairo_surface_t *image = createWhiteImage(width, height);
-    if (image == nullptr)
-        return 0;
+    if (image == nullptr) return 0;
     int old_stride = 0;
     int new_stride = cairo_image_surface_get_stride(image);
     uint32_t *old_pixels = nativeSurfacePixels(surface, &old_stride);
@@ -101,11 +94,9 @@ int nativeSurfaceHeight(const NativeSurface *surface)
 
 uint32_t *nativeSurfacePixels(NativeSurface *surface, int *stride_pixels)
 {
-    if (surface == nullptr)
-        return nullptr;
+    if (surface == nullptr) return nullptr;
     cairo_surface_flush(surface->image);
-    if (stride_pixels != nullptr)
-        *stride_pixels = cairo_image_surface_get_stride(surface->image) / 4;
+    if (stride_pixels != nullptr) *stride_pixels = cairo_image_surface_get_stride(surface->image) / 4;
     return reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(surface->image));
 }
 
@@ -127,12 +118,10 @@ cairo_status_t writeAll(void *closure, const unsigned char *data, unsigned int l
 // The picture replaces the target only when it was written whole.
 int nativeSurfaceWritePng(NativeSurface *surface, const char *path)
 {
-    if (surface == nullptr || path == nullptr || path[0] == '\0')
-        return 0;
+    if (surface == nullptr || path == nullptr || path[0] == '\0') return 0;
     cairo_surface_flush(surface->image);
     AxReplaceFile file;
-    if (axBeginReplaceFile(&file, path, 0666) != 1)
-        return 0;
+    if (axBeginReplaceFile(&file, path, 0666) != 1) return 0;
     if (cairo_surface_write_to_png_stream(surface->image, writeAll, &file) != CAIRO_STATUS_SUCCESS) {
         axAbandonReplaceFile(&file);
         return 0;

@@ -29,8 +29,8 @@ int nativeSurfaceWritePng(NativeSurface *surface, const char *path);
 // A device context drawing on a surface. Logical (0, 0) maps to the surface
 // pixel (origin_x, origin_y); drawing is clipped to the union of the given
 // rectangles in surface pixels (no rectangles: the whole surface).
-HDC nativeCreateSurfaceDC(NativeSurface *surface, int origin_x, int origin_y,
-                          const RECT *clip_rects, int clip_count);
+HDC nativeCreateSurfaceDC(NativeSurface *surface, int origin_x, int origin_y, const RECT *clip_rects,
+                          int clip_count);
 // Frees a DC made by nativeCreateSurfaceDC; selected objects stay alive.
 void nativeReleaseSurfaceDC(HDC dc);
 // Surface and origin of any window or memory DC; NULL for a dead handle.

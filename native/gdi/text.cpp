@@ -30,8 +30,7 @@ PangoContext *g_context;
 
 PangoContext *pangoContext()
 {
-    if (g_context != nullptr)
-        return g_context;
+    if (g_context != nullptr) return g_context;
     PangoFontMap *font_map = pango_cairo_font_map_get_default();
     g_context = pango_font_map_create_context(font_map);
     cairo_font_options_t *options = cairo_font_options_create();
@@ -49,10 +48,8 @@ const char *familyOf(const LOGFONTA &font)
     char face[LF_FACESIZE + 1] = {};
     memcpy(face, font.lfFaceName, LF_FACESIZE);
     bool fixed = (font.lfPitchAndFamily & 0x3) == FIXED_PITCH;
-    if (face[0] == '\0' || strcmp(face, "*") == 0)
-        return fixed ? "Monospace" : "Sans";
-    if (g_ascii_strcasecmp(face, "fixed") == 0)
-        return "Monospace";
+    if (face[0] == '\0' || strcmp(face, "*") == 0) return fixed ? "Monospace" : "Sans";
+    if (g_ascii_strcasecmp(face, "fixed") == 0) return "Monospace";
     return nullptr; // the face name itself
 }
 
@@ -91,8 +88,7 @@ PangoFontDescription *describe(const LOGFONTA &font)
     }
     int weight = font.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(font.lfWeight, 1000);
     pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));
-    pango_font_description_set_style(description,
-                                     font.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_style(description, font.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     int64_t height = font.lfHeight;
     int em = kDefaultEmPixels;
     if (height < 0) {
@@ -108,10 +104,7 @@ PangoFontDescription *describe(const LOGFONTA &font)
     return description;
 }
 
-GdiFont *selectedFont(GdiDc *dc)
-{
-    return &dc->state.font->font;
-}
+GdiFont *selectedFont(GdiDc *dc) { return &dc->state.font->font; }
 
 // The selected font at its size in device pixels: font heights are logical
 // units, so a mapping that scales y scales the text. The scale from
@@ -160,8 +153,7 @@ PangoLayout *makeLayout(const GdiFont &font, const char *text, int length)
         PangoAttrList *attributes = pango_attr_list_new();
         if (font.logfont.lfUnderline)
             pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (font.logfont.lfStrikeOut)
-            pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+        if (font.logfont.lfStrikeOut) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
         pango_layout_set_attributes(layout, attributes);
         pango_attr_list_unref(attributes);
     }
@@ -176,8 +168,7 @@ int64_t glyphAdvanceSum(PangoLayout *layout)
     PangoLayoutLine *line = pango_layout_get_line_readonly(layout, 0);
     for (GSList *run = line != nullptr ? line->runs : nullptr; run != nullptr; run = run->next) {
         const PangoGlyphString *glyphs = static_cast<PangoGlyphItem *>(run->data)->glyphs;
-        for (int i = 0; i < glyphs->num_glyphs; i++)
-            sum += glyphs->glyphs[i].geometry.width;
+        for (int i = 0; i < glyphs->num_glyphs; i++) sum += glyphs->glyphs[i].geometry.width;
     }
     return sum;
 }
@@ -270,8 +261,7 @@ double reachOnBaseline(const GdiTarget &target, double ref_x, double ref_y, cons
 // range is drawn as the piece of it whose glyphs lie between `low` and
 // `high` pixels from the line's start. NULL when nothing lies there;
 // *start receives where the piece begins.
-PangoLayout *visiblePiece(const GdiFont &font, PangoLayout *layout, double low, double high,
-                          double *start)
+PangoLayout *visiblePiece(const GdiFont &font, PangoLayout *layout, double low, double high, double *start)
 {
     const char *text = pango_layout_get_text(layout);
     int first = INT32_MAX, last = -1;
@@ -284,17 +274,14 @@ PangoLayout *visiblePiece(const GdiFont &font, PangoLayout *layout, double low, 
             double from = static_cast<double>(position) / PANGO_SCALE;
             double to = static_cast<double>(position + advance) / PANGO_SCALE;
             position += advance;
-            if (to < low || from > high)
-                continue;
+            if (to < low || from > high) continue;
             int byte = item->item->offset + item->glyphs->log_clusters[i];
-            if (last < 0)
-                *start = from;
+            if (last < 0) *start = from;
             first = std::min(first, byte);
             last = std::max(last, byte);
         }
     }
-    if (last < 0)
-        return nullptr;
+    if (last < 0) return nullptr;
     int end = static_cast<int>(g_utf8_next_char(text + last) - text);
     return makeLayout(font, text + first, end - first);
 }
@@ -304,11 +291,9 @@ PangoLayout *visiblePiece(const GdiFont &font, PangoLayout *layout, double low, 
 HFONT CreateFontIndirectA(const LOGFONTA *font)
 {
     gdiAssertGuiThread();
-    if (font == nullptr)
-        return nullptr;
+    if (font == nullptr) return nullptr;
     GdiObject *object = gdiObjectNew(GDI_KIND_FONT);
-    if (object == nullptr)
-        return nullptr;
+    if (object == nullptr) return nullptr;
     object->font.logfont = *font;
     object->font.description = describe(*font);
     return reinterpret_cast<HFONT>(object->handle);
@@ -317,8 +302,7 @@ HFONT CreateFontIndirectA(const LOGFONTA *font)
 BOOL GetTextMetricsA(HDC handle, TEXTMETRICA *out)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr || out == nullptr)
-        return FALSE;
+    if (dc == nullptr || out == nullptr) return FALSE;
     DeviceFont device(dc);
     const GdiFont &font = device.font;
     Metrics metrics = measure(font.description);
@@ -342,26 +326,22 @@ BOOL GetTextMetricsA(HDC handle, TEXTMETRICA *out)
     out->tmStruckOut = font.logfont.lfStrikeOut ? 1 : 0;
     bool fixed = strcmp(pango_font_description_get_family(font.description), "Monospace") == 0 ||
                  (font.logfont.lfPitchAndFamily & 0x3) == FIXED_PITCH;
-    out->tmPitchAndFamily = static_cast<BYTE>((font.logfont.lfPitchAndFamily & 0xF0) |
-                                              TMPF_VECTOR | TMPF_TRUETYPE |
-                                              (fixed ? 0 : TMPF_FIXED_PITCH));
-    out->tmCharSet = font.logfont.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET
-                                                                : font.logfont.lfCharSet;
+    out->tmPitchAndFamily = static_cast<BYTE>((font.logfont.lfPitchAndFamily & 0xF0) | TMPF_VECTOR |
+                                              TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH));
+    out->tmCharSet = font.logfont.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : font.logfont.lfCharSet;
     return TRUE;
 }
 
 BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE *size)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
-    if (dc == nullptr || size == nullptr || length < 0 || (text == nullptr && length > 0))
-        return FALSE;
+    if (dc == nullptr || size == nullptr || length < 0 || (text == nullptr && length > 0)) return FALSE;
     DeviceFont device(dc);
     const GdiFont &font = device.font;
     Metrics metrics = measure(font.description);
     size->cy = device.logicalY(metrics.ascent + metrics.descent);
     size->cx = 0;
-    if (length == 0)
-        return TRUE;
+    if (length == 0) return TRUE;
     PangoLayout *layout = makeLayout(font, text, length);
     size->cx = device.logicalX(layoutWidth(layout));
     g_object_unref(layout);
@@ -371,8 +351,7 @@ BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE *size)
 void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length)
 {
     GdiTarget target;
-    if (!gdiDcTarget(dc, &target))
-        return;
+    if (!gdiDcTarget(dc, &target)) return;
     DeviceFont device(dc);
     const GdiFont &font = device.font;
     Metrics metrics = measure(font.description);
@@ -397,8 +376,7 @@ void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length)
     }
     double start = 0;
     if (glyphAdvanceSum(layout) >= int64_t(1) << 30) {
-        PangoLayout *piece = visiblePiece(font, layout, -box.left - reach, -box.left + reach,
-                                          &start);
+        PangoLayout *piece = visiblePiece(font, layout, -box.left - reach, -box.left + reach, &start);
         g_object_unref(layout);
         layout = piece;
     }
@@ -410,6 +388,5 @@ void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length)
         cairo_destroy(cr);
         gdiBlendMask(target, mask, dc->state.text_color);
     }
-    if (layout != nullptr)
-        g_object_unref(layout);
+    if (layout != nullptr) g_object_unref(layout);
 }

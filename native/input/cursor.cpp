@@ -9,11 +9,21 @@ namespace {
 bool isSystemCursor(uintptr_t id)
 {
     switch (id) {
-    case 32512: case 32513: case 32514: case 32515: case 32516: case 32642: case 32643:
-    case 32644: case 32645: case 32646: case 32648: case 32649: case 32650: case 32651:
-        return true;
-    default:
-        return false;
+    case 32512:
+    case 32513:
+    case 32514:
+    case 32515:
+    case 32516:
+    case 32642:
+    case 32643:
+    case 32644:
+    case 32645:
+    case 32646:
+    case 32648:
+    case 32649:
+    case 32650:
+    case 32651: return true;
+    default: return false;
     }
 }
 
@@ -21,8 +31,7 @@ bool isSystemCursor(uintptr_t id)
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
-    if (instance || !IS_INTRESOURCE(name))
-        return nullptr;
+    if (instance || !IS_INTRESOURCE(name)) return nullptr;
     uintptr_t id = reinterpret_cast<uintptr_t>(name);
     return isSystemCursor(id) ? reinterpret_cast<HCURSOR>(id) : nullptr;
 }

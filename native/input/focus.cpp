@@ -11,10 +11,7 @@ namespace {
 
 NativeInputState *g_input; // GUI thread; never freed
 
-HWND validOrNull(HWND hwnd)
-{
-    return nativeWindowFromHandle(hwnd) ? hwnd : nullptr;
-}
+HWND validOrNull(HWND hwnd) { return nativeWindowFromHandle(hwnd) ? hwnd : nullptr; }
 
 // WM_ACTIVATEAPP goes to every top-level window when the program as a whole
 // gains or loses the activation.
@@ -22,10 +19,8 @@ void announceAppActivation(bool active)
 {
     std::vector<HWND> tops;
     if (NativeWindow *desktop = nativeDesktop())
-        for (NativeWindow *top : desktop->children)
-            tops.push_back(top->handle);
-    for (HWND top : tops)
-        SendMessageA(top, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+        for (NativeWindow *top : desktop->children) tops.push_back(top->handle);
+    for (HWND top : tops) SendMessageA(top, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
 }
 
 } // namespace
@@ -46,20 +41,15 @@ HWND SetFocus(HWND hwnd)
     HWND old = validOrNull(input.focus);
     if (hwnd) {
         NativeWindow *window = nativeWindowFromHandle(hwnd);
-        if (!window || window->destroying || !nativeIsEnabled(window))
-            return nullptr;
+        if (!window || window->destroying || !nativeIsEnabled(window)) return nullptr;
         HWND top = GetAncestor(hwnd, GA_ROOT);
-        if (input.active != top)
-            SetActiveWindow(top);
-        if (!nativeWindowFromHandle(hwnd))
-            return nullptr;
+        if (input.active != top) SetActiveWindow(top);
+        if (!nativeWindowFromHandle(hwnd)) return nullptr;
         old = validOrNull(input.focus);
     }
-    if (old == hwnd)
-        return old;
+    if (old == hwnd) return old;
     input.focus = hwnd;
-    if (old)
-        SendMessageA(old, WM_KILLFOCUS, WPARAM(hwnd), 0);
+    if (old) SendMessageA(old, WM_KILLFOCUS, WPARAM(hwnd), 0);
     if (hwnd && nativeWindowFromHandle(hwnd) && input.focus == hwnd)
         SendMessageA(hwnd, WM_SETFOCUS, WPARAM(old), 0);
     return old;
@@ -78,19 +68,14 @@ HWND SetActiveWindow(HWND hwnd)
     HWND old = validOrNull(input.active);
     if (hwnd) {
         hwnd = GetAncestor(hwnd, GA_ROOT);
-        if (!hwnd)
-            return nullptr;
+        if (!hwnd) return nullptr;
     }
-    if (old == hwnd)
-        return old;
+    if (old == hwnd) return old;
     input.active = hwnd;
-    if (old)
-        SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, LPARAM(hwnd));
-    if (!old || !hwnd)
-        announceAppActivation(hwnd != nullptr);
+    if (old) SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, LPARAM(hwnd));
+    if (!old || !hwnd) announceAppActivation(hwnd != nullptr);
     HWND focus = validOrNull(input.focus);
-    if (focus && GetAncestor(focus, GA_ROOT) != hwnd)
-        SetFocus(nullptr);
+    if (focus && GetAncestor(focus, GA_ROOT) != hwnd) SetFocus(nullptr);
     if (hwnd && nativeWindowFromHandle(hwnd) && input.active == hwnd)
         SendMessageA(hwnd, WM_ACTIVATE, WA_ACTIVE, LPARAM(old));
     return old;
@@ -106,31 +91,24 @@ BOOL SetForegroundWindow(HWND hwnd)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return FALSE;
+    if (!window) return FALSE;
     NativeWindow *top = nativeTopLevelOf(window);
     BringWindowToTop(top->handle);
-    if (top->style & WS_VISIBLE)
-        nativeBackend()->show_window(top, SW_SHOW);
+    if (top->style & WS_VISIBLE) nativeBackend()->show_window(top, SW_SHOW);
     SetActiveWindow(top->handle);
     return TRUE;
 }
 
-HWND GetForegroundWindow(void)
-{
-    return GetActiveWindow();
-}
+HWND GetForegroundWindow(void) { return GetActiveWindow(); }
 
 HWND SetCapture(HWND hwnd)
 {
     NATIVE_GUI_OR(nullptr);
     NativeInputState &input = nativeInput();
     HWND old = validOrNull(input.capture);
-    if (!nativeWindowFromHandle(hwnd))
-        return old;
+    if (!nativeWindowFromHandle(hwnd)) return old;
     input.capture = hwnd;
-    if (old && old != hwnd)
-        SendMessageA(old, WM_CAPTURECHANGED, 0, LPARAM(hwnd));
+    if (old && old != hwnd) SendMessageA(old, WM_CAPTURECHANGED, 0, LPARAM(hwnd));
     return old;
 }
 
@@ -140,8 +118,7 @@ BOOL ReleaseCapture(void)
     NativeInputState &input = nativeInput();
     HWND old = validOrNull(input.capture);
     input.capture = nullptr;
-    if (old)
-        SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+    if (old) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
@@ -154,14 +131,10 @@ HWND GetCapture(void)
 void nativeInputForgetWindow(HWND hwnd)
 {
     NativeInputState &input = nativeInput();
-    if (input.focus == hwnd)
-        input.focus = nullptr;
-    if (input.active == hwnd)
-        input.active = nullptr;
-    if (input.capture == hwnd)
-        input.capture = nullptr;
-    if (input.last_click_window == hwnd)
-        input.last_click_window = nullptr;
+    if (input.focus == hwnd) input.focus = nullptr;
+    if (input.active == hwnd) input.active = nullptr;
+    if (input.capture == hwnd) input.capture = nullptr;
+    if (input.last_click_window == hwnd) input.last_click_window = nullptr;
 }
 
 void nativeInputTopLevelFocus(NativeWindow *window, bool focused)
@@ -175,8 +148,7 @@ void nativeInputTopLevelFocus(NativeWindow *window, bool focused)
 void nativeInputTopLevelConfigured(NativeWindow *window, int x, int y, int width, int height)
 {
     RECT now = {x, y, x + width, y + height};
-    if (EqualRect(&now, &window->rect))
-        return;
+    if (EqualRect(&now, &window->rect)) return;
     SetWindowPos(window->handle, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

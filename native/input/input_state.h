@@ -12,7 +12,7 @@ struct NativeInputState {
     HWND active;
     HWND capture;
     uint8_t async_keys[256]; // 0x80 down, 0x01 toggled; as the display reports
-    uint8_t sync_keys[256]; // the same, as of the messages read so far
+    uint8_t sync_keys[256];  // the same, as of the messages read so far
     POINT cursor_pos;
     HCURSOR cursor;
     DWORD next_text_id;

@@ -13,32 +13,23 @@ const LPARAM kContextBit = LPARAM(1) << 29;
 const LPARAM kPreviousBit = LPARAM(1) << 30;
 const LPARAM kTransitionBit = LPARAM(1) << 31;
 
-bool isDown(const uint8_t *keys, int vk)
-{
-    return (keys[vk & 0xff] & 0x80) != 0;
-}
+bool isDown(const uint8_t *keys, int vk) { return (keys[vk & 0xff] & 0x80) != 0; }
 
-bool isToggleKey(UINT vk)
-{
-    return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL;
-}
+bool isToggleKey(UINT vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL; }
 
 void setKey(uint8_t *keys, UINT vk, bool down, bool repeat)
 {
     uint8_t &state = keys[vk & 0xff];
-    if (down && !repeat && isToggleKey(vk))
-        state ^= 0x01;
+    if (down && !repeat && isToggleKey(vk)) state ^= 0x01;
     state = down ? (state | 0x80) : (state & ~0x80);
 }
 
 DWORD attachText(const char *text)
 {
-    if (!text || !*text)
-        return 0;
+    if (!text || !*text) return 0;
     NativeInputState &input = nativeInput();
     DWORD id = input.next_text_id++;
-    if (input.next_text_id == 0)
-        input.next_text_id = 1;
+    if (input.next_text_id == 0) input.next_text_id = 1;
     input.key_texts[id] = text;
     return id;
 }
@@ -50,21 +41,16 @@ void forgetOlderKeyTexts(DWORD read_id)
 {
     const DWORD kKeep = 256;
     std::map<DWORD, std::string> &texts = nativeInput().key_texts;
-    if (read_id > kKeep)
-        texts.erase(texts.begin(), texts.lower_bound(read_id - kKeep));
+    if (read_id > kKeep) texts.erase(texts.begin(), texts.lower_bound(read_id - kKeep));
 }
 
 // Lengths of UTF-8 sequences by lead byte; 0 for a stray byte.
 int utf8Length(unsigned char lead)
 {
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
     return 0;
 }
 
@@ -97,16 +83,11 @@ int controlCharacter(UINT vk, const uint8_t *keys)
     if (isDown(keys, VK_CONTROL) && !isDown(keys, VK_MENU) && vk >= 'A' && vk <= 'Z')
         return int(vk - 'A' + 1);
     switch (vk) {
-    case VK_BACK:
-        return 8;
-    case VK_TAB:
-        return 9;
-    case VK_RETURN:
-        return 13;
-    case VK_ESCAPE:
-        return 27;
-    default:
-        return -1;
+    case VK_BACK: return 8;
+    case VK_TAB: return 9;
+    case VK_RETURN: return 13;
+    case VK_ESCAPE: return 27;
+    default: return -1;
     }
 }
 
@@ -126,26 +107,23 @@ void nativeInputKey(UINT vk, bool down, UINT scan_code, const char *text)
         target = nativeWindowFromHandle(input.active) ? input.active : nullptr;
         system = true; // no focus: the active window gets system keys
     }
-    if (!target)
-        return;
+    if (!target) return;
     LPARAM lparam = 1 | LPARAM(scan_code & 0xff) << 16;
-    if (alt && !control)
-        lparam |= kContextBit;
+    if (alt && !control) lparam |= kContextBit;
     if (!down)
         lparam |= kPreviousBit | kTransitionBit;
     else if (was_down)
         lparam |= kPreviousBit;
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    nativeQueueInput(MSG{target, message, WPARAM(vk), lparam, DWORD(nativeNow()),
-                         input.cursor_pos, down ? attachText(text) : 0});
+    nativeQueueInput(MSG{target, message, WPARAM(vk), lparam, DWORD(nativeNow()), input.cursor_pos,
+                         down ? attachText(text) : 0});
 }
 
 void nativeInputText(const char *text)
 {
     NativeInputState &input = nativeInput();
     HWND target = nativeWindowFromHandle(input.focus) ? input.focus : input.active;
-    if (!target || !text)
-        return;
+    if (!target || !text) return;
     postCharacters(target, text, WM_CHAR, 1);
 }
 
@@ -170,11 +148,9 @@ void nativeInputOnRemove(const MSG &msg)
         forgetOlderKeyTexts(msg.lPrivate);
         return;
     }
-    default:
-        break;
+    default: break;
     }
-    if (msg.message < WM_MOUSEFIRST || msg.message > WM_MBUTTONDBLCLK)
-        return;
+    if (msg.message < WM_MOUSEFIRST || msg.message > WM_MBUTTONDBLCLK) return;
     setKey(input.sync_keys, VK_LBUTTON, msg.wParam & MK_LBUTTON, true);
     setKey(input.sync_keys, VK_RBUTTON, msg.wParam & MK_RBUTTON, true);
     setKey(input.sync_keys, VK_MBUTTON, msg.wParam & MK_MBUTTON, true);
@@ -186,8 +162,7 @@ void nativeInputOnRemove(const MSG &msg)
 
 std::string nativeKeyText(DWORD id)
 {
-    if (id == 0)
-        return std::string();
+    if (id == 0) return std::string();
     const std::map<DWORD, std::string> &texts = nativeInput().key_texts;
     auto found = texts.find(id);
     return found == texts.end() ? std::string() : found->second;
@@ -196,8 +171,7 @@ std::string nativeKeyText(DWORD id)
 BOOL TranslateMessage(const MSG *msg)
 {
     NATIVE_GUI_OR(FALSE);
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
-        return FALSE;
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     UINT char_message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     int control = controlCharacter(UINT(msg->wParam), nativeInput().sync_keys);
     if (control >= 0) {
@@ -205,8 +179,7 @@ BOOL TranslateMessage(const MSG *msg)
         return TRUE;
     }
     std::string text = nativeKeyText(msg->lPrivate);
-    if (text.empty())
-        return FALSE;
+    if (text.empty()) return FALSE;
     postCharacters(msg->hwnd, text, char_message, msg->lParam);
     return TRUE;
 }

@@ -15,27 +15,20 @@ WPARAM mouseKeyFlags(void)
 {
     const uint8_t *keys = nativeInput().async_keys;
     WPARAM flags = 0;
-    if (keys[VK_LBUTTON] & 0x80)
-        flags |= MK_LBUTTON;
-    if (keys[VK_RBUTTON] & 0x80)
-        flags |= MK_RBUTTON;
-    if (keys[VK_MBUTTON] & 0x80)
-        flags |= MK_MBUTTON;
-    if (keys[VK_SHIFT] & 0x80)
-        flags |= MK_SHIFT;
-    if (keys[VK_CONTROL] & 0x80)
-        flags |= MK_CONTROL;
+    if (keys[VK_LBUTTON] & 0x80) flags |= MK_LBUTTON;
+    if (keys[VK_RBUTTON] & 0x80) flags |= MK_RBUTTON;
+    if (keys[VK_MBUTTON] & 0x80) flags |= MK_MBUTTON;
+    if (keys[VK_SHIFT] & 0x80) flags |= MK_SHIFT;
+    if (keys[VK_CONTROL] & 0x80) flags |= MK_CONTROL;
     return flags;
 }
 
 NativeWindow *mouseTarget(POINT screen)
 {
     NativeWindow *capture = nativeWindowFromHandle(nativeInput().capture);
-    if (capture)
-        return capture;
+    if (capture) return capture;
     NativeWindow *window = nativeWindowAtScreenPoint(screen);
-    if (!window || !nativeIsEnabled(window) || !nativeIsEnabled(nativeTopLevelOf(window)))
-        return nullptr;
+    if (!window || !nativeIsEnabled(window) || !nativeIsEnabled(nativeTopLevelOf(window))) return nullptr;
     return window;
 }
 
@@ -43,8 +36,7 @@ void queueMouse(NativeWindow *window, UINT message, POINT screen)
 {
     POINT origin = nativeClientScreenOrigin(window);
     LPARAM lparam = MAKELPARAM(screen.x - origin.x, screen.y - origin.y);
-    nativeQueueInput(MSG{window->handle, message, mouseKeyFlags(), lparam, DWORD(nativeNow()),
-                         screen, 0});
+    nativeQueueInput(MSG{window->handle, message, mouseKeyFlags(), lparam, DWORD(nativeNow()), screen, 0});
 }
 
 UINT buttonMessage(NativeMouseButton button, bool down)
@@ -58,10 +50,8 @@ bool isDoubleClick(NativeWindow *window, UINT message, POINT screen)
 {
     NativeInputState &input = nativeInput();
     uint64_t now = nativeNow();
-    bool twice = (window->window_class->style & CS_DBLCLKS) &&
-                 input.last_click_window == window->handle &&
-                 input.last_click_message == message &&
-                 now - input.last_click_time <= kDoubleClickMs &&
+    bool twice = (window->window_class->style & CS_DBLCLKS) && input.last_click_window == window->handle &&
+                 input.last_click_message == message && now - input.last_click_time <= kDoubleClickMs &&
                  abs(screen.x - input.last_click_pos.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
                  abs(screen.y - input.last_click_pos.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
     input.last_click_window = twice ? nullptr : window->handle;
@@ -76,8 +66,7 @@ bool isDoubleClick(NativeWindow *window, UINT message, POINT screen)
 void nativeInputMouseMove(POINT screen)
 {
     nativeInput().cursor_pos = screen;
-    if (NativeWindow *window = mouseTarget(screen))
-        queueMouse(window, WM_MOUSEMOVE, screen);
+    if (NativeWindow *window = mouseTarget(screen)) queueMouse(window, WM_MOUSEMOVE, screen);
 }
 
 void nativeInputMouseButton(POINT screen, NativeMouseButton button, bool down)
@@ -88,18 +77,15 @@ void nativeInputMouseButton(POINT screen, NativeMouseButton button, bool down)
     uint8_t &state = input.async_keys[kVirtualKeys[button]];
     state = down ? (state | 0x80) : (state & ~0x80);
     NativeWindow *window = mouseTarget(screen);
-    if (!window)
-        return;
+    if (!window) return;
     UINT message = buttonMessage(button, down);
     if (down) {
         HWND hwnd = window->handle;
         HWND top = GetAncestor(hwnd, GA_ROOT);
-        if (GetActiveWindow() != top)
-            SetActiveWindow(top);
+        if (GetActiveWindow() != top) SetActiveWindow(top);
         if (!(window = nativeWindowFromHandle(hwnd))) // activation destroyed it
             return;
-        if (isDoubleClick(window, message, screen))
-            message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+        if (isDoubleClick(window, message, screen)) message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     }
     queueMouse(window, message, screen);
 }
@@ -113,8 +99,7 @@ void nativeInputWheel(POINT screen, int delta, bool horizontal)
         NativeWindow *under = mouseTarget(screen);
         target = under ? under->handle : nullptr;
     }
-    if (!target)
-        return;
+    if (!target) return;
     WPARAM wparam = MAKEWPARAM(mouseKeyFlags(), delta);
     nativeQueueInput(MSG{target, horizontal ? UINT(WM_MOUSEHWHEEL) : UINT(WM_MOUSEWHEEL), wparam,
                          MAKELPARAM(screen.x, screen.y), DWORD(nativeNow()), screen, 0});
@@ -123,13 +108,9 @@ void nativeInputWheel(POINT screen, int delta, bool horizontal)
 BOOL GetCursorPos(POINT *point)
 {
     NATIVE_GUI_OR(FALSE);
-    if (!point)
-        return FALSE;
+    if (!point) return FALSE;
     *point = nativeInput().cursor_pos;
     return TRUE;
 }
 
-POINT nativeCursorScreenPos(void)
-{
-    return nativeInput().cursor_pos;
-}
+POINT nativeCursorScreenPos(void) { return nativeInput().cursor_pos; }

@@ -15,15 +15,13 @@ const UINT kVkF4 = 0x73;
 LRESULT setText(NativeWindow *window, LPCSTR text)
 {
     window->text = text ? text : "";
-    if (window->surface)
-        nativeBackend()->set_title(window);
+    if (window->surface) nativeBackend()->set_title(window);
     return TRUE;
 }
 
 LRESULT getText(NativeWindow *window, WPARAM size, LPSTR buffer)
 {
-    if (!buffer || size == 0)
-        return 0;
+    if (!buffer || size == 0) return 0;
     size_t count = window->text.size() < size - 1 ? window->text.size() : size - 1;
     memcpy(buffer, window->text.data(), count);
     buffer[count] = '\0';
@@ -38,11 +36,9 @@ LRESULT setCursor(NativeWindow *window, LPARAM lparam)
         return TRUE;
     if (!(window = nativeWindowFromHandle(hwnd))) // the parent destroyed it
         return FALSE;
-    if (short(LOWORD(lparam)) != HTCLIENT)
-        return FALSE;
+    if (short(LOWORD(lparam)) != HTCLIENT) return FALSE;
     HCURSOR cursor = window->window_class->cursor;
-    if (!cursor)
-        return FALSE;
+    if (!cursor) return FALSE;
     SetCursor(cursor);
     return TRUE;
 }
@@ -59,8 +55,8 @@ void positionChanged(NativeWindow *window, const WINDOWPOS *pos)
     if (window && !(pos->flags & SWP_NOSIZE)) {
         RECT client;
         GetClientRect(hwnd, &client);
-        WPARAM kind = window->minimized ? SIZE_MINIMIZED
-                                        : (window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED);
+        WPARAM kind =
+            window->minimized ? SIZE_MINIMIZED : (window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED);
         SendMessageA(hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
     }
 }
@@ -71,8 +67,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     NATIVE_GUI_OR(0);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return 0;
+    if (!window) return 0;
     switch (message) {
     case WM_NCCREATE: {
         const CREATESTRUCTA *create = reinterpret_cast<const CREATESTRUCTA *>(lparam);
@@ -80,53 +75,38 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             setText(window, create->lpszName);
         return TRUE;
     }
-    case WM_SETTEXT:
-        return setText(window, reinterpret_cast<LPCSTR>(lparam));
-    case WM_GETTEXT:
-        return getText(window, wparam, reinterpret_cast<LPSTR>(lparam));
-    case WM_GETTEXTLENGTH:
-        return LRESULT(window->text.size());
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
+    case WM_SETTEXT: return setText(window, reinterpret_cast<LPCSTR>(lparam));
+    case WM_GETTEXT: return getText(window, wparam, reinterpret_cast<LPSTR>(lparam));
+    case WM_GETTEXTLENGTH: return LRESULT(window->text.size());
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
-        if ((wparam & 0xFFF0) == SC_CLOSE)
-            SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        if ((wparam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
         return 0;
     case WM_SYSKEYDOWN:
         if (wparam == kVkF4 && (lparam & (1 << 29)))
             SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
-    case WM_SETCURSOR:
-        return setCursor(window, lparam);
-    case WM_ERASEBKGND:
-        return nativeEraseBackground(window, reinterpret_cast<HDC>(wparam));
+    case WM_SETCURSOR: return setCursor(window, lparam);
+    case WM_ERASEBKGND: return nativeEraseBackground(window, reinterpret_cast<HDC>(wparam));
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(hwnd, &paint);
         EndPaint(hwnd, &paint);
         return 0;
     }
-    case WM_NCPAINT:
-        nativePaintNonClient(window);
-        return 0;
+    case WM_NCPAINT: nativePaintNonClient(window); return 0;
     case WM_NCHITTEST: return nativeScrollBarHitTest(hwnd, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
     case WM_NCDESTROY: nativeScrollBarForget(hwnd); return 0;
-    case WM_WINDOWPOSCHANGED:
-        positionChanged(window, reinterpret_cast<const WINDOWPOS *>(lparam));
-        return 0;
+    case WM_WINDOWPOSCHANGED: positionChanged(window, reinterpret_cast<const WINDOWPOS *>(lparam)); return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wparam) != WA_INACTIVE && !window->minimized)
-            SetFocus(hwnd);
+        if (LOWORD(wparam) != WA_INACTIVE && !window->minimized) SetFocus(hwnd);
         return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
         if ((window->style & WS_CHILD) && window->parent)
             return SendMessageA(window->parent->handle, message, wparam, lparam);
         return 0;
-    case WM_MOUSEACTIVATE:
-        return 1; // MA_ACTIVATE
-    default:
-        return 0;
+    case WM_MOUSEACTIVATE: return 1; // MA_ACTIVATE
+    default: return 0;
     }
 }

@@ -11,8 +11,7 @@ std::vector<HWND> *g_modal_owners; // GUI thread; innermost last; never freed
 
 std::vector<HWND> &owners()
 {
-    if (!g_modal_owners)
-        g_modal_owners = new std::vector<HWND>;
+    if (!g_modal_owners) g_modal_owners = new std::vector<HWND>;
     return *g_modal_owners;
 }
 
@@ -21,8 +20,7 @@ std::vector<HWND> &owners()
 int nativeRunModalLoop(HWND owner, const int *done)
 {
     NATIVE_GUI_OR(0);
-    if (!done)
-        return 0;
+    if (!done) return 0;
     owners().push_back(owner);
     int result = 1;
     MSG msg;
@@ -44,12 +42,6 @@ int nativeRunModalLoop(HWND owner, const int *done)
     return result;
 }
 
-int nativeModalDepth(void)
-{
-    return g_modal_owners ? int(g_modal_owners->size()) : 0;
-}
+int nativeModalDepth(void) { return g_modal_owners ? int(g_modal_owners->size()) : 0; }
 
-HWND nativeModalOwner(void)
-{
-    return nativeModalDepth() > 0 ? owners().back() : nullptr;
-}
+HWND nativeModalOwner(void) { return nativeModalDepth() > 0 ? owners().back() : nullptr; }

@@ -27,9 +27,9 @@ struct MessageQueue {
 };
 
 std::once_flag g_queue_once;
-MessageQueue *g_queue; // created once, never freed
-DWORD g_gui_thread_id; // written on the GUI thread before anyone can post to it
-DWORD g_last_message_time; // GUI thread
+MessageQueue *g_queue;      // created once, never freed
+DWORD g_gui_thread_id;      // written on the GUI thread before anyone can post to it
+DWORD g_last_message_time;  // GUI thread
 NativeIdleHook g_idle_hook; // GUI thread
 void *g_idle_data;
 
@@ -45,17 +45,14 @@ MessageQueue &queue()
 
 bool inRange(UINT message, UINT first, UINT last)
 {
-    if (first == 0 && last == 0)
-        return true;
+    if (first == 0 && last == 0) return true;
     return message >= first && message <= last;
 }
 
 bool matchesWindow(HWND message_hwnd, HWND filter)
 {
-    if (!filter)
-        return true;
-    if (filter == reinterpret_cast<HWND>(-1))
-        return message_hwnd == nullptr;
+    if (!filter) return true;
+    if (filter == reinterpret_cast<HWND>(-1)) return message_hwnd == nullptr;
     return message_hwnd == filter || IsChild(filter, message_hwnd);
 }
 
@@ -68,8 +65,7 @@ bool takeFrom(std::deque<MSG> &list, MSG *msg, HWND filter, UINT first, UINT las
         }
         if (matchesWindow(it->hwnd, filter) && inRange(it->message, first, last)) {
             *msg = *it;
-            if (remove)
-                list.erase(it);
+            if (remove) list.erase(it);
             return true;
         }
         ++it;
@@ -82,17 +78,14 @@ bool fetchQueued(MSG *msg, HWND filter, UINT first, UINT last, bool remove, bool
     MessageQueue &q = queue();
     std::lock_guard<std::mutex> hold(q.lock);
     *is_input = false;
-    if (takeFrom(q.posted, msg, filter, first, last, remove))
-        return true;
+    if (takeFrom(q.posted, msg, filter, first, last, remove)) return true;
     if (takeFrom(q.input, msg, filter, first, last, remove)) {
         *is_input = true;
         return true;
     }
-    if (q.quit_posted && (!filter || filter == reinterpret_cast<HWND>(-1)) &&
-        inRange(WM_QUIT, first, last)) {
+    if (q.quit_posted && (!filter || filter == reinterpret_cast<HWND>(-1)) && inRange(WM_QUIT, first, last)) {
         *msg = MSG{nullptr, WM_QUIT, WPARAM(q.quit_code), 0, DWORD(nativeNow()), {0, 0}, 0};
-        if (remove)
-            q.quit_posted = false;
+        if (remove) q.quit_posted = false;
         return true;
     }
     return false;
@@ -100,11 +93,9 @@ bool fetchQueued(MSG *msg, HWND filter, UINT first, UINT last, bool remove, bool
 
 bool fetchPaint(MSG *msg, HWND filter, UINT first, UINT last)
 {
-    if (!inRange(WM_PAINT, first, last))
-        return false;
+    if (!inRange(WM_PAINT, first, last)) return false;
     NativeWindow *window = nativeNextWindowToPaint();
-    if (!window || !matchesWindow(window->handle, filter))
-        return false;
+    if (!window || !matchesWindow(window->handle, filter)) return false;
     *msg = MSG{window->handle, WM_PAINT, 0, 0, DWORD(nativeNow()), nativeCursorScreenPos(), 0};
     return true;
 }
@@ -115,26 +106,19 @@ bool fetch(MSG *msg, HWND filter, UINT first, UINT last, bool remove)
     nativeInstanceDeliver();
     bool is_input = false;
     bool found = fetchQueued(msg, filter, first, last, remove, &is_input) ||
-                 fetchPaint(msg, filter, first, last) ||
-                 nativeTimerFetch(msg, filter, first, last, remove);
-    if (!found)
-        return false;
-    if (!is_input && msg->message != WM_PAINT)
-        msg->pt = nativeCursorScreenPos();
+                 fetchPaint(msg, filter, first, last) || nativeTimerFetch(msg, filter, first, last, remove);
+    if (!found) return false;
+    if (!is_input && msg->message != WM_PAINT) msg->pt = nativeCursorScreenPos();
     if (remove) {
         g_last_message_time = msg->time;
-        if (is_input)
-            nativeInputOnRemove(*msg);
+        if (is_input) nativeInputOnRemove(*msg);
     }
     return true;
 }
 
 } // namespace
 
-uint64_t nativeNow(void)
-{
-    return nativeBackend() ? nativeBackend()->now_ms() : 0;
-}
+uint64_t nativeNow(void) { return nativeBackend() ? nativeBackend()->now_ms() : 0; }
 
 void nativeQueueInput(const MSG &msg)
 {
@@ -147,10 +131,8 @@ bool nativeQueueHasMessage(void)
 {
     MSG msg;
     bool is_input;
-    if (fetchQueued(&msg, nullptr, 0, 0, false, &is_input))
-        return true;
-    if (nativeNextWindowToPaint())
-        return true;
+    if (fetchQueued(&msg, nullptr, 0, 0, false, &is_input)) return true;
+    if (nativeNextWindowToPaint()) return true;
     return nativeTimerMillisecondsToNext() == 0;
 }
 
@@ -175,24 +157,15 @@ void nativeMessageForgetWindow(HWND hwnd)
     nativeTimerForgetWindow(hwnd);
 }
 
-DWORD GetCurrentThreadId(void)
-{
-    return DWORD(syscall(SYS_gettid));
-}
+DWORD GetCurrentThreadId(void) { return DWORD(syscall(SYS_gettid)); }
 
-DWORD GetMessageTime(void)
-{
-    return g_last_message_time;
-}
+DWORD GetMessageTime(void) { return g_last_message_time; }
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (!nativeBackend())
-        return FALSE;
-    if (!hwnd)
-        return PostThreadMessageA(GetCurrentThreadId(), message, wparam, lparam);
-    if (!nativeHandleIsAlive(hwnd))
-        return FALSE;
+    if (!nativeBackend()) return FALSE;
+    if (!hwnd) return PostThreadMessageA(GetCurrentThreadId(), message, wparam, lparam);
+    if (!nativeHandleIsAlive(hwnd)) return FALSE;
     MessageQueue &q = queue();
     {
         std::lock_guard<std::mutex> hold(q.lock);
@@ -204,8 +177,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 
 BOOL PostThreadMessageA(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (!nativeBackend() || thread_id != g_gui_thread_id)
-        return FALSE;
+    if (!nativeBackend() || thread_id != g_gui_thread_id) return FALSE;
     MessageQueue &q = queue();
     {
         std::lock_guard<std::mutex> hold(q.lock);
@@ -233,23 +205,19 @@ void nativeMessageInitThread(void)
 BOOL PeekMessageA(MSG *msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove)
 {
     NATIVE_GUI_OR(FALSE);
-    if (!msg)
-        return FALSE;
+    if (!msg) return FALSE;
     return fetch(msg, hwnd, filter_min, filter_max, (remove & PM_REMOVE) != 0);
 }
 
 BOOL GetMessageA(MSG *msg, HWND hwnd, UINT filter_min, UINT filter_max)
 {
     NATIVE_GUI_OR(-1);
-    if (!msg || (hwnd && hwnd != reinterpret_cast<HWND>(-1) && !nativeHandleIsAlive(hwnd)))
-        return -1;
+    if (!msg || (hwnd && hwnd != reinterpret_cast<HWND>(-1) && !nativeHandleIsAlive(hwnd))) return -1;
     const NativeBackend *backend = nativeBackend();
     auto stall_start = std::chrono::steady_clock::now();
     for (;;) {
-        if (fetch(msg, hwnd, filter_min, filter_max, true))
-            return msg->message != WM_QUIT;
-        if (g_idle_hook)
-            g_idle_hook(g_idle_data);
+        if (fetch(msg, hwnd, filter_min, filter_max, true)) return msg->message != WM_QUIT;
+        if (g_idle_hook) g_idle_hook(g_idle_data);
         if (backend->before_block && backend->before_block()) {
             stall_start = std::chrono::steady_clock::now();
             continue;
@@ -276,10 +244,8 @@ BOOL WaitMessage(void)
     const NativeBackend *backend = nativeBackend();
     for (;;) {
         backend->poll();
-        if (nativeQueueHasMessage())
-            return TRUE;
-        if (backend->before_block && backend->before_block())
-            continue;
+        if (nativeQueueHasMessage()) return TRUE;
+        if (backend->before_block && backend->before_block()) continue;
         int64_t timeout = nativeTimerMillisecondsToNext();
         if (backend->advance_clock && timeout > 0) {
             backend->advance_clock(uint64_t(timeout));

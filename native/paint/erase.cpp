@@ -44,8 +44,7 @@ void drawClientEdge(HDC dc, RECT r)
 LRESULT nativeEraseBackground(NativeWindow *window, HDC dc)
 {
     HBRUSH brush = window->window_class->background;
-    if (!brush || !dc)
-        return 0;
+    if (!brush || !dc) return 0;
     RECT client;
     GetClientRect(window->handle, &client);
     if (isSystemColourBrush(brush))
@@ -58,8 +57,7 @@ LRESULT nativeEraseBackground(NativeWindow *window, HDC dc)
 void nativePaintNonClient(NativeWindow *window)
 {
     HDC dc = GetWindowDC(window->handle);
-    if (!dc)
-        return;
+    if (!dc) return;
     RECT whole = {0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
     if (nativeIsTopLevel(window) && window->menu_height > 0)
         fillWithColour(dc, RECT{0, 0, whole.right, window->menu_height}, GetSysColor(COLOR_MENU));

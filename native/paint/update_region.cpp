@@ -16,8 +16,7 @@ void addUpdate(NativeWindow *window, const RECT &area, bool erase)
 {
     RECT client = clientRectOf(window);
     RECT part;
-    if (!IntersectRect(&part, &client, &area))
-        return;
+    if (!IntersectRect(&part, &client, &area)) return;
     if (window->has_update)
         UnionRect(&window->update, &window->update, &part);
     else
@@ -31,11 +30,9 @@ void invalidate(NativeWindow *window, const RECT &area, bool erase, bool all_chi
 {
     addUpdate(window, area, erase);
     bool children = all_children || !(window->style & WS_CLIPCHILDREN);
-    if (!children)
-        return;
+    if (!children) return;
     for (NativeWindow *child : window->children) {
-        if (!(child->style & WS_VISIBLE))
-            continue;
+        if (!(child->style & WS_VISIBLE)) continue;
         RECT in_child = area;
         RECT client = nativeClientInWindow(child);
         OffsetRect(&in_child, -(child->rect.left + client.left), -(child->rect.top + client.top));
@@ -47,27 +44,21 @@ void invalidate(NativeWindow *window, const RECT &area, bool erase, bool all_chi
 void validate(NativeWindow *window, const RECT *area, bool all_children)
 {
     const RECT &update = window->update;
-    if (window->has_update &&
-        (!area || (area->left <= update.left && area->top <= update.top &&
-                   area->right >= update.right && area->bottom >= update.bottom))) {
+    if (window->has_update && (!area || (area->left <= update.left && area->top <= update.top &&
+                                         area->right >= update.right && area->bottom >= update.bottom))) {
         window->has_update = false;
         window->update_erase = false;
     }
-    if (!all_children)
-        return;
-    for (NativeWindow *child : window->children)
-        validate(child, nullptr, true);
+    if (!all_children) return;
+    for (NativeWindow *child : window->children) validate(child, nullptr, true);
 }
 
 NativeWindow *firstToPaint(NativeWindow *window)
 {
-    if (!(window->style & WS_VISIBLE))
-        return nullptr;
-    if (window->has_update)
-        return window;
+    if (!(window->style & WS_VISIBLE)) return nullptr;
+    if (window->has_update) return window;
     for (NativeWindow *child : window->children)
-        if (NativeWindow *found = firstToPaint(child))
-            return found;
+        if (NativeWindow *found = firstToPaint(child)) return found;
     return nullptr;
 }
 
@@ -80,24 +71,18 @@ void nativeInvalidateTree(NativeWindow *window, bool erase)
 
 void nativeInvalidateArea(NativeWindow *parent, const RECT &area)
 {
-    if (parent && nativeIsVisible(parent))
-        invalidate(parent, area, true, true);
+    if (parent && nativeIsVisible(parent)) invalidate(parent, area, true, true);
 }
 
-void nativeValidateTree(NativeWindow *window)
-{
-    validate(window, nullptr, true);
-}
+void nativeValidateTree(NativeWindow *window) { validate(window, nullptr, true); }
 
 NativeWindow *nativeNextWindowToPaint(void)
 {
     NativeWindow *desktop = nativeDesktop();
-    if (!desktop)
-        return nullptr;
+    if (!desktop) return nullptr;
     for (NativeWindow *top : desktop->children)
         if (!top->minimized)
-            if (NativeWindow *found = firstToPaint(top))
-                return found;
+            if (NativeWindow *found = firstToPaint(top)) return found;
     return nullptr;
 }
 
@@ -106,15 +91,12 @@ BOOL InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase)
     NATIVE_GUI_OR(FALSE);
     if (!hwnd) {
         for (NativeWindow *top : nativeDesktop()->children)
-            if (nativeIsVisible(top))
-                invalidate(top, clientRectOf(top), erase, true);
+            if (nativeIsVisible(top)) invalidate(top, clientRectOf(top), erase, true);
         return TRUE;
     }
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return FALSE;
-    if (nativeIsVisible(window))
-        invalidate(window, rect ? *rect : clientRectOf(window), erase, false);
+    if (!window) return FALSE;
+    if (nativeIsVisible(window)) invalidate(window, rect ? *rect : clientRectOf(window), erase, false);
     return TRUE;
 }
 
@@ -122,8 +104,7 @@ BOOL ValidateRect(HWND hwnd, const RECT *rect)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return FALSE;
+    if (!window) return FALSE;
     validate(window, rect, false);
     return TRUE;
 }
@@ -132,15 +113,12 @@ BOOL GetUpdateRect(HWND hwnd, RECT *rect, BOOL erase)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return FALSE;
+    if (!window) return FALSE;
     if (!window->has_update) {
-        if (rect)
-            SetRectEmpty(rect);
+        if (rect) SetRectEmpty(rect);
         return FALSE;
     }
-    if (rect)
-        *rect = window->update;
+    if (rect) *rect = window->update;
     if (erase && window->update_erase) {
         HDC dc = GetDC(hwnd);
         bool erased = SendMessageA(hwnd, WM_ERASEBKGND, WPARAM(dc), 0) != 0;
@@ -155,8 +133,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT *rect, HRGN region, UINT flags)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = hwnd ? nativeWindowFromHandle(hwnd) : nativeDesktop();
-    if (!window)
-        return FALSE;
+    if (!window) return FALSE;
     bool all_children = (flags & RDW_ALLCHILDREN) != 0;
     bool children = all_children || (!(flags & RDW_NOCHILDREN) && !(window->style & WS_CLIPCHILDREN));
     // A region stands for the whole client area: update rectangles are
@@ -164,17 +141,14 @@ BOOL RedrawWindow(HWND hwnd, const RECT *rect, HRGN region, UINT flags)
     RECT area = rect && !region ? *rect : clientRectOf(window);
     if ((flags & RDW_INVALIDATE) && nativeIsVisible(window))
         invalidate(window, area, (flags & RDW_ERASE) != 0, children);
-    if (flags & RDW_VALIDATE)
-        validate(window, rect && !region ? rect : nullptr, children);
+    if (flags & RDW_VALIDATE) validate(window, rect && !region ? rect : nullptr, children);
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
         std::vector<HWND> order = {window->handle};
         if (children)
             for (size_t i = 0; i < order.size(); i++)
                 if (NativeWindow *node = nativeWindowFromHandle(order[i]))
-                    for (NativeWindow *child : node->children)
-                        order.push_back(child->handle);
-        for (HWND each : order)
-            UpdateWindow(each);
+                    for (NativeWindow *child : node->children) order.push_back(child->handle);
+        for (HWND each : order) UpdateWindow(each);
     }
     return TRUE;
 }
@@ -183,9 +157,7 @@ BOOL UpdateWindow(HWND hwnd)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return FALSE;
-    if (window->has_update && nativeIsVisible(window))
-        SendMessageA(hwnd, WM_PAINT, 0, 0);
+    if (!window) return FALSE;
+    if (window->has_update && nativeIsVisible(window)) SendMessageA(hwnd, WM_PAINT, 0, 0);
     return TRUE;
 }

@@ -21,8 +21,7 @@ std::vector<WindowDC> *g_dcs; // DCs handed out and not released; GUI thread
 
 std::vector<WindowDC> &dcs()
 {
-    if (!g_dcs)
-        g_dcs = new std::vector<WindowDC>;
+    if (!g_dcs) g_dcs = new std::vector<WindowDC>;
     return *g_dcs;
 }
 
@@ -41,19 +40,16 @@ HDC makeDC(NativeWindow *window, bool client_only, const RECT *limit)
         OffsetRect(&on_surface, origin.x, origin.y);
         nativeIntersectRects(&clip, on_surface);
     }
-    if (clip.empty())
-        clip.push_back(RECT{0, 0, 0, 0}); // nothing visible: clip everything
+    if (clip.empty()) clip.push_back(RECT{0, 0, 0, 0}); // nothing visible: clip everything
     HDC dc = nativeCreateSurfaceDC(top->surface, origin.x, origin.y, clip.data(), int(clip.size()));
-    if (dc)
-        dcs().push_back(WindowDC{dc, window->handle, nullptr});
+    if (dc) dcs().push_back(WindowDC{dc, window->handle, nullptr});
     return dc;
 }
 
 HDC makeScreenDC(void)
 {
     NativeSurface *surface = nativeSurfaceCreate(1, 1);
-    if (!surface)
-        return nullptr;
+    if (!surface) return nullptr;
     HDC dc = nativeCreateSurfaceDC(surface, 0, 0, nullptr, 0);
     if (!dc) {
         nativeSurfaceDestroy(surface);
@@ -71,8 +67,7 @@ bool releaseDC(HDC dc, HWND *hwnd)
             WindowDC entry = *it;
             list.erase(it);
             nativeReleaseSurfaceDC(entry.dc);
-            if (entry.surface)
-                nativeSurfaceDestroy(entry.surface);
+            if (entry.surface) nativeSurfaceDestroy(entry.surface);
             *hwnd = entry.hwnd;
             return true;
         }
@@ -82,23 +77,18 @@ bool releaseDC(HDC dc, HWND *hwnd)
 bool hasNonClientArea(const NativeWindow *window)
 {
     RECT client = nativeClientInWindow(window);
-    return client.left != 0 || client.top != 0 ||
-           client.right != window->rect.right - window->rect.left ||
+    return client.left != 0 || client.top != 0 || client.right != window->rect.right - window->rect.left ||
            client.bottom != window->rect.bottom - window->rect.top;
 }
 
 } // namespace
 
-int nativeDisplayDpi(void)
-{
-    return nativeBackend() ? nativeBackend()->dpi() : 96;
-}
+int nativeDisplayDpi(void) { return nativeBackend() ? nativeBackend()->dpi() : 96; }
 
 void nativePresentWindow(NativeWindow *window, const RECT *client_rect)
 {
     NativeWindow *top = nativeTopLevelOf(window);
-    if (!top || !top->surface)
-        return;
+    if (!top || !top->surface) return;
     RECT area;
     if (client_rect) {
         area = *client_rect;
@@ -116,56 +106,46 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT *paint)
 {
     NATIVE_GUI_OR(nullptr);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || !paint)
-        return nullptr;
+    if (!window || !paint) return nullptr;
     *paint = PAINTSTRUCT{};
     bool erase = window->update_erase;
-    if (window->has_update)
-        paint->rcPaint = window->update;
+    if (window->has_update) paint->rcPaint = window->update;
     window->has_update = false;
     window->update_erase = false;
     if (erase && hasNonClientArea(window)) {
         SendMessageA(hwnd, WM_NCPAINT, 1, 0);
-        if (!(window = nativeWindowFromHandle(hwnd)))
-            return nullptr;
+        if (!(window = nativeWindowFromHandle(hwnd))) return nullptr;
     }
     paint->hdc = makeDC(window, true, &paint->rcPaint);
-    if (erase && paint->hdc)
-        paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, WPARAM(paint->hdc), 0) == 0;
+    if (erase && paint->hdc) paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, WPARAM(paint->hdc), 0) == 0;
     return paint->hdc;
 }
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT *paint)
 {
     NATIVE_GUI_OR(FALSE);
-    if (!paint || !paint->hdc)
-        return FALSE;
+    if (!paint || !paint->hdc) return FALSE;
     HWND owner = nullptr;
     releaseDC(paint->hdc, &owner);
-    if (NativeWindow *window = nativeWindowFromHandle(hwnd))
-        nativePresentWindow(window, &paint->rcPaint);
+    if (NativeWindow *window = nativeWindowFromHandle(hwnd)) nativePresentWindow(window, &paint->rcPaint);
     return TRUE;
 }
 
 HDC GetDC(HWND hwnd)
 {
     NATIVE_GUI_OR(nullptr);
-    if (!hwnd)
-        return makeScreenDC();
+    if (!hwnd) return makeScreenDC();
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || window == nativeDesktop())
-        return window ? makeScreenDC() : nullptr;
+    if (!window || window == nativeDesktop()) return window ? makeScreenDC() : nullptr;
     return makeDC(window, true, nullptr);
 }
 
 HDC GetWindowDC(HWND hwnd)
 {
     NATIVE_GUI_OR(nullptr);
-    if (!hwnd)
-        return makeScreenDC();
+    if (!hwnd) return makeScreenDC();
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || window == nativeDesktop())
-        return window ? makeScreenDC() : nullptr;
+    if (!window || window == nativeDesktop()) return window ? makeScreenDC() : nullptr;
     return makeDC(window, false, nullptr);
 }
 
@@ -173,10 +153,8 @@ int ReleaseDC(HWND hwnd, HDC dc)
 {
     NATIVE_GUI_OR(0);
     HWND owner = nullptr;
-    if (!releaseDC(dc, &owner))
-        return 0;
-    if (NativeWindow *window = nativeWindowFromHandle(owner))
-        nativePresentWindow(window, nullptr);
+    if (!releaseDC(dc, &owner)) return 0;
+    if (NativeWindow *window = nativeWindowFromHandle(owner)) nativePresentWindow(window, nullptr);
     return 1;
 }
 
@@ -184,8 +162,7 @@ HWND WindowFromDC(HDC dc)
 {
     NATIVE_GUI_OR(nullptr);
     for (const WindowDC &entry : dcs())
-        if (entry.dc == dc)
-            return entry.hwnd;
+        if (entry.dc == dc) return entry.hwnd;
     return nullptr;
 }
 

@@ -16,33 +16,24 @@ std::vector<HWND> topLevelWindows(void)
 {
     std::vector<HWND> out;
     if (NativeWindow *desktop = nativeDesktop())
-        for (NativeWindow *top : desktop->children)
-            out.push_back(top->handle);
+        for (NativeWindow *top : desktop->children) out.push_back(top->handle);
     return out;
 }
 
 } // namespace
 
-void nativeShellSetDesktopDark(int dark)
-{
-    g_dark = dark ? 1 : 0;
-}
+void nativeShellSetDesktopDark(int dark) { g_dark = dark ? 1 : 0; }
 
-int nativeDesktopPrefersDark(void)
-{
-    return g_dark;
-}
+int nativeDesktopPrefersDark(void) { return g_dark; }
 
 void nativeAnnounceDesktopDark(int dark)
 {
     NATIVE_GUI_OR();
     dark = dark ? 1 : 0;
-    if (dark == g_dark)
-        return;
+    if (dark == g_dark) return;
     g_dark = dark;
     static const char kColorSet[] = "ImmersiveColorSet";
-    for (HWND hwnd : topLevelWindows())
-        SendMessageA(hwnd, WM_SETTINGCHANGE, 0, LPARAM(kColorSet));
+    for (HWND hwnd : topLevelWindows()) SendMessageA(hwnd, WM_SETTINGCHANGE, 0, LPARAM(kColorSet));
 }
 
 void nativeAnnounceDpi(int dpi)
@@ -60,14 +51,11 @@ HWND SetParent(HWND child, HWND new_parent)
     NATIVE_GUI_OR(nullptr);
     NativeWindow *window = nativeWindowFromHandle(child);
     NativeWindow *parent = nativeWindowFromHandle(new_parent);
-    if (!window || !parent || nativeIsTopLevel(window) || !window->parent)
-        return nullptr;
+    if (!window || !parent || nativeIsTopLevel(window) || !window->parent) return nullptr;
     for (NativeWindow *up = parent; up; up = up->parent)
-        if (up == window)
-            return nullptr; // a window cannot go under its own subtree
+        if (up == window) return nullptr; // a window cannot go under its own subtree
     NativeWindow *old = window->parent;
-    if (old == parent)
-        return old->handle;
+    if (old == parent) return old->handle;
     InvalidateRect(old->handle, nullptr, TRUE);
     std::vector<NativeWindow *> &siblings = old->children;
     for (auto it = siblings.begin(); it != siblings.end(); ++it)

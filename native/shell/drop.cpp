@@ -30,24 +30,20 @@ DropRecord *recordOf(HDROP drop)
 void DragAcceptFiles(HWND hwnd, BOOL accept)
 {
     LONG style = GetWindowLongA(hwnd, GWL_EXSTYLE);
-    SetWindowLongA(hwnd, GWL_EXSTYLE, accept ? LONG(style | LONG(WS_EX_ACCEPTFILES)) : LONG(style & ~LONG(WS_EX_ACCEPTFILES)));
+    SetWindowLongA(hwnd, GWL_EXSTYLE,
+                   accept ? LONG(style | LONG(WS_EX_ACCEPTFILES)) : LONG(style & ~LONG(WS_EX_ACCEPTFILES)));
 }
 
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size)
 {
     NATIVE_GUI_OR(0);
     DropRecord *record = recordOf(drop);
-    if (!record)
-        return 0;
-    if (index == 0xFFFFFFFFu)
-        return UINT(record->names.size());
-    if (index >= record->names.size())
-        return 0;
+    if (!record) return 0;
+    if (index == 0xFFFFFFFFu) return UINT(record->names.size());
+    if (index >= record->names.size()) return 0;
     const std::string &name = record->names[index];
-    if (!buffer)
-        return UINT(name.size());
-    if (size == 0)
-        return 0;
+    if (!buffer) return UINT(name.size());
+    if (size == 0) return 0;
     UINT copy = UINT(name.size()) < size - 1 ? UINT(name.size()) : size - 1;
     name.copy(buffer, copy);
     buffer[copy] = '\0';
@@ -58,8 +54,7 @@ BOOL DragQueryPoint(HDROP drop, POINT *point)
 {
     NATIVE_GUI_OR(FALSE);
     DropRecord *record = recordOf(drop);
-    if (!record || !point)
-        return FALSE;
+    if (!record || !point) return FALSE;
     *point = record->point;
     return TRUE;
 }
@@ -79,16 +74,13 @@ int nativeDropFiles(HWND hwnd, POINT point, int count, const char *const *names)
     HWND target = hwnd;
     while (target && !(GetWindowLongA(target, GWL_EXSTYLE) & LONG(WS_EX_ACCEPTFILES))) {
         HWND parent = GetParent(target);
-        if (parent)
-            MapWindowPoints(target, parent, &point, 1);
+        if (parent) MapWindowPoints(target, parent, &point, 1);
         target = parent;
     }
-    if (!target || count <= 0 || !names)
-        return 0;
+    if (!target || count <= 0 || !names) return 0;
     DropRecord *record = new DropRecord{{}, point};
     for (int i = 0; i < count; i++)
-        if (names[i])
-            record->names.push_back(names[i]);
+        if (names[i]) record->names.push_back(names[i]);
     g_drops.insert(record);
     if (!PostMessageA(target, WM_DROPFILES, WPARAM(record), 0)) {
         g_drops.erase(record);
@@ -100,7 +92,6 @@ int nativeDropFiles(HWND hwnd, POINT point, int count, const char *const *names)
 
 void nativeDropReset(void)
 {
-    for (DropRecord *record : g_drops)
-        delete record;
+    for (DropRecord *record : g_drops) delete record;
     g_drops.clear();
 }

@@ -44,22 +44,20 @@ struct Listener {
     std::thread thread;
 };
 
-Listener *g_listener;            // GUI thread (made and closed there)
-std::mutex g_inbox_lock;         // guards g_inbox and g_expected_uid
+Listener *g_listener;    // GUI thread (made and closed there)
+std::mutex g_inbox_lock; // guards g_inbox and g_expected_uid
 std::vector<std::vector<std::string>> g_inbox;
 long g_expected_uid = -1;
 
 bool validId(const char *id)
 {
     size_t n = id ? strlen(id) : 0;
-    if (n == 0 || n > 64 || id[0] == '.')
-        return false;
+    if (n == 0 || n > 64 || id[0] == '.') return false;
     for (size_t i = 0; i < n; i++) {
         char c = id[i];
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '.' || c == '_' || c == '-';
-        if (!ok)
-            return false;
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '_' || c == '-';
+        if (!ok) return false;
     }
     return true;
 }
@@ -68,16 +66,14 @@ bool validId(const char *id)
 bool privateFolder(const std::string &path)
 {
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0)
-        return false;
+    if (lstat(path.c_str(), &info) != 0) return false;
     return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
 
 std::string socketFolder(const char *id)
 {
     const char *runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && privateFolder(runtime))
-        return runtime;
+    if (runtime && runtime[0] == '/' && privateFolder(runtime)) return runtime;
     std::string cache;
     const char *xdg = getenv("XDG_CACHE_HOME");
     const char *home = getenv("HOME");
@@ -89,21 +85,17 @@ std::string socketFolder(const char *id)
         return "";
     mkdir(cache.c_str(), 0700);
     std::string folder = cache + "/" + id + "-instance";
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return "";
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
     return privateFolder(folder) ? folder : "";
 }
 
 bool socketAddress(const char *id, sockaddr_un *address, std::string *path)
 {
-    if (!validId(id))
-        return false;
+    if (!validId(id)) return false;
     std::string folder = socketFolder(id);
-    if (folder.empty())
-        return false;
+    if (folder.empty()) return false;
     *path = folder + "/" + id + ".instance";
-    if (path->size() >= sizeof(address->sun_path))
-        return false;
+    if (path->size() >= sizeof(address->sun_path)) return false;
     memset(address, 0, sizeof(*address));
     address->sun_family = AF_UNIX;
     memcpy(address->sun_path, path->c_str(), path->size() + 1);
@@ -122,10 +114,8 @@ bool writeAll(int fd, const void *data, size_t size)
     const char *p = static_cast<const char *>(data);
     while (size > 0) {
         ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         p += n;
         size -= size_t(n);
     }
@@ -137,10 +127,8 @@ bool readAll(int fd, void *data, size_t size)
     char *p = static_cast<char *>(data);
     while (size > 0) {
         ssize_t n = recv(fd, p, size, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         p += n;
         size -= size_t(n);
     }
@@ -156,12 +144,10 @@ bool writeText(int fd, const std::string &text)
 bool readText(int fd, std::string *text, size_t *total)
 {
     uint32_t n = 0;
-    if (!readAll(fd, &n, sizeof(n)) || n > kMaxText || *total + n > kMaxTotal)
-        return false;
+    if (!readAll(fd, &n, sizeof(n)) || n > kMaxText || *total + n > kMaxTotal) return false;
     *total += n;
     text->assign(n, '\0');
-    if (n > 0 && !readAll(fd, text->data(), n))
-        return false;
+    if (n > 0 && !readAll(fd, text->data(), n)) return false;
     return text->find('\0') == std::string::npos;
 }
 
@@ -175,8 +161,7 @@ bool peerIsUs(int fd)
 {
     ucred cred{};
     socklen_t size = sizeof(cred);
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0 || size != sizeof(cred))
-        return false;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0 || size != sizeof(cred)) return false;
     return long(cred.uid) == expectedUid();
 }
 
@@ -187,23 +172,17 @@ bool readStart(int fd, std::vector<std::string> *args)
     uint32_t magic = 0, count = 0;
     size_t total = 0;
     std::string folder;
-    if (!readAll(fd, &magic, sizeof(magic)) || magic != kMagic)
-        return false;
-    if (!readText(fd, &folder, &total) || folder.empty() || folder[0] != '/')
-        return false;
-    if (!readAll(fd, &count, sizeof(count)) || count > kMaxArgs)
-        return false;
+    if (!readAll(fd, &magic, sizeof(magic)) || magic != kMagic) return false;
+    if (!readText(fd, &folder, &total) || folder.empty() || folder[0] != '/') return false;
+    if (!readAll(fd, &count, sizeof(count)) || count > kMaxArgs) return false;
     for (uint32_t i = 0; i < count; i++) {
         std::string arg;
-        if (!readText(fd, &arg, &total))
-            return false;
-        if (!arg.empty() && arg[0] != '/' && arg[0] != '-')
-            arg = (folder == "/" ? "" : folder) + "/" + arg;
+        if (!readText(fd, &arg, &total)) return false;
+        if (!arg.empty() && arg[0] != '/' && arg[0] != '-') arg = (folder == "/" ? "" : folder) + "/" + arg;
         // The hand-off's command-line form cannot carry a double quote (in
         // the name or in the sender's folder): such a start is refused, so
         // that its sender opens the files itself.
-        if (arg.find('"') != std::string::npos)
-            return false;
+        if (arg.find('"') != std::string::npos) return false;
         args->push_back(arg);
     }
     return true;
@@ -221,8 +200,7 @@ void serve(int fd)
     char answer = ok ? kAccepted : kRefused;
     writeAll(fd, &answer, 1);
     close(fd);
-    if (ok && nativeBackend())
-        nativeBackend()->wake();
+    if (ok && nativeBackend()) nativeBackend()->wake();
 }
 
 void listenLoop(int fd, int wake)
@@ -230,16 +208,13 @@ void listenLoop(int fd, int wake)
     pollfd fds[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
     for (;;) {
         if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return;
         }
-        if (fds[1].revents)
-            return;
+        if (fds[1].revents) return;
         if (fds[0].revents & POLLIN) {
             int peer = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (peer >= 0)
-                serve(peer);
+            if (peer >= 0) serve(peer);
         }
     }
 }
@@ -248,8 +223,7 @@ void listenLoop(int fd, int wake)
 bool someoneListens(const sockaddr_un &address)
 {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     bool listening = connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
     close(fd);
     return listening;
@@ -258,13 +232,12 @@ bool someoneListens(const sockaddr_un &address)
 int bindListener(const sockaddr_un &address, const std::string &path)
 {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     const sockaddr *sa = reinterpret_cast<const sockaddr *>(&address);
     if (bind(fd, sa, sizeof(address)) != 0) {
         struct stat info;
-        bool stale = errno == EADDRINUSE && lstat(path.c_str(), &info) == 0 &&
-                     S_ISSOCK(info.st_mode) && !someoneListens(address);
+        bool stale = errno == EADDRINUSE && lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+                     !someoneListens(address);
         if (!stale || unlink(path.c_str()) != 0 || bind(fd, sa, sizeof(address)) != 0) {
             close(fd);
             return -1;
@@ -281,10 +254,8 @@ std::string quoted(const std::vector<std::string> &args)
 {
     std::string line;
     for (const std::string &arg : args) {
-        if (arg.find('"') != std::string::npos)
-            continue; // the command-line form has no escape for a quote
-        if (!line.empty())
-            line += ' ';
+        if (arg.find('"') != std::string::npos) continue; // the command-line form has no escape for a quote
+        if (!line.empty()) line += ' ';
         line += '"' + arg + '"';
     }
     return line;
@@ -293,11 +264,9 @@ std::string quoted(const std::vector<std::string> &args)
 HWND windowWithProperty(const std::string &id)
 {
     NativeWindow *desktop = nativeDesktop();
-    if (!desktop)
-        return nullptr;
+    if (!desktop) return nullptr;
     for (NativeWindow *top : desktop->children)
-        if ((top->style & WS_VISIBLE) && GetPropA(top->handle, id.c_str()))
-            return top->handle;
+        if ((top->style & WS_VISIBLE) && GetPropA(top->handle, id.c_str())) return top->handle;
     return nullptr;
 }
 
@@ -307,8 +276,7 @@ int nativeInstanceSocketPath(const char *id, char *buffer, int size)
 {
     sockaddr_un address;
     std::string path;
-    if (!buffer || size <= 0 || !socketAddress(id, &address, &path) || int(path.size()) >= size)
-        return 0;
+    if (!buffer || size <= 0 || !socketAddress(id, &address, &path) || int(path.size()) >= size) return 0;
     memcpy(buffer, path.c_str(), path.size() + 1);
     return 1;
 }
@@ -316,15 +284,12 @@ int nativeInstanceSocketPath(const char *id, char *buffer, int size)
 int nativeInstanceListen(const char *id)
 {
     NATIVE_GUI_OR(0);
-    if (g_listener)
-        return g_listener->id == (id ? id : "") ? 1 : 0;
+    if (g_listener) return g_listener->id == (id ? id : "") ? 1 : 0;
     sockaddr_un address;
     std::string path;
-    if (!socketAddress(id, &address, &path))
-        return 0;
+    if (!socketAddress(id, &address, &path)) return 0;
     int fd = bindListener(address, path);
-    if (fd < 0)
-        return 0;
+    if (fd < 0) return 0;
     Listener *listener = new Listener;
     if (pipe2(listener->wake, O_CLOEXEC) != 0) {
         close(fd);
@@ -343,8 +308,7 @@ int nativeInstanceListen(const char *id)
 void nativeInstanceClose(void)
 {
     Listener *listener = g_listener;
-    if (!listener)
-        return;
+    if (!listener) return;
     g_listener = nullptr;
     char stop = 1;
     if (write(listener->wake[1], &stop, 1) < 0) {
@@ -364,23 +328,19 @@ int nativeInstanceSend(const char *id, int argc, const char *const *argv, int ti
 {
     sockaddr_un address;
     std::string path;
-    if (!socketAddress(id, &address, &path) || argc < 0 || uint32_t(argc) > kMaxArgs)
-        return 0;
+    if (!socketAddress(id, &address, &path) || argc < 0 || uint32_t(argc) > kMaxArgs) return 0;
     char *cwd = getcwd(nullptr, 0);
-    if (!cwd)
-        return 0;
+    if (!cwd) return 0;
     std::string folder = cwd;
     free(cwd);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return 0;
+    if (fd < 0) return 0;
     setTimeouts(fd, timeout_ms > 0 ? timeout_ms : kPeerTimeoutMs);
     bool ok = connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
     uint32_t count = uint32_t(argc);
     ok = ok && writeAll(fd, &kMagic, sizeof(kMagic)) && writeText(fd, folder) &&
          writeAll(fd, &count, sizeof(count));
-    for (int i = 0; ok && i < argc; i++)
-        ok = writeText(fd, argv[i] ? argv[i] : "");
+    for (int i = 0; ok && i < argc; i++) ok = writeText(fd, argv[i] ? argv[i] : "");
     char answer = 0;
     ok = ok && readAll(fd, &answer, 1) && answer == kAccepted;
     close(fd);
@@ -389,8 +349,7 @@ int nativeInstanceSend(const char *id, int argc, const char *const *argv, int ti
 
 void nativeInstanceDeliver(void)
 {
-    if (!g_listener)
-        return;
+    if (!g_listener) return;
     std::vector<std::vector<std::string>> starts;
     {
         std::lock_guard<std::mutex> hold(g_inbox_lock);
@@ -409,8 +368,7 @@ void nativeInstanceDeliver(void)
         std::string line = quoted(starts[i]);
         COPYDATASTRUCT data{1000, DWORD(line.size() + 1), line.data()};
         SendMessageA(target, WM_COPYDATA, 0, LPARAM(&data));
-        if (!g_listener)
-            return; // the receiver closed the listener
+        if (!g_listener) return; // the receiver closed the listener
     }
 }
 

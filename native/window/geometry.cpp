@@ -20,8 +20,7 @@ const int kMenuHeight = 20;
 int borderSize(DWORD style, DWORD ex_style, bool top_level)
 {
     int border = 0;
-    if (!top_level && (style & WS_CAPTION) == WS_BORDER)
-        border += 1;
+    if (!top_level && (style & WS_CAPTION) == WS_BORDER) border += 1;
     if (ex_style & WS_EX_CLIENTEDGE)
         border += nativeScaleToDpi(kEdgeSize);
     else if (ex_style & WS_EX_STATICEDGE)
@@ -54,37 +53,28 @@ bool nativeIsTopLevel(const NativeWindow *window)
 
 NativeWindow *nativeTopLevelOf(NativeWindow *window)
 {
-    while (window && window->parent && !nativeIsTopLevel(window))
-        window = window->parent;
+    while (window && window->parent && !nativeIsTopLevel(window)) window = window->parent;
     return window;
 }
 
 bool nativeIsVisible(const NativeWindow *window)
 {
     for (; window; window = window->parent)
-        if (!(window->style & WS_VISIBLE))
-            return false;
+        if (!(window->style & WS_VISIBLE)) return false;
     return true;
 }
 
-bool nativeIsEnabled(const NativeWindow *window)
-{
-    return !(window->style & WS_DISABLED);
-}
+bool nativeIsEnabled(const NativeWindow *window) { return !(window->style & WS_DISABLED); }
 
 RECT nativeClientInWindow(const NativeWindow *window)
 {
-    RECT client = {0, 0, window->rect.right - window->rect.left,
-                   window->rect.bottom - window->rect.top};
+    RECT client = {0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
     bool top_level = nativeIsTopLevel(window);
     int border = borderSize(window->style, window->ex_style, top_level);
-    if (top_level && window->menu_height > 0)
-        client.top += window->menu_height;
+    if (top_level && window->menu_height > 0) client.top += window->menu_height;
     InflateRect(&client, -border, -border);
-    if (window->style & WS_VSCROLL)
-        client.right -= nativeScaleToDpi(kScrollBarSize);
-    if (window->style & WS_HSCROLL)
-        client.bottom -= nativeScaleToDpi(kScrollBarSize);
+    if (window->style & WS_VSCROLL) client.right -= nativeScaleToDpi(kScrollBarSize);
+    if (window->style & WS_HSCROLL) client.bottom -= nativeScaleToDpi(kScrollBarSize);
     client.right = std::max(client.right, client.left);
     client.bottom = std::max(client.bottom, client.top);
     return client;
@@ -92,8 +82,7 @@ RECT nativeClientInWindow(const NativeWindow *window)
 
 POINT nativeWindowScreenOrigin(const NativeWindow *window)
 {
-    if (!window->parent)
-        return POINT{window->rect.left, window->rect.top};
+    if (!window->parent) return POINT{window->rect.left, window->rect.top};
     POINT origin = nativeClientScreenOrigin(window->parent);
     return POINT{origin.x + window->rect.left, origin.y + window->rect.top};
 }
@@ -108,19 +97,16 @@ POINT nativeClientScreenOrigin(const NativeWindow *window)
 POINT nativeClientSurfaceOrigin(const NativeWindow *window)
 {
     RECT client = nativeClientInWindow(window);
-    if (nativeIsTopLevel(window) || !window->parent)
-        return POINT{client.left, client.top};
+    if (nativeIsTopLevel(window) || !window->parent) return POINT{client.left, client.top};
     POINT parent = nativeClientSurfaceOrigin(window->parent);
-    return POINT{parent.x + window->rect.left + client.left,
-                 parent.y + window->rect.top + client.top};
+    return POINT{parent.x + window->rect.left + client.left, parent.y + window->rect.top + client.top};
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT *rect)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || !rect)
-        return FALSE;
+    if (!window || !rect) return FALSE;
     POINT origin = nativeWindowScreenOrigin(window);
     *rect = RECT{origin.x, origin.y, origin.x + window->rect.right - window->rect.left,
                  origin.y + window->rect.bottom - window->rect.top};
@@ -131,8 +117,7 @@ BOOL GetClientRect(HWND hwnd, RECT *rect)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || !rect)
-        return FALSE;
+    if (!window || !rect) return FALSE;
     RECT client = nativeClientInWindow(window);
     *rect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
     return TRUE;
@@ -142,8 +127,7 @@ BOOL ClientToScreen(HWND hwnd, POINT *point)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || !point)
-        return FALSE;
+    if (!window || !point) return FALSE;
     POINT origin = nativeClientScreenOrigin(window);
     point->x += origin.x;
     point->y += origin.y;
@@ -154,8 +138,7 @@ BOOL ScreenToClient(HWND hwnd, POINT *point)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || !point)
-        return FALSE;
+    if (!window || !point) return FALSE;
     POINT origin = nativeClientScreenOrigin(window);
     point->x -= origin.x;
     point->y -= origin.y;
@@ -168,14 +151,12 @@ int MapWindowPoints(HWND from, HWND to, POINT *points, UINT count)
     POINT from_origin = {0, 0}, to_origin = {0, 0};
     if (from) {
         NativeWindow *window = nativeWindowFromHandle(from);
-        if (!window)
-            return 0;
+        if (!window) return 0;
         from_origin = nativeClientScreenOrigin(window);
     }
     if (to) {
         NativeWindow *window = nativeWindowFromHandle(to);
-        if (!window)
-            return 0;
+        if (!window) return 0;
         to_origin = nativeClientScreenOrigin(window);
     }
     LONG dx = from_origin.x - to_origin.x, dy = from_origin.y - to_origin.y;
@@ -188,13 +169,11 @@ int MapWindowPoints(HWND from, HWND to, POINT *points, UINT count)
 
 BOOL AdjustWindowRectEx(RECT *rect, DWORD style, BOOL menu, DWORD ex_style)
 {
-    if (!rect)
-        return FALSE;
+    if (!rect) return FALSE;
     bool top_level = !(style & WS_CHILD);
     int border = borderSize(style, ex_style, top_level);
     InflateRect(rect, border, border);
-    if (menu && top_level)
-        rect->top -= nativeScaleToDpi(kMenuHeight);
+    if (menu && top_level) rect->top -= nativeScaleToDpi(kMenuHeight);
     return TRUE;
 }
 
@@ -202,8 +181,7 @@ BOOL nativeSetMenuStripHeight(HWND hwnd, int height)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || !nativeIsTopLevel(window) || height < 0)
-        return FALSE;
+    if (!window || !nativeIsTopLevel(window) || height < 0) return FALSE;
     window->menu_height = height;
     nativeInvalidateTree(window, true);
     RECT client;
@@ -216,27 +194,18 @@ int GetSystemMetrics(int index)
 {
     NATIVE_GUI_OR(0);
     switch (index) {
-    case SM_CXSCREEN:
-        return nativeDesktop()->rect.right;
-    case SM_CYSCREEN:
-        return nativeDesktop()->rect.bottom;
+    case SM_CXSCREEN: return nativeDesktop()->rect.right;
+    case SM_CYSCREEN: return nativeDesktop()->rect.bottom;
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-        return nativeScaleToDpi(kScrollBarSize);
-    case SM_CYMENU:
-        return nativeScaleToDpi(kMenuHeight);
+    case SM_CYHSCROLL: return nativeScaleToDpi(kScrollBarSize);
+    case SM_CYMENU: return nativeScaleToDpi(kMenuHeight);
     case SM_CXEDGE:
-    case SM_CYEDGE:
-        return nativeScaleToDpi(kEdgeSize);
+    case SM_CYEDGE: return nativeScaleToDpi(kEdgeSize);
     case SM_CXBORDER:
-    case SM_CYBORDER:
-        return 1;
-    case SM_CYCAPTION:
-        return 0; // drawn by the window manager, outside the window rectangle
+    case SM_CYBORDER: return 1;
+    case SM_CYCAPTION: return 0; // drawn by the window manager, outside the window rectangle
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
-    default:
-        return 0;
+    case SM_CYDOUBLECLK: return 4;
+    default: return 0;
     }
 }

@@ -23,8 +23,7 @@ HandleTable *g_table; // created on first use on the GUI thread, never freed
 
 HandleTable &table()
 {
-    if (!g_table)
-        g_table = new HandleTable;
+    if (!g_table) g_table = new HandleTable;
     return *g_table;
 }
 
@@ -38,8 +37,7 @@ bool splitHandle(HWND hwnd, uint32_t *index, uint32_t *generation)
 {
     uint64_t value = uint64_t(reinterpret_cast<uintptr_t>(hwnd));
     uint32_t low = uint32_t(value & 0xffffffffu);
-    if (low == 0)
-        return false;
+    if (low == 0) return false;
     *index = low - 1;
     *generation = uint32_t(value >> 32);
     return true;
@@ -48,11 +46,9 @@ bool splitHandle(HWND hwnd, uint32_t *index, uint32_t *generation)
 Slot *findSlot(HandleTable &t, HWND hwnd)
 {
     uint32_t index, generation;
-    if (!hwnd || !splitHandle(hwnd, &index, &generation) || index >= t.slots.size())
-        return nullptr;
+    if (!hwnd || !splitHandle(hwnd, &index, &generation) || index >= t.slots.size()) return nullptr;
     Slot &slot = t.slots[index];
-    if (!slot.window || slot.generation != generation)
-        return nullptr;
+    if (!slot.window || slot.generation != generation) return nullptr;
     return &slot;
 }
 
@@ -80,8 +76,7 @@ void nativeHandleRelease(HWND hwnd)
     HandleTable &t = table();
     std::lock_guard<std::mutex> hold(t.lock);
     Slot *slot = findSlot(t, hwnd);
-    if (!slot)
-        return;
+    if (!slot) return;
     slot->window = nullptr;
     slot->generation = slot->generation == 0x7fffffffu ? 1 : slot->generation + 1;
     t.free_slots.push_back(uint32_t(slot - t.slots.data()));
@@ -95,10 +90,7 @@ NativeWindow *nativeWindowFromHandle(HWND hwnd)
     return slot ? slot->window : nullptr;
 }
 
-bool nativeHandleIsAlive(HWND hwnd)
-{
-    return nativeWindowFromHandle(hwnd) != nullptr;
-}
+bool nativeHandleIsAlive(HWND hwnd) { return nativeWindowFromHandle(hwnd) != nullptr; }
 
 std::vector<HWND> nativeAllHandles(void)
 {
@@ -106,7 +98,6 @@ std::vector<HWND> nativeAllHandles(void)
     std::lock_guard<std::mutex> hold(t.lock);
     std::vector<HWND> handles;
     for (const Slot &slot : t.slots)
-        if (slot.window)
-            handles.push_back(slot.window->handle);
+        if (slot.window) handles.push_back(slot.window->handle);
     return handles;
 }

@@ -10,28 +10,21 @@
 
 namespace {
 
-bool isTopmost(const NativeWindow *window)
-{
-    return (window->ex_style & WS_EX_TOPMOST) != 0;
-}
+bool isTopmost(const NativeWindow *window) { return (window->ex_style & WS_EX_TOPMOST) != 0; }
 
 void placeInZOrder(NativeWindow *window, HWND insert_after)
 {
     std::vector<NativeWindow *> &siblings = window->parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     bool top_level = nativeIsTopLevel(window);
-    if (top_level && insert_after == HWND_TOPMOST)
-        window->ex_style |= WS_EX_TOPMOST;
-    if (top_level && insert_after == HWND_NOTOPMOST)
-        window->ex_style &= ~WS_EX_TOPMOST;
+    if (top_level && insert_after == HWND_TOPMOST) window->ex_style |= WS_EX_TOPMOST;
+    if (top_level && insert_after == HWND_NOTOPMOST) window->ex_style &= ~WS_EX_TOPMOST;
     auto position = siblings.begin();
     if (insert_after == HWND_BOTTOM) {
         position = siblings.end();
-    } else if (insert_after == HWND_TOP || insert_after == HWND_TOPMOST ||
-               insert_after == HWND_NOTOPMOST) {
+    } else if (insert_after == HWND_TOP || insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST) {
         if (top_level && !isTopmost(window))
-            while (position != siblings.end() && isTopmost(*position))
-                ++position;
+            while (position != siblings.end() && isTopmost(*position)) ++position;
     } else {
         NativeWindow *above = nativeWindowFromHandle(insert_after);
         auto found = std::find(siblings.begin(), siblings.end(), above);
@@ -53,12 +46,10 @@ void hideWindow(NativeWindow *window)
     nativeValidateTree(window);
     if (nativeIsTopLevel(window)) {
         nativeBackend()->show_window(window, SW_HIDE);
-        if (GetActiveWindow() == window->handle)
-            nativeActivateNext(window);
+        if (GetActiveWindow() == window->handle) nativeActivateNext(window);
     } else {
         nativeInvalidateArea(window->parent, old);
-        if (focusInside(window))
-            SetFocus(nullptr); // may run any code: window is not touched after
+        if (focusInside(window)) SetFocus(nullptr); // may run any code: window is not touched after
     }
 }
 
@@ -66,22 +57,18 @@ void showWindow(NativeWindow *window, int command)
 {
     window->style |= WS_VISIBLE;
     nativeInvalidateTree(window, true);
-    if (!nativeIsTopLevel(window))
-        return;
+    if (!nativeIsTopLevel(window)) return;
     nativeBackend()->show_window(window, command);
-    bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
-                    command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE &&
-                    command != SW_SHOWMINIMIZED && nativeIsEnabled(window);
-    if (activate)
-        SetActiveWindow(window->handle);
+    bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
+                    command != SW_MINIMIZE && command != SW_SHOWMINIMIZED && nativeIsEnabled(window);
+    if (activate) SetActiveWindow(window->handle);
 }
 
 void sendSizeAfterStateChange(NativeWindow *window)
 {
     RECT client;
     GetClientRect(window->handle, &client);
-    WPARAM kind = window->minimized ? SIZE_MINIMIZED
-                                    : (window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    WPARAM kind = window->minimized ? SIZE_MINIMIZED : (window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED);
     SendMessageA(window->handle, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
 }
 
@@ -91,8 +78,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || window == nativeDesktop())
-        return FALSE;
+    if (!window || window == nativeDesktop()) return FALSE;
     RECT old = window->rect;
     WINDOWPOS pos = {hwnd, insert_after, x, y, cx, cy, flags};
     if (flags & SWP_NOMOVE) {
@@ -103,40 +89,29 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
         pos.cx = old.right - old.left;
         pos.cy = old.bottom - old.top;
     }
-    if (!(flags & SWP_NOSENDCHANGING))
-        SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, LPARAM(&pos));
+    if (!(flags & SWP_NOSENDCHANGING)) SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, LPARAM(&pos));
     window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return FALSE;
+    if (!window) return FALSE;
     RECT now = nativeClampedWindowRect(pos.x, pos.y, pos.cx, pos.cy);
     pos.x = now.left;
     pos.y = now.top;
     pos.cx = now.right - now.left;
     pos.cy = now.bottom - now.top;
     bool moved = now.left != old.left || now.top != old.top;
-    bool sized = now.right - now.left != old.right - old.left ||
-                 now.bottom - now.top != old.bottom - old.top;
+    bool sized = now.right - now.left != old.right - old.left || now.bottom - now.top != old.bottom - old.top;
     bool visible = (window->style & WS_VISIBLE) != 0;
-    if (!moved)
-        pos.flags |= SWP_NOMOVE;
-    if (!sized)
-        pos.flags |= SWP_NOSIZE;
+    if (!moved) pos.flags |= SWP_NOMOVE;
+    if (!sized) pos.flags |= SWP_NOSIZE;
     window->rect = now;
-    if (!(flags & SWP_NOZORDER))
-        placeInZOrder(window, insert_after);
+    if (!(flags & SWP_NOZORDER)) placeInZOrder(window, insert_after);
     bool top_level = nativeIsTopLevel(window);
-    if (top_level && sized)
-        nativeSurfaceResize(window->surface, std::max(pos.cx, 1), std::max(pos.cy, 1));
-    if (top_level && (moved || sized))
-        nativeBackend()->place_window(window);
+    if (top_level && sized) nativeSurfaceResize(window->surface, std::max(pos.cx, 1), std::max(pos.cy, 1));
+    if (top_level && (moved || sized)) nativeBackend()->place_window(window);
     if (visible && !(flags & SWP_NOREDRAW) && (moved || sized || !(flags & SWP_NOZORDER))) {
-        if (!top_level)
-            nativeInvalidateArea(window->parent, old);
-        if (sized || !top_level)
-            nativeInvalidateTree(window, true);
+        if (!top_level) nativeInvalidateArea(window->parent, old);
+        if (sized || !top_level) nativeInvalidateTree(window, true);
     }
-    if ((flags & SWP_HIDEWINDOW) && visible)
-        hideWindow(window);
+    if ((flags & SWP_HIDEWINDOW) && visible) hideWindow(window);
     if ((flags & SWP_SHOWWINDOW) && !visible)
         showWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, LPARAM(&pos));
@@ -149,47 +124,36 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     return SetWindowPos(hwnd, nullptr, x, y, width, height, flags);
 }
 
-BOOL BringWindowToTop(HWND hwnd)
-{
-    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL ShowWindow(HWND hwnd, int command)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || window == nativeDesktop())
-        return FALSE;
+    if (!window || window == nativeDesktop()) return FALSE;
     bool was_visible = (window->style & WS_VISIBLE) != 0;
     if (command == SW_HIDE) {
-        if (!was_visible)
-            return FALSE;
+        if (!was_visible) return FALSE;
         SendMessageA(hwnd, WM_SHOWWINDOW, FALSE, 0);
-        if ((window = nativeWindowFromHandle(hwnd)))
-            hideWindow(window);
+        if ((window = nativeWindowFromHandle(hwnd))) hideWindow(window);
         return TRUE;
     }
-    bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED ||
-                    command == SW_SHOWMINNOACTIVE;
+    bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
     bool maximize = command == SW_SHOWMAXIMIZED;
     bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWDEFAULT;
     bool state_changed = (minimize && !window->minimized) || (maximize && !window->maximized) ||
                          (restore && (window->minimized || window->maximized));
     if (!was_visible) {
         SendMessageA(hwnd, WM_SHOWWINDOW, TRUE, 0);
-        if (!(window = nativeWindowFromHandle(hwnd)))
-            return FALSE;
+        if (!(window = nativeWindowFromHandle(hwnd))) return FALSE;
     }
     if (minimize || maximize || restore) {
         window->minimized = minimize;
         window->maximized = maximize;
     }
-    if (!was_visible || state_changed)
-        showWindow(window, command);
-    if (!(window = nativeWindowFromHandle(hwnd)))
-        return was_visible;
-    if (state_changed && nativeIsTopLevel(window) && !maximize)
-        sendSizeAfterStateChange(window);
+    if (!was_visible || state_changed) showWindow(window, command);
+    if (!(window = nativeWindowFromHandle(hwnd))) return was_visible;
+    if (state_changed && nativeIsTopLevel(window) && !maximize) sendSizeAfterStateChange(window);
     return was_visible;
 }
 
@@ -218,19 +182,15 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return FALSE;
+    if (!window) return FALSE;
     bool was_disabled = (window->style & WS_DISABLED) != 0;
-    if (was_disabled == !enable)
-        return was_disabled;
+    if (was_disabled == !enable) return was_disabled;
     if (enable) {
         window->style &= ~WS_DISABLED;
     } else {
         window->style |= WS_DISABLED;
-        if (focusInside(window))
-            SetFocus(nullptr);
-        if (GetCapture() == hwnd)
-            ReleaseCapture();
+        if (focusInside(window)) SetFocus(nullptr);
+        if (GetCapture() == hwnd) ReleaseCapture();
     }
     SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return was_disabled;
@@ -257,10 +217,9 @@ void nativeActivateNext(NativeWindow *except)
     if (except->owner && (except->owner->style & WS_VISIBLE) && nativeIsEnabled(except->owner))
         next = except->owner;
     for (NativeWindow *top : nativeDesktop()->children) {
-        if (next)
-            break;
-        if (top != except && !top->destroying && (top->style & WS_VISIBLE) &&
-            nativeIsEnabled(top) && !top->minimized)
+        if (next) break;
+        if (top != except && !top->destroying && (top->style & WS_VISIBLE) && nativeIsEnabled(top) &&
+            !top->minimized)
             next = top;
     }
     SetActiveWindow(next ? next->handle : nullptr);

@@ -6,21 +6,14 @@
 
 BOOL SetRect(RECT *rect, int left, int top, int right, int bottom)
 {
-    if (!rect)
-        return FALSE;
+    if (!rect) return FALSE;
     *rect = RECT{left, top, right, bottom};
     return TRUE;
 }
 
-BOOL SetRectEmpty(RECT *rect)
-{
-    return SetRect(rect, 0, 0, 0, 0);
-}
+BOOL SetRectEmpty(RECT *rect) { return SetRect(rect, 0, 0, 0, 0); }
 
-BOOL IsRectEmpty(const RECT *rect)
-{
-    return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
-}
+BOOL IsRectEmpty(const RECT *rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
 
 BOOL PtInRect(const RECT *rect, POINT point)
 {
@@ -30,8 +23,7 @@ BOOL PtInRect(const RECT *rect, POINT point)
 
 BOOL OffsetRect(RECT *rect, int dx, int dy)
 {
-    if (!rect)
-        return FALSE;
+    if (!rect) return FALSE;
     rect->left += dx;
     rect->right += dx;
     rect->top += dy;
@@ -41,8 +33,7 @@ BOOL OffsetRect(RECT *rect, int dx, int dy)
 
 BOOL InflateRect(RECT *rect, int dx, int dy)
 {
-    if (!rect)
-        return FALSE;
+    if (!rect) return FALSE;
     rect->left -= dx;
     rect->right += dx;
     rect->top -= dy;
@@ -52,8 +43,7 @@ BOOL InflateRect(RECT *rect, int dx, int dy)
 
 BOOL IntersectRect(RECT *out, const RECT *a, const RECT *b)
 {
-    if (!out || !a || !b)
-        return FALSE;
+    if (!out || !a || !b) return FALSE;
     RECT r = {std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
               std::min(a->bottom, b->bottom)};
     if (IsRectEmpty(&r)) {
@@ -66,8 +56,7 @@ BOOL IntersectRect(RECT *out, const RECT *a, const RECT *b)
 
 BOOL UnionRect(RECT *out, const RECT *a, const RECT *b)
 {
-    if (!out || !a || !b)
-        return FALSE;
+    if (!out || !a || !b) return FALSE;
     if (IsRectEmpty(a) && IsRectEmpty(b)) {
         SetRectEmpty(out);
         return FALSE;
@@ -80,21 +69,19 @@ BOOL UnionRect(RECT *out, const RECT *a, const RECT *b)
         *out = *a;
         return TRUE;
     }
-    *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
-                std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                std::max(a->bottom, b->bottom)};
     return TRUE;
 }
 
 BOOL EqualRect(const RECT *a, const RECT *b)
 {
-    return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&
-           a->bottom == b->bottom;
+    return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
 
 BOOL CopyRect(RECT *out, const RECT *in)
 {
-    if (!out || !in)
-        return FALSE;
+    if (!out || !in) return FALSE;
     *out = *in;
     return TRUE;
 }

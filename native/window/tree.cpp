@@ -8,15 +8,9 @@
 
 namespace {
 
-NativeWindow *windowOf(HWND hwnd)
-{
-    return nativeWindowFromHandle(hwnd);
-}
+NativeWindow *windowOf(HWND hwnd) { return nativeWindowFromHandle(hwnd); }
 
-HWND handleOf(const NativeWindow *window)
-{
-    return window ? window->handle : nullptr;
-}
+HWND handleOf(const NativeWindow *window) { return window ? window->handle : nullptr; }
 
 void collectDescendants(const NativeWindow *window, std::vector<HWND> *out)
 {
@@ -30,19 +24,15 @@ void collectDescendants(const NativeWindow *window, std::vector<HWND> *out)
 BOOL enumerate(const std::vector<HWND> &handles, WNDENUMPROC proc, LPARAM param)
 {
     for (HWND hwnd : handles)
-        if (windowOf(hwnd) && !proc(hwnd, param))
-            return FALSE;
+        if (windowOf(hwnd) && !proc(hwnd, param)) return FALSE;
     return TRUE;
 }
 
 bool skipForPoint(const NativeWindow *child, UINT flags)
 {
-    if ((flags & CWP_SKIPINVISIBLE) && !(child->style & WS_VISIBLE))
-        return true;
-    if ((flags & CWP_SKIPDISABLED) && (child->style & WS_DISABLED))
-        return true;
-    if ((flags & CWP_SKIPTRANSPARENT) && (child->ex_style & WS_EX_TRANSPARENT))
-        return true;
+    if ((flags & CWP_SKIPINVISIBLE) && !(child->style & WS_VISIBLE)) return true;
+    if ((flags & CWP_SKIPDISABLED) && (child->style & WS_DISABLED)) return true;
+    if ((flags & CWP_SKIPTRANSPARENT) && (child->ex_style & WS_EX_TRANSPARENT)) return true;
     return false;
 }
 
@@ -52,10 +42,8 @@ HWND GetParent(HWND hwnd)
 {
     NATIVE_GUI_OR(nullptr);
     NativeWindow *window = windowOf(hwnd);
-    if (!window || !window->parent)
-        return nullptr;
-    if (window->style & WS_CHILD)
-        return handleOf(window->parent);
+    if (!window || !window->parent) return nullptr;
+    if (window->style & WS_CHILD) return handleOf(window->parent);
     return (window->style & WS_POPUP) ? handleOf(window->owner) : nullptr;
 }
 
@@ -63,21 +51,16 @@ HWND GetAncestor(HWND hwnd, UINT flags)
 {
     NATIVE_GUI_OR(nullptr);
     NativeWindow *window = windowOf(hwnd);
-    if (!window || !window->parent)
-        return nullptr;
+    if (!window || !window->parent) return nullptr;
     switch (flags) {
-    case GA_PARENT:
-        return handleOf(window->parent);
-    case GA_ROOT:
-        return handleOf(nativeTopLevelOf(window));
+    case GA_PARENT: return handleOf(window->parent);
+    case GA_ROOT: return handleOf(nativeTopLevelOf(window));
     case GA_ROOTOWNER: {
         NativeWindow *root = nativeTopLevelOf(window);
-        while (root->owner)
-            root = root->owner;
+        while (root->owner) root = root->owner;
         return handleOf(root);
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -85,27 +68,18 @@ HWND GetWindow(HWND hwnd, UINT relation)
 {
     NATIVE_GUI_OR(nullptr);
     NativeWindow *window = windowOf(hwnd);
-    if (!window)
-        return nullptr;
-    if (relation == GW_CHILD)
-        return window->children.empty() ? nullptr : handleOf(window->children.front());
-    if (relation == GW_OWNER)
-        return handleOf(window->owner);
-    if (!window->parent)
-        return nullptr;
+    if (!window) return nullptr;
+    if (relation == GW_CHILD) return window->children.empty() ? nullptr : handleOf(window->children.front());
+    if (relation == GW_OWNER) return handleOf(window->owner);
+    if (!window->parent) return nullptr;
     const std::vector<NativeWindow *> &siblings = window->parent->children;
     auto at = std::find(siblings.begin(), siblings.end(), window);
     switch (relation) {
-    case GW_HWNDFIRST:
-        return handleOf(siblings.front());
-    case GW_HWNDLAST:
-        return handleOf(siblings.back());
-    case GW_HWNDNEXT:
-        return at + 1 == siblings.end() ? nullptr : handleOf(*(at + 1));
-    case GW_HWNDPREV:
-        return at == siblings.begin() ? nullptr : handleOf(*(at - 1));
-    default:
-        return nullptr;
+    case GW_HWNDFIRST: return handleOf(siblings.front());
+    case GW_HWNDLAST: return handleOf(siblings.back());
+    case GW_HWNDNEXT: return at + 1 == siblings.end() ? nullptr : handleOf(*(at + 1));
+    case GW_HWNDPREV: return at == siblings.begin() ? nullptr : handleOf(*(at - 1));
+    default: return nullptr;
     }
 }
 
@@ -120,11 +94,9 @@ BOOL IsChild(HWND parent, HWND hwnd)
     NATIVE_GUI_OR(FALSE);
     NativeWindow *ancestor = windowOf(parent);
     NativeWindow *window = windowOf(hwnd);
-    if (!ancestor || !window)
-        return FALSE;
+    if (!ancestor || !window) return FALSE;
     for (; window && (window->style & WS_CHILD); window = window->parent)
-        if (window->parent == ancestor)
-            return TRUE;
+        if (window->parent == ancestor) return TRUE;
     return FALSE;
 }
 
@@ -132,11 +104,9 @@ HWND GetDlgItem(HWND parent, int id)
 {
     NATIVE_GUI_OR(nullptr);
     NativeWindow *window = windowOf(parent);
-    if (!window)
-        return nullptr;
+    if (!window) return nullptr;
     for (NativeWindow *child : window->children)
-        if (child->id == id)
-            return child->handle;
+        if (child->id == id) return child->handle;
     return nullptr;
 }
 
@@ -150,19 +120,16 @@ int GetDlgCtrlID(HWND hwnd)
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param)
 {
     NATIVE_GUI_OR(FALSE);
-    if (!proc)
-        return FALSE;
+    if (!proc) return FALSE;
     std::vector<HWND> handles;
-    for (const NativeWindow *top : nativeDesktop()->children)
-        handles.push_back(top->handle);
+    for (const NativeWindow *top : nativeDesktop()->children) handles.push_back(top->handle);
     return enumerate(handles, proc, param);
 }
 
 BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM param)
 {
     NATIVE_GUI_OR(FALSE);
-    if (thread_id != GetCurrentThreadId())
-        return FALSE;
+    if (thread_id != GetCurrentThreadId()) return FALSE;
     return EnumWindows(proc, param);
 }
 
@@ -170,8 +137,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = parent ? windowOf(parent) : nativeDesktop();
-    if (!window || !proc)
-        return FALSE;
+    if (!window || !proc) return FALSE;
     std::vector<HWND> handles;
     collectDescendants(window, &handles);
     return enumerate(handles, proc, param);
@@ -181,22 +147,16 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)
 {
     NATIVE_GUI_OR(nullptr);
     NativeWindow *window = windowOf(parent);
-    if (!window)
-        return nullptr;
+    if (!window) return nullptr;
     RECT client;
     GetClientRect(parent, &client);
-    if (!PtInRect(&client, point))
-        return nullptr;
+    if (!PtInRect(&client, point)) return nullptr;
     for (NativeWindow *child : window->children)
-        if (!skipForPoint(child, flags) && PtInRect(&child->rect, point))
-            return child->handle;
+        if (!skipForPoint(child, flags) && PtInRect(&child->rect, point)) return child->handle;
     return parent;
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT point)
-{
-    return ChildWindowFromPointEx(parent, point, CWP_ALL);
-}
+HWND ChildWindowFromPoint(HWND parent, POINT point) { return ChildWindowFromPointEx(parent, point, CWP_ALL); }
 
 NativeWindow *nativeWindowAtScreenPoint(POINT screen)
 {
@@ -214,18 +174,15 @@ NativeWindow *nativeWindowAtScreenPoint(POINT screen)
         POINT local = {screen.x - origin.x, screen.y - origin.y};
         RECT client = nativeClientInWindow(found);
         RECT own = {0, 0, client.right - client.left, client.bottom - client.top};
-        if (!PtInRect(&own, local))
-            break;
+        if (!PtInRect(&own, local)) break;
         NativeWindow *next = nullptr;
         for (NativeWindow *child : found->children)
             if ((child->style & WS_VISIBLE) && !(child->ex_style & WS_EX_TRANSPARENT) &&
                 PtInRect(&child->rect, local)) {
-                if (!(child->style & WS_DISABLED))
-                    next = child;
+                if (!(child->style & WS_DISABLED)) next = child;
                 break;
             }
-        if (!next)
-            break;
+        if (!next) break;
         found = next;
     }
     return found;

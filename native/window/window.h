@@ -257,11 +257,9 @@ ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 
 // Creation and destruction.
-HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style,
-                     int x, int y, int width, int height, HWND parent, HMENU menu_or_id,
-                     HINSTANCE instance, LPVOID param);
-#define CreateWindowA(c, n, s, x, y, w, h, p, m, i, a) \
-    CreateWindowExA(0, c, n, s, x, y, w, h, p, m, i, a)
+HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu_or_id, HINSTANCE instance, LPVOID param);
+#define CreateWindowA(c, n, s, x, y, w, h, p, m, i, a) CreateWindowExA(0, c, n, s, x, y, w, h, p, m, i, a)
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 

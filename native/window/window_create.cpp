@@ -21,8 +21,8 @@ LRESULT desktopProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     return DefWindowProcA(hwnd, message, wparam, lparam);
 }
 
-NativeWindow *newWindow(NativeClass *window_class, DWORD style, DWORD ex_style,
-                        NativeWindow *parent, NativeWindow *owner, const RECT &rect)
+NativeWindow *newWindow(NativeClass *window_class, DWORD style, DWORD ex_style, NativeWindow *parent,
+                        NativeWindow *owner, const RECT &rect)
 {
     NativeWindow *window = new NativeWindow{};
     window->window_class = window_class;
@@ -60,8 +60,7 @@ void linkIntoParent(NativeWindow *window)
     }
     auto first_plain = siblings.begin();
     if (!(window->ex_style & WS_EX_TOPMOST))
-        while (first_plain != siblings.end() && ((*first_plain)->ex_style & WS_EX_TOPMOST))
-            ++first_plain;
+        while (first_plain != siblings.end() && ((*first_plain)->ex_style & WS_EX_TOPMOST)) ++first_plain;
     siblings.insert(first_plain, window);
 }
 
@@ -80,8 +79,7 @@ void freeWindow(NativeWindow *window)
     // A window that outlived its owner (it was already being destroyed
     // when the owner went) is left without one.
     for (NativeWindow *top : g_desktop->children)
-        if (top->owner == window)
-            top->owner = nullptr;
+        if (top->owner == window) top->owner = nullptr;
     window->window_class->window_count--;
     nativeHandleRelease(hwnd);
     delete window;
@@ -90,60 +88,48 @@ void freeWindow(NativeWindow *window)
 void markDestroying(NativeWindow *window)
 {
     window->destroying = true;
-    for (NativeWindow *child : window->children)
-        markDestroying(child);
+    for (NativeWindow *child : window->children) markDestroying(child);
 }
 
 std::vector<HWND> childHandles(const NativeWindow *window)
 {
     std::vector<HWND> handles;
-    for (const NativeWindow *child : window->children)
-        handles.push_back(child->handle);
+    for (const NativeWindow *child : window->children) handles.push_back(child->handle);
     return handles;
 }
 
 void sendDestroy(HWND hwnd)
 {
-    if (!nativeWindowFromHandle(hwnd))
-        return;
+    if (!nativeWindowFromHandle(hwnd)) return;
     SendMessageA(hwnd, WM_DESTROY, 0, 0);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return;
-    for (HWND child : childHandles(window))
-        sendDestroy(child);
+    if (!window) return;
+    for (HWND child : childHandles(window)) sendDestroy(child);
 }
 
 void sendNcDestroyAndFree(HWND hwnd)
 {
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return;
-    for (HWND child : childHandles(window))
-        sendNcDestroyAndFree(child);
+    if (!window) return;
+    for (HWND child : childHandles(window)) sendNcDestroyAndFree(child);
     SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
     window = nativeWindowFromHandle(hwnd);
-    if (window)
-        freeWindow(window);
+    if (window) freeWindow(window);
 }
 
 void destroyOwnedWindows(NativeWindow *owner)
 {
     std::vector<HWND> owned;
     for (NativeWindow *top : g_desktop->children)
-        if (top->owner == owner)
-            owned.push_back(top->handle);
-    for (HWND hwnd : owned)
-        DestroyWindow(hwnd);
+        if (top->owner == owner) owned.push_back(top->handle);
+    for (HWND hwnd : owned) DestroyWindow(hwnd);
 }
 
 bool sendCreateMessages(NativeWindow *window, CREATESTRUCTA *create)
 {
     HWND hwnd = window->handle;
-    if (!SendMessageA(hwnd, WM_NCCREATE, 0, LPARAM(create)) || !nativeWindowFromHandle(hwnd))
-        return false;
-    if (SendMessageA(hwnd, WM_CREATE, 0, LPARAM(create)) == -1 || !nativeWindowFromHandle(hwnd))
-        return false;
+    if (!SendMessageA(hwnd, WM_NCCREATE, 0, LPARAM(create)) || !nativeWindowFromHandle(hwnd)) return false;
+    if (SendMessageA(hwnd, WM_CREATE, 0, LPARAM(create)) == -1 || !nativeWindowFromHandle(hwnd)) return false;
     RECT client;
     GetClientRect(hwnd, &client);
     SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
@@ -157,20 +143,16 @@ bool sendCreateMessages(NativeWindow *window, CREATESTRUCTA *create)
 
 void nativeDesktopCreate(int width, int height)
 {
-    if (g_desktop)
-        return;
+    if (g_desktop) return;
     WNDCLASSA wc = {};
     wc.lpfnWndProc = desktopProc;
     wc.lpszClassName = "#32769";
     RegisterClassA(&wc);
-    g_desktop = newWindow(nativeFindClass("#32769"), WS_VISIBLE | WS_CLIPCHILDREN, 0, nullptr,
-                          nullptr, RECT{0, 0, width, height});
+    g_desktop = newWindow(nativeFindClass("#32769"), WS_VISIBLE | WS_CLIPCHILDREN, 0, nullptr, nullptr,
+                          RECT{0, 0, width, height});
 }
 
-NativeWindow *nativeDesktop(void)
-{
-    return g_desktop;
-}
+NativeWindow *nativeDesktop(void) { return g_desktop; }
 
 HWND GetDesktopWindow(void)
 {
@@ -178,24 +160,21 @@ HWND GetDesktopWindow(void)
     return g_desktop->handle;
 }
 
-HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x,
-                     int y, int width, int height, HWND parent_hwnd, HMENU menu_or_id,
-                     HINSTANCE instance, LPVOID param)
+HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
+                     int width, int height, HWND parent_hwnd, HMENU menu_or_id, HINSTANCE instance,
+                     LPVOID param)
 {
     NATIVE_GUI_OR(nullptr);
     NativeClass *window_class = nativeFindClass(class_name);
     // The control classes are system classes: there without registering.
-    if (!window_class && InitCommonControls())
-        window_class = nativeFindClass(class_name);
-    if (!window_class)
-        return nullptr;
+    if (!window_class && InitCommonControls()) window_class = nativeFindClass(class_name);
+    if (!window_class) return nullptr;
     bool child = (style & WS_CHILD) != 0;
     NativeWindow *parent = g_desktop;
     NativeWindow *owner = nullptr;
     if (parent_hwnd) {
         NativeWindow *given = nativeWindowFromHandle(parent_hwnd);
-        if (!given || given->destroying)
-            return nullptr;
+        if (!given || given->destroying) return nullptr;
         if (child)
             parent = given;
         else
@@ -212,25 +191,30 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
         window->surface = nativeSurfaceCreate(std::max<int>(window->rect.right - window->rect.left, 1),
                                               std::max<int>(window->rect.bottom - window->rect.top, 1));
         if (!window->surface || !nativeBackend()->create_window(window)) {
-            if (window->surface)
-                nativeSurfaceDestroy(window->surface);
+            if (window->surface) nativeSurfaceDestroy(window->surface);
             window->surface = nullptr;
             freeWindow(window);
             return nullptr;
         }
     }
     HWND hwnd = window->handle;
-    CREATESTRUCTA create = {param, instance, menu_or_id, parent_hwnd,
+    CREATESTRUCTA create = {param,
+                            instance,
+                            menu_or_id,
+                            parent_hwnd,
                             int(window->rect.bottom - window->rect.top),
                             int(window->rect.right - window->rect.left),
-                            int(window->rect.top), int(window->rect.left),
-                            LONG(style), window_name, class_name, ex_style};
+                            int(window->rect.top),
+                            int(window->rect.left),
+                            LONG(style),
+                            window_name,
+                            class_name,
+                            ex_style};
     if (!sendCreateMessages(window, &create)) {
         DestroyWindow(hwnd);
         return nullptr;
     }
-    if (style & WS_VISIBLE)
-        ShowWindow(hwnd, SW_SHOW);
+    if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     return hwnd;
 }
 
@@ -238,15 +222,12 @@ BOOL DestroyWindow(HWND hwnd)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || window == g_desktop || window->destroying)
-        return FALSE;
+    if (!window || window == g_desktop || window->destroying) return FALSE;
     nativeHideForDestroy(window);
-    if (!(window = nativeWindowFromHandle(hwnd)))
-        return TRUE;
+    if (!(window = nativeWindowFromHandle(hwnd))) return TRUE;
     destroyOwnedWindows(window);
     window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return TRUE;
+    if (!window) return TRUE;
     markDestroying(window);
     sendDestroy(hwnd);
     sendNcDestroyAndFree(hwnd);
@@ -261,11 +242,9 @@ BOOL IsWindow(HWND hwnd)
 
 void nativeDestroyAllWindows(void)
 {
-    if (!g_desktop)
-        return;
+    if (!g_desktop) return;
     while (!g_desktop->children.empty()) {
         NativeWindow *top = g_desktop->children.front();
-        if (top->destroying || !DestroyWindow(top->handle))
-            break;
+        if (top->destroying || !DestroyWindow(top->handle)) break;
     }
 }

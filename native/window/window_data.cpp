@@ -17,25 +17,16 @@ bool extraOffsetValid(const NativeWindow *window, int index, size_t size)
 LONG_PTR readWord(NativeWindow *window, int index, size_t size)
 {
     switch (index) {
-    case GWLP_WNDPROC:
-        return LONG_PTR(window->proc);
-    case GWLP_HINSTANCE:
-        return LONG_PTR(window->instance);
-    case GWLP_HWNDPARENT:
-        return LONG_PTR(window->owner ? window->owner->handle : nullptr);
-    case GWL_ID:
-        return window->id;
-    case GWL_STYLE:
-        return LONG_PTR(LONG(window->style));
-    case GWL_EXSTYLE:
-        return LONG_PTR(LONG(window->ex_style));
-    case GWLP_USERDATA:
-        return window->user_data;
-    default:
-        break;
+    case GWLP_WNDPROC: return LONG_PTR(window->proc);
+    case GWLP_HINSTANCE: return LONG_PTR(window->instance);
+    case GWLP_HWNDPARENT: return LONG_PTR(window->owner ? window->owner->handle : nullptr);
+    case GWL_ID: return window->id;
+    case GWL_STYLE: return LONG_PTR(LONG(window->style));
+    case GWL_EXSTYLE: return LONG_PTR(LONG(window->ex_style));
+    case GWLP_USERDATA: return window->user_data;
+    default: break;
     }
-    if (!extraOffsetValid(window, index, size))
-        return 0;
+    if (!extraOffsetValid(window, index, size)) return 0;
     if (size == sizeof(LONG)) {
         LONG value;
         memcpy(&value, window->extra.data() + index, sizeof value);
@@ -50,30 +41,17 @@ bool writeWord(NativeWindow *window, int index, LONG_PTR value, size_t size)
 {
     switch (index) {
     case GWLP_WNDPROC:
-        if (!value)
-            return false;
+        if (!value) return false;
         window->proc = WNDPROC(value);
         return true;
-    case GWLP_HINSTANCE:
-        window->instance = HINSTANCE(value);
-        return true;
-    case GWL_ID:
-        window->id = value;
-        return true;
-    case GWL_STYLE:
-        window->style = DWORD(value);
-        return true;
-    case GWL_EXSTYLE:
-        window->ex_style = DWORD(value);
-        return true;
-    case GWLP_USERDATA:
-        window->user_data = value;
-        return true;
-    default:
-        break;
+    case GWLP_HINSTANCE: window->instance = HINSTANCE(value); return true;
+    case GWL_ID: window->id = value; return true;
+    case GWL_STYLE: window->style = DWORD(value); return true;
+    case GWL_EXSTYLE: window->ex_style = DWORD(value); return true;
+    case GWLP_USERDATA: window->user_data = value; return true;
+    default: break;
     }
-    if (!extraOffsetValid(window, index, size))
-        return false;
+    if (!extraOffsetValid(window, index, size)) return false;
     if (size == sizeof(LONG)) {
         LONG word = LONG(value);
         memcpy(window->extra.data() + index, &word, sizeof word);
@@ -96,8 +74,7 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value)
 {
     NATIVE_GUI_OR(0);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return 0;
+    if (!window) return 0;
     LONG old = LONG(readWord(window, index, sizeof(LONG)));
     return writeWord(window, index, value, sizeof(LONG)) ? old : 0;
 }
@@ -113,8 +90,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
 {
     NATIVE_GUI_OR(0);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window)
-        return 0;
+    if (!window) return 0;
     LONG_PTR old = readWord(window, index, sizeof(LONG_PTR));
     return writeWord(window, index, value, sizeof(LONG_PTR)) ? old : 0;
 }
@@ -122,37 +98,31 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text)
 {
     NATIVE_GUI_OR(FALSE);
-    if (!nativeWindowFromHandle(hwnd))
-        return FALSE;
+    if (!nativeWindowFromHandle(hwnd)) return FALSE;
     return BOOL(SendMessageA(hwnd, WM_SETTEXT, 0, LPARAM(text)));
 }
 
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size)
 {
     NATIVE_GUI_OR(0);
-    if (!buffer || size <= 0)
-        return 0;
+    if (!buffer || size <= 0) return 0;
     buffer[0] = '\0';
-    if (!nativeWindowFromHandle(hwnd))
-        return 0;
+    if (!nativeWindowFromHandle(hwnd)) return 0;
     return int(SendMessageA(hwnd, WM_GETTEXT, WPARAM(size), LPARAM(buffer)));
 }
 
 int GetWindowTextLengthA(HWND hwnd)
 {
     NATIVE_GUI_OR(0);
-    if (!nativeWindowFromHandle(hwnd))
-        return 0;
+    if (!nativeWindowFromHandle(hwnd)) return 0;
     return int(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD *process_id)
 {
     NATIVE_GUI_OR(0);
-    if (!nativeWindowFromHandle(hwnd))
-        return 0;
-    if (process_id)
-        *process_id = DWORD(getpid());
+    if (!nativeWindowFromHandle(hwnd)) return 0;
+    if (process_id) *process_id = DWORD(getpid());
     return GetCurrentThreadId();
 }
 
@@ -160,8 +130,7 @@ BOOL SetPropA(HWND hwnd, LPCSTR name, HANDLE data)
 {
     NATIVE_GUI_OR(FALSE);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || !name || IS_INTRESOURCE(name))
-        return FALSE;
+    if (!window || !name || IS_INTRESOURCE(name)) return FALSE;
     for (auto &prop : window->props)
         if (strcasecmp(prop.first.c_str(), name) == 0) {
             prop.second = data;
@@ -175,11 +144,9 @@ HANDLE GetPropA(HWND hwnd, LPCSTR name)
 {
     NATIVE_GUI_OR(nullptr);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || !name || IS_INTRESOURCE(name))
-        return nullptr;
+    if (!window || !name || IS_INTRESOURCE(name)) return nullptr;
     for (const auto &prop : window->props)
-        if (strcasecmp(prop.first.c_str(), name) == 0)
-            return prop.second;
+        if (strcasecmp(prop.first.c_str(), name) == 0) return prop.second;
     return nullptr;
 }
 
@@ -187,8 +154,7 @@ HANDLE RemovePropA(HWND hwnd, LPCSTR name)
 {
     NATIVE_GUI_OR(nullptr);
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || !name || IS_INTRESOURCE(name))
-        return nullptr;
+    if (!window || !name || IS_INTRESOURCE(name)) return nullptr;
     for (auto it = window->props.begin(); it != window->props.end(); ++it)
         if (strcasecmp(it->first.c_str(), name) == 0) {
             HANDLE data = it->second;

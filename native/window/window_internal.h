@@ -37,7 +37,7 @@ struct NativeWindow {
     NativeWindow *parent; // the desktop for top-level windows
     NativeWindow *owner;
     std::vector<NativeWindow *> children; // z-order, topmost first
-    RECT rect; // in the parent's client coordinates (screen for top level)
+    RECT rect;                            // in the parent's client coordinates (screen for top level)
     int menu_height;
     std::string text;
     std::vector<std::pair<std::string, HANDLE>> props;
@@ -58,17 +58,16 @@ bool nativeIsGuiThread(void);
 // message naming the function when it is not the GUI thread. false when
 // the layer cannot be initialised.
 bool nativeEnterGui(const char *function);
-#define NATIVE_GUI_OR(result)                                                                      \
-    do {                                                                                           \
-        if (!nativeEnterGui(__func__))                                                             \
-            return result;                                                                         \
+#define NATIVE_GUI_OR(result)                                                                                \
+    do {                                                                                                     \
+        if (!nativeEnterGui(__func__)) return result;                                                        \
     } while (0)
 
 // Handle table (the lock inside guards the slots for other threads).
 HWND nativeHandleAllocate(NativeWindow *window);
 void nativeHandleRelease(HWND hwnd);
 NativeWindow *nativeWindowFromHandle(HWND hwnd); // GUI thread; NULL if dead
-bool nativeHandleIsAlive(HWND hwnd); // any thread
+bool nativeHandleIsAlive(HWND hwnd);             // any thread
 // Every live window, in handle order (for resets).
 std::vector<HWND> nativeAllHandles(void);
 

@@ -74,10 +74,19 @@ template <class P> int setFileType(void *instance, int index) { return of<P>(ins
 template <class P> int getFileType(void *instance) { return of<P>(instance)->getFileType(); }
 template <class P> int setSampBit(void *instance, int code) { return of<P>(instance)->setSampBit(code); }
 template <class P> int getSampBit(void *instance, int *code) { return of<P>(instance)->getSampBit(code); }
-template <class P> int setNumChannel(void *instance, int count) { return of<P>(instance)->setNumChannel(count); }
-template <class P> int getNumChannel(void *instance, int *count) { return of<P>(instance)->getNumChannel(count); }
+template <class P> int setNumChannel(void *instance, int count)
+{
+    return of<P>(instance)->setNumChannel(count);
+}
+template <class P> int getNumChannel(void *instance, int *count)
+{
+    return of<P>(instance)->getNumChannel(count);
+}
 template <class P> int setSampRate(void *instance, double rate) { return of<P>(instance)->setSampRate(rate); }
-template <class P> int getSampRate(void *instance, double *rate) { return of<P>(instance)->getSampRate(rate); }
+template <class P> int getSampRate(void *instance, double *rate)
+{
+    return of<P>(instance)->getSampRate(rate);
+}
 
 template <class P> int setSongInfo(void *instance, AxSongInfo *info)
 {
@@ -130,8 +139,10 @@ template <class P> AxIoPluginRec fileRecord(const char *type, const IoPluginInfo
     rec.set_file_type = setFileType<P>;
     rec.get_file_type = getFileType<P>;
     rec.song_info_mask = info.song_info_mask;
-    if constexpr (requires(P *p, AxSongInfo *song) { p->setSongInfo(song); }) rec.set_song_info = setSongInfo<P>;
-    if constexpr (requires(P *p, AxSongInfo *song) { p->getSongInfo(song); }) rec.get_song_info = getSongInfo<P>;
+    if constexpr (requires(P * p, AxSongInfo * song) { p->setSongInfo(song); })
+        rec.set_song_info = setSongInfo<P>;
+    if constexpr (requires(P * p, AxSongInfo * song) { p->getSongInfo(song); })
+        rec.get_song_info = getSongInfo<P>;
     rec.set_samp_bit = setSampBit<P>;
     rec.get_samp_bit = getSampBit<P>;
     rec.set_num_channel = setNumChannel<P>;

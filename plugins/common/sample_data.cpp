@@ -4,7 +4,10 @@
 
 #include "base/numeric.h"
 
-bool isSampleCode(int code) { return code == 8 || code == 16 || code == 24 || code == 32 || code == 33 || code == 64; }
+bool isSampleCode(int code)
+{
+    return code == 8 || code == 16 || code == 24 || code == 32 || code == 33 || code == 64;
+}
 
 SampleStore sampleStoreOf(int code)
 {
@@ -47,8 +50,12 @@ double sampleToDouble(const void *data, int64_t index, SampleStore store)
 void sampleFromDouble(double value, void *data, int64_t index, SampleStore store)
 {
     switch (store) {
-    case SampleStore::Int16: static_cast<int16_t *>(data)[index] = axSaturateToInt16(std::round(value)); break;
-    case SampleStore::Int32: static_cast<int32_t *>(data)[index] = axSaturateToInt32(std::round(value)); break;
+    case SampleStore::Int16:
+        static_cast<int16_t *>(data)[index] = axSaturateToInt16(std::round(value));
+        break;
+    case SampleStore::Int32:
+        static_cast<int32_t *>(data)[index] = axSaturateToInt32(std::round(value));
+        break;
     case SampleStore::Float: static_cast<float *>(data)[index] = static_cast<float>(value); break;
     case SampleStore::Double: static_cast<double *>(data)[index] = value; break;
     }

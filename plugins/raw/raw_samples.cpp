@@ -5,7 +5,8 @@
 #include "base/binary_io.h"
 #include "plugins/common/sample_data.h"
 
-const char *raw_file_type_list[RAW_TYPE_COUNT + 1] = {"raw", "swap", "little", "big", "ulaw", "alaw", nullptr};
+const char *raw_file_type_list[RAW_TYPE_COUNT + 1] = {"raw",  "swap", "little", "big",
+                                                      "ulaw", "alaw", nullptr};
 const char *raw_file_desc_list[RAW_TYPE_COUNT + 1] = {"Raw",   "Swap Raw", "Little Endian", "Big Endian",
                                                       "U-law", "A-law",    nullptr};
 const char *raw_file_filter_list[RAW_TYPE_COUNT + 1] = {"*.raw",  "*.raw",  "*.raw", "*.raw",
@@ -87,7 +88,8 @@ int rawReadSamples(const RawFormat &format, void *data, int count, FILE *fp)
     case 24: return axFReadLong24(static_cast<int32_t *>(data), count, swap, fp);
     case 32: return axFReadLong32(static_cast<int32_t *>(data), count, swap, fp);
     case 33:
-        if (sampleStoreOf(33) == SampleStore::Float) return axFReadFloat(static_cast<float *>(data), count, swap, fp);
+        if (sampleStoreOf(33) == SampleStore::Float)
+            return axFReadFloat(static_cast<float *>(data), count, swap, fp);
         return axFReadFloatToDouble(static_cast<double *>(data), count, swap, fp);
     case 64: return axFReadDouble(static_cast<double *>(data), count, swap, fp);
     default: return -1;
@@ -96,7 +98,8 @@ int rawReadSamples(const RawFormat &format, void *data, int count, FILE *fp)
 
 int rawWriteSamples(const RawFormat &format, const void *data, int count, FILE *fp)
 {
-    if (format.file_type == RAW_TYPE_ULAW) return axFWriteMuLaw(static_cast<const int16_t *>(data), count, fp);
+    if (format.file_type == RAW_TYPE_ULAW)
+        return axFWriteMuLaw(static_cast<const int16_t *>(data), count, fp);
     if (format.file_type == RAW_TYPE_ALAW) return axFWriteALaw(static_cast<const int16_t *>(data), count, fp);
     const int swap = swapFlag(format);
     switch (format.samp_bit) {

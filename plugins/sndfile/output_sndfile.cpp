@@ -164,8 +164,10 @@ struct SndfileWriter {
         if (n != length) {
             failed = true;
             // Our descriptor's failure, else the library's own.
-            if (pendingFileError(&file) != 0) setPluginErrno(&error, pendingFileError(&file));
-            else setPluginError(&error, "%s", sf_strerror(stream.file));
+            if (pendingFileError(&file) != 0)
+                setPluginErrno(&error, pendingFileError(&file));
+            else
+                setPluginError(&error, "%s", sf_strerror(stream.file));
             return -1;
         }
         position += n;

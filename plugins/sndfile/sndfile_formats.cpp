@@ -40,7 +40,8 @@ bool libraryHasMajor(int major)
     for (int i = 0; i < count; i++) {
         SF_FORMAT_INFO info = {};
         info.format = i;
-        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) == 0 && info.format == major) return true;
+        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) == 0 && info.format == major)
+            return true;
     }
     return false;
 }
@@ -166,6 +167,7 @@ int writeFormatFor(const SndfileType &row, int code, int channels, int rate)
     if (subtype == 0) return 0;
     if (formatChecks(row.major | subtype, channels, rate)) return row.major | subtype;
     // WAV-like containers keep 8-bit samples unsigned.
-    if (code == 8 && formatChecks(row.major | SF_FORMAT_PCM_U8, channels, rate)) return row.major | SF_FORMAT_PCM_U8;
+    if (code == 8 && formatChecks(row.major | SF_FORMAT_PCM_U8, channels, rate))
+        return row.major | SF_FORMAT_PCM_U8;
     return 0;
 }

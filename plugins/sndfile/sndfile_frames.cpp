@@ -93,7 +93,8 @@ int32_t writeStreamSamples(FrameStream *stream, const void *data, int32_t length
                static_cast<size_t>(taken) * bytes);
         stream->carry_count += taken;
         if (stream->carry_count < stream->channels) return taken;
-        if (writeFrames(stream->file, stream->code, stream->carry.data(), 1, stream->channels) != 1) return -1;
+        if (writeFrames(stream->file, stream->code, stream->carry.data(), 1, stream->channels) != 1)
+            return -1;
         stream->carry_count = 0;
     }
     const sf_count_t frames = (length - taken) / stream->channels;

@@ -20,12 +20,16 @@ const TagField kTextTags[] = {
     {SF_STR_ALBUM, AX_SONG_ALBUM_MASK, offsetof(AxSongInfo, album), sizeof(AxSongInfo::album)},
     {SF_STR_GENRE, AX_SONG_GENRE_MASK, offsetof(AxSongInfo, genre), sizeof(AxSongInfo::genre)},
     {SF_STR_DATE, AX_SONG_RELEASE_MASK, offsetof(AxSongInfo, release), sizeof(AxSongInfo::release)},
-    {SF_STR_COPYRIGHT, AX_SONG_COPYRIGHT_MASK, offsetof(AxSongInfo, copyright), sizeof(AxSongInfo::copyright)},
+    {SF_STR_COPYRIGHT, AX_SONG_COPYRIGHT_MASK, offsetof(AxSongInfo, copyright),
+     sizeof(AxSongInfo::copyright)},
     {SF_STR_SOFTWARE, AX_SONG_SOFTWARE_MASK, offsetof(AxSongInfo, software), sizeof(AxSongInfo::software)},
     {SF_STR_COMMENT, AX_SONG_COMMENT_MASK, offsetof(AxSongInfo, comment), sizeof(AxSongInfo::comment)},
 };
 
-char *fieldOf(AxSongInfo *info, const TagField &field) { return reinterpret_cast<char *>(info) + field.offset; }
+char *fieldOf(AxSongInfo *info, const TagField &field)
+{
+    return reinterpret_cast<char *>(info) + field.offset;
+}
 
 const char *fieldOf(const AxSongInfo *info, const TagField &field)
 {
@@ -58,7 +62,8 @@ int writeSongTags(SNDFILE *file, const AxSongInfo *info)
 {
     for (const TagField &field : kTextTags) {
         const char *text = fieldOf(info, field);
-        if ((info->info_mask & field.mask) == 0 || memchr(text, '\0', field.size) == nullptr || text[0] == '\0') {
+        if ((info->info_mask & field.mask) == 0 || memchr(text, '\0', field.size) == nullptr ||
+            text[0] == '\0') {
             continue;
         }
         sf_set_string(file, field.tag, text);

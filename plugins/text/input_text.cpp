@@ -30,8 +30,10 @@ struct TextReader : TextFormatSlots {
         const int code = ferror(fp) ? errno : 0;
         fclose(fp);
         if (rc != 1) {
-            if (code != 0) setPluginErrno(&error, code);
-            else setPluginError(&error, "a line of the text is too long");
+            if (code != 0)
+                setPluginErrno(&error, code);
+            else
+                setPluginError(&error, "a line of the text is too long");
             values.clear();
             return 0;
         }

@@ -7,7 +7,8 @@
 #include "base/text_line.h"
 
 const char *text_file_type_list[TEXT_TYPE_COUNT + 1] = {"text", "time", "freq", nullptr};
-const char *text_file_desc_list[TEXT_TYPE_COUNT + 1] = {"Text", "Text with Time", "Text with Frequency", nullptr};
+const char *text_file_desc_list[TEXT_TYPE_COUNT + 1] = {"Text", "Text with Time", "Text with Frequency",
+                                                        nullptr};
 const char *text_file_filter_list[TEXT_TYPE_COUNT + 1] = {"*.txt", "*.txt", "*.txt", nullptr};
 
 namespace {
@@ -36,7 +37,8 @@ bool parsePoint(const TextFormat &format, const char *line, std::vector<double> 
     if (!parseNumber(column, &value)) return false;
     values->push_back(value);
     for (int c = 1; c < format.num_channel; c++) {
-        if (axSGetNColumn(column, sizeof column, first + c, line) < 0 || !parseNumber(column, &value)) value = 0.0;
+        if (axSGetNColumn(column, sizeof column, first + c, line) < 0 || !parseNumber(column, &value))
+            value = 0.0;
         values->push_back(value);
     }
     return true;
@@ -103,7 +105,8 @@ int textWritePoints(const TextFormat &format, const std::vector<double> &values,
     const size_t channels = static_cast<size_t>(format.num_channel);
     for (size_t start = 0; start + channels <= values.size(); start += channels) {
         const int64_t point = first_point + static_cast<int64_t>(start / channels);
-        if (leadingColumns(format) > 0 && fprintf(fp, "%.10g\t", leadingValue(format, point, num_points_total)) < 0) {
+        if (leadingColumns(format) > 0 &&
+            fprintf(fp, "%.10g\t", leadingValue(format, point, num_points_total)) < 0) {
             return 0;
         }
         for (size_t c = 0; c < channels; c++) {

@@ -123,8 +123,10 @@ struct WavReader {
         // The header's size was checked against the file: fewer samples mean
         // a read error or a file cut short meanwhile.
         if (n < wanted) {
-            if (ferror(fp)) setPluginErrno(&error, errno);
-            else setPluginError(&error, "the data end before the length the file states");
+            if (ferror(fp))
+                setPluginErrno(&error, errno);
+            else
+                setPluginError(&error, "the data end before the length the file states");
             if (n <= 0) return -1;
         }
         position += n;

@@ -167,8 +167,10 @@ struct WavWriter {
             return 0;
         }
         if (axWriteWavHeaderSized(&header, maxDataBytes(), fp) <= 0 || fflush(fp) != 0) {
-            if (file.error != 0) setPluginErrno(&error, file.error);
-            else setPluginError(&error, "a WAV header cannot describe this format");
+            if (file.error != 0)
+                setPluginErrno(&error, file.error);
+            else
+                setPluginError(&error, "a WAV header cannot describe this format");
             discard();
             return 0;
         }

@@ -124,11 +124,8 @@ TEST_F(BufferIoTest, IndexesFarBeyondTheValueBufferAreRefusedWithoutWrapping)
     };
     // Each index times the values of a point passes the 64-bit range.
     const Case cases[] = {
-        {1, 2, INT64_MAX / 2 + 1},
-        {0, 0, INT64_MAX / 6 + 1},
-        {-1, 2, INT64_MAX / 3 + 1},
-        {-1, 0, INT64_MAX},
-        {1, 2, INT64_MAX},
+        {1, 2, INT64_MAX / 2 + 1}, {0, 0, INT64_MAX / 6 + 1}, {-1, 2, INT64_MAX / 3 + 1},
+        {-1, 0, INT64_MAX},        {1, 2, INT64_MAX},
     };
     int overflow = 0;
     for (const Case &c : cases) {
@@ -217,7 +214,8 @@ TEST_F(BufferIoTest, DataAndBufferWritesSendTheirPoints)
     auto *data = static_cast<double *>(wave->data);
     for (int i = 0; i < 6; i++) data[i] = 0.5 * i;
     EXPECT_EQ(ovWriteData(writer, wave), 3);
-    EXPECT_EQ(memoryInstance(writer)->written, bytesOf(std::vector<float>{0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f}));
+    EXPECT_EQ(memoryInstance(writer)->written,
+              bytesOf(std::vector<float>{0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f}));
     ovFreeWave(wave, 1);
     freeMemoryPlugin(writer);
 

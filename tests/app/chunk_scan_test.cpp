@@ -14,8 +14,7 @@ namespace {
 
 using ov_thin::ValueExtremes;
 
-template <typename T>
-void expectScanMatchesSearch(const std::vector<T> &x, int64_t n, int v)
+template <typename T> void expectScanMatchesSearch(const std::vector<T> &x, int64_t n, int v)
 {
     std::vector<ValueExtremes<T>> out(static_cast<size_t>(v));
     ov_thin::scanChunk(x.data(), n, v, out.data());
@@ -38,8 +37,7 @@ void expectScanMatchesSearch(const std::vector<T> &x, int64_t n, int v)
     }
 }
 
-template <typename T>
-void checkFormat(T scale)
+template <typename T> void checkFormat(T scale)
 {
     std::mt19937 random(7);
     for (int v : {1, 2, 3, 4, 8}) {

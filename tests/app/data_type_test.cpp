@@ -19,15 +19,15 @@ TEST(DataTypeTable, FirstRowWhoseMaskFitsTheCodeWins)
 {
     const double pi = 3.141592653589793;
     const FindCase cases[] = {
-        {134, "Amplitude", 0, -1.0, 1.0},     // sound
-        {129, "Amplitude", 1, 0.0, -1.0},     // spectrum: automatic range
+        {134, "Amplitude", 0, -1.0, 1.0}, // sound
+        {129, "Amplitude", 1, 0.0, -1.0}, // spectrum: automatic range
         {262, "Power", 3, 0.0, -1.0},
         {2050, "Cepstrum", -1, 0.0, -1.0},
         {513, "Phase", 6, -pi, pi},
-        {0x46 | 0x80, "F0", 4, 50.0, 400.0},  // F0 bits come before sound
+        {0x46 | 0x80, "F0", 4, 50.0, 400.0}, // F0 bits come before sound
         {262273, "Smoothed Amplitude", 1, 0.0, -1.0},
         {2113665, "Amplitude", 1, 0.0, -1.0},
-        {1026, nullptr, 0, 0.0, 0.0},         // group delay over time has no row
+        {1026, nullptr, 0, 0.0, 0.0}, // group delay over time has no row
         {0, nullptr, 0, 0.0, 0.0},
     };
     for (const FindCase &c : cases) {
@@ -51,9 +51,15 @@ TEST(AnalysisTypeNames, KeywordAndDisplayNameBothFindTheCode)
         const char *text;
         int code;
     } cases[] = {
-        {"Time-Domain Group Delay", 1026}, {"td_group_delay", 1026}, {"Group Delay", 1025},
-        {"spectrum", 129}, {"Smoothed Spectrum", 262273}, {"cepstrum", 2050},
-        {"SPECTRUM", 0}, {"", 0}, {nullptr, 0},
+        {"Time-Domain Group Delay", 1026},
+        {"td_group_delay", 1026},
+        {"Group Delay", 1025},
+        {"spectrum", 129},
+        {"Smoothed Spectrum", 262273},
+        {"cepstrum", 2050},
+        {"SPECTRUM", 0},
+        {"", 0},
+        {nullptr, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
@@ -71,8 +77,8 @@ TEST(WindowTypeNames, ExactKeywordOrCapitalisedName)
         const char *text;
         int code;
     } cases[] = {
-        {"Hanning", 2}, {"hanning", 2}, {"rectangle", 0}, {"Gauss", 4},
-        {"HAMMING", -1}, {"hann", -1}, {nullptr, -1},
+        {"Hanning", 2},  {"hanning", 2}, {"rectangle", 0}, {"Gauss", 4},
+        {"HAMMING", -1}, {"hann", -1},   {nullptr, -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");

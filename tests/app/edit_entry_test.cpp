@@ -106,12 +106,13 @@ TEST_F(EditEntryTest, ASecondEditWhileOneRunsIsRefusedAndTheRunningOneIsUntouche
         return 1;
     };
     int running = 0;
-    editWave(wave, OV_EDIT_AMPLIFY, 0, 0, 0, nullptr, nullptr, nullptr, 0.5, 0, 0, nullptr, nullptr, 1, &running);
+    editWave(wave, OV_EDIT_AMPLIFY, 0, 0, 0, nullptr, nullptr, nullptr, 0.5, 0, 0, nullptr, nullptr, 1,
+             &running);
     ASSERT_EQ(running, 1);
     ASSERT_EQ(axWaitEvent(started), 1);
     int second_running = 1;
-    EXPECT_EQ(editWave(wave, OV_EDIT_DELETE, 0, 0, 10, nullptr, "/nonexistent/x.wav", nullptr, 0, 0, 0, nullptr,
-                       nullptr, 1, &second_running),
+    EXPECT_EQ(editWave(wave, OV_EDIT_DELETE, 0, 0, 10, nullptr, "/nonexistent/x.wav", nullptr, 0, 0, 0,
+                       nullptr, nullptr, 1, &second_running),
               nullptr);
     EXPECT_EQ(second_running, 0);
     EXPECT_EQ(editWaveMain(wave, OV_EDIT_ERASE, "", 0, 0, 0, nullptr, 0, 0, 0, 0), nullptr);
@@ -154,7 +155,8 @@ TEST_F(EditEntryTest, ProgressReportsAreCoalesced)
     ASSERT_NE(wave, nullptr);
     auto begin = std::chrono::steady_clock::now();
     ASSERT_NE(ovAmplifyWave(wave, 0, 0, 0.5), nullptr);
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
     // 4096 blocks; without coalescing each would be reported.
     size_t positions = 0;
     for (int64_t p : editReports().positions) positions += p >= 0 ? 1 : 0;
@@ -209,8 +211,8 @@ TEST_F(EditEntryTest, AnEditThatEndsBeforeItsWorkBeganStillReportsItsEnd)
     // and is done.
     editReports().clear();
     running = 0;
-    editWave(source, OV_EDIT_WRITE, 0, 0, 0, nullptr, source->filename, nullptr, 1.0, 0, 0, nullptr, nullptr, 1,
-             &running);
+    editWave(source, OV_EDIT_WRITE, 0, 0, 0, nullptr, source->filename, nullptr, 1.0, 0, 0, nullptr, nullptr,
+             1, &running);
     ASSERT_EQ(running, 1);
     waitForEdit(source);
     EXPECT_EQ(editReports().finishes, 1);

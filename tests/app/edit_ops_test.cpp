@@ -100,8 +100,7 @@ TEST_F(EditOpsTest, EveryEditTypeWritesTheSamplesNumpyComputes)
         EXPECT_EQ(wave->edit_offset, c.offset);
         EXPECT_EQ(wave->core->process_flag, 0);
         EXPECT_EQ(wave->core->process_finished, 1);
-        EXPECT_EQ(version->num_channel,
-                  c.edit_type == OV_EDIT_MONAURALIZE ? 1 : wave->num_channel);
+        EXPECT_EQ(version->num_channel, c.edit_type == OV_EDIT_MONAURALIZE ? 1 : wave->num_channel);
     }
 }
 
@@ -202,9 +201,9 @@ TEST_F(EditOpsTest, BitConversionFactorsFollowTheScaleOfEachWidth)
         int to;
         double factor;
     };
-    const Case cases[] = {{16, 24, 256.0},  {16, 20, 256.0},  {16, 28, 256.0},      {16, 32, 65536.0},
-                          {24, 16, 1.0 / 256}, {20, 28, 1.0},  {28, 32, 256.0},      {32, 20, 1.0 / 256},
-                          {8, 16, 1.0},     {32, 16, 1.0 / 65536}};
+    const Case cases[] = {{16, 24, 256.0},     {16, 20, 256.0},      {16, 28, 256.0}, {16, 32, 65536.0},
+                          {24, 16, 1.0 / 256}, {20, 28, 1.0},        {28, 32, 256.0}, {32, 20, 1.0 / 256},
+                          {8, 16, 1.0},        {32, 16, 1.0 / 65536}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         wave->samp_bit = c.from;
@@ -238,8 +237,8 @@ TEST_F(EditOpsTest, TwentyAndTwentyEightBitDataKeepTheirScaleThroughAnEditAndASa
         const std::string path = input("deep" + std::to_string(bits) + ".raw");
         writeValues(path, pack24(values));
         int error = 0;
-        OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "little", 24, 1, 1, 8000.0, 1, 0, 0,
-                                  &error, 0);
+        OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "little", 24, 1, 1, 8000.0, 1,
+                                  0, 0, &error, 0);
         ASSERT_NE(wave, nullptr);
         chains.push_back(wave);
         wave->samp_bit = bits;
@@ -368,8 +367,8 @@ TEST_F(EditOpsTest, AnEditWritesTheNewVersionsPeaksAsAFreshReadWould)
         ASSERT_NE(version, nullptr);
         ASSERT_NE(version->peak_filename, nullptr);
         EXPECT_EQ(version->amp_range_valid, 1);
-        OvWaveRec *fresh = keep(getWave(&state, nullptr, version->filename, "input_raw", "raw", 16, 2, 1, 8000.0, 0,
-                                        0, 0, &error, 0));
+        OvWaveRec *fresh = keep(getWave(&state, nullptr, version->filename, "input_raw", "raw", 16, 2, 1,
+                                        8000.0, 0, 0, 0, &error, 0));
         ASSERT_NE(fresh, nullptr);
         ASSERT_GT(ovReadWholeThinWave(fresh), 0);
         ASSERT_NE(fresh->peak_filename, nullptr);

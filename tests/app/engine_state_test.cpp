@@ -162,16 +162,13 @@ TEST(DocumentDataType, UnitTexts)
     const struct {
         int code;
         int linear_spectrum;
-        const char *plain;     // nullptr: no unit
+        const char *plain; // nullptr: no unit
         const char *bracketed;
     } cases[] = {
-        {129, 0, "dB", "[dB]"},
-        {129, 1, nullptr, nullptr},  // a linear spectrum has no unit
-        {262, 1, "dB", "[dB]"},      // power stays in dB
-        {70, 0, "Hz", "[Hz]"},
-        {1025, 0, "s", "[s]"},
-        {513, 0, "rad", "[rad]"},
-        {2050, 0, nullptr, nullptr}, // cepstrum
+        {129, 0, "dB", "[dB]"},     {129, 1, nullptr, nullptr}, // a linear spectrum has no unit
+        {262, 1, "dB", "[dB]"},                                 // power stays in dB
+        {70, 0, "Hz", "[Hz]"},      {1025, 0, "s", "[s]"},
+        {513, 0, "rad", "[rad]"},   {2050, 0, nullptr, nullptr}, // cepstrum
         {134, 0, nullptr, nullptr},
     };
     for (const auto &c : cases) {

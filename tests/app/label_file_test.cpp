@@ -72,7 +72,8 @@ protected:
     void addAll(OvWaveRec *wave, const std::vector<Label> &labels)
     {
         for (const Label &l : labels)
-            ASSERT_GE(ovAddChannelLabel(wave, l.channel, l.data.c_str(), l.string.c_str(), l.time, l.end_time), 0);
+            ASSERT_GE(
+                ovAddChannelLabel(wave, l.channel, l.data.c_str(), l.string.c_str(), l.time, l.end_time), 0);
     }
 
     // What a file holds after write, as the reader gives it back.
@@ -109,7 +110,8 @@ std::vector<Label> normalTable()
         {-1, 0.0, -1.0, "", ""},
         {0, 1.2345678, -1.0, "d1", "hello world"},
         {1, 2.5, -1.0, "tab\there", "back\\slash\\"},
-        {-1, 3.0, -1.0, "quote \"x\" 'y' #z", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe3\x83\x86\xe3\x82\xad"},
+        {-1, 3.0, -1.0, "quote \"x\" 'y' #z",
+         "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe3\x83\x86\xe3\x82\xad"},
         {-1, 4.0, -1.0, "", "only string"},
         {-1, 5.0, -1.0, "only data", ""},
         {0, 6.0, -1.0, "  lead and trail  ", "line\nfeed"},
@@ -147,7 +149,8 @@ Label kept(const Label &label, int format)
     if (format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC) expected.data = "";
     if (format == OV_LABEL_FORMAT_ESPS) {
         expected.channel = -1;
-        const bool colour = !label.data.empty() && label.data.find_first_not_of("0123456789") == std::string::npos;
+        const bool colour =
+            !label.data.empty() && label.data.find_first_not_of("0123456789") == std::string::npos;
         if (!colour) expected.data = "121";
     }
     return expected;
@@ -159,11 +162,13 @@ void expectSame(const std::vector<Label> &got, const std::vector<Label> &table, 
     for (size_t i = 0; i < table.size(); i++) {
         const Label expected = kept(table[i], format);
         EXPECT_EQ(got[i].channel, expected.channel) << "format " << format << " label " << i;
-        EXPECT_NEAR(got[i].time, expected.time, resolution(format) * 1.0001) << "format " << format << " " << i;
+        EXPECT_NEAR(got[i].time, expected.time, resolution(format) * 1.0001)
+            << "format " << format << " " << i;
         if (expected.end_time < 0.0)
             EXPECT_EQ(got[i].end_time, -1.0) << "format " << format << " label " << i;
         else
-            EXPECT_NEAR(got[i].end_time, expected.end_time, resolution(format) * 1.0001) << format << " " << i;
+            EXPECT_NEAR(got[i].end_time, expected.end_time, resolution(format) * 1.0001)
+                << format << " " << i;
         EXPECT_EQ(got[i].data, expected.data) << "format " << format << " label " << i;
         EXPECT_EQ(got[i].string, expected.string) << "format " << format << " label " << i;
     }
@@ -234,20 +239,38 @@ TEST_F(LabelFileTest, EachLayoutWritesItsLines)
     const LayoutCase cases[] = {
         {"seconds_channel_prefix", 0, 0, {1, 1.5, -1, "b", "a"}, "# file: take\n2:1.500000 a b\n"},
         {"time_alone_without_texts", 0, 0, {-1, 1.5, -1, "", ""}, "# file: take\n1.500000\n"},
-        {"region_with_empty_texts", 0, 1, {-1, 1.0, 2.0, "", ""}, "# file: take\n1.000000 2.000000 \"\" \"\"\n"},
+        {"region_with_empty_texts",
+         0,
+         1,
+         {-1, 1.0, 2.0, "", ""},
+         "# file: take\n1.000000 2.000000 \"\" \"\"\n"},
         {"separated_slash_prefix", 3, 0, {1, 1.5, -1, "b", "a"}, "# file: take\n2/0:00:01.500000 a b\n"},
         {"floored_whole_milliseconds", 4, 0, {-1, 1.2345, -1, "", "s"}, "# file: take\n1235 s \"\"\n"},
         {"indexed_normal", 5, 0, {-1, 1.0, -1, "", "x"}, "0001 0:00:01.000000 x\n"},
         {"indexed_region", 5, 1, {-1, 1.0, 2.0, "", "x"}, "0001 0:00:01.000000-0:00:02.000000 x\n"},
-        {"indexed_region_with_data", 11, 1, {0, 1.0, 2.0, "d", "s"},
+        {"indexed_region_with_data",
+         11,
+         1,
+         {0, 1.0, 2.0, "d", "s"},
          "1:0001 0:00:01.000000-0:00:02.000000 d s\n"},
         {"points", 2, 0, {-1, 1.0, -1, "", "s"}, "# file: take\n16000 s \"\"\n"},
         {"points_with_data", 8, 0, {-1, 1.0, -1, "", "s"}, "# file: take\n16000 \"\" s\n"},
-        {"milliseconds_with_data_region", 7, 1, {-1, 0.5, 1.0, "d", "two words"},
+        {"milliseconds_with_data_region",
+         7,
+         1,
+         {-1, 0.5, 1.0, "d", "two words"},
          "# file: take\n500.000 1000.000 d \"two words\"\n"},
-        {"escaped_texts", 0, 0, {-1, 1.0, -1, "#c", "a\"b'c\\"}, "# file: take\n1.000000 a\\\"b\\'c\\\\ \\#c\n"},
-        {"esps", 12, 0, {-1, 1.0, -1, "7", "a"},
-         "signal take\ntype 0\ncolor 121\nfont -misc-*-bold-*-*-*-15-*-*-*-*-*-*-*\nseparator ;\nnfields 1\n#\n"
+        {"escaped_texts",
+         0,
+         0,
+         {-1, 1.0, -1, "#c", "a\"b'c\\"},
+         "# file: take\n1.000000 a\\\"b\\'c\\\\ \\#c\n"},
+        {"esps",
+         12,
+         0,
+         {-1, 1.0, -1, "7", "a"},
+         "signal take\ntype 0\ncolor 121\nfont -misc-*-bold-*-*-*-15-*-*-*-*-*-*-*\nseparator ;\nnfields "
+         "1\n#\n"
          "    1.000000  7 a\n"},
     };
     for (const LayoutCase &c : cases) {

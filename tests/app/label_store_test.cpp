@@ -148,8 +148,8 @@ TEST_F(LabelStoreTest, NeighboursAreOfTheSameKindAndChannel)
     OvWaveRec *wave = newWave();
     const int n1 = ovAddChannelLabel(wave, 0, "", "", 1.0, -1.0);
     const int n2 = ovAddChannelLabel(wave, 0, "", "", 3.0, -1.0);
-    ovAddChannelLabel(wave, 1, "", "", 2.0, -1.0);    // other channel
-    ovAddChannelLabel(wave, 0, "", "", 1.5, 1.8);     // other kind
+    ovAddChannelLabel(wave, 1, "", "", 2.0, -1.0); // other channel
+    ovAddChannelLabel(wave, 0, "", "", 1.5, 1.8);  // other kind
     const int r1 = ovAddChannelLabel(wave, 0, "", "", 4.0, 5.0);
     const int r2 = ovAddChannelLabel(wave, 0, "", "", 6.0, 9.0);
     const int r3 = ovAddChannelLabel(wave, 0, "", "", 6.0, 7.0); // same start, nearer end

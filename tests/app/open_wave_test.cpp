@@ -19,8 +19,7 @@
 namespace {
 
 // All samples of a version, read through its plug-in as the engine does.
-template <typename T>
-std::vector<T> readAll(OvWaveRec *wave)
+template <typename T> std::vector<T> readAll(OvWaveRec *wave)
 {
     std::vector<T> values(static_cast<size_t>(wave->total_length * wave->num_channel * wave->num_order) + 16);
     AxPlugin *plugin = ovOpenWave(wave, "r");
@@ -32,8 +31,7 @@ std::vector<T> readAll(OvWaveRec *wave)
     return values;
 }
 
-template <typename T>
-std::vector<T> fixtureValues(const std::string &name)
+template <typename T> std::vector<T> fixtureValues(const std::string &name)
 {
     std::vector<unsigned char> bytes = fileBytes(appFixture(name));
     std::vector<T> values(bytes.size() / sizeof(T));
@@ -46,8 +44,8 @@ using OpenWaveTest = WaveHarness;
 TEST_F(OpenWaveTest, AWavFileTakesItsFormatFromTheFileNotFromTheSettings)
 {
     int error = 0;
-    OvWaveRec *wave = keep(ovGetOrigWave(&state, appFixture("open_stereo.wav").c_str(), "big", 8, 1, 1, 8000.0, 0,
-                                         0, &error));
+    OvWaveRec *wave = keep(
+        ovGetOrigWave(&state, appFixture("open_stereo.wav").c_str(), "big", 8, 1, 1, 8000.0, 0, 0, &error));
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(wave->num_channel, 2);
     EXPECT_EQ(wave->samp_bit, 16);
@@ -124,8 +122,8 @@ TEST_F(OpenWaveTest, AFloatWavFileIsShownAsDoubles)
 TEST_F(OpenWaveTest, AFileNoPluginClaimsFallsBackToTheRawFormatOfTheSettings)
 {
     int error = 0;
-    OvWaveRec *wave =
-        keep(ovGetOrigWave(&state, appFixture("open_big.raw").c_str(), "big", 16, 2, 1, 8000.0, 0, 0, &error));
+    OvWaveRec *wave = keep(
+        ovGetOrigWave(&state, appFixture("open_big.raw").c_str(), "big", 16, 2, 1, 8000.0, 0, 0, &error));
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(error, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
     EXPECT_NE(strstr(wave->plugin_name, "input_raw"), nullptr);
@@ -165,8 +163,8 @@ TEST_F(OpenWaveTest, An8BitTemporaryVersionIsReopenedAs16BitData)
     const std::vector<int16_t> values = {0, 256, -256, 32512, -32768, 128, 7};
     writeValues(path, values);
     int error = 0;
-    OvWaveRec *wave = keep(getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 8, 1, 1, 8000.0, 0, 0, 0,
-                                   &error, 0));
+    OvWaveRec *wave =
+        keep(getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 8, 1, 1, 8000.0, 0, 0, 0, &error, 0));
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(wave->samp_bit, 8);
     EXPECT_EQ(wave->orig_flag, 0);
@@ -185,8 +183,8 @@ void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.name; }
 class RawRoundTripTest : public WaveHarness, public ::testing::WithParamInterface<RoundTripCase> {};
 
 template <typename T>
-void expectRoundTrip(OvWaveStateRec *state, const std::string &path, int samp_bit, const std::vector<T> &values,
-                     std::vector<OvWaveRec *> *waves)
+void expectRoundTrip(OvWaveStateRec *state, const std::string &path, int samp_bit,
+                     const std::vector<T> &values, std::vector<OvWaveRec *> *waves)
 {
     AxWaveInfo info;
     axInitWaveInfo(&info);
@@ -201,8 +199,8 @@ void expectRoundTrip(OvWaveStateRec *state, const std::string &path, int samp_bi
     ASSERT_EQ(axWritePlugin(writer, const_cast<T *>(values.data()), static_cast<int>(values.size())),
               static_cast<int>(values.size()));
     ASSERT_EQ(axCloseFilePlugin(writer), 1);
-    OvWaveRec *wave =
-        getWave(state, nullptr, path.c_str(), "input_raw", "raw", samp_bit, 3, 1, 44100.0, 0, 0, 0, &error, 0);
+    OvWaveRec *wave = getWave(state, nullptr, path.c_str(), "input_raw", "raw", samp_bit, 3, 1, 44100.0, 0, 0,
+                              0, &error, 0);
     ASSERT_NE(wave, nullptr);
     waves->push_back(wave);
     EXPECT_EQ(wave->total_length, static_cast<int64_t>(values.size()) / 3);
@@ -219,8 +217,8 @@ TEST_P(RawRoundTripTest, IsBitExact)
         const int32_t top = bits == 24 ? 8388607 : 2147483647;
         expectRoundTrip<int32_t>(&state, path, bits, {0, 1, -1, top, -top - 1, 123456, -7654, 3, 9}, &waves);
     } else {
-        expectRoundTrip<double>(&state, path, bits, {0.0, 0.1, -0.25, 1.0, -1.0, 1e-300, 0.3333333333333333, 3, 9},
-                                &waves);
+        expectRoundTrip<double>(&state, path, bits,
+                                {0.0, 0.1, -0.25, 1.0, -1.0, 1e-300, 0.3333333333333333, 3, 9}, &waves);
     }
 }
 
@@ -311,8 +309,8 @@ TEST_F(OpenWaveTest, AFileThatCannotTellItsLengthIsCountedToItsEnd)
     writeText(path, "x");
     g_unknown.points = 50000;
     int error = 0;
-    OvWaveRec *wave = keep(getWave(&state, nullptr, path.c_str(), "unknown_length", "raw", 16, 1, 1, 8000.0, 1, 0,
-                                   0, &error, 0));
+    OvWaveRec *wave = keep(getWave(&state, nullptr, path.c_str(), "unknown_length", "raw", 16, 1, 1, 8000.0,
+                                   1, 0, 0, &error, 0));
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(wave->total_length, 50000);
     // The whole document reaches the display, not only its first 16384 points.
@@ -323,8 +321,8 @@ TEST_F(OpenWaveTest, AFileThatCannotTellItsLengthIsCountedToItsEnd)
 TEST_F(OpenWaveTest, ReopeningForWritingUsesTheRelatedWriter)
 {
     int error = 0;
-    OvWaveRec *wave =
-        keep(ovGetOrigWave(&state, appFixture("open_big.raw").c_str(), "big", 16, 2, 1, 8000.0, 0, 0, &error));
+    OvWaveRec *wave = keep(
+        ovGetOrigWave(&state, appFixture("open_big.raw").c_str(), "big", 16, 2, 1, 8000.0, 0, 0, &error));
     ASSERT_NE(wave, nullptr);
     const std::string copy = input("copy.raw");
     axFree(wave->filename);
@@ -374,7 +372,8 @@ TEST_P(DefaultLabelTest, LoadsTheLabelFilesBesideTheSoundFile)
     g_label_reads.clear();
     ovSetDefaultLabelReader(recordLabelRead);
     int error = 0;
-    OvWaveRec *wave = keep(ovGetOrigWave(&state, input("take.raw").c_str(), "raw", 16, 1, 1, 8000.0, 0, 0, &error));
+    OvWaveRec *wave =
+        keep(ovGetOrigWave(&state, input("take.raw").c_str(), "raw", 16, 1, 1, 8000.0, 0, 0, &error));
     ovSetDefaultLabelReader(nullptr);
     ASSERT_NE(wave, nullptr);
     std::vector<std::pair<std::string, int>> expected;
@@ -399,8 +398,8 @@ TEST_F(OpenWaveTest, TemporaryVersionsLoadNoLabels)
     g_label_reads.clear();
     ovSetDefaultLabelReader(recordLabelRead);
     int error = 0;
-    keep(getWave(&state, nullptr, input("take.raw").c_str(), "input_raw", "raw", 16, 1, 1, 8000.0, 0, 0, 0, &error,
-                 0));
+    keep(getWave(&state, nullptr, input("take.raw").c_str(), "input_raw", "raw", 16, 1, 1, 8000.0, 0, 0, 0,
+                 &error, 0));
     state.load_default_label = 0;
     keep(ovGetOrigWave(&state, input("take.raw").c_str(), "raw", 16, 1, 1, 8000.0, 0, 0, &error));
     ovSetDefaultLabelReader(nullptr);

@@ -5,18 +5,18 @@
 // are the region's.
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <unistd.h>
 
 #include "app/wave/playback.h"
-#include "audio/play_sound.h"
-#include "base/folders.h"
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
+#include "audio/play_sound.h"
+#include "base/folders.h"
 #include "tests/app/edit_harness.h"
 
 namespace {
@@ -76,8 +76,8 @@ protected:
         const std::string path = input("play.raw");
         writeValues(path, samples);
         int error = 0;
-        OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, channels, 1, 8000.0, 1, 0, 0,
-                                  &error, 0);
+        OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, channels, 1, 8000.0,
+                                  1, 0, 0, &error, 0);
         if (wave != nullptr) chains.push_back(wave);
         return wave;
     }
@@ -205,8 +205,8 @@ TEST_F(PlaybackTest, AStopEndsThePlayWithoutTheFinalPosition)
     ASSERT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 1);
     EXPECT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 0) << "one play at a time";
     int error = 0;
-    OvWaveRec *other = getWave(&state, nullptr, input("play.raw").c_str(), "input_raw", "raw", 16, 1, 1, 8000.0, 1, 0,
-                               0, &error, 0);
+    OvWaveRec *other = getWave(&state, nullptr, input("play.raw").c_str(), "input_raw", "raw", 16, 1, 1,
+                               8000.0, 1, 0, 0, &error, 0);
     ASSERT_NE(other, nullptr);
     chains.push_back(other);
     // Wait until the first one has the device, then a second document is refused.
@@ -298,7 +298,8 @@ TEST_F(PlaybackTest, ThePlayCommandPlaysTheWholeRegionScaledToSixteenBits)
     ASSERT_NE(wave, nullptr);
     chains.push_back(wave);
     ASSERT_EQ(ovPlayWave(wave, 1000, 20000, 0, 0), 1);
-    for (int i = 0; i < 10000 && wave->core->play_flag == 1; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 10000 && wave->core->play_flag == 1; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_NE(wave->core->play_thread, nullptr) << "the command ran on the play thread";
     waitThreadWin(wave->core->play_thread);
     OvWaveRec *played = open(out);
@@ -328,7 +329,8 @@ TEST_F(PlaybackTest, ThePlayCommandsFileNeverWritesThroughALinkPlantedInTheShare
     OvWaveRec *wave = document(100);
     ASSERT_NE(wave, nullptr);
     ASSERT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 1);
-    for (int i = 0; i < 10000 && wave->core->play_flag == 1; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 10000 && wave->core->play_flag == 1; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_NE(wave->core->play_thread, nullptr);
     waitThreadWin(wave->core->play_thread);
     const std::vector<unsigned char> kept = fileBytes(victim);
@@ -344,7 +346,8 @@ TEST_F(PlaybackTest, RecordingIntoARegionReplacesItWithWhatTheInputDelivered)
     OvWaveRec *wave = document(1000);
     ASSERT_NE(wave, nullptr);
     int running = 0;
-    editWave(wave, OV_EDIT_RECORD, 0, 100, 500, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 1, &running);
+    editWave(wave, OV_EDIT_RECORD, 0, 100, 500, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 1,
+             &running);
     ASSERT_EQ(running, 1);
     for (int i = 0; i < 100000; i++) {
         ovLockMutex(wave);

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/wave/engine_state.h"
+#include "app/wave/rate_convert.h"
 #include "app/wave/wave_core.h"
 #include "base/thread.h"
-#include "app/wave/rate_convert.h"
 #include "tests/app/edit_harness.h"
 #include "vector/vector.h"
 
@@ -24,7 +24,8 @@ namespace {
 
 using RateConvertTest = EditHarness;
 
-template <typename T> void expectClose(const std::vector<T> &got, const std::vector<T> &want, double tolerance)
+template <typename T>
+void expectClose(const std::vector<T> &got, const std::vector<T> &want, double tolerance)
 {
     ASSERT_EQ(got.size(), want.size());
     size_t bad = 0;
@@ -112,8 +113,8 @@ TEST_F(RateConvertTest, AThreadedFilteringOwnsItsFilterOnceHandedOver)
     ASSERT_NE(filter, nullptr);
     memcpy(filter->data, taps.data(), taps.size() * sizeof(double));
     int running = 0;
-    EXPECT_EQ(editWave(wave, OV_EDIT_FILTERING, 0, 0, 0, filter, nullptr, nullptr, 1.0, 0, 0, nullptr, nullptr, 1,
-                       &running),
+    EXPECT_EQ(editWave(wave, OV_EDIT_FILTERING, 0, 0, 0, filter, nullptr, nullptr, 1.0, 0, 0, nullptr,
+                       nullptr, 1, &running),
               nullptr);
     ASSERT_EQ(running, 1);
     // The dialog's filter may go at once; the worker filters with its copy.
@@ -121,7 +122,8 @@ TEST_F(RateConvertTest, AThreadedFilteringOwnsItsFilterOnceHandedOver)
     AxThread *thread = nullptr;
     for (int i = 0; i < 10000 && thread == nullptr; i++) {
         ovLockMutex(wave);
-        if (wave->core->edit_thread_busy == 0 && wave->core->process_flag == 0) thread = wave->core->edit_thread;
+        if (wave->core->edit_thread_busy == 0 && wave->core->process_flag == 0)
+            thread = wave->core->edit_thread;
         ovUnlockMutex(wave);
         if (thread == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

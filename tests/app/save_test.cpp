@@ -9,10 +9,10 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
-#include <thread>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "app/wave/safe_save.h"
@@ -206,8 +206,8 @@ TEST_F(SaveTest, TheBackupCopyForOlderVersionsIsWholeEvenWhenAStopWasAsked)
     // The document's process flag is clear, as after a stop.
     ASSERT_EQ(wave->core->process_flag, 0);
     int overflow = 0;
-    ASSERT_EQ(ovWriteWaveRegion(copy, "output_raw", "raw", nullptr, 0, wave, OV_EDIT_COPY_ALL, 0, 0.0, 0, nullptr,
-                                nullptr, &overflow, 0, 0, 0, nullptr, nullptr),
+    ASSERT_EQ(ovWriteWaveRegion(copy, "output_raw", "raw", nullptr, 0, wave, OV_EDIT_COPY_ALL, 0, 0.0, 0,
+                                nullptr, nullptr, &overflow, 0, 0, 0, nullptr, nullptr),
               1);
     std::vector<int16_t> stored(fs::file_size(copy) / 2);
     std::vector<unsigned char> bytes = fileBytes(copy);
@@ -260,8 +260,8 @@ TEST_F(SaveTest, ANamedOutputOverTheDocumentsOwnFileLeavesItsVersionsTheirSample
     const std::vector<int16_t> doc_samples = versionSamples<int16_t>(doc);
     OvWaveRec *amplified = ovAmplifyWave(doc, 0, 0, 0.5);
     ASSERT_NE(amplified, nullptr);
-    EXPECT_NE(editWave(amplified, OV_EDIT_ERASE, 0, 0, 4, nullptr, second_path.c_str(), nullptr, 0, 0, 0, nullptr,
-                       nullptr, 0, nullptr),
+    EXPECT_NE(editWave(amplified, OV_EDIT_ERASE, 0, 0, 4, nullptr, second_path.c_str(), nullptr, 0, 0, 0,
+                       nullptr, nullptr, 0, nullptr),
               nullptr);
     EXPECT_EQ(versionSamples<int16_t>(doc), doc_samples);
 }
@@ -386,7 +386,8 @@ TEST_F(SaveTest, AnInsertIntoANamedFileAsksForRoomForTheWholeResult)
     const std::string path = input("big.raw");
     writeValues(path, std::vector<int16_t>(800000, 7));
     int error = 0;
-    OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1, 0, 0, &error, 0);
+    OvWaveRec *wave =
+        getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1, 0, 0, &error, 0);
     ASSERT_NE(wave, nullptr);
     chains.push_back(wave);
     OvWaveRec *source = openFixture("edit_src_mono16.wav");
@@ -485,7 +486,8 @@ TEST_F(SaveTest, AKilledSaveLeavesEitherTheOldOrTheNewFile)
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         const std::vector<unsigned char> now = wholeFile(target);
-        ASSERT_TRUE(now == old_bytes || now == new_bytes) << "trial " << trial << ": " << now.size() << " bytes";
+        ASSERT_TRUE(now == old_bytes || now == new_bytes)
+            << "trial " << trial << ": " << now.size() << " bytes";
         (now == old_bytes ? olds : news)++;
         // Leftover temporary files of a killed save are another matter.
         for (const auto &entry : fs::directory_iterator(folder)) {

@@ -97,8 +97,7 @@ protected:
         axSetSetup("~/.orvane");
         axSetHelpMessage(&ovHelpFlag, "Audio file editor version %s", "0.9.0-1");
         static const char *file_labels[] = {"[filename...]"};
-        options = _axGetOptions(argc, pointers_.data(), OV_NUM_OPTIONS, OvOptionTable, 1,
-                                file_labels);
+        options = _axGetOptions(argc, pointers_.data(), OV_NUM_OPTIONS, OvOptionTable, 1, file_labels);
         axGetOptionsValue(argc, pointers_.data(), options);
     }
 

@@ -14,10 +14,7 @@
 
 namespace {
 
-std::string fixture(const char *name)
-{
-    return readWholeFile(std::string(AX_FIXTURE_DIR) + "/app/" + name);
-}
+std::string fixture(const char *name) { return readWholeFile(std::string(AX_FIXTURE_DIR) + "/app/" + name); }
 
 TEST_F(SettingsHarness, HelpPrintsTheWholeUsageTextAndEndsWithoutSaving)
 {
@@ -46,15 +43,15 @@ TEST_F(SettingsHarness, SetupFileOverDefaultsCommandLineOverBoth)
                "sbl_index_from_1st True\n"
                "no_such_key 7\n");
     start({"-width", "1200", "-wavefg", "navy", "-rf", "2"});
-    EXPECT_EQ(ovConfig.window_width, 1200);        // command line over the setup file
-    EXPECT_EQ(ovConfig.window_height, 300);        // setup file over the default
-    EXPECT_EQ(ovConfig.freq_width, 400);           // default
+    EXPECT_EQ(ovConfig.window_width, 1200); // command line over the setup file
+    EXPECT_EQ(ovConfig.window_height, 300); // setup file over the default
+    EXPECT_EQ(ovConfig.freq_width, 400);    // default
     EXPECT_STREQ(ovConfig.wave_fg, "navy");
-    EXPECT_EQ(ovWaveState.label_format, 5);        // engine-state rows read too
+    EXPECT_EQ(ovWaveState.label_format, 5); // engine-state rows read too
     EXPECT_EQ(ovWaveState.region_label_format, 2);
     EXPECT_DOUBLE_EQ(ovWaveState.cqt_min_freq, 55.0);
     EXPECT_EQ(ovWaveState.cqt_bins_per_octave, 48); // no default: initial value stands
-    EXPECT_EQ(ovConfig.sbl_naming_rule, 4);        // two separate fields
+    EXPECT_EQ(ovConfig.sbl_naming_rule, 4);         // two separate fields
     EXPECT_EQ(ovConfig.sbl_index_from_1st, 1);
 }
 
@@ -164,15 +161,20 @@ TEST_F(SettingsHarness, DerivedSettings)
         {"fallbacks from the setup file",
          "samp_freq 48000.0\nnum_channel 2\nbits_per_sample 8\nfile_format little\n",
          {},
-         "little", 48000.0, 2, 8, 0, 3, 129, 1},
-        {"empty file format becomes raw", "file_format \"\"\n", {}, "raw", 8000.0, 1, 16, 0, 3,
-         129, 1},
+         "little",
+         48000.0,
+         2,
+         8,
+         0,
+         3,
+         129,
+         1},
+        {"empty file format becomes raw", "file_format \"\"\n", {}, "raw", 8000.0, 1, 16, 0, 3, 129, 1},
         {"time format above 3", "", {"-tf", "7"}, "raw", 8000.0, 1, 16, 0, 3, 129, 1},
         {"time format kept", "", {"-tf", "1"}, "raw", 8000.0, 1, 16, 0, 1, 129, 1},
         {"negative time format", "", {"-tf", "-2"}, "raw", 8000.0, 1, 16, 0, 0, 129, 1},
         {"analysis keyword", "analysis_type cepstrum\n", {}, "raw", 8000.0, 1, 16, 0, 3, 2050, 1},
-        {"analysis display name", "analysis_type Group\\ Delay\n", {}, "raw", 8000.0, 1, 16, 0, 3,
-         1025, 1},
+        {"analysis display name", "analysis_type Group\\ Delay\n", {}, "raw", 8000.0, 1, 16, 0, 3, 1025, 1},
         {"unknown analysis", "analysis_type nonsense\n", {}, "raw", 8000.0, 1, 16, 0, 3, 129, 1},
         {"empty analysis", "analysis_type \"\"\n", {}, "raw", 8000.0, 1, 16, 0, 3, 129, 1},
         {"window keyword", "window_type blackman\n", {}, "raw", 8000.0, 1, 16, 0, 3, 129, 3},

@@ -201,8 +201,7 @@ TEST_F(PeakFileTest, UpTo16384PointsThePeakFileIsACopyOfTheSamples)
     EXPECT_EQ(over->peak_length, 2 * 4097);
 }
 
-template <typename T>
-std::vector<T> peakValues(const OvWaveRec *wave)
+template <typename T> std::vector<T> peakValues(const OvWaveRec *wave)
 {
     const std::vector<unsigned char> bytes = fileBytes(wave->peak_filename);
     std::vector<T> values(bytes.size() / sizeof(T));
@@ -215,10 +214,10 @@ template <typename T>
 void expectRecordsInOrder(PeakFileTest *test, OvWaveStateRec *state, int samp_bit, T unit)
 {
     std::vector<T> values(40000, 0);
-    const std::vector<int> blocks = {5, 100, 3, -50, 7, 8,   // maximum first
-                                     0, -7, 0, 9, 9, -7,     // minimum first, later equal values
-                                     42, 42, 42, 42, 42, 42, // constant
-                                     1, 1, 1, 1, 1, 1};
+    const std::vector<int> blocks = {5,  100, 3,  -50, 7,  8,  // maximum first
+                                     0,  -7,  0,  9,   9,  -7, // minimum first, later equal values
+                                     42, 42,  42, 42,  42, 42, // constant
+                                     1,  1,   1,  1,   1,  1};
     for (size_t i = 0; i < blocks.size(); i++) values[i] = static_cast<T>(blocks[i]) * unit;
     values.back() = static_cast<T>(-3) * unit;
     const std::string path = test->input("order.raw");

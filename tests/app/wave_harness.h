@@ -30,8 +30,7 @@ inline std::vector<unsigned char> fileBytes(const std::string &path)
     return bytes;
 }
 
-template <typename T>
-void writeValues(const std::string &path, const std::vector<T> &values)
+template <typename T> void writeValues(const std::string &path, const std::vector<T> &values)
 {
     FILE *fp = fopen(path.c_str(), "wb");
     ASSERT_NE(fp, nullptr);
@@ -56,7 +55,10 @@ inline uint64_t fnv1a64(const void *data, size_t size)
     return hash;
 }
 
-inline std::string appFixture(const std::string &name) { return std::string(AX_FIXTURE_DIR) + "/app/" + name; }
+inline std::string appFixture(const std::string &name)
+{
+    return std::string(AX_FIXTURE_DIR) + "/app/" + name;
+}
 
 class WaveHarness : public ::testing::Test {
 protected:

@@ -16,7 +16,8 @@ protected:
 
     OvWaveRec *wave(int num_order, int detail, int64_t peak_thin_length)
     {
-        OvWaveRec *w = ovInitWave(&state, nullptr, "/a.ad", "input_raw", "raw", 16, 1, num_order, 8000.0, 0, detail);
+        OvWaveRec *w =
+            ovInitWave(&state, nullptr, "/a.ad", "input_raw", "raw", 16, 1, num_order, 8000.0, 0, detail);
         w->peak_thin_length = peak_thin_length;
         return w;
     }

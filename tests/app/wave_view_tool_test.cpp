@@ -55,9 +55,10 @@ TEST_F(WaveViewToolTest, PrintsTheWaveInformationRangeAndColumns)
     ASSERT_EQ(points, 1103);
     const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
     std::ostringstream expected;
-    expected << "Plug-in: input_wav\nType: Microsoft PCM\nSample bits: 16\nChannels: 2\nSampling rate: 22050\n"
-             << "Length: 1103 points (0.0500227 s)\nAmplitude: " << *low << " .. " << *high << "\n"
-             << "Thinning: 1 (1103 thinned points)\n";
+    expected
+        << "Plug-in: input_wav\nType: Microsoft PCM\nSample bits: 16\nChannels: 2\nSampling rate: 22050\n"
+        << "Length: 1103 points (0.0500227 s)\nAmplitude: " << *low << " .. " << *high << "\n"
+        << "Thinning: 1 (1103 thinned points)\n";
     EXPECT_NE(text.find(expected.str()), std::string::npos) << text;
     // Each column holds the extremes of each channel over its quarter.
     for (int x = 0; x < 4; x++) {
@@ -109,7 +110,8 @@ TEST_F(WaveViewToolTest, ListsTheDefaultLabelFileOrTheLabelOption)
     ASSERT_EQ(runView({"-w", "2", "-label", input("other.lab"), "-reg", sound}, report), 0);
     bytes = fileBytes(report);
     text.assign(bytes.begin(), bytes.end());
-    EXPECT_NE(text.find("Labels: 2 normal, 1 region\nLabel\t0.000000\t0.025000\t0\twhole\ttake\n"), std::string::npos)
+    EXPECT_NE(text.find("Labels: 2 normal, 1 region\nLabel\t0.000000\t0.025000\t0\twhole\ttake\n"),
+              std::string::npos)
         << text;
 
     EXPECT_EQ(runView({"-label", input("missing.lab"), sound}, report), 1);

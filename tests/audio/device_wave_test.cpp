@@ -64,7 +64,8 @@ protected:
     template <typename T> T playWhile(std::future<T> &pending, int64_t step_frames)
     {
         auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-        while (pending.wait_for(0s) != std::future_status::ready && std::chrono::steady_clock::now() < deadline) {
+        while (pending.wait_for(0s) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < deadline) {
             if (axWaitVirtualPcmQueued(AX_PCM_OUTPUT, 1, 10)) axAdvanceVirtualPcm(AX_PCM_OUTPUT, step_frames);
         }
         EXPECT_EQ(pending.wait_for(kWaitLimit), std::future_status::ready);
@@ -272,8 +273,8 @@ TEST_F(WaveDeviceTest, CallbacksReportThePositionWhileWritingAndThePlayedData)
 {
     CallbackLog log;
     ASSERT_EQ(open("w", {2, 4, 400, 0}), 1); // 2 primed buffers of 100 frames
-    axSetAudioCallbackFunc(driver, AX_AUDIO_OUTPUT_POSITION_CALLBACK | AX_AUDIO_OUTPUT_DATA_CALLBACK, logCallback,
-                           &log);
+    axSetAudioCallbackFunc(driver, AX_AUDIO_OUTPUT_POSITION_CALLBACK | AX_AUDIO_OUTPUT_DATA_CALLBACK,
+                           logCallback, &log);
     std::vector<int16_t> data = ramp(2 * 300);
     auto writing = std::async(std::launch::async, [&] { return axWriteAudio(driver, data.data(), 600); });
     EXPECT_EQ(playWhile(writing, 100), 600);

@@ -44,7 +44,10 @@ TEST_F(DriverConversion, WideIntegersNarrowRoundingHalfUpAndSaturating)
     const int32_t max = std::numeric_limits<int32_t>::max();
     const int32_t min = std::numeric_limits<int32_t>::min();
     const std::vector<IntCase> cases = {
-        {"32-bit steps and halves", 32, {65536, 98304, -98304, 32767, 32768, -32768, -32769}, {1, 2, -1, 0, 1, 0, -1}},
+        {"32-bit steps and halves",
+         32,
+         {65536, 98304, -98304, 32767, 32768, -32768, -32769},
+         {1, 2, -1, 0, 1, 0, -1}},
         {"32-bit full scale", 32, {max, min, max - 32768, 2147450880}, {32767, -32768, 32767, 32767}},
         {"24-bit steps and halves", 24, {256, 384, -384, 127, 128, -129}, {1, 2, -1, 0, 1, -1}},
         {"24-bit full scale", 24, {8388607, -8388608, 8388480}, {32767, -32768, 32767}},
@@ -65,8 +68,8 @@ TEST_F(DriverConversion, WideIntegersNarrowRoundingHalfUpAndSaturating)
 TEST_F(DriverConversion, FloatsAndDoublesNarrowRoundingHalfUpAndSaturating)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<double> values = {1.0, -1.0, 0.5, -0.5, 1.5, -2.0,
-                                        0.5 / 32768, -0.5 / 32768, 32767.0 / 32768, nan};
+    const std::vector<double> values = {
+        1.0, -1.0, 0.5, -0.5, 1.5, -2.0, 0.5 / 32768, -0.5 / 32768, 32767.0 / 32768, nan};
     const std::vector<int16_t> expected = {32767, -32768, 16384, -16384, 32767, -32768, 1, 0, 32767, 0};
 
     ASSERT_EQ(axSetAudioSampleBit(driver_, 33), 1);

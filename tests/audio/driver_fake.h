@@ -11,13 +11,13 @@
 
 struct FakeDevice {
     std::vector<std::string> calls;
-    std::vector<unsigned char> written;  // in the device's sample code
-    std::vector<int32_t> write_counts;   // per write slot call
-    std::vector<unsigned char> source;   // what reads deliver, in the device's code
+    std::vector<unsigned char> written; // in the device's sample code
+    std::vector<int32_t> write_counts;  // per write slot call
+    std::vector<unsigned char> source;  // what reads deliver, in the device's code
     size_t read_offset = 0;
-    int fail_from_write = 0;             // counted from 1; 0: never
-    int32_t max_samp_bit = 16;           // set_samp_bit lowers samp_bit to this
-    uint32_t emitted_call_types = 0;     // what set_callback answers
+    int fail_from_write = 0;         // counted from 1; 0: never
+    int32_t max_samp_bit = 16;       // set_samp_bit lowers samp_bit to this
+    uint32_t emitted_call_types = 0; // what set_callback answers
     int64_t position = 0;
     int position_result = 1;
     int selected_device = -1;
@@ -31,8 +31,7 @@ extern FakeDevice g_fake;
 AxAudioDriver *makeFakeDriver(const char *name = "");
 
 // Bytes of a typed array.
-template <typename T>
-std::vector<unsigned char> bytesOf(const std::vector<T> &values)
+template <typename T> std::vector<unsigned char> bytesOf(const std::vector<T> &values)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(values.data());
     return std::vector<unsigned char>(p, p + values.size() * sizeof(T));

@@ -120,8 +120,10 @@ int listen(AxAudioDriver *, uint32_t type, void *data, void *data2, void *user_d
 {
     auto *heard = static_cast<Heard *>(user_data);
     heard->types.push_back(type);
-    if (type == AX_AUDIO_OUTPUT_POSITION_CALLBACK) heard->positions.push_back(*static_cast<int64_t *>(data));
-    else heard->counts.push_back(*static_cast<int32_t *>(data2));
+    if (type == AX_AUDIO_OUTPUT_POSITION_CALLBACK)
+        heard->positions.push_back(*static_cast<int64_t *>(data));
+    else
+        heard->counts.push_back(*static_cast<int32_t *>(data2));
     return 1;
 }
 

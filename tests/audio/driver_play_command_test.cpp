@@ -52,7 +52,8 @@ TEST(PlayCommand, TemplatesExpandWithQuotedValues)
     for (const ExpandCase &c : cases) {
         SCOPED_TRACE(c.name);
         int passes = -1;
-        char *command = xaxExpandPlayCommand(c.command_template, c.file_name, c.num_channel, c.samp_rate, &passes);
+        char *command =
+            xaxExpandPlayCommand(c.command_template, c.file_name, c.num_channel, c.samp_rate, &passes);
         ASSERT_NE(command, nullptr);
         EXPECT_STREQ(command, c.expected);
         EXPECT_EQ(passes, c.passes_channels);
@@ -121,8 +122,9 @@ TEST_F(PlayCommandRun, QuotedPlaceholdersStillGiveOneLiteralArgument)
         SCOPED_TRACE(rest);
         ASSERT_EQ(axSetPlayCommand(templateWith(rest).c_str()), 1);
         EXPECT_EQ(axPlaySoundFile(file.c_str(), 1, 8000), 1);
-        std::string expected = std::string(rest).find("pre") != std::string::npos ? "[pre " + file + " post]\n"
-                                                                                  : "[" + file + "]\n";
+        std::string expected = std::string(rest).find("pre") != std::string::npos
+                                   ? "[pre " + file + " post]\n"
+                                   : "[" + file + "]\n";
         EXPECT_EQ(printed(), expected);
         EXPECT_NE(access((dir_ + "/touched").c_str(), F_OK), 0);
     }
@@ -157,7 +159,8 @@ TEST_F(PlayCommandRun, AnAsynchronousPlayRunsTheSameCommand)
 {
     ASSERT_EQ(axSetPlayCommand(templateWith("%F").c_str()), 1);
     EXPECT_EQ(axPlaySoundFileAsync("a b.wav", 1, 8000), 1);
-    for (int i = 0; i < 500 && printed().empty(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && printed().empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(printed(), "[a b.wav]\n");
 }
 

@@ -46,8 +46,7 @@ protected:
     }
     // Runs the call on a thread, moving the clock of the direction on while
     // it has not returned.
-    template <typename F>
-    auto whileTheClockRuns(int direction, F call)
+    template <typename F> auto whileTheClockRuns(int direction, F call)
     {
         auto result = std::async(std::launch::async, call);
         while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
@@ -99,7 +98,8 @@ TEST_F(DriverVirtual, APositionCallbackAnsweringZeroEndsTheWrite)
     axSetAudioCallbackFunc(driver_, AX_AUDIO_OUTPUT_POSITION_CALLBACK, positionGate, &gate);
     ASSERT_EQ(axOpenAudioDevice(driver_, "w"), 1);
     std::vector<int16_t> samples(10 * kBufferSamples, 7);
-    int written = whileTheClockRuns(AX_PCM_OUTPUT, [&] { return axWriteAudio(driver_, samples.data(), 1000); });
+    int written =
+        whileTheClockRuns(AX_PCM_OUTPUT, [&] { return axWriteAudio(driver_, samples.data(), 1000); });
     // The buffer of the callback that answered 0 was queued; nothing after it.
     EXPECT_EQ(written, 4 * kBufferSamples);
     EXPECT_EQ(gate.calls, 4);
@@ -154,7 +154,8 @@ std::vector<unsigned char> wavData(const std::string &path)
     for (size_t at = 12; at + 8 <= bytes.size();) {
         uint32_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 |
                         static_cast<uint32_t>(bytes[at + 7]) << 24;
-        if (memcmp(&bytes[at], "data", 4) == 0) return {bytes.begin() + at + 8, bytes.begin() + at + 8 + size};
+        if (memcmp(&bytes[at], "data", 4) == 0)
+            return {bytes.begin() + at + 8, bytes.begin() + at + 8 + size};
         at += 8 + size + (size & 1);
     }
     return {};
@@ -213,8 +214,8 @@ TEST_F(PlayerToFile, HeaderlessSamplesPlayWithTheGivenFormat)
 
 TEST_F(PlayerToFile, TheCommandLinePlayerWritesExactlyTheSamplesOfTheFile)
 {
-    std::string command = std::string("'") + AX_BUILD_DIR "/bin/orvane-play' --device 'file:" + out_ + "' '" +
-                          kSource + "'";
+    std::string command =
+        std::string("'") + AX_BUILD_DIR "/bin/orvane-play' --device 'file:" + out_ + "' '" + kSource + "'";
     ASSERT_EQ(system(command.c_str()), 0);
     EXPECT_EQ(wavData(out_), wavData(kSource));
 

@@ -103,7 +103,9 @@ TEST_F(DataTest, DoublesAreScaledRoundedAndClippedPerCode)
     };
     const IntCase int32_cases[] = {
         {24, {4194304, -4194304, 8388607, -8388608, 8388607, -8388608, 384, -384}},
-        {32, {1073741824, -1073741824, 2147483647, (-2147483647 - 1), 2147483647, (-2147483647 - 1), 98304, -98304}},
+        {32,
+         {1073741824, -1073741824, 2147483647, (-2147483647 - 1), 2147483647, (-2147483647 - 1), 98304,
+          -98304}},
     };
     for (int code : {8, 16}) {
         SCOPED_TRACE(code);
@@ -128,7 +130,8 @@ TEST_F(DataTest, FloatCodesTravelAsFloatsOnlyWhenThePluginAsks)
     std::vector<double> data = {0.5, -0.25, 1.5, -1.5};
     AxPlugin *float_writer = load(MOCK_FLOAT_WRITER, 33);
     EXPECT_EQ(axWritePluginDouble(float_writer, data.data(), 4), 4);
-    EXPECT_EQ(fromRaw<float>(mockInstance(float_writer)->written), (std::vector<float>{0.5f, -0.25f, 1.0f, -1.0f}));
+    EXPECT_EQ(fromRaw<float>(mockInstance(float_writer)->written),
+              (std::vector<float>{0.5f, -0.25f, 1.0f, -1.0f}));
 
     for (int code : {33, 64}) {
         SCOPED_TRACE(code);

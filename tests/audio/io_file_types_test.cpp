@@ -22,7 +22,8 @@ std::vector<Entry> walkFileTypes(const char *plugin_type, int device_type)
 {
     std::vector<Entry> entries;
     char name[256], type[32], description[128], filter[32];
-    for (int i = 0; axSearchPluginFileType(i, plugin_type, device_type, name, type, description, filter) == 1; i++)
+    for (int i = 0; axSearchPluginFileType(i, plugin_type, device_type, name, type, description, filter) == 1;
+         i++)
         entries.push_back({name, type, description, filter});
     return entries;
 }
@@ -49,8 +50,8 @@ class FileTypesTest : public MockPluginTest {};
 TEST_F(FileTypesTest, EachTypeOfEachPluginIsListedOnce)
 {
     std::vector<Entry> readers = walkFileTypes("input 1.3", AX_DEVICE_TYPE_FILE);
-    EXPECT_EQ(entriesOf(readers, MOCK_READER),
-              (std::vector<Entry>{{MOCK_READER, "mka", "Mock A", "*.mka"}, {MOCK_READER, "mkb", "Mock B", ""}}));
+    EXPECT_EQ(entriesOf(readers, MOCK_READER), (std::vector<Entry>{{MOCK_READER, "mka", "Mock A", "*.mka"},
+                                                                   {MOCK_READER, "mkb", "Mock B", ""}}));
     EXPECT_TRUE(entriesOf(readers, MOCK_WRITER).empty());
     EXPECT_TRUE(entriesOf(readers, MOCK_BARE).empty());
     EXPECT_EQ(entriesOf(walkFileTypes("output 1.3", AX_DEVICE_TYPE_FILE), MOCK_WRITER).size(), 2u);
@@ -71,12 +72,16 @@ TEST_F(FileTypesTest, NameSearchCountsEveryNode)
 TEST_F(FileTypesTest, BuffersAreOptionalAndThePastTheEndIndexGivesZero)
 {
     size_t count = walkFileTypes("input 1.3", AX_DEVICE_TYPE_FILE).size();
-    EXPECT_EQ(axSearchPluginFileType(0, "input 1.3", AX_DEVICE_TYPE_FILE, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(axSearchPluginFileType(0, "input 1.3", AX_DEVICE_TYPE_FILE, nullptr, nullptr, nullptr, nullptr),
+              1);
     EXPECT_EQ(axSearchPluginFileType(static_cast<int>(count), "input 1.3", AX_DEVICE_TYPE_FILE, nullptr,
                                      nullptr, nullptr, nullptr),
               0);
-    EXPECT_EQ(axSearchPluginFileType(-1, "input 1.3", AX_DEVICE_TYPE_FILE, nullptr, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(axSearchPluginFileTypeFromHostData(nullptr, 0, "input 1.3", 0, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(
+        axSearchPluginFileType(-1, "input 1.3", AX_DEVICE_TYPE_FILE, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(
+        axSearchPluginFileTypeFromHostData(nullptr, 0, "input 1.3", 0, nullptr, nullptr, nullptr, nullptr),
+        0);
 }
 
 // The list is built once; the exit routine frees it.
@@ -93,7 +98,8 @@ namespace {
 int countInputFileTypes()
 {
     int count = 0;
-    while (axSearchPluginFileType(count, "input 1.3", AX_DEVICE_TYPE_FILE, nullptr, nullptr, nullptr, nullptr) == 1)
+    while (axSearchPluginFileType(count, "input 1.3", AX_DEVICE_TYPE_FILE, nullptr, nullptr, nullptr,
+                                  nullptr) == 1)
         count++;
     return count;
 }

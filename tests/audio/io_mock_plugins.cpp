@@ -282,7 +282,8 @@ void fillRecords()
     g_float_writer.header.init_instance = initFloatInstance;
     g_float_writer.is_supported = nullptr;
 
-    fillHeader(g_rw, AX_RW_PLUGIN_TYPE, "mockrw", 2, AX_PLUGIN_FLAG_THREAD_SAFE | AX_IO_PLUGIN_FLAG_FLOAT_DATA);
+    fillHeader(g_rw, AX_RW_PLUGIN_TYPE, "mockrw", 2,
+               AX_PLUGIN_FLAG_THREAD_SAFE | AX_IO_PLUGIN_FLAG_FLOAT_DATA);
     fillCommon(g_rw);
     g_rw.header.init_instance = initFloatInstance;
     g_rw.is_supported = claimsMockA;
@@ -323,11 +324,16 @@ void registerMockPlugins()
         const char *name;
     };
     // The priority-1 reader is listed before the priority-0 one.
-    const Entry entries[] = {{&g_prio_one, MOCK_PRIO_ONE}, {&g_prio_zero, MOCK_PRIO_ZERO},
-                             {&g_reader, MOCK_READER},     {&g_writer, MOCK_WRITER},
-                             {&g_float_writer, MOCK_FLOAT_WRITER}, {&g_rw, MOCK_RW},
-                             {&g_bare, MOCK_BARE},         {&g_single, MOCK_SINGLE},
-                             {&g_broken, MOCK_BROKEN},     {&g_other, MOCK_OTHER}};
+    const Entry entries[] = {{&g_prio_one, MOCK_PRIO_ONE},
+                             {&g_prio_zero, MOCK_PRIO_ZERO},
+                             {&g_reader, MOCK_READER},
+                             {&g_writer, MOCK_WRITER},
+                             {&g_float_writer, MOCK_FLOAT_WRITER},
+                             {&g_rw, MOCK_RW},
+                             {&g_bare, MOCK_BARE},
+                             {&g_single, MOCK_SINGLE},
+                             {&g_broken, MOCK_BROKEN},
+                             {&g_other, MOCK_OTHER}};
     for (const Entry &entry : entries) axAddBuiltinPluginRec(&entry.rec->header, entry.name);
 }
 

@@ -56,16 +56,16 @@ struct MockInstance {
 };
 
 // Names under which the records are registered.
-#define MOCK_READER "mock_in"           // input 1.3, id "mock", claims .mocka/.mockb
-#define MOCK_WRITER "mock_out"          // output 1.3, id "mock", claims .mocka/.mockb
-#define MOCK_FLOAT_WRITER "mock_outf"   // output 1.3 with float data
-#define MOCK_RW "mock_rw"               // rw 1.1, float data, claims .mocka, types only
-#define MOCK_BARE "mock_bare"           // input 1.3 without slots
-#define MOCK_SINGLE "mock_single"       // input 1.3, one instance at a time
-#define MOCK_BROKEN "mock_broken"       // input 1.3 whose init_instance fails
-#define MOCK_OTHER "mock_other"         // drawing 1.1
-#define MOCK_PRIO_ONE "prio_one"        // input 1.3 priority 1, claims .prio
-#define MOCK_PRIO_ZERO "prio_zero"      // input 1.3 priority 0, claims .prio
+#define MOCK_READER "mock_in"         // input 1.3, id "mock", claims .mocka/.mockb
+#define MOCK_WRITER "mock_out"        // output 1.3, id "mock", claims .mocka/.mockb
+#define MOCK_FLOAT_WRITER "mock_outf" // output 1.3 with float data
+#define MOCK_RW "mock_rw"             // rw 1.1, float data, claims .mocka, types only
+#define MOCK_BARE "mock_bare"         // input 1.3 without slots
+#define MOCK_SINGLE "mock_single"     // input 1.3, one instance at a time
+#define MOCK_BROKEN "mock_broken"     // input 1.3 whose init_instance fails
+#define MOCK_OTHER "mock_other"       // drawing 1.1
+#define MOCK_PRIO_ONE "prio_one"      // input 1.3 priority 1, claims .prio
+#define MOCK_PRIO_ZERO "prio_zero"    // input 1.3 priority 0, claims .prio
 
 // Registers every mock record once per process, before any plug-in file
 // is enumerated, with the search path pointed away from the user's folders.
@@ -84,8 +84,7 @@ protected:
 MockInstance *mockInstance(AxPlugin *plugin);
 
 // Raw bytes of the samples in the given element type.
-template <typename T>
-std::vector<unsigned char> rawBytes(const std::vector<T> &values)
+template <typename T> std::vector<unsigned char> rawBytes(const std::vector<T> &values)
 {
     std::vector<unsigned char> bytes(values.size() * sizeof(T));
     for (size_t i = 0; i < values.size(); i++) {
@@ -95,8 +94,7 @@ std::vector<unsigned char> rawBytes(const std::vector<T> &values)
     return bytes;
 }
 
-template <typename T>
-std::vector<T> fromRaw(const std::vector<unsigned char> &bytes)
+template <typename T> std::vector<T> fromRaw(const std::vector<unsigned char> &bytes)
 {
     std::vector<T> values(bytes.size() / sizeof(T));
     for (size_t i = 0; i < values.size(); i++) {

@@ -63,8 +63,8 @@ TEST_F(OpenTest, ReadingAFileNoPluginClaimsFailsWithoutCallback)
 {
     CallLog log;
     int error = 1;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, "/tmp/no-such-file.unclaimed", "r", 0, nullptr, nullptr, logCall,
-                                        &log, &error);
+    AxPlugin *plugin = axOpenFilePlugin(nullptr, "/tmp/no-such-file.unclaimed", "r", 0, nullptr, nullptr,
+                                        logCall, &log, &error);
     EXPECT_EQ(plugin, nullptr);
     EXPECT_EQ(error, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
     EXPECT_TRUE(log.calls.empty());
@@ -74,8 +74,8 @@ TEST_F(OpenTest, WritingAFileNoPluginClaimsReportsOnceWithoutPlugin)
 {
     CallLog log;
     int error = 1;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, "/tmp/out.unclaimed", "w", 0, nullptr, nullptr, logCall, &log,
-                                        &error);
+    AxPlugin *plugin =
+        axOpenFilePlugin(nullptr, "/tmp/out.unclaimed", "w", 0, nullptr, nullptr, logCall, &log, &error);
     EXPECT_EQ(plugin, nullptr);
     EXPECT_EQ(error, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
     ASSERT_EQ(log.calls.size(), 1u);
@@ -99,7 +99,8 @@ TEST_F(OpenTest, WithoutAModeNothingIsOpened)
 TEST_F(OpenTest, ThePluginThatClaimsTheFileOpensItAndHandsTheWholeMode)
 {
     int error = 0;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, "song.mocka", "rb", 0, nullptr, nullptr, nullptr, nullptr, &error);
+    AxPlugin *plugin =
+        axOpenFilePlugin(nullptr, "song.mocka", "rb", 0, nullptr, nullptr, nullptr, nullptr, &error);
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(error, 1);
     EXPECT_STREQ(axGetPluginId(plugin), "mock");
@@ -123,7 +124,8 @@ TEST_F(OpenTest, LoadAndInstanceFailuresAreReportedWithoutPlugin)
         SCOPED_TRACE(c.name);
         CallLog log;
         int error = 1;
-        EXPECT_EQ(axOpenFilePlugin(c.name, "x.mocka", "r", 0, nullptr, nullptr, logCall, &log, &error), nullptr);
+        EXPECT_EQ(axOpenFilePlugin(c.name, "x.mocka", "r", 0, nullptr, nullptr, logCall, &log, &error),
+                  nullptr);
         EXPECT_EQ(error, c.error);
         ASSERT_EQ(log.calls.size(), 1u);
         EXPECT_FALSE(log.calls[0].has_plugin);
@@ -135,7 +137,8 @@ TEST_F(OpenTest, LoadAndInstanceFailuresAreReportedWithoutPlugin)
 TEST_F(OpenTest, APluginOfAnotherKindCannotOpen)
 {
     int error = 1;
-    EXPECT_EQ(axOpenFilePlugin(MOCK_OTHER, "x.mocka", "r", 0, nullptr, nullptr, nullptr, nullptr, &error), nullptr);
+    EXPECT_EQ(axOpenFilePlugin(MOCK_OTHER, "x.mocka", "r", 0, nullptr, nullptr, nullptr, nullptr, &error),
+              nullptr);
     EXPECT_EQ(error, AX_PLUGIN_ERROR_NOT_IO_PLUGIN);
 }
 
@@ -146,7 +149,8 @@ TEST_F(OpenTest, TheOpenResultOfThePluginIsPassedOn)
         g_mock.open_result = result;
         CallLog log;
         int error = 1;
-        EXPECT_EQ(axOpenFilePlugin(MOCK_READER, "x.mocka", "r", 0, nullptr, nullptr, logCall, &log, &error), nullptr);
+        EXPECT_EQ(axOpenFilePlugin(MOCK_READER, "x.mocka", "r", 0, nullptr, nullptr, logCall, &log, &error),
+                  nullptr);
         EXPECT_EQ(error, result);
         ASSERT_EQ(log.errors().size(), 1u);
         EXPECT_TRUE(log.errors()[0].has_plugin);
@@ -176,7 +180,8 @@ TEST_F(OpenTest, AWriterRefusingFormatReportsTheLastRefusal)
         AxWaveInfo info = waveInfo("", 24, 2, 44100.0);
         CallLog log;
         int error = 1;
-        EXPECT_EQ(axOpenFilePlugin(nullptr, "out.mocka", "w", 0, &info, nullptr, logCall, &log, &error), nullptr);
+        EXPECT_EQ(axOpenFilePlugin(nullptr, "out.mocka", "w", 0, &info, nullptr, logCall, &log, &error),
+                  nullptr);
         EXPECT_EQ(error, c.error);
         ASSERT_EQ(log.calls.size(), 1u);
         EXPECT_TRUE(log.calls[0].has_plugin);
@@ -191,7 +196,8 @@ TEST_F(OpenTest, AReaderRefusingTheAskedFormatStillOpens)
     g_mock.refuse_rate = true;
     AxWaveInfo info = waveInfo("", 24, 2, 44100.0);
     int error = 0;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, "in.mocka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
+    AxPlugin *plugin =
+        axOpenFilePlugin(nullptr, "in.mocka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(error, 1);
     axCloseFilePlugin(plugin);
@@ -214,7 +220,8 @@ TEST_F(OpenTest, AReaderThatDoesNotKnowTheTypeOpensAndReportsItsOwn)
         AxWaveInfo info = waveInfo(c.asked_type, 0, 0, 0.0);
         axStrCopy(info.file_desc, sizeof info.file_desc, c.asked_desc);
         int error = 0;
-        AxPlugin *plugin = axOpenFilePlugin(MOCK_READER, "in.mocka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
+        AxPlugin *plugin =
+            axOpenFilePlugin(MOCK_READER, "in.mocka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
         ASSERT_NE(plugin, nullptr);
         EXPECT_EQ(error, 1);
         EXPECT_STREQ(info.file_type, c.type);
@@ -235,8 +242,8 @@ TEST_F(OpenTest, AWriterThatDoesNotKnowTheTypeFails)
     EXPECT_EQ(log.errors()[0].value, AX_PLUGIN_ERROR_FILE_TYPE);
 
     // A device has no file type to refuse.
-    AxPlugin *device =
-        axOpenFilePlugin(MOCK_WRITER, "out.mocka", "w", AX_DEVICE_TYPE_AUDIO, &info, nullptr, nullptr, nullptr, &error);
+    AxPlugin *device = axOpenFilePlugin(MOCK_WRITER, "out.mocka", "w", AX_DEVICE_TYPE_AUDIO, &info, nullptr,
+                                        nullptr, nullptr, &error);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(error, 1);
     axCloseFilePlugin(device);
@@ -251,7 +258,8 @@ TEST_F(OpenTest, HelpListsTheTypesAndFailsWithoutEndingTheProgram)
     AxWaveInfo info = waveInfo("help", 16, 1, 8000.0);
     CallLog log;
     int error = 1;
-    AxPlugin *plugin = axOpenFilePlugin(MOCK_READER, "in.mocka", "r", 0, &info, nullptr, logCall, &log, &error);
+    AxPlugin *plugin =
+        axOpenFilePlugin(MOCK_READER, "in.mocka", "r", 0, &info, nullptr, logCall, &log, &error);
     axSetStdFiles(axGetStdIn(), saved_out, axGetStdErr());
 
     EXPECT_EQ(plugin, nullptr);
@@ -269,7 +277,8 @@ TEST_F(OpenTest, CancellingInTheOptionCallbackFailsWithNotOpened)
     CallLog log;
     log.option_answer = 0;
     int error = 1;
-    AxPlugin *plugin = axOpenFilePlugin(MOCK_READER, "in.mocka", "r", 0, nullptr, nullptr, logCall, &log, &error);
+    AxPlugin *plugin =
+        axOpenFilePlugin(MOCK_READER, "in.mocka", "r", 0, nullptr, nullptr, logCall, &log, &error);
     EXPECT_EQ(plugin, nullptr);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(g_mock.set_options_calls, 1);
@@ -283,7 +292,8 @@ TEST_F(OpenTest, OptionStringsReachThePluginBeforeTheOpen)
     char gain_flag[] = "-gain", gain_value[] = "7";
     char *args[] = {gain_flag, gain_value};
     int error = 0;
-    AxPlugin *plugin = axOpenFilePluginArg(MOCK_READER, "in.mocka", "r", 0, nullptr, nullptr, 2, args, &error);
+    AxPlugin *plugin =
+        axOpenFilePluginArg(MOCK_READER, "in.mocka", "r", 0, nullptr, nullptr, 2, args, &error);
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(mockInstance(plugin)->gain, 7);
     EXPECT_EQ(g_mock.set_options_calls, 1);
@@ -321,7 +331,8 @@ TEST_F(OpenTest, APluginWithoutDescriptionsOrFiltersReportsItsType)
     AxWaveInfo info = waveInfo("mkb", 0, 0, 0.0);
     strcpy(info.file_filter, "kept");
     int error = 0;
-    AxPlugin *plugin = axOpenFilePlugin(MOCK_RW, "in.mocka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
+    AxPlugin *plugin =
+        axOpenFilePlugin(MOCK_RW, "in.mocka", "r", 0, &info, nullptr, nullptr, nullptr, &error);
     ASSERT_NE(plugin, nullptr);
     EXPECT_STREQ(info.file_type, "mkb");
     EXPECT_STREQ(info.file_desc, "mkb");
@@ -365,7 +376,8 @@ TEST_F(OpenTest, DefaultOpeningFallsBackToTheNamedPlugin)
     EXPECT_STREQ(axGetPluginId(plugin), "mock");
     axCloseFilePlugin(plugin);
 
-    plugin = axOpenFilePluginDefaultArg(nullptr, "in.unclaimed", "r", 0, nullptr, nullptr, 0, nullptr, &error);
+    plugin =
+        axOpenFilePluginDefaultArg(nullptr, "in.unclaimed", "r", 0, nullptr, nullptr, 0, nullptr, &error);
     EXPECT_EQ(plugin, nullptr);
     EXPECT_EQ(error, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
 }
@@ -395,8 +407,11 @@ TEST_F(OpenTest, ALowerPriorityWinsWhateverTheOrder)
         int start, found_at;
         const char *name;
     };
-    const Case cases[] = {{-3, 0, MOCK_PRIO_ZERO}, {0, 0, MOCK_PRIO_ZERO}, {1, 1, MOCK_PRIO_ONE},
-                          {2, 5, "(null)"},        {7, 7, "(null)"}};
+    const Case cases[] = {{-3, 0, MOCK_PRIO_ZERO},
+                          {0, 0, MOCK_PRIO_ZERO},
+                          {1, 1, MOCK_PRIO_ONE},
+                          {2, 5, "(null)"},
+                          {7, 7, "(null)"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.start);
         int priority = c.start;

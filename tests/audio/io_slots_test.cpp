@@ -67,7 +67,7 @@ TEST(SlotKinds, KindFollowsTheTypeSpelling)
         const char *type;
         int io, input, output;
     };
-    const Case cases[] = {{"input 1.3", 1, 1, 0},  {"input  1.3", 1, 1, 0}, {"input 1.03", 1, 1, 0},
+    const Case cases[] = {{"input 1.3", 1, 1, 0},   {"input  1.3", 1, 1, 0}, {"input 1.03", 1, 1, 0},
                           {"input 1.3 x", 1, 1, 0}, {"output 1.3", 1, 0, 1}, {"rw 1.1", 1, 0, 1},
                           {"input 1.2", 0, 0, 0},   {"input", 0, 0, 0},      {"inputs 1.3", 0, 0, 0},
                           {"rw", 0, 0, 0},          {"", 0, 0, 0},           {nullptr, 0, 0, 0}};
@@ -232,8 +232,8 @@ TEST_F(SlotsTest, DataWidthFollowsTheTransferFormat)
         const char *name;
         int code, bits;
     };
-    const Case cases[] = {{MOCK_WRITER, 8, 16},        {MOCK_WRITER, 16, 16}, {MOCK_WRITER, 24, 32},
-                          {MOCK_WRITER, 32, 32},       {MOCK_WRITER, 33, 64}, {MOCK_WRITER, 64, 64},
+    const Case cases[] = {{MOCK_WRITER, 8, 16},        {MOCK_WRITER, 16, 16},      {MOCK_WRITER, 24, 32},
+                          {MOCK_WRITER, 32, 32},       {MOCK_WRITER, 33, 64},      {MOCK_WRITER, 64, 64},
                           {MOCK_FLOAT_WRITER, 33, 32}, {MOCK_FLOAT_WRITER, 64, 64}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.code));

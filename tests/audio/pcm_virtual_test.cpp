@@ -101,7 +101,8 @@ TEST_F(VirtualPcmTest, ResetHandsBackEveryPendingBufferAsDropped)
 
     ASSERT_EQ(axResetPcmPort(port), 1);
     EXPECT_EQ(log.indexes, std::vector<int32_t>({0, 1, 2, 3}));
-    EXPECT_EQ(log.statuses, std::vector<int32_t>({AX_PCM_DONE, AX_PCM_DROPPED, AX_PCM_DROPPED, AX_PCM_DROPPED}));
+    EXPECT_EQ(log.statuses,
+              std::vector<int32_t>({AX_PCM_DONE, AX_PCM_DROPPED, AX_PCM_DROPPED, AX_PCM_DROPPED}));
     EXPECT_EQ(axGetVirtualPcmQueued(AX_PCM_OUTPUT), 0);
     int64_t position = -1;
     ASSERT_EQ(axGetPcmPosition(port, &position), 1);

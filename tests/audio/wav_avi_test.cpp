@@ -39,8 +39,8 @@ std::string avih(uint32_t streams)
 
 std::string strh(const char *type, const char *handler, uint32_t rate, uint32_t length)
 {
-    std::string b = std::string(type) + handler + u32(0) + u16(0) + u16(0) + u32(0) + u32(1) + u32(rate) + u32(0) +
-                    u32(length) + u32(0) + u32(0xFFFFFFFF) + u32(0);
+    std::string b = std::string(type) + handler + u32(0) + u16(0) + u16(0) + u32(0) + u32(1) + u32(rate) +
+                    u32(0) + u32(length) + u32(0) + u32(0xFFFFFFFF) + u32(0);
     b += u16(0) + u16(0) + u16(64) + u16(48);
     return chunk("strh", b);
 }
@@ -85,8 +85,8 @@ std::string aviOne()
                        list("strl", strh("auds", "\0\0\0\0", 8000, 4) + waveFormat());
     std::string movi = chunk("00db", "frame") + chunk("01wb", std::string(8, 'a')) + chunk("00db", "frame2");
     // Offsets from the "movi" list type to each chunk header.
-    std::string idx1 = std::string("00db") + u32(0x10) + u32(4) + u32(5) + "01wb" + u32(0) + u32(4 + 14) + u32(8) +
-                       "00db" + u32(0) + u32(4 + 14 + 16) + u32(6);
+    std::string idx1 = std::string("00db") + u32(0x10) + u32(4) + u32(5) + "01wb" + u32(0) + u32(4 + 14) +
+                       u32(8) + "00db" + u32(0) + u32(4 + 14 + 16) + u32(6);
     return chunk("RIFF", "AVI " + list("hdrl", hdrl) + list("movi", movi) + chunk("idx1", idx1)).substr(0);
 }
 
@@ -219,7 +219,10 @@ TEST(Avi, BrokenFilesAreRefused)
     size_t at = big_index.find("indx") + 8 + 4;
     big_index.replace(at, 4, u32(1000000));
     const Broken cases[] = {
-        {"not AVI", wave}, {"short avih", short_avih}, {"no strf", no_strf}, {"index too large", big_index},
+        {"not AVI", wave},
+        {"short avih", short_avih},
+        {"no strf", no_strf},
+        {"index too large", big_index},
     };
     for (const Broken &c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,7 +274,8 @@ TEST(Avi, IndexSizesPastTheFileAreRefusedWithoutLargeAllocations)
         std::function<int64_t(FILE *)> read;
     };
     std::string std_header = u16(2) + std::string{0, 1} + u32((claimed - 24) / 8) + "00db" + u64(0) + u32(0);
-    std::string super_header = u16(4) + std::string{0, 0} + u32((claimed - 24) / 16) + "00db" + u64(0) + u32(0);
+    std::string super_header =
+        u16(4) + std::string{0, 0} + u32((claimed - 24) / 16) + "00db" + u64(0) + u32(0);
     std::string old_index = aviOne();
     size_t idx1 = old_index.find("idx1");
     old_index.replace(idx1 + 4, 4, u32(claimed));

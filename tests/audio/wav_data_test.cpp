@@ -80,9 +80,9 @@ struct SoxCase {
 };
 
 const SoxCase kSoxCases[] = {
-    {"pcm8", "s16"},   {"pcm16", "s16"},   {"pcm24", "s24"}, {"pcm32", "s32"},
-    {"float32", "f32"}, {"float64", "f64"}, {"alaw", "s16"},  {"ulaw", "s16"},
-    {"ext24", "s24"},  {"ext_float32", "f32"}, {"pcm24_info", "s24"},
+    {"pcm8", "s16"},    {"pcm16", "s16"},       {"pcm24", "s24"},      {"pcm32", "s32"},
+    {"float32", "f32"}, {"float64", "f64"},     {"alaw", "s16"},       {"ulaw", "s16"},
+    {"ext24", "s24"},   {"ext_float32", "f32"}, {"pcm24_info", "s24"},
 };
 
 TEST(WavData, SoxFilesReadAsSoxDecodesThem)
@@ -112,9 +112,9 @@ TEST(WavData, WrittenDataReadsBackInEveryCoding)
         int bits;
     };
     const Coding codings[] = {
-        {"Microsoft PCM", 8},         {"Microsoft PCM", 16},        {"Microsoft PCM", 24},
-        {"Microsoft PCM", 32},        {"Microsoft IEEE float", 32}, {"Microsoft IEEE float", 64},
-        {"Microsoft A-law", 8},       {"Microsoft U-law", 8},
+        {"Microsoft PCM", 8},   {"Microsoft PCM", 16},        {"Microsoft PCM", 24},
+        {"Microsoft PCM", 32},  {"Microsoft IEEE float", 32}, {"Microsoft IEEE float", 64},
+        {"Microsoft A-law", 8}, {"Microsoft U-law", 8},
     };
     // Values that every linear coding keeps exactly; the laws keep the
     // values that they decode to.

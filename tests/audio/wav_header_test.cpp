@@ -238,17 +238,25 @@ TEST(WavHeader, BrokenHeadersAreRefused)
         uint32_t value;
     };
     const Broken cases[] = {
-        {"no RIFF", 0, 4, 0x58464952},  {"no WAVE", 8, 4, 0x45564157 + 1}, {"no fmt", 12, 4, 0x20746d67},
-        {"short fmt", 16, 4, 14},       {"ADPCM", 20, 2, 2},                {"no channels", 22, 2, 0},
-        {"4 bits", 34, 2, 4},           {"block align 3", 32, 2, 3},        {"no data", 36, 4, 0x61746164 + 1},
-        {"16-bit float", 20, 2, 3},     {"16-bit A-law", 20, 2, 6},
+        {"no RIFF", 0, 4, 0x58464952},
+        {"no WAVE", 8, 4, 0x45564157 + 1},
+        {"no fmt", 12, 4, 0x20746d67},
+        {"short fmt", 16, 4, 14},
+        {"ADPCM", 20, 2, 2},
+        {"no channels", 22, 2, 0},
+        {"4 bits", 34, 2, 4},
+        {"block align 3", 32, 2, 3},
+        {"no data", 36, 4, 0x61746164 + 1},
+        {"16-bit float", 20, 2, 3},
+        {"16-bit A-law", 20, 2, 6},
     };
     for (const Broken &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<unsigned char> bytes = good;
         if (c.width == 2)
             put16(bytes, c.at, static_cast<uint16_t>(c.value));
-        else put32(bytes, c.at, c.value);
+        else
+            put32(bytes, c.at, c.value);
         FILE *fp = fileOf(bytes);
         AxWaveInfo info;
         axInitWaveInfo(&info);

@@ -24,8 +24,10 @@ public:
     }
     ~ScopedLang()
     {
-        if (had_) setenv("LANG", old_.c_str(), 1);
-        else unsetenv("LANG");
+        if (had_)
+            setenv("LANG", old_.c_str(), 1);
+        else
+            unsetenv("LANG");
     }
 
 private:

@@ -67,8 +67,8 @@ TEST_F(WavHostTest, OpeningAWavFileFindsTheReader)
     AxWaveInfo info = cleared();
     AxSongInfo song;
     int error = 0;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, fixture("wav_pcm24_info.wav").c_str(), "r", AX_DEVICE_TYPE_FILE,
-                                        &info, &song, nullptr, nullptr, &error);
+    AxPlugin *plugin = axOpenFilePlugin(nullptr, fixture("wav_pcm24_info.wav").c_str(), "r",
+                                        AX_DEVICE_TYPE_FILE, &info, &song, nullptr, nullptr, &error);
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(error, 1);
     EXPECT_STREQ(axGetPluginId(plugin), "wav");

@@ -177,8 +177,8 @@ TEST(WavPlugin, ReaderHandsOutSoxFilesInItsOwnFormat)
 {
     ASSERT_NE(reader(), nullptr);
     const SoxCase cases[] = {
-        {"pcm8", 8, 2, 0},     {"pcm16", 16, 2, 0},   {"pcm24", 24, 2, 0},        {"pcm32", 32, 2, 0},
-        {"float32", 33, 2, 1}, {"float64", 64, 2, 1}, {"alaw", 16, 2, 2},         {"ulaw", 16, 2, 3},
+        {"pcm8", 8, 2, 0},     {"pcm16", 16, 2, 0},       {"pcm24", 24, 2, 0},      {"pcm32", 32, 2, 0},
+        {"float32", 33, 2, 1}, {"float64", 64, 2, 1},     {"alaw", 16, 2, 2},       {"ulaw", 16, 2, 3},
         {"ext24", 24, 2, 0},   {"ext_float32", 33, 3, 1}, {"pcm24_info", 24, 1, 0},
     };
     for (const SoxCase &c : cases) {
@@ -227,7 +227,8 @@ TEST(WavPlugin, TagsBeforeTheDataAreFoundToo)
     };
     std::string fmt = std::string("fmt ") + le(16) + std::string("\1\0\1\0", 4) + le(8000) + le(16000) +
                       std::string("\2\0\x10\0", 4);
-    std::string list = std::string("LIST") + le(4 + 8 + 6) + "INFO" + "INAM" + le(6) + std::string("Front\0", 6);
+    std::string list =
+        std::string("LIST") + le(4 + 8 + 6) + "INFO" + "INAM" + le(6) + std::string("Front\0", 6);
     std::string data = std::string("data") + le(4) + std::string("\1\0\2\0", 4);
     std::string body = "WAVE" + fmt + list + data;
     TempDir dir;
@@ -486,8 +487,8 @@ TEST(WavPlugin, WriterReplacesWhatThePathNamesAndKeepsItsKind)
         const char *name;
         const char *kind; // "link", "pipe" or "private"
     };
-    for (const Case &c : {Case{"through a link", "link"}, Case{"into a pipe", "pipe"},
-                          Case{"over a 0600 file", "private"}}) {
+    for (const Case &c :
+         {Case{"through a link", "link"}, Case{"into a pipe", "pipe"}, Case{"over a 0600 file", "private"}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string path = dir.file("out.wav");
@@ -525,7 +526,9 @@ TEST(WavPlugin, WriterReplacesWhatThePathNamesAndKeepsItsKind)
             pipe_reader.join();
             EXPECT_TRUE(S_ISFIFO(info.st_mode));
             ASSERT_GE(from_pipe.size(), 44u + data.size());
-            EXPECT_EQ(std::vector<unsigned char>(from_pipe.begin() + 44, from_pipe.begin() + 44 + data.size()), data);
+            EXPECT_EQ(
+                std::vector<unsigned char>(from_pipe.begin() + 44, from_pipe.begin() + 44 + data.size()),
+                data);
         } else {
             EXPECT_EQ(info.st_mode & 0777, 0600u);
         }

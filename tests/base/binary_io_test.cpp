@@ -159,7 +159,8 @@ TEST(BinaryIO, WritersProduceTheFileByteOrder)
 // Runs a reader over 7 whole elements (and one stray byte for wider
 // elements) asking for 10, then over an empty stream.
 template <typename T>
-void expectShortReadRules(const char *name, int element_bytes, const std::function<int(T *, int, FILE *)> &read)
+void expectShortReadRules(const char *name, int element_bytes,
+                          const std::function<int(T *, int, FILE *)> &read)
 {
     Bytes bytes(static_cast<size_t>(7 * element_bytes + (element_bytes > 1 ? 1 : 0)), 0x11);
     T data[10];
@@ -182,38 +183,52 @@ void expectShortReadRules(const char *name, int element_bytes, const std::functi
 
 TEST(BinaryIO, ShortReadsCountAndZeroTheRest)
 {
-    expectShortReadRules<int16_t>("SHORT", 2, [](int16_t *d, int n, FILE *fp) { return axFReadSHORT(d, n, fp); });
-    expectShortReadRules<uint16_t>("WORD", 2, [](uint16_t *d, int n, FILE *fp) { return axFReadWORD(d, n, fp); });
-    expectShortReadRules<int32_t>("LONG", 4, [](int32_t *d, int n, FILE *fp) { return axFReadLONG(d, n, fp); });
-    expectShortReadRules<uint32_t>("DWORD", 4, [](uint32_t *d, int n, FILE *fp) { return axFReadDWORD(d, n, fp); });
-    expectShortReadRules<int16_t>("Short", 2, [](int16_t *d, int n, FILE *fp) { return axFReadShort(d, n, 1, fp); });
-    expectShortReadRules<int32_t>("Int32", 4, [](int32_t *d, int n, FILE *fp) { return axFReadInt32(d, n, 1, fp); });
-    expectShortReadRules<uint32_t>("ULong", 4, [](uint32_t *d, int n, FILE *fp) { return axFReadULong(d, n, 0, fp); });
-    expectShortReadRules<int64_t>("Long64", 8, [](int64_t *d, int n, FILE *fp) { return axFReadLong64(d, n, 1, fp); });
+    expectShortReadRules<int16_t>("SHORT", 2,
+                                  [](int16_t *d, int n, FILE *fp) { return axFReadSHORT(d, n, fp); });
+    expectShortReadRules<uint16_t>("WORD", 2,
+                                   [](uint16_t *d, int n, FILE *fp) { return axFReadWORD(d, n, fp); });
+    expectShortReadRules<int32_t>("LONG", 4,
+                                  [](int32_t *d, int n, FILE *fp) { return axFReadLONG(d, n, fp); });
+    expectShortReadRules<uint32_t>("DWORD", 4,
+                                   [](uint32_t *d, int n, FILE *fp) { return axFReadDWORD(d, n, fp); });
+    expectShortReadRules<int16_t>("Short", 2,
+                                  [](int16_t *d, int n, FILE *fp) { return axFReadShort(d, n, 1, fp); });
+    expectShortReadRules<int32_t>("Int32", 4,
+                                  [](int32_t *d, int n, FILE *fp) { return axFReadInt32(d, n, 1, fp); });
+    expectShortReadRules<uint32_t>("ULong", 4,
+                                   [](uint32_t *d, int n, FILE *fp) { return axFReadULong(d, n, 0, fp); });
+    expectShortReadRules<int64_t>("Long64", 8,
+                                  [](int64_t *d, int n, FILE *fp) { return axFReadLong64(d, n, 1, fp); });
     expectShortReadRules<uint64_t>("ULong64", 8,
                                    [](uint64_t *d, int n, FILE *fp) { return axFReadULong64(d, n, 0, fp); });
-    expectShortReadRules<int32_t>("Long32", 4, [](int32_t *d, int n, FILE *fp) { return axFReadLong32(d, n, 1, fp); });
+    expectShortReadRules<int32_t>("Long32", 4,
+                                  [](int32_t *d, int n, FILE *fp) { return axFReadLong32(d, n, 1, fp); });
     expectShortReadRules<uint32_t>("ULong32", 4,
                                    [](uint32_t *d, int n, FILE *fp) { return axFReadULong32(d, n, 0, fp); });
-    expectShortReadRules<int32_t>("Long24", 3, [](int32_t *d, int n, FILE *fp) { return axFReadLong24(d, n, 0, fp); });
+    expectShortReadRules<int32_t>("Long24", 3,
+                                  [](int32_t *d, int n, FILE *fp) { return axFReadLong24(d, n, 0, fp); });
     expectShortReadRules<uint32_t>("ULong24", 3,
                                    [](uint32_t *d, int n, FILE *fp) { return axFReadULong24(d, n, 1, fp); });
-    expectShortReadRules<float>("Float", 4,
-                                [](float *d, int n, FILE *fp) { return axFReadFloatWeighted(d, n, 1, fp, 2.0f); });
-    expectShortReadRules<double>("Double", 8, [](double *d, int n, FILE *fp) { return axFReadDouble(d, n, 0, fp); });
-    expectShortReadRules<double>("FloatToDouble", 4,
-                                 [](double *d, int n, FILE *fp) { return axFReadFloatToDouble(d, n, 0, fp); });
-    expectShortReadRules<double>("ShortToDouble", 2,
-                                 [](double *d, int n, FILE *fp) { return axFReadShortToDouble(d, n, 1, fp); });
-    expectShortReadRules<double>("Long24ToDouble", 3,
-                                 [](double *d, int n, FILE *fp) { return axFReadLong24ToDouble(d, n, 0, fp); });
-    expectShortReadRules<double>("Int32ToDouble", 4,
-                                 [](double *d, int n, FILE *fp) { return axFReadInt32ToDouble(d, n, 0, fp); });
-    expectShortReadRules<int16_t>("ALaw", 1, [](int16_t *d, int n, FILE *fp) { return axFReadALaw(d, n, fp); });
-    expectShortReadRules<int16_t>("MuLaw", 1, [](int16_t *d, int n, FILE *fp) { return axFReadMuLaw(d, n, fp); });
+    expectShortReadRules<float>(
+        "Float", 4, [](float *d, int n, FILE *fp) { return axFReadFloatWeighted(d, n, 1, fp, 2.0f); });
+    expectShortReadRules<double>("Double", 8,
+                                 [](double *d, int n, FILE *fp) { return axFReadDouble(d, n, 0, fp); });
+    expectShortReadRules<double>(
+        "FloatToDouble", 4, [](double *d, int n, FILE *fp) { return axFReadFloatToDouble(d, n, 0, fp); });
+    expectShortReadRules<double>(
+        "ShortToDouble", 2, [](double *d, int n, FILE *fp) { return axFReadShortToDouble(d, n, 1, fp); });
+    expectShortReadRules<double>(
+        "Long24ToDouble", 3, [](double *d, int n, FILE *fp) { return axFReadLong24ToDouble(d, n, 0, fp); });
+    expectShortReadRules<double>(
+        "Int32ToDouble", 4, [](double *d, int n, FILE *fp) { return axFReadInt32ToDouble(d, n, 0, fp); });
+    expectShortReadRules<int16_t>("ALaw", 1,
+                                  [](int16_t *d, int n, FILE *fp) { return axFReadALaw(d, n, fp); });
+    expectShortReadRules<int16_t>("MuLaw", 1,
+                                  [](int16_t *d, int n, FILE *fp) { return axFReadMuLaw(d, n, fp); });
     expectShortReadRules<int16_t>("Unsigned8", 1,
                                   [](int16_t *d, int n, FILE *fp) { return axFReadUnsigned8(d, n, fp); });
-    expectShortReadRules<int16_t>("Signed8", 1, [](int16_t *d, int n, FILE *fp) { return axFReadSigned8(d, n, fp); });
+    expectShortReadRules<int16_t>("Signed8", 1,
+                                  [](int16_t *d, int n, FILE *fp) { return axFReadSigned8(d, n, fp); });
     for (int bits : {16, 24, 32, 33, 48, 64})
         expectShortReadRules<double>(
             "Samples",
@@ -584,15 +599,17 @@ TEST(BinaryIO, ShiftedReads)
         int count, shift, stream_elements, result;
         double expected[5];
     } cases[] = {
-        {5, -2, 3, 5, {0, 0, 7, 8, 9}},     {5, -2, 1, 3, {0, 0, 7, 0, 0}},    {5, 2, 3, 5, {-1, -2, 7, 8, 9}},
-        {5, 3, 1, 4, {-1, -2, -3, 7, 0}},   {5, 0, 3, 3, {7, 8, 9, 0, 0}},     {3, -5, 3, 3, {0, 0, 0, -4, -5}},
+        {5, -2, 3, 5, {0, 0, 7, 8, 9}},     {5, -2, 1, 3, {0, 0, 7, 0, 0}},
+        {5, 2, 3, 5, {-1, -2, 7, 8, 9}},    {5, 3, 1, 4, {-1, -2, -3, 7, 0}},
+        {5, 0, 3, 3, {7, 8, 9, 0, 0}},      {3, -5, 3, 3, {0, 0, 0, -4, -5}},
         {3, 4, 3, 3, {-1, -2, -3, -4, -5}}, {5, -2, 0, 2, {0, 0, -3, -4, -5}},
     };
     for (const Case &c : cases) {
         double data[5] = {-1, -2, -3, -4, -5};
         InStream in(Bytes(bytes.begin(), bytes.begin() + 2 * c.stream_elements));
         EXPECT_EQ(axFReadSamplesShifted(data, c.count, c.shift, 16, 0, in.fp, 1.0), c.result) << c.shift;
-        for (int i = 0; i < 5; i++) EXPECT_EQ(data[i], c.expected[i]) << "shift " << c.shift << " element " << i;
+        for (int i = 0; i < 5; i++)
+            EXPECT_EQ(data[i], c.expected[i]) << "shift " << c.shift << " element " << i;
     }
 }
 

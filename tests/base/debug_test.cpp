@@ -53,8 +53,16 @@ protected:
         free(out_data);
         free(err_data);
     }
-    std::string outText() { fflush(out); return std::string(out_data, out_size); }
-    std::string errText() { fflush(err); return std::string(err_data, err_size); }
+    std::string outText()
+    {
+        fflush(out);
+        return std::string(out_data, out_size);
+    }
+    std::string errText()
+    {
+        fflush(err);
+        return std::string(err_data, err_size);
+    }
 };
 
 TEST_F(PrinterTest, DebugLevelGatesOutput)
@@ -160,9 +168,9 @@ TEST_F(PrinterTest, LinesFromThreadsDoNotInterleave)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([t] {
-            for (int i = 0; i < kLines; i++) axDebug(1, "thread", "%c%c%c%c%c%c%c%c\n",
-                                                     'a' + t, 'a' + t, 'a' + t, 'a' + t,
-                                                     'a' + t, 'a' + t, 'a' + t, 'a' + t);
+            for (int i = 0; i < kLines; i++)
+                axDebug(1, "thread", "%c%c%c%c%c%c%c%c\n", 'a' + t, 'a' + t, 'a' + t, 'a' + t, 'a' + t,
+                        'a' + t, 'a' + t, 'a' + t);
         });
     }
     for (auto &thread : threads) thread.join();

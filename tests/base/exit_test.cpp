@@ -78,10 +78,7 @@ TEST_F(ExitTest, RemovedCallbackIsNotCalled)
     EXPECT_EQ(calls, "B");
 }
 
-TEST_F(ExitTest, NullCallbackIsRefused)
-{
-    EXPECT_EQ(axAddExitCallback(nullptr, nullptr), 0);
-}
+TEST_F(ExitTest, NullCallbackIsRefused) { EXPECT_EQ(axAddExitCallback(nullptr, nullptr), 0); }
 
 TEST_F(ExitTest, ManyCallbacksAllRunInReverse)
 {

@@ -112,8 +112,7 @@ TEST(FileStreams, DashAndStandardNamesGiveTheLibraryStreams)
         const char *path, *mode;
         FILE *expected;
     } cases[] = {
-        {"-", "r", in},          {"stdin", "w", in},  {"-", "w", out},
-        {"/x/stdout", "r", out}, {"dir/-", "rb", in},
+        {"-", "r", in}, {"stdin", "w", in}, {"-", "w", out}, {"/x/stdout", "r", out}, {"dir/-", "rb", in},
     };
     for (const Case &c : cases) {
         FILE *stream = axOpenFile(c.path, c.mode);
@@ -145,9 +144,9 @@ TEST(FileStreams, FilesAreClosedOnExecAndFailuresWarn)
     EXPECT_EQ(axOpenFile(path.c_str(), ""), nullptr);
     EXPECT_EQ(axOpenFile("", "r"), nullptr);
     fflush(err);
-    EXPECT_NE(std::string(err_data, err_size)
-                  .find("Can't open file: " + (home / "missing") + " (error code = 2)"),
-              std::string::npos);
+    EXPECT_NE(
+        std::string(err_data, err_size).find("Can't open file: " + (home / "missing") + " (error code = 2)"),
+        std::string::npos);
     axSetStdFiles(nullptr, nullptr, nullptr);
     fclose(err);
     free(err_data);

@@ -266,11 +266,10 @@ TEST_F(FoldersTest, SpecialFoldersFollowXdgUserDirs)
     std::filesystem::create_directories(home / "Tunes");
     std::filesystem::create_directories(home / "Pictures");
     std::filesystem::create_directories(home / ".config");
-    std::ofstream(home / ".config/user-dirs.dirs")
-        << "# written by xdg-user-dirs-update\n"
-        << "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"
-        << "XDG_MUSIC_DIR=\"" << home.path() << "/Tunes/\"\n"
-        << "XDG_VIDEOS_DIR=\"$HOME/NoSuchFolder\"\n";
+    std::ofstream(home / ".config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                   << "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"
+                                                   << "XDG_MUSIC_DIR=\"" << home.path() << "/Tunes/\"\n"
+                                                   << "XDG_VIDEOS_DIR=\"$HOME/NoSuchFolder\"\n";
     struct Case {
         int type;
         std::string expected;
@@ -314,8 +313,8 @@ TEST_F(FoldersTest, BrowserRunsXdgOpenWithoutAShell)
 {
     std::string bin = home / "bin", log = home / "args";
     std::filesystem::create_directories(bin);
-    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << log
-                                     << ".part\"\nmv \"" << log << ".part\" \"" << log << "\"\n";
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << log << ".part\"\nmv \""
+                                     << log << ".part\" \"" << log << "\"\n";
     chmod((bin + "/xdg-open").c_str(), 0700);
     const char *old_path = getenv("PATH");
     std::string saved_path = old_path != nullptr ? old_path : "";

@@ -49,7 +49,8 @@ TEST(G711, DecodingMatchesSoxOnEveryCode)
     for (const Law &law : kLaws) {
         std::vector<int> expected = readLittleEndian16(law.decoded_fixture);
         ASSERT_EQ(expected.size(), 256u) << law.name;
-        for (int code = 0; code < 256; code++) EXPECT_EQ(law.decode(code), expected[code]) << law.name << " " << code;
+        for (int code = 0; code < 256; code++)
+            EXPECT_EQ(law.decode(code), expected[code]) << law.name << " " << code;
     }
 }
 
@@ -120,7 +121,8 @@ void expectFaithfulTranscoding(const char *name, int (*transcode)(int), int (*de
         int target = decode_target(transcode(code));
         auto above = std::lower_bound(levels.begin(), levels.end(), source);
         int high = above == levels.end() ? levels.back() : *above;
-        int low = (above != levels.end() && *above == source) || above == levels.begin() ? high : *(above - 1);
+        int low =
+            (above != levels.end() && *above == source) || above == levels.begin() ? high : *(above - 1);
         EXPECT_TRUE(target == low || target == high) << name << " code " << code << " level " << source;
         mapped.push_back({source, target});
     }

@@ -77,7 +77,8 @@ TEST(KanjiConversion, EveryCodeToEveryOtherMatchesAnIndependentCodec)
         for (const Code &to : kCodes) {
             std::string expected = readFixture(std::string("kanji_text") + to.suffix);
             int result = -2;
-            EXPECT_EQ(convert(source, from.code, to.code, &result), expected) << from.suffix << " -> " << to.suffix;
+            EXPECT_EQ(convert(source, from.code, to.code, &result), expected)
+                << from.suffix << " -> " << to.suffix;
             EXPECT_EQ(result, from.code) << from.suffix << " -> " << to.suffix;
         }
     }
@@ -99,7 +100,8 @@ TEST(KanjiDetection, EachCodeIsRecognised)
             std::string source = readFixture(std::string(stem) + from.suffix);
             axSetKanjiCode(AX_KANJI_CODE_UNKNOWN, AX_KANJI_CODE_EUC_X0201);
             char buffer[512];
-            EXPECT_EQ(axConvertKanjiCodeAuto(source.c_str(), buffer, sizeof(buffer)), from.code) << stem << from.suffix;
+            EXPECT_EQ(axConvertKanjiCodeAuto(source.c_str(), buffer, sizeof(buffer)), from.code)
+                << stem << from.suffix;
             EXPECT_EQ(axGetDetectedKanjiCode(), from.code) << stem << from.suffix;
             bool halfwidth = std::string(stem) == "kanji_halfwidth";
             std::string expected = readFixture(halfwidth ? "kanji_halfwidth_full.eucjp" : "kanji_text.eucjp");
@@ -114,13 +116,12 @@ TEST(KanjiDetection, ScoringSeparatesShiftJISFromEUCJP)
         const char *text;
         int code;
     } cases[] = {
-        {"\xa4\xa2\xa4\xa4\xa4\xa6", AX_KANJI_FILTER_EUC},   // あいう in EUC-JP
-        {"\xb6\xc0\xb6\xc5", AX_KANJI_FILTER_SJIS},           // ｶﾀｶﾅ in Shift_JIS
-        {"\x82\xa0\x95\x5c", AX_KANJI_FILTER_SJIS},           // あ表
-        {"\xc6\xfc\xcb\xdc", AX_KANJI_FILTER_EUC},            // 日本
-        {"\xe6\x97\xa5\xe6\x9c\xac", AX_KANJI_FILTER_UTF8},   // 日本
-        {"abc \x1b$BF|K\\\x1b(B", AX_KANJI_FILTER_JIS},
-        {"plain ASCII", AX_KANJI_FILTER_NONE},
+        {"\xa4\xa2\xa4\xa4\xa4\xa6", AX_KANJI_FILTER_EUC},  // あいう in EUC-JP
+        {"\xb6\xc0\xb6\xc5", AX_KANJI_FILTER_SJIS},         // ｶﾀｶﾅ in Shift_JIS
+        {"\x82\xa0\x95\x5c", AX_KANJI_FILTER_SJIS},         // あ表
+        {"\xc6\xfc\xcb\xdc", AX_KANJI_FILTER_EUC},          // 日本
+        {"\xe6\x97\xa5\xe6\x9c\xac", AX_KANJI_FILTER_UTF8}, // 日本
+        {"abc \x1b$BF|K\\\x1b(B", AX_KANJI_FILTER_JIS},     {"plain ASCII", AX_KANJI_FILTER_NONE},
     };
     for (const Case &c : cases) EXPECT_EQ(axKanjiFilterDetect(c.text), c.code) << c.text;
 }
@@ -131,9 +132,12 @@ TEST(KanjiConversion, HalfWidthKatakanaOption)
 {
     std::string sjis = readFixture("kanji_halfwidth.sjis");
     std::string euc = readFixture("kanji_halfwidth.eucjp");
-    EXPECT_EQ(convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_SJIS_X0201), readFixture("kanji_halfwidth_full.sjis"));
-    EXPECT_EQ(convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_JIS_X0201), readFixture("kanji_halfwidth_full.jis"));
-    EXPECT_EQ(convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_EUC_X0201), readFixture("kanji_halfwidth_full.eucjp"));
+    EXPECT_EQ(convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_SJIS_X0201),
+              readFixture("kanji_halfwidth_full.sjis"));
+    EXPECT_EQ(convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_JIS_X0201),
+              readFixture("kanji_halfwidth_full.jis"));
+    EXPECT_EQ(convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_EUC_X0201),
+              readFixture("kanji_halfwidth_full.eucjp"));
     EXPECT_EQ(convert(readFixture("kanji_halfwidth.utf8"), AX_KANJI_CODE_UTF8, AX_KANJI_CODE_SJIS_X0201),
               readFixture("kanji_halfwidth_full.sjis"));
 
@@ -142,7 +146,8 @@ TEST(KanjiConversion, HalfWidthKatakanaOption)
     EXPECT_EQ(convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_JIS), readFixture("kanji_halfwidth.jis"));
     EXPECT_EQ(convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_EUC), euc);
     axSetKanjiCode(AX_KANJI_CODE_SJIS, AX_KANJI_CODE_EUC_X0201);
-    EXPECT_EQ(convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_EUC), readFixture("kanji_halfwidth_full.eucjp"));
+    EXPECT_EQ(convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_EUC),
+              readFixture("kanji_halfwidth_full.eucjp"));
 
     // UTF-8 output keeps them, whatever the option.
     EXPECT_EQ(convert(euc, AX_KANJI_CODE_EUC, AX_KANJI_CODE_UTF8), readFixture("kanji_halfwidth.utf8"));
@@ -208,9 +213,18 @@ TEST_F(LocaleEnvironment, LocaleKanjiCodes)
         const char *locale;
         int code;
     } cases[] = {
-        {"ja", 2},          {"ja_JP.SJIS", 2},  {"Japanese_Japan.932", 2}, {"ja_JP.eucJP", 1},
-        {"japanese-EUC", 1}, {"ja_JP.jis7", 0}, {"ja_JP.UTF-8", 10},       {"ja_JP.utf8", 10},
-        {"C.UTF-8", 10},    {"en_US.UTF-8", 10}, {"en_US", -1},            {"C", -1},
+        {"ja", 2},
+        {"ja_JP.SJIS", 2},
+        {"Japanese_Japan.932", 2},
+        {"ja_JP.eucJP", 1},
+        {"japanese-EUC", 1},
+        {"ja_JP.jis7", 0},
+        {"ja_JP.UTF-8", 10},
+        {"ja_JP.utf8", 10},
+        {"C.UTF-8", 10},
+        {"en_US.UTF-8", 10},
+        {"en_US", -1},
+        {"C", -1},
         {"", -1},
     };
     for (const Case &c : cases) EXPECT_EQ(axGetLocaleKanjiCode(c.locale), c.code) << c.locale;
@@ -223,8 +237,8 @@ TEST_F(LocaleEnvironment, LocaleKanjiCodes)
     struct Name {
         int code;
         const char *encoding;
-    } names[] = {{0, "ISO-2022-JP"}, {4, "ISO-2022-JP"}, {1, "EUCJP"}, {5, "EUCJP"},
-                 {2, "SJIS"},        {3, "SJIS"},        {10, "UTF-8"}, {7, "US"}, {-1, "US"}};
+    } names[] = {{0, "ISO-2022-JP"}, {4, "ISO-2022-JP"}, {1, "EUCJP"}, {5, "EUCJP"}, {2, "SJIS"},
+                 {3, "SJIS"},        {10, "UTF-8"},      {7, "US"},    {-1, "US"}};
     for (const Name &n : names) EXPECT_STREQ(axGetKanjiCodeEncoding(n.code), n.encoding) << n.code;
 }
 
@@ -265,12 +279,13 @@ TEST(KanjiOptions, OptionsSelectOutputAndMimeDecoding)
     EXPECT_EQ(axSetKanjiOptions(0, argv), 0);
     char buffer[64];
     // 日本語 in an ISO-2022-JP encoded word, then plain text.
-    EXPECT_EQ(axConvertKanjiCodeAuto("=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?= =?ISO-2022-JP?Q?=1B$B$+=1B(B?= x", buffer,
-                                     sizeof(buffer)),
+    EXPECT_EQ(axConvertKanjiCodeAuto("=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?= =?ISO-2022-JP?Q?=1B$B$+=1B(B?= x",
+                                     buffer, sizeof(buffer)),
               AX_KANJI_CODE_JIS);
     EXPECT_STREQ(buffer, "\x93\xfa\x96\x7b\x8c\xea\x82\xa9 x");
     axSetKanjiMimeDecode(0);
-    EXPECT_EQ(axConvertKanjiCodeAuto("=?ISO-2022-JP?B?GyRC?=", buffer, sizeof(buffer)), AX_KANJI_CODE_UNKNOWN);
+    EXPECT_EQ(axConvertKanjiCodeAuto("=?ISO-2022-JP?B?GyRC?=", buffer, sizeof(buffer)),
+              AX_KANJI_CODE_UNKNOWN);
     EXPECT_STREQ(buffer, "=?ISO-2022-JP?B?GyRC?=");
 }
 
@@ -281,7 +296,8 @@ void convertWithoutConversion()
     char *argv[] = {program, no_conversion};
     axSetKanjiOptions(2, argv);
     char buffer[16];
-    int result = axConvertKanjiCode("\x82\xa0", buffer, sizeof(buffer), AX_KANJI_CODE_SJIS, AX_KANJI_CODE_EUC);
+    int result =
+        axConvertKanjiCode("\x82\xa0", buffer, sizeof(buffer), AX_KANJI_CODE_SJIS, AX_KANJI_CODE_EUC);
     exit(result == AX_KANJI_CODE_SJIS && strcmp(buffer, "\x82\xa0") == 0 ? 0 : 1);
 }
 
@@ -310,9 +326,12 @@ unsigned convertMany(void *arg)
 TEST(KanjiConversion, ThreadsConvertAtTheSameTime)
 {
     Job jobs[] = {
-        {readFixture("kanji_text.utf8"), readFixture("kanji_text.sjis"), AX_KANJI_CODE_UTF8, AX_KANJI_CODE_SJIS},
-        {readFixture("kanji_text.eucjp"), readFixture("kanji_text.jis"), AX_KANJI_CODE_EUC, AX_KANJI_CODE_JIS},
-        {readFixture("kanji_text.jis"), readFixture("kanji_text.utf8"), AX_KANJI_CODE_JIS, AX_KANJI_CODE_UTF8},
+        {readFixture("kanji_text.utf8"), readFixture("kanji_text.sjis"), AX_KANJI_CODE_UTF8,
+         AX_KANJI_CODE_SJIS},
+        {readFixture("kanji_text.eucjp"), readFixture("kanji_text.jis"), AX_KANJI_CODE_EUC,
+         AX_KANJI_CODE_JIS},
+        {readFixture("kanji_text.jis"), readFixture("kanji_text.utf8"), AX_KANJI_CODE_JIS,
+         AX_KANJI_CODE_UTF8},
         {readFixture("kanji_halfwidth.sjis"), readFixture("kanji_halfwidth_full.eucjp"), AX_KANJI_CODE_SJIS,
          AX_KANJI_CODE_EUC_X0201},
     };

@@ -41,11 +41,20 @@ TEST(LocaleNames, SpellingsOfOneLocaleAreEqual)
         const char *a, *b;
         int equal;
     } cases[] = {
-        {"ja_JP.UTF-8", "ja_JP.utf8", 1}, {"ja", "ja_JP.SJIS", 0},     {nullptr, nullptr, 1},
-        {"ja", nullptr, 0},               {nullptr, "ja", 0},          {"xx_YY", "xx_YY", 1},
-        {"japanese", "Japanese_Japan.932", 1}, {"POSIX", "C", 1},      {"C.UTF-8", "C.utf8", 1},
-        {"en_US.utf8", "en_US.UTF-8", 1}, {"en_US.utf8", "en_US", 0},  {"de", "de_DE.88591", 1},
-        {"ja_JP", "Jp_JP", 1},            {"ja_JP.eucjp", "ja_JP.ujis", 1},
+        {"ja_JP.UTF-8", "ja_JP.utf8", 1},
+        {"ja", "ja_JP.SJIS", 0},
+        {nullptr, nullptr, 1},
+        {"ja", nullptr, 0},
+        {nullptr, "ja", 0},
+        {"xx_YY", "xx_YY", 1},
+        {"japanese", "Japanese_Japan.932", 1},
+        {"POSIX", "C", 1},
+        {"C.UTF-8", "C.utf8", 1},
+        {"en_US.utf8", "en_US.UTF-8", 1},
+        {"en_US.utf8", "en_US", 0},
+        {"de", "de_DE.88591", 1},
+        {"ja_JP", "Jp_JP", 1},
+        {"ja_JP.eucjp", "ja_JP.ujis", 1},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(axEqLang(c.a, c.b), c.equal) << (c.a ? c.a : "NULL") << " " << (c.b ? c.b : "NULL");
@@ -57,10 +66,17 @@ TEST(LocaleNames, CanonicalNames)
     struct Case {
         const char *name, *canonical;
     } cases[] = {
-        {"ja", "ja_JP.eucJP"},       {"ja_JP.eucJP", "ja_JP.eucJP"}, {"en_US", "en_US.ISO8859-1"},
-        {"C.utf8", "C.utf8"},        {"ja_JP.UTF-8", "ja_JP.utf8"},  {"sh_YU", "sh_YU.ISO8859-2"},
-        {"sr_YU", "sr_YU.ISO8859-5"}, {"JA", nullptr},               {"", nullptr},
-        {nullptr, nullptr},          {"xx_YY", nullptr},
+        {"ja", "ja_JP.eucJP"},
+        {"ja_JP.eucJP", "ja_JP.eucJP"},
+        {"en_US", "en_US.ISO8859-1"},
+        {"C.utf8", "C.utf8"},
+        {"ja_JP.UTF-8", "ja_JP.utf8"},
+        {"sh_YU", "sh_YU.ISO8859-2"},
+        {"sr_YU", "sr_YU.ISO8859-5"},
+        {"JA", nullptr},
+        {"", nullptr},
+        {nullptr, nullptr},
+        {"xx_YY", nullptr},
     };
     for (const Case &c : cases) {
         const char *canonical = axGetCanonicalLocale(c.name);
@@ -113,8 +129,8 @@ TEST(LocaleNames, UTFAndJapaneseTests)
         const char *name;
         int utf, japanese;
     } cases[] = {
-        {"en_US.UTF-8", 1, 0}, {"C.UTF-8", 1, 0},   {"ja_JP.UTF-8", 1, 1}, {"ja_JP.jis7", 0, 0},
-        {"japanese", 0, 1},    {"ja", 0, 1},        {"en_US", 0, 0},       {"", 0, 0},
+        {"en_US.UTF-8", 1, 0}, {"C.UTF-8", 1, 0},     {"ja_JP.UTF-8", 1, 1}, {"ja_JP.jis7", 0, 0},
+        {"japanese", 0, 1},    {"ja", 0, 1},          {"en_US", 0, 0},       {"", 0, 0},
         {nullptr, 0, 0},       {"de_DE.UTF-8", 0, 0},
     };
     for (const Case &c : cases) {
@@ -128,9 +144,15 @@ TEST_F(CodeSetTest, CodeSetFollowsTheLocaleName)
     struct Case {
         const char *lang, *code_set;
     } cases[] = {
-        {"ja_JP.SJIS", "CP932"},   {"japanese", "CP932"},       {"ja_JP.eucJP", "EUC-JP"},
-        {"ja", "EUC-JP"},          {"ja_JP.UTF-8", "UTF-8"},    {"de_DE.UTF-8", "UTF-8"},
-        {"C", "UTF-8"},            {"en_US", "ISO-8859-1"},     {"fr_FR.ISO-8859-15@euro", "ISO-8859-15"},
+        {"ja_JP.SJIS", "CP932"},
+        {"japanese", "CP932"},
+        {"ja_JP.eucJP", "EUC-JP"},
+        {"ja", "EUC-JP"},
+        {"ja_JP.UTF-8", "UTF-8"},
+        {"de_DE.UTF-8", "UTF-8"},
+        {"C", "UTF-8"},
+        {"en_US", "ISO-8859-1"},
+        {"fr_FR.ISO-8859-15@euro", "ISO-8859-15"},
         {"xx_YY.nonsense", "UTF-8"},
     };
     const char *saved[] = {getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")};
@@ -158,7 +180,8 @@ TEST_F(CodeSetTest, CodeSetFollowsTheLocaleName)
 TEST_F(CodeSetTest, ShiftJISTrailByteIsNeverABackslash)
 {
     ASSERT_EQ(axSetCodeSet("SJIS"), 1);
-    const char text[] = "a\x95\x5c" "b\x83\x5c";
+    const char text[] = "a\x95\x5c"
+                        "b\x83\x5c";
     EXPECT_EQ(axStrChrMB(text, '\\'), nullptr);
     EXPECT_EQ(axStrRChrMB(text, '\\'), nullptr);
     EXPECT_EQ(axStrChrMB(text, 'b'), text + 3);
@@ -254,11 +277,15 @@ TEST(UTFCodecs, InvalidUTF8BecomesReplacementCharacters)
         const char *input;
         std::u16string expected;
     } cases[] = {
-        {"a\x80" "b", u"a\uFFFDb"},                  // stray continuation byte
-        {"a\xe6\x97", u"a\uFFFD"},                    // cut at the end of the text
-        {"\xe6\x97" "b", u"\uFFFDb"},                 // cut before an ASCII byte
-        {"\xc0\xaf", u"\uFFFD\uFFFD"},                // overlong '/'
-        {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},      // an encoded surrogate (CESU-8)
+        {"a\x80"
+         "b",
+         u"a\uFFFDb"},             // stray continuation byte
+        {"a\xe6\x97", u"a\uFFFD"}, // cut at the end of the text
+        {"\xe6\x97"
+         "b",
+         u"\uFFFDb"},                                      // cut before an ASCII byte
+        {"\xc0\xaf", u"\uFFFD\uFFFD"},                     // overlong '/'
+        {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},           // an encoded surrogate (CESU-8)
         {"\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
         {"\xff", u"\uFFFD"},
         {"\xf0\x9f\x98\x80", u"\U0001F600"},
@@ -274,7 +301,10 @@ TEST(UTFCodecs, BufferLimitsNeverSplitACharacter)
     EXPECT_STREQ(narrow, "\xe6\x97\xa5");
     EXPECT_EQ(axUnicode16ToUTF8(u"\u65e5\u672c", nullptr, 0), 7);
     EXPECT_EQ(axUnicode16ToUTF8(nullptr, narrow, 4), -1);
-    EXPECT_EQ(encode(u"a\xd800" "b"), "a\xef\xbf\xbd" "b"); // lone surrogate
+    EXPECT_EQ(encode(u"a\xd800"
+                     "b"),
+              "a\xef\xbf\xbd"
+              "b"); // lone surrogate
 
     // Room for two units and the terminator: the surrogate pair does not fit.
     char16_t wide[3];
@@ -305,9 +335,9 @@ TEST(Converters, EncodingNames)
 {
     struct Case {
         const char *name, *supported;
-    } cases[] = {{nullptr, "ACP"}, {"", "ACP"},        {"sjis", "SJIS"},  {"Shift-JIS", "SJIS"},
-                 {"cp932", "SJIS"}, {"MSCODE", "SJIS"}, {"utf8", "UTF-8"}, {"UTF-16", "UTF-16"},
-                 {"utf16", "UTF-16"}, {"EUC", nullptr}, {"latin1", nullptr}};
+    } cases[] = {{nullptr, "ACP"},    {"", "ACP"},        {"sjis", "SJIS"},   {"Shift-JIS", "SJIS"},
+                 {"cp932", "SJIS"},   {"MSCODE", "SJIS"}, {"utf8", "UTF-8"},  {"UTF-16", "UTF-16"},
+                 {"utf16", "UTF-16"}, {"EUC", nullptr},   {"latin1", nullptr}};
     for (const Case &c : cases) {
         const char *supported = axGetSupportedEncoding(c.name);
         if (c.supported == nullptr) {
@@ -368,9 +398,12 @@ TEST_F(CodeSetTest, ConvertersMatchFixturesOfEveryEncoding)
 TEST_F(CodeSetTest, UnmappableAndInvalidCharactersAreReplaced)
 {
     // An emoji has no Shift_JIS form; a lone lead byte is no character.
-    EXPECT_EQ(convert("UTF-8", "SJIS", "a\xf0\x9f\x98\x80" "b"), "a?b");
+    EXPECT_EQ(convert("UTF-8", "SJIS",
+                      "a\xf0\x9f\x98\x80"
+                      "b"),
+              "a?b");
     EXPECT_EQ(convert("SJIS", "UTF-8", "a\x95"), "a\xef\xbf\xbd");
-    EXPECT_EQ(convert("UTF-8", "UTF-16", "") , "");
+    EXPECT_EQ(convert("UTF-8", "UTF-16", ""), "");
 }
 
 } // namespace

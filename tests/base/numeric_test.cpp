@@ -24,7 +24,8 @@ TEST(Numeric, ModuloVariants)
 {
     struct Case {
         int a, b, floor_mod;
-    } cases[] = {{-7, 3, 2}, {7, -3, -2}, {7, 3, 1}, {-7, -3, -1}, {0, 5, 0}, {5, 0, 0}, {5, -1, 0}, {-6, 3, 0}};
+    } cases[] = {{-7, 3, 2}, {7, -3, -2}, {7, 3, 1},  {-7, -3, -1},
+                 {0, 5, 0},  {5, 0, 0},   {5, -1, 0}, {-6, 3, 0}};
     for (const Case &c : cases) {
         EXPECT_EQ(axFloorModInt(c.a, c.b), c.floor_mod) << c.a << " mod " << c.b;
         EXPECT_EQ(axFloorModInt2(c.a, c.b), c.floor_mod);
@@ -50,8 +51,8 @@ TEST(Numeric, ExpStringTable)
     struct Case {
         double x;
         const char *text;
-    } cases[] = {{0, "0"}, {0.5, "0.5"}, {100, "100"}, {10000, "1e4"}, {0.00001, "1e-5"},
-                 {-2.5, "-2.5"}, {12345, "1.2345e4"}, {1234.5, "1234.5"}};
+    } cases[] = {{0, "0"},          {0.5, "0.5"},   {100, "100"},        {10000, "1e4"},
+                 {0.00001, "1e-5"}, {-2.5, "-2.5"}, {12345, "1.2345e4"}, {1234.5, "1234.5"}};
     for (const Case &c : cases) {
         char buf[192];
         axNumberString(buf, c.x);

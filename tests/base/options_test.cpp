@@ -65,8 +65,7 @@ TEST_F(OptionsTest, HelpPrintsTheExactUsageText)
                            "usage: demo [options...] [filename...]\n"
                            "options:\n" +
                            usageLine("-f -freq freq[44100.0]", "sampling frequency [Hz]") +
-                           usageLine("-o -output output", "output file") +
-                           usageLine("-m mode[2]", "mode") +
+                           usageLine("-o -output output", "output file") + usageLine("-m mode[2]", "mode") +
                            usageLine("-v -verbose  (verbose[False])", "verbose") +
                            usageLine("-h -help", "display this message") + "\n";
     EXPECT_EQ(printed(), expected);
@@ -78,8 +77,8 @@ TEST_F(OptionsTest, DefaultsCommandLineAndFiles)
     TempHome &h = home;
     char *saved = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(h.path().c_str()), 0);
-    AxOptions *options = parse(
-        {"demo", "-f", "48000.5", "a.wav", "-", "-output", "x|@y.wav", "/abs/b.wav", "-m", "1"});
+    AxOptions *options =
+        parse({"demo", "-f", "48000.5", "a.wav", "-", "-output", "x|@y.wav", "/abs/b.wav", "-m", "1"});
     EXPECT_EQ(demo.freq, 48000.5);
     EXPECT_STREQ(demo.output, "x|@y.wav") << "a file name is taken whole";
     EXPECT_EQ(demo.mode, 1);
@@ -292,8 +291,7 @@ TEST(OptionValues, OverLongTextsAreRefusedOrKeptWhole)
 
 TEST(OptionValues, LabelsItemsAndTypes)
 {
-    AxOption row = {"-f",        nullptr, nullptr, "freq|Frequency|10|20|Hz",
-                    AX_TYPE_INT, nullptr, nullptr};
+    AxOption row = {"-f", nullptr, nullptr, "freq|Frequency|10|20|Hz", AX_TYPE_INT, nullptr, nullptr};
     const char *parts[] = {"freq", "Frequency", "10", "20", "Hz", nullptr};
     for (int n = 0; n < 6; n++) {
         EXPECT_EQ(taken(xaxGetOptionLabel(&row, n)), parts[n] ? parts[n] : "(null)") << n;

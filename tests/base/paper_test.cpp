@@ -29,8 +29,9 @@ TEST(Paper, MetricSeriesHalveFromSizeZero)
         uint32_t base;
         const char *prefix;
         double width0, height0;
-    } series[] = {
-        {AX_PAPER_ISO_A, "A", 841, 1189}, {AX_PAPER_ISO_B, "ISO B", 1000, 1414}, {AX_PAPER_JIS_B, "JIS B", 1030, 1456}};
+    } series[] = {{AX_PAPER_ISO_A, "A", 841, 1189},
+                  {AX_PAPER_ISO_B, "ISO B", 1000, 1414},
+                  {AX_PAPER_JIS_B, "JIS B", 1030, 1456}};
     for (const Series &s : series) {
         double w = s.width0, h = s.height0;
         for (int n = 0; n <= 6; n++) {

@@ -61,9 +61,8 @@ TEST(PathText, ReplaceAndRemoveSuffix)
     struct Case {
         const char *path, *suffix, *result;
     } cases[] = {
-        {"a/b.wav", "*.aif", "a/b.aif"}, {"a/b.wav", ".aif", "a/b.aif"},
-        {"a/b.wav", "*", "a/b.wav"},     {"a/b.wav", ".*", "a/b.wav"},
-        {"a/b.wav", nullptr, "a/b"},     {"a/b.wav", "", "a/b"},
+        {"a/b.wav", "*.aif", "a/b.aif"}, {"a/b.wav", ".aif", "a/b.aif"}, {"a/b.wav", "*", "a/b.wav"},
+        {"a/b.wav", ".*", "a/b.wav"},    {"a/b.wav", nullptr, "a/b"},    {"a/b.wav", "", "a/b"},
         {"a.d/b", ".txt", "a.d/b.txt"},
     };
     for (const Case &c : cases) {

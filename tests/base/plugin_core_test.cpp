@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
-#include <chrono>
 #include <future>
 #include <string>
 #include <thread>
@@ -200,9 +200,8 @@ TEST_F(CoreTest, RegistrationChecksTheTwoVersions)
     for (const auto &entry : cases) {
         axCleanupPlugins();
         takeMessages();
-        EXPECT_EQ(
-            _axRegisterPluginRec(&rec_b, "beta", entry.system_version, entry.supported_version),
-            entry.listed);
+        EXPECT_EQ(_axRegisterPluginRec(&rec_b, "beta", entry.system_version, entry.supported_version),
+                  entry.listed);
         EXPECT_NE(takeMessages().find(entry.message), std::string::npos);
     }
 }
@@ -350,8 +349,7 @@ void *instanceWaitingForAnotherThread(const char *)
         axFreePlugin(axLoadPlugin("beta"));
         done.set_value();
     });
-    helper_finished_in_time =
-        finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    helper_finished_in_time = finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     return new int(0);
 }
 
@@ -426,8 +424,7 @@ int recordCallback(void *rec, int reason, void *call_data, void *callback_data, 
 {
     va_list args;
     va_start(args, callback_data);
-    last_callback = {
-        rec, reason, call_data, callback_data, va_arg(args, intptr_t), va_arg(args, intptr_t)};
+    last_callback = {rec, reason, call_data, callback_data, va_arg(args, intptr_t), va_arg(args, intptr_t)};
     va_end(args);
     return 42;
 }
@@ -499,8 +496,7 @@ struct OptionsInstance {
 void *newOptionsInstance(const char *)
 {
     auto *instance = new OptionsInstance{};
-    instance->table[0] = {"-level",         nullptr, "noise level", "level", AX_TYPE_INT,
-                          &instance->level, "3"};
+    instance->table[0] = {"-level", nullptr, "noise level", "level", AX_TYPE_INT, &instance->level, "3"};
     instance->options = axAllocOptions(1, instance->table);
     return instance;
 }

@@ -72,9 +72,8 @@ TEST_F(PluginFilesTest, EnumerationListsLoadableFilesByFolderThenTheLinkedInReco
     std::filesystem::create_directories(first + "/folder.so");
 
     std::vector<std::string> names = enumerate();
-    EXPECT_EQ(ownFiles(names),
-              (std::vector<std::string>{first + "/tp_good.so", first + "/tp_reader1.so",
-                                        second + "/tp_reader0.so"}));
+    EXPECT_EQ(ownFiles(names), (std::vector<std::string>{first + "/tp_good.so", first + "/tp_reader1.so",
+                                                         second + "/tp_reader0.so"}));
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.back(), "Printer");
     EXPECT_EQ(names[names.size() - 2], second + "/tp_reader0.so");
@@ -187,8 +186,7 @@ TEST_F(PluginFilesTest, SearchPathEditsJoinWithOneSeparator)
         {false, "", 0, "y:x:a:b:c"},
     };
     for (const auto &step : steps) {
-        int result = step.append ? axAppendPluginSearchPath(step.list)
-                                 : axPrependPluginSearchPath(step.list);
+        int result = step.append ? axAppendPluginSearchPath(step.list) : axPrependPluginSearchPath(step.list);
         EXPECT_EQ(result, step.result) << (step.list != nullptr ? step.list : "NULL");
         EXPECT_STREQ(axGetPluginSearchPath(), step.path);
     }

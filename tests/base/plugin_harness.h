@@ -49,15 +49,12 @@ protected:
         std::string target_folder = folder.empty() ? folder_ : folder;
         std::filesystem::create_directories(target_folder);
         std::string target = target_folder + "/" + (name.empty() ? plugin : name) + ".so";
-        std::filesystem::copy_file(std::string(AX_BUILD_DIR) + "/test_plugins/" + plugin + ".so",
-                                   target, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(std::string(AX_BUILD_DIR) + "/test_plugins/" + plugin + ".so", target,
+                                   std::filesystem::copy_options::overwrite_existing);
         return target;
     }
 
-    static TestPluginRec *testRec(AxPlugin *plugin)
-    {
-        return reinterpret_cast<TestPluginRec *>(plugin->rec);
-    }
+    static TestPluginRec *testRec(AxPlugin *plugin) { return reinterpret_cast<TestPluginRec *>(plugin->rec); }
 
     // Everything the printers produced since the last call.
     static std::string takeMessages()

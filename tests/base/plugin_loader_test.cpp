@@ -93,8 +93,7 @@ TEST_F(LoaderTest, AnUnknownNameGoesToTheSystemLoaderAndReportsItsMessage)
     axFree(name);
     EXPECT_EQ(axLoadPlugin("no_such_plugin"), nullptr);
     std::string messages = takeMessages();
-    EXPECT_NE(messages.find("axOpenLibrary: load library error: no_such_plugin.so"),
-              std::string::npos)
+    EXPECT_NE(messages.find("axOpenLibrary: load library error: no_such_plugin.so"), std::string::npos)
         << messages;
     EXPECT_EQ(xgetExactPluginName(""), nullptr);
     EXPECT_EQ(xgetExactPluginName(nullptr), nullptr);

@@ -11,9 +11,9 @@ TEST(SampleFormat, BytesAndFactorsByBitCount)
     struct Case {
         int bits, bytes, is_float;
         double factor;
-    } cases[] = {{4, 2, 0, 1},   {8, 2, 0, 128},         {16, 2, 0, 32768},   {20, 2, 0, 32768},
-                 {24, 4, 0, 8388608}, {28, 4, 0, 8388608}, {32, 4, 0, 2147483648.0},
-                 {33, 4, 1, 1},  {48, 4, 1, 1},          {64, 8, 1, 1}};
+    } cases[] = {{4, 2, 0, 1},        {8, 2, 0, 128},      {16, 2, 0, 32768},        {20, 2, 0, 32768},
+                 {24, 4, 0, 8388608}, {28, 4, 0, 8388608}, {32, 4, 0, 2147483648.0}, {33, 4, 1, 1},
+                 {48, 4, 1, 1},       {64, 8, 1, 1}};
     for (const Case &c : cases) {
         int is_float = -1;
         EXPECT_EQ(axGetSampleByteFromBits(c.bits, &is_float), c.bytes) << c.bits;

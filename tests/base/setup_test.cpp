@@ -27,8 +27,7 @@ int countEntries(const std::string &dir)
 {
     int count = 0;
     DIR *stream = opendir(dir.c_str());
-    while (dirent *entry = readdir(stream))
-        count += entry->d_name[0] != '.' || strlen(entry->d_name) > 2;
+    while (dirent *entry = readdir(stream)) count += entry->d_name[0] != '.' || strlen(entry->d_name) > 2;
     closedir(stream);
     return count;
 }
@@ -138,9 +137,8 @@ TEST_F(SetupTest, WrittenFormat)
 
 TEST_F(SetupTest, RoundTripKeepsEveryValue)
 {
-    const char *texts[] = {"",          "  lead", "a  b",      "trail ", "tab\there",
-                           "new\nline", "back\\", "q\"uote's", "#hash",  "|pipe@ x|@y",
-                           "\"\"",      "x\\ny",  "\\ ",       "plain"};
+    const char *texts[] = {"",          "  lead", "a  b",        "trail ", "tab\there", "new\nline", "back\\",
+                           "q\"uote's", "#hash",  "|pipe@ x|@y", "\"\"",   "x\\ny",     "\\ ",       "plain"};
     for (const char *text : texts) {
         Settings written;
         AxOptions *options = load(written);
@@ -179,9 +177,9 @@ TEST_F(SetupTest, RoundTripKeepsEveryValue)
 TEST_F(SetupTest, ReaderAcceptsEveryLineEndAndIgnoresWhatItDoesNotKnow)
 {
     for (const char *end : {"\n", "\r\n", "\r"}) {
-        std::string text = std::string("# settings") + end + "count 5" + end + "unknown 9" + end +
-                           "Count 6" + end + "name   two  words  " + end + end + "real" + end +
-                           "real   " + end + "choice 4 # note" + end + "count 7";
+        std::string text = std::string("# settings") + end + "count 5" + end + "unknown 9" + end + "Count 6" +
+                           end + "name   two  words  " + end + end + "real" + end + "real   " + end +
+                           "choice 4 # note" + end + "count 7";
         std::ofstream(path(), std::ios::binary) << text;
         Settings settings;
         AxOptions *options = load(settings);
@@ -269,8 +267,7 @@ TEST_F(SetupTest, ValuesPersistAcrossRuns)
         EXPECT_EQ(_axGetGlobalOptions(), nullptr) << "and releases the options";
         first.name = nullptr;
     }
-    EXPECT_NE(readText(home / ".config/orvane/.orvane").find("name take one.wav\n"),
-              std::string::npos);
+    EXPECT_NE(readText(home / ".config/orvane/.orvane").find("name take one.wav\n"), std::string::npos);
     Settings second;
     axSetSetup("~/.orvane");
     load(second);

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
-#include <string>
 #include <poll.h>
+#include <string>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -24,8 +24,7 @@ class TextStream {
 public:
     explicit TextStream(const std::string &text) : data_(text)
     {
-        stream_ =
-            fmemopen(data_.empty() ? nullptr : data_.data(), data_.empty() ? 1 : data_.size(), "r");
+        stream_ = fmemopen(data_.empty() ? nullptr : data_.data(), data_.empty() ? 1 : data_.size(), "r");
     }
     ~TextStream() { fclose(stream_); }
     FILE *get() const { return stream_; }

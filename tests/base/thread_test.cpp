@@ -184,10 +184,7 @@ unsigned returnSeven(void *)
     return 7;
 }
 
-unsigned exitWithNine(void *)
-{
-    axExitThread(9);
-}
+unsigned exitWithNine(void *) { axExitThread(9); }
 
 TEST(Threads, ExitCodesReachTheWaiter)
 {
@@ -217,10 +214,7 @@ void pumpMessages()
     axSetEvent(pump_event);
 }
 
-unsigned waitForPump(void *)
-{
-    return axWaitEventTimeout(pump_event, 10000) == 0 ? 7 : 1;
-}
+unsigned waitForPump(void *) { return axWaitEventTimeout(pump_event, 10000) == 0 ? 7 : 1; }
 
 // The thread only ends after the waiting thread's pump has run.
 TEST(Threads, WaitKeepsThePumpRunning)
@@ -405,7 +399,7 @@ TEST_F(CommandFiles, ArgumentsReachTheProgramUnchanged)
     EXPECT_EQ(log.waitForEnd(), (Calls{{0, 0}, {2, 0}, {1, 0}}));
     EXPECT_EQ(readFile(out), expected);
 
-    const char *argv[] = {"sh",       "-c",         script,  out.c_str(), "a b", "it's",
+    const char *argv[] = {"sh",         "-c",          script,  out.c_str(), "a b",  "it's",
                           "say \"hi\"", "back\\slash", "$HOME", "",          nullptr};
     CommandLog direct;
     ASSERT_EQ(axCreateCommandThreadArgs(argv, logCommand, &direct), 1);
@@ -419,7 +413,8 @@ TEST(CommandThread, OpenFilesAreNotInherited)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(dup2(fd, 57), 57);
     CommandLog log;
-    ASSERT_EQ(axCreateCommandThread("sh -c 'test -e /proc/self/fd/57 && exit 3; exit 0'", logCommand, &log), 1);
+    ASSERT_EQ(axCreateCommandThread("sh -c 'test -e /proc/self/fd/57 && exit 3; exit 0'", logCommand, &log),
+              1);
     EXPECT_EQ(log.waitForEnd(), (Calls{{0, 0}, {2, 0}, {1, 0}}));
     close(57);
     close(fd);

@@ -147,7 +147,7 @@ TEST(Cepstrum, CombLifterStaysInsideTheArray)
     axCombLifter(guarded.data() + 1, 16, 2, 7);
     EXPECT_EQ(guarded.front(), 1);
     EXPECT_EQ(guarded.back(), 1);
-    EXPECT_EQ(guarded[1], 0);  // index 0 is cleared, without a mirror at 16
+    EXPECT_EQ(guarded[1], 0); // index 0 is cleared, without a mirror at 16
     std::vector<double> none(8, 1.0);
     axCombLifter(none.data(), 8, 0, 2);
     EXPECT_EQ(none, std::vector<double>(8, 1.0));
@@ -197,4 +197,4 @@ TEST(Cepstrum, EmptyVectors)
     EXPECT_EQ(axCepstrum(nullptr, nullptr, 8), 0);
 }
 
-}  // namespace
+} // namespace

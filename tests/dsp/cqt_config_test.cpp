@@ -59,8 +59,8 @@ std::vector<BankCase> readBanks()
         s >> kind;
         if (kind == "config") {
             BankCase c{};
-            s >> c.name >> c.fs >> c.fmin >> c.fmax >> c.B >> c.gamma >> c.flags >> c.whole >> c.block >> c.stride >>
-                c.minwin;
+            s >> c.name >> c.fs >> c.fmin >> c.fmax >> c.B >> c.gamma >> c.flags >> c.whole >> c.block >>
+                c.stride >> c.minwin;
             cases.push_back(c);
         } else if (kind == "summary") {
             BankCase &c = cases.back();
@@ -111,13 +111,13 @@ TEST(CQTConfig, BlockModeLengths)
     EXPECT_EQ(axGetCQTNumBlocks(r, 100000), static_cast<int>(std::ceil((100000 + 16384) / 32768.0)));
     axFreeCQT(r);
 
-    c = defaults();  // 180 ms at 44.1 kHz: 7938 samples, a block of 8192
+    c = defaults(); // 180 ms at 44.1 kHz: 7938 samples, a block of 8192
     r = axInitCQT(&c);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(axGetCQTBlockLength(r), 8192);
     axFreeCQT(r);
 
-    c = defaults();  // an FFT longer than the block pads every block
+    c = defaults(); // an FFT longer than the block pads every block
     c.block_length_ms = 0;
     c.block_length = 3000;
     c.fft_length = 4096;
@@ -167,9 +167,17 @@ TEST(CQTConfig, RefusedConfigurations)
         {"no bins per octave", [](AxCQTConfig &c) { c.bins_per_octave = 0; }, "Wrong config parameters.\n"},
         {"no length", [](AxCQTConfig &c) { c.block_length_ms = 0; }, "must >be more than 0"},
         {"lowest frequency at Nyquist", [](AxCQTConfig &c) { c.min_freq = 22050; }, "must be below half"},
-        {"lowest frequency above highest", [](AxCQTConfig &c) { c.min_freq = 30000; c.max_freq = 100; },
+        {"lowest frequency above highest",
+         [](AxCQTConfig &c) {
+             c.min_freq = 30000;
+             c.max_freq = 100;
+         },
          "must be below half"},
-        {"no channel fits below Nyquist", [](AxCQTConfig &c) { c.min_freq = 22000; c.bins_per_octave = 12; },
+        {"no channel fits below Nyquist",
+         [](AxCQTConfig &c) {
+             c.min_freq = 22000;
+             c.bins_per_octave = 12;
+         },
          "No constant-Q channel lies between"},
         // The input rounded up to whole strides used to overflow the length.
         {"whole input padded past the largest FFT",
@@ -241,9 +249,10 @@ TEST(CQTConfig, FlagNames)
         const char *name;
         int normalization, rasterization;
     } cases[] = {
-        {nullptr, 0x40, 0x1}, {"", 0x40, 0x1},        {"sine", 0x80, 0x1},     {"Impulse", 0x100, 0x1},
-        {"2", 0x40, 0x8},     {"PowerOf2", 0x40, 0x8}, {"power_of_2", 0x40, 0x8}, {"piecewise", 0x40, 0x2},
-        {"F2", 0x40, 0xC},    {"full_power_of_2", 0x40, 0xC}, {"full", 0x40, 0x4}, {"none", 0x40, 0x1},
+        {nullptr, 0x40, 0x1},           {"", 0x40, 0x1},          {"sine", 0x80, 0x1},
+        {"Impulse", 0x100, 0x1},        {"2", 0x40, 0x8},         {"PowerOf2", 0x40, 0x8},
+        {"power_of_2", 0x40, 0x8},      {"piecewise", 0x40, 0x2}, {"F2", 0x40, 0xC},
+        {"full_power_of_2", 0x40, 0xC}, {"full", 0x40, 0x4},      {"none", 0x40, 0x1},
     };
     for (auto &k : cases) {
         SCOPED_TRACE(k.name != nullptr ? k.name : "NULL");
@@ -351,7 +360,7 @@ TEST(CQTBank, StrictStrideFails)
     c.whole_input_length = 4000;
     c.samp_freq = 8000;
     c.min_freq = 100;
-    c.reference_stride = 1000;  // four time positions: far too few
+    c.reference_stride = 1000; // four time positions: far too few
     AxCQTConfig strict = c;
     strict.flags |= AX_CQT_STRICT_STRIDE;
     WarningCapture capture;
@@ -387,4 +396,4 @@ TEST(CQTConfig, CallbackAbortsSetup)
     }
 }
 
-}  // namespace
+} // namespace

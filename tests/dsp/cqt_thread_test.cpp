@@ -182,4 +182,4 @@ TEST(CQTThread, AbortInAWorkerFailsTheRun)
     axFreeCQT(r);
 }
 
-}  // namespace
+} // namespace

@@ -61,7 +61,7 @@ struct RateCase {
     int B;
 };
 
-const RateCase kRates[] = {{8000, 12}, {8000, 60}, {8000, 72}, {44100, 24}, {44100, 48},
+const RateCase kRates[] = {{8000, 12},  {8000, 60},  {8000, 72},  {44100, 24}, {44100, 48},
                            {44100, 72}, {48000, 12}, {48000, 60}, {48000, 48}};
 
 TEST(CQTTransform, WholeInputReconstructsPerfectly)
@@ -102,7 +102,8 @@ DVector *blockRoundTrip(AxCQTRec *r, DVector *input, int *steps_out = nullptr)
     for (int i = 0; i < out->length; i++) out->data[i] = 0;
     int offset = 0;
     for (int s = 0; s < steps; s++) {
-        int pos = s * h < input->length ? axProcessCQTBlock(r, input, s * h, 0, block) : axFlushCQTBlock(r, block);
+        int pos =
+            s * h < input->length ? axProcessCQTBlock(r, input, s * h, 0, block) : axFlushCQTBlock(r, block);
         // The flush after a short last push pastes right after its samples.
         EXPECT_EQ(pos, s * h < input->length ? h : std::min(h, input->length - (s - 1) * h));
         int before = offset;
@@ -155,7 +156,7 @@ TEST(CQTTransform, PaddedBlocksReconstructPerfectly)
 TEST(CQTTransform, DriversRoundTrip)
 {
     AxCQTConfig c = config(44100, 24, 80);
-    c.block_length_ms = 0;  // else 180 ms would ask for 8192
+    c.block_length_ms = 0; // else 180 ms would ask for 8192
     c.block_length = 2048;
     std::vector<double> x = dsptest::signal(7, 5000);
     DVector *input = vectorOf(x);
@@ -213,7 +214,8 @@ TEST(CQTTransform, ToneLandsInNearestChannel)
         EXPECT_EQ(argmax(column), static_cast<int>(std::floor(j + 0.5)) + 1);
         DVector *power = xaxExecCQTWholeInputSpectrum(r, input, 8192, nullptr, 1.0);
         ASSERT_NE(power, nullptr);
-        EXPECT_NEAR(power->data[argmax(column)], column->data[argmax(column)] * column->data[argmax(column)], 1e-9);
+        EXPECT_NEAR(power->data[argmax(column)], column->data[argmax(column)] * column->data[argmax(column)],
+                    1e-9);
         xdvfree(power);
         xdvfree(column);
         xdvfree(input);
@@ -231,7 +233,7 @@ TEST(CQTTransform, ClickSpreadsOverEveryChannel)
     ASSERT_NE(r, nullptr);
     int h = axGetCQTBlockPushLength(r);
     std::vector<double> x(h, 0.0);
-    x[h / 2] = 1.0;  // the middle of the block's new half
+    x[h / 2] = 1.0; // the middle of the block's new half
     DVector *input = vectorOf(x);
     AxCQTBlock *block = axInitCQTBlock(r, nullptr, nullptr);
     ASSERT_EQ(axProcessFirstCQTBlock(r, input, 0, 0, block), h);
@@ -291,7 +293,7 @@ TEST(CQTTransform, WideWindowFoldsOntoCoefficients)
         const DVector *g = r->g->vector[0], *S = block->spectrum;
         for (int o = -Lg / 2; o < Lg - Lg / 2; o++) {
             int bin = ((r->posit->data[0] + o) % S->length + S->length) % S->length;
-            int j = ((o + r->posit->data[0]) % N + N) % N;  // placed and globally rotated
+            int j = ((o + r->posit->data[0]) % N + N) % N; // placed and globally rotated
             double w = g->data[o >= 0 ? o : Lg + o];
             re[j] += S->data[bin] * w;
             im[j] += S->imag[bin] * w;
@@ -444,4 +446,4 @@ TEST(CQTTransform, FrameWithUncoveredBinsIsRefused)
     axFreeCQT(r);
 }
 
-}  // namespace
+} // namespace

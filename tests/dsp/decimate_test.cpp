@@ -34,7 +34,7 @@ std::vector<double> streamed(int r, int order, int options, const std::vector<do
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Decimate, WholeVectorBasics)
 {

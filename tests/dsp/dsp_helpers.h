@@ -110,4 +110,4 @@ inline double maxAbsDiff(const double *a, const double *b, int n)
     return e;
 }
 
-}  // namespace dsptest
+} // namespace dsptest

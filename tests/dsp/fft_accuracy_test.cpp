@@ -67,4 +67,4 @@ TEST(FFTAccuracy, AtLeastAsAccurateAsNumpy)
     }
 }
 
-}  // namespace
+} // namespace

@@ -58,7 +58,7 @@ TEST(FFTCore, BadOrdersAndNullArraysAreRefused)
     double re[4] = {}, im[4] = {};
     EXPECT_EQ(axFFTCore(re, im, -1, 4, 0), 0);
     EXPECT_EQ(axFFTCore(re, im, 31, 4, 0), 0);
-    EXPECT_EQ(axFFTCore(re, im, 2, 3, 0), 0);  // n is not 2^order
+    EXPECT_EQ(axFFTCore(re, im, 2, 3, 0), 0); // n is not 2^order
     EXPECT_EQ(axFFTCore(nullptr, im, 2, 4, 0), 0);
     EXPECT_EQ(axRealFFTCore(re, 3, 4, 0), 0);
     EXPECT_EQ(axHalfFFTCoreF(nullptr, 2, 4, 0), 0);
@@ -71,9 +71,8 @@ TEST(FFTCore, PowersOfTwoMatchNumpy)
         std::vector<double> v = signal(n, 2 * n), re(n), im(n);
         for (int i = 0; i < n; i++) re[i] = v[2 * i], im[i] = v[2 * i + 1];
         ASSERT_EQ(axFFTCore(re.data(), im.data(), order, n, 0), 1);
-        double e = relativeError(fftReference().at({"complex", n}), [&](int k) {
-            return std::complex<double>(re[k], im[k]);
-        });
+        double e = relativeError(fftReference().at({"complex", n}),
+                                 [&](int k) { return std::complex<double>(re[k], im[k]); });
         EXPECT_LE(e, 1e-12) << "complex n = " << n;
 
         // The interleaved form gives the same spectrum.
@@ -130,9 +129,8 @@ TEST(FFTCore, FloatKernelStaysAccurateAtLongLengths)
     for (int i = 0; i < n; i++)
         re[i] = static_cast<float>(v[2 * i]), im[i] = static_cast<float>(v[2 * i + 1]);
     axFFTCoreF(re.data(), im.data(), order, n, 0);
-    double e = relativeError(fftReference().at({"complex", n}), [&](int k) {
-        return std::complex<double>(re[k], im[k]);
-    });
+    double e = relativeError(fftReference().at({"complex", n}),
+                             [&](int k) { return std::complex<double>(re[k], im[k]); });
     EXPECT_LE(e, 2e-6);
 }
 
@@ -141,7 +139,7 @@ TEST(FFTCore, TransformsLongerThanTheTwiddleTable)
 {
     int order = 21, n = 1 << order;
     std::vector<double> re(n, 0.0), im(n, 0.0);
-    re[3] = 1;  // X[k] = e^(-2 pi i 3k / n)
+    re[3] = 1; // X[k] = e^(-2 pi i 3k / n)
     axFFTCore(re.data(), im.data(), order, n, 0);
     for (int k = 0; k < n; k += 997) {
         double a = -2 * M_PI * static_cast<double>((3 * static_cast<int64_t>(k)) % n) / n;
@@ -203,10 +201,11 @@ TEST(FFTCore, PackedProductIsTheComplexProductPerBin)
         axMultiplyPackedSpectrum(c.data(), b.data(), n);
         for (int k = 0; k <= n / 2; k++) {
             std::complex<double> want = packedBin(a.data(), n, k) * packedBin(b.data(), n, k);
-            if (k == 0 || (n % 2 == 0 && k == n / 2)) want = packedBin(a.data(), n, k).real() * packedBin(b.data(), n, k).real();
+            if (k == 0 || (n % 2 == 0 && k == n / 2))
+                want = packedBin(a.data(), n, k).real() * packedBin(b.data(), n, k).real();
             EXPECT_NEAR(std::abs(packedBin(c.data(), n, k) - want), 0, 1e-15) << n << " " << k;
         }
     }
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,10 @@ protected:
         unsetenv("AX_PLUGIN_PATH");
         axSetPluginSearchPath(nullptr);
     }
-    static TestFFTInstance *stateOf(AxFFTRec *rec) { return static_cast<TestFFTInstance *>(rec->plugin_instance); }
+    static TestFFTInstance *stateOf(AxFFTRec *rec)
+    {
+        return static_cast<TestFFTInstance *>(rec->plugin_instance);
+    }
 
     // Fills batch items of length n at stride L from the generator.
     static void fill(std::vector<double> &re, std::vector<double> &im, int batch, int L, int n)
@@ -38,7 +41,8 @@ protected:
         re.assign(batch * L, 0.0), im.assign(batch * L, 0.0);
         std::vector<double> v = signal(n, 2 * batch * n);
         for (int k = 0; k < batch; k++)
-            for (int i = 0; i < n; i++) re[k * L + i] = v[2 * (k * n + i)], im[k * L + i] = v[2 * (k * n + i) + 1];
+            for (int i = 0; i < n; i++)
+                re[k * L + i] = v[2 * (k * n + i)], im[k * L + i] = v[2 * (k * n + i) + 1];
     }
 };
 
@@ -80,7 +84,7 @@ TEST_F(FFTPlugin, RecordHandsItsTransformsToThePlugin)
     std::vector<double> re, im;
     fill(re, im, 1, 97, 97);
     ASSERT_EQ(axExecFFT(rec, re.data(), im.data(), 0), 1);
-    EXPECT_EQ(state->exec_calls, before + 2);  // the two transforms of Bluestein's convolution
+    EXPECT_EQ(state->exec_calls, before + 2); // the two transforms of Bluestein's convolution
     EXPECT_LE(relativeError(fftReference().at({"complex", 97}),
                             [&](int k) { return std::complex<double>(re[k], im[k]); }),
               1e-12);
@@ -188,4 +192,4 @@ TEST_F(FFTPlugin, DefaultPluginName)
     axFreeFFT(internal);
 }
 
-}  // namespace
+} // namespace

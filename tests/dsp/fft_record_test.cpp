@@ -24,8 +24,8 @@ TEST(FFTRecord, LengthsFromBothFormsOfTheOrder)
         int order, batch;
         int want_order, want_fftl, want_specified, want_threads;
     } cases[] = {
-        {10, 1, 10, 1024, 1024, 0}, {-1000, 1, 11, 2048, 1000, 0}, {-1024, 1, 10, 1024, 1024, 0},
-        {-2, 1, 1, 2, 2, 0},        {9, 4, 9, 512, 512, 3},        {5, 0, 5, 32, 32, 0},
+        {10, 1, 10, 1024, 1024, 0}, {-1000, 1, 11, 2048, 1000, 0},    {-1024, 1, 10, 1024, 1024, 0},
+        {-2, 1, 1, 2, 2, 0},        {9, 4, 9, 512, 512, 3},           {5, 0, 5, 32, 32, 0},
         {-3, 1, 3, 8, 3, 0},        {30, 1, 30, 1 << 30, 1 << 30, 0},
     };
     for (const Case &c : cases) {
@@ -88,7 +88,7 @@ TEST(FFTRecord, ResetFollowsTheLengthNotOnlyTheOrder)
 TEST(FFTRecord, EveryReferenceLengthMatchesNumpy)
 {
     for (int n : referenceLengths()) {
-        if (n < 2) continue;  // a record has at least two points
+        if (n < 2) continue; // a record has at least two points
         Record rec(axInitFFT(-n, 64));
         ASSERT_NE(rec, nullptr) << n;
         std::vector<double> v = signal(n, 2 * n), re(n), im(n);
@@ -100,8 +100,9 @@ TEST(FFTRecord, EveryReferenceLengthMatchesNumpy)
             << "complex " << n;
         std::vector<double> x = signal(n, n);
         ASSERT_EQ(axExecRealFFT(rec.get(), x.data(), 0), 1);
-        EXPECT_LE(relativeError(fftReference().at({"real", n}), [&](int k) { return packedBin(x.data(), n, k); }),
-                  1e-12)
+        EXPECT_LE(
+            relativeError(fftReference().at({"real", n}), [&](int k) { return packedBin(x.data(), n, k); }),
+            1e-12)
             << "real " << n;
         // And back.
         axExecRealFFT(rec.get(), x.data(), 1);
@@ -125,8 +126,9 @@ TEST(FFTRecord, FloatArraysTakeTheSameRoutes)
         std::vector<double> xd = signal(n, n);
         std::vector<float> x(xd.begin(), xd.end());
         ASSERT_EQ(axExecRealFFTF(rec.get(), x.data(), 0), 1);
-        EXPECT_LE(relativeError(fftReference().at({"real", n}), [&](int k) { return packedBin(x.data(), n, k); }),
-                  1e-5);
+        EXPECT_LE(
+            relativeError(fftReference().at({"real", n}), [&](int k) { return packedBin(x.data(), n, k); }),
+            1e-5);
         axExecRealFFTF(rec.get(), x.data(), 1);
         for (int i = 0; i < n; i++) EXPECT_NEAR(x[i], xd[i], 1e-5);
     }
@@ -163,7 +165,8 @@ TEST(FFTRecord, BatchesMatchSingleTransforms)
         EXPECT_EQ(rec->num_thread, 3);
         std::vector<double> re(batch * L), im(batch * L), packed(batch * L);
         std::vector<double> v = signal(n + 1, 3 * batch * L);
-        for (int i = 0; i < batch * L; i++) re[i] = v[i], im[i] = v[batch * L + i], packed[i] = v[2 * batch * L + i];
+        for (int i = 0; i < batch * L; i++)
+            re[i] = v[i], im[i] = v[batch * L + i], packed[i] = v[2 * batch * L + i];
         std::vector<double> re0 = re, im0 = im, packed0 = packed;
         ASSERT_EQ(axExecFFT(rec.get(), re.data(), im.data(), 0), 1);
         ASSERT_EQ(axExecRealFFT(rec.get(), packed.data(), 0), 1);
@@ -230,4 +233,4 @@ TEST(FFTRecord, VectorsOfLengthZeroAreTransformedToZeros)
     xdvfree(x);
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,10 @@ TEST(Shift, CircularAndLinearShifts)
     struct Case {
         int s;
         std::vector<double> want;
-    } circular[] = {{2, {4, 5, 0, 1, 2, 3}}, {-2, {2, 3, 4, 5, 0, 1}}, {8, {4, 5, 0, 1, 2, 3}}, {6, {0, 1, 2, 3, 4, 5}},
+    } circular[] = {{2, {4, 5, 0, 1, 2, 3}},
+                    {-2, {2, 3, 4, 5, 0, 1}},
+                    {8, {4, 5, 0, 1, 2, 3}},
+                    {6, {0, 1, 2, 3, 4, 5}},
                     {0, {0, 1, 2, 3, 4, 5}}};
     for (const Case &c : circular) {
         DVector *x = vectorOf(ramp(6), true);
@@ -98,11 +101,11 @@ TEST(Shift, MirrorFillsTheUpperHalfWithConjugates)
 TEST(Shift, SegmentRecordAndAllocatingForms)
 {
     DVector *x = vectorOf(ramp(8));
-    dvfftshifts(x, 0, 0, 2);  // two segments of 4
+    dvfftshifts(x, 0, 0, 2); // two segments of 4
     EXPECT_EQ(dataOf(x), (std::vector<double>{2, 3, 0, 1, 6, 7, 4, 5}));
     dvcircshifts(x, 4, 0, 2, 1);
     EXPECT_EQ(dataOf(x), (std::vector<double>{1, 2, 3, 0, 5, 6, 7, 4}));
-    DVector *y = xdvifftshifts(x, 2, 4, 2);  // segments of 2 at stride 4
+    DVector *y = xdvifftshifts(x, 2, 4, 2); // segments of 2 at stride 4
     EXPECT_EQ(dataOf(y), (std::vector<double>{2, 1, 3, 0, 6, 5, 7, 4}));
     xdvfree(y);
 
@@ -131,4 +134,4 @@ TEST(Shift, SegmentRecordAndAllocatingForms)
     xdvfree(empty), xdvfree(e2);
 }
 
-}  // namespace
+} // namespace

@@ -57,8 +57,9 @@ TEST(VectorFFT, AnyLengthMatchesNumpy)
         }
         std::vector<double> r = signal(n, n);
         ASSERT_EQ(axRealFFTAnyLength(r.data(), n, 0), 1);
-        EXPECT_LE(relativeError(fftReference().at({"real", n}), [&](int k) { return packedBin(r.data(), n, k); }),
-                  1e-12)
+        EXPECT_LE(
+            relativeError(fftReference().at({"real", n}), [&](int k) { return packedBin(r.data(), n, k); }),
+            1e-12)
             << "real " << n;
         ASSERT_EQ(axRealFFTAnyLength(r.data(), n, 1), 1);
         std::vector<double> r0 = signal(n, n);
@@ -149,7 +150,8 @@ TEST(VectorFFT, GroupDelayOfADelayedImpulseIsTheDelay)
         Vec s = fromValues(signal(n, n));
         Vec g(xdvgrpdlyn(s.get(), n));
         const std::vector<double> &want = spectraReference().at({"grpdly", n});
-        for (int k = 0; k < n; k++) EXPECT_NEAR(g->data[k], want[k], 1e-9 * (1 + std::fabs(want[k]))) << n << " " << k;
+        for (int k = 0; k < n; k++)
+            EXPECT_NEAR(g->data[k], want[k], 1e-9 * (1 + std::fabs(want[k]))) << n << " " << k;
     }
 }
 
@@ -258,9 +260,9 @@ TEST(VectorFFT, TimeStretchedPulse)
         EXPECT_NEAR(back->imag[k], k == 32 ? 0.0 : half->imag[k], 1e-13);
     }
     Vec x = fromValues({0, 1, 2, 3, 4, 5, 6, 7});
-    dvtspshift(x.get(), 1, 0);  // by -(4 - 1) = -3
+    dvtspshift(x.get(), 1, 0); // by -(4 - 1) = -3
     EXPECT_EQ(x->data[0], 3);
-    dvtspshift(x.get(), 1, 1);  // by -(4 + 1) = -5
+    dvtspshift(x.get(), 1, 1); // by -(4 + 1) = -5
     EXPECT_EQ(x->data[0], 0);
 }
 
@@ -271,7 +273,7 @@ TEST(VectorFFT, LengthsBeyondTheLargestTransformAreRefused)
 {
     double re[4] = {0}, im[4] = {0};
     float fre[4] = {0}, fim[4] = {0};
-    const int too_long = (1 << 29) + 1;  // Bluestein needs 2^31 points
+    const int too_long = (1 << 29) + 1; // Bluestein needs 2^31 points
     EXPECT_EQ(axExecBluesteinFFT(re, im, too_long, 0, 0), 0);
     EXPECT_EQ(axExecBluesteinFFTF(fre, fim, too_long, 1, 0), 0);
     EXPECT_EQ(axFFTAnyLength(re, im, too_long, 0), 0);
@@ -281,4 +283,4 @@ TEST(VectorFFT, LengthsBeyondTheLargestTransformAreRefused)
     EXPECT_EQ(xdvtspm(1, INT32_MAX, 0, 1.0), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -59,4 +59,4 @@ inline double maxAbsDiff(const std::vector<double> &a, const std::vector<double>
     return m;
 }
 
-}  // namespace filtertest
+} // namespace filtertest

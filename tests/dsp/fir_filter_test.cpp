@@ -47,7 +47,8 @@ TEST(FirDesign, KaiserShapesAndLengths)
     EXPECT_EQ(lp2->length, 75);
     xdvfree(lp2);
     DVector *bs = xdvbandstop(0.2, 0.4, 60, 0.1, 1), *bp = xdvbandpassonly(0.2, 0.4, 60, 0.1, 1);
-    for (int i = 0; i < bs->length; i++) EXPECT_NEAR(bs->data[i] + bp->data[i], i == bs->length / 2 ? 1.0 : 0.0, 1e-15);
+    for (int i = 0; i < bs->length; i++)
+        EXPECT_NEAR(bs->data[i] + bp->data[i], i == bs->length / 2 ? 1.0 : 0.0, 1e-15);
     xdvfree(bs);
     xdvfree(bp);
     EXPECT_EQ(xdvlowpass(0.5, 5, 0.1, 1), nullptr);
@@ -92,7 +93,7 @@ TEST(FirDesign, WindowMethodDesigns)
     EXPECT_EQ(xdvfir1bs(30, 0.4, 0.2), nullptr);
     DVector *w = xdvinit(1, 0, 9);
     DVector *hw = xdvfir1win(w, 0.5);
-    EXPECT_EQ(w->data[4], 1.0);  // the caller's window is left alone
+    EXPECT_EQ(w->data[4], 1.0); // the caller's window is left alone
     EXPECT_DOUBLE_EQ(hw->data[4], 0.5);
     xdvfree(hw);
     xdvfree(w);
@@ -134,8 +135,8 @@ TEST(FftFilter, BlockSizesAndRecords)
         axFreeFFT(rec);
     }
     AxFFTRec *small = axNewFFT(5, 64);
-    EXPECT_EQ(_xdvfftfiltex(small, h, x, 0), nullptr);  // 32 < 41 taps
-    DVector *viaex = xdvfftfiltex(small, h, x);  // replaced by a fitting record
+    EXPECT_EQ(_xdvfftfiltex(small, h, x, 0), nullptr); // 32 < 41 taps
+    DVector *viaex = xdvfftfiltex(small, h, x);        // replaced by a fitting record
     EXPECT_LT(maxAbsDiff(values(viaex), values(ref_y)), 1e-13);
     axFreeFFT(small);
     xdvfree(viaex);
@@ -170,7 +171,7 @@ TEST(IirFilter, NormalisationAndShortState)
     DVector *b = vec({1}), *a = vec({2});
     DVector *y = xdvfilter(b, a, x);
     EXPECT_EQ(values(y), (std::vector<double>{0.5, 1, 1.5}));
-    EXPECT_EQ(a->data[0], 1.0);  // the caller's coefficients were normalised
+    EXPECT_EQ(a->data[0], 1.0); // the caller's coefficients were normalised
     DVector *b3 = vec({1, 1, 1}), *a1 = vec({1}), *z1 = vec({0});
     // A state too short is an error, never silence reported as success.
     EXPECT_EQ(xdvfilterex(b3, a1, z1, x), nullptr);

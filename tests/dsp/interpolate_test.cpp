@@ -20,7 +20,7 @@ TEST(Interpolate, LinearAndNearest)
     DVector *yi = xdvinterp1l(x, y, xi);
     EXPECT_EQ(values(yi), (std::vector<double>{15, -10, 30, 5}));
     DVector *yn = xdvinterp1n(x, y, xi);
-    EXPECT_EQ(yn->data[3], 0.0);  // a tie takes the lower knot
+    EXPECT_EQ(yn->data[3], 0.0); // a tie takes the lower knot
     EXPECT_EQ(yn->data[1], 0.0);
     EXPECT_EQ(yn->data[2], 20.0);
     DVector *kx = vec(ref("knots_x")), *ky = vec(ref("knots_y")), *q = vec(ref("query"));
@@ -37,7 +37,7 @@ TEST(Interpolate, TooFewKnotsAreRefused)
     EXPECT_EQ(yi->data[0], -7.0);
     EXPECT_EQ(xdvinterp1l(one, yv, xi), nullptr);
     DVector *x3 = vec({0, 1, 2}), *y3 = vec({0, 1, 4});
-    EXPECT_EQ(xdvinterp1s(x3, y3, xi), nullptr);  // not-a-knot needs four
+    EXPECT_EQ(xdvinterp1s(x3, y3, xi), nullptr); // not-a-knot needs four
     DVector *short_y = vec({0, 1});
     EXPECT_EQ(xdvspline(x3, short_y, xi, 0), nullptr);
     for (DVector *v : {one, yv, xi, yi, x3, y3, short_y}) xdvfree(v);

@@ -47,7 +47,7 @@ void writeShorts(const std::string &path, const std::vector<int16_t> &v)
     std::fclose(f);
 }
 
-}  // namespace
+} // namespace
 
 TEST(RateRatio, SearchTable)
 {
@@ -124,7 +124,8 @@ TEST(RateConversion, PolyphaseEqualsTheZeroStuffedChain)
 {
     struct Case {
         int up, down, n;
-    } cases[] = {{37, 34, 700}, {34, 37, 700}, {160, 147, 300}, {3, 2, 1000}, {1, 6, 999}, {2, 1, 10}, {5, 3, 1}};
+    } cases[] = {{37, 34, 700}, {34, 37, 700}, {160, 147, 300}, {3, 2, 1000},
+                 {1, 6, 999},   {2, 1, 10},    {5, 3, 1}};
     for (const Case &c : cases) {
         DVector *h = converterFilter(c.up, c.down);
         ASSERT_NE(h, nullptr);
@@ -201,7 +202,8 @@ TEST(RateConversion, FileConvertersAreAlignedWithTheVectorForm)
     writeShorts(in, pcm);
     std::vector<double> as_double(pcm.begin(), pcm.end());
     DVector *x = vec(as_double);
-    for (auto rates : {std::pair{48000.0, 44100.0}, std::pair{44100.0, 32000.0}, std::pair{16000.0, 22050.0}}) {
+    for (auto rates :
+         {std::pair{48000.0, 44100.0}, std::pair{44100.0, 32000.0}, std::pair{16000.0, 22050.0}}) {
         DVector *whole = xdvsfconv(x, nullptr, rates.first, rates.second);
         DVector *framed = xdvsfconvsfile(in.c_str(), 0, rates.first, rates.second);
         ASSERT_NE(framed, nullptr);

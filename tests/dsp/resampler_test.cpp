@@ -30,8 +30,8 @@ AxResampleRec *openResampler(int channels, int max_input, int options)
 
 // Streams x (channel-blocked per piece) in pieces of random sizes and
 // returns channel 0's output with the flush.
-std::vector<double> streamInPieces(AxResampleRec *rec, const std::vector<double> &x, int max_out, unsigned seed,
-                                   int max_piece)
+std::vector<double> streamInPieces(AxResampleRec *rec, const std::vector<double> &x, int max_out,
+                                   unsigned seed, int max_piece)
 {
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> size(0, max_piece);
@@ -49,7 +49,7 @@ std::vector<double> streamInPieces(AxResampleRec *rec, const std::vector<double>
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Resampler, PiecesOfAnySizeEqualOneCall)
 {
@@ -74,7 +74,8 @@ TEST(Resampler, PiecesOfAnySizeEqualOneCall)
             int d = h->length / 2;
             int first = options ? d : (ratio.second < d ? d % ratio.second : 0);
             DVector *xv = vec(x);
-            DVector *ref = xdvresamplepoly(xv, h, ratio.first, ratio.second, first, static_cast<int>(one.size()));
+            DVector *ref =
+                xdvresamplepoly(xv, h, ratio.first, ratio.second, first, static_cast<int>(one.size()));
             EXPECT_LT(maxAbsDiff(one, values(ref)), 1e-13);
             for (DVector *v : {h, xv, ref}) xdvfree(v);
             axResampleClose(whole);
@@ -107,7 +108,8 @@ TEST(Resampler, ShortFirstBufferKeepsTheOffset)
 
 TEST(Resampler, PassThroughLayoutsAndLimits)
 {
-    AxResampleRec *rec = openResampler(2, 8, AX_RESAMPLE_OPTION_COMPENSATE_DELAY | AX_RESAMPLE_OPTION_INPUT_INTERLEAVED);
+    AxResampleRec *rec =
+        openResampler(2, 8, AX_RESAMPLE_OPTION_COMPENSATE_DELAY | AX_RESAMPLE_OPTION_INPUT_INTERLEAVED);
     DVector *one = vec({1});
     int max_out = 0, delay = -1;
     ASSERT_EQ(axResampleSetRatioWithFilter(rec, one, 1, 1, &max_out, &delay), 1);
@@ -115,7 +117,8 @@ TEST(Resampler, PassThroughLayoutsAndLimits)
     double in[8] = {1, 10, 2, 20, 3, 30, 4, 40};
     std::vector<double> out(max_out);
     ASSERT_EQ(axResampleProcess(rec, in, 8, out.data(), nullptr), 8);
-    EXPECT_EQ(std::vector<double>(out.begin(), out.begin() + 8), (std::vector<double>{1, 2, 3, 4, 10, 20, 30, 40}));
+    EXPECT_EQ(std::vector<double>(out.begin(), out.begin() + 8),
+              (std::vector<double>{1, 2, 3, 4, 10, 20, 30, 40}));
     // Lengths the buffers cannot hold are refused.
     EXPECT_EQ(axResampleProcess(rec, in, 9, out.data(), nullptr), -1);
     EXPECT_EQ(axResampleProcess(rec, in, 3, out.data(), nullptr), -1);

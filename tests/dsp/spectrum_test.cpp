@@ -190,4 +190,4 @@ TEST(Spectrum, EmptyAndMissingVectors)
     EXPECT_EQ(xdvfftgrpdly(rec.get(), nullptr), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -45,7 +45,7 @@ void *getFunc(void *, char type, int, const char *name)
 
 const AxVectorPluginRec record = shared_buffer_plugin::makeRecord(getFunc);
 
-}  // namespace
+} // namespace
 
 TEST(WindowPlugin, ServedSlotsReplaceTheHost)
 {
@@ -60,7 +60,7 @@ TEST(WindowPlugin, ServedSlotsReplaceTheHost)
     EXPECT_EQ(calls, (std::vector<std::string>{"hamming 4", "gausswin 4 2.000000"}));
     for (int i = 0; i < 4; i++) EXPECT_EQ(x->data[i], -1.0);
     calls.clear();
-    dvblackman(x);  // no slot: the host writes the window
+    dvblackman(x); // no slot: the host writes the window
     EXPECT_TRUE(calls.empty());
     EXPECT_NEAR(x->data[0], 0.0, 1e-16);
     xdvfree(x);

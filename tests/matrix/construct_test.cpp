@@ -4,9 +4,9 @@
 
 #include <climits>
 
+#include "base/memory.h"
 #include "matrix/element.h"
 #include "matrix/matrix.h"
-#include "base/memory.h"
 #include "matrix_helpers.h"
 
 using namespace mtest;

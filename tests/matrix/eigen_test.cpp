@@ -8,8 +8,7 @@
 
 using namespace mtest;
 
-namespace
-{
+namespace {
 
 struct ListDeleter {
     void operator()(DVectors *l) const { xdvsfree(l); }

@@ -12,11 +12,9 @@
 
 using namespace mtest;
 
-namespace
-{
+namespace {
 
-class MatrixFiles : public testing::Test
-{
+class MatrixFiles : public testing::Test {
 protected:
     std::string dir;
     void SetUp() override
@@ -210,8 +208,7 @@ TEST_F(MatrixFiles, ChannelsOfInterleavedVectors)
     EXPECT_EQ(xdvchannel(x.get(), 0, 0), nullptr);
 }
 
-namespace
-{
+namespace {
 
 // A fake audio file: `total` samples of value 0.5, header length `length`.
 struct FakeWave {

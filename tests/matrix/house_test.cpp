@@ -43,13 +43,16 @@ TEST(MatrixHouse, ReflectionVectors)
 TEST(MatrixQr, ReconstructsAndMatchesNumpy)
 {
     auto fx = loadFixture("linalg.txt");
-    for (const char *name : {"rand5", "hilb6", "sing3", "cplx4", "one1", "wide3x5", "tall6x3", "ctall5x3", "rand8"}) {
+    for (const char *name :
+         {"rand5", "hilb6", "sing3", "cplx4", "one1", "wide3x5", "tall6x3", "ctall5x3", "rand8"}) {
         SCOPED_TRACE(name);
         DMatrix *A = fx->get(std::string(name) + ".a");
         DM Q(xdmalloc(A->row, A->row)), R(xdmalloc(A->row, A->col));
         ASSERT_EQ(dmqr(A, Q.get(), R.get()), 1);
         EXPECT_LT(relDiff(DM(mul(Q.get(), R.get())).get(), A), 1e-13);
-        EXPECT_LT(relDiff(DM(mul(DM(ct(Q.get())).get(), Q.get())).get(), DM(xdmidentity(A->row, A->row)).get()), 1e-13);
+        EXPECT_LT(
+            relDiff(DM(mul(DM(ct(Q.get())).get(), Q.get())).get(), DM(xdmidentity(A->row, A->row)).get()),
+            1e-13);
         DMatrix *want = fx->get(std::string(name) + ".qr_r");
         DM Rc(xdmcut(R.get(), 0, want->row, 0, want->col));
         EXPECT_LT(relDiff(Rc.get(), want), 1e-12);

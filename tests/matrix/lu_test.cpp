@@ -8,8 +8,7 @@
 
 using namespace mtest;
 
-namespace
-{
+namespace {
 
 const char *kCases[] = {"rand5", "hilb6", "spd4", "cplx4", "herm3", "one1", "sym5", "rand8"};
 

@@ -21,8 +21,7 @@
 #include "vector/derived.h"
 #include "vector/vector.h"
 
-namespace mtest
-{
+namespace mtest {
 
 using cplx = std::complex<double>;
 
@@ -63,7 +62,10 @@ inline DVector *vec(const std::vector<double> &re, const std::vector<double> &im
     return x;
 }
 
-inline cplx at(const DMatrix *A, int i, int j) { return {A->data[i][j], A->imag != nullptr ? A->imag[i][j] : 0.0}; }
+inline cplx at(const DMatrix *A, int i, int j)
+{
+    return {A->data[i][j], A->imag != nullptr ? A->imag[i][j] : 0.0};
+}
 inline cplx at(const DVector *x, int i) { return {x->data[i], x->imag != nullptr ? x->imag[i] : 0.0}; }
 
 // Random real or complex matrix with entries in N(0, 1).
@@ -95,8 +97,7 @@ inline DMatrix *mul(DMatrix *A, DMatrix *B) { return xdmmtimes(A, B); }
 inline DMatrix *ct(DMatrix *A) { return xdmctrans(A); }
 
 // Captures what the library writes on its error stream (warnings too).
-class ErrorCapture
-{
+class ErrorCapture {
 public:
     ErrorCapture()
     {

@@ -7,8 +7,7 @@
 
 using namespace mtest;
 
-namespace
-{
+namespace {
 
 // U S V^H of the decomposition of A, checked against A and the reference.
 void checkSvd(DMatrix *A, DMatrix *want_sv)
@@ -18,8 +17,10 @@ void checkSvd(DMatrix *A, DMatrix *want_sv)
     DM u(U), v(V);
     ASSERT_NE(S, nullptr);
     EXPECT_LT(relDiff(DM(mul(DM(mul(u.get(), S.get())).get(), DM(ct(v.get())).get())).get(), A), 1e-12);
-    EXPECT_LT(relDiff(DM(mul(DM(ct(u.get())).get(), u.get())).get(), DM(xdmidentity(A->row, A->row)).get()), 1e-12);
-    EXPECT_LT(relDiff(DM(mul(DM(ct(v.get())).get(), v.get())).get(), DM(xdmidentity(A->col, A->col)).get()), 1e-12);
+    EXPECT_LT(relDiff(DM(mul(DM(ct(u.get())).get(), u.get())).get(), DM(xdmidentity(A->row, A->row)).get()),
+              1e-12);
+    EXPECT_LT(relDiff(DM(mul(DM(ct(v.get())).get(), v.get())).get(), DM(xdmidentity(A->col, A->col)).get()),
+              1e-12);
     int k = std::min(A->row, A->col);
     for (int i = 0; i < k; i++) {
         EXPECT_GE(S->data[i][i], 0.0);

@@ -34,14 +34,12 @@ bool noteHook(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT *result)
 {
     HWND from = reinterpret_cast<HWND>(lparam);
     if (message == WM_COMMAND)
-        notes().push_back({message, HIWORD(wparam), 0,
-                           int(SendMessageA(from, BM_GETCHECK, 0, 0))});
+        notes().push_back({message, HIWORD(wparam), 0, int(SendMessageA(from, BM_GETCHECK, 0, 0))});
     else if (message == WM_HSCROLL || message == WM_VSCROLL)
         notes().push_back({message, LOWORD(wparam), short(HIWORD(wparam)), 0});
     else if (message == WM_NOTIFY) {
         const NMCUSTOMDRAW *draw = reinterpret_cast<const NMCUSTOMDRAW *>(lparam);
-        if (draw->hdr.code != NM_CUSTOMDRAW)
-            return false;
+        if (draw->hdr.code != NM_CUSTOMDRAW) return false;
         drawStages().push_back(draw->dwDrawStage | DWORD(draw->dwItemSpec << 8));
         *result = draw->dwDrawStage == CDDS_PREPAINT ? g_prepaint_answer : CDRF_DODEFAULT;
         return true;
@@ -54,8 +52,7 @@ bool noteHook(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT *result)
 std::vector<int> codes()
 {
     std::vector<int> out;
-    for (const Note &n : notes())
-        out.push_back(n.code);
+    for (const Note &n : notes()) out.push_back(n.code);
     return out;
 }
 
@@ -76,12 +73,11 @@ protected:
         nativeSetControlTheme(0);
         HeadlessTest::TearDown();
     }
-    HWND control(const char *class_name, DWORD style, int x, int y, int width, int height,
-                 int id, const char *text = "")
+    HWND control(const char *class_name, DWORD style, int x, int y, int width, int height, int id,
+                 const char *text = "")
     {
-        return CreateWindowExA(0, class_name, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
-                               height, parent, reinterpret_cast<HMENU>(intptr_t(id)), nullptr,
-                               nullptr);
+        return CreateWindowExA(0, class_name, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                               parent, reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
     }
     void pump() { nativeTestPumpUntilIdle(); }
 
@@ -90,8 +86,7 @@ protected:
 
 TEST_F(ControlsTest, ClassesExistWithoutRegisteringAndAnswerWin32Names)
 {
-    const char *names[] = {"Button", "Static", "ScrollBar", "msctls_trackbar32",
-                           "msctls_progress32"};
+    const char *names[] = {"Button", "Static", "ScrollBar", "msctls_trackbar32", "msctls_progress32"};
     for (const char *name : names) {
         HWND hwnd = control(name, 0, 0, 0, 50, 20, 7);
         ASSERT_NE(hwnd, nullptr) << name;
@@ -138,9 +133,7 @@ TEST_F(ControlsTest, ButtonsNotifyOnCompletedClicksOnly)
         HWND button = control("Button", c.style, 20, 20, 100, 24, 41, "OK");
         pump();
         switch (c.action) {
-        case kClick:
-            nativeTestClick(button, 10, 10, 0);
-            break;
+        case kClick: nativeTestClick(button, 10, 10, 0); break;
         case kDoubleClick:
             nativeTestClick(button, 10, 10, 0);
             nativeTestClick(button, 10, 10, 0);
@@ -157,9 +150,7 @@ TEST_F(ControlsTest, ButtonsNotifyOnCompletedClicksOnly)
             SetFocus(button);
             nativeTestKeyPress(VK_SPACE, 0);
             break;
-        case kBmClick:
-            SendMessageA(button, BM_CLICK, 0, 0);
-            break;
+        case kBmClick: SendMessageA(button, BM_CLICK, 0, 0); break;
         }
         pump();
         EXPECT_EQ(codes(), c.expected_codes);
@@ -213,9 +204,8 @@ struct KeyCase {
 TEST_F(ControlsTest, ScrollBarKeysReportRequestsThenEndScroll)
 {
     const KeyCase cases[] = {
-        {VK_LEFT, SB_LINEUP},  {VK_UP, SB_LINEUP},   {VK_RIGHT, SB_LINEDOWN},
-        {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN},
-        {VK_HOME, SB_TOP},     {VK_END, SB_BOTTOM},
+        {VK_LEFT, SB_LINEUP},  {VK_UP, SB_LINEUP},     {VK_RIGHT, SB_LINEDOWN}, {VK_DOWN, SB_LINEDOWN},
+        {VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP},       {VK_END, SB_BOTTOM},
     };
     HWND bar = control("ScrollBar", SBS_VERT, 10, 10, 16, 200, 9);
     SetFocus(bar);
@@ -242,13 +232,13 @@ TEST_F(ControlsTest, ScrollBarMouseReportsArrowsTroughAndThumbDrag)
     nativeTestClick(bar, 210, 8, 0); // right arrow
     nativeTestClick(bar, 150, 8, 0); // trough after the thumb
     pump();
-    EXPECT_EQ(codes(), std::vector<int>({SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN, SB_ENDSCROLL,
-                                         SB_PAGEDOWN, SB_ENDSCROLL}));
+    EXPECT_EQ(codes(), std::vector<int>(
+                           {SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL}));
     notes().clear();
     nativeTestMouseButton(bar, 18, 8, 0, 1, 0);
     pump(); // on the thumb at position 0
     nativeTestMouseMove(bar, 400, 8, 0);
-    pump();        // far past the end
+    pump(); // far past the end
     nativeTestMouseButton(bar, 400, 8, 0, 0, 0);
     pump();
     pump();
@@ -289,8 +279,8 @@ TEST_F(ControlsTest, ScrollInfoClampsAtRangeExtremes)
     for (const ScrollRangeCase &c : cases) {
         for (int which : {SB_CTL, SB_HORZ}) {
             HWND target = which == SB_CTL ? bar : window;
-            SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, c.minimum, c.maximum,
-                               c.page, c.asked, 0};
+            SCROLLINFO info = {
+                sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, c.minimum, c.maximum, c.page, c.asked, 0};
             EXPECT_EQ(SetScrollInfo(target, which, &info, TRUE), c.expected_position);
             SCROLLINFO back = {sizeof back, SIF_ALL, 0, 0, 0, 0, 0};
             ASSERT_TRUE(GetScrollInfo(target, which, &back));
@@ -321,9 +311,9 @@ TEST_F(ControlsTest, TrackBarKeysMoveThenReportWithNegativeMinimum)
     SendMessageA(track, TBM_SETPOS, TRUE, 0);
     SetFocus(track);
     const TrackKeyCase cases[] = {
-        {VK_RIGHT, TB_LINEDOWN, 7},  {VK_LEFT, TB_LINEUP, 0},   {VK_PRIOR, TB_PAGEUP, -30},
-        {VK_PRIOR, TB_PAGEUP, -50},  {VK_UP, TB_LINEUP, -50},   {VK_NEXT, TB_PAGEDOWN, -20},
-        {VK_END, TB_BOTTOM, 50},     {VK_DOWN, TB_LINEDOWN, 50}, {VK_HOME, TB_TOP, -50},
+        {VK_RIGHT, TB_LINEDOWN, 7}, {VK_LEFT, TB_LINEUP, 0},    {VK_PRIOR, TB_PAGEUP, -30},
+        {VK_PRIOR, TB_PAGEUP, -50}, {VK_UP, TB_LINEUP, -50},    {VK_NEXT, TB_PAGEDOWN, -20},
+        {VK_END, TB_BOTTOM, 50},    {VK_DOWN, TB_LINEDOWN, 50}, {VK_HOME, TB_TOP, -50},
     };
     for (const TrackKeyCase &c : cases) {
         notes().clear();
@@ -478,8 +468,7 @@ void pumpDialog(HWND dlg)
 {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (IsDialogMessageA(dlg, &msg))
-            continue;
+        if (IsDialogMessageA(dlg, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -489,8 +478,8 @@ TEST_F(ControlsTest, DialogKeysMoveFocusAndPressTheDefaultButton)
 {
     HWND first = control("Button", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 10, 100, 20, 1, "one");
     HWND label = control("Static", 0, 10, 40, 100, 20, 2, "label"); // no tab stop
-    HWND hidden = CreateWindowExA(0, "Button", "hidden", WS_CHILD | WS_TABSTOP, 10, 60, 50, 20,
-                                  parent, reinterpret_cast<HMENU>(intptr_t(3)), nullptr, nullptr);
+    HWND hidden = CreateWindowExA(0, "Button", "hidden", WS_CHILD | WS_TABSTOP, 10, 60, 50, 20, parent,
+                                  reinterpret_cast<HMENU>(intptr_t(3)), nullptr, nullptr);
     HWND track = control(TRACKBAR_CLASSA, WS_TABSTOP, 10, 80, 200, 30, 4);
     HWND ok = control("Button", BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 120, 80, 24, 5, "OK");
     (void)label;
@@ -504,7 +493,10 @@ TEST_F(ControlsTest, DialogKeysMoveFocusAndPressTheDefaultButton)
         UINT modifiers;
         HWND focus_after;
     } steps[] = {
-        {VK_TAB, 0, track}, {VK_TAB, 0, ok}, {VK_TAB, 0, first}, {VK_TAB, NATIVE_TEST_SHIFT, ok},
+        {VK_TAB, 0, track},
+        {VK_TAB, 0, ok},
+        {VK_TAB, 0, first},
+        {VK_TAB, NATIVE_TEST_SHIFT, ok},
     };
     for (const Step &s : steps) {
         nativeTestKeyPress(s.key, s.modifiers);

@@ -61,8 +61,7 @@ TEST(GdiBlit, BitBltCopiesExactPixels)
     for (int y = 0; y < 30; y++)
         for (int x = 0; x < 30; x++) {
             bool inside = x >= 5 && x < 15 && y >= 7 && y < 11;
-            COLORREF expected = inside ? GetPixel(source.dc, x - 5 + 3, y - 7 + 2)
-                                       : RGB(255, 255, 255);
+            COLORREF expected = inside ? GetPixel(source.dc, x - 5 + 3, y - 7 + 2) : RGB(255, 255, 255);
             ASSERT_EQ(GetPixel(canvas.dc, x, y), expected) << x << "," << y;
         }
 }
@@ -71,11 +70,9 @@ TEST(GdiBlit, OverlappingCopiesWithinOneSurfaceReadBeforeWriting)
 {
     MemoryImage image(20, 20, 11);
     std::vector<COLORREF> before;
-    for (int x = 0; x < 20; x++)
-        before.push_back(GetPixel(image.dc, x, 5));
+    for (int x = 0; x < 20; x++) before.push_back(GetPixel(image.dc, x, 5));
     BitBlt(image.dc, 3, 0, 17, 20, image.dc, 0, 0, SRCCOPY);
-    for (int x = 3; x < 20; x++)
-        EXPECT_EQ(GetPixel(image.dc, x, 5), before[x - 3]) << x;
+    for (int x = 3; x < 20; x++) EXPECT_EQ(GetPixel(image.dc, x, 5), before[x - 3]) << x;
 }
 
 TEST(GdiBlit, BitwiseRasterOperationsCombineSourceAndDestination)

@@ -17,8 +17,7 @@ PixelSet drawLine(int x0, int y0, int x1, int y1, bool with_end_pixel)
     PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), GetStockObject(NULL_BRUSH));
     MoveToEx(canvas.dc, x0, y0, nullptr);
     LineTo(canvas.dc, x1, y1);
-    if (with_end_pixel)
-        SetPixel(canvas.dc, x1, y1, RGB(0, 0, 0));
+    if (with_end_pixel) SetPixel(canvas.dc, x1, y1, RGB(0, 0, 0));
     return canvas.painted();
 }
 
@@ -41,8 +40,7 @@ TEST(GdiLines, ThinLinesCoverBothEndsWithTheEndPixelSet)
         {"steep reversed", 2, 6, 0, 0, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}}},
         {"single point", 7, 7, 7, 7, {{7, 7}}},
     };
-    for (const LineCase &c : cases)
-        EXPECT_EQ(drawLine(c.x0, c.y0, c.x1, c.y1, true), c.pixels) << c.name;
+    for (const LineCase &c : cases) EXPECT_EQ(drawLine(c.x0, c.y0, c.x1, c.y1, true), c.pixels) << c.name;
 }
 
 TEST(GdiLines, LineToLeavesOutItsLastPoint)
@@ -85,8 +83,7 @@ TEST(GdiLines, HugeCoordinatesAreClippedNotWalked)
     MoveToEx(canvas.dc, -2000000000, 5, nullptr);
     LineTo(canvas.dc, 2000000000, 5);
     PixelSet expected;
-    for (int x = 0; x < 16; x++)
-        expected.insert({x, 5});
+    for (int x = 0; x < 16; x++) expected.insert({x, 5});
     EXPECT_EQ(canvas.painted(), expected);
 }
 
@@ -123,8 +120,7 @@ TEST(GdiLines, StyledThinPensDrawTheirDashPatterns)
     EXPECT_EQ(dashRow(PS_DASH, TRANSPARENT), (dash + dash + dash).substr(0, 60));
     std::string dot = "###...";
     std::string dots;
-    for (int i = 0; i < 10; i++)
-        dots += dot;
+    for (int i = 0; i < 10; i++) dots += dot;
     EXPECT_EQ(dashRow(PS_DOT, TRANSPARENT), dots);
     std::string dash_dot = std::string(9, '#') + "......###......";
     EXPECT_EQ(dashRow(PS_DASHDOT, TRANSPARENT), (dash_dot + dash_dot + dash_dot).substr(0, 60));
@@ -156,8 +152,7 @@ TEST(GdiLines, TheDashPatternRunsOnExactlyAcrossPathsLongerThanAnInt)
     std::string expected, row;
     for (int excursions : {0, 1}) {
         TestCanvas canvas(40, 3);
-        PenAndBrush tools(canvas.dc, CreatePen(PS_DASHDOT, 1, RGB(0, 0, 0)),
-                          GetStockObject(NULL_BRUSH));
+        PenAndBrush tools(canvas.dc, CreatePen(PS_DASHDOT, 1, RGB(0, 0, 0)), GetStockObject(NULL_BRUSH));
         SetBkMode(canvas.dc, TRANSPARENT);
         MoveToEx(canvas.dc, -48, 1, nullptr);
         if (excursions) {
@@ -195,8 +190,7 @@ TEST(GdiLines, APenWiderThanAnySurfaceCoversIt)
 {
     for (int width : {100000, INT_MAX}) {
         TestCanvas canvas(20, 20);
-        PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, width, RGB(0, 0, 0)),
-                          GetStockObject(NULL_BRUSH));
+        PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, width, RGB(0, 0, 0)), GetStockObject(NULL_BRUSH));
         MoveToEx(canvas.dc, 2, 2, nullptr);
         LineTo(canvas.dc, 10, 10);
         EXPECT_EQ(canvas.painted().size(), 400u) << width;
@@ -207,8 +201,7 @@ TEST(GdiLines, WideDashedPensRepeatAlongTheLine)
 {
     TestCanvas canvas(120, 20);
     LOGBRUSH brush = {BS_SOLID, RGB(0, 0, 0), 0};
-    PenAndBrush tools(canvas.dc,
-                      ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 4, &brush, 0, nullptr),
+    PenAndBrush tools(canvas.dc, ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 4, &brush, 0, nullptr),
                       GetStockObject(NULL_BRUSH));
     MoveToEx(canvas.dc, 0, 10, nullptr);
     LineTo(canvas.dc, 120, 10);
@@ -230,9 +223,9 @@ TEST(GdiLines, AWideDashedLineFromFarAwayKeepsItsDashesInStep)
     for (int i = 0; i < 2; i++) {
         TestCanvas canvas(40, 20);
         LOGBRUSH brush = {BS_SOLID, RGB(0, 0, 0), 0};
-        PenAndBrush tools(
-            canvas.dc, ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 4, &brush, 0, nullptr),
-            GetStockObject(NULL_BRUSH));
+        PenAndBrush tools(canvas.dc,
+                          ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 4, &brush, 0, nullptr),
+                          GetStockObject(NULL_BRUSH));
         MoveToEx(canvas.dc, 2 - 16 * (i == 0 ? 10000000 : 2), 10, nullptr);
         LineTo(canvas.dc, 40, 10);
         rows[i] = canvas.picture(0, 10, 40, 11);

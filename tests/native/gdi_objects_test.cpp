@@ -46,8 +46,8 @@ TEST(GdiHandles, HandlesOfAnotherKindOrMadeUpAreRefused)
     RECT rect = {0, 0, 1, 1};
     EXPECT_EQ(FillRect(canvas.dc, &rect, reinterpret_cast<HBRUSH>(canvas.dc)), 0);
     EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(canvas.dc)));
-    for (uintptr_t made_up : {uintptr_t(1), uintptr_t(0x1234), uintptr_t(0xFFFFFFFF),
-                              uintptr_t(0x7FFFFFFF00000001ull)}) {
+    for (uintptr_t made_up :
+         {uintptr_t(1), uintptr_t(0x1234), uintptr_t(0xFFFFFFFF), uintptr_t(0x7FFFFFFF00000001ull)}) {
         EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(made_up)), 0u);
         EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(made_up)));
         EXPECT_EQ(GetPixel(reinterpret_cast<HDC>(made_up), 0, 0), CLR_INVALID);
@@ -138,12 +138,22 @@ TEST(GdiMulDiv, ProductsRoundHalfAwayFromZero)
     struct Case {
         int a, b, c, expected;
     } cases[] = {
-        {12, 96, 72, 16},        {10, 3, 2, 15},          {5, 3, 2, 8},
-        {-5, 3, 2, -8},          {5, 3, -2, -8},          {-5, -3, -2, -8},
-        {1, 1, 3, 0},            {2, 1, 3, 1},            {-2, 1, 3, -1},
-        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},             {INT_MAX, 2, 1, -1},
-        {1, 1, 0, -1},           {INT_MIN, 1, 1, INT_MIN}, {0, 5, 7, 0},
-        {100000, 100000, 3, -1}, {100000, 100000, 30000, 333333},
+        {12, 96, 72, 16},
+        {10, 3, 2, 15},
+        {5, 3, 2, 8},
+        {-5, 3, 2, -8},
+        {5, 3, -2, -8},
+        {-5, -3, -2, -8},
+        {1, 1, 3, 0},
+        {2, 1, 3, 1},
+        {-2, 1, 3, -1},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX, 2, 1, -1},
+        {1, 1, 0, -1},
+        {INT_MIN, 1, 1, INT_MIN},
+        {0, 5, 7, 0},
+        {100000, 100000, 3, -1},
+        {100000, 100000, 30000, 333333},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;

@@ -51,14 +51,13 @@ TEST(GdiRasterOps, EachModeCombinesPenAndPixelByItsFormula)
             int x, y;
             COLORREF background;
             bool drawn;
-        } probes[] = {{5, 2, kLeft, true},    {9, 3, kLeft, true},    {10, 3, kRight, true},
-                      {14, 4, kRight, true},  {15, 3, kRight, false}, {4, 3, kLeft, false},
-                      {2, 8, kLeft, true},    {17, 8, kRight, true},  {18, 8, kRight, false},
+        } probes[] = {{5, 2, kLeft, true},   {9, 3, kLeft, true},    {10, 3, kRight, true},
+                      {14, 4, kRight, true}, {15, 3, kRight, false}, {4, 3, kLeft, false},
+                      {2, 8, kLeft, true},   {17, 8, kRight, true},  {18, 8, kRight, false},
                       {7, 6, kLeft, false}};
         for (const Probe &p : probes) {
             COLORREF expected = p.drawn ? c.formula(p.background, kColor) : p.background;
-            EXPECT_EQ(GetPixel(canvas.dc, p.x, p.y), expected)
-                << c.name << " at " << p.x << "," << p.y;
+            EXPECT_EQ(GetPixel(canvas.dc, p.x, p.y), expected) << c.name << " at " << p.x << "," << p.y;
         }
     }
 }
@@ -85,8 +84,7 @@ HGDIOBJ widePen() { return CreatePen(PS_SOLID, 7, RGB(0x35, 0x7A, 0xC1)); }
 HGDIOBJ wideMiterPen()
 {
     LOGBRUSH brush = {BS_SOLID, RGB(0x91, 0x04, 0x6E), 0};
-    return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER | PS_ENDCAP_SQUARE, 6, &brush, 0,
-                        nullptr);
+    return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER | PS_ENDCAP_SQUARE, 6, &brush, 0, nullptr);
 }
 HGDIOBJ dashedPen() { return CreatePen(PS_DASHDOT, 1, RGB(0x35, 0x7A, 0xC1)); }
 HGDIOBJ wideDottedPen()
@@ -105,9 +103,16 @@ TEST(GdiRasterOps, XorDrawnTwiceRestoresEveryPixel)
 {
     const XorCase cases[] = {
         {"thin line", thinPen, nullBrush,
-         [](HDC dc) { MoveToEx(dc, 3, 5, nullptr); LineTo(dc, 50, 40); LineTo(dc, 10, 55); }},
+         [](HDC dc) {
+             MoveToEx(dc, 3, 5, nullptr);
+             LineTo(dc, 50, 40);
+             LineTo(dc, 10, 55);
+         }},
         {"wide line", widePen, nullBrush,
-         [](HDC dc) { MoveToEx(dc, 3, 5, nullptr); LineTo(dc, 50, 40); }},
+         [](HDC dc) {
+             MoveToEx(dc, 3, 5, nullptr);
+             LineTo(dc, 50, 40);
+         }},
         {"dashed polyline", dashedPen, nullBrush,
          [](HDC dc) {
              const POINT points[] = {{2, 2}, {55, 9}, {20, 50}, {58, 58}};
@@ -119,11 +124,13 @@ TEST(GdiRasterOps, XorDrawnTwiceRestoresEveryPixel)
         {"polygon", thinPen, brush, [](HDC dc) { Polygon(dc, kStar, 5); }},
         {"wide polygon", wideMiterPen, brush, [](HDC dc) { Polygon(dc, kStar, 5); }},
         {"winding polygon", widePen, brush,
-         [](HDC dc) { SetPolyFillMode(dc, WINDING); Polygon(dc, kStar, 5); }},
+         [](HDC dc) {
+             SetPolyFillMode(dc, WINDING);
+             Polygon(dc, kStar, 5);
+         }},
         {"arc", thinPen, nullBrush, [](HDC dc) { Arc(dc, 5, 5, 55, 45, 55, 30, 5, 5); }},
         {"wide arc", widePen, nullBrush, [](HDC dc) { Arc(dc, 5, 5, 55, 45, 55, 30, 5, 5); }},
-        {"wide dotted arc", wideDottedPen, nullBrush,
-         [](HDC dc) { Arc(dc, 5, 5, 55, 45, 55, 30, 5, 5); }},
+        {"wide dotted arc", wideDottedPen, nullBrush, [](HDC dc) { Arc(dc, 5, 5, 55, 45, 55, 30, 5, 5); }},
         {"pie", thinPen, brush, [](HDC dc) { Pie(dc, 5, 5, 55, 45, 55, 30, 5, 5); }},
         {"wide pie", wideMiterPen, brush, [](HDC dc) { Pie(dc, 5, 5, 55, 45, 5, 30, 55, 5); }},
         {"ellipse", widePen, brush, [](HDC dc) { Ellipse(dc, 4, 6, 56, 50); }},
@@ -158,9 +165,9 @@ TEST(GdiRasterOps, OverlappingClipRectanglesTouchEachPixelOnce)
     SelectObject(dc, GetStockObject(NULL_PEN));
     SetROP2(dc, R2_XORPEN);
     Rectangle(dc, 0, 0, 21, 21);
-    EXPECT_EQ(GetPixel(dc, 8, 8), RGB(0, 0, 0));    // in both rectangles
-    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 0, 0));    // in the first
-    EXPECT_EQ(GetPixel(dc, 16, 2), CLR_INVALID);    // outside the clip
+    EXPECT_EQ(GetPixel(dc, 8, 8), RGB(0, 0, 0)); // in both rectangles
+    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 0, 0)); // in the first
+    EXPECT_EQ(GetPixel(dc, 16, 2), CLR_INVALID); // outside the clip
     nativeReleaseSurfaceDC(dc);
     int stride = 0;
     uint32_t *pixels = nativeSurfacePixels(surface, &stride);

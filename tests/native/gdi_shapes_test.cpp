@@ -18,8 +18,7 @@ PixelSet pixelsOf(const TestCanvas &canvas, COLORREF color)
     PixelSet result;
     for (int y = 0; y < canvas.height(); y++)
         for (int x = 0; x < canvas.width(); x++)
-            if (GetPixel(canvas.dc, x, y) == color)
-                result.insert({x, y});
+            if (GetPixel(canvas.dc, x, y) == color) result.insert({x, y});
     return result;
 }
 
@@ -27,8 +26,7 @@ PixelSet block(int left, int top, int right, int bottom)
 {
     PixelSet result;
     for (int y = top; y < bottom; y++)
-        for (int x = left; x < right; x++)
-            result.insert({x, y});
+        for (int x = left; x < right; x++) result.insert({x, y});
     return result;
 }
 
@@ -54,8 +52,7 @@ TEST(GdiRectangles, AFillWithTheNullPenCoversExactlyWidthByHeight)
         TestCanvas canvas(20, 20);
         PenAndBrush tools(canvas.dc, GetStockObject(NULL_PEN), CreateSolidBrush(kBrush));
         layerRectangle(canvas.dc, c.x, c.y, c.width, c.height);
-        EXPECT_EQ(canvas.painted(), c.expected) << c.x << "," << c.y << " " << c.width << "x"
-                                                << c.height;
+        EXPECT_EQ(canvas.painted(), c.expected) << c.x << "," << c.y << " " << c.width << "x" << c.height;
     }
 }
 
@@ -65,8 +62,7 @@ TEST(GdiRectangles, ThePenBorderLiesInsideTheRectangleAndTheBrushFillsTheRest)
     PenAndBrush tools(canvas.dc, CreatePen(PS_SOLID, 1, kPen), CreateSolidBrush(kBrush));
     Rectangle(canvas.dc, 2, 3, 8, 7);
     PixelSet border = block(2, 3, 8, 7);
-    for (const auto &p : block(3, 4, 7, 6))
-        border.erase(p);
+    for (const auto &p : block(3, 4, 7, 6)) border.erase(p);
     EXPECT_EQ(pixelsOf(canvas, kPen), border);
     EXPECT_EQ(pixelsOf(canvas, kBrush), block(3, 4, 7, 6));
 }
@@ -100,14 +96,12 @@ TEST(GdiRectangles, AnInsideFramePenStaysInsideTheBox)
     TestCanvas canvas(30, 30);
     LOGBRUSH brush = {BS_SOLID, kPen, 0};
     PenAndBrush tools(canvas.dc,
-                      ExtCreatePen(PS_GEOMETRIC | PS_INSIDEFRAME | PS_JOIN_MITER, 5, &brush, 0,
-                                   nullptr),
+                      ExtCreatePen(PS_GEOMETRIC | PS_INSIDEFRAME | PS_JOIN_MITER, 5, &brush, 0, nullptr),
                       GetStockObject(NULL_BRUSH));
     Rectangle(canvas.dc, 5, 5, 25, 25);
     PixelSet painted = canvas.painted();
     PixelSet frame = block(5, 5, 25, 25);
-    for (const auto &p : block(10, 10, 20, 20))
-        frame.erase(p);
+    for (const auto &p : block(10, 10, 20, 20)) frame.erase(p);
     EXPECT_EQ(painted, frame);
 }
 
@@ -130,8 +124,7 @@ TEST(GdiEllipses, AThinEllipseFollowsTheInscribedCurveOnePixelThin)
     Ellipse(canvas.dc, 2, 3, 33, 24); // pixels 2..32 x 3..23
     PixelSet pixels = canvas.painted();
     double cx = 17, cy = 13, rx = 15, ry = 10; // through the outer pixels' centres
-    for (const auto &[x, y] : pixels)
-        EXPECT_LE(ellipseDistance(x, y, cx, cy, rx, ry), 0.8) << x << "," << y;
+    for (const auto &[x, y] : pixels) EXPECT_LE(ellipseDistance(x, y, cx, cy, rx, ry), 0.8) << x << "," << y;
     // The extreme pixels and a closed, thin ring: every pixel has exactly
     // two 8-neighbours on the ring.
     EXPECT_TRUE(pixels.count({2, 13}) && pixels.count({32, 13}));
@@ -139,8 +132,7 @@ TEST(GdiEllipses, AThinEllipseFollowsTheInscribedCurveOnePixelThin)
     for (const auto &[x, y] : pixels) {
         int neighbours = 0;
         for (int dy = -1; dy <= 1; dy++)
-            for (int dx = -1; dx <= 1; dx++)
-                neighbours += (dx || dy) && pixels.count({x + dx, y + dy});
+            for (int dx = -1; dx <= 1; dx++) neighbours += (dx || dy) && pixels.count({x + dx, y + dy});
         EXPECT_EQ(neighbours, 2) << x << "," << y;
     }
 }
@@ -193,8 +185,7 @@ POINT radialPoint(int x, int y, int width, int height, double degrees)
     double t = std::tan(a);
     bool left = std::cos(a) < 0;
     auto round = [](double v) { return int(std::floor(v + 0.5)); };
-    if (t >= e / g)
-        return {x + round(left ? g - g / t : g + g / t), left ? y + height + 1 : y};
+    if (t >= e / g) return {x + round(left ? g - g / t : g + g / t), left ? y + height + 1 : y};
     return {left ? x : x + width + 1, y + round(left ? e + t * e : e - t * e)};
 }
 
@@ -208,7 +199,7 @@ struct ArcCase {
 TEST(GdiArcs, ArcsEndOnTheirRadials)
 {
     const ArcCase cases[] = {
-        {0, 0, 20, 10, 0, 90},   {0, 0, 10, 10, 0, -45},  {4, 4, 40, 40, 30, 120},
+        {0, 0, 20, 10, 0, 90},    {0, 0, 10, 10, 0, -45},  {4, 4, 40, 40, 30, 120},
         {4, 4, 40, 24, 200, 100}, {4, 4, 30, 40, -60, 45}, {4, 4, 40, 40, 100, 300},
     };
     for (const ArcCase &c : cases) {
@@ -218,8 +209,7 @@ TEST(GdiArcs, ArcsEndOnTheirRadials)
         double to = c.sweep < 0 ? c.start : c.start + c.sweep;
         POINT start = radialPoint(c.x, c.y, c.width, c.height, from);
         POINT end = radialPoint(c.x, c.y, c.width, c.height, to);
-        Arc(canvas.dc, c.x, c.y, c.x + c.width + 1, c.y + c.height + 1, start.x, start.y, end.x,
-            end.y);
+        Arc(canvas.dc, c.x, c.y, c.x + c.width + 1, c.y + c.height + 1, start.x, start.y, end.x, end.y);
         // The ellipse through the outer pixels' centres, in pixel coordinates.
         double cx = c.x + c.width / 2.0, cy = c.y + c.height / 2.0;
         double rx = c.width / 2.0, ry = c.height / 2.0;
@@ -265,10 +255,8 @@ TEST(GdiArcs, APieFillsItsSectorAndDrawsItsRadials)
     Pie(canvas.dc, 0, 0, 21, 21, 21, 10, 10, 0);
     PixelSet pen = pixelsOf(canvas, kPen);
     PixelSet brush = pixelsOf(canvas, kBrush);
-    for (int i = 10; i <= 20; i++)
-        EXPECT_TRUE(pen.count({i, 10})) << "horizontal radial at " << i;
-    for (int i = 0; i <= 10; i++)
-        EXPECT_TRUE(pen.count({10, i})) << "vertical radial at " << i;
+    for (int i = 10; i <= 20; i++) EXPECT_TRUE(pen.count({i, 10})) << "horizontal radial at " << i;
+    for (int i = 0; i <= 10; i++) EXPECT_TRUE(pen.count({10, i})) << "vertical radial at " << i;
     EXPECT_TRUE(brush.count({14, 6}));
     for (const auto &[x, y] : brush) {
         EXPECT_GT(x, 10);

@@ -34,8 +34,7 @@ struct TestCanvas {
     void fill(COLORREF color)
     {
         for (int y = 0; y < height(); y++)
-            for (int x = 0; x < width(); x++)
-                SetPixel(dc, x, y, color);
+            for (int x = 0; x < width(); x++) SetPixel(dc, x, y, color);
     }
 
     // Pseudo-random pixels, the same for the same seed.
@@ -52,8 +51,7 @@ struct TestCanvas {
     {
         std::vector<COLORREF> result;
         for (int y = 0; y < height(); y++)
-            for (int x = 0; x < width(); x++)
-                result.push_back(GetPixel(dc, x, y));
+            for (int x = 0; x < width(); x++) result.push_back(GetPixel(dc, x, y));
         return result;
     }
 
@@ -63,8 +61,7 @@ struct TestCanvas {
         std::set<std::pair<int, int>> result;
         for (int y = 0; y < height(); y++)
             for (int x = 0; x < width(); x++)
-                if (GetPixel(dc, x, y) != background)
-                    result.insert({x, y});
+                if (GetPixel(dc, x, y) != background) result.insert({x, y});
         return result;
     }
 
@@ -74,8 +71,7 @@ struct TestCanvas {
     {
         std::string text;
         for (int y = top; y < bottom; y++) {
-            for (int x = left; x < right; x++)
-                text += GetPixel(dc, x, y) == background ? '.' : '#';
+            for (int x = left; x < right; x++) text += GetPixel(dc, x, y) == background ? '.' : '#';
             text += '\n';
         }
         return text;

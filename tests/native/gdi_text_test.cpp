@@ -82,9 +82,10 @@ TEST_F(GdiText, ANegativeHeightIsTheCharacterHeightInPixels)
 // What TextOutA draws lies inside the box GetTextExtentPoint32A gives.
 TEST_F(GdiText, TheInkLiesWithinTheMeasuredExtent)
 {
-    const char *texts[] = {"Hello, World", "Waveform 123", "AVAW", "\xE6\xB3\xA2\xE5\xBD\xA2"
-                                                                   "\xE3\x81\xAE\xE8\xA1\xA8"
-                                                                   "\xE7\xA4\xBA"};
+    const char *texts[] = {"Hello, World", "Waveform 123", "AVAW",
+                           "\xE6\xB3\xA2\xE5\xBD\xA2"
+                           "\xE3\x81\xAE\xE8\xA1\xA8"
+                           "\xE7\xA4\xBA"};
     for (const char *text : texts) {
         TestCanvas canvas(300, 60);
         HFONT font = selectFont(canvas.dc, -20);
@@ -175,8 +176,7 @@ TEST_F(GdiText, OpaqueModeFillsTheCellWithTheBackgroundColour)
         for (int x = 0; x < 120; x++) {
             bool inside = x >= 5 && x < 5 + size.cx && y >= 5 && y < 5 + size.cy;
             COLORREF c = GetPixel(canvas.dc, x, y);
-            if (inside)
-                cell += c != kWhite;
+            if (inside) cell += c != kWhite;
             blue += c == RGB(0, 0, 255);
         }
     EXPECT_EQ(cell, size.cx * size.cy);

@@ -5,5 +5,6 @@ TEST(GtkBackend, FrameWithChildTakesASyntheticClickAndShowsOnTheScreenUnderXvfb)
 {
     if (!xvfb_smoke::onPath("xvfb-run"))
         GTEST_SKIP() << "xvfb-run is not installed: the GTK smoke test cannot run";
-    xvfb_smoke::runSmokeProgram(AX_GTK_SMOKE_PROGRAM, std::string(AX_BUILD_DIR) + "/gtk-smoke", "gtk-smoke-screen.png");
+    xvfb_smoke::runSmokeProgram(AX_GTK_SMOKE_PROGRAM, std::string(AX_BUILD_DIR) + "/gtk-smoke",
+                                "gtk-smoke-screen.png");
 }

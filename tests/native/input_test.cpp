@@ -25,17 +25,14 @@ TEST_F(Input, ClickReachesTheChildUnderThePointWithClientCoordinatesAndFlags)
     EXPECT_EQ(GET_Y_LPARAM(got[0].lparam), 15);
     EXPECT_EQ(got[1].wparam, WPARAM(MK_SHIFT)); // the button is up in its own release
     EXPECT_TRUE(recordedOf({WM_LBUTTONDOWN}).size() == 1u);
-    for (const RecordedMessage &m : recordedMessages())
-        EXPECT_NE(m.hwnd, left);
+    for (const RecordedMessage &m : recordedMessages()) EXPECT_NE(m.hwnd, left);
 }
 
 TEST_F(Input, CaptureKeepsTheDragWithNegativeCoordinates)
 {
     recorderHook() = [](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *) {
-        if (message == WM_LBUTTONDOWN)
-            SetCapture(hwnd);
-        if (message == WM_LBUTTONUP)
-            ReleaseCapture();
+        if (message == WM_LBUTTONDOWN) SetCapture(hwnd);
+        if (message == WM_LBUTTONUP) ReleaseCapture();
         return false;
     };
     HWND top = topLevel(0, 0, 300, 300, WS_OVERLAPPED | WS_VISIBLE);
@@ -124,8 +121,7 @@ TEST_F(Input, HeldShiftRepeatsCarryThePreviousStateBit)
     nativeTestPumpUntilIdle();
     static short shift_state_in_char;
     recorderHook() = [](HWND, UINT message, WPARAM, LPARAM, LRESULT *) {
-        if (message == WM_CHAR)
-            shift_state_in_char = GetKeyState(VK_SHIFT);
+        if (message == WM_CHAR) shift_state_in_char = GetKeyState(VK_SHIFT);
         return false;
     };
     recordedMessages().clear();
@@ -138,8 +134,7 @@ TEST_F(Input, HeldShiftRepeatsCarryThePreviousStateBit)
     nativeTestPumpUntilIdle();
     std::vector<RecordedMessage> shift;
     for (const RecordedMessage &m : recordedOf({WM_KEYDOWN, WM_KEYUP}))
-        if (m.wparam == VK_SHIFT)
-            shift.push_back(m);
+        if (m.wparam == VK_SHIFT) shift.push_back(m);
     ASSERT_EQ(shift.size(), 4u);
     const LPARAM previous = LPARAM(1) << 30;
     EXPECT_EQ(shift[0].lparam & previous, 0);
@@ -223,8 +218,7 @@ TEST_F(Input, LongTextTypedBeforeAnyIsReadArrivesWhole)
     nativeTestPumpUntilIdle();
     recordedMessages().clear();
     std::string typed;
-    for (int i = 0; i < 700; i++)
-        typed += char('a' + i % 26);
+    for (int i = 0; i < 700; i++) typed += char('a' + i % 26);
     typed += "\xe3\x81\x82";
     nativeTestType(typed.c_str());
     nativeTestPumpUntilIdle();
@@ -291,8 +285,8 @@ TEST_F(Input, SetCursorAsksTheParentFirstThenUsesTheClassCursor)
     EXPECT_EQ(asked[1].hwnd, parent_window);
     EXPECT_EQ(LOWORD(asked[0].lparam), HTCLIENT);
     EXPECT_EQ(HIWORD(asked[0].lparam), WM_MOUSEMOVE);
-    for (LPCSTR shape : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_HAND, IDC_SIZEALL,
-                         IDC_SIZENESW, IDC_SIZENWSE, IDC_SIZENS, IDC_SIZEWE})
+    for (LPCSTR shape : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_HAND, IDC_SIZEALL, IDC_SIZENESW,
+                         IDC_SIZENWSE, IDC_SIZENS, IDC_SIZEWE})
         EXPECT_NE(LoadCursorA(nullptr, shape), nullptr);
 }
 
@@ -307,8 +301,7 @@ TEST_F(Input, DisabledWindowGetsNoInputAndLosesFocus)
     recordedMessages().clear();
     nativeTestClick(top, 10, 10, 0);
     nativeTestPumpUntilIdle();
-    for (const RecordedMessage &m : recordedOf({WM_LBUTTONDOWN}))
-        EXPECT_NE(m.hwnd, c);
+    for (const RecordedMessage &m : recordedOf({WM_LBUTTONDOWN})) EXPECT_NE(m.hwnd, c);
     EnableWindow(top, FALSE);
     recordedMessages().clear();
     nativeTestClick(top, 150, 150, 0);

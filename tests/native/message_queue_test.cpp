@@ -26,8 +26,7 @@ TEST_F(MessageQueue, SendIsImmediatePostsComeInOrderThenPaintThenTimers)
     ASSERT_EQ(recordedMessages().size(), 1u); // before any posted one
     nativeTestPumpUntilIdle();
     std::vector<UINT> kinds;
-    for (const RecordedMessage &m : recordedOf({WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_PAINT,
-                                                WM_TIMER}))
+    for (const RecordedMessage &m : recordedOf({WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_PAINT, WM_TIMER}))
         kinds.push_back(m.message);
     std::vector<UINT> expected = {WM_USER + 3, WM_USER + 1, WM_USER + 2, WM_PAINT, WM_TIMER};
     EXPECT_EQ(kinds, expected);
@@ -57,8 +56,7 @@ TEST_F(MessageQueue, TimerFiresOnTheVirtualClockOnceEvenWhenLateAndStopsWhenKill
 int g_proc_calls;
 void countingTimerProc(HWND, UINT message, UINT_PTR, DWORD)
 {
-    if (message == WM_TIMER)
-        g_proc_calls++;
+    if (message == WM_TIMER) g_proc_calls++;
 }
 
 TEST_F(MessageQueue, ThreadTimerCallsItsProcedureThroughDispatch)
@@ -152,23 +150,20 @@ TEST_F(MessageQueue, EightThreadsPostingLoseNothingAndKeepEachThreadsOrder)
     for (int t = 0; t < kThreads; t++)
         threads.emplace_back([top, t, &refused] {
             for (int i = 0; i < kEach; i++)
-                if (!PostMessageA(top, WM_APP, WPARAM(t), LPARAM(i)))
-                    refused++;
+                if (!PostMessageA(top, WM_APP, WPARAM(t), LPARAM(i))) refused++;
         });
     std::vector<int> next(kThreads, 0);
     int received = 0;
     bool in_order = true;
     MSG msg;
     while (received < kThreads * kEach && GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message != WM_APP)
-            continue;
+        if (msg.message != WM_APP) continue;
         int t = int(msg.wParam);
         in_order = in_order && msg.lParam == next[size_t(t)];
         next[size_t(t)] = int(msg.lParam) + 1;
         received++;
     }
-    for (std::thread &thread : threads)
-        thread.join();
+    for (std::thread &thread : threads) thread.join();
     EXPECT_EQ(refused.load(), 0);
     EXPECT_EQ(received, kThreads * kEach);
     EXPECT_TRUE(in_order);
@@ -225,12 +220,14 @@ TEST_F(MessageQueue, NestedModalLoopAsksTheResponderAndEndsWhenDone)
             g_modal.done = 1;
         return false;
     };
-    nativeTestSetResponder([](HWND owner, int depth, void *) {
-        g_modal.depth_seen = depth;
-        g_modal.owner_seen = owner;
-        PostMessageA(g_modal.owner, WM_USER + 1, 0, 0);
-        return 1;
-    }, nullptr);
+    nativeTestSetResponder(
+        [](HWND owner, int depth, void *) {
+            g_modal.depth_seen = depth;
+            g_modal.owner_seen = owner;
+            PostMessageA(g_modal.owner, WM_USER + 1, 0, 0);
+            return 1;
+        },
+        nullptr);
     EXPECT_EQ(nativeRunModalLoop(g_modal.owner, &g_modal.done), 1);
     EXPECT_EQ(g_modal.depth_seen, 1);
     EXPECT_EQ(g_modal.owner_seen, g_modal.owner);

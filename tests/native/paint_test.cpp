@@ -15,8 +15,7 @@ TEST_F(Painting, SeveralInvalidationsGiveOnePaintOfTheirUnion)
     nativeTestPumpUntilIdle();
     static RECT painted;
     recorderHook() = [](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *result) {
-        if (message != WM_PAINT)
-            return false;
+        if (message != WM_PAINT) return false;
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         painted = ps.rcPaint;
@@ -57,8 +56,7 @@ TEST_F(Painting, ValidatedWindowIsNotPaintedAndUpdateWindowPaintsAtOnce)
 TEST_F(Painting, AWindowDestroyedByTheEraseThatGetUpdateRectAsksForIsNotTouched)
 {
     recorderHook() = [](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *result) {
-        if (message != WM_ERASEBKGND)
-            return false;
+        if (message != WM_ERASEBKGND) return false;
         DestroyWindow(hwnd);
         *result = 1;
         return true;
@@ -86,8 +84,8 @@ TEST_F(Painting, ClassBackgroundErasesAndChildrenAreClippedOut)
     wc.lpszClassName = "BlueChild";
     ASSERT_NE(RegisterClassA(&wc), 0);
     HWND top = topLevel(0, 0, 200, 200, WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN);
-    HWND blue = CreateWindowExA(0, "BlueChild", "", WS_CHILD | WS_VISIBLE, 50, 50, 40, 30, top,
-                                nullptr, nullptr, nullptr);
+    HWND blue = CreateWindowExA(0, "BlueChild", "", WS_CHILD | WS_VISIBLE, 50, 50, 40, 30, top, nullptr,
+                                nullptr, nullptr);
     nativeTestPumpUntilIdle();
     EXPECT_EQ(nativeTestGetPixel(blue, 0, 0), kBlue);
     EXPECT_EQ(nativeTestGetPixel(blue, 39, 29), kBlue);
@@ -154,8 +152,8 @@ TEST_F(Painting, SystemColourBackgroundAndClientEdgeArePainted)
     wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
     wc.lpszClassName = "FaceWindow";
     ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND top = CreateWindowExA(WS_EX_CLIENTEDGE, "FaceWindow", "", WS_OVERLAPPED | WS_VISIBLE, 0,
-                               0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND top = CreateWindowExA(WS_EX_CLIENTEDGE, "FaceWindow", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100,
+                               nullptr, nullptr, nullptr, nullptr);
     nativeTestPumpUntilIdle();
     EXPECT_EQ(nativeTestGetPixel(top, 0, 0), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(nativeTestGetPixel(top, -2, -2), GetSysColor(COLOR_BTNSHADOW));

@@ -27,7 +27,10 @@ TEST_F(WindowGeometry, ClientAreaLeavesTheNonClientParts)
         {"client edge", WS_CHILD, WS_EX_CLIENTEDGE, 0, {2, 2, 198, 98}},
         {"vertical bar", WS_CHILD | WS_VSCROLL, 0, 0, {0, 0, 200 - bar, 100}},
         {"horizontal bar", WS_CHILD | WS_HSCROLL, 0, 0, {0, 0, 200, 100 - bar}},
-        {"both bars inside the edge", WS_CHILD | WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE, 0,
+        {"both bars inside the edge",
+         WS_CHILD | WS_VSCROLL | WS_HSCROLL,
+         WS_EX_CLIENTEDGE,
+         0,
          {2, 2, 198 - bar, 98 - bar}},
         {"menu strip on a top level", WS_OVERLAPPEDWINDOW, 0, 20, {0, 20, 200, 100}},
         {"menu strip and client edge", WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE, 20, {2, 22, 198, 98}},
@@ -35,9 +38,9 @@ TEST_F(WindowGeometry, ClientAreaLeavesTheNonClientParts)
     HWND parent = topLevel(300, 200, 400, 400, WS_OVERLAPPED);
     for (const NonClientCase &c : cases) {
         bool is_child = (c.style & WS_CHILD) != 0;
-        HWND hwnd = CreateWindowExA(c.ex_style, "Recorder", "", c.style, is_child ? 10 : 300,
-                                    is_child ? 20 : 200, 200, 100, is_child ? parent : nullptr,
-                                    nullptr, nullptr, nullptr);
+        HWND hwnd =
+            CreateWindowExA(c.ex_style, "Recorder", "", c.style, is_child ? 10 : 300, is_child ? 20 : 200,
+                            200, 100, is_child ? parent : nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(hwnd, nullptr) << c.name;
         if (c.menu_height) {
             ASSERT_TRUE(nativeSetMenuStripHeight(hwnd, c.menu_height));
@@ -47,8 +50,8 @@ TEST_F(WindowGeometry, ClientAreaLeavesTheNonClientParts)
         GetClientRect(hwnd, &client);
         POINT origin = {0, 0};
         ClientToScreen(hwnd, &origin);
-        RECT got = {origin.x - window.left, origin.y - window.top,
-                    origin.x - window.left + client.right, origin.y - window.top + client.bottom};
+        RECT got = {origin.x - window.left, origin.y - window.top, origin.x - window.left + client.right,
+                    origin.y - window.top + client.bottom};
         EXPECT_TRUE(EqualRect(&got, &c.client_in_window))
             << c.name << ": " << got.left << "," << got.top << "," << got.right << "," << got.bottom;
         EXPECT_EQ(client.left, 0) << c.name;
@@ -90,8 +93,8 @@ TEST_F(WindowGeometry, AdjustWindowRectGivesTheOuterSizeForAClientSize)
     RECT want = {0, 0, 320, 240};
     RECT outer = want;
     AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, TRUE, WS_EX_CLIENTEDGE);
-    HWND top = topLevel(0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                        WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE);
+    HWND top = topLevel(0, 0, outer.right - outer.left, outer.bottom - outer.top, WS_OVERLAPPEDWINDOW,
+                        WS_EX_CLIENTEDGE);
     nativeSetMenuStripHeight(top, GetSystemMetrics(SM_CYMENU));
     RECT client;
     GetClientRect(top, &client);

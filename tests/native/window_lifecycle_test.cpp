@@ -9,17 +9,15 @@ TEST_F(WindowLifecycle, CreationSendsNcCreateCreateSizeMoveWithCreateStruct)
 {
     static CREATESTRUCTA seen;
     recorderHook() = [](HWND, UINT message, WPARAM, LPARAM lparam, LRESULT *) {
-        if (message == WM_CREATE)
-            seen = *reinterpret_cast<CREATESTRUCTA *>(lparam);
+        if (message == WM_CREATE) seen = *reinterpret_cast<CREATESTRUCTA *>(lparam);
         return false;
     };
     int marker = 7;
-    HWND top = CreateWindowExA(WS_EX_CLIENTEDGE, "Recorder", "title", WS_OVERLAPPED, 10, 20, 300,
-                               200, nullptr, nullptr, nullptr, &marker);
+    HWND top = CreateWindowExA(WS_EX_CLIENTEDGE, "Recorder", "title", WS_OVERLAPPED, 10, 20, 300, 200,
+                               nullptr, nullptr, nullptr, &marker);
     ASSERT_NE(top, nullptr);
     std::vector<UINT> kinds;
-    for (const RecordedMessage &m : recordedMessages())
-        kinds.push_back(m.message);
+    for (const RecordedMessage &m : recordedMessages()) kinds.push_back(m.message);
     std::vector<UINT> expected = {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE};
     EXPECT_EQ(kinds, expected);
     EXPECT_EQ(seen.lpCreateParams, &marker);
@@ -46,10 +44,12 @@ TEST_F(WindowLifecycle, CreateReturningMinusOneFailsAndLeavesNoWindow)
     HWND top = topLevel(0, 0, 50, 50);
     EXPECT_EQ(top, nullptr);
     HWND found = nullptr;
-    EnumWindows([](HWND hwnd, LPARAM param) {
-        *reinterpret_cast<HWND *>(param) = hwnd;
-        return TRUE;
-    }, LPARAM(&found));
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) {
+            *reinterpret_cast<HWND *>(param) = hwnd;
+            return TRUE;
+        },
+        LPARAM(&found));
     EXPECT_EQ(found, nullptr);
 }
 
@@ -59,8 +59,8 @@ TEST_F(WindowLifecycle, DestroyGoesOwnedFirstThenParentBeforeChildrenAndNcDestro
     HWND a = child(top, 1, 0, 0, 50, 50);
     HWND a1 = child(a, 11, 0, 0, 10, 10);
     HWND b = child(top, 2, 60, 0, 50, 50);
-    HWND owned = CreateWindowExA(0, "Recorder", "owned", WS_POPUP, 0, 0, 20, 20, top, nullptr,
-                                 nullptr, nullptr);
+    HWND owned =
+        CreateWindowExA(0, "Recorder", "owned", WS_POPUP, 0, 0, 20, 20, top, nullptr, nullptr, nullptr);
     ASSERT_EQ(GetWindow(owned, GW_OWNER), top);
     recordedMessages().clear();
     ASSERT_TRUE(DestroyWindow(top));
@@ -68,13 +68,11 @@ TEST_F(WindowLifecycle, DestroyGoesOwnedFirstThenParentBeforeChildrenAndNcDestro
     for (const RecordedMessage &m : recordedOf({WM_DESTROY, WM_NCDESTROY}))
         got.emplace_back(m.hwnd, m.message);
     std::vector<std::pair<HWND, UINT>> expected = {
-        {owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {top, WM_DESTROY},  {a, WM_DESTROY},
-        {a1, WM_DESTROY},    {b, WM_DESTROY},       {a1, WM_NCDESTROY}, {a, WM_NCDESTROY},
-        {b, WM_NCDESTROY},   {top, WM_NCDESTROY},
+        {owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {top, WM_DESTROY}, {a, WM_DESTROY},   {a1, WM_DESTROY},
+        {b, WM_DESTROY},     {a1, WM_NCDESTROY},    {a, WM_NCDESTROY}, {b, WM_NCDESTROY}, {top, WM_NCDESTROY},
     };
     EXPECT_EQ(got, expected);
-    for (HWND hwnd : {top, a, a1, b, owned})
-        EXPECT_FALSE(IsWindow(hwnd));
+    for (HWND hwnd : {top, a, a1, b, owned}) EXPECT_FALSE(IsWindow(hwnd));
 }
 
 TEST_F(WindowLifecycle, WindowIsStillValidDuringItsDestroyMessage)
@@ -100,8 +98,7 @@ TEST_F(WindowLifecycle, AnOwnedWindowThatDestroysItsOwnerNoLongerNamesIt)
 {
     static HWND owner, owned, owner_seen, root_owner_seen;
     recorderHook() = [](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *) {
-        if (hwnd == owned && message == WM_DESTROY)
-            DestroyWindow(owner);
+        if (hwnd == owned && message == WM_DESTROY) DestroyWindow(owner);
         if (hwnd == owned && message == WM_NCDESTROY) {
             owner_seen = GetWindow(hwnd, GW_OWNER);
             root_owner_seen = GetAncestor(hwnd, GA_ROOTOWNER);
@@ -109,8 +106,7 @@ TEST_F(WindowLifecycle, AnOwnedWindowThatDestroysItsOwnerNoLongerNamesIt)
         return false;
     };
     owner = topLevel(0, 0, 100, 100);
-    owned = CreateWindowExA(0, "Recorder", "owned", WS_POPUP, 0, 0, 20, 20, owner, nullptr,
-                            nullptr, nullptr);
+    owned = CreateWindowExA(0, "Recorder", "owned", WS_POPUP, 0, 0, 20, 20, owner, nullptr, nullptr, nullptr);
     ASSERT_EQ(GetWindow(owned, GW_OWNER), owner);
     owner_seen = root_owner_seen = owner;
     EXPECT_TRUE(DestroyWindow(owned));
@@ -133,8 +129,7 @@ TEST_F(WindowLifecycle, AChildDestroyedWhileItsParentAnswersForItIsNotTouchedAga
     };
     parent = topLevel(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     the_child = child(parent, 1, 0, 0, 50, 50);
-    EXPECT_EQ(SendMessageA(the_child, WM_SETCURSOR, WPARAM(the_child), MAKELPARAM(HTCLIENT, 0)),
-              0);
+    EXPECT_EQ(SendMessageA(the_child, WM_SETCURSOR, WPARAM(the_child), MAKELPARAM(HTCLIENT, 0)), 0);
     EXPECT_FALSE(IsWindow(the_child));
 }
 
@@ -142,8 +137,7 @@ TEST_F(WindowLifecycle, AWindowDestroyedWhileAClickActivatesItGetsNoClick)
 {
     static HWND first, second;
     recorderHook() = [](HWND hwnd, UINT message, WPARAM wparam, LPARAM, LRESULT *) {
-        if (hwnd == first && message == WM_ACTIVATE && LOWORD(wparam) == WA_INACTIVE)
-            DestroyWindow(second);
+        if (hwnd == first && message == WM_ACTIVATE && LOWORD(wparam) == WA_INACTIVE) DestroyWindow(second);
         return false;
     };
     first = topLevel(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -200,11 +194,9 @@ TEST_F(WindowLifecycle, CloseDestroysByDefaultAndClassOutlivesNoWindow)
 
 TEST_F(WindowLifecycle, ChildNeedsALiveParent)
 {
-    EXPECT_EQ(CreateWindowExA(0, "Recorder", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                              nullptr),
+    EXPECT_EQ(CreateWindowExA(0, "Recorder", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
               nullptr);
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                              nullptr),
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
               nullptr);
 }
 

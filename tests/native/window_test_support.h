@@ -35,8 +35,7 @@ inline LRESULT recorderProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 {
     recordedMessages().push_back(RecordedMessage{hwnd, message, wparam, lparam});
     LRESULT result = 0;
-    if (recorderHook() && recorderHook()(hwnd, message, wparam, lparam, &result))
-        return result;
+    if (recorderHook() && recorderHook()(hwnd, message, wparam, lparam, &result)) return result;
     return DefWindowProcA(hwnd, message, wparam, lparam);
 }
 
@@ -46,8 +45,7 @@ inline std::vector<RecordedMessage> recordedOf(std::initializer_list<UINT> kinds
     std::vector<RecordedMessage> out;
     for (const RecordedMessage &m : recordedMessages())
         for (UINT kind : kinds)
-            if (m.message == kind)
-                out.push_back(m);
+            if (m.message == kind) out.push_back(m);
     return out;
 }
 
@@ -71,14 +69,13 @@ protected:
         recorderHook() = nullptr;
     }
 
-    HWND topLevel(int x, int y, int width, int height, DWORD style = WS_OVERLAPPEDWINDOW,
-                  DWORD ex_style = 0)
+    HWND topLevel(int x, int y, int width, int height, DWORD style = WS_OVERLAPPEDWINDOW, DWORD ex_style = 0)
     {
-        return CreateWindowExA(ex_style, "Recorder", "top", style, x, y, width, height, nullptr,
-                               nullptr, nullptr, nullptr);
+        return CreateWindowExA(ex_style, "Recorder", "top", style, x, y, width, height, nullptr, nullptr,
+                               nullptr, nullptr);
     }
-    HWND child(HWND parent, int id, int x, int y, int width, int height,
-               DWORD style = WS_CHILD | WS_VISIBLE, DWORD ex_style = 0)
+    HWND child(HWND parent, int id, int x, int y, int width, int height, DWORD style = WS_CHILD | WS_VISIBLE,
+               DWORD ex_style = 0)
     {
         return CreateWindowExA(ex_style, "Recorder", "child", style, x, y, width, height, parent,
                                reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);

@@ -10,10 +10,13 @@ using WindowTree = HeadlessTest;
 std::vector<HWND> enumChildren(HWND parent)
 {
     std::vector<HWND> found;
-    EnumChildWindows(parent, [](HWND hwnd, LPARAM param) {
-        reinterpret_cast<std::vector<HWND> *>(param)->push_back(hwnd);
-        return TRUE;
-    }, LPARAM(&found));
+    EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM param) {
+            reinterpret_cast<std::vector<HWND> *>(param)->push_back(hwnd);
+            return TRUE;
+        },
+        LPARAM(&found));
     return found;
 }
 
@@ -50,9 +53,9 @@ TEST_F(WindowTree, ChildrenEnumerateDepthFirstInCreationOrderAndEnumerationStops
     EXPECT_EQ(GetDlgItem(top, 4), b);
     EXPECT_EQ(GetDlgCtrlID(a2), 3);
     int calls = 0;
-    EXPECT_FALSE(EnumChildWindows(top, [](HWND, LPARAM param) {
-        return ++*reinterpret_cast<int *>(param) < 2 ? TRUE : FALSE;
-    }, LPARAM(&calls)));
+    EXPECT_FALSE(EnumChildWindows(
+        top, [](HWND, LPARAM param) { return ++*reinterpret_cast<int *>(param) < 2 ? TRUE : FALSE; },
+        LPARAM(&calls)));
     EXPECT_EQ(calls, 2);
 }
 
@@ -63,12 +66,14 @@ TEST_F(WindowTree, EnumerationSurvivesWindowsDestroyedOnTheWay)
     child(a, 2, 0, 0, 10, 10);
     HWND b = child(top, 3, 60, 0, 50, 50);
     std::vector<HWND> seen;
-    EnumChildWindows(top, [](HWND hwnd, LPARAM param) {
-        reinterpret_cast<std::vector<HWND> *>(param)->push_back(hwnd);
-        if (GetDlgCtrlID(hwnd) == 1)
-            DestroyWindow(hwnd);
-        return TRUE;
-    }, LPARAM(&seen));
+    EnumChildWindows(
+        top,
+        [](HWND hwnd, LPARAM param) {
+            reinterpret_cast<std::vector<HWND> *>(param)->push_back(hwnd);
+            if (GetDlgCtrlID(hwnd) == 1) DestroyWindow(hwnd);
+            return TRUE;
+        },
+        LPARAM(&seen));
     std::vector<HWND> expected = {a, b};
     EXPECT_EQ(seen, expected);
 }
@@ -78,10 +83,12 @@ TEST_F(WindowTree, TopLevelWindowsEnumerateNewestFirst)
     HWND first = topLevel(0, 0, 10, 10);
     HWND second = topLevel(0, 0, 10, 10);
     std::vector<HWND> found;
-    EnumWindows([](HWND hwnd, LPARAM param) {
-        reinterpret_cast<std::vector<HWND> *>(param)->push_back(hwnd);
-        return TRUE;
-    }, LPARAM(&found));
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) {
+            reinterpret_cast<std::vector<HWND> *>(param)->push_back(hwnd);
+            return TRUE;
+        },
+        LPARAM(&found));
     std::vector<HWND> expected = {second, first};
     EXPECT_EQ(found, expected);
 }
@@ -120,9 +127,9 @@ struct HitCase {
 TEST_F(WindowTree, ChildWindowFromPointExFollowsZOrderAndFlags)
 {
     HWND top = topLevel(0, 0, 300, 300, WS_OVERLAPPED | WS_VISIBLE);
-    child(top, 1, 10, 10, 100, 100);                                // first: topmost child
-    child(top, 2, 50, 50, 100, 100);                                // overlaps 1
-    child(top, 3, 200, 10, 50, 50, WS_CHILD);                       // hidden
+    child(top, 1, 10, 10, 100, 100);          // first: topmost child
+    child(top, 2, 50, 50, 100, 100);          // overlaps 1
+    child(top, 3, 200, 10, 50, 50, WS_CHILD); // hidden
     child(top, 4, 200, 100, 50, 50, WS_CHILD | WS_VISIBLE | WS_DISABLED);
     const HitCase cases[] = {
         {"overlap goes to the first created", {60, 60}, CWP_ALL, 1},
@@ -136,8 +143,8 @@ TEST_F(WindowTree, ChildWindowFromPointExFollowsZOrderAndFlags)
     };
     for (const HitCase &c : cases) {
         HWND hit = ChildWindowFromPointEx(top, c.point, c.flags);
-        HWND expected = c.expected_id < 0 ? nullptr
-                                          : (c.expected_id == 0 ? top : GetDlgItem(top, c.expected_id));
+        HWND expected =
+            c.expected_id < 0 ? nullptr : (c.expected_id == 0 ? top : GetDlgItem(top, c.expected_id));
         EXPECT_EQ(hit, expected) << c.name;
     }
     SetWindowPos(GetDlgItem(top, 1), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

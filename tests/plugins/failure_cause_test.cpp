@@ -63,7 +63,8 @@ std::string openCause(const std::string &path, const char *mode)
         wave.samp_rate = 8000;
     }
     int error = 1;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, path.c_str(), mode, 0, &wave, nullptr, nullptr, nullptr, &error);
+    AxPlugin *plugin =
+        axOpenFilePlugin(nullptr, path.c_str(), mode, 0, &wave, nullptr, nullptr, nullptr, &error);
     if (plugin != nullptr) {
         axCloseFilePlugin(plugin);
         return "opened";
@@ -119,7 +120,8 @@ TEST(FailureCause, FullDiskIsNamedByEveryWriterAndKeepsTheOldFile)
         wave.num_channel = 1;
         wave.samp_rate = 8000;
         int error = 1;
-        AxPlugin *out = axOpenFilePlugin(nullptr, path.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error);
+        AxPlugin *out =
+            axOpenFilePlugin(nullptr, path.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error);
         ASSERT_NE(out, nullptr);
         axSetReplaceFileWriteFailure(1000, ENOSPC);
         std::vector<int16_t> samples(100000, 1000);
@@ -170,7 +172,8 @@ TEST(FailureCause, DamagedFlacFailsAndAnUnstatedLengthIsCounted)
     ASSERT_EQ(readThrough(fixturePath("plugins/stereo24.flac"), &stated, &cause), 2205 * 2);
 
     writeBytes(folder.file("half.flac"), bytes.substr(0, bytes.size() / 2));
-    writeBytes(folder.file("noise.flac"), bytes.substr(0, bytes.size() / 2) + std::string(bytes.size() / 2, '\x5a'));
+    writeBytes(folder.file("noise.flac"),
+               bytes.substr(0, bytes.size() / 2) + std::string(bytes.size() / 2, '\x5a'));
     for (const char *name : {"half.flac", "noise.flac"}) {
         SCOPED_TRACE(name);
         cause.clear();

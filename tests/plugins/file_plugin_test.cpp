@@ -54,11 +54,13 @@ TEST(FilePlugins, UnclaimedFileGivesMinusSixAndOpensWithTheRawReaderByName)
     const std::string file = fixturePath("base/g711_codes.u8");
     AxWaveInfo wave = waveInfo("", 16, 1, 8000.0);
     int error = 1;
-    EXPECT_EQ(axOpenFilePlugin(nullptr, file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error), nullptr);
+    EXPECT_EQ(axOpenFilePlugin(nullptr, file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error),
+              nullptr);
     EXPECT_EQ(error, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
 
     wave = waveInfo("A-law", 8, 1, 8000.0);
-    AxPlugin *plugin = axOpenFilePlugin("input_raw", file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error);
+    AxPlugin *plugin =
+        axOpenFilePlugin("input_raw", file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error);
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(error, 1);
     EXPECT_STREQ(wave.file_type, "alaw");
@@ -81,8 +83,8 @@ TEST(FilePlugins, RawWriterAndReaderKeepDoublesThroughTheHost)
             SCOPED_TRACE(testing::Message() << "code " << code << " type " << type);
             AxWaveInfo wave = waveInfo(type, code, 2, 16000.0);
             int error = 1;
-            AxPlugin *out =
-                axOpenFilePlugin("output_raw", file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error);
+            AxPlugin *out = axOpenFilePlugin("output_raw", file.c_str(), "w", 0, &wave, nullptr, nullptr,
+                                             nullptr, &error);
             ASSERT_NE(out, nullptr) << error;
             std::vector<double> data = values;
             EXPECT_EQ(axWritePluginDouble(out, data.data(), static_cast<int>(data.size())),
@@ -98,7 +100,9 @@ TEST(FilePlugins, RawWriterAndReaderKeepDoublesThroughTheHost)
             std::vector<double> back(values.size() - 200);
             ASSERT_EQ(axReadPluginDouble(in, back.data(), static_cast<int>(back.size())),
                       static_cast<int>(back.size()));
-            const double step = code == 33 ? 1e-7 : code == 64 ? 0.0 : 1.0 / (code == 16 ? 32768.0 : 8388608.0);
+            const double step = code == 33   ? 1e-7
+                                : code == 64 ? 0.0
+                                             : 1.0 / (code == 16 ? 32768.0 : 8388608.0);
             for (size_t i = 0; i < back.size(); i++) ASSERT_NEAR(back[i], values[i + 200], step) << i;
             EXPECT_EQ(axCloseFilePlugin(in), 1);
         }
@@ -114,7 +118,8 @@ TEST(FilePlugins, TextWriterAndReaderKeepPointsWithTheirLeadingColumn)
         SCOPED_TRACE(type);
         AxWaveInfo wave = waveInfo(type, 64, 2, 2000.0);
         int error = 1;
-        AxPlugin *out = axOpenFilePlugin("output_text", file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error);
+        AxPlugin *out =
+            axOpenFilePlugin("output_text", file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error);
         ASSERT_NE(out, nullptr) << error;
         EXPECT_STREQ(wave.file_desc, type);
         std::vector<double> values = {0.5, -0.25, 1.0 / 3.0, 2.0, -1e-9, 0.0};
@@ -123,7 +128,8 @@ TEST(FilePlugins, TextWriterAndReaderKeepPointsWithTheirLeadingColumn)
         ASSERT_EQ(axCloseFilePlugin(out), 1);
 
         wave = waveInfo(type, 64, 2, 2000.0);
-        AxPlugin *in = axOpenFilePlugin("input_text", file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error);
+        AxPlugin *in =
+            axOpenFilePlugin("input_text", file.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &error);
         ASSERT_NE(in, nullptr) << error;
         EXPECT_EQ(wave.length, 6);
         std::vector<double> back(6);
@@ -159,7 +165,8 @@ TEST(FilePlugins, RefusedFormatsGiveTheirErrorCodes)
         AxWaveInfo wave = waveInfo("", r.code, r.channels, r.rate);
         int error = 1;
         const std::string file = folder.file(r.file);
-        EXPECT_EQ(axOpenFilePlugin(r.plugin, file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error), nullptr);
+        EXPECT_EQ(axOpenFilePlugin(r.plugin, file.c_str(), "w", 0, &wave, nullptr, nullptr, nullptr, &error),
+                  nullptr);
         EXPECT_EQ(error, r.error);
         EXPECT_FALSE(std::filesystem::exists(file));
     }
@@ -193,7 +200,8 @@ int runTool(const char *tool, std::vector<std::string> args, const std::string &
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!output_file.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     }
     if (!error_file.empty()) {
         posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -214,7 +222,8 @@ std::vector<int32_t> readInt32Samples(const std::string &file, AxWaveInfo *wave)
     std::vector<int32_t> values;
     int error = 1;
     axInitWaveInfo(wave);
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, file.c_str(), "r", 0, wave, nullptr, nullptr, nullptr, &error);
+    AxPlugin *plugin =
+        axOpenFilePlugin(nullptr, file.c_str(), "r", 0, wave, nullptr, nullptr, nullptr, &error);
     if (plugin == nullptr) return values;
     values.resize(static_cast<size_t>(wave->length));
     if (wave->samp_bit != 24 || axReadPlugin(plugin, values.data(), static_cast<int>(values.size())) !=
@@ -247,7 +256,8 @@ TEST(SoundTools, ConvertTurnsStereo24BitWavIntoFlacAndBackWithIdenticalSamples)
     // A raw input needs its format; text output by suffix.
     const std::string text = folder.file("codes.txt");
     EXPECT_NE(runTool("orvane-convert", {fixturePath("base/g711_codes.u8"), text}), 0);
-    ASSERT_EQ(runTool("orvane-convert", {"-t", "ulaw", "-r", "8000", fixturePath("base/g711_codes.u8"), text}), 0);
+    ASSERT_EQ(
+        runTool("orvane-convert", {"-t", "ulaw", "-r", "8000", fixturePath("base/g711_codes.u8"), text}), 0);
     const std::vector<unsigned char> lines = fileBytes(text);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 256);
 }
@@ -259,9 +269,9 @@ TEST(SoundTools, InfoPrintsWaveInformationAndTags)
     ASSERT_EQ(runTool("orvane-info", {fixturePath("plugins/tagged.flac")}, report), 0);
     const std::vector<unsigned char> bytes = fileBytes(report);
     const std::string text(bytes.begin(), bytes.end());
-    for (const char *line : {"Plug-in: input_sndfile\n", "Type: flac (FLAC)\n", "Sample code: 16\n", "Channels: 1\n",
-                             "Sampling rate: 8000\n", "Length: 80 points", "Title: Morning Light\n",
-                             "Artist: The Testers\n", "Track: 7\n"}) {
+    for (const char *line : {"Plug-in: input_sndfile\n", "Type: flac (FLAC)\n", "Sample code: 16\n",
+                             "Channels: 1\n", "Sampling rate: 8000\n", "Length: 80 points",
+                             "Title: Morning Light\n", "Artist: The Testers\n", "Track: 7\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     }
     EXPECT_EQ(runTool("orvane-info", {folder.file("missing.wav")}, report), 1);
@@ -351,7 +361,8 @@ TEST(SoundTools, EveryToolTakesHelpAndRefusesRawFormatsThatMakeNoSense)
         }
     }
     // A raw format given in part: the tool says which defaults it took.
-    EXPECT_EQ(runTool("orvane-info", {"-t", "ulaw", fixturePath("base/g711_codes.u8")}, out, nullptr, errors), 0);
+    EXPECT_EQ(runTool("orvane-info", {"-t", "ulaw", fixturePath("base/g711_codes.u8")}, out, nullptr, errors),
+              0);
     EXPECT_NE(textOf(errors).find("defaults -b 16 -c 1 -r 8000"), std::string::npos) << textOf(errors);
 }
 
@@ -379,7 +390,8 @@ TEST(SoundTools, ConvertSaysWhyAndNeverReplacesTheOutputAfterAFailedRead)
               1);
     EXPECT_NE(textOf(errors).find("x.wav: No such file or directory"), std::string::npos) << textOf(errors);
     EXPECT_EQ(runTool("orvane-info", {folder.file("missing.wav")}, "", nullptr, errors), 1);
-    EXPECT_NE(textOf(errors).find("missing.wav: No such file or directory"), std::string::npos) << textOf(errors);
+    EXPECT_NE(textOf(errors).find("missing.wav: No such file or directory"), std::string::npos)
+        << textOf(errors);
 }
 
 // Opening a file loads only the plug-ins that could be chosen for it: after
@@ -419,8 +431,10 @@ TEST(SoundTools, OpeningLoadsOnlyThePluginsThatCouldBeChosen)
     EXPECT_EQ(runTool("orvane-info", {wav}, out), 0);
     EXPECT_NE(textOf(out).find("Plug-in: input_wav\n"), std::string::npos) << textOf(out);
 
-    if (old_cache != nullptr) setenv("XDG_CACHE_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_CACHE_HOME");
+    if (old_cache != nullptr)
+        setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
 }
 
 } // namespace

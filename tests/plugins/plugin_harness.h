@@ -52,10 +52,19 @@ public:
         if (rate > 0 && rec_->set_samp_rate(instance_, rate) != 1) return 0;
         return 1;
     }
-    int open(const std::string &file, const char *mode) const { return rec_->open(instance_, file.c_str(), mode); }
+    int open(const std::string &file, const char *mode) const
+    {
+        return rec_->open(instance_, file.c_str(), mode);
+    }
     int close() const { return rec_->close(instance_); }
-    int32_t read(void *data, int32_t length) const { return rec_->direction.input.read(instance_, data, length); }
-    int32_t write(void *data, int32_t length) const { return rec_->direction.output.write(instance_, data, length); }
+    int32_t read(void *data, int32_t length) const
+    {
+        return rec_->direction.input.read(instance_, data, length);
+    }
+    int32_t write(void *data, int32_t length) const
+    {
+        return rec_->direction.output.write(instance_, data, length);
+    }
     int seek(int64_t point) const { return rec_->direction.input.seek(instance_, point); }
     int64_t totalLength() const { return rec_->direction.input.get_total_length(instance_); }
 

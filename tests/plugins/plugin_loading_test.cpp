@@ -17,9 +17,12 @@ struct Shipped {
 TEST(ShippedPlugins, LoadThroughTheSearchPathWithTheirIdsAndPriorities)
 {
     const Shipped plugins[] = {
-        {"input_raw", AX_INPUT_PLUGIN_TYPE, "raw", 4},         {"output_raw", AX_OUTPUT_PLUGIN_TYPE, "raw", 4},
-        {"input_text", AX_INPUT_PLUGIN_TYPE, "text", 4},       {"output_text", AX_OUTPUT_PLUGIN_TYPE, "text", 4},
-        {"input_sndfile", AX_INPUT_PLUGIN_TYPE, "sndfile", 1}, {"output_sndfile", AX_OUTPUT_PLUGIN_TYPE, "sndfile", 1},
+        {"input_raw", AX_INPUT_PLUGIN_TYPE, "raw", 4},
+        {"output_raw", AX_OUTPUT_PLUGIN_TYPE, "raw", 4},
+        {"input_text", AX_INPUT_PLUGIN_TYPE, "text", 4},
+        {"output_text", AX_OUTPUT_PLUGIN_TYPE, "text", 4},
+        {"input_sndfile", AX_INPUT_PLUGIN_TYPE, "sndfile", 1},
+        {"output_sndfile", AX_OUTPUT_PLUGIN_TYPE, "sndfile", 1},
     };
     for (const Shipped &p : plugins) {
         SCOPED_TRACE(p.name);

@@ -30,22 +30,22 @@ struct RecordCase {
 };
 
 constexpr RecordCase kRecords[] = {
-    {"input_raw", AX_INPUT_PLUGIN_TYPE, "raw", AX_PLUGIN_LOWEST_PRIORITY, kBothFlags, "Raw sample reader", 0, false,
-     false},
-    {"output_raw", AX_OUTPUT_PLUGIN_TYPE, "raw", AX_PLUGIN_LOWEST_PRIORITY, kBothFlags, "Raw sample writer", 0,
+    {"input_raw", AX_INPUT_PLUGIN_TYPE, "raw", AX_PLUGIN_LOWEST_PRIORITY, kBothFlags, "Raw sample reader", 0,
      false, false},
-    {"input_text", AX_INPUT_PLUGIN_TYPE, "text", AX_PLUGIN_LOWEST_PRIORITY, kBothFlags, "Text sample reader", 0,
-     false, false},
-    {"output_text", AX_OUTPUT_PLUGIN_TYPE, "text", AX_PLUGIN_LOWEST_PRIORITY, kBothFlags, "Text sample writer", 0,
-     false, false},
+    {"output_raw", AX_OUTPUT_PLUGIN_TYPE, "raw", AX_PLUGIN_LOWEST_PRIORITY, kBothFlags, "Raw sample writer",
+     0, false, false},
+    {"input_text", AX_INPUT_PLUGIN_TYPE, "text", AX_PLUGIN_LOWEST_PRIORITY, kBothFlags, "Text sample reader",
+     0, false, false},
+    {"output_text", AX_OUTPUT_PLUGIN_TYPE, "text", AX_PLUGIN_LOWEST_PRIORITY, kBothFlags,
+     "Text sample writer", 0, false, false},
     {"input_wav", AX_INPUT_PLUGIN_TYPE, "wav", 0, AX_PLUGIN_FLAG_THREAD_SAFE, "WAV Input Plugin",
      AX_WAV_SONG_INFO_MASK, false, true},
     {"output_wav", AX_OUTPUT_PLUGIN_TYPE, "wav", 0, AX_PLUGIN_FLAG_THREAD_SAFE, "WAV Output Plugin",
      AX_WAV_SONG_INFO_MASK, true, true},
-    {"input_sndfile", AX_INPUT_PLUGIN_TYPE, "sndfile", 1, kBothFlags, "libsndfile reader", kSndfileMask, false,
-     true},
-    {"output_sndfile", AX_OUTPUT_PLUGIN_TYPE, "sndfile", 1, kBothFlags, "libsndfile writer", kSndfileMask, true,
-     true},
+    {"input_sndfile", AX_INPUT_PLUGIN_TYPE, "sndfile", 1, kBothFlags, "libsndfile reader", kSndfileMask,
+     false, true},
+    {"output_sndfile", AX_OUTPUT_PLUGIN_TYPE, "sndfile", 1, kBothFlags, "libsndfile writer", kSndfileMask,
+     true, true},
 };
 
 class PluginRecordTest : public ::testing::TestWithParam<RecordCase> {};

@@ -28,13 +28,16 @@ std::vector<unsigned char> samplesOf(int code)
     case 8:
         put(std::vector<int16_t>{0x1200, -32768, 32512, -256, 0, 256, 0x7f00, -0x7f00, 512, -512, 0, 0x4000});
         break;
-    case 16: put(std::vector<int16_t>{0x1234, -32768, 32767, -1, 0, 1, 12345, -12345, 255, -256, 7, -7}); break;
+    case 16:
+        put(std::vector<int16_t>{0x1234, -32768, 32767, -1, 0, 1, 12345, -12345, 255, -256, 7, -7});
+        break;
     case 24:
-        put(std::vector<int32_t>{0x123456, -8388608, 8388607, -1, 0, 1, 0x7f0000, -0x7f0001, 255, -256, 7, -7});
+        put(std::vector<int32_t>{0x123456, -8388608, 8388607, -1, 0, 1, 0x7f0000, -0x7f0001, 255, -256, 7,
+                                 -7});
         break;
     case 32:
-        put(std::vector<int32_t>{0x12345678, INT32_MIN, INT32_MAX, -1, 0, 1, 0x7f000000, -0x7f000001, 65535, -65536, 7,
-                                 -7});
+        put(std::vector<int32_t>{0x12345678, INT32_MIN, INT32_MAX, -1, 0, 1, 0x7f000000, -0x7f000001, 65535,
+                                 -65536, 7, -7});
         break;
     case 33:
         put(std::vector<float>{1.0f, -1.0f, 0.1f, -0.25f, 0.0f, 1e-30f, 3.5f, -1e20f, 0.999f, -0.999f,
@@ -207,7 +210,8 @@ TEST(RawPlugins, ReaderClaimsNoFileAndWriterClaimsTheRawSuffix)
     DirectPlugin reader("input_raw");
     DirectPlugin writer("output_raw");
     ASSERT_TRUE(reader.ok() && writer.ok());
-    for (const char *name : {"a.raw", "a.wav", "noise", ""}) EXPECT_EQ(reader.rec()->is_supported(name), 0) << name;
+    for (const char *name : {"a.raw", "a.wav", "noise", ""})
+        EXPECT_EQ(reader.rec()->is_supported(name), 0) << name;
     EXPECT_EQ(writer.rec()->is_supported("/x/take.RAW"), 1);
     EXPECT_EQ(writer.rec()->is_supported(".raw"), 1);
     EXPECT_EQ(writer.rec()->is_supported("take.wav"), 0);

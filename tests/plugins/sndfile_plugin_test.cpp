@@ -58,7 +58,8 @@ template <typename T> std::vector<T> readAll(const DirectPlugin &reader, int chu
     std::vector<T> values;
     std::vector<T> buffer(static_cast<size_t>(chunk));
     int32_t n;
-    while ((n = reader.read(buffer.data(), chunk)) > 0) values.insert(values.end(), buffer.begin(), buffer.begin() + n);
+    while ((n = reader.read(buffer.data(), chunk)) > 0)
+        values.insert(values.end(), buffer.begin(), buffer.begin() + n);
     return values;
 }
 
@@ -102,7 +103,8 @@ TEST(SndfilePlugins, OggVorbisReadsCloseToSoxDecoding)
     const std::vector<float> values = readAll<float>(reader, 1000);
     ASSERT_EQ(values.size(), reference.size());
     double worst = 0;
-    for (size_t i = 0; i < values.size(); i++) worst = std::max(worst, std::fabs(values[i] - reference[i] / 32768.0));
+    for (size_t i = 0; i < values.size(); i++)
+        worst = std::max(worst, std::fabs(values[i] - reference[i] / 32768.0));
     EXPECT_LT(worst, 2e-4);
 }
 
@@ -116,7 +118,8 @@ TEST(SndfilePlugins, TagsOfSoxAreSongInformation)
     EXPECT_STREQ(song.artist, "The Testers");
     EXPECT_STREQ(song.album, "Fixtures");
     EXPECT_EQ(song.track, 7);
-    EXPECT_EQ(song.info_mask, AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK | AX_SONG_ALBUM_MASK | AX_SONG_TRACK_MASK);
+    EXPECT_EQ(song.info_mask,
+              AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK | AX_SONG_ALBUM_MASK | AX_SONG_TRACK_MASK);
 }
 
 struct WriteCase {
@@ -238,7 +241,8 @@ TEST(SndfilePlugins, TagsRoundTripThroughFlac)
     const std::string file = folder.file("tags.flac");
     AxSongInfo song = {};
     song.info_mask = AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK | AX_SONG_ALBUM_MASK | AX_SONG_GENRE_MASK |
-                     AX_SONG_RELEASE_MASK | AX_SONG_COMMENT_MASK | AX_SONG_COPYRIGHT_MASK | AX_SONG_TRACK_MASK;
+                     AX_SONG_RELEASE_MASK | AX_SONG_COMMENT_MASK | AX_SONG_COPYRIGHT_MASK |
+                     AX_SONG_TRACK_MASK;
     strcpy(song.title, "Dawn \xe3\x81\x82");
     strcpy(song.artist, "Someone");
     strcpy(song.album, "Collected");
@@ -274,7 +278,8 @@ TEST(SndfilePlugins, WriterRefusesWhatTheFormatCannotHold)
     EXPECT_FALSE(std::filesystem::exists(folder.file("float.flac")));
     for (const char *name : {"x.flac", ".flac", "/a/b.AIFF", "x.ogg"})
         EXPECT_EQ(writer.rec()->is_supported(name), 1) << name;
-    for (const char *name : {"x.txt", "flac", "x.raw"}) EXPECT_EQ(writer.rec()->is_supported(name), 0) << name;
+    for (const char *name : {"x.txt", "flac", "x.raw"})
+        EXPECT_EQ(writer.rec()->is_supported(name), 0) << name;
 
     DirectPlugin reader("input_sndfile");
     EXPECT_EQ(reader.rec()->is_supported(fixturePath("base/g711_codes.u8").c_str()), 0);

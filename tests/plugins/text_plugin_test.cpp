@@ -22,8 +22,9 @@ void writeText(const std::string &path, const std::string &text)
     fclose(fp);
 }
 
-template <typename T> void writeThroughText(const std::string &file, const char *type, int code, int channels,
-                                            double rate, std::vector<T> values)
+template <typename T>
+void writeThroughText(const std::string &file, const char *type, int code, int channels, double rate,
+                      std::vector<T> values)
 {
     DirectPlugin writer("output_text");
     ASSERT_TRUE(writer.ok());
@@ -37,7 +38,8 @@ template <typename T> void writeThroughText(const std::string &file, const char 
     ASSERT_EQ(writer.close(), 1);
 }
 
-template <typename T> std::vector<T> readThroughText(const std::string &file, const char *type, int code, int channels)
+template <typename T>
+std::vector<T> readThroughText(const std::string &file, const char *type, int code, int channels)
 {
     DirectPlugin reader("input_text");
     std::vector<T> values;
@@ -95,7 +97,8 @@ TEST(TextPlugins, ReaderFollowsTheTextLineGrammar)
                     "0.5\t200\\\n"
                     " -200\n"
                     "1.0 300\n");
-    EXPECT_EQ(readThroughText<int16_t>(file, "time", 16, 2), (std::vector<int16_t>{100, -100, 200, -200, 300, 0}));
+    EXPECT_EQ(readThroughText<int16_t>(file, "time", 16, 2),
+              (std::vector<int16_t>{100, -100, 200, -200, 300, 0}));
     EXPECT_EQ(readThroughText<double>(file, "text", 64, 1), (std::vector<double>{0.0, 0.5, 1.0}));
     // Values beyond the code's range saturate.
     writeText(file, "70000\n-70000\n1e12\n");

@@ -23,10 +23,8 @@ inline bool onPath(const char *program)
     while (start <= rest.size()) {
         size_t end = rest.find(':', start);
         std::string folder = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+        if (end == std::string::npos) break;
         start = end + 1;
     }
     return false;
@@ -53,8 +51,7 @@ inline void runSmokeProgram(const char *program, const std::string &folder, cons
     unlink(screen.c_str());
     std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 800x600x24", program, folder};
     std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
+    for (std::string &arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     std::vector<char *> env = environmentForDisplay();
     pid_t pid;

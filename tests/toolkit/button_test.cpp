@@ -50,10 +50,9 @@ protected:
 
 TEST_F(ButtonTest, ClicksReachTheRightCallbacks)
 {
-    AxComponent *push = axCreatePushButton(frame, "push", "STitle", "Go", "iWidth", 88,
-                                           "FCallbackFunc", record, nullptr);
-    AxComponent *check = axCreateCheckBox(frame, "check", "iWidth", 88, "FCallbackFunc", record,
-                                          nullptr);
+    AxComponent *push =
+        axCreatePushButton(frame, "push", "STitle", "Go", "iWidth", 88, "FCallbackFunc", record, nullptr);
+    AxComponent *check = axCreateCheckBox(frame, "check", "iWidth", 88, "FCallbackFunc", record, nullptr);
     ASSERT_TRUE(push && check);
     char text[16] = "";
     GetWindowTextA(axGetWindowHandleWin(push), text, int(sizeof text));
@@ -77,10 +76,10 @@ TEST_F(ButtonTest, ClicksReachTheRightCallbacks)
 
 TEST_F(ButtonTest, RadioGroupsEndAtRadioEnd)
 {
-    AxComponent *a = axCreateRadioButton(frame, "a", "iWidth", 88, "bSet", 1, "FCallbackFunc",
-                                         record, nullptr);
-    AxComponent *b = axCreateRadioButton(frame, "b", "iWidth", 88, "bRadioEnd", 1,
-                                         "FCallbackFunc", record, nullptr);
+    AxComponent *a =
+        axCreateRadioButton(frame, "a", "iWidth", 88, "bSet", 1, "FCallbackFunc", record, nullptr);
+    AxComponent *b =
+        axCreateRadioButton(frame, "b", "iWidth", 88, "bRadioEnd", 1, "FCallbackFunc", record, nullptr);
     AxComponent *c = axCreateRadioButton(frame, "c", "iWidth", 88, "bSet", 1, nullptr);
     AxComponent *d = axCreateRadioButton(frame, "d", "iWidth", 88, nullptr);
     ASSERT_TRUE(a && b && c && d);

@@ -27,8 +27,7 @@ void record(AxComponent *component, void *)
     axGetCallbackKeySym(component, &e.keysym);
     char buffer[8];
     int cut = -1;
-    if (axGetCallbackString(component, buffer, sizeof(buffer), &cut) >= 0)
-        e.text = buffer;
+    if (axGetCallbackString(component, buffer, sizeof(buffer), &cut) >= 0) e.text = buffer;
     axGetCallbackWheelDelta(component, &e.h, &e.v);
     g_events.push_back(e);
 }
@@ -36,8 +35,7 @@ void record(AxComponent *component, void *)
 std::vector<int> reasons(void)
 {
     std::vector<int> out;
-    for (const Event &e : g_events)
-        out.push_back(e.reason);
+    for (const Event &e : g_events) out.push_back(e.reason);
     return out;
 }
 
@@ -51,8 +49,8 @@ protected:
         ToolkitTest::SetUp();
         g_events.clear();
         frame = axCreateFrame("events", "eCloseStyle", 3, nullptr);
-        canvas = makeChild(testCanvasClass(), "Canvas", frame, arg("bSpacingOn", 1), arg("iInitialWidth", 100),
-                           arg("iInitialHeight", 80));
+        canvas = makeChild(testCanvasClass(), "Canvas", frame, arg("bSpacingOn", 1),
+                           arg("iInitialWidth", 100), arg("iInitialHeight", 80));
         axPopupWindow(frame);
         pump();
     }
@@ -80,7 +78,7 @@ TEST_F(CallbackTest, MouseInputArrivesWithReasonsAndClientPositions)
     nativeTestMouseButton(canvasHwnd(), 30, 31, 1, 1, 0);
     nativeTestMouseButton(canvasHwnd(), 30, 31, 1, 0, 0);
     pump();
-    std::vector<int> expected = {AX_CR_POINTER_MOTION, AX_CR_FOCUS_IN,        AX_CR_BUTTON1_PRESS,
+    std::vector<int> expected = {AX_CR_POINTER_MOTION,  AX_CR_FOCUS_IN,      AX_CR_BUTTON1_PRESS,
                                  AX_CR_BUTTON1_RELEASE, AX_CR_BUTTON2_PRESS, AX_CR_BUTTON2_RELEASE};
     std::vector<int> got = reasons();
     // Focus comes with the first press; whether before or after it depends on
@@ -126,8 +124,7 @@ TEST_F(CallbackTest, KeysGiveSymbolsAndTypedText)
     EXPECT_EQ(g_events[0].keysym, 0xFFC2ul);
     EXPECT_EQ(g_events[0].reason, AX_CR_KEY_PRESS);
     bool typed = false;
-    for (const Event &e : g_events)
-        typed = typed || e.text == "\xC3\xA9";
+    for (const Event &e : g_events) typed = typed || e.text == "\xC3\xA9";
     EXPECT_TRUE(typed);
 }
 
@@ -136,8 +133,7 @@ TEST_F(CallbackTest, HeldShiftGivesOneKeyPressNotARepeatStream)
     axAddCallback(canvas, AX_KEY_PRESS_CALLBACK, record, nullptr);
     SetFocus(canvasHwnd());
     pump();
-    for (int i = 0; i < 4; i++)
-        nativeTestKey(VK_SHIFT, 1, nullptr);
+    for (int i = 0; i < 4; i++) nativeTestKey(VK_SHIFT, 1, nullptr);
     nativeTestKey(VK_SHIFT, 0, nullptr);
     pump();
     ASSERT_EQ(g_events.size(), 1u);
@@ -184,8 +180,7 @@ TEST_F(CallbackTest, DuplicatesAreRefusedAndFreedEntriesAreReused)
     // The new entry took the first freed place, ahead of the marker's.
     bool seen_second = false;
     for (int i = 0; i < table.count; i++) {
-        if (table.entries[i].data == &second)
-            seen_second = true;
+        if (table.entries[i].data == &second) seen_second = true;
         if (table.entries[i].data == &marker) {
             EXPECT_TRUE(seen_second);
             break;
@@ -229,7 +224,8 @@ TEST_F(CallbackTest, CloseStyles)
         bool called;
         bool visible;
         bool alive;
-    } cases[] = {{0, false, true, true}, {1, true, false, true}, {2, true, false, false}, {3, true, true, true}};
+    } cases[] = {
+        {0, false, true, true}, {1, true, false, true}, {2, true, false, false}, {3, true, true, true}};
     for (const Case &c : cases) {
         g_events.clear();
         AxComponent *f = axCreateFrame("closing", "eCloseStyle", c.style, nullptr);
@@ -284,8 +280,9 @@ TEST_F(CallbackTest, UserEventCodesAreRangeChecked)
     struct Case {
         int code;
         int posted;
-    } cases[] = {{0x3FFF, 0}, {0x4000, 1}, {0x4001, 1}, {AX_USER_EVENT_LAST, 1}, {AX_USER_EVENT_LAST + 1, 0},
-                 {0x7FFFFFFF, 0}, {-1, 0}};
+    } cases[] = {
+        {0x3FFF, 0},     {0x4000, 1}, {0x4001, 1}, {AX_USER_EVENT_LAST, 1}, {AX_USER_EVENT_LAST + 1, 0},
+        {0x7FFFFFFF, 0}, {-1, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(axPostUserEvent(canvas, c.code, &data), c.posted) << std::hex << c.code;
     pump();
@@ -349,9 +346,7 @@ int modalResponder(HWND, int, void *)
         axPopdownWindow(g_bystander);
         EXPECT_EQ(axGetModalFrame(), g_modal);
         return 1;
-    case 1:
-        axDestroyComponent(g_modal, 1);
-        return 1;
+    case 1: axDestroyComponent(g_modal, 1); return 1;
     default: return 0;
     }
 }
@@ -371,8 +366,6 @@ TEST_F(CallbackTest, AModalFrameDestroyedWhileItsLoopRunsEndsTheLoopSafely)
     EXPECT_TRUE(IsWindowEnabled(axGetWindowHandleWin(keeper)));
 }
 
-
-
 TEST_F(CallbackTest, ComponentIdsStayWithinSixteenBitsAndComeBack)
 {
     AxClassRec plain{};
@@ -387,8 +380,7 @@ TEST_F(CallbackTest, ComponentIdsStayWithinSixteenBitsAndComeBack)
         ASSERT_TRUE(c);
         last = axGetComponentId(c);
         axDestroyComponent(c, 0);
-        if (axGetComponentList()->next_id > AX_MAX_COMPONENT_ID)
-            break;
+        if (axGetComponentList()->next_id > AX_MAX_COMPONENT_ID) break;
     }
     EXPECT_EQ(last, AX_MAX_COMPONENT_ID);
     AxComponent *recycled = axCreateComponentArg(&plain, nullptr, nullptr, keeper, nullptr, 0);
@@ -422,14 +414,17 @@ TEST_F(CallbackTest, DialogButtonNamesGiveTheirReasons)
     struct Case {
         const char *name;
         int reason;
-    } cases[] = {{"_OkButton", AX_CR_OK}, {"_RetryButton", AX_CR_RETRY}, {"mine", AX_CR_ACTIVATE},
+    } cases[] = {{"_OkButton", AX_CR_OK},
+                 {"_RetryButton", AX_CR_RETRY},
+                 {"mine", AX_CR_ACTIVATE},
                  {"yesButton", AX_CR_YES}};
     for (const Case &c : cases) {
         g_events.clear();
         AxArg args[] = {arg("bSpacingOn", 1)};
         AxComponent *button = axCreateComponentArg(testControlClass(), "PushButton", c.name, frame, args, 1);
         axAddCallback(button, AX_ACTIVATE_CALLBACK, record, nullptr);
-        SendMessageA(axGetWindowHandleWin(frame), WM_COMMAND, MAKEWPARAM(WORD(button->component.component_id), 0),
+        SendMessageA(axGetWindowHandleWin(frame), WM_COMMAND,
+                     MAKEWPARAM(WORD(button->component.component_id), 0),
                      LPARAM(axGetWindowHandleWin(button)));
         ASSERT_EQ(g_events.size(), 1u) << c.name;
         EXPECT_EQ(g_events[0].reason, c.reason) << c.name;

@@ -23,24 +23,16 @@ struct DrawLog {
 void drawScene(AxComponent *canvas, void *data)
 {
     DrawLog *log = static_cast<DrawLog *>(data);
-    if (log->calls < 8)
-        log->reasons[log->calls] = canvas->component.call_reason;
+    if (log->calls < 8) log->reasons[log->calls] = canvas->component.call_reason;
     log->calls++;
     AxGraphics *red = axCreateGraphics("canvas-red", "SForeground", "red", nullptr);
     axFillRectangle(canvas, red, 0, 0, 10, 10);
-    if (log->refresh_inside)
-        axRefreshCanvas(canvas);
+    if (log->refresh_inside) axRefreshCanvas(canvas);
 }
 
-void countExpose(AxComponent *, void *data)
-{
-    static_cast<DrawLog *>(data)->expose_callbacks++;
-}
+void countExpose(AxComponent *, void *data) { static_cast<DrawLog *>(data)->expose_callbacks++; }
 
-void countResize(AxComponent *, void *data)
-{
-    static_cast<DrawLog *>(data)->resize_callbacks++;
-}
+void countResize(AxComponent *, void *data) { static_cast<DrawLog *>(data)->resize_callbacks++; }
 
 class CanvasTest : public ToolkitTest {
 protected:
@@ -53,8 +45,8 @@ protected:
         extra.push_back(ptrArg("PDrawData", log));
         extra.push_back(arg("iInitialWidth", 120));
         extra.push_back(arg("iInitialHeight", 80));
-        AxComponent *canvas = axCreateComponentArg(axCanvasClass, nullptr, "canvas", frame, extra.data(),
-                                                   int(extra.size()));
+        AxComponent *canvas =
+            axCreateComponentArg(axCanvasClass, nullptr, "canvas", frame, extra.data(), int(extra.size()));
         return canvas;
     }
 
@@ -88,8 +80,7 @@ TEST_F(CanvasTest, DrawsOncePerExposureAndPaintsFromTheImage)
     ReleaseDC(axGetWindowHandleWin(canvas), window_dc);
 
     // A burst of paints without a size change only copies the image.
-    for (int i = 0; i < 3; i++)
-        InvalidateRect(axGetWindowHandleWin(canvas), nullptr, FALSE);
+    for (int i = 0; i < 3; i++) InvalidateRect(axGetWindowHandleWin(canvas), nullptr, FALSE);
     nativeTestPumpUntilIdle();
     InvalidateRect(axGetWindowHandleWin(canvas), nullptr, FALSE);
     nativeTestPumpUntilIdle();

@@ -81,7 +81,7 @@ TEST_F(ComponentTest, WindowCyclingWrapsAndSkipsInternalFrames)
     AxComponent *hidden = axCreateFrame("internal", "bInternalWindow", 1, nullptr);
     AxComponent *b = axCreateFrame("b", nullptr);
     EXPECT_EQ(axGetNextWindow(keeper, 0), a);
-    EXPECT_EQ(axGetNextWindow(a, 0), b); // the internal frame is skipped
+    EXPECT_EQ(axGetNextWindow(a, 0), b);      // the internal frame is skipped
     EXPECT_EQ(axGetNextWindow(b, 0), keeper); // wraps
     EXPECT_EQ(axGetPrevWindow(keeper, 0), b);
     EXPECT_EQ(axGetNextWindow(nullptr, 0), nullptr);
@@ -173,8 +173,7 @@ std::vector<std::string> g_dropped;
 
 void dropped(AxComponent *, void *, int count, char **names)
 {
-    for (int i = 0; i < count; i++)
-        g_dropped.push_back(names[i]);
+    for (int i = 0; i < count; i++) g_dropped.push_back(names[i]);
 }
 
 TEST_F(ComponentTest, DroppedFilesReachTheFramesCallbackWithWholeNames)

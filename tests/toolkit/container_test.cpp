@@ -8,10 +8,7 @@ namespace {
 
 int g_clicks;
 
-void countClick(AxComponent *, void *)
-{
-    g_clicks++;
-}
+void countClick(AxComponent *, void *) { g_clicks++; }
 
 class ContainerTest : public ToolkitTest {
 protected:
@@ -46,8 +43,8 @@ TEST_F(ContainerTest, SizesFollowTheParentsDirection)
 TEST_F(ContainerTest, BorderAndTitleSetInsetsAndStyles)
 {
     AxComponent *bordered = axCreateBox(frame, "bordered", 50, "bBorderOn", 1, nullptr);
-    AxComponent *titled = axCreateBox(frame, "titled", 80, "bBorderOn", 1, "bTitleOn", 1,
-                                      "STitle", "Output", nullptr);
+    AxComponent *titled =
+        axCreateBox(frame, "titled", 80, "bBorderOn", 1, "bTitleOn", 1, "STitle", "Output", nullptr);
     ASSERT_TRUE(bordered && titled);
     EXPECT_EQ(bordered->component.border_width, 2);
     EXPECT_TRUE(GetWindowLongA(axGetWindowHandleWin(bordered), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);

@@ -24,7 +24,8 @@ protected:
         frame = axCreateFrame("draw", nullptr);
         ASSERT_TRUE(frame);
         axPopupWindow(frame);
-        target = makeChild(testCanvasClass(), "Canvas", frame, arg("iWidth", kWidth), arg("iHeight", kHeight));
+        target =
+            makeChild(testCanvasClass(), "Canvas", frame, arg("iWidth", kWidth), arg("iHeight", kHeight));
         ASSERT_TRUE(target);
         axUpdateCompatibleBitmapWin(target, kWidth, kHeight);
         target->component.client_width = kWidth;
@@ -58,8 +59,7 @@ protected:
     {
         std::vector<COLORREF> out;
         for (int y = 0; y < kHeight; y++)
-            for (int x = 0; x < kWidth; x++)
-                out.push_back(GetPixel(dc(), x, y));
+            for (int x = 0; x < kWidth; x++) out.push_back(GetPixel(dc(), x, y));
         return out;
     }
 
@@ -69,8 +69,7 @@ protected:
         std::vector<POINT> out;
         for (int y = 0; y < kHeight; y++)
             for (int x = 0; x < kWidth; x++)
-                if (GetPixel(dc(), x, y) != 0xFFFFFF)
-                    out.push_back(POINT{x, y});
+                if (GetPixel(dc(), x, y) != 0xFFFFFF) out.push_back(POINT{x, y});
         return out;
     }
 
@@ -104,8 +103,7 @@ TEST_F(DrawTest, RectanglesFollowTheCornerRules)
 
     clear(0xFFFFFF);
     ASSERT_EQ(axDrawRectangle(target, ink, 0, 0, 10, 10), 1);
-    for (POINT p : covered())
-        EXPECT_TRUE(p.x == 10 || p.y == 10) << p.x << "," << p.y;
+    for (POINT p : covered()) EXPECT_TRUE(p.x == 10 || p.y == 10) << p.x << "," << p.y;
     EXPECT_EQ(GetPixel(dc(), 10, 10), 0u);
     EXPECT_EQ(GetPixel(dc(), 10, 0), 0u);
 
@@ -123,8 +121,8 @@ TEST_F(DrawTest, ArcEndPointsComeFromCosineAndSine)
         double angle;
         int x, y;
     } cases[] = {
-        {20, 10, 0, 21, 6},     {20, 10, 90, 11, 0},   {10, 10, -45, 11, 11}, {10, 10, 45, 11, 0},
-        {10, 10, -90, 6, 11},   {10, 10, -270, 6, 0},  {10, 10, 270, 6, 11},  {10, 10, 180, 0, 6},
+        {20, 10, 0, 21, 6},   {20, 10, 90, 11, 0},  {10, 10, -45, 11, 11}, {10, 10, 45, 11, 0},
+        {10, 10, -90, 6, 11}, {10, 10, -270, 6, 0}, {10, 10, 270, 6, 11},  {10, 10, 180, 0, 6},
     };
     for (const Case &c : cases) {
         POINT p = axArcRadialPointWin(0, 0, c.width, c.height, c.angle);
@@ -203,7 +201,8 @@ TEST_F(DrawTest, XorTwiceRestoresEveryShape)
             axSetGraphicsParams(xor_ink, "eLineType", type, "iLineWidth", width, nullptr);
             int index = 0;
             for (const auto &shape : shapes) {
-                SCOPED_TRACE(testing::Message() << "width " << width << " type " << type << " shape " << index++);
+                SCOPED_TRACE(testing::Message()
+                             << "width " << width << " type " << type << " shape " << index++);
                 clear(0xFFFFFF);
                 axFillRectangle(target, nullptr, 0, 0, 20, 48);
                 std::vector<COLORREF> before = pixels();
@@ -222,15 +221,15 @@ TEST_F(DrawTest, XorLineEndPixelIsCombinedNotPainted)
     AxGraphics *xor_ink = axCreateGraphics("xor-end", "SForeground", "#0000FF", "eGraphicsMode", 1, nullptr);
     axFillRectangle(target, axCreateGraphics("grey", "SForeground", "#808080", nullptr), 0, 0, 10, 10);
     axDrawLine(target, xor_ink, 2, 2, 5, 2);
-    for (int x = 2; x <= 5; x++)
-        EXPECT_EQ(GetPixel(dc(), x, 2), 0x808080u ^ 0xFF0000u) << x;
+    for (int x = 2; x <= 5; x++) EXPECT_EQ(GetPixel(dc(), x, 2), 0x808080u ^ 0xFF0000u) << x;
     axDestroyGraphics(axFindGraphics("grey"));
     axDestroyGraphics(xor_ink);
 }
 
 TEST_F(DrawTest, TextSitsOnItsBaselineAndTurns)
 {
-    AxGraphics *text = axCreateGraphics("text", "SFontName", "-*-*-medium-r-normal--12-*-*-*-*-*-*-*", nullptr);
+    AxGraphics *text =
+        axCreateGraphics("text", "SFontName", "-*-*-medium-r-normal--12-*-*-*-*-*-*-*", nullptr);
     EXPECT_EQ(axDrawString(target, text, 5, 20, ""), 0);
     EXPECT_EQ(axDrawString(target, text, 5, 20, nullptr), 0);
     ASSERT_EQ(axDrawString(target, text, 5, 20, "HHH"), 1);

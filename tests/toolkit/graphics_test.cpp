@@ -23,13 +23,26 @@ struct ColorCase {
 TEST(ColorNames, LookupsFollowTheXListAndTheHashForm)
 {
     const ColorCase cases[] = {
-        {"#FF8000", 0x0080FF},        {"#ff8000", 0x0080FF},    {"#12", 0},
-        {"Red", 0x0000FF},            {"red", 0x0000FF},        {"RED", 0x0000FF},
-        {"no such colour", 0},        {"", 0},                  {nullptr, 0},
-        {"ghost white", 0xFFF8F8},    {"GhostWhite", 0xFFF8F8}, {"SlateBlue1", 0xFF6F83},
-        {"gray100", 0xFFFFFF},        {"grey0", 0},             {"light goldenrod yellow", 0xD2FAFA},
-        {"LightGreen", 0x90EE90},     {"DarkRed", 0x00008B},    {"silver", 0xC0C0C0},
-        {"max", 0xFFFFFF},            {"navajo white", 0xADDEFF},
+        {"#FF8000", 0x0080FF},
+        {"#ff8000", 0x0080FF},
+        {"#12", 0},
+        {"Red", 0x0000FF},
+        {"red", 0x0000FF},
+        {"RED", 0x0000FF},
+        {"no such colour", 0},
+        {"", 0},
+        {nullptr, 0},
+        {"ghost white", 0xFFF8F8},
+        {"GhostWhite", 0xFFF8F8},
+        {"SlateBlue1", 0xFF6F83},
+        {"gray100", 0xFFFFFF},
+        {"grey0", 0},
+        {"light goldenrod yellow", 0xD2FAFA},
+        {"LightGreen", 0x90EE90},
+        {"DarkRed", 0x00008B},
+        {"silver", 0xC0C0C0},
+        {"max", 0xFFFFFF},
+        {"navajo white", 0xADDEFF},
     };
     for (const ColorCase &c : cases)
         EXPECT_EQ(axColorNameToPixelArch(c.name), c.pixel) << (c.name ? c.name : "NULL");
@@ -39,13 +52,11 @@ TEST(ColorNames, TableHoldsEveryXNameAndTheFixedRows)
 {
     // Every row of the system's list, in file order, reads back its own values.
     std::ifstream rgb("/etc/X11/rgb.txt");
-    if (!rgb)
-        GTEST_SKIP() << "no X colour list on this machine";
+    if (!rgb) GTEST_SKIP() << "no X colour list on this machine";
     std::string line;
     int checked = 0;
     while (std::getline(rgb, line)) {
-        if (line.empty() || line[0] == '!')
-            continue;
+        if (line.empty() || line[0] == '!') continue;
         std::istringstream in(line);
         int r, g, b;
         in >> r >> g >> b;
@@ -85,8 +96,7 @@ TEST(Hsl, MatchesColorsysBothWays)
     std::string line;
     int rows = 0;
     while (std::getline(in, line)) {
-        if (line[0] == '#')
-            continue;
+        if (line[0] == '#') continue;
         std::istringstream fields(line);
         double h, s, l, r, g, b;
         fields >> h >> s >> l >> r >> g >> b;
@@ -126,16 +136,18 @@ struct FontCase {
 TEST(FontNames, ParseAndLogfontTable)
 {
     const FontCase cases[] = {
-        {"-*-Times-bold-i-normal--12-*-*-*-p-*-*-*", "Times", 0x40 | 0x2 | 0x40000, 12, 700, 1, VARIABLE_PITCH | FF_MODERN},
-        {"-*-My\\-Font-light-o-condensed--9-*-*-*-m-*-*-*", "My-Font", 0x10 | 0x4 | 0x2000 | 0x10000, 9, 300, 1,
-         FIXED_PITCH | FF_MODERN},
+        {"-*-Times-bold-i-normal--12-*-*-*-p-*-*-*", "Times", 0x40 | 0x2 | 0x40000, 12, 700, 1,
+         VARIABLE_PITCH | FF_MODERN},
+        {"-*-My\\-Font-light-o-condensed--9-*-*-*-m-*-*-*", "My-Font", 0x10 | 0x4 | 0x2000 | 0x10000, 9, 300,
+         1, FIXED_PITCH | FF_MODERN},
         {"-*-*-*-*-*--*-*-*-*-*-*-*-*", "*", 0x20 | 0x1, 0, 400, 0, FF_MODERN},
         {"-*-*-medium-r-normal--8-*-*-*-*-*-*-*", "*", 0x20 | 0x1, 8, 400, 0, FF_MODERN},
         {"-*-Sans-heavy-r-Narrow--10-*-*-*-c-*-*-*", "Sans", 0x80 | 0x1 | 0x4000 | 0x20000, 10, 900, 0,
          FIXED_PITCH | FF_MODERN},
         {"-*-fixed", "fixed", 0, 0, 400, 0, FIXED_PITCH | FF_MODERN},
         {"-*-\xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf-demibold-r-normal--11-*-*-*-p-*-*-*",
-         "\xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf", 0x40 | 0x1 | 0x40000, 11, 700, 0, VARIABLE_PITCH | FF_MODERN},
+         "\xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf", 0x40 | 0x1 | 0x40000, 11, 700, 0,
+         VARIABLE_PITCH | FF_MODERN},
     };
     for (const FontCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,8 +187,7 @@ TEST(FontNames, LongFaceNamesAreCutAtAWholeCharacter)
 {
     // Eleven three-byte characters: 33 bytes, one more than the face field holds.
     std::string family;
-    for (int i = 0; i < 11; i++)
-        family += "\xe6\x97\xa5";
+    for (int i = 0; i < 11; i++) family += "\xe6\x97\xa5";
     LOGFONTA font;
     axFontNameToLOGFONT(("-*-" + family + "-medium-r-normal--12-*-*-*-*-*-*-*").c_str(), &font, 0);
     EXPECT_EQ(strlen(font.lfFaceName), 30u);

@@ -5,7 +5,8 @@ TEST(ToolkitOnGtk, FrameWithALaidOutChildIsResizedAndClickedUnderXvfb)
 {
     if (!xvfb_smoke::onPath("xvfb-run"))
         GTEST_SKIP() << "xvfb-run is not installed: the GTK smoke test cannot run";
-    xvfb_smoke::runSmokeProgram(AX_TOOLKIT_GTK_SMOKE_PROGRAM, std::string(AX_BUILD_DIR) + "/toolkit-gtk-smoke", "toolkit-gtk-smoke.png");
+    xvfb_smoke::runSmokeProgram(AX_TOOLKIT_GTK_SMOKE_PROGRAM,
+                                std::string(AX_BUILD_DIR) + "/toolkit-gtk-smoke", "toolkit-gtk-smoke.png");
 }
 
 TEST(ToolkitOnGtk, CanvasScenesOnScreenMatchTheHeadlessPicturesUnderXvfb)

@@ -30,15 +30,13 @@ std::string makeFolder(const char *pattern)
 pid_t spawn(const std::vector<std::string> &args, const std::string &folder)
 {
     std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -46,16 +44,14 @@ pid_t spawn(const std::vector<std::string> &args, const std::string &folder)
 int exitStatus(pid_t pid)
 {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
 bool waitForFile(const std::string &path)
 {
     for (int i = 0; i < 2000; i++) {
-        if (access(path.c_str(), F_OK) == 0)
-            return true;
+        if (access(path.c_str(), F_OK) == 0) return true;
         usleep(5000);
     }
     return false;
@@ -65,8 +61,7 @@ std::vector<std::string> lines(const std::string &path)
 {
     std::ifstream in(path);
     std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
 }
 
@@ -125,7 +120,8 @@ TEST_F(InstanceTest, ASecondStartHandsItsFilesToTheFirstAndEnds)
     mkdir(work.c_str(), 0700);
     const std::string spaced = "name with spaces.wav";
     const std::string accented = "ñandú 音.wav";
-    pid_t second = spawn({AX_INSTANCE_HELPER, "second", id, "take.wav", spaced, accented, "/abs/path.wav"}, work);
+    pid_t second =
+        spawn({AX_INSTANCE_HELPER, "second", id, "take.wav", spaced, accented, "/abs/path.wav"}, work);
     ASSERT_GT(second, 0);
     EXPECT_EQ(exitStatus(second), 0); // handed over, not started on its own
     EXPECT_EQ(exitStatus(first), 0);
@@ -146,8 +142,7 @@ std::vector<std::string> g_received;
 
 void received(AxComponent *, void *, int count, char **names)
 {
-    for (int i = 0; i < count; i++)
-        g_received.push_back(names[i]);
+    for (int i = 0; i < count; i++) g_received.push_back(names[i]);
 }
 
 TEST_F(InstanceTest, PeersOfAnotherUserAndMalformedPeersAreRefused)
@@ -170,7 +165,8 @@ TEST_F(InstanceTest, PeersOfAnotherUserAndMalformedPeersAreRefused)
     struct Forged {
         const char *name;
         std::vector<uint32_t> words;
-    } forged[] = {{"bad magic", {0x12345678u, 1, '/'}}, {"huge folder", {0x31495841u, 0x7FFFFFFFu}},
+    } forged[] = {{"bad magic", {0x12345678u, 1, '/'}},
+                  {"huge folder", {0x31495841u, 0x7FFFFFFFu}},
                   {"too many args", {0x31495841u, 1, uint32_t('/'), 100000u}}};
     for (const Forged &f : forged) {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);

@@ -34,8 +34,8 @@ protected:
 
     AxComponent *child(AxComponent *parent, int width, int height)
     {
-        return makeChild(testControlClass(), "Control", parent, arg("bSpacingOn", 1),
-                         arg("iWidth", width), arg("iHeight", height), arg("bDisableInitialScaling", 1));
+        return makeChild(testControlClass(), "Control", parent, arg("bSpacingOn", 1), arg("iWidth", width),
+                         arg("iHeight", height), arg("bDisableInitialScaling", 1));
     }
 };
 
@@ -94,7 +94,8 @@ TEST_F(LayoutTest, SideBySideChildren)
 TEST_F(LayoutTest, MarginsDependOnTheParentKind)
 {
     AxComponent *plain = makeChild(testContainerClass(), "Box", frame, arg("bSpacingOn", 1));
-    AxComponent *bordered = makeChild(testContainerClass(), "Box", frame, arg("bSpacingOn", 1), arg("bBorderOn", 1));
+    AxComponent *bordered =
+        makeChild(testContainerClass(), "Box", frame, arg("bSpacingOn", 1), arg("bBorderOn", 1));
     AxComponent *canvas = makeChild(testCanvasClass(), "Canvas", frame, arg("bSpacingOn", 1));
     AxComponent *in_plain = child(plain, 10, 10);
     AxComponent *in_bordered = child(bordered, 10, 10);
@@ -176,8 +177,8 @@ void paintRed(AxComponent *component, void *)
 
 TEST_F(LayoutTest, NestedBoxesAppearWhereTheLayoutPutThem)
 {
-    AxComponent *row = makeChild(testContainerClass(), "Box", frame, arg("bSpacingOn", 1), arg("eOrientation", 0),
-                                 arg("iHeight", 50), arg("iInitialWidth", 200));
+    AxComponent *row = makeChild(testContainerClass(), "Box", frame, arg("bSpacingOn", 1),
+                                 arg("eOrientation", 0), arg("iHeight", 50), arg("iInitialWidth", 200));
     AxComponent *left = makeChild(testContainerClass(), "Box", row, arg("bSpacingOn", 1), arg("iWidth", 60));
     AxComponent *right = makeChild(testContainerClass(), "Box", row, arg("bSpacingOn", 1), arg("iWidth", 0));
     ASSERT_EQ(axAddCallback(left, AX_EXPOSE_CALLBACK, paintRed, nullptr), 1);

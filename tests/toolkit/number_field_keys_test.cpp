@@ -55,8 +55,7 @@ TEST_F(NumberFieldKeysTest, TabAndControlCombinationsPass)
         }
         MSG msg = {hwnd, WM_KEYDOWN, c.key, 0, 0, {0, 0}, 0};
         EXPECT_EQ(axTranslateAllAcceleratorWin(&msg), c.eaten) << c.key << " ctrl " << c.control;
-        if (c.control)
-            nativeTestKey(VK_CONTROL, 0, nullptr);
+        if (c.control) nativeTestKey(VK_CONTROL, 0, nullptr);
         nativeTestPumpUntilIdle();
     }
 }

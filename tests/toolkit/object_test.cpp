@@ -42,20 +42,13 @@ std::string g_old_text_seen;
 
 #define BF(field) uint32_t(offsetof(Base, field))
 const AxParamRec kBaseParams[] = {
-    {"bFlag", 7, BF(b), nullptr},
-    {"SText", 7, BF(s), "start"},
-    {"iCount", 7, BF(i), "12"},
-    {"sSmall", 7, BF(sh), "-3"},
-    {"lLong", 7, BF(l), "123456"},
-    {"eChoice", 7, BF(e), "2"},
-    {"fRatio", 7, BF(f), "0.5"},
-    {"dValue", 7, BF(d), "2.25"},
-    {"cLetter", 7, BF(c), "xyz"},
-    {"LNames", 7, BF(list), nullptr},
-    {"PData", 7, BF(p), nullptr},
-    {"FFunc", 7, BF(fn), nullptr},
-    {"?odd", 7, BF(unknown), "99"},
-    {"iCreateOnly", 5, BF(creation_only), "0"},
+    {"bFlag", 7, BF(b), nullptr},         {"SText", 7, BF(s), "start"},
+    {"iCount", 7, BF(i), "12"},           {"sSmall", 7, BF(sh), "-3"},
+    {"lLong", 7, BF(l), "123456"},        {"eChoice", 7, BF(e), "2"},
+    {"fRatio", 7, BF(f), "0.5"},          {"dValue", 7, BF(d), "2.25"},
+    {"cLetter", 7, BF(c), "xyz"},         {"LNames", 7, BF(list), nullptr},
+    {"PData", 7, BF(p), nullptr},         {"FFunc", 7, BF(fn), nullptr},
+    {"?odd", 7, BF(unknown), "99"},       {"iCreateOnly", 5, BF(creation_only), "0"},
     {"iReadOnly", 4, BF(read_only), "4"},
 };
 #undef BF
@@ -79,22 +72,25 @@ AxClassRec g_base = {
     .object_size = int32_t(sizeof(Base)),
     .param_count = int32_t(sizeof(kBaseParams) / sizeof(kBaseParams[0])),
     .params = kBaseParams,
-    .part_init = [](AxObject *o) {
-        g_part_inits++;
-        reinterpret_cast<Base *>(o)->p = nullptr;
-    },
+    .part_init =
+        [](AxObject *o) {
+            g_part_inits++;
+            reinterpret_cast<Base *>(o)->p = nullptr;
+        },
     .part_free = [](AxObject *) { g_part_frees++; },
     .initialized = 0,
     .class_initialize = [](AxClassRec *) { g_class_inits++; },
     .reserved = nullptr,
-    .create = [](AxObject *) {
-        g_creates++;
-        return 1;
-    },
-    .destroy = [](AxObject *) {
-        g_destroys++;
-        return 5;
-    },
+    .create =
+        [](AxObject *) {
+            g_creates++;
+            return 1;
+        },
+    .destroy =
+        [](AxObject *) {
+            g_destroys++;
+            return 5;
+        },
     .set_params = baseSet,
     .get_params = nullptr,
     .layout_flag = 0,
@@ -126,10 +122,7 @@ AxClassRec g_leaf = {
 
 class ObjectTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_creates = g_sets = g_destroys = g_part_inits = g_part_frees = 0;
-    }
+    void SetUp() override { g_creates = g_sets = g_destroys = g_part_inits = g_part_frees = 0; }
 };
 
 TEST_F(ObjectTest, DefaultsAreConvertedByTheKeyLetter)
@@ -165,8 +158,8 @@ TEST_F(ObjectTest, BooleanDefaultTexts)
     struct Case {
         const char *text;
         int value;
-    } cases[] = {{"True", 1}, {"TRUE", 1}, {"T", 1},  {"1", 1},       {"ON", 1},  {"On", 1},
-                 {"on", 0},   {"yes", 0},  {"0", 0},  {"false", 0},   {nullptr, 0}};
+    } cases[] = {{"True", 1}, {"TRUE", 1}, {"T", 1}, {"1", 1},     {"ON", 1},   {"On", 1},
+                 {"on", 0},   {"yes", 0},  {"0", 0}, {"false", 0}, {nullptr, 0}};
     for (const Case &c : cases) {
         AxParamRec param = {"bX", 7, uint32_t(offsetof(Base, b)), c.text};
         AxClassRec k = g_base;
@@ -184,11 +177,9 @@ TEST_F(ObjectTest, ParamTypesByLetter)
     struct Case {
         const char *key;
         int type;
-    } cases[] = {{"bX", 1},  {"SX", 2},  {"iX", 3},  {"sX", 4},  {"lX", 5},  {"eX", 5},
-                 {"fX", 6},  {"dX", 7},  {"cX", 8},  {"LX", 17}, {"PX", 18}, {"FX", 19},
-                 {"xX", 0},  {nullptr, 0}};
-    for (const Case &c : cases)
-        EXPECT_EQ(axGetParamType(c.key), c.type) << (c.key ? c.key : "NULL");
+    } cases[] = {{"bX", 1}, {"SX", 2}, {"iX", 3},  {"sX", 4},  {"lX", 5},  {"eX", 5}, {"fX", 6},
+                 {"dX", 7}, {"cX", 8}, {"LX", 17}, {"PX", 18}, {"FX", 19}, {"xX", 0}, {nullptr, 0}};
+    for (const Case &c : cases) EXPECT_EQ(axGetParamType(c.key), c.type) << (c.key ? c.key : "NULL");
     EXPECT_EQ(axIsParamKeyEnd(nullptr), 1);
     EXPECT_EQ(axIsParamKeyEnd(""), 1);
     EXPECT_EQ(axIsParamKeyEnd("iX"), 0);
@@ -202,8 +193,8 @@ TEST_F(ObjectTest, FirstSetCreatesLaterSetsChangeAndTextsAreReleasedAfterwards)
     AxObject *o = axAllocObject(&g_leaf, nullptr, nullptr);
     const char *names[] = {"a", nullptr};
     int token = 0;
-    EXPECT_EQ(axSetObjectParams(o, "SText", "first", "iCount", 5, "dValue", 1.23456, "LNames", names,
-                                "PData", &token, "iCreateOnly", 8, "iReadOnly", 9, nullptr),
+    EXPECT_EQ(axSetObjectParams(o, "SText", "first", "iCount", 5, "dValue", 1.23456, "LNames", names, "PData",
+                                &token, "iCreateOnly", 8, "iReadOnly", 9, nullptr),
               1);
     EXPECT_EQ(g_creates, 1);
     Leaf *leaf = reinterpret_cast<Leaf *>(o);
@@ -266,8 +257,7 @@ TEST_F(ObjectTest, LongKeywordListsAreTakenWhole)
 {
     // Forty pairs: more than the historical 31 must neither overflow nor be cut.
     std::vector<AxArg> args;
-    for (int n = 0; n < 39; n++)
-        args.push_back(AxArg{"iCount", n});
+    for (int n = 0; n < 39; n++) args.push_back(AxArg{"iCount", n});
     args.push_back(AxArg{"iLeaf", 40});
     AxObject *o = axCreateObjectArg(&g_leaf, nullptr, nullptr, args.data(), int(args.size()));
     ASSERT_TRUE(o);

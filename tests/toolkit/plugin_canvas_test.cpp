@@ -20,20 +20,11 @@ struct Recorder {
 Recorder g_recorder;
 int g_polygon_token = 0;
 
-void note(const std::string &call)
-{
-    g_recorder.calls.push_back(call);
-}
+void note(const std::string &call) { g_recorder.calls.push_back(call); }
 
-void *initInstance(const char *)
-{
-    return &g_recorder;
-}
+void *initInstance(const char *) { return &g_recorder; }
 
-int freeInstance(void *)
-{
-    return 1;
-}
+int freeInstance(void *) { return 1; }
 
 AxDrawingPluginRec makeRec(uint32_t flags)
 {
@@ -113,7 +104,7 @@ TEST_F(PluginCanvasTest, SlotsArriveInOrderAndOnlyWhileTheTargetIsOpen)
     g_recorder.opened = 1;
     EXPECT_EQ(axIsPluginCanvasDrawingStarted(canvas), 1); // no start_drawing slot
     EXPECT_EQ(axDrawLine(canvas, nullptr, 1, 2, 3, 4), 7);
-    EXPECT_EQ(axDrawPoint(canvas, nullptr, 1, 2), 1);     // missing slot
+    EXPECT_EQ(axDrawPoint(canvas, nullptr, 1, 2), 1); // missing slot
     EXPECT_EQ(axDrawString(canvas, nullptr, 1, 2, ""), 0);
     EXPECT_EQ(axDrawString(canvas, nullptr, 1, 2, "abc"), 1);
     EXPECT_EQ(axGetDrawingCaps(canvas), 0x210u);
@@ -133,14 +124,11 @@ TEST_F(PluginCanvasTest, SlotsArriveInOrderAndOnlyWhileTheTargetIsOpen)
     axDestroyComponent(frame, 0);
 
     const std::vector<std::string> expected = {
-        "set_parent",        "create_component",
-        "draw_line 1 2 3 4", "draw_string abc",
-        "init_polygon_instance", "polygon_event 0 1 1",
-        "polygon_event 1 5 1", "polygon_event 1 3 4",
-        "polygon_event 2 0 0", "fill_polygon",
-        "fill_polygon",      "polygon_event 3 3 4",
-        "fill_polygon",      "free_polygon_instance",
-        "destroy_component",
+        "set_parent",          "create_component",      "draw_line 1 2 3 4",
+        "draw_string abc",     "init_polygon_instance", "polygon_event 0 1 1",
+        "polygon_event 1 5 1", "polygon_event 1 3 4",   "polygon_event 2 0 0",
+        "fill_polygon",        "fill_polygon",          "polygon_event 3 3 4",
+        "fill_polygon",        "free_polygon_instance", "destroy_component",
     };
     EXPECT_EQ(g_recorder.calls, expected);
     axRemovePluginRecList(&rec.header);
@@ -154,8 +142,8 @@ TEST_F(PluginCanvasTest, HostCallbackDrawsPagesOnlyWhileDrawing)
     g_recorder.opened = 1;
     std::vector<int> pages;
     AxComponent *frame = axCreateFrame("host-frame", nullptr);
-    AxComponent *canvas = axCreatePluginCanvas(frame, "HostDraw", "FDrawFunc", countPage, "PDrawData", &pages,
-                                               nullptr);
+    AxComponent *canvas =
+        axCreatePluginCanvas(frame, "HostDraw", "FDrawFunc", countPage, "PDrawData", &pages, nullptr);
     ASSERT_TRUE(axIsPluginCanvasCreated(canvas));
     auto *part = &reinterpret_cast<AxPluginCanvas *>(canvas)->canvas;
     axCallPluginHostCallback(&rec, AX_DRAWING_PLUGIN_HOST_CR_DRAW, nullptr);
@@ -165,7 +153,8 @@ TEST_F(PluginCanvasTest, HostCallbackDrawsPagesOnlyWhileDrawing)
     axCallPluginHostCallback(&rec, AX_DRAWING_PLUGIN_HOST_CR_DRAW, nullptr);
     axCallPluginHostCallback(&rec, AX_DRAWING_PLUGIN_HOST_CR_DRAW, nullptr);
     EXPECT_EQ(part->current_page, 3);
-    axCallPluginHostCallback(&rec, AX_DRAWING_PLUGIN_HOST_CR_DRAW_PAGE, reinterpret_cast<void *>(intptr_t(5)));
+    axCallPluginHostCallback(&rec, AX_DRAWING_PLUGIN_HOST_CR_DRAW_PAGE,
+                             reinterpret_cast<void *>(intptr_t(5)));
     EXPECT_EQ(pages, (std::vector<int>{1, 2, 5}));
     axDestroyComponent(frame, 0);
     axRemovePluginRecList(&rec.header);

@@ -32,9 +32,9 @@ protected:
     }
     AxComponent *trackBar(int minimum, int maximum, int value, int reversed = 0)
     {
-        AxComponent *t = axCreateTrackBar(frame, "track", "iMinimum", minimum, "iMaximum",
-                                          maximum, "iValue", value, "bReversed", reversed, "iWidth", 240,
-                                          "FCallbackFunc", countChange, nullptr);
+        AxComponent *t =
+            axCreateTrackBar(frame, "track", "iMinimum", minimum, "iMaximum", maximum, "iValue", value,
+                             "bReversed", reversed, "iWidth", 240, "FCallbackFunc", countChange, nullptr);
         nativeTestPumpUntilIdle();
         return t;
     }
@@ -79,9 +79,9 @@ TEST_F(SliderTest, DivisorComesFromTheLargerMagnitudeOfTheRange)
     struct Case {
         int minimum, maximum, divisor;
     } cases[] = {
-        {0, 32767, 1},      {0, 32768, 1},          {0, 32769, 2},
-        {-32768, 0, 1},     {-100000, 10, 4},       {-10, 100000, 4},
-        {INT_MIN, 0, 65536}, {INT_MIN, INT_MAX, 65536}, {0, INT_MAX, 65536},
+        {0, 32767, 1},       {0, 32768, 1},    {0, 32769, 2},       {-32768, 0, 1},
+        {-100000, 10, 4},    {-10, 100000, 4}, {INT_MIN, 0, 65536}, {INT_MIN, INT_MAX, 65536},
+        {0, INT_MAX, 65536},
     };
     for (const Case &c : cases)
         EXPECT_EQ(axGetScrollRangeDivisorWin(c.minimum, c.maximum), c.divisor)
@@ -165,8 +165,8 @@ TEST_F(SliderTest, SetValueIsLimitedByTheNativeSide)
     EXPECT_EQ(value(track), 50);
     EXPECT_TRUE(axSetSliderValue(track, INT_MIN));
     EXPECT_EQ(value(track), -50);
-    AxComponent *bar = axCreateScrollBar(frame, "bar", "iMinimum", -50, "iMaximum", 50,
-                                         "iPageSize", 10, nullptr);
+    AxComponent *bar =
+        axCreateScrollBar(frame, "bar", "iMinimum", -50, "iMaximum", 50, "iPageSize", 10, nullptr);
     EXPECT_TRUE(axSetSliderValue(bar, 80));
     EXPECT_EQ(value(bar), 40);
     EXPECT_TRUE(axSetSliderValue(bar, -80));
@@ -177,10 +177,9 @@ TEST_F(SliderTest, SetValueIsLimitedByTheNativeSide)
 
 TEST_F(SliderTest, ScrollBarRequestsChangeTheValueAndTheBar)
 {
-    AxComponent *bar = axCreateScrollBar(frame, "bar", "iMinimum", -1000, "iMaximum", 1000,
-                                         "iPageSize", 100, "iIncrement", 30,
-                                         "iPageIncrement", 300, "FCallbackFunc", countChange,
-                                         nullptr);
+    AxComponent *bar =
+        axCreateScrollBar(frame, "bar", "iMinimum", -1000, "iMaximum", 1000, "iPageSize", 100, "iIncrement",
+                          30, "iPageIncrement", 300, "FCallbackFunc", countChange, nullptr);
     nativeTestPumpUntilIdle();
     HWND hwnd = axGetWindowHandleWin(bar);
     struct Case {
@@ -211,18 +210,17 @@ TEST_F(SliderTest, ScrollArithmeticTable)
         int result;
         int value_after;
     } cases[] = {
-        {10, SB_LINEUP, 0, 1.0, 0, 0, 5},        {10, SB_LINEDOWN, 0, 1.0, 0, 0, 15},
-        {10, SB_PAGEUP, 0, 1.0, 0, 0, -40},      {10, SB_PAGEDOWN, 0, 1.0, 0, 0, 60},
-        {10, SB_LINEDOWN, 0, 1.5, 0, 0, 18},     {10, SB_PAGEUP, 0, 0.25, 0, 0, -3},
-        {10, SB_THUMBTRACK, 7, 1.0, 0, 1, 10},   {10, SB_THUMBTRACK, 7, 1.0, 1, 0, 21},
+        {10, SB_LINEUP, 0, 1.0, 0, 0, 5},         {10, SB_LINEDOWN, 0, 1.0, 0, 0, 15},
+        {10, SB_PAGEUP, 0, 1.0, 0, 0, -40},       {10, SB_PAGEDOWN, 0, 1.0, 0, 0, 60},
+        {10, SB_LINEDOWN, 0, 1.5, 0, 0, 18},      {10, SB_PAGEUP, 0, 0.25, 0, 0, -3},
+        {10, SB_THUMBTRACK, 7, 1.0, 0, 1, 10},    {10, SB_THUMBTRACK, 7, 1.0, 1, 0, 21},
         {21, SB_THUMBPOSITION, 7, 1.0, 0, 1, 21}, {10, SB_THUMBPOSITION, -7, 1.0, 0, 0, -21},
-        {10, SB_ENDSCROLL, 0, 1.0, 0, 1, 10},    {10, SB_TOP, 0, 1.0, 0, 1, 10},
+        {10, SB_ENDSCROLL, 0, 1.0, 0, 1, 10},     {10, SB_TOP, 0, 1.0, 0, 1, 10},
     };
     for (const Case &c : cases) {
         int v = c.value;
         WPARAM wparam = MAKEWPARAM(WORD(c.code), WORD(c.thumb));
-        EXPECT_EQ(axUpdateScrollValueWin(&v, WM_HSCROLL, wparam, -100, 100, 10, 5, 50, c.factor,
-                                         3, c.track),
+        EXPECT_EQ(axUpdateScrollValueWin(&v, WM_HSCROLL, wparam, -100, 100, 10, 5, 50, c.factor, 3, c.track),
                   c.result)
             << c.code;
         EXPECT_EQ(v, c.value_after) << c.code;

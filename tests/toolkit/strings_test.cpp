@@ -106,16 +106,14 @@ TEST_F(StringTableTest, RegistrationAndSupportedLocales)
 TEST_F(StringTableTest, BuiltInTablesAreCompleteAndUtf8)
 {
     int english = 0, japanese = 0;
-    for (const AxStringTableEntry *e = axEnglishStringTable; e->key; e++)
-        english++;
+    for (const AxStringTableEntry *e = axEnglishStringTable; e->key; e++) english++;
     for (const AxStringTableEntry *e = axJapaneseStringTable; e->key; e++) {
         japanese++;
         // Every Japanese text is valid UTF-8: iconv would refuse it otherwise.
         for (const unsigned char *p = reinterpret_cast<const unsigned char *>(e->text); *p;) {
             int extra = *p < 0x80 ? 0 : (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : 3;
             p++;
-            for (int i = 0; i < extra; i++, p++)
-                ASSERT_EQ(*p & 0xC0, 0x80) << e->key;
+            for (int i = 0; i < extra; i++, p++) ASSERT_EQ(*p & 0xC0, 0x80) << e->key;
         }
     }
     EXPECT_EQ(english, 131);

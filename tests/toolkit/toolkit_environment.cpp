@@ -14,8 +14,7 @@ public:
     void TearDown() override
     {
         axFreeStringTable();
-        if (!axGetTopLevel())
-            return;
+        if (!axGetTopLevel()) return;
         axDestroyAllWindow();
         axQuitArch();
         axFreeStringTable();

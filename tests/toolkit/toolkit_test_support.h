@@ -34,10 +34,8 @@ inline int testWidgetCreate(AxObject *object)
     AxComponent *component = reinterpret_cast<AxComponent *>(object);
     AxComponent *parent = axGetParent(component);
     HWND parent_hwnd = axGetWindowHandleWin(parent);
-    if (!parent_hwnd)
-        return 0;
-    if (!component->component.disable_initial_scaling)
-        axScaleComponentGeometryWin(component);
+    if (!parent_hwnd) return 0;
+    if (!component->component.disable_initial_scaling) axScaleComponentGeometryWin(component);
     axPrimitiveSetDefaultSize(component);
     AxComponentPart *c = &component->component;
     HWND hwnd = CreateWindowExA(0, "axCanvas", "", WS_CHILD | WS_VISIBLE, c->x, c->y,
@@ -99,10 +97,7 @@ AxComponent *makeChild(AxClassRec *klass, const char *kind, AxComponent *parent,
     return axCreateComponentArg(klass, kind, kind, parent, args.data(), int(args.size()));
 }
 
-inline AxArg arg(const char *key, int64_t value)
-{
-    return AxArg{key, value};
-}
+inline AxArg arg(const char *key, int64_t value) { return AxArg{key, value}; }
 
 inline AxArg ptrArg(const char *key, const void *value)
 {

@@ -23,8 +23,7 @@ std::vector<std::string> split(const char *line, const char *program = nullptr)
     int argc = -1;
     char **argv = axConvertArgsToArgv(line, program, &argc);
     std::vector<std::string> out;
-    for (int i = 0; i < argc; i++)
-        out.push_back(argv[i]);
+    for (int i = 0; i < argc; i++) out.push_back(argv[i]);
     EXPECT_EQ(argv[argc], nullptr);
     axFreeArgv(argc, argv);
     return out;
@@ -40,8 +39,7 @@ std::string tempFolder(void)
 void touch(const std::string &path)
 {
     FILE *file = fopen(path.c_str(), "w");
-    if (file)
-        fclose(file);
+    if (file) fclose(file);
 }
 
 TEST(CommandLine, SplitsWordsAndQuotedWords)
@@ -56,8 +54,7 @@ TEST(CommandLine, SplitsWordsAndQuotedWords)
         {"\t\"unterminated quote", {"unterminated quote"}},
         {"", {}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(split(c.line), c.args) << c.line;
+    for (const Case &c : cases) EXPECT_EQ(split(c.line), c.args) << c.line;
     EXPECT_EQ(split("x", "/bin/prog"), (std::vector<std::string>{"/bin/prog", "x"}));
     EXPECT_TRUE(split(nullptr).empty());
 }
@@ -73,7 +70,8 @@ TEST(CommandLine, PatternsTakeTheirFirstMatchAndExistingNamesStay)
     EXPECT_EQ(split((folder + "/*.wav").c_str()), (std::vector<std::string>{folder + "/a.wav"}));
     EXPECT_EQ(split((folder + "/none*.txt").c_str()), (std::vector<std::string>{folder + "/none*.txt"}));
     // A name that exists as written is never read as a pattern.
-    EXPECT_EQ(split(("\"" + folder + "/lit*.wav\"").c_str()), (std::vector<std::string>{folder + "/lit*.wav"}));
+    EXPECT_EQ(split(("\"" + folder + "/lit*.wav\"").c_str()),
+              (std::vector<std::string>{folder + "/lit*.wav"}));
     for (const char *name : {"/a.wav", "/b.wav", "/lit*.wav", "/lit-other.wav"})
         unlink((folder + name).c_str());
     rmdir(folder.c_str());
@@ -83,12 +81,13 @@ class TopLevelTest : public ToolkitTest {};
 
 TEST_F(TopLevelTest, ParametersAndPermissions)
 {
-    axSetToplevelParams(top(), "lPermissions", 4, "SInformation", "about", "lAcceptedPermissions", 9, nullptr);
+    axSetToplevelParams(top(), "lPermissions", 4, "SInformation", "about", "lAcceptedPermissions", 9,
+                        nullptr);
     int32_t permissions = 0, accepted = -1, disabled = -1, thread_safe = 0;
     char *information = nullptr;
     EXPECT_EQ(axGetToplevelParams(top(), "lPermissions", &permissions, "lAcceptedPermissions", &accepted,
-                                  "lDisabledPermissions", &disabled, "bThreadSafe", &thread_safe, "SInformation",
-                                  &information, nullptr),
+                                  "lDisabledPermissions", &disabled, "bThreadSafe", &thread_safe,
+                                  "SInformation", &information, nullptr),
               1);
     EXPECT_EQ(permissions, 4);
     EXPECT_EQ(accepted, 0); // read-only: never set
@@ -107,8 +106,11 @@ TEST_F(TopLevelTest, ScalingByTheSystemAndTheWindowDpi)
         int dpi_x, dpi_y;
         int width, height;
         int factor;
-    } cases[] = {{96, 96, 100, 100, 100}, {144, 144, 150, 150, 150}, {120, 120, 125, 125, 125},
-                 {120, 96, 125, 100, 100}, {192, 192, 200, 200, 200}};
+    } cases[] = {{96, 96, 100, 100, 100},
+                 {144, 144, 150, 150, 150},
+                 {120, 120, 125, 125, 125},
+                 {120, 96, 125, 100, 100},
+                 {192, 192, 200, 200, 200}};
     for (const Case &c : cases) {
         top()->arch.dpi_x = c.dpi_x;
         top()->arch.dpi_y = c.dpi_y;
@@ -224,8 +226,7 @@ unsigned holdMutex(void *)
 {
     axThreadEnter();
     g_step = 1;
-    while (g_step.load() < 2)
-        axSleep(1);
+    while (g_step.load() < 2) axSleep(1);
     axThreadLeave();
     return 0;
 }
@@ -242,8 +243,7 @@ TEST_F(TopLevelTest, TheGuiMutexSerialisesWorkersButNeverTheGuiThread)
 {
     g_step = 0;
     AxThread *holder = axCreateThread(0, 0, holdMutex, nullptr);
-    while (g_step.load() < 1)
-        axSleep(1);
+    while (g_step.load() < 1) axSleep(1);
     axThreadEnter(); // the GUI thread does not wait
     axThreadLeave();
     AxThread *second = axCreateThread(0, 0, enterAfterHolder, nullptr);
@@ -277,8 +277,7 @@ int runInnerWait(AxComponent *, int, void *)
 unsigned outerWorker(void *)
 {
     axPostUserEvent(g_target, 0x4003, nullptr);
-    while (!g_inner_done.load())
-        axSleep(1);
+    while (!g_inner_done.load()) axSleep(1);
     return 0;
 }
 
@@ -293,10 +292,7 @@ TEST_F(TopLevelTest, WaitLoopsNest)
     axDestroyThread(outer);
 }
 
-unsigned quickWorker(void *)
-{
-    return 0;
-}
+unsigned quickWorker(void *) { return 0; }
 
 TEST_F(TopLevelTest, PendingStepWaitLoopLeavesAtOnceAndStillWaits)
 {
@@ -308,10 +304,12 @@ TEST_F(TopLevelTest, PendingStepWaitLoopLeavesAtOnceAndStillWaits)
 void reportAtExit(void *)
 {
     int windows = 0;
-    EnumWindows([](HWND, LPARAM count) {
-        ++*reinterpret_cast<int *>(count);
-        return TRUE;
-    }, LPARAM(&windows));
+    EnumWindows(
+        [](HWND, LPARAM count) {
+            ++*reinterpret_cast<int *>(count);
+            return TRUE;
+        },
+        LPARAM(&windows));
     const char *key = "AX_OK_LABEL";
     fprintf(stderr, "exit callback: windows=%d top=%d strings=%s\n", windows, axGetTopLevel() ? 1 : 0,
             axGetString(key) == key ? "freed" : "kept");
@@ -324,7 +322,8 @@ TEST_F(TopLevelTest, QuittingRunsExitCallbacksAndLeavesNothingBehind)
         {
             AxComponent *f = axCreateFrame("quitting", nullptr);
             axPopupWindow(f);
-            axSetTimer(f, 10, [](AxComponent *, void *) { return 1; }, nullptr);
+            axSetTimer(
+                f, 10, [](AxComponent *, void *) { return 1; }, nullptr);
             axAddExitCallback(reportAtExit, nullptr);
             axQuit(0);
         },

@@ -35,11 +35,13 @@ template <class E> bool samePart(const E *a, const E *b, int n)
     return n <= 0 || (a != nullptr && b != nullptr && memcmp(a, b, sizeof(E) * n) == 0);
 }
 
-template <class V> ::testing::AssertionResult sameVector(const V *a, const V *b)
+template <class V>::testing::AssertionResult sameVector(const V *a, const V *b)
 {
     if (a == nullptr || b == nullptr) return ::testing::AssertionFailure() << "NULL vector";
-    if (a->length != b->length) return ::testing::AssertionFailure() << "lengths " << a->length << ", " << b->length;
-    if ((a->imag == nullptr) != (b->imag == nullptr)) return ::testing::AssertionFailure() << "complex differs";
+    if (a->length != b->length)
+        return ::testing::AssertionFailure() << "lengths " << a->length << ", " << b->length;
+    if ((a->imag == nullptr) != (b->imag == nullptr))
+        return ::testing::AssertionFailure() << "complex differs";
     if (!samePart(a->data, b->data, a->length)) return ::testing::AssertionFailure() << "real parts differ";
     if (a->imag != nullptr && !samePart(a->imag, b->imag, a->length))
         return ::testing::AssertionFailure() << "imaginary parts differ";
@@ -93,17 +95,36 @@ template <class V, class X, class O> FormCase form(std::string name, X xform, O 
             }};
 }
 
-#define UNARY(V, t, op) form<V>(#t "v" #op, [](V *x) { return x##t##v##op(x); }, [](V *x) { t##v##op(x); })
+#define UNARY(V, t, op)                                                                                      \
+    form<V>(                                                                                                 \
+        #t "v" #op, [](V *x) { return x##t##v##op(x); }, [](V *x) { t##v##op(x); })
 #define UNARY4(op) UNARY(DVector, d, op), UNARY(FVector, f, op), UNARY(LVector, l, op), UNARY(SVector, s, op)
 #define UNARY2(op) UNARY(DVector, d, op), UNARY(FVector, f, op)
-#define WITH(V, t, op, ...)                                                    \
-    form<V>(#t "v" #op " " #__VA_ARGS__, [](V *x) { return x##t##v##op(x, __VA_ARGS__); }, \
-            [](V *x) { t##v##op(x, __VA_ARGS__); })
+#define WITH(V, t, op, ...)                                                                                  \
+    form<V>(                                                                                                 \
+        #t "v" #op " " #__VA_ARGS__, [](V *x) { return x##t##v##op(x, __VA_ARGS__); },                       \
+        [](V *x) { t##v##op(x, __VA_ARGS__); })
 
-DVector *dy() { static double v[] = {2, -1, 0.5}; return xdvfromarray(v, 3); }
-FVector *fy() { static float v[] = {2, -1, 0.5f}; return xfvfromarray(v, 3); }
-LVector *ly() { static int32_t v[] = {2, -1, 5}; return xlvfromarray(v, 3); }
-SVector *sy() { static int16_t v[] = {2, -1, 5}; return xsvfromarray(v, 3); }
+DVector *dy()
+{
+    static double v[] = {2, -1, 0.5};
+    return xdvfromarray(v, 3);
+}
+FVector *fy()
+{
+    static float v[] = {2, -1, 0.5f};
+    return xfvfromarray(v, 3);
+}
+LVector *ly()
+{
+    static int32_t v[] = {2, -1, 5};
+    return xlvfromarray(v, 3);
+}
+SVector *sy()
+{
+    static int16_t v[] = {2, -1, 5};
+    return xsvfromarray(v, 3);
+}
 
 // Each operand vector of the table lives for the whole run.
 DVector *kDy = dy();
@@ -114,26 +135,64 @@ SVector *kSy = sy();
 std::vector<FormCase> formTable()
 {
     std::vector<FormCase> t = {
-        UNARY4(sort), UNARY4(abs), UNARY4(sign), UNARY4(sqrt), UNARY4(square), UNARY4(cumsum), UNARY4(cumprod),
-        UNARY2(exp), UNARY2(log), UNARY2(log10), UNARY2(cos), UNARY2(cosh), UNARY2(sin), UNARY2(sinh),
-        UNARY2(tan), UNARY2(tanh), UNARY2(acos), UNARY2(asin), UNARY2(atan), UNARY2(decibel), UNARY2(decibela),
-        UNARY2(decibelp), UNARY2(undecibela), UNARY2(undecibelp),
+        UNARY4(sort),
+        UNARY4(abs),
+        UNARY4(sign),
+        UNARY4(sqrt),
+        UNARY4(square),
+        UNARY4(cumsum),
+        UNARY4(cumprod),
+        UNARY2(exp),
+        UNARY2(log),
+        UNARY2(log10),
+        UNARY2(cos),
+        UNARY2(cosh),
+        UNARY2(sin),
+        UNARY2(sinh),
+        UNARY2(tan),
+        UNARY2(tanh),
+        UNARY2(acos),
+        UNARY2(asin),
+        UNARY2(atan),
+        UNARY2(decibel),
+        UNARY2(decibela),
+        UNARY2(decibelp),
+        UNARY2(undecibela),
+        UNARY2(undecibelp),
         WITH(DVector, d, polyval, kDy),
-        form<DVector>("dvatan2", [](DVector *x) { return xdvatan2(x, kDy); }, [](DVector *x) { dvatan2(x, kDy, 0); }),
-        form<FVector>("fvatan2", [](FVector *x) { return xfvatan2(x, kFy); }, [](FVector *x) { fvatan2(x, kFy, 0); }),
-        WITH(DVector, d, oper, "!/", kDy), WITH(FVector, f, oper, "-", kFy), WITH(LVector, l, oper, "*", kLy),
+        form<DVector>(
+            "dvatan2", [](DVector *x) { return xdvatan2(x, kDy); }, [](DVector *x) { dvatan2(x, kDy, 0); }),
+        form<FVector>(
+            "fvatan2", [](FVector *x) { return xfvatan2(x, kFy); }, [](FVector *x) { fvatan2(x, kFy, 0); }),
+        WITH(DVector, d, oper, "!/", kDy),
+        WITH(FVector, f, oper, "-", kFy),
+        WITH(LVector, l, oper, "*", kLy),
         WITH(SVector, s, oper, "!-", kSy),
-        WITH(DVector, d, scoper, "^", 2.0), WITH(FVector, f, scoper, "!/", 3.0f), WITH(LVector, l, scoper, "*", 2.5),
+        WITH(DVector, d, scoper, "^", 2.0),
+        WITH(FVector, f, scoper, "!/", 3.0f),
+        WITH(LVector, l, scoper, "*", 2.5),
         WITH(SVector, s, scoper, "+", 7.0),
-        WITH(DVector, d, logiand, kDy), WITH(FVector, f, logior, kFy), WITH(LVector, l, logixor, kLy),
-        WITH(SVector, s, logiand, kSy), WITH(DVector, d, logixor, kDy), WITH(SVector, s, logior, kSy),
-        WITH(DVector, d, morph, kDy, 0.25), WITH(FVector, f, morph, kFy, 0.5f), WITH(LVector, l, morph, kLy, 0.5),
+        WITH(DVector, d, logiand, kDy),
+        WITH(FVector, f, logior, kFy),
+        WITH(LVector, l, logixor, kLy),
+        WITH(SVector, s, logiand, kSy),
+        WITH(DVector, d, logixor, kDy),
+        WITH(SVector, s, logior, kSy),
+        WITH(DVector, d, morph, kDy, 0.25),
+        WITH(FVector, f, morph, kFy, 0.5f),
+        WITH(LVector, l, morph, kLy, 0.5),
         WITH(SVector, s, morph, kSy, 0.75),
-        WITH(DVector, d, cplxoper, "*", 1.0, -2.0), WITH(FVector, f, cplxoper, "!/", 1.0f, 1.0f),
-        WITH(LVector, l, cplxoper, "+", 3.0, 4.0), WITH(SVector, s, cplxoper, "-", 1.0, 1.0),
-        WITH(DVector, d, linoper, "+", 1.0, 0.5), WITH(FVector, f, linoper, "*", 2.0f, -1.0f),
-        WITH(LVector, l, linoper, "-", 3, 2), WITH(SVector, s, linoper, "!-", 1, 1),
-        WITH(DVector, d, sceval, "<", 1.0), WITH(FVector, f, sceval, ">=", 0.25f), WITH(LVector, l, sceval, "==", 0),
+        WITH(DVector, d, cplxoper, "*", 1.0, -2.0),
+        WITH(FVector, f, cplxoper, "!/", 1.0f, 1.0f),
+        WITH(LVector, l, cplxoper, "+", 3.0, 4.0),
+        WITH(SVector, s, cplxoper, "-", 1.0, 1.0),
+        WITH(DVector, d, linoper, "+", 1.0, 0.5),
+        WITH(FVector, f, linoper, "*", 2.0f, -1.0f),
+        WITH(LVector, l, linoper, "-", 3, 2),
+        WITH(SVector, s, linoper, "!-", 1, 1),
+        WITH(DVector, d, sceval, "<", 1.0),
+        WITH(FVector, f, sceval, ">=", 0.25f),
+        WITH(LVector, l, sceval, "==", 0),
         WITH(SVector, s, sceval, "!=", 12),
     };
     // The departures: one element shorter, and zeros for a real phase.
@@ -143,23 +202,45 @@ std::vector<FormCase> formTable()
             x->length--;
         };
     };
-    t.push_back(form<DVector>("dvcodiff", [](DVector *x) { return xdvcodiff(x, 0.5); },
-                              shorter([](DVector *x) { dvcodiff(x, 0.5); })));
-    t.push_back(form<FVector>("fvcodiff", [](FVector *x) { return xfvcodiff(x, 2); },
-                              shorter([](FVector *x) { fvcodiff(x, 2); })));
-    t.push_back(form<LVector>("lvcodiff", [](LVector *x) { return xlvcodiff(x, 1); },
-                              shorter([](LVector *x) { lvcodiff(x, 1); })));
-    t.push_back(form<SVector>("svcodiff", [](SVector *x) { return xsvcodiff(x, -1); },
-                              shorter([](SVector *x) { svcodiff(x, -1); })));
+    t.push_back(form<DVector>(
+        "dvcodiff", [](DVector *x) { return xdvcodiff(x, 0.5); },
+        shorter([](DVector *x) { dvcodiff(x, 0.5); })));
+    t.push_back(form<FVector>(
+        "fvcodiff", [](FVector *x) { return xfvcodiff(x, 2); }, shorter([](FVector *x) { fvcodiff(x, 2); })));
+    t.push_back(form<LVector>(
+        "lvcodiff", [](LVector *x) { return xlvcodiff(x, 1); }, shorter([](LVector *x) { lvcodiff(x, 1); })));
+    t.push_back(form<SVector>(
+        "svcodiff", [](SVector *x) { return xsvcodiff(x, -1); },
+        shorter([](SVector *x) { svcodiff(x, -1); })));
     t.push_back(form<DVector>("dvangle", xdvangle, dvangle));
     t.push_back(form<DVector>(
-        "dvmedian", [](DVector *x) { double m; return xdvmedian(x, &m); }, [](DVector *x) { dvmedian(x); }));
+        "dvmedian",
+        [](DVector *x) {
+            double m;
+            return xdvmedian(x, &m);
+        },
+        [](DVector *x) { dvmedian(x); }));
     t.push_back(form<FVector>(
-        "fvmedian", [](FVector *x) { float m; return xfvmedian(x, &m); }, [](FVector *x) { fvmedian(x); }));
+        "fvmedian",
+        [](FVector *x) {
+            float m;
+            return xfvmedian(x, &m);
+        },
+        [](FVector *x) { fvmedian(x); }));
     t.push_back(form<LVector>(
-        "lvmedian", [](LVector *x) { double m; return xlvmedian(x, &m); }, [](LVector *x) { lvmedian(x); }));
+        "lvmedian",
+        [](LVector *x) {
+            double m;
+            return xlvmedian(x, &m);
+        },
+        [](LVector *x) { lvmedian(x); }));
     t.push_back(form<SVector>(
-        "svmedian", [](SVector *x) { double m; return xsvmedian(x, &m); }, [](SVector *x) { svmedian(x); }));
+        "svmedian",
+        [](SVector *x) {
+            double m;
+            return xsvmedian(x, &m);
+        },
+        [](SVector *x) { svmedian(x); }));
     t.push_back(form<FVector>("fvangle", xfvangle, fvangle));
     return t;
 }
@@ -170,7 +251,7 @@ class AllocatingForm : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(AllocatingForm, EqualsTheOperationOnACloneAndLeavesTheArgument)
 {
-    ErrorCapture capture;  // the logarithms warn about zeros
+    ErrorCapture capture; // the logarithms warn about zeros
     EXPECT_TRUE(GetParam().run());
 }
 
@@ -234,8 +315,12 @@ struct SortIdxCase {
 TEST(IndexSort, PositionsInSortedOrderWithTheHeapSortTies)
 {
     const SortIdxCase cases[] = {
-        {{3, 1, 2}, {1, 2, 0}},       {{5, 5, 5}, {1, 2, 0}}, {{2, 2, 1, 1}, {3, 2, 1, 0}},
-        {{7}, {0}},                   {{}, {}},               {{4, -1, 9, 0}, {1, 3, 0, 2}},
+        {{3, 1, 2}, {1, 2, 0}},
+        {{5, 5, 5}, {1, 2, 0}},
+        {{2, 2, 1, 1}, {3, 2, 1, 0}},
+        {{7}, {0}},
+        {{}, {}},
+        {{4, -1, 9, 0}, {1, 3, 0, 2}},
     };
     for (const SortIdxCase &c : cases) {
         DVector *x = xdvfromarray(c.x.data(), static_cast<int>(c.x.size()));
@@ -316,7 +401,7 @@ TEST(SmallestValues, SearchWithDistancesAndValleys)
         std::vector<int32_t> expected;
     };
     const Case cases[] = {
-        {2, 0, 0, {1, 3}}, {2, 1, 0, {1, 3}}, {2, 2, 0, {1, 4}}, {3, 2, 0, {1, 4}},
+        {2, 0, 0, {1, 3}}, {2, 1, 0, {1, 3}}, {2, 2, 0, {1, 4}},          {3, 2, 0, {1, 4}},
         {2, 0, 1, {1, 3}}, {0, 0, 0, {}},     {9, 0, 0, {1, 3, 0, 2, 4}},
     };
     const double values_in[] = {3, 1, 4, 1, 5};
@@ -343,4 +428,4 @@ TEST(SmallestValues, SearchWithDistancesAndValleys)
     xsvfree(s);
 }
 
-}  // namespace
+} // namespace

@@ -258,4 +258,4 @@ TEST(VectorLists, GrowButNeverShrinkAndFreeTheirVectors)
     xdvfree(nullptr);
 }
 
-}  // namespace
+} // namespace

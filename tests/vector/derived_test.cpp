@@ -103,4 +103,4 @@ TEST(DerivedConstructors, ListCloneKeepsEmptySlots)
     xdvsfree(copy);
 }
 
-}  // namespace
+} // namespace

@@ -337,4 +337,4 @@ TEST(ElementShift, ShiftsBothPartsWithZeroFill)
     xdvfree(x);
 }
 
-}  // namespace
+} // namespace

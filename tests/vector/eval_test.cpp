@@ -34,7 +34,7 @@ struct EvalCase {
     std::function<int(DVector *, Operands &)> call;
     int result;
     std::vector<double> expected;
-    const char *warning;  // nullptr: no warning expected
+    const char *warning; // nullptr: no warning expected
 };
 
 const EvalCase kCases[] = {
@@ -283,4 +283,4 @@ TEST(EvaluatorNodes, StackCalcOnAHandBuiltList)
     xdvfree(x);
 }
 
-}  // namespace
+} // namespace

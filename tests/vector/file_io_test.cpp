@@ -42,7 +42,10 @@ std::string contents(const std::string &path)
     return text.str();
 }
 
-void store(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+void store(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::vector<double> values(const DVector *x) { return {x->data, x->data + x->length}; }
 
@@ -121,7 +124,8 @@ TEST_F(VectorFiles, DoubleVectorsInEveryEncodingMatchTheReferenceBytes)
             std::string target = path(std::string("out_") + e.name);
             EXPECT_EQ(e.write_file(target.c_str(), x, swap), 1);
             EXPECT_EQ(contents(target), expected);
-            EXPECT_EQ(written([&](FILE *s) { EXPECT_EQ(e.write_stream(s, x, 0, swap), x->length); }), expected);
+            EXPECT_EQ(written([&](FILE *s) { EXPECT_EQ(e.write_stream(s, x, 0, swap), x->length); }),
+                      expected);
         }
     }
     xdvfree(x);
@@ -309,10 +313,9 @@ TEST(VectorPrinting, SideBySide)
     DVectors *list = xdvsalloc(2);
     list->vector[0] = vec({1, 2, 3});
     list->vector[1] = vec({4, 5});
-    EXPECT_EQ(written([&](FILE *s) { dvsfprint(list, s); }),
-              "1.000000000000000  4.000000000000000  \n"
-              "2.000000000000000  5.000000000000000  \n"
-              "3.000000000000000  0.000000000000000  \n\n");
+    EXPECT_EQ(written([&](FILE *s) { dvsfprint(list, s); }), "1.000000000000000  4.000000000000000  \n"
+                                                             "2.000000000000000  5.000000000000000  \n"
+                                                             "3.000000000000000  0.000000000000000  \n\n");
     EXPECT_EQ(written([&](FILE *s) {
                   dvfprintcols(s, list->vector[0], list->vector[1], static_cast<DVector *>(nullptr));
               }),
@@ -379,27 +382,53 @@ struct FrameStep {
 
 struct FrameCase {
     const char *name;
-    int samples;  // the stream holds 1, 2, ..., samples as doubles
+    int samples; // the stream holds 1, 2, ..., samples as doubles
     int x_length;
     std::vector<FrameStep> steps;
     const char *message;
 };
 
 const FrameCase kFrameCases[] = {
-    {"zero head then overlaps", 20, 4,
-     {{false, -2, 4, {0, 0, 1, 2}, 2}, {true, 2, 4, {1, 2, 3, 4}, 2}, {true, 2, 4, {3, 4, 5, 6}, 2}}, nullptr},
-    {"skip then short frame", 20, 4, {{false, 3, 2, {4, 5, 0, 0}, 2}, {true, 1, 2, {5, 6, 0, 0}, 1}}, nullptr},
-    {"hop past the kept frame", 20, 4, {{false, 0, 4, {1, 2, 3, 4}, 4}, {true, 6, 4, {7, 8, 9, 10}, 4}}, nullptr},
-    {"end of stream", 3, 4,
-     {{false, 0, 4, {1, 2, 3, 0}, 3}, {true, 4, 4, {0, 0, 0, 0}, 0}, {true, 0, 4, {0, 0, 0, 0}, 0}}, nullptr},
+    {"zero head then overlaps",
+     20,
+     4,
+     {{false, -2, 4, {0, 0, 1, 2}, 2}, {true, 2, 4, {1, 2, 3, 4}, 2}, {true, 2, 4, {3, 4, 5, 6}, 2}},
+     nullptr},
+    {"skip then short frame",
+     20,
+     4,
+     {{false, 3, 2, {4, 5, 0, 0}, 2}, {true, 1, 2, {5, 6, 0, 0}, 1}},
+     nullptr},
+    {"hop past the kept frame",
+     20,
+     4,
+     {{false, 0, 4, {1, 2, 3, 4}, 4}, {true, 6, 4, {7, 8, 9, 10}, 4}},
+     nullptr},
+    {"end of stream",
+     3,
+     4,
+     {{false, 0, 4, {1, 2, 3, 0}, 3}, {true, 4, 4, {0, 0, 0, 0}, 0}, {true, 0, 4, {0, 0, 0, 0}, 0}},
+     nullptr},
     {"next without a first frame", 5, 3, {{true, 2, 3, {1, 2, 3}, 3}, {true, 2, 3, {3, 4, 5}, 2}}, nullptr},
-    {"overlap longer than the frame", 20, 6,
-     {{false, 0, 6, {1, 2, 3, 4, 5, 6}, 6}, {true, 1, 3, {2, 3, 4, 0, 0, 0}, 0}}, nullptr},
-    {"negative shift beyond the vector", 20, 4, {{false, -100000, 4, {0, 0, 0, 0}, 0}},
+    {"overlap longer than the frame",
+     20,
+     6,
+     {{false, 0, 6, {1, 2, 3, 4, 5, 6}, 6}, {true, 1, 3, {2, 3, 4, 0, 0, 0}, 0}},
+     nullptr},
+    {"negative shift beyond the vector",
+     20,
+     4,
+     {{false, -100000, 4, {0, 0, 0, 0}, 0}},
      "-shift must be less than input length"},
-    {"negative shift beyond the frame", 20, 8, {{false, -5, 2, {0, 0, 0, 0, 0, 0, 0, 0}, 0}},
+    {"negative shift beyond the frame",
+     20,
+     8,
+     {{false, -5, 2, {0, 0, 0, 0, 0, 0, 0, 0}, 0}},
      "-shift must be less than input length"},
-    {"negative shift of a next frame", 20, 2, {{false, 0, 2, {1, 2}, 2}, {true, -1, 2, {1, 2}, 0}},
+    {"negative shift of a next frame",
+     20,
+     2,
+     {{false, 0, 2, {1, 2}, 2}, {true, -1, 2, {1, 2}, 0}},
      "shift must be 0 or more"},
 };
 
@@ -534,7 +563,7 @@ AxPlugin *fakeOpen(const char *plugin_name, const char *path, const char *mode, 
 int fakeWrite(AxPlugin *, double *, int count, double)
 {
     recorder->blocks.push_back(count);
-    if (recorder->blocks.size() > 100) return -1;  // a loop that never ends
+    if (recorder->blocks.size() > 100) return -1; // a loop that never ends
     return recorder->write_result(count);
 }
 
@@ -643,8 +672,8 @@ TEST(WaveFilesThroughPlugins, AWrittenWaveFileReadsBackThroughTheAudioLibrary)
     AxWaveInfo info;
     axInitWaveInfo(&info);
     int error = 0;
-    AxPlugin *plugin = axOpenFilePlugin(nullptr, path.c_str(), "r", AX_DEVICE_TYPE_FILE, &info, nullptr, nullptr,
-                                        nullptr, &error);
+    AxPlugin *plugin = axOpenFilePlugin(nullptr, path.c_str(), "r", AX_DEVICE_TYPE_FILE, &info, nullptr,
+                                        nullptr, nullptr, &error);
     ASSERT_NE(plugin, nullptr) << error;
     EXPECT_STREQ(info.file_type, "wav");
     EXPECT_EQ(info.length, 4);
@@ -666,4 +695,4 @@ TEST(WaveFilesWithoutAHost, AFileThatCannotBeOpenedFails)
     xdvfree(x);
 }
 
-}  // namespace
+} // namespace

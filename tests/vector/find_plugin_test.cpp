@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "shared_buffer_plugin.h"
 #include "vector/alloc_forms.h"
 #include "vector/find.h"
-#include "shared_buffer_plugin.h"
 #include "vector/plugin_hook.h"
 #include "vector/vector.h"
 
@@ -22,7 +22,10 @@ std::vector<std::string> calls;
 
 using shared_buffer_plugin::Instance;
 
-template <class E> E *realOf(void *vinstance) { return static_cast<E *>(static_cast<Instance *>(vinstance)->real); }
+template <class E> E *realOf(void *vinstance)
+{
+    return static_cast<E *>(static_cast<Instance *>(vinstance)->real);
+}
 
 int32_t kFound[] = {2, 0};
 
@@ -69,7 +72,6 @@ void *getFunc(void *, char type, int, const char *name)
     return nullptr;
 }
 const AxVectorPluginRec record = shared_buffer_plugin::makeRecord(getFunc);
-
 
 std::vector<double> values(const DVector *x) { return {x->data, x->data + x->length}; }
 
@@ -140,4 +142,4 @@ TEST_F(FindFrame, FindAndGatherAreServed)
     xlvfree(idx);
 }
 
-}  // namespace
+} // namespace

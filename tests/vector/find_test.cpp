@@ -172,4 +172,4 @@ TEST(Histogram, ByEdges)
     for (LVector *l : {inside, all, one, none}) xlvfree(l);
 }
 
-}  // namespace
+} // namespace

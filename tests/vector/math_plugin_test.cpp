@@ -12,9 +12,9 @@
 
 #include "capture.h"
 #include "math_helpers.h"
+#include "shared_buffer_plugin.h"
 #include "vector/element.h"
 #include "vector/math.h"
-#include "shared_buffer_plugin.h"
 #include "vector/plugin_hook.h"
 #include "vector/reduce.h"
 #include "vector/sort.h"
@@ -101,7 +101,6 @@ void *getFunc(void *, char type, int cplx_flag, const char *name)
     return nullptr;
 }
 const AxVectorPluginRec record = shared_buffer_plugin::makeRecord(getFunc);
-
 
 class MathFrame : public ::testing::Test {
 protected:
@@ -213,4 +212,4 @@ TEST_F(MathFrame, MedianUsesTheSortSlot)
     EXPECT_EQ(re(x), (std::vector<double>{1, 2, 3, 4}));
 }
 
-}  // namespace
+} // namespace

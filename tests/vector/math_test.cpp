@@ -216,4 +216,4 @@ TEST(Polynomials, RealAndComplexEvaluation)
     for (DVector *v : {p, empty, x, cp, real_x}) xdvfree(v);
 }
 
-}  // namespace
+} // namespace

@@ -288,4 +288,4 @@ TEST(Gcd, EuclidWithTruncatingRemainder)
     EXPECT_EQ(axGcd(INT_MIN, -1), -1);
 }
 
-}  // namespace
+} // namespace

@@ -255,23 +255,30 @@ TEST(IntegerOperators, ShortResultsSaturateFromDoublesAndInIntegers)
 // result is formed in integers or through double precision.
 struct IntegerOverflowCase {
     const char *name;
-    std::function<void(SVector *)> apply;  // on (30000, -30000) + (-30000, 30000)i
+    std::function<void(SVector *)> apply; // on (30000, -30000) + (-30000, 30000)i
     std::vector<int16_t> re, im;
 };
 
 const IntegerOverflowCase kOverflowCases[] = {
     {"vector plus", [](SVector *x) { svoper(x, "+", x); }, {32767, -32768}, {-32768, 32767}},
-    {"vector minus reversed", [](SVector *x) {
+    {"vector minus reversed",
+     [](SVector *x) {
          const int16_t v[] = {-30000, 30000};
          SVector *y = xsvfromarray(v, 2);
          svoper(x, "!-", y);
          xsvfree(y);
-     }, {-32768, 32767}, {30000, -30000}},
+     },
+     {-32768, 32767},
+     {30000, -30000}},
     {"vector times, complex", [](SVector *x) { svoper(x, "*", x); }, {0, 0}, {-32768, -32768}},
     {"scalar plus", [](SVector *x) { svscoper(x, "+", 10000); }, {32767, -20000}, {-30000, 30000}},
-    {"scalar minus reversed", [](SVector *x) { svscoper(x, "!-", -10000); }, {-32768, 20000},
+    {"scalar minus reversed",
+     [](SVector *x) { svscoper(x, "!-", -10000); },
+     {-32768, 20000},
      {30000, -30000}},
-    {"complex scalar plus", [](SVector *x) { svcplxoper(x, "+", 5000, -5000); }, {32767, -25000},
+    {"complex scalar plus",
+     [](SVector *x) { svcplxoper(x, "+", 5000, -5000); },
+     {32767, -25000},
      {-32768, 25000}},
     {"ramp plus", [](SVector *x) { svlinoper(x, "+", 5000, -10000); }, {32767, -32768}, {-30000, 30000}},
     {"ramp times", [](SVector *x) { svlinoper(x, "*", 2, -4); }, {32767, 32767}, {-32768, -32768}},
@@ -403,4 +410,4 @@ TEST(Comparisons, OperatorsAndMask)
     xlvfree(idx);
 }
 
-}  // namespace
+} // namespace

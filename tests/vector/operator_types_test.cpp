@@ -30,7 +30,8 @@ AX_VECTOR_OPS(LVector, int32_t, lv)
 AX_VECTOR_OPS(SVector, int16_t, sv)
 #undef AX_VECTOR_OPS
 
-template <class V> class EveryType : public ::testing::Test {};
+template <class V> class EveryType : public ::testing::Test {
+};
 using VectorTypes = ::testing::Types<DVector, FVector, LVector, SVector>;
 TYPED_TEST_SUITE(EveryType, VectorTypes);
 
@@ -111,4 +112,4 @@ TYPED_TEST(EveryType, ScalarRoundingForIntegersOnly)
     O::free(two);
 }
 
-}  // namespace
+} // namespace

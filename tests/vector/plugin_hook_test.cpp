@@ -483,4 +483,4 @@ TEST(SlotNames, OneHundredTwentyRowsAtTheirOffsets)
     EXPECT_EQ(axvec::slotOf("log10"), 127);
 }
 
-}  // namespace
+} // namespace

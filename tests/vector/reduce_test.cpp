@@ -19,7 +19,7 @@ namespace {
 
 struct ReduceCase {
     char kind;
-    std::vector<double> values;  // re, im interleaved for complex cases
+    std::vector<double> values; // re, im interleaved for complex cases
     std::vector<double> results;
 };
 
@@ -467,4 +467,4 @@ TEST(Extremes, MinimumTracesItsEntry)
     xlvfree(l);
 }
 
-}  // namespace
+} // namespace

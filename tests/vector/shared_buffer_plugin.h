@@ -82,9 +82,9 @@ inline void *coreHostArea(AxPlugin *p) { return mockOf(p)->host_area; }
 inline int coreSearch(AxPluginTest, void *) { return 0; }
 inline char *coreSearchFile(int *, AxPluginTest, void *) { return nullptr; }
 
-inline const AxVectorPluginCore core = {coreLoad,     coreFree,          coreEqType,   coreInitInstance,
-                                        coreRecord,   coreInstance,      coreAllocHostArea, coreHostArea,
-                                        coreSearch,   coreSearchFile};
+inline const AxVectorPluginCore core = {coreLoad,   coreFree,      coreEqType,        coreInitInstance,
+                                        coreRecord, coreInstance,  coreAllocHostArea, coreHostArea,
+                                        coreSearch, coreSearchFile};
 
 // Installs the stand-in core serving the record; NULL restores the default.
 inline void install(const AxVectorPluginRec *record)

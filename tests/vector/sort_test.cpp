@@ -240,4 +240,4 @@ TEST(HeapSort, NoCallbackBelowTwoElements)
     EXPECT_EQ(callback_calls, 0);
 }
 
-}  // namespace
+} // namespace

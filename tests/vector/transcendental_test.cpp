@@ -231,4 +231,4 @@ TEST(VectorDecibels, SquaredMagnitudesAndTheWayBack)
     xfvfree(f);
 }
 
-}  // namespace
+} // namespace

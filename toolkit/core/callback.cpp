@@ -25,20 +25,11 @@ bool sameEntry(const AxCallbackEntry &e, AxComponent *component, int message, in
            e.message == message && e.key == key && e.function == function && e.data == data;
 }
 
-void clearEntry(AxCallbackEntry *e)
-{
-    *e = AxCallbackEntry{nullptr, nullptr, nullptr, 0, -1, 0, 0};
-}
+void clearEntry(AxCallbackEntry *e) { *e = AxCallbackEntry{nullptr, nullptr, nullptr, 0, -1, 0, 0}; }
 
-bool shiftHeld(void)
-{
-    return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
-}
+bool shiftHeld(void) { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
 
-bool ctrlIn(WPARAM wparam)
-{
-    return (LOWORD(wparam) & MK_CONTROL) != 0;
-}
+bool ctrlIn(WPARAM wparam) { return (LOWORD(wparam) & MK_CONTROL) != 0; }
 
 bool isCommandLike(UINT message)
 {
@@ -80,21 +71,18 @@ bool isScrollCanvas(AxComponent *component)
 }
 
 // Whether an entry takes the message that the receiver is delivering.
-bool entryMatches(const AxCallbackEntry &e, AxComponent *receiver, AxComponent *scroll_target,
-                  UINT message, WPARAM wparam, LPARAM lparam)
+bool entryMatches(const AxCallbackEntry &e, AxComponent *receiver, AxComponent *scroll_target, UINT message,
+                  WPARAM wparam, LPARAM lparam)
 {
     if (UINT(e.message) == WM_COMMAND) {
-        if (!isCommandLike(message) || LOWORD(wparam) != WORD(e.component_id))
-            return false;
-        if (e.key != 0 && e.key != HIWORD(wparam))
-            return false;
+        if (!isCommandLike(message) || LOWORD(wparam) != WORD(e.component_id)) return false;
+        if (e.key != 0 && e.key != HIWORD(wparam)) return false;
         // A control's notification names its window: ids of 16 bits come
         // back after 65535 components, handles do not.
         HWND control = reinterpret_cast<HWND>(lparam);
         return !control || axGetWindowHandleWin(e.component) == control;
     }
-    if (UINT(e.message) != message)
-        return false;
+    if (UINT(e.message) != message) return false;
     AxComponent *c = e.component;
     switch (message) {
     case WM_HSCROLL:
@@ -102,15 +90,13 @@ bool entryMatches(const AxCallbackEntry &e, AxComponent *receiver, AxComponent *
     case WM_PAINT: return axGetWindowHandleWin(c) == axGetWindowHandleWin(receiver);
     default: break;
     }
-    if (message == WM_MOUSEMOVE)
-        return e.key == 0 || (int(wparam) & e.key) != 0;
+    if (message == WM_MOUSEMOVE) return e.key == 0 || (int(wparam) & e.key) != 0;
     if ((message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) && (e.key == 1) != ctrlIn(wparam))
         return false;
     if (message == WM_KEYDOWN && axIsKindOf(c, "TextField") &&
         (wparam != VK_RETURN || GetFocus() != axGetWindowHandleWin(c)))
         return false;
-    if (needsSensitive(message))
-        return c->component.sensitive != 0;
+    if (needsSensitive(message)) return c->component.sensitive != 0;
     return alwaysCalled(message);
 }
 
@@ -126,17 +112,13 @@ void setCurrent(AxComponent *component, UINT message, WPARAM wparam, LPARAM lpar
 int commandReason(AxComponent *component, WPARAM wparam)
 {
     int code = HIWORD(wparam);
-    if (axIsKindOf(component, "List"))
-        return code == 2 ? AX_CR_ACTIVATE : AX_CR_VALUE_CHANGED;
+    if (axIsKindOf(component, "List")) return code == 2 ? AX_CR_ACTIVATE : AX_CR_VALUE_CHANGED;
     if (axIsKindOf(component, "Text"))
         return code == 0x100 ? AX_CR_FOCUS_IN : code == 0x200 ? AX_CR_FOCUS_OUT : AX_CR_VALUE_CHANGED;
     const char *name = component->object.name;
-    if (axEqString(name, "yesButton"))
-        return AX_CR_YES;
-    if (axEqString(name, "noButton"))
-        return AX_CR_NO;
-    if (axEqString(name, "retryButton"))
-        return AX_CR_RETRY;
+    if (axEqString(name, "yesButton")) return AX_CR_YES;
+    if (axEqString(name, "noButton")) return AX_CR_NO;
+    if (axEqString(name, "retryButton")) return AX_CR_RETRY;
     return AX_CR_ACTIVATE;
 }
 
@@ -144,14 +126,11 @@ int wheelReason(AxComponent *component, UINT message, WPARAM wparam)
 {
     bool canvas = axIsCanvas(component);
     if (message == WM_MOUSEWHEEL) {
-        if (!canvas)
-            return AX_CR_VALUE_CHANGED;
-        if (ctrlIn(wparam))
-            return AX_CR_CONTROL_WHEEL;
+        if (!canvas) return AX_CR_VALUE_CHANGED;
+        if (ctrlIn(wparam)) return AX_CR_CONTROL_WHEEL;
         return isScrollCanvas(component) ? AX_CR_SCROLL : AX_CR_WHEEL;
     }
-    if (!canvas)
-        return AX_CR_NONE;
+    if (!canvas) return AX_CR_NONE;
     return isScrollCanvas(component) ? AX_CR_SCROLL : AX_CR_WHEEL;
 }
 
@@ -219,12 +198,10 @@ const int axCallTypeRowCount = int(sizeof(axCallTypeTable) / sizeof(axCallTypeTa
 int addCallback(AxComponent *component, int propagate, int message, int key, AxCallbackFunc function,
                 void *data)
 {
-    if (!axIsPrimitive(component) || message == 0 || !function)
-        return 1;
+    if (!axIsPrimitive(component) || message == 0 || !function) return 1;
     AxComponent *window = axGetWindow(component);
     AxPrimitiveArch *owner = axPrimitiveArchOf(window ? window : component);
-    if (!owner)
-        return 0;
+    if (!owner) return 0;
     AxCallbackTable &table = owner->callbacks;
     AxCallbackEntry *slot = nullptr;
     for (int i = 0; i < table.count; i++) {
@@ -248,24 +225,20 @@ int addCallback(AxComponent *component, int propagate, int message, int key, AxC
         slot = &table.entries[table.count++];
     }
     *slot = AxCallbackEntry{component, function, data, propagate, component->component.component_id,
-                            message, key};
+                            message,   key};
     return 1;
 }
 
-int removeCallback(AxComponent *component, int message, int key, AxCallbackFunc function, void *data,
-                   int all)
+int removeCallback(AxComponent *component, int message, int key, AxCallbackFunc function, void *data, int all)
 {
-    if (!axIsPrimitive(component))
-        return 0;
+    if (!axIsPrimitive(component)) return 0;
     AxPrimitiveArch *owner = tableOwner(component);
-    if (!owner || (all != 1 && (message == 0 || !function)))
-        return 0;
+    if (!owner || (all != 1 && (message == 0 || !function))) return 0;
     AxCallbackTable &table = owner->callbacks;
     int removed = 0;
     for (int i = 0; i < table.count; i++) {
         AxCallbackEntry &e = table.entries[i];
-        if (!e.component)
-            continue;
+        if (!e.component) continue;
         if (all == 1) {
             if (axIsInside(e.component, component)) {
                 clearEntry(&e);
@@ -279,20 +252,15 @@ int removeCallback(AxComponent *component, int message, int key, AxCallbackFunc 
     return removed;
 }
 
-int removeAllCallback(AxComponent *component)
-{
-    return removeCallback(component, 0, 0, nullptr, nullptr, 1);
-}
+int removeAllCallback(AxComponent *component) { return removeCallback(component, 0, 0, nullptr, nullptr, 1); }
 
 int axComponentCallbackFunc(AxCallbackEntry *entry)
 {
     AxComponent *component = entry->component;
     component->component.call_reason = -1;
     auto reason = axFindMethod(component, &AxComponentMethods::call_reason);
-    if (reason)
-        component->component.call_reason = reason(component);
-    if (component->component.call_reason == -1)
-        return -1;
+    if (reason) component->component.call_reason = reason(component);
+    if (component->component.call_reason == -1) return -1;
     entry->function(component, entry->data);
     return 0;
 }
@@ -301,8 +269,7 @@ int axDispatchCallbacks(AxComponent *receiver, AxComponent *scroll_target)
 {
     AxPrimitiveArch *current = axPrimitiveArchOf(receiver);
     AxPrimitiveArch *owner = tableOwner(receiver);
-    if (!current || !owner)
-        return 0;
+    if (!current || !owner) return 0;
     UINT message = current->message;
     WPARAM wparam = current->wparam;
     LPARAM lparam = current->lparam;
@@ -315,50 +282,41 @@ int axDispatchCallbacks(AxComponent *receiver, AxComponent *scroll_target)
     // or free entries.
     for (int i = 0; i < owner->callbacks.count; i++) {
         AxCallbackEntry entry = owner->callbacks.entries[i];
-        if (!entry.component || !entry.function || !axIsPrimitive(entry.component))
-            continue;
-        if (axIsCanvas(entry.component) && axGetWindowHandleWin(entry.component) != receiver_hwnd)
-            continue;
-        if (!entryMatches(entry, receiver, scroll_target, message, wparam, lparam))
-            continue;
+        if (!entry.component || !entry.function || !axIsPrimitive(entry.component)) continue;
+        if (axIsCanvas(entry.component) && axGetWindowHandleWin(entry.component) != receiver_hwnd) continue;
+        if (!entryMatches(entry, receiver, scroll_target, message, wparam, lparam)) continue;
         setCurrent(entry.component, message, wparam, lparam);
         uint64_t entry_serial = axGetComponentSerial(entry.component);
         axComponentCallbackFunc(&entry);
-        if (message != WM_CLOSE && message != WM_DESTROY &&
-            axIsComponentAlive(entry.component, entry_serial))
+        if (message != WM_CLOSE && message != WM_DESTROY && axIsComponentAlive(entry.component, entry_serial))
             setCurrent(entry.component, 0, 0, 0);
         result = 1;
-        bool receiver_alive = axIsComponentAlive(receiver, receiver_serial) &&
-                              !axIsComponentDestroying(receiver);
+        bool receiver_alive =
+            axIsComponentAlive(receiver, receiver_serial) && !axIsComponentDestroying(receiver);
         if (message == WM_DESTROY) {
             result = 0;
         } else if (!receiver_alive) {
             return 1; // the callback destroyed the component that received the message
         }
-        if (!axIsComponentAlive(window, window_serial))
-            return result;
+        if (!axIsComponentAlive(window, window_serial)) return result;
         if (message == WM_CLOSE && axIsFrame(entry.component) && AX_FRAME(entry.component)->close_style == 2)
             result = 0;
-        if ((message == WM_PAINT || message == WM_SIZE) && axIsCanvas(entry.component))
-            break;
+        if ((message == WM_PAINT || message == WM_SIZE) && axIsCanvas(entry.component)) break;
     }
-    if (!axIsComponentAlive(receiver, receiver_serial) || axIsComponentDestroying(receiver))
-        return result;
+    if (!axIsComponentAlive(receiver, receiver_serial) || axIsComponentDestroying(receiver)) return result;
     if (message == WM_CLOSE && axIsFrame(receiver) && AX_FRAME(receiver)->close_style == 1) {
         axPopdownWindow(receiver);
         result = 1;
     }
     bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
-    if (press && axIsCanvas(receiver) && current->cursor)
-        SetCursor(current->cursor);
+    if (press && axIsCanvas(receiver) && current->cursor) SetCursor(current->cursor);
     return result;
 }
 
 int axPrimitiveGetCallbackReasonArch(AxComponent *component)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
-    if (!p || p->message == 0)
-        return -1;
+    if (!p || p->message == 0) return -1;
     switch (p->message) {
     case WM_DESTROY: return AX_CR_DESTROY;
     case WM_SIZE: return AX_CR_RESIZE;
@@ -375,7 +333,7 @@ int axPrimitiveGetCallbackReasonArch(AxComponent *component)
     case WM_VSCROLL: return axIsCanvas(component) ? AX_CR_SCROLL : AX_CR_VALUE_CHANGED;
     case WM_MOUSEMOVE: {
         WPARAM w = p->wparam;
-        return w & MK_LBUTTON ? AX_CR_BUTTON1_MOTION
+        return w & MK_LBUTTON   ? AX_CR_BUTTON1_MOTION
                : w & MK_RBUTTON ? AX_CR_BUTTON2_MOTION
                : w & MK_MBUTTON ? AX_CR_BUTTON3_MOTION
                                 : AX_CR_POINTER_MOTION;
@@ -404,10 +362,8 @@ int axPrimitiveGetCallbackReasonArch(AxComponent *component)
 
 unsigned long axKeySymOfVirtualKey(UINT vk)
 {
-    if ((vk >= 0x30 && vk <= 0x39) || (vk >= 0x41 && vk <= 0x5A) || (vk >= 0x60 && vk <= 0x6F))
-        return 0x20;
-    if (vk >= VK_F1 && vk <= VK_F24)
-        return 0xFFBE + (vk - VK_F1);
+    if ((vk >= 0x30 && vk <= 0x39) || (vk >= 0x41 && vk <= 0x5A) || (vk >= 0x60 && vk <= 0x6F)) return 0x20;
+    if (vk >= VK_F1 && vk <= VK_F24) return 0xFFBE + (vk - VK_F1);
     switch (vk) {
     case VK_SPACE: return 0x20;
     case VK_CANCEL: return 0xFF69;
@@ -444,8 +400,7 @@ unsigned long axKeySymOfVirtualKey(UINT vk)
 int axPrimitiveGetCallbackKeySymArch(AxComponent *component, unsigned long *keysym)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
-    if (!p || !keysym)
-        return 0;
+    if (!p || !keysym) return 0;
     switch (p->message) {
     case WM_KEYDOWN:
     case WM_KEYUP: *keysym = axKeySymOfVirtualKey(UINT(p->wparam)); return 1;
@@ -458,8 +413,7 @@ int axPrimitiveGetCallbackKeySymArch(AxComponent *component, unsigned long *keys
 int axPrimitiveGetCallbackMousePositionArch(AxComponent *component, int *x, int *y)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
-    if (!p || (!x && !y))
-        return 0;
+    if (!p || (!x && !y)) return 0;
     switch (p->message) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -468,18 +422,14 @@ int axPrimitiveGetCallbackMousePositionArch(AxComponent *component, int *x, int 
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-        if (x)
-            *x = GET_X_LPARAM(p->lparam);
-        if (y)
-            *y = GET_Y_LPARAM(p->lparam);
+        if (x) *x = GET_X_LPARAM(p->lparam);
+        if (y) *y = GET_Y_LPARAM(p->lparam);
         return 1;
     case AX_TASK_TRAY_MESSAGE: {
         POINT point{0, 0};
         GetCursorPos(&point);
-        if (x)
-            *x = point.x;
-        if (y)
-            *y = point.y;
+        if (x) *x = point.x;
+        if (y) *y = point.y;
         return 1;
     }
     default: return 0;
@@ -489,8 +439,7 @@ int axPrimitiveGetCallbackMousePositionArch(AxComponent *component, int *x, int 
 int axPrimitiveGetCallbackStringArch(AxComponent *component, char *buffer, int size, int *cut)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
-    if (!p || !buffer || size <= 0 || (p->message != WM_CHAR && p->message != WM_IME_CHAR))
-        return -1;
+    if (!p || !buffer || size <= 0 || (p->message != WM_CHAR && p->message != WM_IME_CHAR)) return -1;
     // The native layer hands typed text over as UTF-8: WM_CHAR carries one
     // byte of it at a time, WM_IME_CHAR a whole character of up to four.
     char text[5] = {};
@@ -498,44 +447,36 @@ int axPrimitiveGetCallbackStringArch(AxComponent *component, char *buffer, int s
     if (p->message == WM_IME_CHAR) {
         uint32_t packed = uint32_t(p->wparam);
         for (int shift = 24; shift >= 0; shift -= 8)
-            if (char byte = char((packed >> shift) & 0xFF); byte || length)
-                text[length++] = byte;
+            if (char byte = char((packed >> shift) & 0xFF); byte || length) text[length++] = byte;
     } else {
         text[length++] = char(p->wparam & 0xFF);
     }
     int copy = length < size ? length : size - 1;
     memcpy(buffer, text, size_t(copy));
     buffer[copy] = '\0';
-    if (cut)
-        *cut = copy < length ? 1 : 0;
+    if (cut) *cut = copy < length ? 1 : 0;
     return copy;
 }
 
 int axPrimitiveGetCallbackWheelDeltaArch(AxComponent *component, int *horizontal, int *vertical)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
-    if (!p || (p->message != WM_MOUSEWHEEL && p->message != WM_MOUSEHWHEEL))
-        return 0;
+    if (!p || (p->message != WM_MOUSEWHEEL && p->message != WM_MOUSEHWHEEL)) return 0;
     int d = GET_WHEEL_DELTA_WPARAM(p->wparam) / WHEEL_DELTA;
     bool s = shiftHeld();
     bool canvas = axIsCanvas(component);
-    if (canvas && axGetIntParam(component, "bWheelTargetHorizontal", 0) == 1)
-        s = !s;
+    if (canvas && axGetIntParam(component, "bWheelTargetHorizontal", 0) == 1) s = !s;
     bool h_wheel = p->message == WM_MOUSEHWHEEL;
     int h = h_wheel && !s ? d : (!h_wheel && s ? -d : 0);
-    if (canvas && axGetIntParam(component, "bScrollLeftByWheelDown", 0) == 1)
-        h = -h;
+    if (canvas && axGetIntParam(component, "bScrollLeftByWheelDown", 0) == 1) h = -h;
     int v = (!h_wheel && !s) || (h_wheel && s) ? d : 0;
-    if (horizontal)
-        *horizontal = h;
-    if (vertical)
-        *vertical = v;
+    if (horizontal) *horizontal = h;
+    if (vertical) *vertical = v;
     return 1;
 }
 
 int axGetCallbackWheelDelta(AxComponent *component, int *horizontal, int *vertical)
 {
-    if (!axIsCanvas(component))
-        return 0;
+    if (!axIsCanvas(component)) return 0;
     return axPrimitiveGetCallbackWheelDeltaArch(component, horizontal, vertical);
 }

@@ -75,12 +75,9 @@ void unlinkRadio(AxComponent *component)
 {
     AxComponentPart *c = &component->component;
     if (AxComponent *group = c->radio_group_parent)
-        if (group->component.radio_head == component)
-            group->component.radio_head = c->next_radio;
-    if (c->prev_radio)
-        c->prev_radio->component.next_radio = c->next_radio;
-    if (c->next_radio)
-        c->next_radio->component.prev_radio = c->prev_radio;
+        if (group->component.radio_head == component) group->component.radio_head = c->next_radio;
+    if (c->prev_radio) c->prev_radio->component.next_radio = c->next_radio;
+    if (c->next_radio) c->next_radio->component.prev_radio = c->prev_radio;
     c->next_radio = c->prev_radio = nullptr;
 }
 
@@ -93,13 +90,11 @@ void unlinkFromTree(AxComponent *component)
         last = &c->parent->component.last_child;
     } else if (g_list) {
         bool listed = g_list->first_window == component || c->prev_sibling;
-        if (!listed)
-            return;
+        if (!listed) return;
         first = &g_list->first_window;
         last = &g_list->last_window;
     }
-    if (!first)
-        return;
+    if (!first) return;
     if (c->prev_sibling)
         c->prev_sibling->component.next_sibling = c->next_sibling;
     else if (*first == component)
@@ -114,8 +109,7 @@ void unlinkFromTree(AxComponent *component)
 
 void releaseId(int32_t id)
 {
-    if (id > 0)
-        g_free_ids.push_back(id);
+    if (id > 0) g_free_ids.push_back(id);
 }
 
 void componentPartFree(AxObject *object)
@@ -123,8 +117,7 @@ void componentPartFree(AxObject *object)
     AxComponent *component = reinterpret_cast<AxComponent *>(object);
     AxComponentPart *c = &component->component;
     unlinkRadio(component);
-    while (AxComponent *child = c->first_child)
-        axFreeComponent(child);
+    while (AxComponent *child = c->first_child) axFreeComponent(child);
     unlinkFromTree(component);
     axFree(c->title);
     axFree(c->description);
@@ -148,10 +141,8 @@ AxComponentList *componentList(void)
 int32_t takeId(void)
 {
     AxComponentList *list = componentList();
-    if (list->next_id <= AX_MAX_COMPONENT_ID)
-        return list->next_id++;
-    if (g_free_ids.empty())
-        return 0;
+    if (list->next_id <= AX_MAX_COMPONENT_ID) return list->next_id++;
+    if (g_free_ids.empty()) return 0;
     int32_t id = g_free_ids.front();
     g_free_ids.pop_front();
     return id;
@@ -196,21 +187,17 @@ AxComponent *stepWindow(AxComponent *from, bool forward)
 {
     AxComponentPart *c = &from->component;
     AxComponent *next = forward ? c->next_sibling : c->prev_sibling;
-    if (next)
-        return next;
-    if (c->parent)
-        return forward ? c->parent->component.first_child : c->parent->component.last_child;
+    if (next) return next;
+    if (c->parent) return forward ? c->parent->component.first_child : c->parent->component.last_child;
     return forward ? g_list->first_window : g_list->last_window;
 }
 
 AxComponent *cycleWindow(AxComponent *component, int with_dialogs, bool forward)
 {
-    if (!g_list || !component || !component->object.klass->window_flag)
-        return nullptr;
+    if (!g_list || !component || !component->object.klass->window_flag) return nullptr;
     for (AxComponent *candidate = stepWindow(component, forward); candidate;
          candidate = stepWindow(candidate, forward)) {
-        if (candidate == component)
-            return component;
+        if (candidate == component) return component;
         if (!isInternalFrame(candidate) && axIsWindow(candidate) &&
             (with_dialogs == 1 || !isDialogLike(candidate)))
             return candidate;
@@ -221,14 +208,12 @@ AxComponent *cycleWindow(AxComponent *component, int with_dialogs, bool forward)
 void applySensitivity(AxComponent *component, int flag)
 {
     component->component.sensitive = flag;
-    if (auto set = axFindMethod(component, &AxComponentMethods::set_sensitive))
-        set(component, flag);
+    if (auto set = axFindMethod(component, &AxComponentMethods::set_sensitive)) set(component, flag);
 }
 
 void setSenseLevel(AxComponent *component, int group, int level, bool initial)
 {
-    if (!axIsCreated(component))
-        return;
+    if (!axIsCreated(component)) return;
     AxComponentPart *c = &component->component;
     if ((group < 0 && c->group_id >= 0) || c->group_id == group) {
         c->current_level = level;
@@ -243,33 +228,25 @@ void setSenseLevel(AxComponent *component, int group, int level, bool initial)
 
 int setCurrentSenseLevel(AxComponent *only_window, int group, int level, bool initial)
 {
-    if (!g_list)
-        return 0;
-    if (level < 1)
-        level = 0;
+    if (!g_list) return 0;
+    if (level < 1) level = 0;
     for (AxComponent *w = g_list->first_window; w; w = w->component.next_sibling) {
-        if (only_window && w != only_window)
-            continue;
-        if (initial && w->component.current_level >= 0)
-            continue;
+        if (only_window && w != only_window) continue;
+        if (initial && w->component.current_level >= 0) continue;
         setSenseLevel(w, group, level, initial);
     }
-    if (initial)
-        g_list->sense_initialized = 1;
+    if (initial) g_list->sense_initialized = 1;
     return 1;
 }
 
 int firstGroupLevel(AxComponent *component, int group)
 {
-    if (!component)
-        return -1;
-    if (component->component.group_id == group)
-        return component->component.current_level;
+    if (!component) return -1;
+    if (component->component.group_id == group) return component->component.current_level;
     for (AxComponent *child = component->component.first_child; child;
          child = child->component.next_sibling) {
         int level = firstGroupLevel(child, group);
-        if (level != -1)
-            return level;
+        if (level != -1) return level;
     }
     return -1;
 }
@@ -303,36 +280,27 @@ AxClassRec axComponentClassRec = {
 };
 AxClassRec *axComponentClass = &axComponentClassRec;
 
-AxComponentList *axGetComponentList(void)
-{
-    return g_list;
-}
+AxComponentList *axGetComponentList(void) { return g_list; }
 
-void axSetComponentQuitHook(AxQuitHook hook)
-{
-    g_quit_hook = hook;
-}
+void axSetComponentQuitHook(AxQuitHook hook) { g_quit_hook = hook; }
 
-AxComponent *axCreateComponentArg(AxClassRec *klass, const char *kind, const char *name,
-                                  AxComponent *parent, const AxArg *args, int count)
+AxComponent *axCreateComponentArg(AxClassRec *klass, const char *kind, const char *name, AxComponent *parent,
+                                  const AxArg *args, int count)
 {
-    if (!klass)
-        return nullptr;
+    if (!klass) return nullptr;
     AxComponent *component = reinterpret_cast<AxComponent *>(axAllocObject(klass, kind, name));
-    if (!component)
-        return nullptr;
+    if (!component) return nullptr;
     componentList();
     AxComponentPart *c = &component->component;
     if (parent) {
         c->window = parent->component.window;
-        AxComponent *actual = parent->component.content_component ? parent->component.content_component
-                                                                   : parent;
+        AxComponent *actual =
+            parent->component.content_component ? parent->component.content_component : parent;
         linkChild(actual, component);
     }
     if (klass->window_flag == 1 && axIsPrimitive(component)) {
         c->window = component;
-        if (!parent)
-            linkWindow(component);
+        if (!parent) linkWindow(component);
     }
     c->content_component = nullptr;
     c->component_id = takeId();
@@ -348,10 +316,7 @@ AxComponent *axCreateComponentArg(AxClassRec *klass, const char *kind, const cha
     return component;
 }
 
-void axFreeComponent(AxComponent *component)
-{
-    axFreeObject(&component->object);
-}
+void axFreeComponent(AxComponent *component) { axFreeObject(&component->object); }
 
 int axIsComponentAlive(const AxComponent *component, uint64_t serial)
 {
@@ -371,8 +336,7 @@ int axIsComponentDestroying(const AxComponent *component)
 
 int axDestroyComponent(AxComponent *component, int quit_flag)
 {
-    if (!axIsCreated(component))
-        return 0;
+    if (!axIsCreated(component)) return 0;
     AxComponentPart *c = &component->component;
     if (c->destroying) {
         axDebug(80, "axDestroyComponent", "already destroyed\n");
@@ -393,10 +357,7 @@ int axDestroyComponent(AxComponent *component, int quit_flag)
     return 1;
 }
 
-int axDeleteComponent(AxComponent *component)
-{
-    return axDestroyComponent(component, 1);
-}
+int axDeleteComponent(AxComponent *component) { return axDestroyComponent(component, 1); }
 
 int axDestroyWindow(AxComponent *component)
 {
@@ -405,8 +366,7 @@ int axDestroyWindow(AxComponent *component)
 
 void axDestroyAllWindow(void)
 {
-    if (!g_list)
-        return;
+    if (!g_list) return;
     // Each window is destroyed after its successor is known; the walk ends when
     // it comes back to the window it started from.
     AxComponent *current = g_list->first_window;
@@ -414,19 +374,14 @@ void axDestroyAllWindow(void)
         AxComponent *next = current;
         do {
             next = stepWindow(next, true);
-        } while (next && next != current &&
-                 (isInternalFrame(next) || !axIsWindow(next)));
+        } while (next && next != current && (isInternalFrame(next) || !axIsWindow(next)));
         axDestroyComponent(current, 0);
-        if (next == current || !g_live.count(next))
-            break;
+        if (next == current || !g_live.count(next)) break;
         current = next;
     }
 }
 
-AxComponent *axGetParent(AxComponent *component)
-{
-    return component ? component->component.parent : nullptr;
-}
+AxComponent *axGetParent(AxComponent *component) { return component ? component->component.parent : nullptr; }
 
 AxComponent *axGetNextSibling(AxComponent *component)
 {
@@ -438,10 +393,7 @@ AxComponent *axGetPrevSibling(AxComponent *component)
     return component ? component->component.prev_sibling : nullptr;
 }
 
-AxComponent *axGetWindow(AxComponent *component)
-{
-    return component ? component->component.window : nullptr;
-}
+AxComponent *axGetWindow(AxComponent *component) { return component ? component->component.window : nullptr; }
 
 AxComponent *axGetComponent(AxComponent *component)
 {
@@ -450,15 +402,13 @@ AxComponent *axGetComponent(AxComponent *component)
 
 AxComponent *axGetChild(AxComponent *component)
 {
-    if (!component)
-        return g_list ? g_list->first_window : nullptr;
+    if (!component) return g_list ? g_list->first_window : nullptr;
     return component->component.first_child;
 }
 
 AxComponent *axGetLastChild(AxComponent *component)
 {
-    if (!component)
-        return g_list ? g_list->last_window : nullptr;
+    if (!component) return g_list ? g_list->last_window : nullptr;
     return component->component.last_child;
 }
 
@@ -472,57 +422,44 @@ bool visibleOrPage(AxComponent *component)
 AxComponent *axGetNextVisibleSibling(AxComponent *component)
 {
     for (AxComponent *s = axGetNextSibling(component); s; s = s->component.next_sibling)
-        if (visibleOrPage(s))
-            return s;
+        if (visibleOrPage(s)) return s;
     return nullptr;
 }
 
 AxComponent *axGetPrevVisibleSibling(AxComponent *component)
 {
     for (AxComponent *s = axGetPrevSibling(component); s; s = s->component.prev_sibling)
-        if (visibleOrPage(s))
-            return s;
+        if (visibleOrPage(s)) return s;
     return nullptr;
 }
 
 int axGetNumChildren(AxComponent *component)
 {
     int n = 0;
-    for (AxComponent *child = axGetChild(component); child; child = child->component.next_sibling)
-        n++;
+    for (AxComponent *child = axGetChild(component); child; child = child->component.next_sibling) n++;
     return n;
 }
 
-int axGetComponentId(AxComponent *component)
-{
-    return component ? component->component.component_id : -1;
-}
+int axGetComponentId(AxComponent *component) { return component ? component->component.component_id : -1; }
 
 int axIsAncestor(AxComponent *component, AxComponent *target)
 {
-    if (!component || !target)
-        return 0;
+    if (!component || !target) return 0;
     AxComponent *content = target->component.content_component;
     for (AxComponent *c = component; c; c = c->component.parent)
-        if (c == target || (content && c == content))
-            return 1;
+        if (c == target || (content && c == content)) return 1;
     return 0;
 }
 
-int axIsInside(AxComponent *component, AxComponent *container)
-{
-    return axIsAncestor(component, container);
-}
+int axIsInside(AxComponent *component, AxComponent *container) { return axIsAncestor(component, container); }
 
 const char *axGetName(AxComponent *component)
 {
-    if (!component)
-        return nullptr;
+    if (!component) return nullptr;
     AxComponent *top = component;
     for (AxComponent *c = component; c; c = c->component.parent) {
         const char *name = c->object.name;
-        if (name && name[0] != '_')
-            return name;
+        if (name && name[0] != '_') return name;
         top = c;
     }
     return top->object.name ? component->object.name : nullptr;
@@ -530,24 +467,18 @@ const char *axGetName(AxComponent *component)
 
 const char *axGetTitle(AxComponent *component)
 {
-    if (!component)
-        return "";
-    if (component->component.title && component->component.title[0])
-        return component->component.title;
-    if (component->object.name && component->object.name[0])
-        return component->object.name;
+    if (!component) return "";
+    if (component->component.title && component->component.title[0]) return component->component.title;
+    if (component->object.name && component->object.name[0]) return component->object.name;
     return "";
 }
 
 int axIsKindOf(AxComponent *component, const char *name)
 {
-    if (!component || !name)
-        return 0;
-    if (component->object.kind && strcmp(component->object.kind, name) == 0)
-        return 1;
+    if (!component || !name) return 0;
+    if (component->object.kind && strcmp(component->object.kind, name) == 0) return 1;
     for (AxClassRec *k = component->object.klass; k; k = k->superclass)
-        if (strcmp(k->name, name) == 0)
-            return 1;
+        if (strcmp(k->name, name) == 0) return 1;
     return 0;
 }
 
@@ -560,21 +491,14 @@ int axIsKindOfEx(AxComponent *component, const char *name)
 
 int axIsOwnKind(AxComponent *component, const char *name)
 {
-    if (!component || !name)
-        return 0;
+    if (!component || !name) return 0;
     const char *own = component->object.kind ? component->object.kind : component->object.klass->name;
     return strcmp(own, name) == 0 ? 1 : 0;
 }
 
-int axIsCreated(AxComponent *component)
-{
-    return component ? component->object.created : 0;
-}
+int axIsCreated(AxComponent *component) { return component ? component->object.created : 0; }
 
-int axIsWindow(AxComponent *component)
-{
-    return component ? component->object.klass->window_flag : 0;
-}
+int axIsWindow(AxComponent *component) { return component ? component->object.klass->window_flag : 0; }
 
 int axIsCompositeComponent(AxComponent *component)
 {
@@ -583,10 +507,8 @@ int axIsCompositeComponent(AxComponent *component)
 
 int axIsLaidOut(AxComponent *component)
 {
-    if (!component)
-        return 0;
-    if (axIsKindOf(component, "Box") && axIsTabBox(axGetParent(component)))
-        return 1;
+    if (!component) return 0;
+    if (axIsKindOf(component, "Box") && axIsTabBox(axGetParent(component))) return 1;
     return component->object.klass->layout_flag == 1 && component->component.visible == 1;
 }
 
@@ -608,32 +530,24 @@ void *axGetCallbackData(AxComponent *component)
     return component ? component->component.callback_data : nullptr;
 }
 
-int axGetSenseLevel(AxComponent *component)
-{
-    return component ? component->component.sense_level : -1;
-}
+int axGetSenseLevel(AxComponent *component) { return component ? component->component.sense_level : -1; }
 
 int axSetSenseLevel(AxComponent *component, int level)
 {
-    if (!component)
-        return 0;
+    if (!component) return 0;
     component->component.sense_level = level;
     return 1;
 }
 
 int axSetRequiredSize(AxComponent *component, int width, int height)
 {
-    if (!axIsCreated(component))
-        return 0;
+    if (!axIsCreated(component)) return 0;
     component->component.initial_width = width;
     component->component.initial_height = height;
     return 1;
 }
 
-int axIsSpacingOn(AxComponent *component)
-{
-    return component ? component->component.spacing_on : 0;
-}
+int axIsSpacingOn(AxComponent *component) { return component ? component->component.spacing_on : 0; }
 
 int axGetGroupCurrentLevel(AxComponent *component, int group)
 {
@@ -674,49 +588,35 @@ int axGetIntParam(AxComponent *component, const char *key, int fallback)
 {
     int32_t value = fallback;
     AxArg arg{key, int64_t(reinterpret_cast<intptr_t>(&value))};
-    if (!component || !axGetObjectParamsArg(&component->object, &arg, 1))
-        return fallback;
+    if (!component || !axGetObjectParamsArg(&component->object, &arg, 1)) return fallback;
     return value;
 }
 
-int axIsVisible(AxComponent *component)
-{
-    return component ? component->component.visible : 0;
-}
+int axIsVisible(AxComponent *component) { return component ? component->component.visible : 0; }
 
-int axIsSensitive(AxComponent *component)
-{
-    return component ? component->component.sensitive : 0;
-}
+int axIsSensitive(AxComponent *component) { return component ? component->component.sensitive : 0; }
 
 int axSetSensitive(AxComponent *component, int flag)
 {
-    if (!axIsCreated(component))
-        return 0;
+    if (!axIsCreated(component)) return 0;
     auto set = axFindMethod(component, &AxComponentMethods::set_sensitive);
-    if (!set)
-        return 0;
+    if (!set) return 0;
     component->component.sensitive = flag;
     return set(component, flag);
 }
 
-void *axGetUserData(AxComponent *component)
-{
-    return component ? component->component.user_data : nullptr;
-}
+void *axGetUserData(AxComponent *component) { return component ? component->component.user_data : nullptr; }
 
 int axSetUserData(AxComponent *component, void *data)
 {
-    if (!component)
-        return 0;
+    if (!component) return 0;
     component->component.user_data = data;
     return 1;
 }
 
 int axGetClientSize(AxComponent *component, int *width, int *height)
 {
-    if (!axIsCreated(component))
-        return 0;
+    if (!axIsCreated(component)) return 0;
     AxComponentPart *c = &component->component;
     if (axIsPluginCanvas(component) || c->client_width == -1 || c->client_height == -1) {
         auto get = axFindMethod(component, &AxComponentMethods::get_client_size);
@@ -732,17 +632,14 @@ int axGetClientSize(AxComponent *component, int *width, int *height)
             c->current_height = h;
         }
     }
-    if (width)
-        *width = c->client_width;
-    if (height)
-        *height = c->client_height;
+    if (width) *width = c->client_width;
+    if (height) *height = c->client_height;
     return 1;
 }
 
 int axGetComponentSize(AxComponent *component, int *width, int *height)
 {
-    if (!axIsCreated(component))
-        return 0;
+    if (!axIsCreated(component)) return 0;
     AxComponentPart *c = &component->component;
     if (c->current_width < 0 || c->current_height < 0) {
         auto get = axFindMethod(component, &AxComponentMethods::get_size);
@@ -754,29 +651,23 @@ int axGetComponentSize(AxComponent *component, int *width, int *height)
         c->current_width = w;
         c->current_height = h;
     }
-    if (width)
-        *width = c->current_width;
-    if (height)
-        *height = c->current_height;
+    if (width) *width = c->current_width;
+    if (height) *height = c->current_height;
     return 1;
 }
 
 int axGetSize(AxComponent *component, int *width, int *height)
 {
-    if (measuresClient(component))
-        return axGetClientSize(component, width, height);
+    if (measuresClient(component)) return axGetClientSize(component, width, height);
     return axGetComponentSize(component, width, height);
 }
 
 int axSetSize(AxComponent *component, int width, int height)
 {
-    if (!axIsCreated(component) || (width <= 0 && height <= 0))
-        return 0;
+    if (!axIsCreated(component) || (width <= 0 && height <= 0)) return 0;
     AxComponentPart *c = &component->component;
-    if (width <= 0)
-        width = c->current_width;
-    if (height <= 0)
-        height = c->current_height;
+    if (width <= 0) width = c->current_width;
+    if (height <= 0) height = c->current_height;
     c->client_width = c->client_height = -1;
     auto set = axFindMethod(component, &AxComponentMethods::set_size);
     if (!set || !set(component, width, height)) {
@@ -791,8 +682,7 @@ int axSetSize(AxComponent *component, int width, int height)
     }
     c->current_width = width;
     c->current_height = height;
-    if (axIsFrame(component))
-        axAdjustComponentSize(component);
+    if (axIsFrame(component)) axAdjustComponentSize(component);
     return 1;
 }
 
@@ -804,8 +694,7 @@ int axSetComponentSize(AxComponent *component, int width, int height)
 namespace {
 void relayoutParent(AxComponent *component)
 {
-    if (component->component.layout_mark == 1)
-        return;
+    if (component->component.layout_mark == 1) return;
     if (component->object.klass->layout_flag || axIsStatusBar(component))
         axAdjustComponentSize(axGetParent(component));
 }
@@ -813,11 +702,9 @@ void relayoutParent(AxComponent *component)
 
 int axMapComponent(AxComponent *component)
 {
-    if (!axIsCreated(component))
-        return 0;
+    if (!axIsCreated(component)) return 0;
     auto map = axFindMethod(component, &AxComponentMethods::map);
-    if (!map)
-        return 1;
+    if (!map) return 1;
     int result = map(component);
     component->component.visible = 1;
     relayoutParent(component);
@@ -826,11 +713,9 @@ int axMapComponent(AxComponent *component)
 
 int axUnmapComponent(AxComponent *component)
 {
-    if (!axIsCreated(component))
-        return 0;
+    if (!axIsCreated(component)) return 0;
     auto unmap = axFindMethod(component, &AxComponentMethods::unmap);
-    if (!unmap)
-        return 1;
+    if (!unmap) return 1;
     AxComponentPart *c = &component->component;
     c->prev_width = c->prev_height = c->current_width = c->current_height = -1;
     c->client_width = c->client_height = -1;
@@ -852,11 +737,9 @@ AxComponent *axGetPrevWindow(AxComponent *component, int with_dialogs)
 
 int axIsLastWindow(AxComponent *component)
 {
-    if (!g_list || !axIsCreated(component))
-        return 0;
+    if (!g_list || !axIsCreated(component)) return 0;
     AxComponent *window = component->object.klass->window_flag ? component : axGetWindow(component);
-    if (!window || axIsKindOf(window, "Dialog"))
-        return 0;
+    if (!window || axIsKindOf(window, "Dialog")) return 0;
     long count = 0;
     bool among = false;
     for (AxComponent *w = g_list->first_window; w; w = w->component.next_sibling)
@@ -869,31 +752,24 @@ int axIsLastWindow(AxComponent *component)
     return flag;
 }
 
-int axSetGroupSenseLevel(int group, int level)
-{
-    return setCurrentSenseLevel(nullptr, group, level, false);
-}
+int axSetGroupSenseLevel(int group, int level) { return setCurrentSenseLevel(nullptr, group, level, false); }
 
 int axSetWindowSenseLevel(AxComponent *component, int group, int level)
 {
-    if (!axIsCreated(component))
-        return 0;
+    if (!axIsCreated(component)) return 0;
     setSenseLevel(axGetWindow(component), group, level < 0 ? 0 : level, false);
     return 1;
 }
 
 int axSetInitSenseLevel(void)
 {
-    if (!g_list)
-        return 0;
+    if (!g_list) return 0;
     for (AxComponent *w = g_list->first_window; w; w = w->component.next_sibling) {
         AxComponentPart *c = &w->component;
-        if (c->current_level >= 0)
-            continue;
+        if (c->current_level >= 0) continue;
         if (c->group_id >= -1) {
             c->current_level = 0;
-            if (c->sense_level > 0 && axIsCreated(w))
-                applySensitivity(w, 0);
+            if (c->sense_level > 0 && axIsCreated(w)) applySensitivity(w, 0);
         }
         for (AxComponent *child = c->first_child; child; child = child->component.next_sibling)
             setSenseLevel(child, -1, 0, true);
@@ -921,31 +797,25 @@ int axRemoveCallback(AxComponent *component, int call_type, AxCallbackFunc funct
     return remove ? remove(component, call_type, function, data) : 0;
 }
 
-int axGetCallbackReason(AxComponent *component)
-{
-    return component ? component->component.call_reason : -1;
-}
+int axGetCallbackReason(AxComponent *component) { return component ? component->component.call_reason : -1; }
 
 int axGetCallbackMousePosition(AxComponent *component, int *x, int *y)
 {
-    if (!axIsCreated(component) || (!x && !y))
-        return 0;
+    if (!axIsCreated(component) || (!x && !y)) return 0;
     auto get = axFindMethod(component, &AxComponentMethods::mouse_position);
     return get ? get(component, x, y) : 0;
 }
 
 int axGetCallbackKeySym(AxComponent *component, unsigned long *keysym)
 {
-    if (!axIsCreated(component) || !keysym)
-        return 0;
+    if (!axIsCreated(component) || !keysym) return 0;
     auto get = axFindMethod(component, &AxComponentMethods::key_sym);
     return get ? get(component, keysym) : 0;
 }
 
 int axGetCallbackString(AxComponent *component, char *buffer, int size, int *cut)
 {
-    if (!axIsCreated(component) || !buffer || size <= 0)
-        return -1;
+    if (!axIsCreated(component) || !buffer || size <= 0) return -1;
     auto get = axFindMethod(component, &AxComponentMethods::typed_char);
     return get ? get(component, buffer, size, cut) : -1;
 }

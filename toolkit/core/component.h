@@ -34,13 +34,13 @@ struct AxComponentPart {
     int32_t sensitive;
     int32_t disable_initial_scaling;
     int32_t call_reason;
-    char *title;       // STitle
-    char *description; // SDescription
-    char *help_path;   // SHelpPath
-    int32_t sense_level; // lSenseLevel
-    int32_t group_id;    // lGroupId
-    void *user_data;     // PUserData
-    int32_t orientation; // eOrientation: 1 stacked, 0 side by side
+    char *title;           // STitle
+    char *description;     // SDescription
+    char *help_path;       // SHelpPath
+    int32_t sense_level;   // lSenseLevel
+    int32_t group_id;      // lGroupId
+    void *user_data;       // PUserData
+    int32_t orientation;   // eOrientation: 1 stacked, 0 side by side
     int32_t width, height; // iWidth, iHeight: requested size
     int32_t margin_width, margin_height, spacing;
     AxCallbackFunc callback_func; // FCallbackFunc
@@ -75,8 +75,8 @@ extern AxClassRec *axComponentClass;
 
 AxComponentList *axGetComponentList(void);
 
-AxComponent *axCreateComponentArg(AxClassRec *klass, const char *kind, const char *name,
-                                  AxComponent *parent, const AxArg *args, int count);
+AxComponent *axCreateComponentArg(AxClassRec *klass, const char *kind, const char *name, AxComponent *parent,
+                                  const AxArg *args, int count);
 int axDestroyComponent(AxComponent *component, int quit_flag);
 int axDeleteComponent(AxComponent *component);
 int axDestroyWindow(AxComponent *component);
@@ -170,8 +170,7 @@ const AxComponentMethods *axFindMethods(AxComponent *component);
 template <typename Slot> Slot axFindMethod(AxComponent *component, Slot AxComponentMethods::*slot)
 {
     for (AxClassRec *k = component ? component->object.klass : nullptr; k; k = k->superclass)
-        if (k->methods.*slot)
-            return k->methods.*slot;
+        if (k->methods.*slot) return k->methods.*slot;
     return nullptr;
 }
 

@@ -57,15 +57,9 @@ POINT g_cascade = {-1, -1}; // GUI thread
 AxQuestionFunc g_question;
 
 // A modal loop waiting for its next message must see its frame go.
-void wakeModalLoop(void)
-{
-    PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
-}
+void wakeModalLoop(void) { PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0); }
 
-bool isLive(const ModalEntry &e)
-{
-    return axIsComponentAlive(e.frame, e.serial) != 0;
-}
+bool isLive(const ModalEntry &e) { return axIsComponentAlive(e.frame, e.serial) != 0; }
 
 void applyModalState(void);
 
@@ -95,8 +89,7 @@ void freeTimers(AxFramePart *f, HWND hwnd)
 {
     for (AxFrameTimer *t = f->first_timer; t;) {
         AxFrameTimer *next = t->next;
-        if (hwnd)
-            KillTimer(hwnd, t->id);
+        if (hwnd) KillTimer(hwnd, t->id);
         axFree(t);
         t = next;
     }
@@ -119,19 +112,16 @@ void framePartFree(AxObject *object)
 const char *frameTitle(AxComponent *component)
 {
     const char *title = component->component.title;
-    if (title && title[0])
-        return title;
+    if (title && title[0]) return title;
     const char *icon = AX_FRAME(component)->icon_name;
-    if (icon && icon[0])
-        return icon;
+    if (icon && icon[0]) return icon;
     return component->object.name ? component->object.name : "";
 }
 
 void cascadePosition(AxComponent *component)
 {
     AxComponentPart *c = &component->component;
-    if (c->x != 0 || c->y != 0)
-        return;
+    if (c->x != 0 || c->y != 0) return;
     RECT desk;
     GetClientRect(GetDesktopWindow(), &desk);
     if (g_cascade.x < 0 || g_cascade.y < 0 || g_cascade.x > desk.right / 3 || g_cascade.y > desk.bottom / 3)
@@ -148,8 +138,7 @@ int frameCreate(AxObject *object)
     AxComponentPart *c = &component->component;
     AxFramePart *f = AX_FRAME(component);
     AxTopLevel *top = axGetTopLevel();
-    if (!c->disable_initial_scaling)
-        axScaleComponentGeometryWin(component);
+    if (!c->disable_initial_scaling) axScaleComponentGeometryWin(component);
     int width = c->width > 0 ? c->width : axScaleWidthByDPI(120);
     int height = c->height > 0 ? c->height : axScaleHeightByDPI(90);
     DWORD style, ex_style;
@@ -158,27 +147,22 @@ int frameCreate(AxObject *object)
         style = 0x46000000u;
         ex_style = WS_EX_CONTROLPARENT;
         parent = f->system_window;
-        if (top)
-            top->arch.hosted = 1;
+        if (top) top->arch.hosted = 1;
         axDebug(50, "frameCreate", "using system_window: dwstyle = %lx\n", (unsigned long)style);
     } else {
-        if (axIsMainFrame(component) && top)
-            top->arch.main_frame_exists = 1;
+        if (axIsMainFrame(component) && top) top->arch.main_frame_exists = 1;
         if (f->window_type == 2 || f->window_type == 3) {
             style = WS_POPUP | WS_CLIPCHILDREN;
             ex_style = WS_EX_CONTROLPARENT | WS_EX_TOOLWINDOW;
         } else {
             style = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
-            if (f->iconifiable == 1)
-                style |= WS_MINIMIZEBOX;
-            if (f->resizable == 1)
-                style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
+            if (f->iconifiable == 1) style |= WS_MINIMIZEBOX;
+            if (f->resizable == 1) style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
             ex_style = WS_EX_CONTROLPARENT;
             if (f->resizable != 1 && f->iconifiable != 1 && f->help_button_visible == 1)
                 ex_style |= WS_EX_CONTEXTHELP;
         }
-        if (f->top_most == 1)
-            ex_style |= WS_EX_TOPMOST;
+        if (f->top_most == 1) ex_style |= WS_EX_TOPMOST;
     }
     if (f->window_type == 3) {
         width = GetSystemMetrics(SM_CXSCREEN);
@@ -189,10 +173,9 @@ int frameCreate(AxObject *object)
     } else if (!f->system_window) {
         cascadePosition(component);
     }
-    HWND hwnd = CreateWindowExA(ex_style, "axWindow", frameTitle(component), style, c->x, c->y, width,
-                                height, parent, nullptr, top ? top->arch.instance : nullptr, nullptr);
-    if (!hwnd)
-        return 0;
+    HWND hwnd = CreateWindowExA(ex_style, "axWindow", frameTitle(component), style, c->x, c->y, width, height,
+                                parent, nullptr, top ? top->arch.instance : nullptr, nullptr);
+    if (!hwnd) return 0;
     AX_PRIMITIVE(component)->hwnd = hwnd;
     AX_PRIMITIVE(component)->dark_mode_state = top ? top->arch.dark_mode_state : 0;
     if (f->window_type == 3)
@@ -203,8 +186,7 @@ int frameCreate(AxObject *object)
         SetPropA(hwnd, top->top.unique_id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
         f->property_set = 1;
     }
-    if (c->callback_func)
-        axAddCallback(component, AX_CLOSE_CALLBACK, c->callback_func, c->callback_data);
+    if (c->callback_func) axAddCallback(component, AX_CLOSE_CALLBACK, c->callback_func, c->callback_data);
     return 1;
 }
 
@@ -214,8 +196,7 @@ int frameSetParams(AxObject *object)
     const AxFrame *old = static_cast<const AxFrame *>(axGetSavedObject(object));
     AxFramePart *f = AX_FRAME(component);
     HWND hwnd = axGetWindowHandleWin(component);
-    if (!hwnd)
-        return 1;
+    if (!hwnd) return 1;
     if (old && old->frame.top_most != f->top_most && !f->system_window)
         SetWindowPos(hwnd, f->top_most ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -244,16 +225,13 @@ int frameDestroy(AxObject *object)
 // the others again for the innermost live modal frame.
 void applyModalState(void)
 {
-    while (!g_modal.empty() && !isLive(g_modal.back()))
-        g_modal.pop_back();
+    while (!g_modal.empty() && !isLive(g_modal.back())) g_modal.pop_back();
     AxComponentList *list = axGetComponentList();
-    if (!list)
-        return;
+    if (!list) return;
     AxComponent *modal = g_modal.empty() ? nullptr : g_modal.back().frame;
     for (AxComponent *w = list->first_window; w; w = w->component.next_sibling) {
         HWND hwnd = axGetWindowHandleWin(w);
-        if (!hwnd)
-            continue;
+        if (!hwnd) continue;
         bool enable = modal ? w == modal : axIsSensitive(w) != 0;
         EnableWindow(hwnd, enable ? TRUE : FALSE);
     }
@@ -268,14 +246,12 @@ void runModal(AxComponent *frame)
     // The loop reads the frame's handle, never the frame: a callback may
     // destroy the frame while the loop runs.
     while (top && IsWindow(hwnd) && IsWindowVisible(hwnd)) {
-        if (!axProcessEvent(top))
-            break;
+        if (!axProcessEvent(top)) break;
         top = axGetTopLevel();
     }
     auto it = std::find_if(g_modal.begin(), g_modal.end(),
                            [&](const ModalEntry &e) { return e.frame == frame && isLive(e); });
-    if (it != g_modal.end())
-        g_modal.erase(it);
+    if (it != g_modal.end()) g_modal.erase(it);
     applyModalState();
 }
 
@@ -333,15 +309,11 @@ AxClassRec axFrameClassRec = {
 };
 AxClassRec *axFrameClass = &axFrameClassRec;
 
-void axSetQuestionFunc(AxQuestionFunc function)
-{
-    g_question = function;
-}
+void axSetQuestionFunc(AxQuestionFunc function) { g_question = function; }
 
 AxComponent *axCreateFrameArg(const char *name, const AxArg *args, int count)
 {
-    if (!axGetTopLevel())
-        axError(1, "axInitialize should be called.\n");
+    if (!axGetTopLevel()) axError(1, "axInitialize should be called.\n");
     return axCreateComponentArg(axFrameClass, "Frame", name, nullptr, args, count);
 }
 
@@ -357,8 +329,7 @@ AxComponent *axCreateFrame(const char *name, ...)
 
 AxComponent *axCreateMainFrame(const char *name, ...)
 {
-    if (!axGetTopLevel())
-        axError(1, "axInitialize should be called.\n");
+    if (!axGetTopLevel()) axError(1, "axInitialize should be called.\n");
     std::vector<AxArg> args;
     va_list list;
     va_start(list, name);
@@ -381,8 +352,7 @@ AxTopLevel *axGetToplevel(AxComponent *component)
 int axPopupWindow(AxComponent *component)
 {
     AxComponent *frame = frameOf(component);
-    if (!axIsCreated(frame))
-        return 0;
+    if (!axIsCreated(frame)) return 0;
     AxFramePart *f = AX_FRAME(frame);
     AxPrimitiveArch *p = AX_PRIMITIVE(frame);
     frame->component.visible = 1;
@@ -403,30 +373,24 @@ int axPopupWindow(AxComponent *component)
         p->shown_once = 1;
     }
     UpdateWindow(hwnd);
-    if (f->tray_visible == 1 && !f->tray_icon_added)
-        axSetTaskTrayIconVisible(frame, 1);
-    if (f->popup_style == 1 || f->popup_style == 2)
-        runModal(frame);
+    if (f->tray_visible == 1 && !f->tray_icon_added) axSetTaskTrayIconVisible(frame, 1);
+    if (f->popup_style == 1 || f->popup_style == 2) runModal(frame);
     return 1;
 }
 
-int axMapWindow(AxComponent *component)
-{
-    return axPopupWindow(component);
-}
+int axMapWindow(AxComponent *component) { return axPopupWindow(component); }
 
 int axPopdownWindow(AxComponent *component)
 {
-    if (!axIsCreated(component))
-        return 0;
+    if (!axIsCreated(component)) return 0;
     AxComponent *frame = frameOf(component);
     if (!axIsCreated(frame) || !frame->component.visible) {
         axDebug(80, "axPopdownWindow", "popdown unnecessary\n");
         return 1;
     }
     // Only this frame's own modal state ends; another frame's stays.
-    auto it = std::find_if(g_modal.begin(), g_modal.end(),
-                           [&](const ModalEntry &e) { return e.frame == frame; });
+    auto it =
+        std::find_if(g_modal.begin(), g_modal.end(), [&](const ModalEntry &e) { return e.frame == frame; });
     if (it != g_modal.end()) {
         g_modal.erase(it);
         applyModalState();
@@ -446,17 +410,14 @@ int axGetWindowPosition(AxComponent *component, int *x, int *y)
         return 0;
     frame->component.x = r.left;
     frame->component.y = r.top;
-    if (x)
-        *x = r.left;
-    if (y)
-        *y = r.top;
+    if (x) *x = r.left;
+    if (y) *y = r.top;
     return 1;
 }
 
 int axSetWindowPosition(AxComponent *component, int x, int y)
 {
-    if (!axIsFrame(component) || !axIsCreated(component) || AX_FRAME(component)->window_type == 3)
-        return 0;
+    if (!axIsFrame(component) || !axIsCreated(component) || AX_FRAME(component)->window_type == 3) return 0;
     component->component.x = x;
     component->component.y = y;
     if (axIsVisible(component)) {
@@ -469,17 +430,12 @@ int axSetWindowPosition(AxComponent *component, int x, int y)
 int axGetKeyModifierState(AxComponent *component, unsigned short *state)
 {
     AxComponent *frame = frameOf(component);
-    if (!state || !axIsCreated(frame) || !axIsVisible(frame))
-        return 0;
+    if (!state || !axIsCreated(frame) || !axIsVisible(frame)) return 0;
     unsigned short s = 0;
-    if (GetKeyState(VK_SHIFT) & 0x8000)
-        s |= 1;
-    if (GetKeyState(VK_CAPITAL) & 1)
-        s |= 2;
-    if (GetKeyState(VK_CONTROL) & 0x8000)
-        s |= 4;
-    if (GetKeyState(VK_MENU) & 0x8000)
-        s |= 8;
+    if (GetKeyState(VK_SHIFT) & 0x8000) s |= 1;
+    if (GetKeyState(VK_CAPITAL) & 1) s |= 2;
+    if (GetKeyState(VK_CONTROL) & 0x8000) s |= 4;
+    if (GetKeyState(VK_MENU) & 0x8000) s |= 8;
     *state = s;
     return 1;
 }
@@ -487,15 +443,13 @@ int axGetKeyModifierState(AxComponent *component, unsigned short *state)
 int axQuitPrompt(void)
 {
     AxTopLevel *top = axGetTopLevel();
-    if (!top || top->top.exit_prompt != 1)
-        return 1;
+    if (!top || top->top.exit_prompt != 1) return 1;
     return ask(nullptr, "AX_QUIT_QUESTION_TITLE", "AX_QUIT_QUESTION_MESSAGE", nullptr);
 }
 
 int axCloseWindowPrompt(AxComponent *component, int do_ask)
 {
-    if (!axIsCreated(component))
-        return 0;
+    if (!axIsCreated(component)) return 0;
     AxComponent *w = axGetWindow(component);
     AxTopLevel *top = axGetTopLevel();
     if (!axIsLastWindow(w) && !axIsMainFrame(w)) {
@@ -506,8 +460,7 @@ int axCloseWindowPrompt(AxComponent *component, int do_ask)
         axDestroyComponent(w, 1);
         return 1;
     }
-    if (do_ask == 1 && !axQuitPrompt())
-        return 0;
+    if (do_ask == 1 && !axQuitPrompt()) return 0;
     axDebug(10, "axCloseWindowPrompt", "quit program\n");
     axDestroyComponent(w, 0);
     axQuit(0);
@@ -515,17 +468,14 @@ int axCloseWindowPrompt(AxComponent *component, int do_ask)
 
 int axCloseWindow(AxComponent *component)
 {
-    if (!axIsCreated(component))
-        return 0;
+    if (!axIsCreated(component)) return 0;
     return axCloseWindowPrompt(component, component->component.call_reason == AX_CR_ACTIVATE ? 1 : 0);
 }
 
 int axSetDropFilesCallback(AxComponent *frame, AxDropFilesFunc function, void *data)
 {
-    if (!axIsFrame(frame) || !function)
-        return 0;
-    if (HWND hwnd = axGetWindowHandleWin(frame))
-        DragAcceptFiles(hwnd, TRUE);
+    if (!axIsFrame(frame) || !function) return 0;
+    if (HWND hwnd = axGetWindowHandleWin(frame)) DragAcceptFiles(hwnd, TRUE);
     AX_FRAME(frame)->drop_files_func = function;
     AX_FRAME(frame)->drop_files_data = data;
     return 1;
@@ -535,8 +485,7 @@ UINT_PTR axSetTimer(AxComponent *component, int interval, AxTimerFunc function, 
 {
     AxComponent *frame = frameOf(component);
     HWND hwnd = axGetWindowHandleWin(frame);
-    if (!frame || !hwnd || !function)
-        return 0;
+    if (!frame || !hwnd || !function) return 0;
     AxFramePart *f = AX_FRAME(frame);
     auto *timer = static_cast<AxFrameTimer *>(xaxMalloc(sizeof(AxFrameTimer)));
     UINT_PTR id = f->last_timer ? f->last_timer->id + 1 : 1;
@@ -553,8 +502,7 @@ UINT_PTR axSetTimer(AxComponent *component, int interval, AxTimerFunc function, 
 int axKillTimer(AxComponent *component, UINT_PTR id)
 {
     AxComponent *frame = frameOf(component);
-    if (!frame)
-        return 0;
+    if (!frame) return 0;
     for (AxFrameTimer *t = AX_FRAME(frame)->first_timer; t; t = t->next)
         if (t->id == id) {
             t->stop = 1;
@@ -565,22 +513,17 @@ int axKillTimer(AxComponent *component, UINT_PTR id)
 
 int axProcessFrameTimer(AxComponent *frame, UINT_PTR id)
 {
-    if (!axIsFrame(frame))
-        return 0;
+    if (!axIsFrame(frame)) return 0;
     AxFramePart *f = AX_FRAME(frame);
     AxFrameTimer *timer = f->first_timer;
-    while (timer && timer->id != id)
-        timer = timer->next;
-    if (!timer)
-        return 0;
+    while (timer && timer->id != id) timer = timer->next;
+    if (!timer) return 0;
     uint64_t serial = axGetComponentSerial(frame);
     if (!timer->stop && timer->function(frame, timer->data) == 0) {
-        if (!axIsComponentAlive(frame, serial))
-            return 1;
+        if (!axIsComponentAlive(frame, serial)) return 1;
         timer->stop = 1;
     }
-    if (!axIsComponentAlive(frame, serial))
-        return 1;
+    if (!axIsComponentAlive(frame, serial)) return 1;
     if (timer->stop) {
         KillTimer(axGetWindowHandleWin(frame), timer->id);
         (timer->prev ? timer->prev->next : f->first_timer) = timer->next;
@@ -593,8 +536,7 @@ int axProcessFrameTimer(AxComponent *frame, UINT_PTR id)
 int axRaiseWindow(AxComponent *component)
 {
     HWND hwnd = axGetWindowHandleWin(frameOf(component));
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return SetForegroundWindow(hwnd);
 }
@@ -602,35 +544,26 @@ int axRaiseWindow(AxComponent *component)
 int axLowerWindow(AxComponent *component)
 {
     HWND hwnd = axGetWindowHandleWin(frameOf(component));
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     return SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 AxComponent *axGetModalFrame(void)
 {
-    while (!g_modal.empty() && !isLive(g_modal.back()))
-        g_modal.pop_back();
+    while (!g_modal.empty() && !isLive(g_modal.back())) g_modal.pop_back();
     return g_modal.empty() ? nullptr : g_modal.back().frame;
 }
 
-int axEndModalFrame(AxComponent *frame)
-{
-    return axPopdownWindow(frame);
-}
+int axEndModalFrame(AxComponent *frame) { return axPopdownWindow(frame); }
 
 int axQuitPromptCB(AxComponent *component, int no_ask)
 {
-    if (no_ask != 1 && !axQuitPrompt())
-        return 0;
+    if (no_ask != 1 && !axQuitPrompt()) return 0;
     axDestroyComponent(axGetWindow(component), 0);
     axQuit(0);
 }
 
-int axCloseWindowPromptCB(AxComponent *component, void *)
-{
-    return axCloseWindowPrompt(component, 1);
-}
+int axCloseWindowPromptCB(AxComponent *component, void *) { return axCloseWindowPrompt(component, 1); }
 
 int axOverwritePrompt(AxComponent *parent, const char *file_name)
 {
@@ -645,17 +578,14 @@ int axSaveChangesPrompt(AxComponent *parent, const char *file_name)
 int axStopDropFiles(AxComponent *frame, int flag)
 {
     HWND hwnd = axIsFrame(frame) ? axGetWindowHandleWin(frame) : nullptr;
-    if (!hwnd)
-        return 0;
-    if (flag != 0)
-        DragAcceptFiles(hwnd, FALSE);
+    if (!hwnd) return 0;
+    if (flag != 0) DragAcceptFiles(hwnd, FALSE);
     return 1;
 }
 
 int axSetTaskTrayIconVisible(AxComponent *component, int flag)
 {
-    if (!axIsFrame(component) || !axIsCreated(component))
-        return 0;
+    if (!axIsFrame(component) || !axIsCreated(component)) return 0;
     AxFramePart *f = AX_FRAME(component);
     // The tip as the shell's record holds it: at most 127 characters.
     const char *tip = f->tray_tip_text && f->tray_tip_text[0] ? f->tray_tip_text

@@ -32,17 +32,17 @@ struct AxFramePart {
     AxComponent *popup_menu;
     AxComponent *default_button;
     AxComponent *cancel_button;
-    void *parent_window;  // PParentWindow
+    void *parent_window; // PParentWindow
     AxTopLevel *top_level;
-    HWND system_window;   // PSystemWindow
+    HWND system_window; // PSystemWindow
     AxFrameTimer *first_timer;
     AxFrameTimer *last_timer;
-    char *icon_name;      // SIconName
-    char *tray_icon;      // STaskTrayIcon
-    char *tray_tip_text;  // STaskTrayTip
-    int32_t window_type;  // eWindowType
-    int32_t popup_style;  // ePopupStyle
-    int32_t close_style;  // eCloseStyle
+    char *icon_name;     // SIconName
+    char *tray_icon;     // STaskTrayIcon
+    char *tray_tip_text; // STaskTrayTip
+    int32_t window_type; // eWindowType
+    int32_t popup_style; // ePopupStyle
+    int32_t close_style; // eCloseStyle
     int32_t resizable;
     int32_t iconifiable;
     int32_t simplifiable;

@@ -45,15 +45,9 @@ const Axis kVertical = {true,
 
 int optimum(AxComponent *b, const Axis &axis);
 
-AxComponentPart &P(AxComponent *c)
-{
-    return c->component;
-}
+AxComponentPart &P(AxComponent *c) { return c->component; }
 
-int roundHalfUp(double v)
-{
-    return v >= 0 ? int(v + 0.5) : -int(-v + 0.5);
-}
+int roundHalfUp(double v) { return v >= 0 ? int(v + 0.5) : -int(-v + 0.5); }
 
 bool flexible(AxComponent *k, const Axis &axis)
 {
@@ -67,24 +61,21 @@ bool hasPercentage(AxComponent *k, const Axis &axis)
 
 bool settled(AxComponent *b, const Axis &axis)
 {
-    if (P(b).*axis.prev >= 0)
-        return true;
+    if (P(b).*axis.prev >= 0) return true;
     return P(b).parent && P(P(b).parent).*axis.prev >= 0;
 }
 
 int lead(AxComponent *b, AxComponent *k, const Axis &axis)
 {
     int inset = P(k).*axis.lead_inset;
-    if (isMarginRequired(b, k) == 1)
-        return std::max(inset, P(b).*axis.margin);
+    if (isMarginRequired(b, k) == 1) return std::max(inset, P(b).*axis.margin);
     return inset > 0 ? inset : 0;
 }
 
 int trail(AxComponent *b, AxComponent *k, const Axis &axis)
 {
     int inset = P(k).*axis.trail_inset;
-    if (isMarginRequired(b, k) == 1)
-        return std::max(inset, P(b).*axis.margin);
+    if (isMarginRequired(b, k) == 1) return std::max(inset, P(b).*axis.margin);
     return axIsCreated(k) && inset > 0 ? inset : 0;
 }
 
@@ -97,21 +88,17 @@ int uncovered(AxComponent *b, AxComponent *k, const Axis &axis)
 int gap(AxComponent *b, AxComponent *p, AxComponent *k, const Axis &axis)
 {
     int inset = P(k).*axis.lead_inset;
-    if (P(p).spacing_on == 1 || P(k).spacing_on == 1)
-        return std::max(inset, P(b).spacing);
+    if (P(p).spacing_on == 1 || P(k).spacing_on == 1) return std::max(inset, P(b).spacing);
     return inset > 0 ? inset : 0;
 }
 
 int halfSpacing(AxComponent *b, AxComponent *p, AxComponent *k)
 {
-    if (P(k).spacing_on != 1)
-        return 0;
+    if (P(k).spacing_on != 1) return 0;
     int s = 0;
-    if (p && P(p).spacing_on == 1)
-        s += P(b).spacing / 2;
+    if (p && P(p).spacing_on == 1) s += P(b).spacing / 2;
     AxComponent *next = axGetNextVisibleSibling(k);
-    if (next && P(next).spacing_on == 1)
-        s += P(b).spacing / 2;
+    if (next && P(next).spacing_on == 1) s += P(b).spacing / 2;
     return s;
 }
 
@@ -119,8 +106,7 @@ int halfSpacing(AxComponent *b, AxComponent *p, AxComponent *k)
 bool required(AxComponent *k, const Axis &axis, int *value)
 {
     AxComponent *w = P(k).window;
-    if (P(k).*axis.required == 0 || !w || P(w).*axis.prev >= 0)
-        return false;
+    if (P(k).*axis.required == 0 || !w || P(w).*axis.prev >= 0) return false;
     *value = P(k).*axis.required;
     return true;
 }
@@ -130,23 +116,18 @@ int percentOf(AxComponent *k, const Axis &axis, int extent)
     return roundHalfUp(double(extent) * P(k).*axis.percentage / 100.0);
 }
 
-bool compositeNonCanvas(AxComponent *k)
-{
-    return axIsCompositeComponent(k) && !axIsCanvas(k);
-}
+bool compositeNonCanvas(AxComponent *k) { return axIsCompositeComponent(k) && !axIsCanvas(k); }
 
 bool lastLaidOut(AxComponent *k)
 {
     for (AxComponent *s = P(k).next_sibling; s; s = P(s).next_sibling)
-        if (axIsLaidOut(s))
-            return false;
+        if (axIsLaidOut(s)) return false;
     return true;
 }
 
 AxComponent *visibleToolBar(AxComponent *b)
 {
-    if (!axIsFrame(b))
-        return nullptr;
+    if (!axIsFrame(b)) return nullptr;
     AxComponent *bar = AX_FRAME(b)->tool_bar;
     return bar && axIsVisible(bar) ? bar : nullptr;
 }
@@ -158,14 +139,12 @@ int spanning(AxComponent *b, const Axis &axis)
     int start_extra = 0;
     AxComponent *bar = axis.vertical ? visibleToolBar(b) : nullptr;
     if (bar) {
-        if (bar->object.klass->layout_flag)
-            P(bar).current_height = optimum(bar, axis);
+        if (bar->object.klass->layout_flag) P(bar).current_height = optimum(bar, axis);
         start_extra = P(bar).height;
     }
     int result = 0;
     for (AxComponent *k = P(b).first_child; k; k = P(k).next_sibling) {
-        if (!axIsLaidOut(k) || (bar && axIsToolBar(k)))
-            continue;
+        if (!axIsLaidOut(k) || (bar && axIsToolBar(k))) continue;
         P(k).*axis.pos = start_extra + lead(b, k, axis) + border;
         if (flexible(k, axis)) {
             int w = hasPercentage(k, axis) ? percentOf(k, axis, P(b).*axis.current)
@@ -173,20 +152,16 @@ int spanning(AxComponent *b, const Axis &axis)
             w -= border + uncovered(b, k, axis);
             if (settled(b, axis)) {
                 P(k).*axis.current = w < 0 ? 0 : w;
-                if (compositeNonCanvas(k))
-                    optimum(k, axis);
+                if (compositeNonCanvas(k)) optimum(k, axis);
             } else {
                 int r;
-                if (required(k, axis, &r) && r >= w)
-                    w = r;
+                if (required(k, axis, &r) && r >= w) w = r;
                 P(k).*axis.current = w;
-                if (compositeNonCanvas(k))
-                    P(k).*axis.current = std::max(w, optimum(k, axis));
+                if (compositeNonCanvas(k)) P(k).*axis.current = std::max(w, optimum(k, axis));
             }
         } else {
             P(k).*axis.current = P(k).*axis.requested;
-            if (compositeNonCanvas(k))
-                optimum(k, axis);
+            if (compositeNonCanvas(k)) optimum(k, axis);
         }
         int extent = P(k).*axis.pos + P(k).*axis.current + uncovered(b, k, axis) + border;
         result = std::max(result, extent);
@@ -202,8 +177,7 @@ int stacked(AxComponent *b, const Axis &axis)
     AxComponent *p = nullptr;
     bool started = false;
     for (AxComponent *k = P(b).first_child; k; k = P(k).next_sibling) {
-        if (!axIsLaidOut(k))
-            continue;
+        if (!axIsLaidOut(k)) continue;
         if (axIsToolBar(k) && !axis.vertical) {
             P(k).*axis.pos = 0;
             P(k).*axis.current = P(b).*axis.current;
@@ -226,22 +200,18 @@ int stacked(AxComponent *b, const Axis &axis)
                 w = P(k).*axis.requested + P(b).*axis.current - a;
             int s = hasPercentage(k, axis) ? halfSpacing(b, p, k) : 0;
             s += border;
-            if (lastLaidOut(k))
-                s += uncovered(b, k, axis);
+            if (lastLaidOut(k)) s += uncovered(b, k, axis);
             w -= s;
             if (settled(b, axis)) {
                 P(k).*axis.current = w;
-                if (compositeNonCanvas(k))
-                    optimum(k, axis);
+                if (compositeNonCanvas(k)) optimum(k, axis);
             } else {
                 int r;
-                if (required(k, axis, &r) && r >= w)
-                    w = r;
+                if (required(k, axis, &r) && r >= w) w = r;
                 P(k).*axis.current = compositeNonCanvas(k) ? std::max(w, optimum(k, axis)) : w;
             }
             a += P(k).*axis.current;
-            if (!hasPercentage(k, axis))
-                t = s + a - P(k).*axis.requested;
+            if (!hasPercentage(k, axis)) t = s + a - P(k).*axis.requested;
         } else if (flexible(k, axis)) {
             int w;
             if (hasPercentage(k, axis))
@@ -249,39 +219,32 @@ int stacked(AxComponent *b, const Axis &axis)
             else
                 w = P(k).*axis.requested + t - a;
             w -= border;
-            if (lastLaidOut(k))
-                w -= uncovered(b, k, axis);
+            if (lastLaidOut(k)) w -= uncovered(b, k, axis);
             P(k).*axis.current = w;
             a += w;
-            if (compositeNonCanvas(k))
-                optimum(k, axis);
+            if (compositeNonCanvas(k)) optimum(k, axis);
         } else {
             int w = P(k).*axis.requested;
-            if (compositeNonCanvas(k))
-                w = std::max(w, optimum(k, axis));
+            if (compositeNonCanvas(k)) w = std::max(w, optimum(k, axis));
             P(k).*axis.current = w;
             a += w;
         }
         p = k;
     }
-    if (p)
-        a += uncovered(b, p, axis);
+    if (p) a += uncovered(b, p, axis);
     return t >= 0 ? t : a + border;
 }
 
 int optimum(AxComponent *b, const Axis &axis)
 {
-    if (!b || !axIsLaidOut(b))
-        return 0;
+    if (!b || !axIsLaidOut(b)) return 0;
     if (!P(b).first_child) {
         int r;
-        if (P(b).*axis.prev >= 0 || !required(b, axis, &r))
-            return P(b).*axis.requested;
+        if (P(b).*axis.prev >= 0 || !required(b, axis, &r)) return P(b).*axis.requested;
         return std::max(P(b).*axis.requested, r);
     }
     int stacked_orientation = axis.vertical ? 1 : 0;
-    if (axIsTabBox(b) || P(b).orientation != stacked_orientation)
-        return spanning(b, axis);
+    if (axIsTabBox(b) || P(b).orientation != stacked_orientation) return spanning(b, axis);
     return stacked(b, axis);
 }
 
@@ -289,8 +252,7 @@ void resetTree(AxComponent *c, bool keep_current)
 {
     P(c).layout_mark = 0;
     P(c).prev_width = P(c).prev_height = -1;
-    if (!keep_current)
-        P(c).current_width = P(c).current_height = -1;
+    if (!keep_current) P(c).current_width = P(c).current_height = -1;
     for (AxComponent *child = P(c).first_child; child; child = P(child).next_sibling)
         resetTree(child, axIsFrame(child) && AX_FRAME(child)->window_type == 3);
 }
@@ -299,34 +261,23 @@ void resetTree(AxComponent *c, bool keep_current)
 
 int isMarginRequired(AxComponent *b, AxComponent *k)
 {
-    if (!k || P(k).spacing_on != 1)
-        return 0;
-    if (!b)
-        return 1;
-    if (axIsCanvas(b))
-        return axGetIntParam(b, "bBorderOn", 0) == 1 ? 1 : 0;
+    if (!k || P(k).spacing_on != 1) return 0;
+    if (!b) return 1;
+    if (axIsCanvas(b)) return axGetIntParam(b, "bBorderOn", 0) == 1 ? 1 : 0;
     if (axIsKindOf(b, "Container")) {
-        if (!P(b).parent || axIsTabBox(P(b).parent))
-            return 1;
+        if (!P(b).parent || axIsTabBox(P(b).parent)) return 1;
         return axGetIntParam(b, "bBorderOn", 0) == 1 || P(b).spacing_on == 0 ? 1 : 0;
     }
     return P(b).spacing_on == 0 || b->object.klass->window_flag ? 1 : 0;
 }
 
-int getOptimumWidth(AxComponent *component)
-{
-    return optimum(component, kHorizontal);
-}
+int getOptimumWidth(AxComponent *component) { return optimum(component, kHorizontal); }
 
-int getOptimumHeight(AxComponent *component)
-{
-    return optimum(component, kVertical);
-}
+int getOptimumHeight(AxComponent *component) { return optimum(component, kVertical); }
 
 int getOptimumSize(AxComponent *b)
 {
-    if (!b || !axIsLaidOut(b))
-        return 1;
+    if (!b || !axIsLaidOut(b)) return 1;
     AxComponentPart &c = P(b);
     if (c.current_width == -1 && c.current_height == -1) {
         // A window's first size is its requested size, grown to fit its
@@ -374,8 +325,7 @@ int getOptimumSize(AxComponent *b)
 
 void setComponentsSize(AxComponent *b)
 {
-    if (!axIsCreated(b) || (!axIsLaidOut(b) && !axIsStatusBar(b)) || P(b).layout_mark == 1)
-        return;
+    if (!axIsCreated(b) || (!axIsLaidOut(b) && !axIsStatusBar(b)) || P(b).layout_mark == 1) return;
     AxComponentPart &c = P(b);
     c.client_width = c.client_height = -1;
     c.layout_mark = 1;
@@ -385,21 +335,17 @@ void setComponentsSize(AxComponent *b)
         // A frame's own re-layout inside axSetSize stops at the mark set above.
         axSetSize(b, c.current_width, c.current_height);
         if (axIsTabBox(b)) {
-            if (c.width > 0)
-                c.width = c.current_width;
-            if (c.height > 0)
-                c.height = c.current_height;
+            if (c.width > 0) c.width = c.current_width;
+            if (c.height > 0) c.height = c.current_height;
         }
     }
-    for (AxComponent *child = c.first_child; child; child = P(child).next_sibling)
-        setComponentsSize(child);
+    for (AxComponent *child = c.first_child; child; child = P(child).next_sibling) setComponentsSize(child);
     c.layout_mark = 0;
 }
 
 int axAdjustComponentSize(AxComponent *b)
 {
-    if (!axIsCreated(b) || P(b).layout_mark != 0)
-        return 0;
+    if (!axIsCreated(b) || P(b).layout_mark != 0) return 0;
     getOptimumSize(b);
     setComponentsSize(b);
     return 1;
@@ -408,10 +354,8 @@ int axAdjustComponentSize(AxComponent *b)
 int axAdjustWindowSize(AxComponent *component, int reset)
 {
     AxComponent *w = axGetWindow(component);
-    if (!axIsCreated(component) || !axIsCreated(w))
-        return 0;
-    if (reset == 1)
-        resetTree(w, axIsFrame(w) && AX_FRAME(w)->window_type == 3);
+    if (!axIsCreated(component) || !axIsCreated(w)) return 0;
+    if (reset == 1) resetTree(w, axIsFrame(w) && AX_FRAME(w)->window_type == 3);
     if (P(w).layout_mark == 0) {
         getOptimumSize(w);
         setComponentsSize(w);
@@ -422,8 +366,7 @@ int axAdjustWindowSize(AxComponent *component, int reset)
 int axAllocateSize(AxComponent *component, int width, int height)
 {
     AxComponent *w = axGetWindow(component);
-    if (!axIsCreated(component) || !axIsCreated(w) || (width <= 0 && height <= 0))
-        return 0;
+    if (!axIsCreated(component) || !axIsCreated(w) || (width <= 0 && height <= 0)) return 0;
     P(w).prev_width = P(w).prev_height = P(w).current_width = P(w).current_height = -1;
     P(w).client_width = P(w).client_height = -1;
     AxComponentPart &c = P(component);
@@ -432,14 +375,12 @@ int axAllocateSize(AxComponent *component, int width, int height)
     if (width > 0) {
         c.prev_width = c.current_width;
         c.current_width = width;
-        if (leaf)
-            c.initial_width = width;
+        if (leaf) c.initial_width = width;
     }
     if (height > 0) {
         c.prev_height = c.current_height;
         c.current_height = height;
-        if (leaf)
-            c.initial_height = height;
+        if (leaf) c.initial_height = height;
     }
     axAdjustComponentSize(w);
     return 1;

@@ -14,15 +14,11 @@ namespace {
 std::vector<AxClassRec *> classChain(AxClassRec *klass)
 {
     std::vector<AxClassRec *> chain;
-    for (; klass; klass = klass->superclass)
-        chain.push_back(klass);
+    for (; klass; klass = klass->superclass) chain.push_back(klass);
     return chain;
 }
 
-char *fieldAt(AxObject *object, uint32_t offset)
-{
-    return reinterpret_cast<char *>(object) + offset;
-}
+char *fieldAt(AxObject *object, uint32_t offset) { return reinterpret_cast<char *>(object) + offset; }
 
 template <typename T> void store(AxObject *object, uint32_t offset, T value)
 {
@@ -38,12 +34,9 @@ template <typename T> T load(AxObject *object, uint32_t offset)
 
 int booleanDefault(const char *text)
 {
-    if (!text)
-        return 0;
-    return text[0] == 'T' || strcmp(text, "1") == 0 || strcmp(text, "ON") == 0 ||
-                   strcmp(text, "On") == 0
-               ? 1
-               : 0;
+    if (!text) return 0;
+    return text[0] == 'T' || strcmp(text, "1") == 0 || strcmp(text, "ON") == 0 || strcmp(text, "On") == 0 ? 1
+                                                                                                          : 0;
 }
 
 void copyInline(AxObject *object, uint32_t offset, const char *text)
@@ -84,10 +77,8 @@ void storeArg(AxObject *object, const AxParamRec &param, int64_t value, std::vec
     case AX_TYPE_DOUBLE: store<double>(object, param.field, double(value) / AX_DOUBLE_ARG_SCALE); break;
     case AX_TYPE_STRING: {
         const char *text = reinterpret_cast<const char *>(value);
-        if (!text)
-            break; // NULL leaves the resource as it is
-        if (char *old = load<char *>(object, param.field))
-            release->push_back(old);
+        if (!text) break; // NULL leaves the resource as it is
+        if (char *old = load<char *>(object, param.field)) release->push_back(old);
         store<char *>(object, param.field, xaxStrClone(text));
         break;
     }
@@ -104,14 +95,11 @@ void storeArgs(AxObject *object, const AxArg *args, int count, std::vector<char 
     uint32_t needed = object->created ? (AX_PARAM_CREATE | AX_PARAM_SET) : AX_PARAM_CREATE;
     for (AxClassRec *klass : classChain(object->klass))
         for (int a = 0; a < count; a++) {
-            if (!args[a].key)
-                continue;
+            if (!args[a].key) continue;
             for (int p = 0; p < klass->param_count; p++) {
                 const AxParamRec &param = klass->params[p];
-                if ((param.access & needed) != needed || !param.key)
-                    continue;
-                if (strcmp(param.key, args[a].key) == 0)
-                    storeArg(object, param, args[a].value, release);
+                if ((param.access & needed) != needed || !param.key) continue;
+                if (strcmp(param.key, args[a].key) == 0) storeArg(object, param, args[a].value, release);
             }
         }
 }
@@ -150,32 +138,21 @@ void releaseSaved(AxObject *object)
 template <typename Slot> AxObjectFunc firstOf(AxClassRec *klass, Slot slot)
 {
     for (; klass; klass = klass->superclass)
-        if (klass->*slot)
-            return klass->*slot;
+        if (klass->*slot) return klass->*slot;
     return nullptr;
 }
 
 } // namespace
 
-AxObjectFunc axFindCreateProc(AxClassRec *klass)
-{
-    return firstOf(klass, &AxClassRec::create);
-}
+AxObjectFunc axFindCreateProc(AxClassRec *klass) { return firstOf(klass, &AxClassRec::create); }
 
-AxObjectFunc axFindDestroyProc(AxClassRec *klass)
-{
-    return firstOf(klass, &AxClassRec::destroy);
-}
+AxObjectFunc axFindDestroyProc(AxClassRec *klass) { return firstOf(klass, &AxClassRec::destroy); }
 
-AxObjectFunc axFindSetParamsProc(AxClassRec *klass)
-{
-    return firstOf(klass, &AxClassRec::set_params);
-}
+AxObjectFunc axFindSetParamsProc(AxClassRec *klass) { return firstOf(klass, &AxClassRec::set_params); }
 
 int axGetParamType(const char *key)
 {
-    if (!key)
-        return AX_TYPE_NONE;
+    if (!key) return AX_TYPE_NONE;
     switch (key[0]) {
     case 'b': return AX_TYPE_BOOLEAN;
     case 'S': return AX_TYPE_STRING;
@@ -193,36 +170,28 @@ int axGetParamType(const char *key)
     }
 }
 
-int axIsParamKeyEnd(const char *key)
-{
-    return !key || key[0] == '\0' ? 1 : 0;
-}
+int axIsParamKeyEnd(const char *key) { return !key || key[0] == '\0' ? 1 : 0; }
 
 int axEqString(const char *a, const char *b)
 {
-    if (!a || !b)
-        return a == b ? 1 : 0;
+    if (!a || !b) return a == b ? 1 : 0;
     return strcmp(a, b) == 0 ? 1 : 0;
 }
 
 int axInitObjectParams(AxObject *object)
 {
-    if (!object)
-        return 0;
+    if (!object) return 0;
     for (AxClassRec *klass : classChain(object->klass))
-        for (int p = 0; p < klass->param_count; p++)
-            setDefault(object, klass->params[p]);
+        for (int p = 0; p < klass->param_count; p++) setDefault(object, klass->params[p]);
     return 1;
 }
 
 AxObject *axAllocObject(AxClassRec *klass, const char *kind, const char *name)
 {
-    if (!klass || klass->object_size < int32_t(sizeof(AxObject)))
-        return nullptr;
+    if (!klass || klass->object_size < int32_t(sizeof(AxObject))) return nullptr;
     // Cleared, so that fields no initialiser names start at zero.
     AxObject *object = static_cast<AxObject *>(calloc(1, size_t(klass->object_size)));
-    if (!object)
-        return nullptr;
+    if (!object) return nullptr;
     object->klass = klass;
     object->kind = kind && kind[0] ? xaxStrClone(kind) : nullptr;
     object->name = name && name[0] ? xaxStrClone(name) : nullptr;
@@ -230,20 +199,17 @@ AxObject *axAllocObject(AxClassRec *klass, const char *kind, const char *name)
     std::vector<AxClassRec *> chain = classChain(klass);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (!(*it)->initialized) {
-            if ((*it)->class_initialize)
-                (*it)->class_initialize(*it);
+            if ((*it)->class_initialize) (*it)->class_initialize(*it);
             (*it)->initialized = 1;
         }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if ((*it)->part_init)
-            (*it)->part_init(object);
+        if ((*it)->part_init) (*it)->part_init(object);
     return object;
 }
 
 int axSetObjectParamsArg(AxObject *object, const AxArg *args, int count)
 {
-    if (!object)
-        return 0;
+    if (!object) return 0;
     releaseSaved(object);
     if (object->created) {
         object->saved = xaxMalloc(object->klass->object_size);
@@ -260,24 +226,19 @@ int axSetObjectParamsArg(AxObject *object, const AxArg *args, int count)
     } else if (AxObjectFunc set = axFindSetParamsProc(object->klass)) {
         result = set(object);
     }
-    for (char *text : release)
-        axFree(text);
+    for (char *text : release) axFree(text);
     releaseSaved(object);
     axDebug(60, "axSetObjectParamsArg", "done: state = %d\n", result);
     return result;
 }
 
-const void *axGetSavedObject(AxObject *object)
-{
-    return object ? object->saved : nullptr;
-}
+const void *axGetSavedObject(AxObject *object) { return object ? object->saved : nullptr; }
 
-AxObject *axCreateObjectArg(AxClassRec *klass, const char *kind, const char *name,
-                            const AxArg *args, int count)
+AxObject *axCreateObjectArg(AxClassRec *klass, const char *kind, const char *name, const AxArg *args,
+                            int count)
 {
     AxObject *object = axAllocObject(klass, kind, name);
-    if (!object)
-        return nullptr;
+    if (!object) return nullptr;
     if (axSetObjectParamsArg(object, args, count) == 0) {
         axDebug(80, "axCreateObjectArg", "axSetObjectParamsArg error\n");
         axFreeObject(object);
@@ -288,17 +249,14 @@ AxObject *axCreateObjectArg(AxClassRec *klass, const char *kind, const char *nam
 
 int axGetObjectParamsArg(AxObject *object, const AxArg *args, int count)
 {
-    if (!object || !args)
-        return 0;
+    if (!object || !args) return 0;
     int found = 0;
     for (AxClassRec *klass : classChain(object->klass))
         for (int a = 0; a < count; a++) {
-            if (!args[a].key || !args[a].value)
-                continue;
+            if (!args[a].key || !args[a].value) continue;
             for (int p = 0; p < klass->param_count; p++) {
                 const AxParamRec &param = klass->params[p];
-                if (!param.key)
-                    break;
+                if (!param.key) break;
                 if ((param.access & AX_PARAM_GET) && strcmp(param.key, args[a].key) == 0) {
                     writeOut(object, param, reinterpret_cast<void *>(args[a].value));
                     found = 1;
@@ -312,8 +270,7 @@ void axGatherSetArgs(va_list *list, std::vector<AxArg> *args)
 {
     for (;;) {
         const char *key = va_arg(*list, const char *);
-        if (axIsParamKeyEnd(key))
-            return;
+        if (axIsParamKeyEnd(key)) return;
         int64_t value;
         switch (axGetParamType(key)) {
         case AX_TYPE_BOOLEAN:
@@ -339,8 +296,7 @@ void axGatherGetArgs(va_list *list, std::vector<AxArg> *args)
 {
     for (;;) {
         const char *key = va_arg(*list, const char *);
-        if (axIsParamKeyEnd(key))
-            return;
+        if (axIsParamKeyEnd(key)) return;
         switch (axGetParamType(key)) {
         case AX_TYPE_BOOLEAN:
         case AX_TYPE_STRING:
@@ -378,8 +334,7 @@ int axGetObjectParams(AxObject *object, ...)
 
 void axFreeObjectParams(AxObject *object)
 {
-    if (!object)
-        return;
+    if (!object) return;
     for (AxClassRec *klass : classChain(object->klass))
         for (int p = 0; p < klass->param_count; p++)
             if (axGetParamType(klass->params[p].key) == AX_TYPE_STRING) {
@@ -391,13 +346,11 @@ void axFreeObjectParams(AxObject *object)
 
 void axFreeObject(AxObject *object)
 {
-    if (!object)
-        return;
+    if (!object) return;
     object->created = 0;
     axFreeObjectParams(object);
     for (AxClassRec *klass : classChain(object->klass))
-        if (klass->part_free)
-            klass->part_free(object);
+        if (klass->part_free) klass->part_free(object);
     axFree(object->kind);
     axFree(object->name);
     free(object);
@@ -405,17 +358,12 @@ void axFreeObject(AxObject *object)
 
 int axDestroyObject(AxObject *object)
 {
-    if (!object || !object->created)
-        return 0;
+    if (!object || !object->created) return 0;
     object->created = 0;
     int result = 0;
-    if (AxObjectFunc destroy = axFindDestroyProc(object->klass))
-        result = destroy(object);
+    if (AxObjectFunc destroy = axFindDestroyProc(object->klass)) result = destroy(object);
     axFreeObject(object);
     return result;
 }
 
-int axIsObjectCreated(AxObject *object)
-{
-    return object ? object->created : 0;
-}
+int axIsObjectCreated(AxObject *object) { return object ? object->created : 0; }

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#define AX_PARAM_CREATE 1u  // may be set before the object is created
-#define AX_PARAM_SET 2u     // may also be set afterwards
-#define AX_PARAM_GET 4u     // may be read
+#define AX_PARAM_CREATE 1u // may be set before the object is created
+#define AX_PARAM_SET 2u    // may also be set afterwards
+#define AX_PARAM_GET 4u    // may be read
 
 // Value types by the key's first letter.
 #define AX_TYPE_NONE 0
@@ -100,8 +100,8 @@ struct AxObject {
 };
 
 AxObject *axAllocObject(AxClassRec *klass, const char *kind, const char *name);
-AxObject *axCreateObjectArg(AxClassRec *klass, const char *kind, const char *name,
-                            const AxArg *args, int count);
+AxObject *axCreateObjectArg(AxClassRec *klass, const char *kind, const char *name, const AxArg *args,
+                            int count);
 int axSetObjectParamsArg(AxObject *object, const AxArg *args, int count);
 int axSetObjectParams(AxObject *object, ...);
 int axGetObjectParamsArg(AxObject *object, const AxArg *args, int count);

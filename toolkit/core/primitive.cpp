@@ -15,10 +15,7 @@
 
 namespace {
 
-void primitivePartInit(AxObject *object)
-{
-    axPrimitiveArchInit(AX_PRIMITIVE(object));
-}
+void primitivePartInit(AxObject *object) { axPrimitiveArchInit(AX_PRIMITIVE(object)); }
 
 void primitivePartFree(AxObject *object)
 {
@@ -38,8 +35,7 @@ int primitiveCreate(AxObject *object)
     AxComponent *component = reinterpret_cast<AxComponent *>(object);
     bool own_kind = axIsOwnKind(component, "MenuBar") || axIsOwnKind(component, "MenuSeparator") ||
                     axIsOwnKind(component, "Image");
-    if (!own_kind)
-        return 1;
+    if (!own_kind) return 1;
     const AxPrimitiveSeams *seams = axGetPrimitiveSeams();
     if (!seams->create_kind) {
         axDebug(10, "primitiveCreate", "%s: not available\n", object->kind);
@@ -68,25 +64,21 @@ int primitiveDestroy(AxObject *object)
 
 int primitiveMap(AxComponent *component)
 {
-    if (component->object.klass->window_flag)
-        return axMapWindow(component);
+    if (component->object.klass->window_flag) return axMapWindow(component);
     return axPrimitiveMapArch(component);
 }
 
 int primitiveUnmap(AxComponent *component)
 {
-    if (component->object.klass->window_flag)
-        return axPopdownWindow(component);
+    if (component->object.klass->window_flag) return axPopdownWindow(component);
     return axPrimitiveUnmapArch(component);
 }
 
 int statusBarHeight(AxComponent *window)
 {
-    if (!axIsFrame(window))
-        return 0;
+    if (!axIsFrame(window)) return 0;
     AxComponent *bar = AX_FRAME(window)->status_bar;
-    if (!bar || !axIsVisible(bar))
-        return 0;
+    if (!bar || !axIsVisible(bar)) return 0;
     RECT r;
     HWND hwnd = axGetWindowHandleWin(bar);
     return hwnd && GetWindowRect(hwnd, &r) ? r.bottom - r.top : 0;
@@ -94,18 +86,15 @@ int statusBarHeight(AxComponent *window)
 
 int subtraction(AxComponent *component)
 {
-    if (component->object.klass->window_flag)
-        return statusBarHeight(component);
-    if (axIsKindOf(component, "Container"))
-        return component->component.top_inset;
+    if (component->object.klass->window_flag) return statusBarHeight(component);
+    if (axIsKindOf(component, "Container")) return component->component.top_inset;
     return 0;
 }
 
 int primitiveSetSize(AxComponent *component, int width, int height)
 {
     HWND hwnd = axGetWindowHandleWin(component);
-    if (!axIsCreated(component) || !hwnd)
-        return 0;
+    if (!axIsCreated(component) || !hwnd) return 0;
     AxComponentPart *c = &component->component;
     if (axIsFrame(component)) {
         height += statusBarHeight(component);
@@ -153,13 +142,10 @@ int primitiveGetSize(AxComponent *component, int *width, int *height)
 {
     HWND hwnd = axGetWindowHandleWin(component);
     RECT r;
-    if (!axIsCreated(component) || !hwnd || !GetWindowRect(hwnd, &r))
-        return 0;
+    if (!axIsCreated(component) || !hwnd || !GetWindowRect(hwnd, &r)) return 0;
     int h = axIsKindOf(component, "ComboBox") ? 18 : r.bottom - r.top - subtraction(component);
-    if (width)
-        *width = r.right - r.left;
-    if (height)
-        *height = h;
+    if (width) *width = r.right - r.left;
+    if (height) *height = h;
     return 1;
 }
 
@@ -171,10 +157,8 @@ int primitiveGetClientSize(AxComponent *component, int *width, int *height)
         axDebug(50, "primitiveGetClientSize", "failed: not created\n");
         return 0;
     }
-    if (width)
-        *width = r.right;
-    if (height)
-        *height = r.bottom - subtraction(component);
+    if (width) *width = r.right;
+    if (height) *height = r.bottom - subtraction(component);
     return 1;
 }
 
@@ -188,10 +172,8 @@ template <typename F> int forEachRow(AxComponent *component, int call_type, F f)
     int result = 0;
     for (int i = 0; i < axCallTypeRowCount; i++) {
         const AxCallTypeRow &row = axCallTypeTable[i];
-        if (row.message == 0 || !(row.mask & call_type))
-            continue;
-        if (row.kind && !axIsKindOf(component, row.kind))
-            continue;
+        if (row.message == 0 || !(row.mask & call_type)) continue;
+        if (row.kind && !axIsKindOf(component, row.kind)) continue;
         result = f(row);
     }
     return result;
@@ -200,8 +182,7 @@ template <typename F> int forEachRow(AxComponent *component, int call_type, F f)
 int primitiveAddCallback(AxComponent *component, int propagate, int call_type, AxCallbackFunc function,
                          void *data)
 {
-    if (!function || call_type == 0)
-        return 0;
+    if (!function || call_type == 0) return 0;
     return forEachRow(component, call_type, [&](const AxCallTypeRow &row) {
         return addCallback(component, propagate, row.message, row.key, function, data);
     });
@@ -232,8 +213,7 @@ int primitiveTypedChar(AxComponent *component, char *buffer, int size, int *cut)
 // The Primitive that receives user events for a component.
 AxComponent *eventTarget(AxComponent *component)
 {
-    if (component && !axIsPrimitive(component))
-        component = axGetComponent(component);
+    if (component && !axIsPrimitive(component)) component = axGetComponent(component);
     return axIsPrimitive(component) ? component : nullptr;
 }
 
@@ -301,8 +281,7 @@ HWND axGetWindowHandleWin(AxComponent *component)
 int axPrimitiveCallbackFunc(AxComponent *component)
 {
     int reason = axPrimitiveGetCallbackReasonArch(component);
-    if (reason != AX_CR_ACTIVATE)
-        return reason;
+    if (reason != AX_CR_ACTIVATE) return reason;
     static const struct {
         const char *name;
         int reason;
@@ -311,21 +290,18 @@ int axPrimitiveCallbackFunc(AxComponent *component)
                     {"_YesButton", AX_CR_YES},     {"_NoButton", AX_CR_NO},
                     {"_RetryButton", AX_CR_RETRY}};
     for (const auto &b : kButtons)
-        if (axEqString(component->object.name, b.name))
-            return b.reason;
+        if (axEqString(component->object.name, b.name)) return b.reason;
     return reason;
 }
 
 int axAddUserEventCallback(AxComponent *component, AxUserEventFunc function)
 {
     AxComponent *target = eventTarget(component);
-    if (!target || !function)
-        return 0;
+    if (!target || !function) return 0;
     AxPrimitiveArch *p = AX_PRIMITIVE(target);
     AxUserEventHandler *last = nullptr;
     for (AxUserEventHandler *h = p->user_events; h; h = h->next) {
-        if (h->function == function)
-            return 0;
+        if (h->function == function) return 0;
         last = h;
     }
     auto *handler = static_cast<AxUserEventHandler *>(xaxMalloc(sizeof(AxUserEventHandler)));
@@ -340,16 +316,14 @@ int axAddUserEventCallback(AxComponent *component, AxUserEventFunc function)
 int axRemoveUserEventCallback(AxComponent *component, AxUserEventFunc function)
 {
     AxComponent *target = eventTarget(component);
-    if (!target || !function)
-        return 0;
+    if (!target || !function) return 0;
     AxPrimitiveArch *p = AX_PRIMITIVE(target);
     int found = 0;
     for (AxUserEventHandler *h = p->user_events; h;) {
         AxUserEventHandler *next = h->next;
         if (h->function == function) {
             (h->prev ? h->prev->next : p->user_events) = next;
-            if (next)
-                next->prev = h->prev;
+            if (next) next->prev = h->prev;
             axFree(h);
             found = 1;
         }
@@ -361,14 +335,11 @@ int axRemoveUserEventCallback(AxComponent *component, AxUserEventFunc function)
 int axPostUserEvent(AxComponent *component, int code, void *data)
 {
     // Codes outside the range would land on other messages (WM_APP and up).
-    if (code < AX_USER_EVENT_FIRST || code > AX_USER_EVENT_LAST)
-        return 0;
+    if (code < AX_USER_EVENT_FIRST || code > AX_USER_EVENT_LAST) return 0;
     AxComponent *target = eventTarget(component);
-    if (!target || !AX_PRIMITIVE(target)->user_events)
-        return 0;
+    if (!target || !AX_PRIMITIVE(target)->user_events) return 0;
     HWND hwnd = axGetWindowHandleWin(axGetWindow(target));
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     UINT message = UINT(WM_USER + (code - AX_USER_EVENT_FIRST));
     return PostMessageA(hwnd, message, WPARAM(target), LPARAM(data)) ? 1 : 0;
 }
@@ -376,8 +347,7 @@ int axPostUserEvent(AxComponent *component, int code, void *data)
 int axCallUserEvent(AxComponent *component, int code, void *data)
 {
     AxComponent *target = eventTarget(component);
-    if (!target)
-        return 0;
+    if (!target) return 0;
     uint64_t serial = axGetComponentSerial(target);
     // A handler may remove handlers (itself or others): the functions are
     // taken first, and each is called only while it is still registered.
@@ -389,28 +359,23 @@ int axCallUserEvent(AxComponent *component, int code, void *data)
         bool registered = false;
         for (AxUserEventHandler *h = AX_PRIMITIVE(target)->user_events; h && !registered; h = h->next)
             registered = h->function == function;
-        if (!registered)
-            continue;
-        if (function(target, code, data) == 0)
-            result = 0;
-        if (!axIsComponentAlive(target, serial) || axIsComponentDestroying(target))
-            break;
+        if (!registered) continue;
+        if (function(target, code, data) == 0) result = 0;
+        if (!axIsComponentAlive(target, serial) || axIsComponentDestroying(target)) break;
     }
     return result;
 }
 
 int axPrimitiveSetDefaultSize(AxComponent *component)
 {
-    if (!component || axIsCreated(component))
-        return 0;
+    if (!component || axIsCreated(component)) return 0;
     const DefaultSize *size = nullptr;
     for (const DefaultSize &d : kDefaultSizes)
         if (axIsKindOf(component, d.kind)) {
             size = &d;
             break;
         }
-    if (!size)
-        return 0;
+    if (!size) return 0;
     AxComponentPart *c = &component->component;
     AxComponent *parent = axGetParent(component);
     int parent_orientation = parent ? parent->component.orientation : 1;
@@ -433,8 +398,7 @@ int axPrimitiveSetDefaultSize(AxComponent *component)
 
 int axPrimitiveSetToolTip(AxComponent *component)
 {
-    if (!axIsPrimitive(component))
-        return 0;
+    if (!axIsPrimitive(component)) return 0;
     const char *text = component->component.description;
     return text && text[0] ? axShowToolTipArch(component) : 0;
 }
@@ -444,8 +408,7 @@ int windowDpi(AxComponent *component, bool vertical)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
     int own = p ? (vertical ? p->dpi_y : p->dpi_x) : 0;
-    if (own > 0)
-        return own;
+    if (own > 0) return own;
     return vertical ? axGetSystemDPIY() : axGetSystemDPIX();
 }
 } // namespace
@@ -470,12 +433,6 @@ int axUnscaleWidthByWindowDPIWin(AxComponent *component, int n)
     return MulDiv(n, 96, windowDpi(component, false));
 }
 
-int axGetWindowDPIX(AxComponent *component)
-{
-    return windowDpi(component, false);
-}
+int axGetWindowDPIX(AxComponent *component) { return windowDpi(component, false); }
 
-int axGetWindowDPIY(AxComponent *component)
-{
-    return windowDpi(component, true);
-}
+int axGetWindowDPIY(AxComponent *component) { return windowDpi(component, true); }

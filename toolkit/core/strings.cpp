@@ -50,16 +50,12 @@ const LocaleRow kLocaleTable[] = {
 // The built-in tables are stored as UTF-8 whatever locale row chose them.
 const char kBuiltInStorage[] = "ja_JP.utf8";
 
-bool matches(const char *a, const char *b)
-{
-    return axEqLang(a && a[0] ? a : "C", b && b[0] ? b : "C") != 0;
-}
+bool matches(const char *a, const char *b) { return axEqLang(a && a[0] ? a : "C", b && b[0] ? b : "C") != 0; }
 
 int findKey(const char *key)
 {
     for (size_t i = 0; i < g_merged.size(); i++)
-        if (g_merged[i].key && strcmp(g_merged[i].key, key) == 0)
-            return int(i);
+        if (g_merged[i].key && strcmp(g_merged[i].key, key) == 0) return int(i);
     return -1;
 }
 
@@ -67,13 +63,15 @@ bool validUtf8(const char *text)
 {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
     while (*p) {
-        int extra = *p < 0x80 ? 0 : (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || (extra == 1 && *p < 0xC2))
-            return false;
+        int extra = *p < 0x80             ? 0
+                    : (*p & 0xE0) == 0xC0 ? 1
+                    : (*p & 0xF0) == 0xE0 ? 2
+                    : (*p & 0xF8) == 0xF0 ? 3
+                                          : -1;
+        if (extra < 0 || (extra == 1 && *p < 0xC2)) return false;
         p++;
         for (int i = 0; i < extra; i++, p++)
-            if ((*p & 0xC0) != 0x80)
-                return false;
+            if ((*p & 0xC0) != 0x80) return false;
     }
     return true;
 }
@@ -83,8 +81,7 @@ bool validUtf8(const char *text)
 // name serve that locale too: valid UTF-8 is taken as it is.
 char *inside(const char *text, int table_code)
 {
-    if (table_code == -1 || table_code == AX_KANJI_CODE_UTF8 || validUtf8(text))
-        return xaxStrClone(text);
+    if (table_code == -1 || table_code == AX_KANJI_CODE_UTF8 || validUtf8(text)) return xaxStrClone(text);
     // Up to three UTF-8 bytes for each byte of Shift_JIS or EUC-JP, and
     // ISO-2022-JP never grows more than that either.
     int size = int(strlen(text)) * 3 + 1;
@@ -98,8 +95,7 @@ char *inside(const char *text, int table_code)
 
 const char *axAddStringTable(const char *locale, const AxStringTableEntry *table)
 {
-    if (!table)
-        return locale;
+    if (!table) return locale;
     Registered entry{xaxStrClone(locale ? locale : "C"), table};
     g_registered.push_back(entry);
     return entry.locale;
@@ -108,8 +104,7 @@ const char *axAddStringTable(const char *locale, const AxStringTableEntry *table
 int axSetLanguageArch(const char *language, char *current)
 {
     if (language && language[0]) {
-        if (!setlocale(LC_ALL, language))
-            axWarning("locale not supported by C library, locale unchanged\n");
+        if (!setlocale(LC_ALL, language)) axWarning("locale not supported by C library, locale unchanged\n");
     } else {
         const char *lang = getenv("LANG");
         if (!(lang && setlocale(LC_ALL, lang)) && !setlocale(LC_ALL, ""))
@@ -117,8 +112,7 @@ int axSetLanguageArch(const char *language, char *current)
     }
     const char *now = setlocale(LC_ALL, nullptr);
     axStrCopy(current, kLanguageSize, now ? now : "");
-    if (current[0] && axSupportLocale(current))
-        return 1;
+    if (current[0] && axSupportLocale(current)) return 1;
     axWarning("locale not supported, locale set to C\n");
     setlocale(LC_ALL, "C");
     axStrCopy(current, kLanguageSize, "C");
@@ -127,16 +121,12 @@ int axSetLanguageArch(const char *language, char *current)
 
 const char *axSetLanguange(const char *language)
 {
-    if (g_language[0] == '\0' || (language && language[0]))
-        axSetLanguageArch(language, g_language);
+    if (g_language[0] == '\0' || (language && language[0])) axSetLanguageArch(language, g_language);
     axInitStringTable();
     return g_language;
 }
 
-const char *axGetLanguage(void)
-{
-    return g_language;
-}
+const char *axGetLanguage(void) { return g_language; }
 
 void axSetInternalLanguage(const char *language)
 {
@@ -145,8 +135,7 @@ void axSetInternalLanguage(const char *language)
 
 const char *axGetInternalLanguage(void)
 {
-    if (g_internal[0])
-        return g_internal;
+    if (g_internal[0]) return g_internal;
     if (axIsJapaneseLocale(g_language)) {
         axStrCopy(g_internal, kLanguageSize, "ja_JP.SJIS");
         return g_internal;
@@ -158,13 +147,11 @@ int axSupportLocale(const char *language)
 {
     if (!g_registered.empty()) {
         for (const Registered &r : g_registered)
-            if (matches(r.locale, language))
-                return 1;
+            if (matches(r.locale, language)) return 1;
         return 0;
     }
     for (const LocaleRow &row : kLocaleTable)
-        if (matches(row.locale, language))
-            return 1;
+        if (matches(row.locale, language)) return 1;
     return 0;
 }
 
@@ -176,14 +163,12 @@ void copyStringTable(const AxStringTableEntry *table, const char *table_locale)
     for (const AxStringTableEntry *row = table; row->key; row++) {
         int index = findKey(row->key);
         if (index < 0) {
-            if (g_merged.size() == g_merged.capacity())
-                g_merged.reserve(g_merged.size() + kGrowth);
+            if (g_merged.size() == g_merged.capacity()) g_merged.reserve(g_merged.size() + kGrowth);
             g_merged.push_back(Merged{nullptr, nullptr});
             index = int(g_merged.size()) - 1;
         }
         Merged &slot = g_merged[size_t(index)];
-        if (!slot.key)
-            slot.key = xaxStrClone(row->key);
+        if (!slot.key) slot.key = xaxStrClone(row->key);
         char *text = inside(row->text ? row->text : "", icode);
         if (slot.text && strcmp(slot.text, text) == 0) {
             axFree(text);
@@ -231,8 +216,7 @@ void axUpdateStringTable(void)
 
 const char *axGetString(const char *key)
 {
-    if (!key)
-        return nullptr;
+    if (!key) return nullptr;
     int index = findKey(key);
     return index >= 0 ? g_merged[size_t(index)].text : key;
 }
@@ -244,8 +228,7 @@ void axFreeStringTable(void)
         axFree(m.text);
     }
     std::vector<Merged>().swap(g_merged);
-    for (Registered &r : g_registered)
-        axFree(r.locale);
+    for (Registered &r : g_registered) axFree(r.locale);
     std::vector<Registered>().swap(g_registered);
     g_first_unmerged = 0;
 }

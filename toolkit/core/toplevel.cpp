@@ -101,16 +101,12 @@ void axTopLevelPartInit(AxObject *object)
 
 void axTopLevelFree(AxObject *object)
 {
-    if (g_top == reinterpret_cast<AxTopLevel *>(object))
-        g_top = nullptr;
+    if (g_top == reinterpret_cast<AxTopLevel *>(object)) g_top = nullptr;
 }
 
 namespace {
 
-int topLevelSetParams(AxObject *)
-{
-    return 1;
-}
+int topLevelSetParams(AxObject *) { return 1; }
 
 int topLevelDestroy(AxObject *object)
 {
@@ -122,8 +118,7 @@ int topLevelDestroy(AxObject *object)
 void singleInstance(AxTopLevel *top)
 {
     const char *id = top->top.unique_id;
-    if (!id || !id[0])
-        return;
+    if (!id || !id[0]) return;
     int argc = top->top.argc ? *top->top.argc : 0;
     char **argv = top->top.argv ? *top->top.argv : nullptr;
     int count = argv && argc > 1 ? argc - 1 : 0;
@@ -161,12 +156,10 @@ void registerClasses(AxTopLevel *top)
 BOOL findExecutedApplicationProc(HWND window, LPARAM param)
 {
     AxTopLevel **caller = reinterpret_cast<AxTopLevel **>(param);
-    if (!caller || !*caller || !IsWindowVisible(window))
-        return TRUE;
+    if (!caller || !*caller || !IsWindowVisible(window)) return TRUE;
     const char *id = (*caller)->top.unique_id;
     intptr_t owner = id && id[0] ? reinterpret_cast<intptr_t>(GetPropA(window, id)) : 0;
-    if (owner == 0 || owner == intptr_t(getpid()))
-        return TRUE;
+    if (owner == 0 || owner == intptr_t(getpid())) return TRUE;
     COPYDATASTRUCT data{1000, 0, nullptr};
     if (g_command_line) {
         data.cbData = DWORD(strlen(g_command_line) + 1);
@@ -185,8 +178,7 @@ int axTopLevelCreate(AxObject *object)
     axSetLanguange(top->top.language);
     axTopLevelCreateArch(top);
     axSetPluginLanguage(axGetLanguage());
-    if (g_hooks.register_drawing_plugins)
-        g_hooks.register_drawing_plugins();
+    if (g_hooks.register_drawing_plugins) g_hooks.register_drawing_plugins();
     return 1;
 }
 
@@ -204,8 +196,7 @@ unsigned waitThreadFunc(void *arg)
     WaitRecord *record = static_cast<WaitRecord *>(arg);
     for (int i = 0; i < 16; i++) {
         int result = waitThreadWin(record->worker);
-        if (result == 0 || result == -1 || result == -2)
-            break;
+        if (result == 0 || result == -1 || result == -2) break;
         axSleep(1);
     }
     record->done.store(1);
@@ -218,31 +209,25 @@ unsigned waitThreadFunc(void *arg)
 void handleMessage(AxTopLevel *top)
 {
     MSG msg = top->arch.message;
-    if (axTranslateAllAcceleratorWin(&msg))
-        return;
+    if (axTranslateAllAcceleratorWin(&msg)) return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
 }
 
-bool hasWildcard(const char *token)
-{
-    return strpbrk(token, "*?[") != nullptr;
-}
+bool hasWildcard(const char *token) { return strpbrk(token, "*?[") != nullptr; }
 
 // The element for one token: an existing name stays as written; a pattern
 // becomes its first match, folder included; anything else stays.
 char *expandToken(const std::string &token)
 {
     struct stat info;
-    if (!hasWildcard(token.c_str()) || stat(token.c_str(), &info) == 0)
-        return xaxStrClone(token.c_str());
+    if (!hasWildcard(token.c_str()) || stat(token.c_str(), &info) == 0) return xaxStrClone(token.c_str());
     glob_t found{};
     char *element = nullptr;
     if (glob(token.c_str(), GLOB_NOSORT, nullptr, &found) == 0 && found.gl_pathc > 0) {
         const char *first = found.gl_pathv[0];
         for (size_t i = 1; i < found.gl_pathc; i++)
-            if (strcmp(found.gl_pathv[i], first) < 0)
-                first = found.gl_pathv[i];
+            if (strcmp(found.gl_pathv[i], first) < 0) first = found.gl_pathv[i];
         element = xaxStrClone(first);
     }
     globfree(&found);
@@ -273,15 +258,9 @@ AxClassRec axTopLevelClassRec = {
 };
 AxClassRec *axTopLevelClass = &axTopLevelClassRec;
 
-AxTopLevel *axGetTopLevel(void)
-{
-    return g_top;
-}
+AxTopLevel *axGetTopLevel(void) { return g_top; }
 
-void axSetTopLevelHooks(const AxTopLevelHooks *hooks)
-{
-    g_hooks = hooks ? *hooks : AxTopLevelHooks{};
-}
+void axSetTopLevelHooks(const AxTopLevelHooks *hooks) { g_hooks = hooks ? *hooks : AxTopLevelHooks{}; }
 
 int axSetApplicationInstanceWin(HINSTANCE instance, HINSTANCE previous, int show_command)
 {
@@ -301,46 +280,37 @@ int axSetApplicationInstanceWinEx(HINSTANCE instance, HINSTANCE previous, int sh
 char **axConvertArgsToArgv(const char *command_line, const char *program, int *argc)
 {
     std::vector<char *> out;
-    if (program)
-        out.push_back(xaxStrClone(program));
+    if (program) out.push_back(xaxStrClone(program));
     std::string line = command_line ? command_line : "";
     size_t at = 0;
     while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
-            at++;
-        if (at >= line.size())
-            break;
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) at++;
+        if (at >= line.size()) break;
         size_t end;
         std::string token;
         if (line[at] == '"') {
             end = line.find('"', at + 1);
-            if (end == std::string::npos)
-                end = line.size();
+            if (end == std::string::npos) end = line.size();
             token = line.substr(at + 1, end - at - 1);
         } else {
             end = line.find_first_of(" \t", at);
-            if (end == std::string::npos)
-                end = line.size();
+            if (end == std::string::npos) end = line.size();
             token = line.substr(at, end - at);
         }
         out.push_back(expandToken(token));
         at = end + 1;
     }
     char **argv = static_cast<char **>(xaxMalloc(int(sizeof(char *) * (out.size() + 1))));
-    for (size_t i = 0; i < out.size(); i++)
-        argv[i] = out[i];
+    for (size_t i = 0; i < out.size(); i++) argv[i] = out[i];
     argv[out.size()] = nullptr;
-    if (argc)
-        *argc = int(out.size());
+    if (argc) *argc = int(out.size());
     return argv;
 }
 
 void axFreeArgv(int argc, char **argv)
 {
-    if (!argv)
-        return;
-    for (int i = 0; i < argc && argv[i]; i++)
-        axFree(argv[i]);
+    if (!argv) return;
+    for (int i = 0; i < argc && argv[i]; i++) axFree(argv[i]);
     axFree(argv);
 }
 
@@ -348,12 +318,10 @@ char **axGetCommandLineArgv(const char *command_line, int *argc)
 {
     if (!g_command_argv) {
         g_command_line = xaxStrClone(command_line ? command_line : "");
-        if (!g_instance.module[0])
-            readModuleName();
+        if (!g_instance.module[0]) readModuleName();
         g_command_argv = axConvertArgsToArgv(g_command_line, g_instance.module, &g_command_argc);
     }
-    if (argc)
-        *argc = g_command_argc;
+    if (argc) *argc = g_command_argc;
     return g_command_argv;
 }
 
@@ -372,8 +340,7 @@ AxTopLevel *axInitializeArg(int *argc, char ***argv, const AxArg *args, int coun
         name = last ? last + 1 : path;
     }
     AxTopLevel *top = reinterpret_cast<AxTopLevel *>(axAllocObject(axTopLevelClass, nullptr, name));
-    if (!top)
-        return nullptr;
+    if (!top) return nullptr;
     g_top = top;
     top->top.argc = argc;
     top->top.argv = argv;
@@ -419,8 +386,7 @@ int axGetToplevelParams(AxTopLevel *top_level, ...)
     // Every key of the get form takes a pointer, whatever its letter.
     for (;;) {
         const char *key = va_arg(list, const char *);
-        if (axIsParamKeyEnd(key))
-            break;
+        if (axIsParamKeyEnd(key)) break;
         args.push_back(AxArg{key, int64_t(reinterpret_cast<intptr_t>(va_arg(list, void *)))});
     }
     va_end(list);
@@ -432,8 +398,7 @@ int axTopLevelCreateArch(AxTopLevel *top)
     AxTopLevelArch &a = top->arch;
     a.version = OSVERSIONINFOA{148, 10, 0, 18362, VER_PLATFORM_WIN32_NT, ""};
     singleInstance(top);
-    if (!nativeInitialize())
-        axError(1, "the window system cannot be started\n");
+    if (!nativeInitialize()) axError(1, "the window system cannot be started\n");
     a.gui_mutex = axCreateMutex(nullptr);
     a.main_thread_id = GetCurrentThreadId();
     a.gui_font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -441,8 +406,7 @@ int axTopLevelCreateArch(AxTopLevel *top)
     a.null_brush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     a.container_title_color = 0;
     a.realized = 0;
-    if (g_hooks.create_graphics)
-        g_hooks.create_graphics(top);
+    if (g_hooks.create_graphics) g_hooks.create_graphics(top);
     registerClasses(top);
     axCalcSystemDPIWin(&a.dpi_x, &a.dpi_y);
     loadDarkModeRelatedFunctions(top);
@@ -457,18 +421,14 @@ int axTopLevelCreateArch(AxTopLevel *top)
 int axTopLevelDestroyArch(AxTopLevel *top)
 {
     AxTopLevelArch &a = top->arch;
-    if (g_hooks.destroy_graphics)
-        g_hooks.destroy_graphics(top);
+    if (g_hooks.destroy_graphics) g_hooks.destroy_graphics(top);
     nativeInstanceClose();
     UnregisterClassA("axCanvas", a.instance);
     UnregisterClassA("axWindow", a.instance);
-    if (a.bg_brush)
-        DeleteObject(a.bg_brush);
-    if (a.light_brush)
-        DeleteObject(a.light_brush);
+    if (a.bg_brush) DeleteObject(a.bg_brush);
+    if (a.light_brush) DeleteObject(a.light_brush);
     a.bg_brush = a.light_brush = a.white_brush = nullptr;
-    if (a.gui_mutex)
-        axDestroyMutex(a.gui_mutex);
+    if (a.gui_mutex) axDestroyMutex(a.gui_mutex);
     a.gui_mutex = nullptr;
     axResetHelp();
     return 1;
@@ -476,14 +436,12 @@ int axTopLevelDestroyArch(AxTopLevel *top)
 
 int axMainLoop(AxTopLevel *top_level)
 {
-    if (!top_level)
-        axError(1, "You should call axInitialize.\n");
+    if (!top_level) axError(1, "You should call axInitialize.\n");
     axSetInitSenseLevel();
     for (;;) {
         top_level->arch.realized = 1;
         BOOL got = GetMessageA(&top_level->arch.message, nullptr, 0, 0);
-        if (got == 0 || got == -1)
-            break;
+        if (got == 0 || got == -1) break;
         handleMessage(top_level);
     }
     return int(top_level->arch.message.wParam);
@@ -491,12 +449,10 @@ int axMainLoop(AxTopLevel *top_level)
 
 int axProcessEvent(AxTopLevel *top_level)
 {
-    if (!top_level)
-        return 0;
+    if (!top_level) return 0;
     top_level->arch.realized = 1;
     BOOL got = GetMessageA(&top_level->arch.message, nullptr, 0, 0);
-    if (got == 0 || got == -1)
-        return 0;
+    if (got == 0 || got == -1) return 0;
     handleMessage(top_level);
     return 1;
 }
@@ -504,8 +460,7 @@ int axProcessEvent(AxTopLevel *top_level)
 int axProcessPendingEvent(AxTopLevel *top_level)
 {
     MSG peek;
-    if (!top_level || !PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE))
-        return 0;
+    if (!top_level || !PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) return 0;
     return axProcessEvent(top_level);
 }
 
@@ -523,12 +478,10 @@ int axWaitThreadLoopDefault(AxTopLevel *top_level, AxThread *thread, int dispatc
         delete record;
         return -2;
     }
-    if (top_level->top.thread_safe)
-        axSuspendMainLock(0);
+    if (top_level->top.thread_safe) axSuspendMainLock(0);
     while (!record->done.load()) {
         int step = dispatch_flag == 1 ? axProcessPendingEvent(top_level) : axProcessEvent(top_level);
-        if (step == 0)
-            break;
+        if (step == 0) break;
     }
     waitThreadWin(watcher);
     axDestroyThread(watcher);
@@ -559,60 +512,37 @@ int axThreadLeaveArch(AxTopLevel *top_level)
 
 void axThreadEnter(void)
 {
-    if (g_top && g_top->top.thread_safe == 1)
-        axThreadEnterArch(g_top);
+    if (g_top && g_top->top.thread_safe == 1) axThreadEnterArch(g_top);
 }
 
 void axThreadLeave(void)
 {
-    if (g_top && g_top->top.thread_safe == 1)
-        axThreadLeaveArch(g_top);
+    if (g_top && g_top->top.thread_safe == 1) axThreadLeaveArch(g_top);
 }
 
-int axIsThreadSafe(void)
-{
-    return g_top ? g_top->top.thread_safe : 0;
-}
+int axIsThreadSafe(void) { return g_top ? g_top->top.thread_safe : 0; }
 
-int axIsToplevelCreated(void)
-{
-    return g_top && g_top->object.created ? 1 : 0;
-}
+int axIsToplevelCreated(void) { return g_top && g_top->object.created ? 1 : 0; }
 
-int axSuspendMainLock(int flag)
-{
-    return axSuspendMainLockArch(flag);
-}
+int axSuspendMainLock(int flag) { return axSuspendMainLockArch(flag); }
 
-int axResumeMainLock(int flag)
-{
-    return axResumeMainLockArch(flag);
-}
+int axResumeMainLock(int flag) { return axResumeMainLockArch(flag); }
 
-int axSuspendMainLockArch(int)
-{
-    return 0;
-}
+int axSuspendMainLockArch(int) { return 0; }
 
-int axResumeMainLockArch(int)
-{
-    return 0;
-}
+int axResumeMainLockArch(int) { return 0; }
 
 void axQuitArch(void)
 {
-    if (g_top)
-        axDestroyObject(&g_top->object);
+    if (g_top) axDestroyObject(&g_top->object);
     // A top level that was never created (a second start) is only freed.
-    if (g_top)
-        axFreeObject(&g_top->object);
+    if (g_top) axFreeObject(&g_top->object);
 }
 
 void axQuit(int code)
 {
     axDestroyAllWindow();
-    if (g_hooks.unregister_drawing_plugins)
-        g_hooks.unregister_drawing_plugins();
+    if (g_hooks.unregister_drawing_plugins) g_hooks.unregister_drawing_plugins();
     axQuitArch();
     axFreeStringTable();
     axFreeArgv(g_command_argc, g_command_argv);
@@ -638,40 +568,18 @@ void *axGetTopLevelCallbackData(AxTopLevel *top_level)
     return top_level ? top_level->top.callback_data : nullptr;
 }
 
-int axFullScreenShown(AxTopLevel *)
-{
-    return 0;
-}
+int axFullScreenShown(AxTopLevel *) { return 0; }
 
-int axFullScreenHidden(AxTopLevel *)
-{
-    return 0;
-}
+int axFullScreenHidden(AxTopLevel *) { return 0; }
 
-void axEnterTopLevelCriticalSection(AxTopLevel *)
-{
-}
+void axEnterTopLevelCriticalSection(AxTopLevel *) {}
 
-void axLeaveTopLevelCriticalSection(AxTopLevel *)
-{
-}
+void axLeaveTopLevelCriticalSection(AxTopLevel *) {}
 
-int axIsTopLevelNonNull(void)
-{
-    return g_top != nullptr;
-}
+int axIsTopLevelNonNull(void) { return g_top != nullptr; }
 
-int axIsTopLevelArchNonNull(void)
-{
-    return g_top != nullptr;
-}
+int axIsTopLevelArchNonNull(void) { return g_top != nullptr; }
 
-int axTopLevelAnswerNo(void)
-{
-    return 0;
-}
+int axTopLevelAnswerNo(void) { return 0; }
 
-int axTopLevelAnswerYes(void)
-{
-    return 1;
-}
+int axTopLevelAnswerYes(void) { return 1; }

@@ -54,20 +54,20 @@ struct AxTopLevelPart {
     char ***argv;
     AxGraphics *first_graphics;
     AxGraphics *last_graphics;
-    char *language;           // SLanguage
-    char *icon_name;          // SIconName
-    char *information;        // SInformation
+    char *language;    // SLanguage
+    char *icon_name;   // SIconName
+    char *information; // SInformation
     int32_t alt_ctrl_swap;
     int32_t exit_prompt;
     int32_t close_prompt;
     int32_t modified_close_prompt;
     int32_t thread_safe;
     int32_t use_window_menu;
-    char *unique_id;          // SUniqueApplicationId
-    char *domain_id;          // SApplicationDomainId
-    char *help_path;          // SHelpPath
+    char *unique_id;                 // SUniqueApplicationId
+    char *domain_id;                 // SApplicationDomainId
+    char *help_path;                 // SHelpPath
     AxTopLevelCallbackFunc callback; // FTopLevelCallbackFunc
-    void *callback_data;      // PTopLevelCallbackData
+    void *callback_data;             // PTopLevelCallbackData
     int32_t permissions;
     int32_t accepted_permissions;
     int32_t disabled_permissions;

@@ -13,42 +13,31 @@ namespace {
 
 constexpr int kDefaultFontSize = 14;
 
-bool hasPrefix(const char *text, const char *prefix)
-{
-    return strncmp(text, prefix, strlen(prefix)) == 0;
-}
+bool hasPrefix(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
 int weightFlag(const char *field)
 {
     for (const char *word : {"black", "ultrabold", "heavy", "extrabold"})
-        if (hasPrefix(field, word))
-            return AX_FONT_BLACK;
+        if (hasPrefix(field, word)) return AX_FONT_BLACK;
     for (const char *word : {"bold", "semibold", "demibold"})
-        if (hasPrefix(field, word))
-            return AX_FONT_BOLD;
+        if (hasPrefix(field, word)) return AX_FONT_BOLD;
     for (const char *word : {"light", "extralight", "thin", "ultralight"})
-        if (hasPrefix(field, word))
-            return AX_FONT_LIGHT;
+        if (hasPrefix(field, word)) return AX_FONT_LIGHT;
     return AX_FONT_MEDIUM;
 }
 
 int slantFlag(const char *field)
 {
-    if (field[0] == 'i')
-        return AX_FONT_ITALIC;
-    if (field[0] == 'o')
-        return AX_FONT_OBLIQUE;
+    if (field[0] == 'i') return AX_FONT_ITALIC;
+    if (field[0] == 'o') return AX_FONT_OBLIQUE;
     return AX_FONT_ROMAN;
 }
 
 int setWidthFlag(const char *field)
 {
-    if (strncasecmp(field, "condensed", 9) == 0)
-        return AX_FONT_CONDENSED;
-    if (strncasecmp(field, "narrow", 6) == 0)
-        return AX_FONT_NARROW;
-    if (strncasecmp(field, "extended", 8) == 0)
-        return AX_FONT_EXTENDED;
+    if (strncasecmp(field, "condensed", 9) == 0) return AX_FONT_CONDENSED;
+    if (strncasecmp(field, "narrow", 6) == 0) return AX_FONT_NARROW;
+    if (strncasecmp(field, "extended", 8) == 0) return AX_FONT_EXTENDED;
     return 0;
 }
 
@@ -87,12 +76,10 @@ const char *readFamily(const char *text, std::string *family)
 
 std::string escapeFamily(const char *family)
 {
-    if (!family || !family[0])
-        return "*";
+    if (!family || !family[0]) return "*";
     std::string out;
     for (const char *p = family; *p; p++) {
-        if (*p == '-' && !axIsTrailByteAtMB(family, int(p - family)))
-            out.push_back('\\');
+        if (*p == '-' && !axIsTrailByteAtMB(family, int(p - family))) out.push_back('\\');
         out.push_back(*p);
     }
     return out;
@@ -104,8 +91,7 @@ void copyWhole(char *buffer, size_t size, const char *text)
     size_t length = strlen(text);
     if (length >= size) {
         length = size - 1;
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-            length--;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) length--;
     }
     memcpy(buffer, text, length);
     buffer[length] = '\0';
@@ -116,8 +102,7 @@ int screenLogPixelsY(void)
     static int dpi = [] {
         HDC dc = GetDC(nullptr);
         int value = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-        if (dc)
-            ReleaseDC(nullptr, dc);
+        if (dc) ReleaseDC(nullptr, dc);
         return value > 0 ? value : 96;
     }();
     return dpi;
@@ -127,10 +112,9 @@ void writeFontName(char *buffer, const std::string &family, const char *weight, 
                    const char *spacing, int size)
 {
     char size_text[16] = "*";
-    if (size > 0)
-        snprintf(size_text, sizeof size_text, "%d", size);
-    std::string name = "-*-" + family + "-" + weight + "-" + slant + "-*--" + size_text + "-*-*-*-" + spacing +
-                       "-*-*-*";
+    if (size > 0) snprintf(size_text, sizeof size_text, "%d", size);
+    std::string name =
+        "-*-" + family + "-" + weight + "-" + slant + "-*--" + size_text + "-*-*-*-" + spacing + "-*-*-*";
     // The caller's buffer is a path-sized text.
     copyWhole(buffer, AX_FONT_FAMILY_SIZE, name.c_str());
 }
@@ -139,8 +123,7 @@ void writeFontName(char *buffer, const std::string &family, const char *weight, 
 
 int axParseFontName(const char *font_name, char *family, int *flags, int *size)
 {
-    if (!font_name || font_name[0] != '-')
-        return 0;
+    if (!font_name || font_name[0] != '-') return 0;
     std::string family_text = "*";
     int style = 0, points = 0;
     // Field 0, the foundry, is not read.
@@ -163,28 +146,26 @@ int axParseFontName(const char *font_name, char *family, int *flags, int *size)
                 style |= spacingFlag(text.c_str());
             p = end ? end : p + text.size();
         }
-        if (*p != '-')
-            break;
+        if (*p != '-') break;
     }
-    if (family)
-        copyWhole(family, AX_FONT_FAMILY_SIZE, family_text.empty() ? "*" : family_text.c_str());
-    if (flags)
-        *flags = style;
-    if (size)
-        *size = points;
+    if (family) copyWhole(family, AX_FONT_FAMILY_SIZE, family_text.empty() ? "*" : family_text.c_str());
+    if (flags) *flags = style;
+    if (size) *size = points;
     return 1;
 }
 
 int axComposeFontName(char *buffer, const char *family, int flags, int size)
 {
-    if (!buffer)
-        return 0;
+    if (!buffer) return 0;
     const char *weight = flags & AX_FONT_BLACK    ? "black"
                          : flags & AX_FONT_BOLD   ? "bold"
                          : flags & AX_FONT_LIGHT  ? "light"
                          : flags & AX_FONT_MEDIUM ? "medium"
                                                   : "*";
-    const char *slant = flags & AX_FONT_OBLIQUE ? "o" : flags & AX_FONT_ITALIC ? "i" : flags & AX_FONT_ROMAN ? "r" : "*";
+    const char *slant = flags & AX_FONT_OBLIQUE  ? "o"
+                        : flags & AX_FONT_ITALIC ? "i"
+                        : flags & AX_FONT_ROMAN  ? "r"
+                                                 : "*";
     const char *spacing = flags & AX_FONT_CHARCELL       ? "c"
                           : flags & AX_FONT_MONOSPACED   ? "m"
                           : flags & AX_FONT_PROPORTIONAL ? "p"
@@ -195,22 +176,20 @@ int axComposeFontName(char *buffer, const char *family, int flags, int size)
 
 int axFontNameToLOGFONT(const char *font_name, LOGFONTA *font, int convert)
 {
-    if (!font)
-        return 0;
+    if (!font) return 0;
     char family[AX_FONT_FAMILY_SIZE];
     int flags = 0, size = kDefaultFontSize;
     int weight = FW_NORMAL, italic = 0, pitch = DEFAULT_PITCH;
     if (axParseFontName(font_name, family, &flags, &size)) {
         weight = flags & AX_FONT_BLACK ? 900 : flags & AX_FONT_BOLD ? 700 : flags & AX_FONT_LIGHT ? 300 : 400;
         italic = flags & (AX_FONT_ITALIC | AX_FONT_OBLIQUE) ? 1 : 0;
-        pitch = flags & AX_FONT_PROPORTIONAL                        ? VARIABLE_PITCH
+        pitch = flags & AX_FONT_PROPORTIONAL                      ? VARIABLE_PITCH
                 : flags & (AX_FONT_MONOSPACED | AX_FONT_CHARCELL) ? FIXED_PITCH
-                                                                    : DEFAULT_PITCH;
+                                                                  : DEFAULT_PITCH;
     } else {
         copyWhole(family, sizeof family, font_name ? font_name : "");
     }
-    if (strcasecmp(family, "fixed") == 0)
-        pitch = FIXED_PITCH;
+    if (strcasecmp(family, "fixed") == 0) pitch = FIXED_PITCH;
     *font = LOGFONTA{};
     font->lfHeight = convert ? -MulDiv(size, screenLogPixelsY(), 72) : size;
     font->lfWeight = weight;
@@ -225,27 +204,26 @@ int axFontNameToLOGFONT(const char *font_name, LOGFONTA *font, int convert)
 
 void axLOGFONTToFontName(const LOGFONTA *font, char *buffer)
 {
-    if (!font || !buffer)
-        return;
+    if (!font || !buffer) return;
     int size = 0;
     if (font->lfHeight > 0)
         size = font->lfHeight;
     else if (font->lfHeight < 0)
         size = MulDiv(-font->lfHeight, 72, screenLogPixelsY());
-    const char *weight = font->lfWeight >= 800 ? "black" : font->lfWeight >= 600 ? "bold" : font->lfWeight > 300 ? "medium" : "light";
-    const char *spacing = font->lfPitchAndFamily & VARIABLE_PITCH ? "p" : font->lfPitchAndFamily & FIXED_PITCH ? "c" : "*";
+    const char *weight = font->lfWeight >= 800   ? "black"
+                         : font->lfWeight >= 600 ? "bold"
+                         : font->lfWeight > 300  ? "medium"
+                                                 : "light";
+    const char *spacing = font->lfPitchAndFamily & VARIABLE_PITCH ? "p"
+                          : font->lfPitchAndFamily & FIXED_PITCH  ? "c"
+                                                                  : "*";
     char face[LF_FACESIZE + 1];
     memcpy(face, font->lfFaceName, LF_FACESIZE);
     face[LF_FACESIZE] = '\0';
-    writeFontName(buffer, escapeFamily(face[0] ? face : nullptr), weight, font->lfItalic ? "i" : "r", spacing, size);
+    writeFontName(buffer, escapeFamily(face[0] ? face : nullptr), weight, font->lfItalic ? "i" : "r", spacing,
+                  size);
 }
 
-char **axGetFontFamilyListArch(void)
-{
-    return nullptr;
-}
+char **axGetFontFamilyListArch(void) { return nullptr; }
 
-int axIsFontStyleAvailableArch(const char *, int)
-{
-    return 0;
-}
+int axIsFontStyleAvailableArch(const char *, int) { return 0; }

@@ -38,8 +38,7 @@ int g_user_number = 0;
 AxTopLevel *requireTopLevel(void)
 {
     AxTopLevel *top = axGetTopLevel();
-    if (!top)
-        axError(1, "axInitialize should be called.\n");
+    if (!top) axError(1, "axInitialize should be called.\n");
     return top;
 }
 
@@ -58,8 +57,7 @@ void graphicsPartInit(AxObject *object)
 
 void deleteHandle(HGDIOBJ *handle)
 {
-    if (*handle)
-        DeleteObject(*handle);
+    if (*handle) DeleteObject(*handle);
     *handle = nullptr;
 }
 
@@ -68,15 +66,11 @@ void unlink(AxGraphics *graphics)
     AxTopLevel *top = axGetTopLevel();
     AxGraphicsArch &a = graphics->arch;
     if (top) {
-        if (top->top.first_graphics == graphics)
-            top->top.first_graphics = a.next;
-        if (top->top.last_graphics == graphics)
-            top->top.last_graphics = a.prev;
+        if (top->top.first_graphics == graphics) top->top.first_graphics = a.next;
+        if (top->top.last_graphics == graphics) top->top.last_graphics = a.prev;
     }
-    if (a.prev)
-        a.prev->arch.next = a.next;
-    if (a.next)
-        a.next->arch.prev = a.prev;
+    if (a.prev) a.prev->arch.next = a.next;
+    if (a.next) a.next->arch.prev = a.prev;
     a.next = a.prev = nullptr;
 }
 
@@ -108,8 +102,7 @@ bool sameFontText(const char *now, const char *before)
 {
     bool now_empty = !now || !now[0];
     bool before_empty = !before || !before[0];
-    if (now_empty)
-        return true; // emptied or never set: the native font stays
+    if (now_empty) return true; // emptied or never set: the native font stays
     return !before_empty && strcmp(now, before) == 0;
 }
 
@@ -149,8 +142,7 @@ void createTopLevelGraphics(AxTopLevel *)
 
 void destroyTopLevelGraphics(AxTopLevel *top)
 {
-    while (top->top.first_graphics)
-        axDestroyGraphics(top->top.first_graphics);
+    while (top->top.first_graphics) axDestroyGraphics(top->top.first_graphics);
 }
 
 // Quitting removes the linked-in drawing plug-ins and then the list of the
@@ -218,8 +210,7 @@ AxGraphics *axAllocGraphics(const char *name)
 {
     AxTopLevel *top = requireTopLevel();
     AxGraphics *graphics = reinterpret_cast<AxGraphics *>(axAllocObject(axGraphicsClass, nullptr, name));
-    if (!graphics)
-        return nullptr;
+    if (!graphics) return nullptr;
     graphics->arch.prev = top->top.last_graphics;
     if (top->top.last_graphics)
         top->top.last_graphics->arch.next = graphics;
@@ -263,11 +254,9 @@ AxGraphics *axCreateGraphics(const char *name, ...)
 AxGraphics *axFindGraphics(const char *name)
 {
     AxTopLevel *top = requireTopLevel();
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     for (AxGraphics *g = top->top.last_graphics; g; g = g->arch.prev)
-        if (g->object.name && strcmp(g->object.name, name) == 0)
-            return g;
+        if (g->object.name && strcmp(g->object.name, name) == 0) return g;
     return nullptr;
 }
 
@@ -279,8 +268,7 @@ AxGraphics *axGetFirstGraphics(void)
 
 int axSetGraphicsParams(AxGraphics *graphics, ...)
 {
-    if (!graphics)
-        return 0;
+    if (!graphics) return 0;
     va_list list;
     va_start(list, graphics);
     std::vector<AxArg> args;
@@ -291,8 +279,7 @@ int axSetGraphicsParams(AxGraphics *graphics, ...)
 
 int axGetGraphicsParams(AxGraphics *graphics, ...)
 {
-    if (!graphics)
-        return 0;
+    if (!graphics) return 0;
     va_list list;
     va_start(list, graphics);
     std::vector<AxArg> args;
@@ -303,24 +290,16 @@ int axGetGraphicsParams(AxGraphics *graphics, ...)
 
 void axDestroyGraphics(AxGraphics *graphics)
 {
-    if (graphics)
-        axFreeObject(&graphics->object);
+    if (graphics) axFreeObject(&graphics->object);
 }
 
-long axGetForegroundPixel(AxGraphics *graphics)
-{
-    return graphics ? graphics->graphics.foreground_pixel : 0;
-}
+long axGetForegroundPixel(AxGraphics *graphics) { return graphics ? graphics->graphics.foreground_pixel : 0; }
 
-long axGetBackgroundPixel(AxGraphics *graphics)
-{
-    return graphics ? graphics->graphics.background_pixel : 0;
-}
+long axGetBackgroundPixel(AxGraphics *graphics) { return graphics ? graphics->graphics.background_pixel : 0; }
 
 int axSetForegroundPixel(AxGraphics *graphics, long pixel)
 {
-    if (!graphics)
-        return 0;
+    if (!graphics) return 0;
     AxGraphicsArch &a = graphics->arch;
     graphics->graphics.foreground_pixel = int32_t(pixel);
     deleteHandle(reinterpret_cast<HGDIOBJ *>(&a.pen));
@@ -334,8 +313,7 @@ int axSetForegroundPixel(AxGraphics *graphics, long pixel)
 
 int axSetBackgroundPixel(AxGraphics *graphics, long pixel)
 {
-    if (!graphics)
-        return 0;
+    if (!graphics) return 0;
     graphics->graphics.background_pixel = int32_t(pixel);
     deleteHandle(reinterpret_cast<HGDIOBJ *>(&graphics->arch.background_brush));
     graphics->arch.background_brush = CreateSolidBrush(COLORREF(pixel));
@@ -345,19 +323,16 @@ int axSetBackgroundPixel(AxGraphics *graphics, long pixel)
 int axSetGraphicsMode(AxGraphics *graphics, int mode)
 {
     static const int32_t kRop2[] = {R2_COPYPEN, R2_XORPEN, R2_NOTCOPYPEN, R2_MASKPEN, R2_MERGEPEN};
-    if (!graphics)
-        return 0;
+    if (!graphics) return 0;
     graphics->graphics.graphics_mode = mode;
-    if (mode < 0 || mode > 4)
-        return 0;
+    if (mode < 0 || mode > 4) return 0;
     graphics->arch.rop2 = kRop2[mode];
     return 1;
 }
 
 int axSetGraphicsFontName(AxGraphics *graphics, const char *font_name)
 {
-    if (!graphics || !font_name || !font_name[0])
-        return 0;
+    if (!graphics || !font_name || !font_name[0]) return 0;
     axFree(graphics->graphics.font_name);
     graphics->graphics.font_name = xaxStrClone(font_name);
     axSetFontArch(graphics);
@@ -372,25 +347,26 @@ AxCursor *axGetCursor(AxCursorType type)
     case 2: shape = IDC_WAIT; break;
     case 3: shape = IDC_CROSS; break;
     case 4: shape = IDC_HAND; break;
-    case 5: case 6: shape = IDC_SIZEALL; break;
-    case 7: case 10: shape = IDC_SIZENESW; break;
-    case 8: case 9: shape = IDC_SIZENWSE; break;
-    case 11: case 12: shape = IDC_SIZENS; break;
-    case 13: case 14: shape = IDC_SIZEWE; break;
+    case 5:
+    case 6: shape = IDC_SIZEALL; break;
+    case 7:
+    case 10: shape = IDC_SIZENESW; break;
+    case 8:
+    case 9: shape = IDC_SIZENWSE; break;
+    case 11:
+    case 12: shape = IDC_SIZENS; break;
+    case 13:
+    case 14: shape = IDC_SIZEWE; break;
     default: break;
     }
     HCURSOR handle = LoadCursorA(nullptr, shape);
-    if (!handle)
-        return nullptr;
+    if (!handle) return nullptr;
     AxCursor *cursor = static_cast<AxCursor *>(xaxMalloc(sizeof(AxCursor)));
     *cursor = AxCursor{.handle = handle, .type = type};
     return cursor;
 }
 
-void axFreeCursor(AxCursor *cursor)
-{
-    axFree(cursor);
-}
+void axFreeCursor(AxCursor *cursor) { axFree(cursor); }
 
 int axGetSystemColorPixelArch(int type, long *pixel)
 {
@@ -403,8 +379,7 @@ int axGetSystemColorPixelArch(int type, long *pixel)
 
 int axGetSystemColorPixelNormal(int type, long *pixel)
 {
-    if (type < 0 || type >= kSystemGraphicsCount || !pixel)
-        return 0;
+    if (type < 0 || type >= kSystemGraphicsCount || !pixel) return 0;
     *pixel = kSystemGraphics[type].normal;
     return 1;
 }
@@ -426,8 +401,7 @@ AxGraphics *axCreateSystemGraphics(int type)
 
 AxGraphics *axGetSystemGraphics(int type)
 {
-    if (type < 0 || type >= kSystemGraphicsCount)
-        return nullptr;
+    if (type < 0 || type >= kSystemGraphicsCount) return nullptr;
     AxGraphics *graphics = axFindGraphics(kSystemGraphics[type].name);
     return graphics ? graphics : axCreateSystemGraphics(type);
 }
@@ -438,7 +412,8 @@ void axUpdateSystemGraphics(void)
     for (int type : kOrder) {
         AxGraphics *graphics = axFindGraphics(kSystemGraphics[type].name);
         long pixel = 0;
-        if (graphics && axGetSystemColorPixelArch(type, &pixel) && pixel != graphics->graphics.foreground_pixel)
+        if (graphics && axGetSystemColorPixelArch(type, &pixel) &&
+            pixel != graphics->graphics.foreground_pixel)
             axSetGraphicsParams(graphics, "lForegroundPixel", int(pixel), nullptr);
     }
 }

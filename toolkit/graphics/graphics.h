@@ -14,9 +14,9 @@
 struct AxGraphics;
 
 struct AxGraphicsPart {
-    char *font_name;   // SFontName
-    char *foreground;  // SForeground
-    char *background;  // SBackground
+    char *font_name;  // SFontName
+    char *foreground; // SForeground
+    char *background; // SBackground
     int32_t foreground_pixel;
     int32_t background_pixel;
     int32_t line_type;
@@ -95,10 +95,8 @@ AxGraphics *axGetFirstGraphics(void);
 long axColorNameToPixelArch(const char *name);
 int axPixelToColorName(long pixel, char *buffer);
 long axPixelToRGB(long pixel, int *red, int *green, int *blue);
-void axHSLToRGB(double *red, double *green, double *blue, double hue, double saturation,
-                double lightness);
-void axRGBToHSL(double *hue, double *saturation, double *lightness, double red, double green,
-                double blue);
+void axHSLToRGB(double *red, double *green, double *blue, double hue, double saturation, double lightness);
+void axRGBToHSL(double *hue, double *saturation, double *lightness, double red, double green, double blue);
 // Rows of the colour-name table, for tests and the colour dialog.
 int axGetColorNameCount(void);
 const char *axGetColorNameAt(int row, long *pixel);

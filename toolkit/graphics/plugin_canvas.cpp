@@ -51,28 +51,24 @@ void unlinkNode(AxPluginPolygonInstance *node)
         node->prev->next = node->next;
     else if (node->polygon)
         node->polygon->instances = node->next;
-    if (node->next)
-        node->next->prev = node->prev;
+    if (node->next) node->next->prev = node->prev;
     if (node->prev_in_plugin)
         node->prev_in_plugin->next_in_plugin = node->next_in_plugin;
     else if (node->rec)
         node->rec->polygon_instances = node->next_in_plugin;
-    if (node->next_in_plugin)
-        node->next_in_plugin->prev_in_plugin = node->prev_in_plugin;
+    if (node->next_in_plugin) node->next_in_plugin->prev_in_plugin = node->prev_in_plugin;
 }
 
 void freeNode(AxPluginPolygonInstance *node)
 {
     unlinkNode(node);
-    if (node->rec && node->rec->free_polygon_instance)
-        node->rec->free_polygon_instance(node->instance);
+    if (node->rec && node->rec->free_polygon_instance) node->rec->free_polygon_instance(node->instance);
     axFree(node);
 }
 
 int freeRecNodes(AxDrawingPluginRec *rec)
 {
-    while (rec->polygon_instances)
-        freeNode(rec->polygon_instances);
+    while (rec->polygon_instances) freeNode(rec->polygon_instances);
     return 1;
 }
 
@@ -80,21 +76,15 @@ int pluginCanvasDestroy(AxObject *object)
 {
     AxPluginCanvasPart *part = partOf(reinterpret_cast<AxComponent *>(object));
     AxDrawingPluginRec *rec = recOf(part->plugin);
-    if (!rec)
-        return 1;
-    if (rec->destroy_component)
-        rec->destroy_component(part->plugin->instance);
-    if (axGetPluginRefCount(part->plugin) <= 1)
-        freeRecNodes(rec);
+    if (!rec) return 1;
+    if (rec->destroy_component) rec->destroy_component(part->plugin->instance);
+    if (axGetPluginRefCount(part->plugin) <= 1) freeRecNodes(rec);
     releasePlugin(part);
     return 1;
 }
 
 // Children are freed without their destroy slot: the plug-in goes here too.
-void pluginCanvasPartFree(AxObject *object)
-{
-    pluginCanvasDestroy(object);
-}
+void pluginCanvasPartFree(AxObject *object) { pluginCanvasDestroy(object); }
 
 int pluginCanvasSetSize(AxComponent *component, int width, int height)
 {
@@ -105,15 +95,11 @@ int pluginCanvasSetSize(AxComponent *component, int width, int height)
 int pluginCanvasClientSize(AxComponent *component, int *width, int *height)
 {
     AxDrawingPluginRec *rec = axGetPluginCanvasRec(component);
-    if (!axIsPluginCanvasDrawable(component) || !rec->get_client_size)
-        return 0;
+    if (!axIsPluginCanvasDrawable(component) || !rec->get_client_size) return 0;
     return rec->get_client_size(axGetPluginCanvasInstance(component), width, height);
 }
 
-int pluginCanvasSetSensitive(AxComponent *, int)
-{
-    return 0;
-}
+int pluginCanvasSetSensitive(AxComponent *, int) { return 0; }
 
 AxComponent *createCollected(AxComponent *parent, const char *name, va_list *list)
 {
@@ -182,12 +168,11 @@ int axPluginCanvasCreate(AxObject *object)
     if (axTestPluginFlags(part->plugin, AX_DRAWING_PLUGIN_FLAG_HOST_DRAW))
         axSetPluginHostCallback(part->plugin, axPluginCanvasHostCallback, component);
     AxComponent *parent = axGetParent(component);
-    if (parent && rec->set_parent)
-        rec->set_parent(part->plugin->instance, parent);
+    if (parent && rec->set_parent) rec->set_parent(part->plugin->instance, parent);
     if (rec->create_component) {
         char scratch[512] = {};
-        if (rec->create_component(part->plugin->instance, parent ? axGetWindowHandleWin(parent) : nullptr, scratch,
-                                  0) != 1) {
+        if (rec->create_component(part->plugin->instance, parent ? axGetWindowHandleWin(parent) : nullptr,
+                                  scratch, 0) != 1) {
             axDebug(10, "axPluginCanvasCreate", "error: cannot create component\n");
             releasePlugin(part);
             return 1;
@@ -200,7 +185,8 @@ int axPluginCanvasCreate(AxObject *object)
     return 1;
 }
 
-AxComponent *axCreatePluginCanvasArg(AxComponent *parent, const char *plugin_name, const AxArg *args, int count)
+AxComponent *axCreatePluginCanvasArg(AxComponent *parent, const char *plugin_name, const AxArg *args,
+                                     int count)
 {
     return axCreateComponentArg(axPluginCanvasClass, nullptr, plugin_name, parent, args, count);
 }
@@ -230,15 +216,11 @@ AxDrawingPluginRec *axGetPluginCanvasRec(AxComponent *component)
 
 void *axGetPluginCanvasInstance(AxComponent *component)
 {
-    if (!axIsPluginCanvas(component) || !partOf(component)->plugin)
-        return nullptr;
+    if (!axIsPluginCanvas(component) || !partOf(component)->plugin) return nullptr;
     return partOf(component)->plugin->instance;
 }
 
-int axIsPluginCanvasCreated(AxComponent *component)
-{
-    return axGetPluginCanvasInstance(component) ? 1 : 0;
-}
+int axIsPluginCanvasCreated(AxComponent *component) { return axGetPluginCanvasInstance(component) ? 1 : 0; }
 
 int axIsPluginCanvasDrawable(AxComponent *component)
 {
@@ -249,15 +231,13 @@ int axIsPluginCanvasDrawable(AxComponent *component)
 
 int axIsPluginCanvasDrawingStarted(AxComponent *component)
 {
-    if (!axIsPluginCanvasDrawable(component))
-        return 0;
+    if (!axIsPluginCanvasDrawable(component)) return 0;
     return !axGetPluginCanvasRec(component)->start_drawing || partOf(component)->drawing_started ? 1 : 0;
 }
 
 const char *axGetPluginCanvasPluginName(AxComponent *component)
 {
-    if (!axIsPluginCanvas(component))
-        return nullptr;
+    if (!axIsPluginCanvas(component)) return nullptr;
     const char *name = partOf(component)->plugin_name;
     return name && name[0] ? name : component->object.name;
 }
@@ -267,24 +247,20 @@ int axPluginCanvasHostCallback(void *, int reason, void *value, void *data, ...)
     AxComponent *component = static_cast<AxComponent *>(data);
     if (!axIsPluginCanvas(component)) return 1;
     AxPluginCanvasPart *part = partOf(component);
-    bool page_reason = reason == AX_DRAWING_PLUGIN_HOST_CR_DRAW || reason == AX_DRAWING_PLUGIN_HOST_CR_DRAW_PAGE;
+    bool page_reason =
+        reason == AX_DRAWING_PLUGIN_HOST_CR_DRAW || reason == AX_DRAWING_PLUGIN_HOST_CR_DRAW_PAGE;
     if (page_reason && !part->drawing_started) {
         axDebug(10, "axPluginCanvasHostCallback", "draw callback in drawing_started == AX_FALSE\n");
         return 1;
     }
     if (reason == AX_DRAWING_PLUGIN_HOST_CR_DRAW_PAGE)
         part->current_page = int32_t(reinterpret_cast<intptr_t>(value));
-    if (part->draw_func)
-        part->draw_func(component, part->draw_data);
-    if (reason == AX_DRAWING_PLUGIN_HOST_CR_DRAW)
-        part->current_page++;
+    if (part->draw_func) part->draw_func(component, part->draw_data);
+    if (reason == AX_DRAWING_PLUGIN_HOST_CR_DRAW) part->current_page++;
     return 1;
 }
 
-int axIsDrawingPlugin(AxPlugin *plugin)
-{
-    return axEqPluginType(plugin, AX_DRAWING_PLUGIN_TYPE);
-}
+int axIsDrawingPlugin(AxPlugin *plugin) { return axEqPluginType(plugin, AX_DRAWING_PLUGIN_TYPE); }
 
 uint32_t axGetDrawingPluginType(AxPlugin *plugin)
 {
@@ -293,19 +269,14 @@ uint32_t axGetDrawingPluginType(AxPlugin *plugin)
 
 void *axGetPluginPolygonInstance(AxPolygon *polygon, AxPlugin *plugin, int *new_flag)
 {
-    if (new_flag)
-        *new_flag = 0;
-    if (!polygon || !axIsDrawingPlugin(plugin))
-        return nullptr;
+    if (new_flag) *new_flag = 0;
+    if (!polygon || !axIsDrawingPlugin(plugin)) return nullptr;
     AxDrawingPluginRec *rec = recOf(plugin);
-    if (!rec->init_polygon_instance)
-        return polygon;
+    if (!rec->init_polygon_instance) return polygon;
     for (AxPluginPolygonInstance *node = polygon->instances; node; node = node->next)
-        if (node->rec == rec)
-            return node->instance;
+        if (node->rec == rec) return node->instance;
     void *instance = rec->init_polygon_instance(polygon);
-    if (!instance)
-        return nullptr;
+    if (!instance) return nullptr;
     AxPluginPolygonInstance *node = static_cast<AxPluginPolygonInstance *>(xaxMalloc(sizeof *node));
     *node = AxPluginPolygonInstance{.polygon = polygon,
                                     .id = rec->header.id,
@@ -327,15 +298,13 @@ void *axGetPluginPolygonInstance(AxPolygon *polygon, AxPlugin *plugin, int *new_
         plugin_tail = &(*plugin_tail)->next_in_plugin;
     }
     *plugin_tail = node;
-    if (new_flag)
-        *new_flag = 1;
+    if (new_flag) *new_flag = 1;
     return instance;
 }
 
 void *axGetPluginCanvasPolygonInstance(AxComponent *component, AxPolygon *polygon)
 {
-    if (!polygon || !polygon->complete || !axIsPluginCanvas(component))
-        return nullptr;
+    if (!polygon || !polygon->complete || !axIsPluginCanvas(component)) return nullptr;
     AxPluginCanvasPart *part = partOf(component);
     int fresh = 0;
     void *instance = axGetPluginPolygonInstance(polygon, part->plugin, &fresh);
@@ -344,35 +313,32 @@ void *axGetPluginCanvasPolygonInstance(AxComponent *component, AxPolygon *polygo
         return nullptr;
     }
     AxDrawingPluginRec *rec = recOf(part->plugin);
-    if (!rec->polygon_event)
-        return instance;
+    if (!rec->polygon_event) return instance;
     void *plugin_instance = part->plugin->instance;
     if (fresh) {
         for (int i = 0; i < polygon->count; i++) {
             int x = 0, y = 0;
             axGetPolygonPoint(polygon, i, &x, &y, 1);
-            rec->polygon_event(plugin_instance, instance, i == 0 ? AX_POLYGON_EVENT_START : AX_POLYGON_EVENT_POINT,
-                               x, y);
+            rec->polygon_event(plugin_instance, instance,
+                               i == 0 ? AX_POLYGON_EVENT_START : AX_POLYGON_EVENT_POINT, x, y);
         }
         rec->polygon_event(plugin_instance, instance, AX_POLYGON_EVENT_END_POINT, 0, 0);
     }
     if (polygon->move_dx || polygon->move_dy)
-        rec->polygon_event(plugin_instance, instance, AX_POLYGON_EVENT_MOVE, polygon->move_dx, polygon->move_dy);
+        rec->polygon_event(plugin_instance, instance, AX_POLYGON_EVENT_MOVE, polygon->move_dx,
+                           polygon->move_dy);
     return instance;
 }
 
 int axFreePolygonInstances(AxPolygon *polygon)
 {
-    if (!polygon)
-        return 0;
-    while (polygon->instances)
-        freeNode(polygon->instances);
+    if (!polygon) return 0;
+    while (polygon->instances) freeNode(polygon->instances);
     return 1;
 }
 
 int axFreeDrawingPluginPolygonInstances(AxPlugin *plugin)
 {
-    if (!axIsDrawingPlugin(plugin))
-        return 0;
+    if (!axIsDrawingPlugin(plugin)) return 0;
     return freeRecNodes(recOf(plugin));
 }

@@ -72,8 +72,8 @@ typedef struct AxDrawingPluginRec {
     int (*draw_line)(void *instance, AxGraphics *graphics, int x1, int y1, int x2, int y2);
     int (*draw_point)(void *instance, AxGraphics *graphics, int x, int y);
     int (*draw_string)(void *instance, AxGraphics *graphics, int x, int y, const char *text);
-    int (*get_string_extent)(void *instance, AxGraphics *graphics, const char *text, int *x, int *y, int *width,
-                             int *height, int *advance);
+    int (*get_string_extent)(void *instance, AxGraphics *graphics, const char *text, int *x, int *y,
+                             int *width, int *height, int *advance);
     AxPluginPolygonInstance *polygon_instances;
     void *(*init_polygon_instance)(AxPolygon *polygon);
     int (*free_polygon_instance)(void *polygon_instance);
@@ -110,9 +110,9 @@ struct AxPluginCanvasPart {
     int32_t current_page;
     int32_t num_page;
     int32_t drawing_started;
-    char *plugin_name;  // SPluginName
+    char *plugin_name;        // SPluginName
     AxCallbackFunc draw_func; // FDrawFunc
-    void *draw_data;    // PDrawData
+    void *draw_data;          // PDrawData
 };
 
 struct AxPluginCanvas {
@@ -125,7 +125,8 @@ extern AxClassRec axPluginCanvasClassRec;
 extern AxClassRec *axPluginCanvasClass;
 
 AxComponent *axCreatePluginCanvas(AxComponent *parent, const char *plugin_name, ...);
-AxComponent *axCreatePluginCanvasArg(AxComponent *parent, const char *plugin_name, const AxArg *args, int count);
+AxComponent *axCreatePluginCanvasArg(AxComponent *parent, const char *plugin_name, const AxArg *args,
+                                     int count);
 AxComponent *axCreatePrinterCanvas(AxComponent *parent, ...);
 int axPluginCanvasCreate(AxObject *object);
 int axIsPluginCanvasCreated(AxComponent *component);

@@ -25,8 +25,7 @@ const AxParamRec kButtonParams[] = {
     {"bDestructiveButton", AX_PARAM_CREATE | AX_PARAM_GET, BP(destructive), "0"},
 };
 
-const char *const kToggleKinds[] = {"ToggleButton",     "CheckBox",
-                                    "RadioButton",      "CheckBoxMenuItem",
+const char *const kToggleKinds[] = {"ToggleButton",        "CheckBox",     "RadioButton", "CheckBoxMenuItem",
                                     "RadioButtonMenuItem", "CheckToolItem"};
 
 void buttonPartInit(AxObject *object)
@@ -38,18 +37,13 @@ void buttonPartInit(AxObject *object)
 
 AxComponent *toggleOf(AxComponent *component)
 {
-    if (!component)
-        return nullptr;
-    if (axIsToggleKind(component))
-        return component;
+    if (!component) return nullptr;
+    if (axIsToggleKind(component)) return component;
     AxComponent *content = component->component.content_component;
     return content && content != component && axIsToggleKind(content) ? content : nullptr;
 }
 
-void selectRadio(AxComponent *button, void *)
-{
-    axCheckRadioButton(button);
-}
+void selectRadio(AxComponent *button, void *) { axCheckRadioButton(button); }
 
 // Appends a radio button to its group parent's chain.
 void joinRadioGroup(AxComponent *button)
@@ -57,8 +51,7 @@ void joinRadioGroup(AxComponent *button)
     AxComponentPart *c = &button->component;
     AxComponent *group = c->radio_group_parent ? c->radio_group_parent : axGetParent(button);
     c->radio_group_parent = group;
-    if (!group)
-        return;
+    if (!group) return;
     AxComponentPart *g = &group->component;
     c->radio_group = g->radio_group;
     AxPrimitiveArch *p = AX_PRIMITIVE(button);
@@ -68,8 +61,7 @@ void joinRadioGroup(AxComponent *button)
         return;
     }
     AxComponent *last = g->radio_head;
-    while (last->component.next_radio)
-        last = last->component.next_radio;
+    while (last->component.next_radio) last = last->component.next_radio;
     last->component.next_radio = button;
     c->prev_radio = last;
     if (AX_BUTTON(button)->radio_end == 1) {
@@ -83,13 +75,10 @@ void joinRadioGroup(AxComponent *button)
 void leaveRadioGroup(AxComponent *button)
 {
     AxComponentPart *c = &button->component;
-    if (c->prev_radio)
-        c->prev_radio->component.next_radio = c->next_radio;
-    if (c->next_radio)
-        c->next_radio->component.prev_radio = c->prev_radio;
+    if (c->prev_radio) c->prev_radio->component.next_radio = c->next_radio;
+    if (c->next_radio) c->next_radio->component.prev_radio = c->prev_radio;
     AxComponent *group = c->radio_group_parent;
-    if (group && group->component.radio_head == button)
-        group->component.radio_head = c->next_radio;
+    if (group && group->component.radio_head == button) group->component.radio_head = c->next_radio;
     c->prev_radio = c->next_radio = nullptr;
 }
 
@@ -99,27 +88,21 @@ int buttonCreate(AxObject *object)
     AxButtonPart *b = AX_BUTTON(button);
     AxComponent *window = axGetWindow(button);
     if (window && axIsFrame(window)) {
-        if (b->default_button)
-            AX_FRAME(window)->default_button = button;
-        if (b->cancel_button)
-            AX_FRAME(window)->cancel_button = button;
+        if (b->default_button) AX_FRAME(window)->default_button = button;
+        if (b->cancel_button) AX_FRAME(window)->cancel_button = button;
     }
     axPrimitiveSetDefaultSize(button);
-    if (!button->component.disable_initial_scaling)
-        axScaleComponentGeometryWin(button);
-    if (!axButtonCreateArch(button))
-        return 0;
+    if (!button->component.disable_initial_scaling) axScaleComponentGeometryWin(button);
+    if (!axButtonCreateArch(button)) return 0;
     if (axIsRadioKind(button)) {
         joinRadioGroup(button);
         axAddCallback(button, AX_VALUE_CHANGED_CALLBACK, selectRadio, nullptr);
     }
     axPrimitiveSetToolTip(button);
-    if (axIsToggleKind(button))
-        axSetToggleState(button, b->set);
+    if (axIsToggleKind(button)) axSetToggleState(button, b->set);
     if (AxCallbackFunc f = button->component.callback_func) {
         axDebug(40, "axButtonCreate", "add callback\n");
-        axAddCallback(button,
-                      axIsToggleKind(button) ? AX_VALUE_CHANGED_CALLBACK : AX_ACTIVATE_CALLBACK, f,
+        axAddCallback(button, axIsToggleKind(button) ? AX_VALUE_CHANGED_CALLBACK : AX_ACTIVATE_CALLBACK, f,
                       button->component.callback_data);
     }
     return 1;
@@ -129,16 +112,14 @@ int buttonSetParams(AxObject *object)
 {
     AxComponent *button = reinterpret_cast<AxComponent *>(object);
     axButtonSetTitleArch(button);
-    if (axIsToggleKind(button))
-        axSetToggleStateArch(button);
+    if (axIsToggleKind(button)) axSetToggleStateArch(button);
     return 1;
 }
 
 int buttonGetParams(AxObject *object)
 {
     AxComponent *button = reinterpret_cast<AxComponent *>(object);
-    if (axIsToggleKind(button))
-        AX_BUTTON(button)->set = axGetToggleStateArch(button);
+    if (axIsToggleKind(button)) AX_BUTTON(button)->set = axGetToggleStateArch(button);
     return 1;
 }
 
@@ -147,10 +128,8 @@ int buttonDestroy(AxObject *object)
     AxComponent *button = reinterpret_cast<AxComponent *>(object);
     AxComponent *window = axGetWindow(button);
     if (window && axIsFrame(window)) {
-        if (AX_FRAME(window)->default_button == button)
-            AX_FRAME(window)->default_button = nullptr;
-        if (AX_FRAME(window)->cancel_button == button)
-            AX_FRAME(window)->cancel_button = nullptr;
+        if (AX_FRAME(window)->default_button == button) AX_FRAME(window)->default_button = nullptr;
+        if (AX_FRAME(window)->cancel_button == button) AX_FRAME(window)->cancel_button = nullptr;
     }
     leaveRadioGroup(button);
     return axPrimitiveClassRec.destroy(object);
@@ -160,8 +139,7 @@ AxComponent *createKind(const char *kind, AxComponent *parent, const char *name,
 {
     std::vector<AxArg> args;
     axGatherSetArgs(list, &args);
-    if (!parent || !axIsCreated(parent) || !parent->object.klass->container_flag)
-        return nullptr;
+    if (!parent || !axIsCreated(parent) || !parent->object.klass->container_flag) return nullptr;
     return axCreateComponentArg(axButtonClass, kind, name, parent, args.data(), int(args.size()));
 }
 
@@ -172,11 +150,9 @@ bool sameGroup(AxComponent *a, AxComponent *b)
 
 void clearRadio(AxComponent *radio)
 {
-    if (!axIsRadioKind(radio))
-        return;
+    if (!axIsRadioKind(radio)) return;
     AX_BUTTON(radio)->set = 0;
-    axDebug(50, "axSetToggleState", "%s: set: %d\n", axGetTitle(radio) ? axGetTitle(radio) : "",
-            0);
+    axDebug(50, "axSetToggleState", "%s: set: %d\n", axGetTitle(radio) ? axGetTitle(radio) : "", 0);
     axSetToggleStateArch(radio);
 }
 
@@ -231,18 +207,13 @@ AxComponent *axCreateRadioButton(AxComponent *parent, const char *name, ...)
     return button;
 }
 
-int axIsButton(AxComponent *component)
-{
-    return component && axIsKindOf(component, "Button");
-}
+int axIsButton(AxComponent *component) { return component && axIsKindOf(component, "Button"); }
 
 int axIsToggleKind(AxComponent *component)
 {
-    if (!component)
-        return 0;
+    if (!component) return 0;
     for (const char *kind : kToggleKinds)
-        if (axIsOwnKind(component, kind))
-            return 1;
+        if (axIsOwnKind(component, kind)) return 1;
     return 0;
 }
 
@@ -255,22 +226,18 @@ int axIsRadioKind(AxComponent *component)
 int axGetToggleState(AxComponent *component, int *state)
 {
     AxComponent *toggle = toggleOf(component);
-    if (!toggle)
-        return 0;
+    if (!toggle) return 0;
     AX_BUTTON(toggle)->set = axGetToggleStateArch(toggle);
-    if (state)
-        *state = AX_BUTTON(toggle)->set;
+    if (state) *state = AX_BUTTON(toggle)->set;
     return 1;
 }
 
 int axSetToggleState(AxComponent *component, int state)
 {
     AxComponent *toggle = toggleOf(component);
-    if (!toggle)
-        return 0;
+    if (!toggle) return 0;
     AX_BUTTON(toggle)->set = state;
-    axDebug(50, "axSetToggleState", "%s: set: %d\n", axGetTitle(toggle) ? axGetTitle(toggle) : "",
-            state);
+    axDebug(50, "axSetToggleState", "%s: set: %d\n", axGetTitle(toggle) ? axGetTitle(toggle) : "", state);
     axSetToggleStateArch(toggle);
     return 1;
 }
@@ -303,8 +270,7 @@ int axGetMnemonic(const char *label, char *text)
                 i++;
                 continue;
             }
-            if (label[i + 1])
-                mnemonic = static_cast<unsigned char>(label[i + 1]);
+            if (label[i + 1]) mnemonic = static_cast<unsigned char>(label[i + 1]);
             continue;
         }
         text[out++] = label[i];
@@ -327,8 +293,7 @@ int axGetNonMnemonicTitle(AxComponent *component, char *buffer)
 
 AxComponent *axGetFirstRadio(AxComponent *component)
 {
-    if (!axIsRadioKind(component))
-        return nullptr;
+    if (!axIsRadioKind(component)) return nullptr;
     AxComponent *r = component;
     while (r->component.prev_radio && sameGroup(r->component.prev_radio, component))
         r = r->component.prev_radio;
@@ -337,8 +302,7 @@ AxComponent *axGetFirstRadio(AxComponent *component)
 
 AxComponent *axGetLastRadio(AxComponent *component)
 {
-    if (!axIsRadioKind(component))
-        return nullptr;
+    if (!axIsRadioKind(component)) return nullptr;
     AxComponent *r = component;
     while (r->component.next_radio && sameGroup(r->component.next_radio, component))
         r = r->component.next_radio;
@@ -357,10 +321,7 @@ AxComponent *axGetPrevRadio(AxComponent *component)
     return prev && sameGroup(prev, component) ? prev : nullptr;
 }
 
-int axRadioFlagValue(int flag)
-{
-    return flag == 1 ? 33 : 19;
-}
+int axRadioFlagValue(int flag) { return flag == 1 ? 33 : 19; }
 
 int axButtonCreateArch(AxComponent *button)
 {
@@ -379,25 +340,21 @@ int axButtonSetTitleArch(AxComponent *button)
     const AxComponent *old = static_cast<const AxComponent *>(axGetSavedObject(&button->object));
     HWND hwnd = axGetWindowHandleWin(button);
     char *title = button->component.title;
-    if (hwnd && old && title && title != old->component.title)
-        SetWindowTextA(hwnd, title);
+    if (hwnd && old && title && title != old->component.title) SetWindowTextA(hwnd, title);
     return 1;
 }
 
 int axGetToggleStateArch(AxComponent *component)
 {
     HWND hwnd = axGetWindowHandleWin(component);
-    if (!hwnd)
-        return AX_BUTTON(component)->set;
+    if (!hwnd) return AX_BUTTON(component)->set;
     return SendMessageA(hwnd, BM_GETCHECK, 0, 0) != 0 ? 1 : 0;
 }
 
 int axSetToggleStateArch(AxComponent *component)
 {
     HWND hwnd = axGetWindowHandleWin(component);
-    if (!hwnd)
-        return 0;
-    SendMessageA(hwnd, BM_SETCHECK, AX_BUTTON(component)->set == 1 ? BST_CHECKED : BST_UNCHECKED,
-                 0);
+    if (!hwnd) return 0;
+    SendMessageA(hwnd, BM_SETCHECK, AX_BUTTON(component)->set == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
     return 1;
 }

@@ -26,7 +26,8 @@ constexpr int kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosi
 constexpr int kBarRange = 32768;
 
 #define CV(field) uint32_t(offsetof(AxCanvas, canvas) + offsetof(AxCanvasPart, field))
-#define AX_(axis, field) uint32_t(offsetof(AxCanvas, canvas) + offsetof(AxCanvasPart, axis) + offsetof(AxCanvasAxis, field))
+#define AX_(axis, field)                                                                                     \
+    uint32_t(offsetof(AxCanvas, canvas) + offsetof(AxCanvasPart, axis) + offsetof(AxCanvasAxis, field))
 #define PR(field) uint32_t(offsetof(AxCanvas, primitive) + offsetof(AxPrimitiveArch, field))
 constexpr uint32_t CR = AX_PARAM_CREATE | AX_PARAM_GET;
 constexpr uint32_t CLR = AX_PARAM_CREATE | AX_PARAM_SET | AX_PARAM_GET;
@@ -64,15 +65,9 @@ const AxParamRec kCanvasParams[] = {
     {"bExposed", AX_PARAM_GET, CV(exposed), nullptr},
 };
 
-AxCanvasPart *partOf(AxComponent *canvas)
-{
-    return &reinterpret_cast<AxCanvas *>(canvas)->canvas;
-}
+AxCanvasPart *partOf(AxComponent *canvas) { return &reinterpret_cast<AxCanvas *>(canvas)->canvas; }
 
-bool isCreatedCanvas(AxComponent *canvas)
-{
-    return canvas && axIsCanvas(canvas) && canvas->object.created;
-}
+bool isCreatedCanvas(AxComponent *canvas) { return canvas && axIsCanvas(canvas) && canvas->object.created; }
 
 void measureClient(AxComponent *canvas)
 {
@@ -117,8 +112,7 @@ void setupAxis(HWND hwnd, int which, const AxCanvasAxis &axis, int32_t *divisor,
 
 void resizeHandler(AxComponent *canvas, void *data)
 {
-    if (AX_PRIMITIVE(canvas)->shown_once)
-        axResizeCanvasCB(canvas, data);
+    if (AX_PRIMITIVE(canvas)->shown_once) axResizeCanvasCB(canvas, data);
 }
 
 int canvasCreate(AxObject *object)
@@ -132,21 +126,18 @@ int canvasCreate(AxObject *object)
         p->draw_data = c.callback_data;
     }
     HWND parent = axGetWindowHandleWin(axGetParent(canvas));
-    if (!parent)
-        return 0;
+    if (!parent) return 0;
     c.x = c.y = 0;
     c.current_width = c.width;
     c.current_height = c.height;
-    if (!c.disable_initial_scaling)
-        axScaleComponentGeometryWin(canvas);
+    if (!c.disable_initial_scaling) axScaleComponentGeometryWin(canvas);
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | (part->focusable ? WS_TABSTOP : 0) |
                   (part->scroll_horizontal ? WS_HSCROLL : 0) | (part->scroll_vertical ? WS_VSCROLL : 0);
-    p->hwnd = CreateWindowExA(part->border_on ? WS_EX_CLIENTEDGE : 0, "axCanvas",
-                              object->name ? object->name : "", style, c.x, c.y,
-                              c.current_width > 0 ? c.current_width : 1, c.current_height > 0 ? c.current_height : 1,
-                              parent, reinterpret_cast<HMENU>(intptr_t(c.component_id)), nullptr, nullptr);
-    if (!p->hwnd)
-        return 0;
+    p->hwnd = CreateWindowExA(
+        part->border_on ? WS_EX_CLIENTEDGE : 0, "axCanvas", object->name ? object->name : "", style, c.x, c.y,
+        c.current_width > 0 ? c.current_width : 1, c.current_height > 0 ? c.current_height : 1, parent,
+        reinterpret_cast<HMENU>(intptr_t(c.component_id)), nullptr, nullptr);
+    if (!p->hwnd) return 0;
     axSetupCanvasScrollBars(canvas);
     axAddCallback(canvas, AX_RESIZE_CALLBACK, resizeHandler, nullptr);
     axAddCallback(canvas, AX_EXPOSE_CALLBACK, axExposeCanvasCB, nullptr);
@@ -166,10 +157,8 @@ int canvasSetParams(AxObject *object)
 void canvasPartFree(AxObject *object)
 {
     AxPrimitiveArch *p = AX_PRIMITIVE(reinterpret_cast<AxComponent *>(object));
-    if (p->offscreen_dc)
-        DeleteDC(p->offscreen_dc);
-    if (p->offscreen_bitmap)
-        DeleteObject(p->offscreen_bitmap);
+    if (p->offscreen_dc) DeleteDC(p->offscreen_dc);
+    if (p->offscreen_bitmap) DeleteObject(p->offscreen_bitmap);
     p->offscreen_dc = nullptr;
     p->offscreen_bitmap = nullptr;
 }
@@ -208,8 +197,8 @@ void copyUpdateRect(AxComponent *canvas)
     }
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(p->hwnd, &paint);
-    BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, p->offscreen_dc,
-           update.left, update.top, SRCCOPY);
+    BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top,
+           p->offscreen_dc, update.left, update.top, SRCCOPY);
     EndPaint(p->hwnd, &paint);
 }
 
@@ -320,8 +309,7 @@ int axEmitDrawCallback(AxComponent *canvas)
         ran = 1;
     }
     AxPrimitiveArch *w = axPrimitiveArchOf(axGetWindow(canvas));
-    if (!w)
-        return ran;
+    if (!w) return ran;
     UINT wanted = canvas->component.call_reason == AX_CR_RESIZE ? WM_SIZE : WM_PAINT;
     // By index: a callback may add entries and move the table.
     for (int i = 0; i < w->callbacks.count; i++) {
@@ -350,15 +338,13 @@ int axCanvasRedraw(AxComponent *canvas)
         RestoreDC(dc, saved);
     }
     axEmitDrawCallback(canvas);
-    if (!part->refreshed)
-        axRefreshCanvas(canvas);
+    if (!part->refreshed) axRefreshCanvas(canvas);
     return 1;
 }
 
 int axRedrawCanvas(AxComponent *canvas)
 {
-    if (!isCreatedCanvas(canvas))
-        return 0;
+    if (!isCreatedCanvas(canvas)) return 0;
     if (canvas->component.client_width <= 0 || canvas->component.client_height <= 0) {
         axDebug(80, "axRedrawCanvas", "failed: client size is 0\n");
         return 0;
@@ -368,8 +354,7 @@ int axRedrawCanvas(AxComponent *canvas)
 
 int axCanvasRefresh(AxComponent *canvas)
 {
-    if (!axIsDrawableArch(canvas))
-        return 0;
+    if (!axIsDrawableArch(canvas)) return 0;
     partOf(canvas)->refreshed = 1;
     if (AX_PRIMITIVE(canvas)->message == WM_PAINT)
         copyUpdateRect(canvas);
@@ -380,8 +365,7 @@ int axCanvasRefresh(AxComponent *canvas)
 
 int axRefreshCanvas(AxComponent *canvas)
 {
-    if (!canvas || !isCreatedCanvas(canvas))
-        return 0;
+    if (!canvas || !isCreatedCanvas(canvas)) return 0;
     AxComponentPart &c = canvas->component;
     if (c.client_width <= 0 || c.client_height <= 0 || !axIsDrawableArch(canvas)) {
         axDebug(80, "axRefreshCanvas", "not drawable: %s: width = %d, height = %d\n",
@@ -400,8 +384,7 @@ int axProcessFirstExposure(AxComponent *canvas)
 
 void axExposeCanvasCB(AxComponent *canvas, void *)
 {
-    if (!isCreatedCanvas(canvas))
-        return;
+    if (!isCreatedCanvas(canvas)) return;
     AxCanvasPart *part = partOf(canvas);
     part->refreshed = 0;
     if (part->exposed) {
@@ -422,8 +405,7 @@ void axExposeCanvasCB(AxComponent *canvas, void *)
 
 void axResizeCanvasCB(AxComponent *canvas, void *)
 {
-    if (!isCreatedCanvas(canvas))
-        return;
+    if (!isCreatedCanvas(canvas)) return;
     AxCanvasPart *part = partOf(canvas);
     int saved_reason = canvas->component.call_reason;
     part->refreshed = 0;
@@ -443,21 +425,16 @@ void axResizeCanvasCB(AxComponent *canvas, void *)
 
 int axSetCanvasCursor(AxComponent *canvas, AxCursor *cursor)
 {
-    if (!isCreatedCanvas(canvas))
-        return 0;
+    if (!isCreatedCanvas(canvas)) return 0;
     AX_PRIMITIVE(canvas)->cursor = cursor ? cursor->handle : nullptr;
     return 1;
 }
 
-int axUnsetCanvasCursor(AxComponent *canvas)
-{
-    return axSetCanvasCursor(canvas, nullptr);
-}
+int axUnsetCanvasCursor(AxComponent *canvas) { return axSetCanvasCursor(canvas, nullptr); }
 
 int axIsCanvasFocused(AxComponent *canvas)
 {
-    if (!isCreatedCanvas(canvas) || !partOf(canvas)->focusable)
-        return 0;
+    if (!isCreatedCanvas(canvas) || !partOf(canvas)->focusable) return 0;
     return GetFocus() == axGetWindowHandleWin(canvas) ? 1 : 0;
 }
 
@@ -474,8 +451,7 @@ int axSetupCanvasScrollBars(AxComponent *canvas)
 
 int axProcessCanvasScroll(AxComponent *canvas, int horizontal, int code, int position)
 {
-    if (!isCreatedCanvas(canvas))
-        return 0;
+    if (!isCreatedCanvas(canvas)) return 0;
     int32_t *divisor;
     AxCanvasScrollBar *bar;
     AxCanvasAxis *axis = axisOf(canvas, horizontal, &divisor, &bar);
@@ -493,8 +469,7 @@ int axProcessCanvasScroll(AxComponent *canvas, int horizontal, int code, int pos
     case kThumbPosition:
     case kThumbTrack:
         value = double(*divisor) * position;
-        if (value == axis->value)
-            return 0;
+        if (value == axis->value) return 0;
         break;
     default: return 0;
     }
@@ -523,34 +498,29 @@ double axZoomScrollCanvasPageSize(int *page_size, int *value, int minimum, int m
     double size = client_extent / (content_factor * relative_factor);
     if (limit_flag) {
         int range = maximum - minimum;
-        if (size > range)
-            size = range;
+        if (size > range) size = range;
         *page_size = axSaturateToInt32(axRound(size));
-        if (*value > range - *page_size)
-            *value = range - *page_size;
-        if (*value < 0)
-            *value = 0;
+        if (*value > range - *page_size) *value = range - *page_size;
+        if (*value < 0) *value = 0;
     } else {
         *page_size = axSaturateToInt32(axRound(size));
     }
-    if (relative_factor != 1.0 && size > 0)
-        return client_extent / size / content_factor;
+    if (relative_factor != 1.0 && size > 0) return client_extent / size / content_factor;
     return 1.0;
 }
 
 int axUpdateScrollCanvasPageSize(AxComponent *canvas, int limit_flag, double relative_factor)
 {
     AxCanvasPart *part = partOf(canvas);
-    if (!part->scroll_horizontal && !part->scroll_vertical)
-        return 0;
+    if (!part->scroll_horizontal && !part->scroll_vertical) return 0;
     // Only the axes that scroll take part: a fixed axis's 1 would otherwise
     // stop every zoom in of a canvas that scrolls one way.
     double fh = part->scroll_horizontal ? 1.0 : HUGE_VAL, fv = part->scroll_vertical ? 1.0 : HUGE_VAL;
     AxComponentPart &c = canvas->component;
     if (part->scroll_horizontal) {
         AxCanvasAxis &a = part->horizontal;
-        fh = axZoomScrollCanvasPageSize(&a.page_size, &a.value, a.minimum, a.maximum, c.client_width, limit_flag,
-                                        a.content_factor, relative_factor);
+        fh = axZoomScrollCanvasPageSize(&a.page_size, &a.value, a.minimum, a.maximum, c.client_width,
+                                        limit_flag, a.content_factor, relative_factor);
     }
     if (part->scroll_vertical) {
         AxCanvasAxis &a = part->vertical;
@@ -559,10 +529,8 @@ int axUpdateScrollCanvasPageSize(AxComponent *canvas, int limit_flag, double rel
     }
     double factor = std::min(fh, fv);
     if (factor != 1.0) {
-        if (part->scroll_horizontal)
-            part->horizontal.content_factor *= factor;
-        if (part->scroll_vertical)
-            part->vertical.content_factor *= factor;
+        if (part->scroll_horizontal) part->horizontal.content_factor *= factor;
+        if (part->scroll_vertical) part->vertical.content_factor *= factor;
     }
     axSetupCanvasScrollBars(canvas);
     return 1;
@@ -570,8 +538,7 @@ int axUpdateScrollCanvasPageSize(AxComponent *canvas, int limit_flag, double rel
 
 int axUpdateCanvasContentFactor(AxComponent *canvas, int limit_flag, double relative_factor)
 {
-    if (!isCreatedCanvas(canvas))
-        return 0;
+    if (!isCreatedCanvas(canvas)) return 0;
     AxCanvasPart *part = partOf(canvas);
     if (part->scroll_horizontal || part->scroll_vertical)
         return axUpdateScrollCanvasPageSize(canvas, limit_flag, relative_factor);

@@ -41,8 +41,7 @@ int containerCreate(AxObject *object)
     c->x = c->y = 0;
     if (!parent || parent->component.orientation != 0) {
         c->width = 0;
-        if (k->use_text_height == 1)
-            k->size = (c->margin_height + 9) * 2;
+        if (k->use_text_height == 1) k->size = (c->margin_height + 9) * 2;
         if (c->percentage_height >= 0)
             c->initial_height = k->size;
         else
@@ -56,8 +55,7 @@ int containerCreate(AxObject *object)
     }
     c->current_width = c->width;
     c->current_height = c->height;
-    if (!c->disable_initial_scaling)
-        axScaleComponentGeometryWin(box);
+    if (!c->disable_initial_scaling) axScaleComponentGeometryWin(box);
     return axContainerCreateArch(box);
 }
 
@@ -65,22 +63,18 @@ AxComponent *createBox(AxComponent *parent, const char *name, int size, va_list 
 {
     std::vector<AxArg> args;
     axGatherSetArgs(list, &args);
-    if (!parent || !axIsCreated(parent) || !parent->object.klass->container_flag)
-        return nullptr;
+    if (!parent || !axIsCreated(parent) || !parent->object.klass->container_flag) return nullptr;
     args.push_back(AxArg{"iSize", size});
-    return axCreateComponentArg(axContainerClass, "Box", name, parent, args.data(),
-                                int(args.size()));
+    return axCreateComponentArg(axContainerClass, "Box", name, parent, args.data(), int(args.size()));
 }
 
 HWND nativeParentOf(AxComponent *box)
 {
     AxComponent *parent = axGetParent(box);
     // A tab page lies in the tab box's parent's window, over the tab control.
-    if (parent && axIsTabBox(parent))
-        parent = axGetParent(parent);
+    if (parent && axIsTabBox(parent)) parent = axGetParent(parent);
     for (AxComponent *p = parent; p; p = axGetParent(p))
-        if (HWND hwnd = axGetWindowHandleWin(p))
-            return hwnd;
+        if (HWND hwnd = axGetWindowHandleWin(p)) return hwnd;
     return nullptr;
 }
 
@@ -132,25 +126,19 @@ int axContainerCreateArch(AxComponent *box)
 {
     AxComponentPart *c = &box->component;
     AxContainerPart *k = AX_CONTAINER(box);
-    if (k->border_on == 1)
-        c->border_width = axScaleWidthByWindowDPIWin(box, 2);
+    if (k->border_on == 1) c->border_width = axScaleWidthByWindowDPIWin(box, 2);
     HWND parent = nativeParentOf(box);
-    if (!parent)
-        return 0;
+    if (!parent) return 0;
     DWORD ex_style = WS_EX_CONTROLPARENT;
-    if (k->border_on == 1 && k->title_on != 1)
-        ex_style |= WS_EX_CLIENTEDGE;
+    if (k->border_on == 1 && k->title_on != 1) ex_style |= WS_EX_CLIENTEDGE;
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_GROUP;
-    if (c->visible)
-        style |= WS_VISIBLE;
+    if (c->visible) style |= WS_VISIBLE;
     const char *name = axGetName(box);
     HWND hwnd = CreateWindowExA(ex_style, "axWindow", name ? name : "", style, c->x, c->y,
                                 c->current_width > 0 ? c->current_width : 1,
                                 c->current_height > 0 ? c->current_height : 1, parent,
-                                reinterpret_cast<HMENU>(intptr_t(c->component_id)), nullptr,
-                                nullptr);
-    if (!hwnd)
-        return 0;
+                                reinterpret_cast<HMENU>(intptr_t(c->component_id)), nullptr, nullptr);
+    if (!hwnd) return 0;
     AX_PRIMITIVE(box)->hwnd = hwnd;
     if (k->title_on == 1) {
         c->border_width = axScaleWidthByWindowDPIWin(box, 2);
@@ -164,8 +152,7 @@ int axContainerCreateArch(AxComponent *box)
 int drawContainer(AxComponent *box, HDC dc, int fill)
 {
     HWND hwnd = axGetWindowHandleWin(box);
-    if (!hwnd || !dc)
-        return 0;
+    if (!hwnd || !dc) return 0;
     RECT r;
     GetClientRect(hwnd, &r);
     bool dark = nativeGetControlTheme() != 0;
@@ -173,8 +160,7 @@ int drawContainer(AxComponent *box, HDC dc, int fill)
     HBRUSH brush = CreateSolidBrush(face);
     FillRect(dc, &r, brush);
     DeleteObject(brush);
-    if (fill)
-        return 1;
+    if (fill) return 1;
     AxContainerPart *k = AX_CONTAINER(box);
     if (k->border_on != 1) return 1;
     const char *title = k->title_on == 1 ? box->component.title : nullptr;
@@ -217,11 +203,9 @@ int drawContainer(AxComponent *box, HDC dc, int fill)
 void axContainerExposeCB(AxComponent *box, void *)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(box);
-    if (!p)
-        return;
+    if (!p) return;
     PAINTSTRUCT paint = {};
-    if (!axBeginPaintWin(box, &paint))
-        return;
+    if (!axBeginPaintWin(box, &paint)) return;
     drawContainer(box, paint.hdc, 0);
     axEndPaintWin(box, &paint);
 }
@@ -229,8 +213,7 @@ void axContainerExposeCB(AxComponent *box, void *)
 int axDrawContainerWin(AxComponent *box, int fill)
 {
     HWND hwnd = axGetWindowHandleWin(box);
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     HDC dc = GetDC(hwnd);
     drawContainer(box, dc, fill);
     ReleaseDC(hwnd, dc);

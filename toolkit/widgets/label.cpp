@@ -23,10 +23,7 @@ const AxParamRec kProgressParams[] = {
     {"bSegmentedProgressBar", AX_PARAM_CREATE | AX_PARAM_GET, PP(segmented), "0"},
 };
 
-void labelPartInit(AxObject *object)
-{
-    reinterpret_cast<AxComponent *>(object)->component.spacing_on = 1;
-}
+void labelPartInit(AxObject *object) { reinterpret_cast<AxComponent *>(object)->component.spacing_on = 1; }
 
 void progressPartInit(AxObject *object)
 {
@@ -38,8 +35,7 @@ void progressPartInit(AxObject *object)
 void prepareGeometry(AxComponent *component)
 {
     axPrimitiveSetDefaultSize(component);
-    if (!component->component.disable_initial_scaling)
-        axScaleComponentGeometryWin(component);
+    if (!component->component.disable_initial_scaling) axScaleComponentGeometryWin(component);
 }
 
 int clampToRange(const AxProgressBarPart *p, int value)
@@ -55,10 +51,8 @@ int progressSetSize(AxComponent *component, int width, int height)
 
 AxComponent *progressOf(AxComponent *component)
 {
-    if (!component)
-        return nullptr;
-    if (axIsProgressBar(component))
-        return component;
+    if (!component) return nullptr;
+    if (axIsProgressBar(component)) return component;
     AxComponent *content = component->component.content_component;
     return content && content != component && axIsProgressBar(content) ? content : nullptr;
 }
@@ -68,8 +62,7 @@ AxComponent *createIn(AxClassRec *klass, const char *kind, AxComponent *parent, 
 {
     std::vector<AxArg> args;
     axGatherSetArgs(list, &args);
-    if (!parent || !axIsCreated(parent) || !parent->object.klass->container_flag)
-        return nullptr;
+    if (!parent || !axIsCreated(parent) || !parent->object.klass->container_flag) return nullptr;
     return axCreateComponentArg(klass, kind, name, parent, args.data(), int(args.size()));
 }
 
@@ -90,8 +83,7 @@ int axLabelSetParams(AxObject *object)
     const AxComponent *old = static_cast<const AxComponent *>(axGetSavedObject(object));
     HWND hwnd = axGetWindowHandleWin(label);
     char *title = label->component.title;
-    if (hwnd && old && title && title != old->component.title)
-        SetWindowTextA(hwnd, title);
+    if (hwnd && old && title && title != old->component.title) SetWindowTextA(hwnd, title);
     return 1;
 }
 
@@ -205,29 +197,21 @@ AxComponent *axCreateProgressBar(AxComponent *parent, const char *name, ...)
     return bar;
 }
 
-int axIsLabel(AxComponent *component)
-{
-    return component && axIsKindOf(component, "Label");
-}
+int axIsLabel(AxComponent *component) { return component && axIsKindOf(component, "Label"); }
 
-int axIsProgressBar(AxComponent *component)
-{
-    return component && axIsKindOf(component, "ProgressBar");
-}
+int axIsProgressBar(AxComponent *component) { return component && axIsKindOf(component, "ProgressBar"); }
 
 int axIncrementProgressBar(AxComponent *component)
 {
     AxComponent *bar = progressOf(component);
-    if (!bar)
-        return 0;
+    if (!bar) return 0;
     AxProgressBarPart *p = AX_PROGRESS_BAR(bar);
     axDebug(50, "axIncrementProgressBar", "value = %d\n", p->value);
     int64_t next = int64_t(p->value) + p->increment;
     int new_value = int(next > p->maximum ? p->maximum : next);
     axDebug(50, "axIncrementProgressBar", "new_value = %d\n", new_value);
     if (new_value != p->value)
-        if (HWND hwnd = axGetWindowHandleWin(bar))
-            SendMessageA(hwnd, PBM_STEPIT, 0, 0);
+        if (HWND hwnd = axGetWindowHandleWin(bar)) SendMessageA(hwnd, PBM_STEPIT, 0, 0);
     p->value = new_value;
     return 1;
 }
@@ -235,21 +219,17 @@ int axIncrementProgressBar(AxComponent *component)
 int axSetProgressBarValue(AxComponent *component, int value)
 {
     AxComponent *bar = progressOf(component);
-    if (!bar)
-        return 0;
+    if (!bar) return 0;
     AxProgressBarPart *p = AX_PROGRESS_BAR(bar);
     p->value = clampToRange(p, value);
-    if (HWND hwnd = axGetWindowHandleWin(bar))
-        SendMessageA(hwnd, PBM_SETPOS, WPARAM(p->value), 0);
+    if (HWND hwnd = axGetWindowHandleWin(bar)) SendMessageA(hwnd, PBM_SETPOS, WPARAM(p->value), 0);
     return 1;
 }
 
 int axGetProgressBarValue(AxComponent *component, int *value)
 {
     AxComponent *bar = progressOf(component);
-    if (!bar)
-        return 0;
-    if (value)
-        *value = AX_PROGRESS_BAR(bar)->value;
+    if (!bar) return 0;
+    if (value) *value = AX_PROGRESS_BAR(bar)->value;
     return 1;
 }

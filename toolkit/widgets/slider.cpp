@@ -44,12 +44,9 @@ int sliderCreate(AxObject *object)
 {
     AxComponent *slider = reinterpret_cast<AxComponent *>(object);
     axSliderSetDefaultSize(slider);
-    if (!slider->component.disable_initial_scaling)
-        axScaleComponentGeometryWin(slider);
-    int ok = axIsOwnKind(slider, "TrackBar") ? axTrackBarCreateArch(slider)
-                                              : axSliderCreateArch(slider);
-    if (!ok)
-        return 0;
+    if (!slider->component.disable_initial_scaling) axScaleComponentGeometryWin(slider);
+    int ok = axIsOwnKind(slider, "TrackBar") ? axTrackBarCreateArch(slider) : axSliderCreateArch(slider);
+    if (!ok) return 0;
     axPrimitiveSetToolTip(slider);
     if (slider->component.callback_func)
         axAddCallback(slider, AX_VALUE_CHANGED_CALLBACK, slider->component.callback_func,
@@ -60,8 +57,7 @@ int sliderCreate(AxObject *object)
 int sliderSetParams(AxObject *object)
 {
     AxComponent *slider = reinterpret_cast<AxComponent *>(object);
-    return axIsTrackBar(slider) ? axTrackBarSetParamsArch(slider)
-                                : axSliderSetParamsArch(slider);
+    return axIsTrackBar(slider) ? axTrackBarSetParamsArch(slider) : axSliderSetParamsArch(slider);
 }
 
 int sliderGetParams(AxObject *object)
@@ -71,10 +67,7 @@ int sliderGetParams(AxObject *object)
     return 1;
 }
 
-void sliderClassInitialize(AxClassRec *)
-{
-    axInstallSliderSeamsWin();
-}
+void sliderClassInitialize(AxClassRec *) { axInstallSliderSeamsWin(); }
 
 AxComponent *createKind(const char *kind, AxComponent *parent, const char *name, va_list *list)
 {
@@ -107,11 +100,10 @@ AxClassRec axSliderClassRec = {
 };
 AxClassRec *axSliderClass = &axSliderClassRec;
 
-AxComponent *axCreateSliderArg(const char *kind, AxComponent *parent, const char *name,
-                               const AxArg *args, int count)
+AxComponent *axCreateSliderArg(const char *kind, AxComponent *parent, const char *name, const AxArg *args,
+                               int count)
 {
-    if (!parent || !axIsCreated(parent) || !parent->object.klass->container_flag)
-        return nullptr;
+    if (!parent || !axIsCreated(parent) || !parent->object.klass->container_flag) return nullptr;
     return axCreateComponentArg(axSliderClass, kind, name, parent, args, count);
 }
 
@@ -135,10 +127,8 @@ AxComponent *axCreateTrackBar(AxComponent *parent, const char *name, ...)
 
 AxComponent *axFindSlider(AxComponent *component)
 {
-    if (!component)
-        return nullptr;
-    if (axIsSlider(component))
-        return component;
+    if (!component) return nullptr;
+    if (axIsSlider(component)) return component;
     AxComponent *content = component->component.content_component;
     return content && content != component && axIsSlider(content) ? content : nullptr;
 }
@@ -146,32 +136,23 @@ AxComponent *axFindSlider(AxComponent *component)
 int axGetSliderValue(AxComponent *component, int *value)
 {
     AxComponent *slider = axFindSlider(component);
-    if (!slider)
-        return 0;
-    if (value)
-        *value = AX_SLIDER(slider)->value;
+    if (!slider) return 0;
+    if (value) *value = AX_SLIDER(slider)->value;
     return 1;
 }
 
 int axSetSliderValue(AxComponent *component, int value)
 {
     AxComponent *slider = axFindSlider(component);
-    if (!slider)
-        return 0;
+    if (!slider) return 0;
     AX_SLIDER(slider)->value = value;
     axSetSliderValueArch(slider);
     return 1;
 }
 
-int axIsSlider(AxComponent *component)
-{
-    return component && axIsKindOf(component, "Slider");
-}
+int axIsSlider(AxComponent *component) { return component && axIsKindOf(component, "Slider"); }
 
-int axIsTrackBar(AxComponent *component)
-{
-    return component && axIsKindOf(component, "TrackBar");
-}
+int axIsTrackBar(AxComponent *component) { return component && axIsKindOf(component, "TrackBar"); }
 
 int axIsTrackBarComponent(AxComponent *component)
 {
@@ -179,16 +160,12 @@ int axIsTrackBarComponent(AxComponent *component)
     return slider && axIsTrackBar(slider);
 }
 
-int axGetDefaultScrollBarWidth(void)
-{
-    return 15;
-}
+int axGetDefaultScrollBarWidth(void) { return 15; }
 
 int axReverseSliderValue(AxComponent *slider, int value)
 {
     AxSliderPart *s = AX_SLIDER(slider);
-    if (s->reversed != 1)
-        return value;
+    if (s->reversed != 1) return value;
     int64_t reversed = int64_t(s->minimum) + s->maximum - value;
     return int(reversed < INT32_MIN ? INT32_MIN : reversed > INT32_MAX ? INT32_MAX : reversed);
 }
@@ -205,30 +182,21 @@ int axSliderSetDefaultSize(AxComponent *slider)
     AxComponentPart *c = &slider->component;
     AxSliderPart *s = AX_SLIDER(slider);
     int thickness = 15;
-    if (axIsOwnKind(slider, "TrackBar"))
-        thickness = s->show_value ? (c->orientation ? 57 : 47) : 37;
+    if (axIsOwnKind(slider, "TrackBar")) thickness = s->show_value ? (c->orientation ? 57 : 47) : 37;
     const int length = 200;
     AxComponent *parent = axGetParent(slider);
     int parent_orientation = parent ? parent->component.orientation : 1;
     c->x = c->y = 0;
     if (c->orientation == 0) {
-        if (c->width == 0 && parent_orientation == 0 && c->percentage_width < 0)
-            c->width = length;
-        if (c->initial_width <= 0)
-            c->initial_width = c->width > length ? c->width : length;
-        if (c->height <= 0 && (parent_orientation == 0 || c->percentage_height < 0))
-            c->height = thickness;
-        if (c->initial_height <= 0)
-            c->initial_height = c->height > thickness ? c->height : thickness;
+        if (c->width == 0 && parent_orientation == 0 && c->percentage_width < 0) c->width = length;
+        if (c->initial_width <= 0) c->initial_width = c->width > length ? c->width : length;
+        if (c->height <= 0 && (parent_orientation == 0 || c->percentage_height < 0)) c->height = thickness;
+        if (c->initial_height <= 0) c->initial_height = c->height > thickness ? c->height : thickness;
     } else {
-        if (c->width <= 0 && (parent_orientation == 1 || c->percentage_width < 0))
-            c->width = thickness;
-        if (c->initial_width <= 0)
-            c->initial_width = c->width > thickness ? c->width : thickness;
-        if (c->height == 0 && parent_orientation == 1 && c->percentage_height < 0)
-            c->height = length;
-        if (c->initial_height <= 0)
-            c->initial_height = c->height > length ? c->height : length;
+        if (c->width <= 0 && (parent_orientation == 1 || c->percentage_width < 0)) c->width = thickness;
+        if (c->initial_width <= 0) c->initial_width = c->width > thickness ? c->width : thickness;
+        if (c->height == 0 && parent_orientation == 1 && c->percentage_height < 0) c->height = length;
+        if (c->initial_height <= 0) c->initial_height = c->height > length ? c->height : length;
     }
     c->current_width = c->width;
     c->current_height = c->height;
@@ -240,23 +208,18 @@ int axRealToSliderValue(double value, int decimal_points)
     return int(axRound(value * std::pow(10.0, decimal_points)));
 }
 
-double axSliderValueToReal(int value, int decimal_points)
-{
-    return value / std::pow(10.0, decimal_points);
-}
+double axSliderValueToReal(int value, int decimal_points) { return value / std::pow(10.0, decimal_points); }
 
 double axGetSliderRealValue(AxComponent *component)
 {
     AxComponent *slider = axFindSlider(component);
-    if (!slider)
-        return 0.0;
+    if (!slider) return 0.0;
     return axSliderValueToReal(AX_SLIDER(slider)->value, AX_SLIDER(slider)->decimal_points);
 }
 
 int axSetSliderRealValue(AxComponent *component, double value)
 {
     AxComponent *slider = axFindSlider(component);
-    if (!slider)
-        return 0;
+    if (!slider) return 0;
     return axSetSliderValue(slider, axRealToSliderValue(value, AX_SLIDER(slider)->decimal_points));
 }

@@ -35,8 +35,8 @@ extern AxClassRec *axSliderClass;
 
 AxComponent *axCreateScrollBar(AxComponent *parent, const char *name, ...);
 AxComponent *axCreateTrackBar(AxComponent *parent, const char *name, ...);
-AxComponent *axCreateSliderArg(const char *kind, AxComponent *parent, const char *name,
-                               const AxArg *args, int count);
+AxComponent *axCreateSliderArg(const char *kind, AxComponent *parent, const char *name, const AxArg *args,
+                               int count);
 int axGetSliderValue(AxComponent *component, int *value);
 int axSetSliderValue(AxComponent *component, int value);
 int axIsSlider(AxComponent *component);

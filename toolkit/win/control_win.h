@@ -6,7 +6,6 @@
 
 struct AxComponent;
 
-HWND axCreateControlWin(AxComponent *component, const char *class_name, const char *text,
-                        DWORD style);
+HWND axCreateControlWin(AxComponent *component, const char *class_name, const char *text, DWORD style);
 // STitle when set, else the object name, else "".
 const char *axControlTextWin(AxComponent *component);

@@ -32,10 +32,7 @@ int systemDpi(bool vertical)
     return dpi > 0 ? dpi : kBaseDpi;
 }
 
-int roundHalfUp(double v)
-{
-    return int(v + 0.5);
-}
+int roundHalfUp(double v) { return int(v + 0.5); }
 
 bool isFolder(const std::string &path)
 {
@@ -52,24 +49,20 @@ bool isFile(const std::string &path)
 std::string languageId(void)
 {
     char id[32];
-    if (!axGetLocaleLanguage(axGetLanguage(), id, sizeof(id)))
-        return "en";
+    if (!axGetLocaleLanguage(axGetLanguage(), id, sizeof(id))) return "en";
     return id;
 }
 
 // A topic may not climb out of the help folder.
 bool safeTopic(const std::string &path)
 {
-    if (path.empty() || path[0] == '/')
-        return false;
+    if (path.empty() || path[0] == '/') return false;
     size_t at = 0;
     while (at <= path.size()) {
         size_t end = path.find('/', at);
         std::string part = path.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (part == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
+        if (part == "..") return false;
+        if (end == std::string::npos) break;
         at = end + 1;
     }
     return true;
@@ -95,15 +88,9 @@ std::string percentEncoded(const std::string &path)
 
 } // namespace
 
-int axScaleWidthByDPI(int n)
-{
-    return MulDiv(n, systemDpi(false), kBaseDpi);
-}
+int axScaleWidthByDPI(int n) { return MulDiv(n, systemDpi(false), kBaseDpi); }
 
-int axScaleHeightByDPI(int n)
-{
-    return MulDiv(n, systemDpi(true), kBaseDpi);
-}
+int axScaleHeightByDPI(int n) { return MulDiv(n, systemDpi(true), kBaseDpi); }
 
 int axScaleWidthByDPIWin(AxTopLevel *top, int n)
 {
@@ -115,45 +102,23 @@ int axScaleHeightByDPIWin(AxTopLevel *top, int n)
     return MulDiv(n, top && top->arch.dpi_y > 0 ? top->arch.dpi_y : kBaseDpi, kBaseDpi);
 }
 
-int axUnscaleWidthByDPI(int n)
-{
-    return MulDiv(n, kBaseDpi, systemDpi(false));
-}
+int axUnscaleWidthByDPI(int n) { return MulDiv(n, kBaseDpi, systemDpi(false)); }
 
-int axUnscaleHeightByDPI(int n)
-{
-    return MulDiv(n, kBaseDpi, systemDpi(true));
-}
+int axUnscaleHeightByDPI(int n) { return MulDiv(n, kBaseDpi, systemDpi(true)); }
 
-int axPointToPixel(int n)
-{
-    return MulDiv(n, systemDpi(false), 72);
-}
+int axPointToPixel(int n) { return MulDiv(n, systemDpi(false), 72); }
 
-int axGetScreenWidth96(void)
-{
-    return MulDiv(GetSystemMetrics(SM_CXSCREEN), kBaseDpi, systemDpi(false));
-}
+int axGetScreenWidth96(void) { return MulDiv(GetSystemMetrics(SM_CXSCREEN), kBaseDpi, systemDpi(false)); }
 
-int axGetScreenHeight96(void)
-{
-    return MulDiv(GetSystemMetrics(SM_CYSCREEN), kBaseDpi, systemDpi(true));
-}
+int axGetScreenHeight96(void) { return MulDiv(GetSystemMetrics(SM_CYSCREEN), kBaseDpi, systemDpi(true)); }
 
-int axGetSystemDPIX(void)
-{
-    return systemDpi(false);
-}
+int axGetSystemDPIX(void) { return systemDpi(false); }
 
-int axGetSystemDPIY(void)
-{
-    return systemDpi(true);
-}
+int axGetSystemDPIY(void) { return systemDpi(true); }
 
 int axScaleRectByWindowDPIWin(AxComponent *component, RECT *rect)
 {
-    if (!rect)
-        return 0;
+    if (!rect) return 0;
     rect->left = axScaleWidthByWindowDPIWin(component, rect->left);
     rect->right = axScaleWidthByWindowDPIWin(component, rect->right);
     rect->top = axScaleHeightByWindowDPIWin(component, rect->top);
@@ -171,8 +136,7 @@ int axGetScaleFactorWin(AxComponent *component, int rounding)
     int a = MulDiv(100, axGetWindowDPIX(component), kBaseDpi);
     int b = MulDiv(100, axGetWindowDPIY(component), kBaseDpi);
     int factor = a < b ? a : b;
-    if (rounding == 1)
-        factor = (factor + 12) / 25 * 25;
+    if (rounding == 1) factor = (factor + 12) / 25 * 25;
     return factor;
 }
 
@@ -184,19 +148,20 @@ int axGetScaleStepWin(AxComponent *component)
 
 int axScaleComponentGeometryWin(AxComponent *component)
 {
-    if (!component)
-        return 0;
+    if (!component) return 0;
     AxComponentPart *c = &component->component;
-    auto w = [](int32_t *v) { if (*v != 0) *v = axScaleWidthByDPI(*v); };
-    auto h = [](int32_t *v) { if (*v != 0) *v = axScaleHeightByDPI(*v); };
+    auto w = [](int32_t *v) {
+        if (*v != 0) *v = axScaleWidthByDPI(*v);
+    };
+    auto h = [](int32_t *v) {
+        if (*v != 0) *v = axScaleHeightByDPI(*v);
+    };
     w(&c->x);
     h(&c->y);
     w(&c->width);
     h(&c->height);
-    if (c->current_width > 0)
-        w(&c->current_width);
-    if (c->current_height > 0)
-        h(&c->current_height);
+    if (c->current_width > 0) w(&c->current_width);
+    if (c->current_height > 0) h(&c->current_height);
     w(&c->initial_width);
     h(&c->initial_height);
     w(&c->margin_width);
@@ -207,8 +172,7 @@ int axScaleComponentGeometryWin(AxComponent *component)
 
 HBITMAP axCreateScaledBitmapWin(HWND window, HBITMAP bitmap, int factor, int *width, int *height)
 {
-    if (!bitmap || !width || !height || factor <= 0)
-        return nullptr;
+    if (!bitmap || !width || !height || factor <= 0) return nullptr;
     int w = roundHalfUp(*width * factor / 100.0);
     int h = roundHalfUp(*height * factor / 100.0);
     HDC screen = GetDC(window);
@@ -234,12 +198,9 @@ HBITMAP axCreateScaledBitmapWin(HWND window, HBITMAP bitmap, int factor, int *wi
 int axCalcSystemDPIWin(int *x, int *y)
 {
     HDC screen = GetDC(nullptr);
-    if (!screen)
-        return 0;
-    if (x)
-        *x = GetDeviceCaps(screen, LOGPIXELSX);
-    if (y)
-        *y = GetDeviceCaps(screen, LOGPIXELSY);
+    if (!screen) return 0;
+    if (x) *x = GetDeviceCaps(screen, LOGPIXELSX);
+    if (y) *y = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     return 1;
 }
@@ -252,10 +213,7 @@ const OSVERSIONINFOA *version(void)
 }
 } // namespace
 
-int axIsWinNT(void)
-{
-    return version() && version()->dwPlatformId == VER_PLATFORM_WIN32_NT;
-}
+int axIsWinNT(void) { return version() && version()->dwPlatformId == VER_PLATFORM_WIN32_NT; }
 
 int axIsWinXPOrLater(void)
 {
@@ -263,10 +221,7 @@ int axIsWinXPOrLater(void)
     return v && (v->dwMajorVersion > 5 || (v->dwMajorVersion == 5 && v->dwMinorVersion > 0));
 }
 
-int axIsVistaOrLater(void)
-{
-    return version() && version()->dwMajorVersion > 5;
-}
+int axIsVistaOrLater(void) { return version() && version()->dwMajorVersion > 5; }
 
 int axIsWin7OrLater(void)
 {
@@ -274,10 +229,7 @@ int axIsWin7OrLater(void)
     return v && (v->dwMajorVersion > 6 || (v->dwMajorVersion == 6 && v->dwMinorVersion >= 1));
 }
 
-int axIsWin10OrLater(void)
-{
-    return version() && version()->dwMajorVersion >= 10;
-}
+int axIsWin10OrLater(void) { return version() && version()->dwMajorVersion >= 10; }
 
 int axIsWin11(void)
 {
@@ -289,8 +241,7 @@ int axIsWin11(void)
 // library's entry points have no counterpart here.
 int loadDarkModeRelatedFunctions(AxTopLevel *top)
 {
-    if (!top)
-        return 0;
+    if (!top) return 0;
     top->arch.dark_mode_state = nativeDesktopPrefersDark() ? 1 : 0;
     axSetAppDarkModeWin(top->arch.dark_mode_state);
     return 1;
@@ -298,8 +249,7 @@ int loadDarkModeRelatedFunctions(AxTopLevel *top)
 
 int axIsDarkModeSupportedWin(int *full_support)
 {
-    if (full_support)
-        *full_support = 1;
+    if (full_support) *full_support = 1;
     return 1;
 }
 
@@ -317,11 +267,9 @@ int axSetWindowTitleDarkModeWin(HWND window, int)
 
 int axIsDarkModeChangedMessageWin(UINT message, const char *text, int *window_state)
 {
-    if (message != WM_SETTINGCHANGE || !text || strcmp(text, "ImmersiveColorSet") != 0)
-        return 0;
+    if (message != WM_SETTINGCHANGE || !text || strcmp(text, "ImmersiveColorSet") != 0) return 0;
     AxTopLevel *top = axGetTopLevel();
-    if (!top)
-        return 0;
+    if (!top) return 0;
     int dark = nativeDesktopPrefersDark() ? 1 : 0;
     if (top->arch.dark_mode_state != dark) {
         top->arch.dark_mode_state = dark;
@@ -342,8 +290,7 @@ int axGetDarkModeState(void)
 
 int axAllowDarkModeForWindowWin(HWND window, int)
 {
-    if (!IsWindow(window))
-        return 0;
+    if (!IsWindow(window)) return 0;
     SendMessageA(window, WM_THEMECHANGED, 0, 0);
     return 1;
 }
@@ -357,10 +304,8 @@ int processDarkMenuBarMessage(HWND, UINT, WPARAM, LPARAM)
 const char *axGetHelpFileWin(DWORD *cookie)
 {
     AxTopLevel *top = axGetTopLevel();
-    if (cookie)
-        *cookie = 0;
-    if (!top || !top->top.help_path || !top->top.help_path[0])
-        return nullptr;
+    if (cookie) *cookie = 0;
+    if (!top || !top->top.help_path || !top->top.help_path[0]) return nullptr;
     if (!g_help_computed) {
         g_help_computed = true;
         std::string base = top->top.help_path;
@@ -376,8 +321,7 @@ const char *axGetHelpFileWin(DWORD *cookie)
             g_help_folder = isFolder(base) ? base : "";
         }
     }
-    if (cookie && !g_help_folder.empty())
-        *cookie = 1;
+    if (cookie && !g_help_folder.empty()) *cookie = 1;
     return g_help_folder.empty() ? nullptr : g_help_folder.c_str();
 }
 
@@ -389,8 +333,7 @@ void axResetHelp(void)
 
 const char *axGetHelpPath(AxComponent *component)
 {
-    if (!component)
-        return nullptr;
+    if (!component) return nullptr;
     AxComponent *start = component;
     if (axIsTabBox(component))
         for (AxComponent *page = axGetChild(component); page; page = axGetNextSibling(page))
@@ -400,8 +343,7 @@ const char *axGetHelpPath(AxComponent *component)
             }
     for (AxComponent *c = start; c; c = axGetParent(c)) {
         const char *path = c->component.help_path;
-        if (path && path[0])
-            return path;
+        if (path && path[0]) return path;
     }
     return nullptr;
 }
@@ -409,12 +351,9 @@ const char *axGetHelpPath(AxComponent *component)
 int axDisplayHelpArch(AxComponent *component, const char *help_path)
 {
     const char *folder = axGetHelpFileWin(nullptr);
-    if (!component || !folder)
-        return 0;
-    if (AxTopLevel *top = axGetTopLevel())
-        top->arch.realized = 1;
-    if (!help_path)
-        help_path = axGetHelpPath(component);
+    if (!component || !folder) return 0;
+    if (AxTopLevel *top = axGetTopLevel()) top->arch.realized = 1;
+    if (!help_path) help_path = axGetHelpPath(component);
     std::string topic = help_path ? help_path : "";
     std::string fragment;
     size_t hash = topic.find('#');
@@ -424,8 +363,7 @@ int axDisplayHelpArch(AxComponent *component, const char *help_path)
     }
     std::string target = folder;
     if (!topic.empty()) {
-        if (!safeTopic(topic))
-            return 0;
+        if (!safeTopic(topic)) return 0;
         target += "/" + topic;
     } else if (isFile(target + "/index.html")) {
         target += "/index.html";
@@ -436,23 +374,20 @@ int axDisplayHelpArch(AxComponent *component, const char *help_path)
 
 int axDisplayHelp(AxComponent *component, const char *help_path)
 {
-    if (!axIsCreated(component) || !axGetTopLevel())
-        return 0;
+    if (!axIsCreated(component) || !axGetTopLevel()) return 0;
     return axDisplayHelpArch(component, help_path);
 }
 
 int axGetHelpTopDirDefault(char *buffer, int size, int separator)
 {
     AxTopLevel *top = axGetTopLevel();
-    if (!buffer || size <= 0 || !top || !top->top.help_path || !top->top.help_path[0])
-        return 0;
+    if (!buffer || size <= 0 || !top || !top->top.help_path || !top->top.help_path[0]) return 0;
     std::string base = top->top.help_path;
     if (base[0] != '/') {
         const char *lib = axGetApplicationLibDir();
         base = std::string(lib ? lib : ".") + char(separator) + base;
     }
-    if (!isFolder(base))
-        return 0;
+    if (!isFolder(base)) return 0;
     std::string localized = base + char(separator) + languageId();
     axStrCopy(buffer, size, isFolder(localized) ? localized.c_str() : base.c_str());
     return 1;
@@ -461,11 +396,8 @@ int axGetHelpTopDirDefault(char *buffer, int size, int separator)
 int axDisplayHelpDefault(AxComponent *component, const char *help_path)
 {
     char folder[1024];
-    if (!component || !axGetHelpTopDirDefault(folder, sizeof(folder), '/'))
-        return 0;
-    if (!help_path)
-        help_path = axGetHelpPath(component);
-    if (help_path && !safeTopic(help_path))
-        return 0;
+    if (!component || !axGetHelpTopDirDefault(folder, sizeof(folder), '/')) return 0;
+    if (!help_path) help_path = axGetHelpPath(component);
+    if (help_path && !safeTopic(help_path)) return 0;
     return axExecBrowser(folder, help_path);
 }

@@ -18,10 +18,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-AxGraphics *orFirst(AxGraphics *graphics)
-{
-    return graphics ? graphics : axGetFirstGraphics();
-}
+AxGraphics *orFirst(AxGraphics *graphics) { return graphics ? graphics : axGetFirstGraphics(); }
 
 // The context of a ready window target, else NULL.
 HDC targetDc(AxComponent *target)
@@ -45,7 +42,8 @@ struct DrawState {
 void selectOutlineOrFill(HDC dc, AxGraphics *graphics, int fill, HPEN null_pen, HBRUSH null_brush)
 {
     SelectObject(dc, fill ? static_cast<HGDIOBJ>(null_pen) : static_cast<HGDIOBJ>(graphics->arch.pen));
-    SelectObject(dc, fill ? static_cast<HGDIOBJ>(graphics->arch.foreground_brush) : static_cast<HGDIOBJ>(null_brush));
+    SelectObject(dc, fill ? static_cast<HGDIOBJ>(graphics->arch.foreground_brush)
+                          : static_cast<HGDIOBJ>(null_brush));
 }
 
 HPEN nullPen(void)
@@ -57,7 +55,8 @@ HPEN nullPen(void)
 HBRUSH nullBrush(void)
 {
     AxTopLevel *top = axGetTopLevel();
-    return top && top->arch.null_brush ? top->arch.null_brush : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    return top && top->arch.null_brush ? top->arch.null_brush
+                                       : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }
 
 // One pen pixel combined with the surface by a binary raster operation.
@@ -85,10 +84,7 @@ COLORREF combine(int rop2, COLORREF pen, COLORREF surface)
     return r & 0xFFFFFF;
 }
 
-int roundHalfUp(double v)
-{
-    return int(std::floor(v + 0.5));
-}
+int roundHalfUp(double v) { return int(std::floor(v + 0.5)); }
 
 // A single pixel of the pen: painted in copy mode, else combined with the
 // surface by the raster operation, as the rest of a drawing is, so that
@@ -102,8 +98,7 @@ void penPixel(HDC dc, AxGraphics *graphics, int x, int y)
         return;
     }
     COLORREF surface = GetPixel(dc, x, y);
-    if (surface != CLR_INVALID)
-        SetPixel(dc, x, y, combine(rop2, pen, surface));
+    if (surface != CLR_INVALID) SetPixel(dc, x, y, combine(rop2, pen, surface));
 }
 
 } // namespace
@@ -115,10 +110,8 @@ POINT axArcRadialPointWin(int x, int y, int width, int height, double angle)
     double g = (width + 1) / 2.0, e = (height + 1) / 2.0;
     double c = std::cos(angle * kPi / 180.0), s = std::sin(angle * kPi / 180.0);
     // The axes' own angles lie exactly on them, not a rounding step beside.
-    if (std::fabs(c) < 1e-12)
-        c = 0;
-    if (std::fabs(s) < 1e-12)
-        s = 0;
+    if (std::fabs(c) < 1e-12) c = 0;
+    if (std::fabs(s) < 1e-12) s = 0;
     double k = 1.0 / std::max(std::fabs(c), std::fabs(s));
     return POINT{x + roundHalfUp(g + k * g * c), y + roundHalfUp(e - k * e * s)};
 }
@@ -130,8 +123,7 @@ int axDrawLineWin(HDC dc, AxGraphics *graphics, int x1, int y1, int x2, int y2)
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
     int style = graphics->graphics.line_type;
-    if (style < PS_SOLID || style > PS_DASHDOTDOT)
-        return 1; // no line at all
+    if (style < PS_SOLID || style > PS_DASHDOTDOT) return 1; // no line at all
     // A wide pen's cap already covers the end point; combining it again
     // would cut a hole there.
     if (graphics->arch.rop2 == R2_COPYPEN || graphics->graphics.line_width <= 1)
@@ -166,22 +158,20 @@ int axDrawArcWin(HDC dc, AxGraphics *graphics, int fill, HPEN null_pen, HBRUSH n
     } else {
         start = axArcRadialPointWin(x, y, width, height, start_angle);
         end = axArcRadialPointWin(x, y, width, height, start_angle + arc_angle);
-        if (arc_angle < 0)
-            std::swap(start, end);
+        if (arc_angle < 0) std::swap(start, end);
     }
-    axDebug(80, "axDrawArcWin", "sx = %d, sy = %d, ex = %d, ey = %d\n", int(start.x), int(start.y), int(end.x),
-            int(end.y));
+    axDebug(80, "axDrawArcWin", "sx = %d, sy = %d, ex = %d, ey = %d\n", int(start.x), int(start.y),
+            int(end.x), int(end.y));
     DrawState state(dc, graphics);
     selectOutlineOrFill(dc, graphics, fill, null_pen, null_brush);
-    if (fill)
-        return Pie(dc, x, y, right, bottom, start.x, start.y, end.x, end.y);
+    if (fill) return Pie(dc, x, y, right, bottom, start.x, start.y, end.x, end.y);
     return Arc(dc, x, y, right, bottom, start.x, start.y, end.x, end.y);
 }
 
-int axDrawPolygonWin(HDC dc, AxGraphics *graphics, int fill, HPEN null_pen, HBRUSH null_brush, AxPolygon *polygon)
+int axDrawPolygonWin(HDC dc, AxGraphics *graphics, int fill, HPEN null_pen, HBRUSH null_brush,
+                     AxPolygon *polygon)
 {
-    if (!polygon || !polygon->complete)
-        return 0;
+    if (!polygon || !polygon->complete) return 0;
     DrawState state(dc, graphics);
     selectOutlineOrFill(dc, graphics, fill, null_pen, null_brush);
     SetPolyFillMode(dc, WINDING);
@@ -190,11 +180,9 @@ int axDrawPolygonWin(HDC dc, AxGraphics *graphics, int fill, HPEN null_pen, HBRU
 
 int axDrawStringWin(HDC dc, AxGraphics *graphics, int x, int y, const char *text)
 {
-    if (!text || !text[0])
-        return 0;
+    if (!text || !text[0]) return 0;
     DrawState state(dc, graphics);
-    if (graphics->arch.font)
-        SelectObject(dc, graphics->arch.font);
+    if (graphics->arch.font) SelectObject(dc, graphics->arch.font);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     int length = int(strlen(text));
@@ -222,8 +210,7 @@ int axGetStringExtentDCWin(HDC dc, AxGraphics *graphics, const char *text, int *
                            int *height, int *advance)
 {
     int saved = SaveDC(dc);
-    if (graphics && graphics->arch.font)
-        SelectObject(dc, graphics->arch.font);
+    if (graphics && graphics->arch.font) SelectObject(dc, graphics->arch.font);
     SIZE size{};
     GetTextExtentPoint32A(dc, text ? text : "", text ? int(strlen(text)) : 0, &size);
     TEXTMETRICA m{};
@@ -234,33 +221,20 @@ int axGetStringExtentDCWin(HDC dc, AxGraphics *graphics, const char *text, int *
     int overhang = int(m.tmOverhang);
     if (overhang <= 0) {
         overhang = 0;
-        if (m.tmItalic)
-            overhang += roundHalfUp(0.26 * m.tmAscent);
-        if (m.tmWeight > 400)
-            overhang += roundHalfUp((m.tmWeight - 400) / 8000.0 * m.tmAscent);
+        if (m.tmItalic) overhang += roundHalfUp(0.26 * m.tmAscent);
+        if (m.tmWeight > 400) overhang += roundHalfUp((m.tmWeight - 400) / 8000.0 * m.tmAscent);
     }
-    if (x)
-        *x = -1;
-    if (y)
-        *y = -1 - int(m.tmAscent);
-    if (width)
-        *width = int(size.cx) + overhang;
-    if (height)
-        *height = int(size.cy);
-    if (advance)
-        *advance = int(size.cx);
+    if (x) *x = -1;
+    if (y) *y = -1 - int(m.tmAscent);
+    if (width) *width = int(size.cx) + overhang;
+    if (height) *height = int(size.cy);
+    if (advance) *advance = int(size.cx);
     return 1;
 }
 
-int axIsDrawableArch(AxComponent *component)
-{
-    return targetDc(component) ? 1 : 0;
-}
+int axIsDrawableArch(AxComponent *component) { return targetDc(component) ? 1 : 0; }
 
-HDC axGetImageDCArch(AxComponent *target)
-{
-    return targetDc(target);
-}
+HDC axGetImageDCArch(AxComponent *target) { return targetDc(target); }
 
 int axDrawLineArch(AxComponent *target, AxGraphics *graphics, int x1, int y1, int x2, int y2)
 {
@@ -280,14 +254,16 @@ int axDrawRectangleArch(AxComponent *target, AxGraphics *graphics, int x, int y,
 {
     HDC dc = targetDc(target);
     graphics = orFirst(graphics);
-    return dc && graphics ? axDrawRectangleWin(dc, graphics, 0, nullPen(), nullBrush(), x, y, width, height) : 0;
+    return dc && graphics ? axDrawRectangleWin(dc, graphics, 0, nullPen(), nullBrush(), x, y, width, height)
+                          : 0;
 }
 
 int axFillRectangleArch(AxComponent *target, AxGraphics *graphics, int x, int y, int width, int height)
 {
     HDC dc = targetDc(target);
     graphics = orFirst(graphics);
-    return dc && graphics ? axDrawRectangleWin(dc, graphics, 1, nullPen(), nullBrush(), x, y, width, height) : 0;
+    return dc && graphics ? axDrawRectangleWin(dc, graphics, 1, nullPen(), nullBrush(), x, y, width, height)
+                          : 0;
 }
 
 int axDrawArcArch(AxComponent *target, AxGraphics *graphics, int x, int y, int width, int height,
@@ -336,22 +312,20 @@ int axGetStringExtentWin(AxComponent *target, AxGraphics *graphics, const char *
 {
     HWND hwnd = target ? axGetWindowHandleWin(target) : GetDesktopWindow();
     HDC dc = GetDC(hwnd);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     axGetStringExtentDCWin(dc, orFirst(graphics), text, x, y, width, height, advance);
     ReleaseDC(hwnd, dc);
     return 1;
 }
 
-int axCopyImageArch(AxComponent *source, AxComponent *destination, int sx, int sy, int width, int height, int dx,
-                    int dy)
+int axCopyImageArch(AxComponent *source, AxComponent *destination, int sx, int sy, int width, int height,
+                    int dx, int dy)
 {
     HDC from = targetDc(source), to = targetDc(destination);
-    if (!from || !to)
-        return 0;
+    if (!from || !to) return 0;
     AxComponentPart &c = source->component;
-    if (!BitBlt(to, dx, dy, std::min(width, c.client_width - sx), std::min(height, c.client_height - sy), from, sx,
-                sy, SRCCOPY)) {
+    if (!BitBlt(to, dx, dy, std::min(width, c.client_width - sx), std::min(height, c.client_height - sy),
+                from, sx, sy, SRCCOPY)) {
         axDebug(10, "axCopyImageArch", "BitBlt failed\n");
         return 0;
     }
@@ -362,14 +336,12 @@ int axStretchImageArch(AxComponent *source, AxComponent *destination, int sx, in
                        int dx, int dy, int dwidth, int dheight)
 {
     HDC from = targetDc(source), to = targetDc(destination);
-    if (!from || !to)
-        return 0;
+    if (!from || !to) return 0;
     AxComponentPart &c = source->component;
     int previous = SetStretchBltMode(to, COLORONCOLOR);
     BOOL done = StretchBlt(to, dx, dy, dwidth, dheight, from, sx, sy, std::min(swidth, c.client_width - sx),
                            std::min(sheight, c.client_height - sy), SRCCOPY);
-    if (previous)
-        SetStretchBltMode(to, previous);
+    if (previous) SetStretchBltMode(to, previous);
     if (!done) {
         axDebug(10, "axStretchImageArch", "StretchBlt failed\n");
         return 0;
@@ -380,18 +352,14 @@ int axStretchImageArch(AxComponent *source, AxComponent *destination, int sx, in
 void axUpdateCompatibleBitmapWin(AxComponent *component, int width, int height)
 {
     AxPrimitiveArch *p = component ? axPrimitiveArchOf(component) : nullptr;
-    if (!p)
-        return;
-    if (p->offscreen_dc)
-        DeleteDC(p->offscreen_dc);
+    if (!p) return;
+    if (p->offscreen_dc) DeleteDC(p->offscreen_dc);
     HDC window_dc = GetDC(p->hwnd);
     p->offscreen_dc = CreateCompatibleDC(window_dc);
     if (width > 0 && height > 0) {
-        if (p->offscreen_bitmap)
-            DeleteObject(p->offscreen_bitmap);
+        if (p->offscreen_bitmap) DeleteObject(p->offscreen_bitmap);
         p->offscreen_bitmap = CreateCompatibleBitmap(window_dc, width, height);
     }
-    if (p->offscreen_bitmap)
-        SelectObject(p->offscreen_dc, p->offscreen_bitmap);
+    if (p->offscreen_bitmap) SelectObject(p->offscreen_dc, p->offscreen_bitmap);
     ReleaseDC(p->hwnd, window_dc);
 }

@@ -24,8 +24,8 @@ int axGetStringExtentWin(AxComponent *target, AxGraphics *graphics, const char *
                          int *width, int *height, int *advance);
 int axCopyImageArch(AxComponent *source, AxComponent *destination, int sx, int sy, int width, int height,
                     int dx, int dy);
-int axStretchImageArch(AxComponent *source, AxComponent *destination, int sx, int sy, int swidth,
-                       int sheight, int dx, int dy, int dwidth, int dheight);
+int axStretchImageArch(AxComponent *source, AxComponent *destination, int sx, int sy, int swidth, int sheight,
+                       int dx, int dy, int dwidth, int dheight);
 HDC axGetImageDCArch(AxComponent *target);
 int axIsDrawableArch(AxComponent *component);
 void axUpdateCompatibleBitmapWin(AxComponent *component, int width, int height);

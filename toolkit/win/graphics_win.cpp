@@ -7,8 +7,7 @@ namespace {
 
 void deleteHandle(HGDIOBJ handle)
 {
-    if (handle)
-        DeleteObject(handle);
+    if (handle) DeleteObject(handle);
 }
 
 } // namespace
@@ -35,8 +34,7 @@ void axGraphicsCreateArch(AxGraphics *graphics)
 
 int axSetFontArch(AxGraphics *graphics)
 {
-    if (!graphics)
-        return 0;
+    if (!graphics) return 0;
     deleteHandle(graphics->arch.font);
     LOGFONTA font;
     axFontNameToLOGFONT(graphics->graphics.font_name, &font, 0);

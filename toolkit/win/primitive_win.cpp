@@ -22,8 +22,7 @@ void setSubtree(AxComponent *component, int state)
 {
     for (AxComponent *child = component->component.first_child; child;
          child = child->component.next_sibling) {
-        if (!axIsCreated(child) || !axIsPrimitive(child))
-            continue;
+        if (!axIsCreated(child) || !axIsPrimitive(child)) continue;
         axPrimitiveSetSensitiveArch(child, state == 1 ? axIsSensitive(child) : 0);
     }
 }
@@ -37,15 +36,9 @@ bool hasNativeMenuParent(AxComponent *item)
 
 } // namespace
 
-void axSetPrimitiveSeams(const AxPrimitiveSeams *seams)
-{
-    g_seams = seams ? *seams : AxPrimitiveSeams{};
-}
+void axSetPrimitiveSeams(const AxPrimitiveSeams *seams) { g_seams = seams ? *seams : AxPrimitiveSeams{}; }
 
-const AxPrimitiveSeams *axGetPrimitiveSeams(void)
-{
-    return &g_seams;
-}
+const AxPrimitiveSeams *axGetPrimitiveSeams(void) { return &g_seams; }
 
 void axPrimitiveArchInit(AxPrimitiveArch *arch)
 {
@@ -69,12 +62,11 @@ int axShowToolTipArch(AxComponent *component)
     HWND hwnd = axGetWindowHandleWin(component);
     AxComponent *window = axGetWindow(component);
     AxPrimitiveArch *w = axPrimitiveArchOf(window);
-    if (!hwnd || !w || !w->hwnd)
-        return 0;
+    if (!hwnd || !w || !w->hwnd) return 0;
     if (!w->tooltip)
-        w->tooltip = CreateWindowExA(WS_EX_TOOLWINDOW, "tooltips_class32", nullptr, 0, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w->hwnd, nullptr,
-                                     instanceHandle(), nullptr);
+        w->tooltip =
+            CreateWindowExA(WS_EX_TOOLWINDOW, "tooltips_class32", nullptr, 0, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, w->hwnd, nullptr, instanceHandle(), nullptr);
     if (!w->tooltip) {
         // The tool-tip control comes with the native controls.
         axDebug(30, "axShowToolTipArch", "TTM_ADDTOOL error\n");
@@ -84,8 +76,7 @@ int axShowToolTipArch(AxComponent *component)
     if (axIsKindOf(component, "ComboBox") && axGetIntParam(component, "bEditable", 0) == 1) {
         HWND edit = nullptr;
         EnumChildWindows(hwnd, EnumDropdownChild, LPARAM(&edit));
-        if (edit)
-            tool = edit;
+        if (edit) tool = edit;
     }
     // The tool record as the tool-tip control reads it (TOOLINFOA, 72 bytes).
     struct ToolInfo {
@@ -98,8 +89,8 @@ int axShowToolTipArch(AxComponent *component)
         const char *text;
         LPARAM param;
         void *reserved;
-    } info{72, 0x11, w->hwnd, UINT_PTR(tool), RECT{}, instanceHandle(),
-           component->component.description, 0, nullptr};
+    } info{72, 0x11,   w->hwnd, UINT_PTR(tool), RECT{}, instanceHandle(), component->component.description,
+           0,  nullptr};
     if (!SendMessageA(w->tooltip, WM_USER + 4, 0, LPARAM(&info)))
         axDebug(30, "axShowToolTipArch", "TTM_ADDTOOL error\n");
     return 1;
@@ -108,10 +99,8 @@ int axShowToolTipArch(AxComponent *component)
 void freeResources(AxComponent *component)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
-    if (!p)
-        return;
-    for (AxComponent *child = component->component.first_child; child;
-         child = child->component.next_sibling)
+    if (!p) return;
+    for (AxComponent *child = component->component.first_child; child; child = child->component.next_sibling)
         freeResources(child);
     axFreeThemeBackgroundWin(component);
     axFree(p->text_buffer);
@@ -124,14 +113,10 @@ void freeResources(AxComponent *component)
 void axFreeThemeBackgroundWin(AxComponent *component)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
-    if (!p)
-        return;
-    if (p->pattern_brush)
-        DeleteObject(p->pattern_brush);
-    if (p->offscreen_dc)
-        DeleteDC(p->offscreen_dc);
-    if (p->offscreen_bitmap)
-        DeleteObject(p->offscreen_bitmap);
+    if (!p) return;
+    if (p->pattern_brush) DeleteObject(p->pattern_brush);
+    if (p->offscreen_dc) DeleteDC(p->offscreen_dc);
+    if (p->offscreen_bitmap) DeleteObject(p->offscreen_bitmap);
     p->pattern_brush = nullptr;
     p->offscreen_dc = nullptr;
     p->offscreen_bitmap = nullptr;
@@ -145,21 +130,17 @@ int axPrimitiveSetSensitiveArch(AxComponent *component, int state)
                    : 0;
     if (axIsKindOf(component, "ToolItem"))
         return g_seams.enable_tool_item ? g_seams.enable_tool_item(component, state) : 0;
-    if (axIsKindOf(component, "Box") || axIsTabBox(component))
-        setSubtree(component, state);
+    if (axIsKindOf(component, "Box") || axIsTabBox(component)) setSubtree(component, state);
     HWND hwnd = axGetWindowHandleWin(component);
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     EnableWindow(hwnd, state ? TRUE : FALSE);
-    if (state && axIsKindOf(component, "Slider") && g_seams.refresh_slider)
-        g_seams.refresh_slider(component);
+    if (state && axIsKindOf(component, "Slider") && g_seams.refresh_slider) g_seams.refresh_slider(component);
     return 1;
 }
 
 void axSetSubtreeSensitiveArch(AxComponent *component, int state)
 {
-    if (component)
-        setSubtree(component, state);
+    if (component) setSubtree(component, state);
 }
 
 void axSetSiblingsSensitiveArch(AxComponent *first, int state)
@@ -171,11 +152,9 @@ void axSetSiblingsSensitiveArch(AxComponent *first, int state)
 
 int axPrimitiveMapArch(AxComponent *component)
 {
-    if (hasNativeMenuParent(component))
-        return g_seams.map_menu_item ? g_seams.map_menu_item(component) : 0;
+    if (hasNativeMenuParent(component)) return g_seams.map_menu_item ? g_seams.map_menu_item(component) : 0;
     HWND hwnd = axGetWindowHandleWin(component);
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     ShowWindow(hwnd, SW_RESTORE);
     UpdateWindow(hwnd);
     return 1;
@@ -186,8 +165,7 @@ int axPrimitiveUnmapArch(AxComponent *component)
     if (hasNativeMenuParent(component))
         return g_seams.unmap_menu_item ? g_seams.unmap_menu_item(component) : 0;
     HWND hwnd = axGetWindowHandleWin(component);
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     ShowWindow(hwnd, SW_HIDE);
     return 1;
 }
@@ -204,17 +182,8 @@ int axEndPaintWin(AxComponent *component, PAINTSTRUCT *paint)
     return hwnd && paint && EndPaint(hwnd, paint) ? 1 : 0;
 }
 
-DWORD axGetVisibleStyleWin(AxComponent *component)
-{
-    return axIsVisible(component) ? WS_VISIBLE : 0;
-}
+DWORD axGetVisibleStyleWin(AxComponent *component) { return axIsVisible(component) ? WS_VISIBLE : 0; }
 
-int axIsUserEventAvailableWin(void)
-{
-    return 1;
-}
+int axIsUserEventAvailableWin(void) { return 1; }
 
-int axIsPostUserEventAvailableWin(void)
-{
-    return 1;
-}
+int axIsPostUserEventAvailableWin(void) { return 1; }

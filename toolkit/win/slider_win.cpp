@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/debug.h"
 #include "base/numeric.h"
@@ -20,27 +20,22 @@ namespace {
 HWND nativeParentOf(AxComponent *component)
 {
     for (AxComponent *p = axGetParent(component); p; p = axGetParent(p))
-        if (HWND hwnd = axGetWindowHandleWin(p))
-            return hwnd;
+        if (HWND hwnd = axGetWindowHandleWin(p)) return hwnd;
     return nullptr;
 }
 
 HWND createControl(AxComponent *slider, const char *class_name, DWORD style)
 {
     HWND parent = nativeParentOf(slider);
-    if (!parent)
-        return nullptr;
+    if (!parent) return nullptr;
     AxComponentPart *c = &slider->component;
-    if (c->visible)
-        style |= WS_VISIBLE;
+    if (c->visible) style |= WS_VISIBLE;
     const char *name = axGetName(slider);
     HWND hwnd = CreateWindowExA(0, class_name, name ? name : "", WS_CHILD | style, c->x, c->y,
                                 c->current_width > 0 ? c->current_width : 1,
                                 c->current_height > 0 ? c->current_height : 1, parent,
-                                reinterpret_cast<HMENU>(intptr_t(c->component_id)), nullptr,
-                                nullptr);
-    if (!hwnd)
-        return nullptr;
+                                reinterpret_cast<HMENU>(intptr_t(c->component_id)), nullptr, nullptr);
+    if (!hwnd) return nullptr;
     if (AxTopLevel *top = axGetTopLevel())
         if (top->arch.gui_font)
             SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(top->arch.gui_font), FALSE);
@@ -50,11 +45,15 @@ HWND createControl(AxComponent *slider, const char *class_name, DWORD style)
 
 void scrollRecord(AxSliderPart *s, SCROLLINFO *info)
 {
-    *info = SCROLLINFO{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
-                       s->minimum / s->divisor, s->maximum / s->divisor,
-                       UINT(s->page_size / s->divisor + 1), s->value / s->divisor, 0};
-    axDebug(80, "axSliderSetParamsArch", "nMin = %d, nMax = %d, nPos = %d\n", info->nMin,
-            info->nMax, info->nPos);
+    *info = SCROLLINFO{sizeof(SCROLLINFO),
+                       SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                       s->minimum / s->divisor,
+                       s->maximum / s->divisor,
+                       UINT(s->page_size / s->divisor + 1),
+                       s->value / s->divisor,
+                       0};
+    axDebug(80, "axSliderSetParamsArch", "nMin = %d, nMax = %d, nPos = %d\n", info->nMin, info->nMax,
+            info->nPos);
 }
 
 void setTrackBarRange(HWND hwnd, AxSliderPart *s)
@@ -74,8 +73,8 @@ void setTrackBarPosition(AxComponent *slider, HWND hwnd)
 
 // One scroll request; thumb is the control's thumb position (already a
 // full 32-bit value).
-int updateValue(const char *which, int *value, int code, int thumb, int increment,
-                int page_increment, int divisor, double factor, int track)
+int updateValue(const char *which, int *value, int code, int thumb, int increment, int page_increment,
+                int divisor, double factor, int track)
 {
     if (code > 5) {
         axDebug(80, which, "return AX_TRUE: sub_message = %d\n", code);
@@ -92,13 +91,10 @@ int updateValue(const char *which, int *value, int code, int thumb, int incremen
     case SB_PAGEUP: v -= page_increment; break;
     case SB_PAGEDOWN: v += page_increment; break;
     default: {
-        if (code == SB_THUMBTRACK && track != 1)
-            return 1;
+        if (code == SB_THUMBTRACK && track != 1) return 1;
         int64_t new_value = int64_t(divisor) * thumb;
-        axDebug(80, which, "new_value = %lld, *value = %d\n", static_cast<long long>(new_value),
-                *value);
-        if (new_value == *value)
-            return 1;
+        axDebug(80, which, "new_value = %lld, *value = %d\n", static_cast<long long>(new_value), *value);
+        if (new_value == *value) return 1;
         v = new_value;
     }
     }
@@ -114,10 +110,7 @@ int processScroll(AxComponent *component, WPARAM wparam)
     return slider ? axProcessSliderScrollWin(slider, wparam) : 0;
 }
 
-int refreshSlider(AxComponent *slider)
-{
-    return axSetSliderValueArch(slider);
-}
+int refreshSlider(AxComponent *slider) { return axSetSliderValueArch(slider); }
 
 } // namespace
 
@@ -138,10 +131,8 @@ int axSliderCreateArch(AxComponent *slider)
     s->divisor = axGetScrollRangeDivisorWin(s->minimum, s->maximum);
     SCROLLINFO info;
     scrollRecord(s, &info);
-    HWND hwnd = createControl(slider, WC_SCROLLBARA,
-                              slider->component.orientation ? SBS_VERT : SBS_HORZ);
-    if (!hwnd)
-        return 0;
+    HWND hwnd = createControl(slider, WC_SCROLLBARA, slider->component.orientation ? SBS_VERT : SBS_HORZ);
+    if (!hwnd) return 0;
     SetScrollInfo(hwnd, SB_CTL, &info, TRUE);
     return 1;
 }
@@ -150,8 +141,7 @@ int axSliderSetParamsArch(AxComponent *slider)
 {
     axDebug(80, "axSliderSetParamsArch", "in\n");
     HWND hwnd = axGetWindowHandleWin(slider);
-    if (!hwnd || !axIsSensitive(slider))
-        return 0;
+    if (!hwnd || !axIsSensitive(slider)) return 0;
     AxSliderPart *s = AX_SLIDER(slider);
     s->divisor = axGetScrollRangeDivisorWin(s->minimum, s->maximum);
     SCROLLINFO info;
@@ -168,8 +158,7 @@ int axTrackBarCreateArch(AxComponent *slider)
     DWORD style = WS_TABSTOP | (s->show_scale ? TBS_AUTOTICKS : TBS_NOTICKS) |
                   (slider->component.orientation ? TBS_VERT : TBS_HORZ);
     HWND hwnd = createControl(slider, TRACKBAR_CLASSA, style);
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     setTrackBarRange(hwnd, s);
     SendMessageA(hwnd, TBM_SETPOS, FALSE, s->minimum / s->divisor);
     setTrackBarPosition(slider, hwnd);
@@ -179,8 +168,7 @@ int axTrackBarCreateArch(AxComponent *slider)
 int axTrackBarSetParamsArch(AxComponent *slider)
 {
     HWND hwnd = axGetWindowHandleWin(slider);
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     AxSliderPart *s = AX_SLIDER(slider);
     s->divisor = axGetScrollRangeDivisorWin(s->minimum, s->maximum);
     setTrackBarRange(hwnd, s);
@@ -197,11 +185,10 @@ int axSetTrackBarValueWin(AxComponent *slider)
 {
     AxSliderPart *s = AX_SLIDER(slider);
     axClampSliderValue(&s->value, s->minimum, s->maximum, 0);
-    axDebug(50, "axSetTrackBarValueWin", "min = %d, max = %d, value = %d\n", s->minimum,
-            s->maximum, s->value);
+    axDebug(50, "axSetTrackBarValueWin", "min = %d, max = %d, value = %d\n", s->minimum, s->maximum,
+            s->value);
     HWND hwnd = axGetWindowHandleWin(slider);
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     setTrackBarPosition(slider, hwnd);
     if (s->show_value) {
         HDC dc = GetDC(hwnd);
@@ -213,32 +200,24 @@ int axSetTrackBarValueWin(AxComponent *slider)
 
 int axSetSliderValueWin(AxComponent *component)
 {
-    if (!axIsSensitive(component))
-        return 0;
+    if (!axIsSensitive(component)) return 0;
     AxComponent *slider = axFindSlider(component);
-    if (!slider)
-        return 0;
+    if (!slider) return 0;
     AxSliderPart *s = AX_SLIDER(slider);
     axClampSliderValue(&s->value, s->minimum, s->maximum, s->page_size);
-    axDebug(50, "axSetSliderValueWin", "min = %d, max = %d, value = %d\n", s->minimum,
-            s->maximum, s->value);
+    axDebug(50, "axSetSliderValueWin", "min = %d, max = %d, value = %d\n", s->minimum, s->maximum, s->value);
     HWND hwnd = axGetWindowHandleWin(slider);
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     SCROLLINFO info = {sizeof info, SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, s->value / s->divisor, 0};
     SetScrollInfo(hwnd, SB_CTL, &info, TRUE);
     return 1;
 }
 
-int axGetSliderValueArch(AxComponent *slider)
-{
-    return AX_SLIDER(slider)->value;
-}
+int axGetSliderValueArch(AxComponent *slider) { return AX_SLIDER(slider)->value; }
 
 int axDrawTrackBarValueWin(AxComponent *slider, HDC dc)
 {
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     AxSliderPart *s = AX_SLIDER(slider);
     axDebug(100, "axDrawTrackBarValueWin", "name = %s\n", axGetName(slider));
     char text[64];
@@ -250,8 +229,7 @@ int axDrawTrackBarValueWin(AxComponent *slider, HDC dc)
     axDebug(80, "axDrawTrackBarValueWin", "string = %s\n", text);
     HGDIOBJ old_font = nullptr;
     if (AxTopLevel *top = axGetTopLevel())
-        if (top->arch.gui_font)
-            old_font = SelectObject(dc, top->arch.gui_font);
+        if (top->arch.gui_font) old_font = SelectObject(dc, top->arch.gui_font);
     SIZE size = {};
     int length = int(strlen(text));
     GetTextExtentPoint32A(dc, text, length, &size);
@@ -269,48 +247,40 @@ int axDrawTrackBarValueWin(AxComponent *slider, HDC dc)
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     TextOutA(dc, x, y, text, length);
-    if (old_font)
-        SelectObject(dc, old_font);
+    if (old_font) SelectObject(dc, old_font);
     return 1;
 }
 
-int axUpdateHScrollValueWin(int *value, WPARAM wparam, int minimum, int maximum, int page_size,
-                            int increment, int page_increment, int divisor, double factor,
-                            int track)
+int axUpdateHScrollValueWin(int *value, WPARAM wparam, int minimum, int maximum, int page_size, int increment,
+                            int page_increment, int divisor, double factor, int track)
 {
     (void)minimum, (void)maximum, (void)page_size;
-    return updateValue("WM_HSCROLL", value, LOWORD(wparam), short(HIWORD(wparam)), increment,
-                       page_increment, divisor, factor, track);
+    return updateValue("WM_HSCROLL", value, LOWORD(wparam), short(HIWORD(wparam)), increment, page_increment,
+                       divisor, factor, track);
 }
 
-int axUpdateVScrollValueWin(int *value, WPARAM wparam, int minimum, int maximum, int page_size,
-                            int increment, int page_increment, int divisor, double factor,
-                            int track)
+int axUpdateVScrollValueWin(int *value, WPARAM wparam, int minimum, int maximum, int page_size, int increment,
+                            int page_increment, int divisor, double factor, int track)
 {
     (void)minimum, (void)maximum, (void)page_size;
-    return updateValue("WM_VSCROLL", value, LOWORD(wparam), short(HIWORD(wparam)), increment,
-                       page_increment, divisor, factor, track);
+    return updateValue("WM_VSCROLL", value, LOWORD(wparam), short(HIWORD(wparam)), increment, page_increment,
+                       divisor, factor, track);
 }
 
-int axUpdateScrollValueWin(int *value, UINT message, WPARAM wparam, int minimum, int maximum,
-                           int page_size, int increment, int page_increment, double factor,
-                           int divisor, int track)
+int axUpdateScrollValueWin(int *value, UINT message, WPARAM wparam, int minimum, int maximum, int page_size,
+                           int increment, int page_increment, double factor, int divisor, int track)
 {
-    return message == WM_HSCROLL
-               ? axUpdateHScrollValueWin(value, wparam, minimum, maximum, page_size, increment,
-                                         page_increment, divisor, factor, track)
-               : axUpdateVScrollValueWin(value, wparam, minimum, maximum, page_size, increment,
-                                         page_increment, divisor, factor, track);
+    return message == WM_HSCROLL ? axUpdateHScrollValueWin(value, wparam, minimum, maximum, page_size,
+                                                           increment, page_increment, divisor, factor, track)
+                                 : axUpdateVScrollValueWin(value, wparam, minimum, maximum, page_size,
+                                                           increment, page_increment, divisor, factor, track);
 }
 
-int axMakeScrollInfoWin(SCROLLINFO *info, int *value, int minimum, int maximum, int page_size,
-                        int divisor)
+int axMakeScrollInfoWin(SCROLLINFO *info, int *value, int minimum, int maximum, int page_size, int divisor)
 {
-    if (!info || !value || divisor <= 0)
-        return 0;
+    if (!info || !value || divisor <= 0) return 0;
     axClampSliderValue(value, minimum, maximum, page_size);
-    *info = SCROLLINFO{sizeof(SCROLLINFO), SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0,
-                       *value / divisor, 0};
+    *info = SCROLLINFO{sizeof(SCROLLINFO), SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, *value / divisor, 0};
     return 1;
 }
 
@@ -332,12 +302,10 @@ int axProcessSliderScrollWin(AxComponent *slider, WPARAM wparam)
         case TB_PAGEDOWN: v -= int64_t(up) * s->page_increment; break;
         case TB_THUMBTRACK:
         case TB_THUMBPOSITION: {
-            if (code == TB_THUMBTRACK && s->track_callback_on != 1)
-                return 1;
+            if (code == TB_THUMBTRACK && s->track_callback_on != 1) return 1;
             int position = hwnd ? int(SendMessageA(hwnd, TBM_GETPOS, 0, 0)) : 0;
             v = axReverseSliderValue(slider, int(int64_t(position) * s->divisor));
-            if (v == value)
-                return 1;
+            if (v == value) return 1;
             break;
         }
         case TB_TOP: v = s->reversed ? s->maximum : s->minimum; break;
@@ -354,8 +322,8 @@ int axProcessSliderScrollWin(AxComponent *slider, WPARAM wparam)
         GetScrollInfo(hwnd, SB_CTL, &info);
         thumb = info.nTrackPos;
     }
-    if (updateValue("WM_HSCROLL", &s->value, code, thumb, s->increment, s->page_increment,
-                    s->divisor, 1.0, s->track_callback_on) == 1)
+    if (updateValue("WM_HSCROLL", &s->value, code, thumb, s->increment, s->page_increment, s->divisor, 1.0,
+                    s->track_callback_on) == 1)
         return 1;
     axSetSliderValueWin(slider);
     return 0;

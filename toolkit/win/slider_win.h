@@ -20,17 +20,13 @@ int axSetTrackBarValueWin(AxComponent *slider);
 int axSetSliderValueWin(AxComponent *component);
 int axGetSliderValueArch(AxComponent *slider);
 int axDrawTrackBarValueWin(AxComponent *slider, HDC dc);
-int axUpdateHScrollValueWin(int *value, WPARAM wparam, int minimum, int maximum, int page_size,
-                            int increment, int page_increment, int divisor, double factor,
-                            int track);
-int axUpdateVScrollValueWin(int *value, WPARAM wparam, int minimum, int maximum, int page_size,
-                            int increment, int page_increment, int divisor, double factor,
-                            int track);
-int axUpdateScrollValueWin(int *value, UINT message, WPARAM wparam, int minimum, int maximum,
-                           int page_size, int increment, int page_increment, double factor,
-                           int divisor, int track);
-int axMakeScrollInfoWin(SCROLLINFO *info, int *value, int minimum, int maximum, int page_size,
-                        int divisor);
+int axUpdateHScrollValueWin(int *value, WPARAM wparam, int minimum, int maximum, int page_size, int increment,
+                            int page_increment, int divisor, double factor, int track);
+int axUpdateVScrollValueWin(int *value, WPARAM wparam, int minimum, int maximum, int page_size, int increment,
+                            int page_increment, int divisor, double factor, int track);
+int axUpdateScrollValueWin(int *value, UINT message, WPARAM wparam, int minimum, int maximum, int page_size,
+                           int increment, int page_increment, double factor, int divisor, int track);
+int axMakeScrollInfoWin(SCROLLINFO *info, int *value, int minimum, int maximum, int page_size, int divisor);
 // The scroll request of a Slider's own control (the window procedure's
 // scroll seam): 0 when iValue changed, 1 when nothing happened.
 int axProcessSliderScrollWin(AxComponent *slider, WPARAM wparam);

@@ -31,11 +31,9 @@ const LPARAM kRepeatBit = LPARAM(1) << 30;
 
 AxComponent *findIn(AxComponent *component, HWND hwnd)
 {
-    if (axGetWindowHandleWin(component) == hwnd)
-        return component;
+    if (axGetWindowHandleWin(component) == hwnd) return component;
     for (AxComponent *child = axGetChild(component); child; child = axGetNextSibling(child))
-        if (AxComponent *found = findIn(child, hwnd))
-            return found;
+        if (AxComponent *found = findIn(child, hwnd)) return found;
     return nullptr;
 }
 
@@ -43,13 +41,10 @@ AxComponent *findIn(AxComponent *component, HWND hwnd)
 // without reading target itself.
 bool holds(AxComponent *root, const AxComponent *target)
 {
-    if (!root)
-        return false;
-    if (root == target)
-        return true;
+    if (!root) return false;
+    if (root == target) return true;
     for (AxComponent *child = axGetChild(root); child; child = axGetNextSibling(child))
-        if (holds(child, target))
-            return true;
+        if (holds(child, target)) return true;
     return false;
 }
 
@@ -81,12 +76,10 @@ int onSize(AxComponent *component)
 {
     if (component == axGetWindow(component)) {
         axAdjustComponentSize(component);
-        if (g_seams.redraw_menu_bar)
-            g_seams.redraw_menu_bar(component);
+        if (g_seams.redraw_menu_bar) g_seams.redraw_menu_bar(component);
         return 0; // handled, no callbacks
     }
-    if (isCanvasNotExposed(component))
-        return 1;
+    if (isCanvasNotExposed(component)) return 1;
     return dispatch(component);
 }
 
@@ -98,8 +91,7 @@ int onDestroy(AxComponent *component)
         axDebug(80, "processCallback", "already hwnd == NULL\n");
         return 1;
     }
-    if (axIsFrame(window) && AX_FRAME(window)->system_window)
-        return 1;
+    if (axIsFrame(window) && AX_FRAME(window)->system_window) return 1;
     if (component == window) {
         axDebug(80, "processCallback", "destroy window\n");
         w->hwnd = nullptr;
@@ -116,8 +108,7 @@ int onUserEvent(AxComponent *component, UINT message, WPARAM wparam, LPARAM lpar
     // read, and only one with handlers is taken.
     bool known = target && holds(axGetWindow(component), target) && axPrimitiveArchOf(target) &&
                  axPrimitiveArchOf(target)->user_events;
-    if (!known)
-        return dispatch(component);
+    if (!known) return dispatch(component);
     return axCallUserEvent(target, int(message - WM_USER) + AX_USER_EVENT_FIRST,
                            reinterpret_cast<void *>(lparam));
 }
@@ -125,8 +116,7 @@ int onUserEvent(AxComponent *component, UINT message, WPARAM wparam, LPARAM lpar
 int onCopyData(AxComponent *component, WPARAM wparam, LPARAM lparam)
 {
     const COPYDATASTRUCT *data = reinterpret_cast<const COPYDATASTRUCT *>(lparam);
-    if (!data || data->dwData != kCopyDataHandOff)
-        return dispatch(component);
+    if (!data || data->dwData != kCopyDataHandOff) return dispatch(component);
     AxFramePart *f = axFramePartOf(component);
     if (data->lpData && data->cbData > 0 && f && f->drop_files_func) {
         // The text must end inside the data it came with.
@@ -158,10 +148,8 @@ int onDropFiles(AxComponent *component, WPARAM wparam)
         names.push_back(nullptr);
         uint64_t serial = axGetComponentSerial(component);
         f->drop_files_func(component, f->drop_files_data, count, names.data());
-        for (char *name : names)
-            axFree(name);
-        if (axIsComponentAlive(component, serial))
-            SetForegroundWindow(axGetWindowHandleWin(component));
+        for (char *name : names) axFree(name);
+        if (axIsComponentAlive(component, serial)) SetForegroundWindow(axGetWindowHandleWin(component));
     }
     DragFinish(drop);
     return 1;
@@ -169,11 +157,9 @@ int onDropFiles(AxComponent *component, WPARAM wparam)
 
 int onKeyDown(AxComponent *component, WPARAM wparam, LPARAM lparam)
 {
-    if (axKeySymOfVirtualKey(UINT(wparam)) == 0x20)
-        return 0;
+    if (axKeySymOfVirtualKey(UINT(wparam)) == 0x20) return 0;
     // Held modifier keys repeat: bit 30 tells a repeat from the first press.
-    if (isModifierOrEscape(wparam) && (lparam & kRepeatBit))
-        return 1;
+    if (isModifierOrEscape(wparam) && (lparam & kRepeatBit)) return 1;
     if (wparam == VK_APPS) {
         POINT point;
         HWND hwnd = axGetWindowHandleWin(component);
@@ -188,8 +174,7 @@ int onKeyDown(AxComponent *component, WPARAM wparam, LPARAM lparam)
 
 int onKeyUp(AxComponent *component, WPARAM wparam)
 {
-    if (!axIsPrimitive(component))
-        return 1;
+    if (!axIsPrimitive(component)) return 1;
     if (wparam == VK_APPS) {
         POINT point;
         HWND hwnd = axGetWindowHandleWin(component);
@@ -224,10 +209,8 @@ bool isCapturing(AxComponent *component)
 
 int onMouseMove(AxComponent *component, WPARAM wparam)
 {
-    if (!(wparam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
-        return dispatch(component);
-    if (!isCapturing(component))
-        return 0;
+    if (!(wparam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) return dispatch(component);
+    if (!isCapturing(component)) return 0;
     return dispatch(component);
 }
 
@@ -237,8 +220,7 @@ int onButtonUp(AxComponent *component)
     g_press = POINT{-1, -1};
     ReleaseCapture();
     g_capturing = nullptr;
-    if (!was)
-        return 0;
+    if (!was) return 0;
     dispatch(component);
     return 1;
 }
@@ -246,25 +228,19 @@ int onButtonUp(AxComponent *component)
 int onScroll(AxComponent *component, LPARAM lparam)
 {
     AxComponent *target = nullptr;
-    if (lparam)
-        target = findIn(axGetWindow(component), reinterpret_cast<HWND>(lparam));
-    if (!target)
-        target = component;
+    if (lparam) target = findIn(axGetWindow(component), reinterpret_cast<HWND>(lparam));
+    if (!target) target = component;
     AxPrimitiveArch *current = axPrimitiveArchOf(component);
-    if (current)
-        storeMessage(target, current->message, current->wparam, current->lparam);
-    if (processScrollMessage(target, current ? current->wparam : 0) == 1)
-        return 1;
+    if (current) storeMessage(target, current->message, current->wparam, current->lparam);
+    if (processScrollMessage(target, current ? current->wparam : 0) == 1) return 1;
     dispatch(component, target);
     return 1;
 }
 
 int onWheel(AxComponent *component, UINT message, WPARAM wparam)
 {
-    if (!axIsCanvas(component))
-        return 0;
-    if (preprocessCanvasWheelMessage(component, message, wparam) == 1)
-        return 1;
+    if (!axIsCanvas(component)) return 0;
+    if (preprocessCanvasWheelMessage(component, message, wparam) == 1) return 1;
     if (LOWORD(wparam) & MK_CONTROL) {
         int result = 0;
         if (g_seams.canvas_zoom)
@@ -285,10 +261,8 @@ int onSettingChange(AxComponent *component, LPARAM lparam)
     const char *text = reinterpret_cast<const char *>(lparam);
     if (p && axIsDarkModeChangedMessageWin(WM_SETTINGCHANGE, text, &p->dark_mode_state)) {
         axSetWindowTitleDarkModeWin(p->hwnd, p->dark_mode_state);
-        if (axIsFrame(component) && g_seams.redraw_menu_bar)
-            g_seams.redraw_menu_bar(component);
-        if (p->hwnd)
-            InvalidateRect(p->hwnd, nullptr, TRUE);
+        if (axIsFrame(component) && g_seams.redraw_menu_bar) g_seams.redraw_menu_bar(component);
+        if (p->hwnd) InvalidateRect(p->hwnd, nullptr, TRUE);
     }
     return dispatch(component);
 }
@@ -305,8 +279,7 @@ int onHelp(AxComponent *component, LPARAM lparam)
         POINT mouse;
     };
     const HelpInfo *info = reinterpret_cast<const HelpInfo *>(lparam);
-    if (!info)
-        return dispatch(component);
+    if (!info) return dispatch(component);
     if (info->context_type == 2) {
         if (g_seams.menu_help)
             g_seams.menu_help(axGetWindow(component), static_cast<HMENU>(info->item), info->control_id);
@@ -314,8 +287,7 @@ int onHelp(AxComponent *component, LPARAM lparam)
     }
     if (info->context_type == 1) {
         AxComponent *target = findIn(axGetWindow(component), static_cast<HWND>(info->item));
-        if (target)
-            axDisplayHelpArch(target, nullptr);
+        if (target) axDisplayHelpArch(target, nullptr);
         return 1;
     }
     return dispatch(component);
@@ -378,8 +350,7 @@ bool isTextControl(AxComponent *target, HWND hwnd)
 
 bool allowedInNumberField(WPARAM vk)
 {
-    if ((vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9))
-        return true;
+    if ((vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)) return true;
     switch (vk) {
     case VK_SUBTRACT:
     case VK_DECIMAL:
@@ -430,20 +401,17 @@ int processFirst(AxComponent *component, LRESULT *result)
     switch (message) {
     case WM_SIZE: return onSize(component);
     case WM_DPICHANGED:
-        if (top)
-            axCalcSystemDPIWin(&top->arch.dpi_x, &top->arch.dpi_y);
+        if (top) axCalcSystemDPIWin(&top->arch.dpi_x, &top->arch.dpi_y);
         p->dpi_x = LOWORD(wparam);
         p->dpi_y = HIWORD(wparam);
         p->scale_factor = axGetScaleFactorWin(component, 1);
         return 1;
     case WM_GETMINMAXINFO:
-        if (MINMAXINFO *info = reinterpret_cast<MINMAXINFO *>(lparam))
-            info->ptMinTrackSize = POINT{0, 0};
+        if (MINMAXINFO *info = reinterpret_cast<MINMAXINFO *>(lparam)) info->ptMinTrackSize = POINT{0, 0};
         return 1;
     case WM_DESTROY: return onDestroy(component);
     case WM_CLOSE:
-        if (axIsFrame(component) && AX_FRAME(component)->close_style == 0)
-            return 1;
+        if (axIsFrame(component) && AX_FRAME(component)->close_style == 0) return 1;
         return dispatch(component);
     case WM_TIMER: return axProcessFrameTimer(component, UINT_PTR(wparam));
     case AX_TASK_TRAY_MESSAGE:
@@ -451,8 +419,7 @@ int processFirst(AxComponent *component, LRESULT *result)
             return dispatch(component);
         return 1;
     case WM_MENUSELECT:
-        if (g_seams.menu_select)
-            g_seams.menu_select(component, wparam, lparam);
+        if (g_seams.menu_select) g_seams.menu_select(component, wparam, lparam);
         return 1;
     case WM_SETTINGCHANGE: return onSettingChange(component, lparam);
     case WM_SYSCOLORCHANGE:
@@ -462,8 +429,7 @@ int processFirst(AxComponent *component, LRESULT *result)
     case WM_SETFOCUS:
     case WM_KILLFOCUS: return dispatch(component);
     case WM_CHAR:
-        if (wparam == 8 || wparam == 9 || wparam == 10 || wparam == 13 || wparam == 27)
-            return 1;
+        if (wparam == 8 || wparam == 9 || wparam == 10 || wparam == 13 || wparam == 27) return 1;
         return dispatch(component);
     case WM_KEYDOWN: return onKeyDown(component, wparam, lparam);
     case WM_KEYUP: return onKeyUp(component, wparam);
@@ -471,10 +437,8 @@ int processFirst(AxComponent *component, LRESULT *result)
     case WM_COPYDATA: return onCopyData(component, wparam, lparam);
     case WM_NOTIFY: {
         LRESULT value = 0;
-        if (g_seams.notify)
-            g_seams.notify(component, lparam, &value);
-        if (result)
-            *result = value;
+        if (g_seams.notify) g_seams.notify(component, lparam, &value);
+        if (result) *result = value;
         return dispatch(component) || value != 0;
     }
     case WM_LBUTTONDOWN:
@@ -485,8 +449,7 @@ int processFirst(AxComponent *component, LRESULT *result)
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: return onButtonUp(component);
     case WM_PAINT:
-        if (!top || !top->arch.realized)
-            return 1;
+        if (!top || !top->arch.realized) return 1;
         p->paint = PAINTSTRUCT{};
         return dispatch(component);
     case WM_SETCURSOR:
@@ -510,34 +473,24 @@ int processFirst(AxComponent *component, LRESULT *result)
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL: return onWheel(component, message, wparam);
     default:
-        if (message >= WM_USER && message <= 0x7FFF)
-            return onUserEvent(component, message, wparam, lparam);
-        if (message == WM_HELP)
-            return onHelp(component, lparam);
+        if (message >= WM_USER && message <= 0x7FFF) return onUserEvent(component, message, wparam, lparam);
+        if (message == WM_HELP) return onHelp(component, lparam);
         return dispatch(component);
     }
 }
 
 } // namespace
 
-void axSetWindowProcSeams(const AxWindowProcSeams *seams)
-{
-    g_seams = seams ? *seams : AxWindowProcSeams{};
-}
+void axSetWindowProcSeams(const AxWindowProcSeams *seams) { g_seams = seams ? *seams : AxWindowProcSeams{}; }
 
-AxWindowProcSeams axGetWindowProcSeams(void)
-{
-    return g_seams;
-}
+AxWindowProcSeams axGetWindowProcSeams(void) { return g_seams; }
 
 AxComponent *axFindComponentOfHandle(HWND hwnd)
 {
     AxComponentList *list = axGetComponentList();
-    if (!list || !hwnd)
-        return nullptr;
+    if (!list || !hwnd) return nullptr;
     for (AxComponent *w = list->first_window; w; w = axGetNextSibling(w))
-        if (AxComponent *found = findIn(w, hwnd))
-            return found;
+        if (AxComponent *found = findIn(w, hwnd)) return found;
     return nullptr;
 }
 
@@ -554,10 +507,8 @@ AxComponent *getCurrentWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
 
 int processCallback(AxComponent *component, LRESULT *result)
 {
-    if (result)
-        *result = 0;
-    if (!axPrimitiveArchOf(component))
-        return 0;
+    if (result) *result = 0;
+    if (!axPrimitiveArchOf(component)) return 0;
     return processFirst(component, result);
 }
 
@@ -567,20 +518,16 @@ LRESULT componentMessage(AxComponent *component, HWND hwnd, UINT message, WPARAM
 {
     AxTopLevel *top = axGetTopLevel();
     if (message == WM_ERASEBKGND) {
-        if (axIsCanvas(component))
-            return 0;
+        if (axIsCanvas(component)) return 0;
         RECT rect;
         GetClientRect(hwnd, &rect);
-        if (top && top->arch.bg_brush)
-            FillRect(reinterpret_cast<HDC>(wparam), &rect, top->arch.bg_brush);
+        if (top && top->arch.bg_brush) FillRect(reinterpret_cast<HDC>(wparam), &rect, top->arch.bg_brush);
         return 1;
     }
-    if (processDarkMenuBarMessage(hwnd, message, wparam, lparam))
-        return 1;
+    if (processDarkMenuBarMessage(hwnd, message, wparam, lparam)) return 1;
     uint64_t serial = axGetComponentSerial(component);
     LRESULT result = 0;
-    if (processCallback(component, &result) == 1)
-        return result;
+    if (processCallback(component, &result) == 1) return result;
     if (message == WM_DESTROY) {
         axDebug(10, "axWindowFunc", "destroy component\n");
         if (axIsComponentAlive(component, serial) && !axIsComponentDestroying(component))
@@ -632,8 +579,7 @@ int preprocessCanvasWheelMessage(AxComponent *canvas, UINT message, WPARAM wpara
         return 0;
     }
     WORD flags = LOWORD(wparam) & WORD(~MK_SHIFT);
-    if (flags)
-        return (flags & MK_CONTROL) ? 0 : 1;
+    if (flags) return (flags & MK_CONTROL) ? 0 : 1;
     return g_seams.canvas_wheel ? g_seams.canvas_wheel(canvas, message, wparam) : 0;
 }
 
@@ -650,16 +596,14 @@ namespace {
 AxComponent *canvasUnderCursor(HWND frame_hwnd)
 {
     POINT screen;
-    if (!GetCursorPos(&screen))
-        return nullptr;
+    if (!GetCursorPos(&screen)) return nullptr;
     HWND at = frame_hwnd;
     for (;;) {
         POINT point = screen;
         ScreenToClient(at, &point);
-        HWND child = ChildWindowFromPointEx(at, point, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED |
-                                                           CWP_SKIPTRANSPARENT);
-        if (!child || child == at)
-            return nullptr;
+        HWND child =
+            ChildWindowFromPointEx(at, point, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED | CWP_SKIPTRANSPARENT);
+        if (!child || child == at) return nullptr;
         char name[32];
         if (GetClassNameA(child, name, sizeof(name)) > 0 && strcasecmp(name, "axCanvas") == 0)
             return axFindComponentOfHandle(child);
@@ -670,8 +614,7 @@ AxComponent *canvasUnderCursor(HWND frame_hwnd)
 
 int axTranslateAllAcceleratorWin(const MSG *msg)
 {
-    if (!msg)
-        return 0;
+    if (!msg) return 0;
     AxComponent *active = axFindComponentOfHandle(GetActiveWindow());
     if (!axIsPrimitive(active)) {
         axDebug(120, "axTranslateAllAcceleratorWin", "non-primitive window\n");
@@ -683,8 +626,7 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
         return 0;
     }
     HWND active_hwnd = axGetWindowHandleWin(active);
-    if (!GetFocus())
-        SetFocus(active_hwnd);
+    if (!GetFocus()) SetFocus(active_hwnd);
     // Return and Escape close an open drop-down list before they reach the
     // frame's default and cancel buttons.
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) &&
@@ -701,7 +643,8 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
         axIsKindOf(axFindComponentOfHandle(msg->hwnd), "TextArea"))
         return 0;
-    if (msg->message == WM_KEYDOWN && axIsFrame(active) && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
+    if (msg->message == WM_KEYDOWN && axIsFrame(active) &&
+        (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
         AxFramePart *f = AX_FRAME(active);
         AxComponent *button = msg->wParam == VK_ESCAPE ? f->cancel_button : f->default_button;
         if (button && axIsKindOf(button, "PushButton")) {
@@ -713,8 +656,7 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
     }
     if (msg->message == WM_KEYDOWN) {
         AxComponent *target = axFindComponentOfHandle(msg->hwnd);
-        if (axIsKindOf(target, "Text") && axGetIntParam(target, "bDisableShortcut", 0) == 1)
-            return 0;
+        if (axIsKindOf(target, "Text") && axGetIntParam(target, "bDisableShortcut", 0) == 1) return 0;
         // A number field eats other keys, but Tab, Shift+Tab and Ctrl
         // combinations pass so that dialogs stay usable by keyboard.
         if (axIsKindOf(target, "Text") && axGetIntParam(target, "eKeyboardType", 0) == 4 &&
@@ -728,8 +670,7 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
     }
     if ((msg->message == WM_MOUSEWHEEL || msg->message == WM_MOUSEHWHEEL) && axIsFrame(active)) {
         AxComponent *canvas = canvasUnderCursor(active_hwnd);
-        if (!canvas)
-            return 0;
+        if (!canvas) return 0;
         storeMessage(canvas, msg->message, msg->wParam, msg->lParam);
         processCallback(canvas, nullptr);
         return 1;

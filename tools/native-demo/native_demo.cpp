@@ -79,15 +79,14 @@ void drawPattern(HDC dc)
     drawText(dc, "Latin text", "DejaVu Sans", 0, 10, 130);
     drawText(dc, "rotated 45", "DejaVu Sans", 450, 150, 230);
     drawText(dc, "vertical", "DejaVu Sans", 900, 280, 250);
-    drawText(dc, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97",
-             "IPAGothic", 0, 10, 160);
+    drawText(dc, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97", "IPAGothic", 0,
+             10, 160);
     drawText(dc, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "IPAGothic", 900, 310, 250);
 }
 
 LRESULT patternProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message != WM_PAINT)
-        return DefWindowProcA(hwnd, message, wparam, lparam);
+    if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wparam, lparam);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
     drawPattern(dc);
@@ -123,18 +122,14 @@ bool registerClasses(void)
 
 int main(int argc, char **argv)
 {
-    if (!nativeInitialize())
-        return 1;
-    if (!registerClasses())
-        return 1;
-    HWND frame = CreateWindowExA(0, "NativeDemoFrame", "Native layer demo",
-                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 60, 60, 380, 300, nullptr,
-                                 nullptr, nullptr, nullptr);
-    HWND pattern = CreateWindowExA(WS_EX_CLIENTEDGE, "NativeDemoPattern", "",
-                                   WS_CHILD | WS_VISIBLE, 10, 10, 350, 270, frame, nullptr,
-                                   nullptr, nullptr);
-    if (!frame || !pattern)
-        return 1;
+    if (!nativeInitialize()) return 1;
+    if (!registerClasses()) return 1;
+    HWND frame =
+        CreateWindowExA(0, "NativeDemoFrame", "Native layer demo", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 60,
+                        60, 380, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND pattern = CreateWindowExA(WS_EX_CLIENTEDGE, "NativeDemoPattern", "", WS_CHILD | WS_VISIBLE, 10, 10,
+                                   350, 270, frame, nullptr, nullptr, nullptr);
+    if (!frame || !pattern) return 1;
     ShowWindow(frame, SW_SHOW);
     UpdateWindow(frame);
     if (strcmp(nativeBackendName(), "headless") == 0) {

@@ -44,8 +44,8 @@ int demoBoxCreate(AxObject *object)
     AxComponent *box = reinterpret_cast<AxComponent *>(object);
     axScaleComponentGeometryWin(box);
     HWND parent = axGetWindowHandleWin(axGetParent(box));
-    AX_PRIMITIVE(box)->hwnd = CreateWindowExA(0, "axCanvas", "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1,
-                                              parent, nullptr, nullptr, nullptr);
+    AX_PRIMITIVE(box)->hwnd = CreateWindowExA(0, "axCanvas", "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, parent,
+                                              nullptr, nullptr, nullptr);
     return AX_PRIMITIVE(box)->hwnd ? 1 : 0;
 }
 
@@ -266,10 +266,7 @@ void fitPages(AxComponent *canvas)
     SetFocus(axGetWindowHandleWin(canvas));
 }
 
-void closed(AxComponent *, void *)
-{
-    axQuit(0);
-}
+void closed(AxComponent *, void *) { axQuit(0); }
 
 // The controls dialog, saved in the light and the dark theme.
 int saveControls(AxTopLevel *top, const char *light_path, const char *dark_path)
@@ -323,8 +320,7 @@ int main(int argc, char **argv)
         }
         int ok = nativeTestSaveWindowPng(axGetWindowHandleWin(frame), argv[1]);
         printf("%s %s\n", ok ? "saved" : "cannot save", argv[1]);
-        if (argc > 3)
-            ok = saveControls(top, argv[2], argv[3]) && ok;
+        if (argc > 3) ok = saveControls(top, argv[2], argv[3]) && ok;
         if (argc > 4) {
             // Scrolled by the wheel and a key, zoomed in by Ctrl and the wheel.
             HWND hwnd = axGetWindowHandleWin(canvas);

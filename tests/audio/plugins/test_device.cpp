@@ -100,27 +100,37 @@ int getSampRate(void *instance, double *rate)
 int setOtherInfo(void *instance, const char *key, void *value)
 {
     TestDeviceState *state = logged(instance, key);
-    if (strcmp(key, "num_buffer") == 0) state->num_buffer = *static_cast<int32_t *>(value);
-    else if (strcmp(key, "blocking_mode") == 0) state->block_mode = *static_cast<int32_t *>(value);
+    if (strcmp(key, "num_buffer") == 0)
+        state->num_buffer = *static_cast<int32_t *>(value);
+    else if (strcmp(key, "blocking_mode") == 0)
+        state->block_mode = *static_cast<int32_t *>(value);
     else if (strcmp(key, "device_callback_func") == 0) {
         if (state->refuse_callback) return 0;
         state->callback = reinterpret_cast<AxAudioCallbackFunc>(value);
-    } else if (strcmp(key, "device_callback_host_data") == 0) state->callback_host_data = value;
-    else if (strcmp(key, "device_callback_data") == 0) state->callback_user_data = value;
-    else if (strcmp(key, "device_callback_type") == 0) state->callback_type = static_cast<uint32_t *>(value);
-    else return 0;
+    } else if (strcmp(key, "device_callback_host_data") == 0)
+        state->callback_host_data = value;
+    else if (strcmp(key, "device_callback_data") == 0)
+        state->callback_user_data = value;
+    else if (strcmp(key, "device_callback_type") == 0)
+        state->callback_type = static_cast<uint32_t *>(value);
+    else
+        return 0;
     return 1;
 }
 
 int getOtherInfo(void *instance, const char *key, void *value)
 {
     TestDeviceState *state = stateOf(instance);
-    if (strcmp(key, "test_state") == 0) *static_cast<TestDeviceState **>(value) = state;
-    else if (strcmp(key, "num_buffer") == 0) *static_cast<int32_t *>(value) = state->num_buffer;
-    else if (strcmp(key, "blocking_mode") == 0) *static_cast<int32_t *>(value) = state->block_mode;
+    if (strcmp(key, "test_state") == 0)
+        *static_cast<TestDeviceState **>(value) = state;
+    else if (strcmp(key, "num_buffer") == 0)
+        *static_cast<int32_t *>(value) = state->num_buffer;
+    else if (strcmp(key, "blocking_mode") == 0)
+        *static_cast<int32_t *>(value) = state->block_mode;
     else if (strcmp(key, "device_callback_type") == 0)
         *static_cast<uint32_t *>(value) = AX_AUDIO_OUTPUT_POSITION_CALLBACK;
-    else return 0;
+    else
+        return 0;
     return 1;
 }
 
@@ -164,8 +174,9 @@ int32_t writeDevice(void *instance, void *data, int32_t length)
     if (state->callback != nullptr && state->callback_type != nullptr &&
         (*state->callback_type & AX_AUDIO_OUTPUT_POSITION_CALLBACK) != 0) {
         int64_t position = state->position;
-        if (state->callback(static_cast<AxAudioDriver *>(state->callback_host_data), AX_AUDIO_OUTPUT_POSITION_CALLBACK,
-                            &position, nullptr, state->callback_user_data) == 0)
+        if (state->callback(static_cast<AxAudioDriver *>(state->callback_host_data),
+                            AX_AUDIO_OUTPUT_POSITION_CALLBACK, &position, nullptr,
+                            state->callback_user_data) == 0)
             state->position_callbacks_answered_zero++;
     }
     return length;
@@ -182,8 +193,21 @@ int32_t readDevice(void *instance, void *data, int32_t length)
 
 AxIoPluginRec device_rec = [] {
     AxIoPluginRec rec{};
-    rec.header = {nullptr, nullptr, AX_RW_PLUGIN_TYPE, "test_device", 1001, 0, AX_PLUGIN_FLAG_THREAD_SAFE, nullptr,
-                  nullptr, "Test audio device", "test_device 1.1\n", initInstance, freeInstance, nullptr, nullptr};
+    rec.header = {nullptr,
+                  nullptr,
+                  AX_RW_PLUGIN_TYPE,
+                  "test_device",
+                  1001,
+                  0,
+                  AX_PLUGIN_FLAG_THREAD_SAFE,
+                  nullptr,
+                  nullptr,
+                  "Test audio device",
+                  "test_device 1.1\n",
+                  initInstance,
+                  freeInstance,
+                  nullptr,
+                  nullptr};
     rec.device_type = AX_DEVICE_TYPE_AUDIO;
     rec.file_type_list = kFileTypes;
     rec.file_desc_list = kDescriptions;

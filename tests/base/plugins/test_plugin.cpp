@@ -33,9 +33,8 @@ int freeInstance(void *instance)
 } // namespace
 
 TestPluginRec test_plugin_rec = {
-    {nullptr, nullptr, "input 1.3", TP_ID, 1002, TP_PRIORITY, AX_PLUGIN_FLAG_THREAD_SAFE,
-     initPlugin, nullptr, "Test plug-in " TP_ID, TP_ID " version 1.2\n", initInstance, freeInstance,
-     nullptr, nullptr},
+    {nullptr, nullptr, "input 1.3", TP_ID, 1002, TP_PRIORITY, AX_PLUGIN_FLAG_THREAD_SAFE, initPlugin, nullptr,
+     "Test plug-in " TP_ID, TP_ID " version 1.2\n", initInstance, freeInstance, nullptr, nullptr},
     0,
     0,
     TP_CLAIMED_SUFFIX,

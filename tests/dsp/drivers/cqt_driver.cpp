@@ -77,15 +77,16 @@ std::vector<double> readSignal(const Options &o)
     return x;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
     Options o;
     if (!parse(argc, argv, o)) {
-        fprintf(stderr,
-                "usage: %s [-whole] [-fs RATE] [-B BINS] [-fmin HZ] [-block N] [-thread N] [-n SAMPLES] [FILE]\n",
-                argv[0]);
+        fprintf(
+            stderr,
+            "usage: %s [-whole] [-fs RATE] [-B BINS] [-fmin HZ] [-block N] [-thread N] [-n SAMPLES] [FILE]\n",
+            argv[0]);
         return 2;
     }
     std::vector<double> x = readSignal(o);

@@ -4,10 +4,10 @@
 // fail on an item marked with kTestFFTFailMarker, TFFT_TYPE overrides the
 // type string.
 
+#include "tests/dsp/plugins/test_fft.h"
 #include "base/plugin/plugin.h"
 #include "dsp/fft.h"
 #include "dsp/spectrum.h"
-#include "tests/dsp/plugins/test_fft.h"
 
 #ifndef TFFT_TYPE
 #define TFFT_TYPE AX_FFT_PLUGIN_TYPE
@@ -121,7 +121,7 @@ AxFFTPluginRec fft_rec = [] {
     return rec;
 }();
 
-}  // namespace
+} // namespace
 
 AX_PLUGIN_EXPORT AxPluginRec *axGetPluginRec(void) { return &fft_rec.header; }
 AX_PLUGIN_EXPORT int32_t axPluginSystemVersion(void) { return AX_PLUGIN_HOST_VERSION; }

@@ -67,8 +67,7 @@ template <typename Done> bool pumpUntil(Done done, int milliseconds)
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        if (done())
-            return true;
+        if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
@@ -79,10 +78,9 @@ template <typename Done> bool pumpUntil(Done done, int milliseconds)
 int screenshot(Display *display, const RECT &rect, const std::string &path, COLORREF wanted)
 {
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    XImage *image = XGetImage(display, DefaultRootWindow(display), rect.left, rect.top,
-                              unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (!image)
-        return -1;
+    XImage *image = XGetImage(display, DefaultRootWindow(display), rect.left, rect.top, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
+    if (!image) return -1;
     NativeSurface *surface = nativeSurfaceCreate(width, height);
     int stride = 0;
     uint32_t *pixels = nativeSurfacePixels(surface, &stride);
@@ -109,10 +107,10 @@ int main(int argc, char **argv)
         fprintf(stderr, "gtk back end did not start\n");
         return 2;
     }
-    HWND frame = CreateWindowExA(0, "SmokeFrame", "smoke", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                 40, 30, 240, 180, nullptr, nullptr, nullptr, nullptr);
-    HWND child = CreateWindowExA(0, "SmokeChild", "", WS_CHILD | WS_VISIBLE, 40, 30, 120, 80,
-                                 frame, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowExA(0, "SmokeFrame", "smoke", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 30, 240,
+                                 180, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "SmokeChild", "", WS_CHILD | WS_VISIBLE, 40, 30, 120, 80, frame, nullptr,
+                                 nullptr, nullptr);
     ShowWindow(frame, SW_SHOW);
     UpdateWindow(frame);
     if (!pumpUntil([] { return g_child_paints > 0; }, 5000)) {

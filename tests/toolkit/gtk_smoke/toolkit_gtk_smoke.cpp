@@ -87,8 +87,7 @@ template <typename Done> bool pumpUntil(AxTopLevel *top, Done done, int millisec
     while (std::chrono::steady_clock::now() < end) {
         while (axProcessPendingEvent(top)) {
         }
-        if (done())
-            return true;
+        if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
@@ -106,13 +105,15 @@ int main(int argc, char **argv)
     axAddCallback(box, AX_EXPOSE_CALLBACK, paint, nullptr);
     axAddCallback(box, AX_BUTTON_PRESS_CALLBACK, pressed, nullptr);
     axPopupWindow(frame);
-    if (!pumpUntil(top, [] { return g_paints > 0; }, 5000)) {
+    if (!pumpUntil(
+            top, [] { return g_paints > 0; }, 5000)) {
         fprintf(stderr, "the child was never painted\n");
         axQuit(3);
     }
     int before = box->component.current_width;
     axSetSize(frame, axScaleWidthByDPI(300), axScaleHeightByDPI(200));
-    pumpUntil(top, [] { return false; }, 300);
+    pumpUntil(
+        top, [] { return false; }, 300);
     int after = box->component.current_width;
     printf("child width %d before and %d after the resize\n", before, after);
     if (after <= before) {
@@ -131,7 +132,8 @@ int main(int argc, char **argv)
     XTestFakeButtonEvent(display, 1, True, 0);
     XTestFakeButtonEvent(display, 1, False, 0);
     XFlush(display);
-    bool clicked = pumpUntil(top, [] { return g_clicks > 0; }, 5000);
+    bool clicked = pumpUntil(
+        top, [] { return g_clicks > 0; }, 5000);
     XCloseDisplay(display);
     if (!clicked) {
         fprintf(stderr, "the click did not reach the child's callback\n");

@@ -22,8 +22,7 @@ void received(AxComponent *, void *, int count, char **names)
 {
     FILE *file = fopen(g_out.c_str(), "w");
     if (file) {
-        for (int i = 0; i < count; i++)
-            fprintf(file, "%s\n", names[i]);
+        for (int i = 0; i < count; i++) fprintf(file, "%s\n", names[i]);
         fprintf(file, "--\n");
         fclose(file);
     }
@@ -45,8 +44,7 @@ int main(int argc, char **argv)
         axSetDropFilesCallback(frame, received, nullptr);
         axPopupWindow(frame);
         FILE *ready = fopen((g_out + ".ready").c_str(), "w");
-        if (ready)
-            fclose(ready);
+        if (ready) fclose(ready);
         axMainLoop(top);
         return 2;
     }
