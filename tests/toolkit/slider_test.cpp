@@ -158,6 +158,66 @@ TEST_F(SliderTest, TrackBarDragReportsOnReleaseUnlessTracking)
     EXPECT_EQ(g_changes, 2); // the release at the same place changes nothing
 }
 
+struct DragEndCase {
+    int minimum, maximum, reversed;
+    int at_left, at_right; // the values with the thumb at either end
+};
+
+// With a divisor above 1 the native ends are the range ends divided and cut
+// toward zero; the thumb at an end must still give the end of the range.
+TEST_F(SliderTest, TrackBarThumbAtEitherEndGivesTheRangeEnd)
+{
+    const DragEndCase cases[] = {
+        {0, 100001, 0, 0, 100001},
+        {-100001, 5, 1, 5, -100001},
+        {-100003, 100003, 0, -100003, 100003},
+        {-500, 500, 0, -500, 500},
+    };
+    for (const DragEndCase &c : cases) {
+        AxComponent *track = trackBar(c.minimum, c.maximum, (c.minimum + c.maximum) / 2, c.reversed);
+        HWND hwnd = axGetWindowHandleWin(track);
+        for (int x : {-300, 1000}) {
+            RECT thumb;
+            SendMessageA(hwnd, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+            int y = (thumb.top + thumb.bottom) / 2;
+            nativeTestMouseButton(hwnd, thumb.left + 2, y, 0, 1, 0);
+            nativeTestPumpUntilIdle();
+            nativeTestMouseMove(hwnd, x, y, 0);
+            nativeTestPumpUntilIdle();
+            nativeTestMouseButton(hwnd, x, y, 0, 0, 0);
+            nativeTestPumpUntilIdle();
+            EXPECT_EQ(value(track), x < 0 ? c.at_left : c.at_right) << c.minimum << ".." << c.maximum;
+        }
+        axDeleteComponent(track);
+    }
+}
+
+TEST_F(SliderTest, ScrollBarThumbAtEitherEndGivesTheRangeEnd)
+{
+    AxComponent *bar = axCreateScrollBar(frame, "bar", "iMinimum", -100003, "iMaximum", 100003, "iPageSize",
+                                         2, "iWidth", 240, "FCallbackFunc", countChange, nullptr);
+    ASSERT_TRUE(bar);
+    nativeTestPumpUntilIdle();
+    HWND hwnd = axGetWindowHandleWin(bar);
+    ASSERT_EQ(AX_SLIDER(bar)->divisor, 4);
+    axSetSliderValue(bar, -100003);
+    // The thumb starts beside the left arrow; drag it to each end.
+    int from = 20;
+    for (int x : {1000, -300}) {
+        SCROLLINFO info = {sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+        GetScrollInfo(hwnd, SB_CTL, &info);
+        nativeTestMouseButton(hwnd, from, 7, 0, 1, 0);
+        nativeTestPumpUntilIdle();
+        nativeTestMouseMove(hwnd, x, 7, 0);
+        nativeTestPumpUntilIdle();
+        nativeTestMouseButton(hwnd, x, 7, 0, 0, 0);
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(value(bar), x < 0 ? -100003 : 100001) << x;
+        from = 240 - 20;
+    }
+    EXPECT_EQ(g_changes, 2);
+}
+
 TEST_F(SliderTest, SetValueIsLimitedByTheNativeSide)
 {
     AxComponent *track = trackBar(-50, 50, 0);

@@ -104,6 +104,16 @@ int updateValue(const char *which, int *value, int code, int thumb, int incremen
     return 0;
 }
 
+// The value of a thumb position. Values reach the control divided and cut
+// toward zero, so a thumb at either end of the native range stands for the
+// end of the value range itself, not for that end times the divisor.
+int64_t thumbValue(int position, int native_low, int native_high, int divisor, int low, int high)
+{
+    if (divisor > 1 && position <= native_low) return low;
+    if (divisor > 1 && position >= native_high) return high;
+    return int64_t(position) * divisor;
+}
+
 int processScroll(AxComponent *component, WPARAM wparam)
 {
     AxComponent *slider = axFindSlider(component);
@@ -303,8 +313,12 @@ int axProcessSliderScrollWin(AxComponent *slider, WPARAM wparam)
         case TB_THUMBTRACK:
         case TB_THUMBPOSITION: {
             if (code == TB_THUMBTRACK && s->track_callback_on != 1) return 1;
-            int position = hwnd ? int(SendMessageA(hwnd, TBM_GETPOS, 0, 0)) : 0;
-            v = axReverseSliderValue(slider, int(int64_t(position) * s->divisor));
+            if (!hwnd) return 1;
+            int position = int(SendMessageA(hwnd, TBM_GETPOS, 0, 0));
+            int64_t raw = thumbValue(position, int(SendMessageA(hwnd, TBM_GETRANGEMIN, 0, 0)),
+                                     int(SendMessageA(hwnd, TBM_GETRANGEMAX, 0, 0)), s->divisor, s->minimum,
+                                     s->maximum);
+            v = axReverseSliderValue(slider, int(std::clamp<int64_t>(raw, INT32_MIN, INT32_MAX)));
             if (v == value) return 1;
             break;
         }
@@ -316,13 +330,17 @@ int axProcessSliderScrollWin(AxComponent *slider, WPARAM wparam)
         axSetTrackBarValueWin(slider);
         return 0;
     }
+    // The thumb's value goes in whole, with a divisor of 1.
     int thumb = 0;
     if (hwnd && (code == SB_THUMBTRACK || code == SB_THUMBPOSITION)) {
-        SCROLLINFO info = {sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_TRACKPOS, 0, 0, 0, 0, 0};
         GetScrollInfo(hwnd, SB_CTL, &info);
-        thumb = info.nTrackPos;
+        int top = int(std::clamp<int64_t>(int64_t(s->maximum) - s->page_size, s->minimum, INT32_MAX));
+        int native_top = int(int64_t(info.nMax) - std::max<int64_t>(int64_t(info.nPage) - 1, 0));
+        int64_t v = thumbValue(info.nTrackPos, info.nMin, native_top, s->divisor, s->minimum, top);
+        thumb = int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
     }
-    if (updateValue("WM_HSCROLL", &s->value, code, thumb, s->increment, s->page_increment, s->divisor, 1.0,
+    if (updateValue("WM_HSCROLL", &s->value, code, thumb, s->increment, s->page_increment, 1, 1.0,
                     s->track_callback_on) == 1)
         return 1;
     axSetSliderValueWin(slider);
