@@ -505,6 +505,32 @@ TEST_F(ParamFieldTest, EachSelectionTypeRunsItsDialog)
     }
 }
 
+// A start value longer than the dialog takes is cut at a character, never
+// inside one: a folder named in Japanese stays valid UTF-8.
+TEST_F(ParamFieldTest, LongStartValueIsCutBetweenCharacters)
+{
+    AxParamFieldDialogSeams seams = {slotDir, slotOpen, slotSave, slotColour, slotFont};
+    axSetParamFieldDialogSeams(&seams);
+    std::string path = "/";
+    while (path.size() < 300) path += "\xe9\x9f\xb3"; // three bytes a character: 1 + 3n never ends at 255
+    for (int type : {3, 7}) {
+        g_script = Script{};
+        g_script.answers = {""};
+        AxComponent *pf = axCreateParamField(box, "Pick", 0, "eFieldType", type, nullptr);
+        ASSERT_TRUE(pf);
+        nativeTestPumpUntilIdle();
+        axSetTextString(AX_PARAM_FIELD(pf)->field, path.c_str());
+        SendMessageA(axGetWindowHandleWin(AX_PARAM_FIELD(pf)->dimension), BM_CLICK, 0, 0);
+        nativeTestPumpUntilIdle();
+        ASSERT_EQ(g_script.initial.size(), 1u);
+        const std::string &start = g_script.initial[0];
+        EXPECT_LE(start.size(), 255u);
+        EXPECT_EQ(start.size(), 253u) << type; // "/" and 84 whole characters
+        EXPECT_EQ(start, path.substr(0, start.size()));
+        axDeleteComponent(pf);
+    }
+}
+
 AxComponent *g_doomed;
 
 char *deletingDialog(AxComponent *, const char *, const AxArg *, int)

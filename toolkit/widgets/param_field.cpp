@@ -264,7 +264,12 @@ std::string startValue(AxComponent *pf)
             start = slash == std::string::npos ? std::string() : start.substr(0, slash == 0 ? 1 : slash);
         }
     }
-    if (start.size() > kMaxStartValue) start.resize(kMaxStartValue);
+    if (start.size() > kMaxStartValue) {
+        // Cut before a character that would not fit whole (UTF-8).
+        size_t cut = kMaxStartValue;
+        while (cut > 0 && (static_cast<unsigned char>(start[cut]) & 0xC0) == 0x80) cut--;
+        start.resize(cut);
+    }
     return start;
 }
 
