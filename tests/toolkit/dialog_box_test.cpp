@@ -9,6 +9,7 @@
 #include "toolkit/widgets/container.h"
 #include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/tab_box.h"
+#include "toolkit/widgets/text_field.h"
 #include "toolkit_test_support.h"
 
 namespace {
@@ -272,6 +273,35 @@ TEST_F(DialogBoxTest, DescriptionsShowAsToolTips)
     nativeTestClick(axGetWindowHandleWin(check), 5, 5, 0);
     run();
     EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+// Fields that keep their keys from the accelerators (bDisableShortcut) or
+// take digits only still let Tab and Shift+Tab move through the dialog.
+TEST_F(DialogBoxTest, TabLeavesFieldsThatKeepTheirKeys)
+{
+    AxComponent *d = dialog(1);
+    ASSERT_TRUE(d);
+    AxComponent *plain = axCreateTextField(d, "plain", nullptr);
+    AxComponent *own = axCreateTextField(d, "own", "bDisableShortcut", 1, nullptr);
+    AxComponent *digits = axCreateTextField(d, "digits", "bDisableShortcut", 1, "eKeyboardType", 4, nullptr);
+    ASSERT_TRUE(plain && own && digits);
+    axMapComponent(d);
+    run();
+    SetFocus(axGetWindowHandleWin(plain));
+    for (AxComponent *want : {own, digits, AX_DIALOG_BOX(d)->buttons[0]}) {
+        nativeTestKeyPress(VK_TAB, 0);
+        run();
+        EXPECT_EQ(GetFocus(), axGetWindowHandleWin(want)) << axGetName(want);
+    }
+    nativeTestKeyPress(VK_TAB, NATIVE_TEST_SHIFT);
+    run();
+    EXPECT_EQ(GetFocus(), axGetWindowHandleWin(digits));
+    nativeTestKeyPress(VK_TAB, NATIVE_TEST_SHIFT);
+    run();
+    EXPECT_EQ(GetFocus(), axGetWindowHandleWin(own));
+    // The fields took no tab character.
+    EXPECT_STREQ(axGetTextString(own), "");
+    EXPECT_STREQ(axGetTextString(digits), "");
 }
 
 } // namespace

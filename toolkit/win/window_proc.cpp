@@ -656,7 +656,10 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
     }
     if (msg->message == WM_KEYDOWN) {
         AxComponent *target = axFindComponentOfHandle(msg->hwnd);
-        if (axIsKindOf(target, "Text") && axGetIntParam(target, "bDisableShortcut", 0) == 1) return 0;
+        // Tab is the dialog's navigation, not an accelerator: it passes on.
+        if (axIsKindOf(target, "Text") && axGetIntParam(target, "bDisableShortcut", 0) == 1 &&
+            msg->wParam != VK_TAB)
+            return 0;
         // A number field eats other keys, but Tab, Shift+Tab and Ctrl
         // combinations pass so that dialogs stay usable by keyboard.
         if (axIsKindOf(target, "Text") && axGetIntParam(target, "eKeyboardType", 0) == 4 &&
