@@ -67,11 +67,9 @@ AxComponent *axCreateComboBox(AxComponent *parent, const char *name, ...)
 {
     va_list list;
     va_start(list, name);
-    std::vector<AxArg> args;
-    axGatherSetArgs(&list, &args);
+    AxComponent *combo = axCreateListKind(axComboBoxClass, "ComboBox", parent, name, &list);
     va_end(list);
-    if (!parent || !axIsCreated(parent) || !axIsCompositeComponent(parent)) return nullptr;
-    return axCreateComponentArg(axComboBoxClass, "ComboBox", name, parent, args.data(), int(args.size()));
+    return combo;
 }
 
 int axComboBoxCreate(AxObject *object)
@@ -88,10 +86,9 @@ int axComboBoxCreate(AxObject *object)
     if (AX_TEXT(combo)->editable == 0) axComboBoxSetEditableArch(combo, 0);
     axPrimitiveSetToolTip(combo);
     if (b->list_strings) {
-        for (int i = 0; b->list_strings[i]; i++) axAddListItem(combo, b->list_strings[i]);
         int selected = AX_PRIMITIVE(combo)->shared_index;
         axDebug(60, "axComboBoxCreate", "index = %d\n", selected);
-        if (selected >= 0) axSetSelectedListIndex(combo, selected);
+        axAddListStrings(combo, b->list_strings, selected);
     }
     if (AxCallbackFunc f = combo->component.callback_func) {
         void *data = combo->component.callback_data;

@@ -10,6 +10,7 @@
 #include "toolkit/core/strings.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/container.h"
+#include "toolkit/widgets/forwarding.h"
 
 namespace {
 
@@ -212,21 +213,10 @@ int dialogSetParams(AxObject *object)
 
 AxComponent *frameOf(AxComponent *dialog) { return AX_DIALOG_BOX(dialog)->frame; }
 
-const AxComponentMethods kDialogMethods = {
-    .map = [](AxComponent *d) { return frameOf(d) ? axPopupWindow(frameOf(d)) : 0; },
-    .unmap = [](AxComponent *d) { return frameOf(d) ? axPopdownWindow(frameOf(d)) : 0; },
-    .set_size = [](AxComponent *d, int w, int h) { return axSetSize(frameOf(d), w, h); },
-    .get_size = [](AxComponent *d, int *w, int *h) { return axGetSize(frameOf(d), w, h); },
-    .get_client_size = [](AxComponent *d, int *w, int *h) { return axGetClientSize(frameOf(d), w, h); },
-    .set_sensitive = [](AxComponent *d, int flag) { return axSetSensitive(frameOf(d), flag); },
-    .reserved = nullptr,
-    .add_callback = nullptr,
-    .remove_callback = nullptr,
-    .call_reason = nullptr,
-    .mouse_position = nullptr,
-    .key_sym = nullptr,
-    .typed_char = nullptr,
-};
+const AxComponentMethods kDialogMethods =
+    axForwardedMethods<frameOf>([](AxComponent *d) { return frameOf(d) ? axPopupWindow(frameOf(d)) : 0; },
+                                [](AxComponent *d) { return frameOf(d) ? axPopdownWindow(frameOf(d)) : 0; },
+                                [](AxComponent *d, int flag) { return axSetSensitive(frameOf(d), flag); });
 
 } // namespace
 

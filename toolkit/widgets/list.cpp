@@ -80,11 +80,18 @@ AxComponent *axCreateList(AxComponent *parent, const char *name, ...)
 {
     va_list list;
     va_start(list, name);
-    std::vector<AxArg> args;
-    axGatherSetArgs(&list, &args);
+    AxComponent *created = axCreateListKind(axListClass, "List", parent, name, &list);
     va_end(list);
+    return created;
+}
+
+AxComponent *axCreateListKind(AxClassRec *klass, const char *kind, AxComponent *parent, const char *name,
+                              va_list *list)
+{
+    std::vector<AxArg> args;
+    axGatherSetArgs(list, &args);
     if (!parent || !axIsCreated(parent) || !axIsCompositeComponent(parent)) return nullptr;
-    return axCreateComponentArg(axListClass, "List", name, parent, args.data(), int(args.size()));
+    return axCreateComponentArg(klass, kind, name, parent, args.data(), int(args.size()));
 }
 
 int axListCreate(AxObject *object)

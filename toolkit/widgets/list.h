@@ -4,6 +4,8 @@
 // operation takes a List, a ComboBox or a composite whose content component
 // is one; entries are identified by their position from 0.
 
+#include <cstdarg>
+
 #include "toolkit/core/primitive.h"
 
 struct AxListPart {
@@ -24,6 +26,10 @@ extern AxClassRec axListClassRec;
 extern AxClassRec *axListClass;
 
 AxComponent *axCreateList(AxComponent *parent, const char *name, ...);
+// A List or ComboBox of the class and kind from the keyword pairs in `list`;
+// NULL unless `parent` is created and may hold children.
+AxComponent *axCreateListKind(AxClassRec *klass, const char *kind, AxComponent *parent, const char *name,
+                              va_list *list);
 int axListCreate(AxObject *list);
 int axListGetParams(AxObject *list);
 

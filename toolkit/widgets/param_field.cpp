@@ -22,6 +22,7 @@
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/combo_box.h"
 #include "toolkit/widgets/container.h"
+#include "toolkit/widgets/forwarding.h"
 #include "toolkit/widgets/label.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/widgets/slider.h"
@@ -601,21 +602,9 @@ int sensitiveSlot(AxComponent *pf, int flag)
 
 AxComponent *boxOf(AxComponent *pf) { return boxAlive(pf) ? AX_PARAM_FIELD(pf)->box : nullptr; }
 
-const AxComponentMethods kParamFieldMethods = {
-    .map = [](AxComponent *pf) { return axMapComponent(boxOf(pf)); },
-    .unmap = [](AxComponent *pf) { return axUnmapComponent(boxOf(pf)); },
-    .set_size = [](AxComponent *pf, int w, int h) { return axSetSize(boxOf(pf), w, h); },
-    .get_size = [](AxComponent *pf, int *w, int *h) { return axGetSize(boxOf(pf), w, h); },
-    .get_client_size = [](AxComponent *pf, int *w, int *h) { return axGetClientSize(boxOf(pf), w, h); },
-    .set_sensitive = sensitiveSlot,
-    .reserved = nullptr,
-    .add_callback = nullptr,
-    .remove_callback = nullptr,
-    .call_reason = nullptr,
-    .mouse_position = nullptr,
-    .key_sym = nullptr,
-    .typed_char = nullptr,
-};
+const AxComponentMethods kParamFieldMethods =
+    axForwardedMethods<boxOf>([](AxComponent *pf) { return axMapComponent(boxOf(pf)); },
+                              [](AxComponent *pf) { return axUnmapComponent(boxOf(pf)); }, sensitiveSlot);
 
 } // namespace
 
