@@ -259,6 +259,28 @@ TEST_F(SliderTest, ScrollBarRequestsChangeTheValueAndTheBar)
     EXPECT_EQ(value(bar), 900);
 }
 
+TEST_F(SliderTest, RealValuesRoundHalfUpAndStayInRange)
+{
+    struct Case {
+        double real;
+        int decimal_points;
+        int value;
+    } cases[] = {
+        {12.345, 2, 1235},  {-1.25, 1, -12},     {3.5, 0, 4},         {0.004, 2, 0},
+        {1e12, 0, INT_MAX}, {-1e12, 0, INT_MIN}, {1e300, 3, INT_MAX}, {-0.5, 0, 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(axRealToSliderValue(c.real, c.decimal_points), c.value) << c.real;
+    EXPECT_DOUBLE_EQ(axSliderValueToReal(1234, 2), 12.34);
+    // A real value far above the range puts a track bar at its maximum.
+    AxComponent *track = trackBar(-1000, 1000, 0);
+    axSetParams(track, "iDecimalPoints", 1, nullptr);
+    EXPECT_TRUE(axSetSliderRealValue(track, 1e12));
+    EXPECT_EQ(value(track), 1000);
+    EXPECT_DOUBLE_EQ(axGetSliderRealValue(track), 100.0);
+    EXPECT_TRUE(axSetSliderRealValue(track, -33.33));
+    EXPECT_EQ(value(track), -333);
+}
+
 TEST_F(SliderTest, ScrollArithmeticTable)
 {
     struct Case {

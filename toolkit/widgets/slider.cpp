@@ -1,8 +1,10 @@
 // The Slider class: scroll bars and track bars with an integer value.
 #include "toolkit/widgets/slider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "base/numeric.h"
 #include "toolkit/core/callback.h"
@@ -205,7 +207,10 @@ int axSliderSetDefaultSize(AxComponent *slider)
 
 int axRealToSliderValue(double value, int decimal_points)
 {
-    return int(axRound(value * std::pow(10.0, decimal_points)));
+    // Out of the int range the value saturates rather than wrapping.
+    double v = axRound(value * std::pow(10.0, decimal_points));
+    if (std::isnan(v)) return 0;
+    return int(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
 }
 
 double axSliderValueToReal(int value, int decimal_points) { return value / std::pow(10.0, decimal_points); }
