@@ -229,7 +229,9 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
-    case BM_CLICK: click(hwnd, state); return 0;
+    case BM_CLICK: // a disabled button ignores it, as it ignores the mouse
+        if (IsWindowEnabled(hwnd)) click(hwnd, state);
+        return 0;
     case WM_SETFONT:
         state->font = reinterpret_cast<HFONT>(wparam);
         if (lparam) InvalidateRect(hwnd, nullptr, TRUE);

@@ -140,6 +140,34 @@ TEST_F(DialogBoxTest, ReturnAndEscapePressTheDefaultAndCancelButtons)
     EXPECT_EQ(state, 0); // Return did not reach the check box
 }
 
+// A default or cancel button the program has made insensitive is not
+// pressed by Return or Escape (nor by a click sent to it).
+TEST_F(DialogBoxTest, InsensitiveDefaultAndCancelButtonsAreNotPressed)
+{
+    AxComponent *d = dialog(1);
+    ASSERT_TRUE(d);
+    AxComponent *check = axCreateCheckBox(d, "check", "STitle", "Loud", nullptr);
+    ASSERT_TRUE(check);
+    axMapComponent(d);
+    run();
+    AxDialogBoxPart *p = AX_DIALOG_BOX(d);
+    axSetSensitive(p->buttons[0], 0);
+    axSetSensitive(p->buttons[1], 0);
+    SetFocus(axGetWindowHandleWin(check));
+    nativeTestKeyPress(VK_RETURN, 0);
+    run();
+    nativeTestKeyPress(VK_ESCAPE, 0);
+    run();
+    SendMessageA(axGetWindowHandleWin(p->buttons[0]), BM_CLICK, 0, 0);
+    run();
+    EXPECT_TRUE(presses().empty());
+    axSetSensitive(p->buttons[0], 1);
+    nativeTestKeyPress(VK_RETURN, 0);
+    run();
+    ASSERT_EQ(presses().size(), 1u);
+    EXPECT_EQ(presses()[0].reason, AX_CR_OK);
+}
+
 TEST_F(DialogBoxTest, ContentsGoIntoTheMainBoxAboveTheButtonRow)
 {
     AxComponent *d = dialog(1);
