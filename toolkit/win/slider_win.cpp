@@ -12,36 +12,11 @@
 #include "base/numeric.h"
 #include "toolkit/core/toplevel.h"
 #include "toolkit/widgets/slider.h"
+#include "toolkit/win/control_win.h"
 #include "toolkit/win/primitive_win.h"
 #include "toolkit/win/window_proc.h"
 
 namespace {
-
-HWND nativeParentOf(AxComponent *component)
-{
-    for (AxComponent *p = axGetParent(component); p; p = axGetParent(p))
-        if (HWND hwnd = axGetWindowHandleWin(p)) return hwnd;
-    return nullptr;
-}
-
-HWND createControl(AxComponent *slider, const char *class_name, DWORD style)
-{
-    HWND parent = nativeParentOf(slider);
-    if (!parent) return nullptr;
-    AxComponentPart *c = &slider->component;
-    if (c->visible) style |= WS_VISIBLE;
-    const char *name = axGetName(slider);
-    HWND hwnd = CreateWindowExA(0, class_name, name ? name : "", WS_CHILD | style, c->x, c->y,
-                                c->current_width > 0 ? c->current_width : 1,
-                                c->current_height > 0 ? c->current_height : 1, parent,
-                                reinterpret_cast<HMENU>(intptr_t(c->component_id)), nullptr, nullptr);
-    if (!hwnd) return nullptr;
-    if (AxTopLevel *top = axGetTopLevel())
-        if (top->arch.gui_font)
-            SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(top->arch.gui_font), FALSE);
-    AX_PRIMITIVE(slider)->hwnd = hwnd;
-    return hwnd;
-}
 
 void scrollRecord(AxSliderPart *s, SCROLLINFO *info)
 {
@@ -141,7 +116,9 @@ int axSliderCreateArch(AxComponent *slider)
     s->divisor = axGetScrollRangeDivisorWin(s->minimum, s->maximum);
     SCROLLINFO info;
     scrollRecord(s, &info);
-    HWND hwnd = createControl(slider, WC_SCROLLBARA, slider->component.orientation ? SBS_VERT : SBS_HORZ);
+    const char *name = axGetName(slider);
+    HWND hwnd = axCreateControlWin(slider, WC_SCROLLBARA, name ? name : "",
+                                   slider->component.orientation ? SBS_VERT : SBS_HORZ);
     if (!hwnd) return 0;
     SetScrollInfo(hwnd, SB_CTL, &info, TRUE);
     return 1;
@@ -167,7 +144,8 @@ int axTrackBarCreateArch(AxComponent *slider)
     s->divisor = axGetScrollRangeDivisorWin(s->minimum, s->maximum);
     DWORD style = WS_TABSTOP | (s->show_scale ? TBS_AUTOTICKS : TBS_NOTICKS) |
                   (slider->component.orientation ? TBS_VERT : TBS_HORZ);
-    HWND hwnd = createControl(slider, TRACKBAR_CLASSA, style);
+    const char *name = axGetName(slider);
+    HWND hwnd = axCreateControlWin(slider, TRACKBAR_CLASSA, name ? name : "", style);
     if (!hwnd) return 0;
     setTrackBarRange(hwnd, s);
     SendMessageA(hwnd, TBM_SETPOS, FALSE, s->minimum / s->divisor);
