@@ -169,6 +169,22 @@ TEST_F(CanvasTest, ZoomLimitsThePageToTheRange)
     axFreeCursor(cursor);
 }
 
+TEST_F(CanvasTest, ZoomAndBarsStayInRangeAtTheIntegerEdges)
+{
+    // A range wider than an int holds.
+    int page = 0, value = 2100000000;
+    axZoomScrollCanvasPageSize(&page, &value, -2000000000, 2000000000, 500, 1, 1e-9, 1.0);
+    EXPECT_EQ(page, INT32_MAX);
+    EXPECT_EQ(value, 4000000000LL - INT32_MAX);
+
+    // A page as large as an int still gives the native bar a positive page.
+    DrawLog log;
+    AxComponent *canvas =
+        makeCanvas(&log, {arg("bScrollHorizontal", 1), arg("iHorizontalPageSize", INT32_MAX)});
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(reinterpret_cast<AxCanvas *>(canvas)->canvas.horizontal_bar.page, INT32_MAX);
+}
+
 // Paints the whole client area of a window red outside the toolkit, so
 // that a later paint shows what it copies.
 void scribble(HWND hwnd)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "base/debug.h"
@@ -95,9 +96,11 @@ void canvasPartInit(AxObject *object)
 void setupAxis(HWND hwnd, int which, const AxCanvasAxis &axis, int32_t *divisor, AxCanvasScrollBar *bar)
 {
     *divisor = axis.maximum < kBarRange ? 1 : int32_t((int64_t(axis.maximum) + kBarRange - 1) / kBarRange);
+    // The bar's page is one more than the page size: kept within an int.
+    int64_t page = int64_t(axis.page_size / *divisor) + 1;
     *bar = AxCanvasScrollBar{.minimum = axis.minimum / *divisor,
                              .maximum = axis.maximum / *divisor,
-                             .page = axis.page_size / *divisor + 1,
+                             .page = int32_t(std::min<int64_t>(page, INT32_MAX)),
                              .position = axis.value / *divisor};
     if (!hwnd) return;
     SCROLLINFO info{.cbSize = sizeof(SCROLLINFO),
@@ -497,10 +500,11 @@ double axZoomScrollCanvasPageSize(int *page_size, int *value, int minimum, int m
 {
     double size = client_extent / (content_factor * relative_factor);
     if (limit_flag) {
-        int range = maximum - minimum;
-        if (size > range) size = range;
+        // In 64 bits: the range of two far-apart ints does not fit in one.
+        int64_t range = int64_t(maximum) - minimum;
+        if (size > double(range)) size = double(range);
         *page_size = axSaturateToInt32(axRound(size));
-        if (*value > range - *page_size) *value = range - *page_size;
+        if (*value > range - *page_size) *value = axSaturateToInt32(double(range - *page_size));
         if (*value < 0) *value = 0;
     } else {
         *page_size = axSaturateToInt32(axRound(size));
