@@ -194,7 +194,7 @@ int axDrawStringWin(HDC dc, AxGraphics *graphics, int x, int y, const char *text
         x_shift = alignment == 1 ? -(int(size.cx) / 2) : -int(size.cx);
     }
     axDebug(80, "axDrawStringWin", "no rotation case: x_shift = %d, y_shift = %d\n", x_shift, y_shift);
-    int rotation = graphics->graphics.string_rotation;
+    int rotation = graphics->graphics.string_rotation % 360; // as the font was made
     if (rotation != 0) {
         double c = std::cos(rotation * kPi / 180.0), s = std::sin(rotation * kPi / 180.0);
         int rx = roundHalfUp(y_shift * s + x_shift * c);
