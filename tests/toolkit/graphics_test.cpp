@@ -197,6 +197,30 @@ TEST(FontNames, LongFaceNamesAreCutAtAWholeCharacter)
     EXPECT_EQ(family.compare(0, 30, font.lfFaceName), 0);
 }
 
+TEST(FontNames, SizesBeyondAnIntSaturate)
+{
+    // A size too large for an int is the largest one, not what is left
+    // after wrapping.
+    int size = 0;
+    ASSERT_EQ(axParseFontName("-*-Sans-medium-r-normal--4294967298-*-*-*-*-*-*-*", nullptr, nullptr, &size),
+              1);
+    EXPECT_EQ(size, INT32_MAX);
+    LOGFONTA font;
+    ASSERT_EQ(axFontNameToLOGFONT("-*-Sans-medium-r-normal--99999999999999999999-*-*-*-*-*-*-*", &font, 0),
+              1);
+    EXPECT_EQ(font.lfHeight, INT32_MAX);
+
+    // The largest em height of a LOGFONT has a point size.
+    nativeTestInitialize();
+    font = LOGFONTA{};
+    font.lfHeight = INT32_MIN;
+    font.lfWeight = 400;
+    strcpy(font.lfFaceName, "Sans");
+    char buffer[AX_FONT_FAMILY_SIZE];
+    axLOGFONTToFontName(&font, buffer);
+    EXPECT_STREQ(buffer, "-*-Sans-medium-r-*--1610612736-*-*-*-*-*-*-*");
+}
+
 struct ComposeCase {
     const char *family;
     int flags;
