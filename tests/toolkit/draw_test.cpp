@@ -114,6 +114,24 @@ TEST_F(DrawTest, RectanglesFollowTheCornerRules)
     EXPECT_EQ(GetPixel(dc(), 5, 7), 0xFFFFFFu);
 }
 
+TEST_F(DrawTest, ShapesReachingPastTheLargestIntRunToTheRight)
+{
+    // A width up to the largest int fills to the surface's edge from x on,
+    // not the other way round as a wrapped right edge would.
+    ASSERT_EQ(axFillRectangle(target, ink, 10, 5, INT32_MAX, 3), 1);
+    EXPECT_EQ(GetPixel(dc(), 9, 6), 0xFFFFFFu);
+    EXPECT_EQ(GetPixel(dc(), 10, 6), 0u);
+    EXPECT_EQ(GetPixel(dc(), kWidth - 1, 6), 0u);
+    EXPECT_EQ(GetPixel(dc(), 20, 8), 0xFFFFFFu);
+
+    // An arc box as large lies below and right of its corner too: its
+    // thin top end meets nothing to the left or above.
+    clear(0xFFFFFF);
+    axFillArc(target, ink, 10, 5, INT32_MAX, INT32_MAX, 0, 360);
+    axDrawArc(target, ink, 10, 5, INT32_MAX, INT32_MAX, 30, 300);
+    for (POINT p : covered()) EXPECT_TRUE(p.x >= 10 && p.y >= 5) << p.x << "," << p.y;
+}
+
 TEST_F(DrawTest, ArcEndPointsComeFromCosineAndSine)
 {
     struct Case {

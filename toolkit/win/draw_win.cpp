@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "base/debug.h"
@@ -86,6 +87,13 @@ COLORREF combine(int rop2, COLORREF pen, COLORREF surface)
 
 int roundHalfUp(double v) { return int(std::floor(v + 0.5)); }
 
+// A coordinate computed in 64 bits and kept to an int: a shape reaching
+// past the largest int ends there instead of wrapping round.
+int saturated(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// The right or bottom of a box: one past its far edge.
+int farEdge(int origin, int extent) { return saturated(int64_t(origin) + extent + 1); }
+
 // A single pixel of the pen: painted in copy mode, else combined with the
 // surface by the raster operation, as the rest of a drawing is, so that
 // drawing it twice in xor mode restores it.
@@ -107,13 +115,14 @@ POINT axArcRadialPointWin(int x, int y, int width, int height, double angle)
 {
     // The ray from the box's centre along the parametric angle, met with the
     // box's edge: straight from cosine and sine, finite at every angle.
-    double g = (width + 1) / 2.0, e = (height + 1) / 2.0;
+    double g = (width + 1.0) / 2.0, e = (height + 1.0) / 2.0;
     double c = std::cos(angle * kPi / 180.0), s = std::sin(angle * kPi / 180.0);
     // The axes' own angles lie exactly on them, not a rounding step beside.
     if (std::fabs(c) < 1e-12) c = 0;
     if (std::fabs(s) < 1e-12) s = 0;
     double k = 1.0 / std::max(std::fabs(c), std::fabs(s));
-    return POINT{x + roundHalfUp(g + k * g * c), y + roundHalfUp(e - k * e * s)};
+    return POINT{saturated(x + int64_t(roundHalfUp(g + k * g * c))),
+                 saturated(y + int64_t(roundHalfUp(e - k * e * s)))};
 }
 
 int axDrawLineWin(HDC dc, AxGraphics *graphics, int x1, int y1, int x2, int y2)
@@ -145,16 +154,16 @@ int axDrawRectangleWin(HDC dc, AxGraphics *graphics, int fill, HPEN null_pen, HB
     DrawState state(dc, graphics);
     selectOutlineOrFill(dc, graphics, fill, null_pen, null_brush);
     int left = x > 0 ? x : -1, top = y > 0 ? y : -1;
-    return Rectangle(dc, left, top, x + width + 1, y + height + 1);
+    return Rectangle(dc, left, top, farEdge(x, width), farEdge(y, height));
 }
 
 int axDrawArcWin(HDC dc, AxGraphics *graphics, int fill, HPEN null_pen, HBRUSH null_brush, int x, int y,
                  int width, int height, double start_angle, double arc_angle)
 {
-    int right = x + width + 1, bottom = y + height + 1;
+    int right = farEdge(x, width), bottom = farEdge(y, height);
     POINT start, end;
     if (arc_angle >= 360 || arc_angle <= -360) {
-        start = end = POINT{x, y + roundHalfUp((height + 1) / 2.0)};
+        start = end = POINT{x, saturated(y + int64_t(roundHalfUp((height + 1.0) / 2.0)))};
     } else {
         start = axArcRadialPointWin(x, y, width, height, start_angle);
         end = axArcRadialPointWin(x, y, width, height, start_angle + arc_angle);
