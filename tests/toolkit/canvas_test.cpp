@@ -373,6 +373,25 @@ TEST_F(ScrollCanvasTest, WheelScrollsTheTargetAxisByItsWheelIncrement)
     }
 }
 
+TEST_F(ScrollCanvasTest, PositionsBelowZeroSurviveTheScrollMessage)
+{
+    // A thumb position travels in 16 bits: below zero it must still mean
+    // the value below zero, not its unsigned twin near the end.
+    AxComponent *canvas = makeScrolling({arg("bScrollVertical", 1), arg("iVerticalMinimum", -1000),
+                                         arg("iVerticalMaximum", 1000), arg("iVerticalPageSize", 100),
+                                         arg("iVerticalValue", -500)});
+    ASSERT_TRUE(canvas);
+    HWND hwnd = axGetWindowHandleWin(canvas);
+    AxCanvasAxis &axis = reinterpret_cast<AxCanvas *>(canvas)->canvas.vertical;
+    SendMessageA(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(axis.value, -505);
+    SendMessageA(hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, WORD(int16_t(-20))), 0);
+    EXPECT_EQ(axis.value, -20);
+    EXPECT_EQ(nativeBar(canvas, SB_VERT).nPos, -20);
+    SendMessageA(hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 850), 0);
+    EXPECT_EQ(axis.value, 850);
+}
+
 TEST_F(ScrollCanvasTest, ControlWheelZoomsAScrollCanvasAndRedraws)
 {
     AxComponent *canvas = makeScrolling(

@@ -221,7 +221,12 @@ int canvasScroll(AxComponent *canvas, UINT message, WPARAM wparam)
 {
     if (AX_PRIMITIVE(canvas)->lparam) return 0; // a scroll bar control of its own, not the canvas's bar
     int horizontal = message == WM_HSCROLL ? 1 : 0;
-    return axProcessCanvasScroll(canvas, horizontal, LOWORD(wparam), HIWORD(wparam)) == 1 ? 0 : 1;
+    // The position travels in 16 bits: one of a bar reaching below zero
+    // arrives as its unsigned twin beyond the bar's maximum.
+    const AxCanvasScrollBar &bar = horizontal ? partOf(canvas)->horizontal_bar : partOf(canvas)->vertical_bar;
+    int position = HIWORD(wparam);
+    if (position > bar.maximum && position - 0x10000 >= bar.minimum) position -= 0x10000;
+    return axProcessCanvasScroll(canvas, horizontal, LOWORD(wparam), position) == 1 ? 0 : 1;
 }
 
 // The wheel over a scrolling canvas moves one axis and hands the new value
