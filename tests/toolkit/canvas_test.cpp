@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/numeric.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/graphics/draw.h"
@@ -167,6 +169,49 @@ TEST_F(CanvasTest, ZoomLimitsThePageToTheRange)
     EXPECT_EQ(axUnsetCanvasCursor(canvas), 1);
     EXPECT_EQ(axSetCanvasCursor(frame, cursor), 0);
     axFreeCursor(cursor);
+}
+
+void destroyOwnWindow(AxComponent *canvas, void *data)
+{
+    ++*static_cast<int *>(data);
+    axDestroyComponent(axGetWindow(canvas), 0);
+}
+
+TEST_F(CanvasTest, ADrawFunctionMayDestroyItsOwnWindow)
+{
+    // What the draw function or a callback of the redraw does to the
+    // canvas ends the redraw, on every way in: a paint, a resize, a
+    // scroll, a zoom and the application's own call.
+    struct Way {
+        const char *name;
+        std::function<void(AxComponent *)> start;
+    } ways[] = {
+        {"redraw", [](AxComponent *c) { EXPECT_EQ(axRedrawCanvas(c), 0); }},
+        {"paint",
+         [](AxComponent *c) {
+             // A size unlike the last exposure's: the paint redraws.
+             reinterpret_cast<AxCanvas *>(c)->canvas.last_client_width = 0;
+             SendMessageA(axGetWindowHandleWin(c), WM_PAINT, 0, 0);
+         }},
+        {"resize", [](AxComponent *c) { axResizeCanvasCB(c, nullptr); }},
+        {"scroll", [](AxComponent *c) { EXPECT_EQ(axProcessCanvasScroll(c, 1, SB_LINERIGHT, 0), 1); }},
+        {"zoom", [](AxComponent *c) { EXPECT_EQ(axZoomScrollCanvasLimit(c, 2.0), 1); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        DrawLog log;
+        AxComponent *canvas =
+            makeCanvas(&log, {arg("bScrollHorizontal", 1), arg("iHorizontalMaximum", 1000)});
+        ASSERT_TRUE(canvas);
+        axPopupWindow(frame);
+        nativeTestPumpUntilIdle();
+        int calls = 0;
+        axSetParams(canvas, "FDrawFunc", reinterpret_cast<const void *>(destroyOwnWindow), "PDrawData",
+                    &calls, nullptr);
+        way.start(canvas);
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(calls, 1);
+    }
 }
 
 TEST_F(CanvasTest, ZoomAndBarsStayInRangeAtTheIntegerEdges)

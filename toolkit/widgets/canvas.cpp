@@ -310,11 +310,14 @@ AxComponent *axCreateCanvas(AxComponent *parent, const char *name, int width, in
 int axEmitDrawCallback(AxComponent *canvas)
 {
     AxPrimitiveArch *p = AX_PRIMITIVE(canvas);
+    // Any of the functions may destroy the canvas, with its window.
+    uint64_t serial = axGetComponentSerial(canvas);
     int ran = 0;
     if (p->draw_func) {
         axDebug(80, "axEmitDrawCallback", "call draw_func\n");
         p->draw_func(canvas, p->draw_data);
         ran = 1;
+        if (!axIsComponentAlive(canvas, serial)) return ran;
     }
     AxPrimitiveArch *w = axPrimitiveArchOf(axGetWindow(canvas));
     if (!w) return ran;
@@ -326,6 +329,7 @@ int axEmitDrawCallback(AxComponent *canvas)
             continue;
         e.function(canvas, e.data);
         ran = 1;
+        if (!axIsComponentAlive(canvas, serial)) return ran;
     }
     return ran;
 }
@@ -345,7 +349,9 @@ int axCanvasRedraw(AxComponent *canvas)
         Rectangle(dc, -1, -1, c.client_width + 1, c.client_height + 1);
         RestoreDC(dc, saved);
     }
+    uint64_t serial = axGetComponentSerial(canvas);
     axEmitDrawCallback(canvas);
+    if (!axIsComponentAlive(canvas, serial)) return 0; // destroyed while drawing
     if (!part->refreshed) axRefreshCanvas(canvas);
     return 1;
 }
@@ -394,6 +400,7 @@ void axExposeCanvasCB(AxComponent *canvas, void *)
 {
     if (!isCreatedCanvas(canvas)) return;
     AxCanvasPart *part = partOf(canvas);
+    uint64_t serial = axGetComponentSerial(canvas);
     part->refreshed = 0;
     if (part->exposed) {
         axDebug(80, "axExposeCanvasCB", "exposure (not first)\n");
@@ -408,7 +415,7 @@ void axExposeCanvasCB(AxComponent *canvas, void *)
     } else {
         axProcessFirstExposure(canvas);
     }
-    rememberClient(canvas);
+    if (axIsComponentAlive(canvas, serial)) rememberClient(canvas);
 }
 
 void axResizeCanvasCB(AxComponent *canvas, void *)
@@ -416,6 +423,7 @@ void axResizeCanvasCB(AxComponent *canvas, void *)
     if (!isCreatedCanvas(canvas)) return;
     AxCanvasPart *part = partOf(canvas);
     int saved_reason = canvas->component.call_reason;
+    uint64_t serial = axGetComponentSerial(canvas);
     part->refreshed = 0;
     if (part->exposed) {
         axDebug(80, "axResizeCanvasCB", "normal resize process\n");
@@ -427,6 +435,7 @@ void axResizeCanvasCB(AxComponent *canvas, void *)
         canvas->component.call_reason = AX_CR_EXPOSE;
         axProcessFirstExposure(canvas);
     }
+    if (!axIsComponentAlive(canvas, serial)) return;
     rememberClient(canvas);
     canvas->component.call_reason = saved_reason;
 }
@@ -562,8 +571,9 @@ int axZoomScrollCanvasLimit(AxComponent *canvas, double relative_factor)
         return 0;
     if (axUpdateCanvasContentFactor(canvas, 1, relative_factor)) {
         canvas->component.call_reason = AX_CR_CONTROL_WHEEL;
+        uint64_t serial = axGetComponentSerial(canvas);
         axRedrawCanvas(canvas);
-        canvas->component.call_reason = -1;
+        if (axIsComponentAlive(canvas, serial)) canvas->component.call_reason = -1;
     }
     return 1;
 }
