@@ -159,6 +159,28 @@ TEST_F(DrawTest, ArcEndPointsComeFromCosineAndSine)
     EXPECT_EQ(GetPixel(dc(), 25, 15), 0xFFFFFFu);
 }
 
+TEST_F(DrawTest, AnArcOfNoAngleDrawsNoEllipse)
+{
+    // End points that fall together mean a whole ellipse to the drawing
+    // layer: only an arc of nearly a whole turn may become one.
+    struct Case {
+        double start, angle;
+        bool drawn;
+    } cases[] = {
+        {30, 0, false}, {30, 0.01, false}, {200, -0.01, false}, {0, 359.99, true}, {90, -359.99, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.angle);
+        for (int fill : {0, 1}) {
+            clear(0xFFFFFF);
+            if (fill)
+                axFillArc(target, ink, 5, 5, 40, 30, c.start, c.angle);
+            else
+                axDrawArc(target, ink, 5, 5, 40, 30, c.start, c.angle);
+            EXPECT_EQ(covered().empty(), !c.drawn) << "fill " << fill;
+        }
+    }
+}
+
 TEST_F(DrawTest, PolygonsNeedClosingAndMoveAsAWhole)
 {
     AxPolygon *polygon = axCreatePolygon(4);

@@ -168,6 +168,9 @@ int axDrawArcWin(HDC dc, AxGraphics *graphics, int fill, HPEN null_pen, HBRUSH n
         start = axArcRadialPointWin(x, y, width, height, start_angle);
         end = axArcRadialPointWin(x, y, width, height, start_angle + arc_angle);
         if (arc_angle < 0) std::swap(start, end);
+        // Equal end points make a whole ellipse: right for nearly a whole
+        // turn, but an arc of no angle, or less than a pixel, is nothing.
+        if (start.x == end.x && start.y == end.y && std::fabs(arc_angle) < 180) return 1;
     }
     axDebug(80, "axDrawArcWin", "sx = %d, sy = %d, ex = %d, ey = %d\n", int(start.x), int(start.y),
             int(end.x), int(end.y));
