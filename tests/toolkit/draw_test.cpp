@@ -181,6 +181,43 @@ TEST_F(DrawTest, AnArcOfNoAngleDrawsNoEllipse)
     }
 }
 
+TEST_F(DrawTest, ImagesCopyAndStretchBetweenSurfaces)
+{
+    AxComponent *source =
+        makeChild(testCanvasClass(), "Canvas", frame, arg("iWidth", kWidth), arg("iHeight", kHeight));
+    ASSERT_TRUE(source);
+    axUpdateCompatibleBitmapWin(source, kWidth, kHeight);
+    AxGraphics *red = axCreateGraphics("copy-red", "SForeground", "red", nullptr);
+    axFillRectangle(source, nullptr, 0, 0, kWidth, kHeight);
+    axFillRectangle(source, red, 4, 4, 4, 4);
+    HDC from = axGetImageDCArch(source);
+    // The client size as measured, and not yet known (a layout forgot it):
+    // either way the copy takes the source rectangle asked for.
+    for (int cached : {kWidth, -1}) {
+        SCOPED_TRACE(cached);
+        source->component.client_width = source->component.client_height = cached;
+        clear(0xFFFFFF);
+        ASSERT_EQ(axCopyImage(source, target, 4, 4, 4, 4, 20, 10), 1);
+        EXPECT_EQ(GetPixel(dc(), 20, 10), 0x0000FFu);
+        EXPECT_EQ(GetPixel(dc(), 23, 13), 0x0000FFu);
+        EXPECT_EQ(GetPixel(dc(), 19, 10), 0xFFFFFFu);
+        EXPECT_EQ(GetPixel(dc(), 24, 14), 0xFFFFFFu);
+        clear(0xFFFFFF);
+        ASSERT_EQ(axStretchImage(source, target, 4, 4, 4, 4, 20, 10, 8, 8), 1);
+        EXPECT_EQ(GetPixel(dc(), 20, 10), 0x0000FFu);
+        EXPECT_EQ(GetPixel(dc(), 27, 17), 0x0000FFu);
+        EXPECT_EQ(GetPixel(dc(), 28, 18), 0xFFFFFFu);
+    }
+    EXPECT_EQ(GetPixel(from, 0, 0), 0u);
+    EXPECT_EQ(axCopyImage(frame, target, 0, 0, 4, 4, 0, 0), 0);
+    AxPrimitiveArch *p = axPrimitiveArchOf(source);
+    DeleteDC(p->offscreen_dc);
+    DeleteObject(p->offscreen_bitmap);
+    p->offscreen_dc = nullptr;
+    p->offscreen_bitmap = nullptr;
+    axDestroyGraphics(red);
+}
+
 TEST_F(DrawTest, PolygonsNeedClosingAndMoveAsAWhole)
 {
     AxPolygon *polygon = axCreatePolygon(4);

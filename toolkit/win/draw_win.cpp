@@ -109,6 +109,18 @@ void penPixel(HDC dc, AxGraphics *graphics, int x, int y)
     if (surface != CLR_INVALID) SetPixel(dc, x, y, combine(rop2, pen, surface));
 }
 
+// An extent from (x, y) cut to the source's client area. The client size
+// is measured when the cache has forgotten it (-1), which would otherwise
+// turn the extent negative and copy the pixels before the origin.
+SIZE sourceExtent(AxComponent *source, int x, int y, int width, int height)
+{
+    int client_width = -1, client_height = -1;
+    axGetClientSize(source, &client_width, &client_height);
+    if (client_width >= 0) width = saturated(std::min<int64_t>(width, int64_t(client_width) - x));
+    if (client_height >= 0) height = saturated(std::min<int64_t>(height, int64_t(client_height) - y));
+    return SIZE{width, height};
+}
+
 } // namespace
 
 POINT axArcRadialPointWin(int x, int y, int width, int height, double angle)
@@ -335,9 +347,8 @@ int axCopyImageArch(AxComponent *source, AxComponent *destination, int sx, int s
 {
     HDC from = targetDc(source), to = targetDc(destination);
     if (!from || !to) return 0;
-    AxComponentPart &c = source->component;
-    if (!BitBlt(to, dx, dy, std::min(width, c.client_width - sx), std::min(height, c.client_height - sy),
-                from, sx, sy, SRCCOPY)) {
+    SIZE extent = sourceExtent(source, sx, sy, width, height);
+    if (!BitBlt(to, dx, dy, extent.cx, extent.cy, from, sx, sy, SRCCOPY)) {
         axDebug(10, "axCopyImageArch", "BitBlt failed\n");
         return 0;
     }
@@ -349,10 +360,9 @@ int axStretchImageArch(AxComponent *source, AxComponent *destination, int sx, in
 {
     HDC from = targetDc(source), to = targetDc(destination);
     if (!from || !to) return 0;
-    AxComponentPart &c = source->component;
+    SIZE extent = sourceExtent(source, sx, sy, swidth, sheight);
     int previous = SetStretchBltMode(to, COLORONCOLOR);
-    BOOL done = StretchBlt(to, dx, dy, dwidth, dheight, from, sx, sy, std::min(swidth, c.client_width - sx),
-                           std::min(sheight, c.client_height - sy), SRCCOPY);
+    BOOL done = StretchBlt(to, dx, dy, dwidth, dheight, from, sx, sy, extent.cx, extent.cy, SRCCOPY);
     if (previous) SetStretchBltMode(to, previous);
     if (!done) {
         axDebug(10, "axStretchImageArch", "StretchBlt failed\n");
