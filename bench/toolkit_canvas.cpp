@@ -85,16 +85,21 @@ AxComponent *canvas(void)
     return made;
 }
 
-void BM_CanvasWaveform(benchmark::State &state)
+// The canvas, or NULL with the benchmark skipped when it is not full size.
+AxComponent *fullCanvas(benchmark::State &state)
 {
     AxComponent *c = canvas();
-    if (!c || c->component.client_width != kWidth) {
-        state.SkipWithError(
-            ("no canvas of the full size: " + std::to_string(c ? c->component.client_width : -1) + "x" +
-             std::to_string(c ? c->component.client_height : -1))
-                .c_str());
-        return;
-    }
+    if (c && c->component.client_width == kWidth) return c;
+    state.SkipWithError(("no canvas of the full size: " + std::to_string(c ? c->component.client_width : -1) +
+                         "x" + std::to_string(c ? c->component.client_height : -1))
+                            .c_str());
+    return nullptr;
+}
+
+void BM_CanvasWaveform(benchmark::State &state)
+{
+    AxComponent *c = fullCanvas(state);
+    if (!c) return;
     std::vector<MinMax> wave = waveform();
     AxGraphics *ink = axCreateGraphics("bench-wave", "SForeground", "navy", nullptr);
     for (auto _ : state)
@@ -106,14 +111,8 @@ BENCHMARK(BM_CanvasWaveform)->Unit(benchmark::kMicrosecond);
 
 void BM_CanvasXorSegments(benchmark::State &state)
 {
-    AxComponent *c = canvas();
-    if (!c || c->component.client_width != kWidth) {
-        state.SkipWithError(
-            ("no canvas of the full size: " + std::to_string(c ? c->component.client_width : -1) + "x" +
-             std::to_string(c ? c->component.client_height : -1))
-                .c_str());
-        return;
-    }
+    AxComponent *c = fullCanvas(state);
+    if (!c) return;
     std::vector<Segment> marks = segments();
     AxGraphics *ink = axCreateGraphics("bench-xor", "SForeground", "yellow", "eGraphicsMode", 1, nullptr);
     for (auto _ : state)
@@ -138,8 +137,10 @@ struct CairoImage {
     }
 };
 
-// Each line stroked on its own, as each front-end call draws one.
-void BM_CairoWaveform(benchmark::State &state)
+// The waveform on plain cairo: each line stroked on its own, as each
+// front-end call draws one, or the whole pattern as one path, the best
+// plain cairo can do.
+void cairoWaveform(benchmark::State &state, bool one_path)
 {
     CairoImage image;
     std::vector<MinMax> wave = waveform();
@@ -148,30 +149,18 @@ void BM_CairoWaveform(benchmark::State &state)
         for (int x = 0; x < kColumns; x++) {
             cairo_move_to(image.cr, x + 0.5, wave[static_cast<size_t>(x)].low + 0.5);
             cairo_line_to(image.cr, x + 0.5, wave[static_cast<size_t>(x)].high + 0.5);
-            cairo_stroke(image.cr);
+            if (!one_path) cairo_stroke(image.cr);
         }
+        if (one_path) cairo_stroke(image.cr);
         cairo_surface_flush(image.surface);
     }
     state.SetItemsProcessed(state.iterations() * kColumns);
 }
+
+void BM_CairoWaveform(benchmark::State &state) { cairoWaveform(state, false); }
 BENCHMARK(BM_CairoWaveform)->Unit(benchmark::kMicrosecond);
 
-// The whole pattern as one path: the best plain cairo can do.
-void BM_CairoWaveformOnePath(benchmark::State &state)
-{
-    CairoImage image;
-    std::vector<MinMax> wave = waveform();
-    cairo_set_source_rgb(image.cr, 0, 0, 0.5);
-    for (auto _ : state) {
-        for (int x = 0; x < kColumns; x++) {
-            cairo_move_to(image.cr, x + 0.5, wave[static_cast<size_t>(x)].low + 0.5);
-            cairo_line_to(image.cr, x + 0.5, wave[static_cast<size_t>(x)].high + 0.5);
-        }
-        cairo_stroke(image.cr);
-        cairo_surface_flush(image.surface);
-    }
-    state.SetItemsProcessed(state.iterations() * kColumns);
-}
+void BM_CairoWaveformOnePath(benchmark::State &state) { cairoWaveform(state, true); }
 BENCHMARK(BM_CairoWaveformOnePath)->Unit(benchmark::kMicrosecond);
 
 // Cairo has no bitwise XOR: the difference operator is its nearest

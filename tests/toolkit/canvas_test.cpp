@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/numeric.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/graphics/draw.h"
@@ -167,6 +169,65 @@ TEST_F(CanvasTest, ZoomLimitsThePageToTheRange)
     EXPECT_EQ(axUnsetCanvasCursor(canvas), 1);
     EXPECT_EQ(axSetCanvasCursor(frame, cursor), 0);
     axFreeCursor(cursor);
+}
+
+void destroyOwnWindow(AxComponent *canvas, void *data)
+{
+    ++*static_cast<int *>(data);
+    axDestroyComponent(axGetWindow(canvas), 0);
+}
+
+TEST_F(CanvasTest, ADrawFunctionMayDestroyItsOwnWindow)
+{
+    // What the draw function or a callback of the redraw does to the
+    // canvas ends the redraw, on every way in: a paint, a resize, a
+    // scroll, a zoom and the application's own call.
+    struct Way {
+        const char *name;
+        std::function<void(AxComponent *)> start;
+    } ways[] = {
+        {"redraw", [](AxComponent *c) { EXPECT_EQ(axRedrawCanvas(c), 0); }},
+        {"paint",
+         [](AxComponent *c) {
+             // A size unlike the last exposure's: the paint redraws.
+             reinterpret_cast<AxCanvas *>(c)->canvas.last_client_width = 0;
+             SendMessageA(axGetWindowHandleWin(c), WM_PAINT, 0, 0);
+         }},
+        {"resize", [](AxComponent *c) { axResizeCanvasCB(c, nullptr); }},
+        {"scroll", [](AxComponent *c) { EXPECT_EQ(axProcessCanvasScroll(c, 1, SB_LINERIGHT, 0), 1); }},
+        {"zoom", [](AxComponent *c) { EXPECT_EQ(axZoomScrollCanvasLimit(c, 2.0), 1); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        DrawLog log;
+        AxComponent *canvas =
+            makeCanvas(&log, {arg("bScrollHorizontal", 1), arg("iHorizontalMaximum", 1000)});
+        ASSERT_TRUE(canvas);
+        axPopupWindow(frame);
+        nativeTestPumpUntilIdle();
+        int calls = 0;
+        axSetParams(canvas, "FDrawFunc", reinterpret_cast<const void *>(destroyOwnWindow), "PDrawData",
+                    &calls, nullptr);
+        way.start(canvas);
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+TEST_F(CanvasTest, ZoomAndBarsStayInRangeAtTheIntegerEdges)
+{
+    // A range wider than an int holds.
+    int page = 0, value = 2100000000;
+    axZoomScrollCanvasPageSize(&page, &value, -2000000000, 2000000000, 500, 1, 1e-9, 1.0);
+    EXPECT_EQ(page, INT32_MAX);
+    EXPECT_EQ(value, 4000000000LL - INT32_MAX);
+
+    // A page as large as an int still gives the native bar a positive page.
+    DrawLog log;
+    AxComponent *canvas =
+        makeCanvas(&log, {arg("bScrollHorizontal", 1), arg("iHorizontalPageSize", INT32_MAX)});
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(reinterpret_cast<AxCanvas *>(canvas)->canvas.horizontal_bar.page, INT32_MAX);
 }
 
 // Paints the whole client area of a window red outside the toolkit, so
@@ -355,6 +416,25 @@ TEST_F(ScrollCanvasTest, WheelScrollsTheTargetAxisByItsWheelIncrement)
         EXPECT_EQ(part->horizontal.value, c.horizontal);
         EXPECT_EQ(part->vertical.value, c.vertical);
     }
+}
+
+TEST_F(ScrollCanvasTest, PositionsBelowZeroSurviveTheScrollMessage)
+{
+    // A thumb position travels in 16 bits: below zero it must still mean
+    // the value below zero, not its unsigned twin near the end.
+    AxComponent *canvas = makeScrolling({arg("bScrollVertical", 1), arg("iVerticalMinimum", -1000),
+                                         arg("iVerticalMaximum", 1000), arg("iVerticalPageSize", 100),
+                                         arg("iVerticalValue", -500)});
+    ASSERT_TRUE(canvas);
+    HWND hwnd = axGetWindowHandleWin(canvas);
+    AxCanvasAxis &axis = reinterpret_cast<AxCanvas *>(canvas)->canvas.vertical;
+    SendMessageA(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(axis.value, -505);
+    SendMessageA(hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, WORD(int16_t(-20))), 0);
+    EXPECT_EQ(axis.value, -20);
+    EXPECT_EQ(nativeBar(canvas, SB_VERT).nPos, -20);
+    SendMessageA(hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 850), 0);
+    EXPECT_EQ(axis.value, 850);
 }
 
 TEST_F(ScrollCanvasTest, ControlWheelZoomsAScrollCanvasAndRedraws)

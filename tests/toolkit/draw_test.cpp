@@ -114,6 +114,24 @@ TEST_F(DrawTest, RectanglesFollowTheCornerRules)
     EXPECT_EQ(GetPixel(dc(), 5, 7), 0xFFFFFFu);
 }
 
+TEST_F(DrawTest, ShapesReachingPastTheLargestIntRunToTheRight)
+{
+    // A width up to the largest int fills to the surface's edge from x on,
+    // not the other way round as a wrapped right edge would.
+    ASSERT_EQ(axFillRectangle(target, ink, 10, 5, INT32_MAX, 3), 1);
+    EXPECT_EQ(GetPixel(dc(), 9, 6), 0xFFFFFFu);
+    EXPECT_EQ(GetPixel(dc(), 10, 6), 0u);
+    EXPECT_EQ(GetPixel(dc(), kWidth - 1, 6), 0u);
+    EXPECT_EQ(GetPixel(dc(), 20, 8), 0xFFFFFFu);
+
+    // An arc box as large lies below and right of its corner too: its
+    // thin top end meets nothing to the left or above.
+    clear(0xFFFFFF);
+    axFillArc(target, ink, 10, 5, INT32_MAX, INT32_MAX, 0, 360);
+    axDrawArc(target, ink, 10, 5, INT32_MAX, INT32_MAX, 30, 300);
+    for (POINT p : covered()) EXPECT_TRUE(p.x >= 10 && p.y >= 5) << p.x << "," << p.y;
+}
+
 TEST_F(DrawTest, ArcEndPointsComeFromCosineAndSine)
 {
     struct Case {
@@ -139,6 +157,65 @@ TEST_F(DrawTest, ArcEndPointsComeFromCosineAndSine)
     axFillArc(target, ink, 10, 10, 20, 20, 0, -90);
     EXPECT_EQ(GetPixel(dc(), 25, 25), 0u);
     EXPECT_EQ(GetPixel(dc(), 25, 15), 0xFFFFFFu);
+}
+
+TEST_F(DrawTest, AnArcOfNoAngleDrawsNoEllipse)
+{
+    // End points that fall together mean a whole ellipse to the drawing
+    // layer: only an arc of nearly a whole turn may become one.
+    struct Case {
+        double start, angle;
+        bool drawn;
+    } cases[] = {
+        {30, 0, false}, {30, 0.01, false}, {200, -0.01, false}, {0, 359.99, true}, {90, -359.99, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.angle);
+        for (int fill : {0, 1}) {
+            clear(0xFFFFFF);
+            if (fill)
+                axFillArc(target, ink, 5, 5, 40, 30, c.start, c.angle);
+            else
+                axDrawArc(target, ink, 5, 5, 40, 30, c.start, c.angle);
+            EXPECT_EQ(covered().empty(), !c.drawn) << "fill " << fill;
+        }
+    }
+}
+
+TEST_F(DrawTest, ImagesCopyAndStretchBetweenSurfaces)
+{
+    AxComponent *source =
+        makeChild(testCanvasClass(), "Canvas", frame, arg("iWidth", kWidth), arg("iHeight", kHeight));
+    ASSERT_TRUE(source);
+    axUpdateCompatibleBitmapWin(source, kWidth, kHeight);
+    AxGraphics *red = axCreateGraphics("copy-red", "SForeground", "red", nullptr);
+    axFillRectangle(source, nullptr, 0, 0, kWidth, kHeight);
+    axFillRectangle(source, red, 4, 4, 4, 4);
+    HDC from = axGetImageDCArch(source);
+    // The client size as measured, and not yet known (a layout forgot it):
+    // either way the copy takes the source rectangle asked for.
+    for (int cached : {kWidth, -1}) {
+        SCOPED_TRACE(cached);
+        source->component.client_width = source->component.client_height = cached;
+        clear(0xFFFFFF);
+        ASSERT_EQ(axCopyImage(source, target, 4, 4, 4, 4, 20, 10), 1);
+        EXPECT_EQ(GetPixel(dc(), 20, 10), 0x0000FFu);
+        EXPECT_EQ(GetPixel(dc(), 23, 13), 0x0000FFu);
+        EXPECT_EQ(GetPixel(dc(), 19, 10), 0xFFFFFFu);
+        EXPECT_EQ(GetPixel(dc(), 24, 14), 0xFFFFFFu);
+        clear(0xFFFFFF);
+        ASSERT_EQ(axStretchImage(source, target, 4, 4, 4, 4, 20, 10, 8, 8), 1);
+        EXPECT_EQ(GetPixel(dc(), 20, 10), 0x0000FFu);
+        EXPECT_EQ(GetPixel(dc(), 27, 17), 0x0000FFu);
+        EXPECT_EQ(GetPixel(dc(), 28, 18), 0xFFFFFFu);
+    }
+    EXPECT_EQ(GetPixel(from, 0, 0), 0u);
+    EXPECT_EQ(axCopyImage(frame, target, 0, 0, 4, 4, 0, 0), 0);
+    AxPrimitiveArch *p = axPrimitiveArchOf(source);
+    DeleteDC(p->offscreen_dc);
+    DeleteObject(p->offscreen_bitmap);
+    p->offscreen_dc = nullptr;
+    p->offscreen_bitmap = nullptr;
+    axDestroyGraphics(red);
 }
 
 TEST_F(DrawTest, PolygonsNeedClosingAndMoveAsAWhole)

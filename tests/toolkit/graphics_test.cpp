@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/memory.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/graphics/graphics.h"
+#include "toolkit/win/draw_win.h"
 
 namespace {
 
@@ -194,6 +197,30 @@ TEST(FontNames, LongFaceNamesAreCutAtAWholeCharacter)
     EXPECT_EQ(family.compare(0, 30, font.lfFaceName), 0);
 }
 
+TEST(FontNames, SizesBeyondAnIntSaturate)
+{
+    // A size too large for an int is the largest one, not what is left
+    // after wrapping.
+    int size = 0;
+    ASSERT_EQ(axParseFontName("-*-Sans-medium-r-normal--4294967298-*-*-*-*-*-*-*", nullptr, nullptr, &size),
+              1);
+    EXPECT_EQ(size, INT32_MAX);
+    LOGFONTA font;
+    ASSERT_EQ(axFontNameToLOGFONT("-*-Sans-medium-r-normal--99999999999999999999-*-*-*-*-*-*-*", &font, 0),
+              1);
+    EXPECT_EQ(font.lfHeight, INT32_MAX);
+
+    // The largest em height of a LOGFONT has a point size.
+    nativeTestInitialize();
+    font = LOGFONTA{};
+    font.lfHeight = INT32_MIN;
+    font.lfWeight = 400;
+    strcpy(font.lfFaceName, "Sans");
+    char buffer[AX_FONT_FAMILY_SIZE];
+    axLOGFONTToFontName(&font, buffer);
+    EXPECT_STREQ(buffer, "-*-Sans-medium-r-*--1610612736-*-*-*-*-*-*-*");
+}
+
 struct ComposeCase {
     const char *family;
     int flags;
@@ -250,6 +277,27 @@ TEST(FontNames, LogfontToName)
 }
 
 class GraphicsObjectTest : public ToolkitTest {};
+
+// The pixels of a text drawn with the object's rotation about the middle
+// of a small surface.
+std::vector<COLORREF> turnedText(AxGraphics *graphics)
+{
+    constexpr int kSide = 64;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
+    axDrawStringWin(dc, graphics, kSide / 2, kSide / 2, "Ax");
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < kSide; y++)
+        for (int x = 0; x < kSide; x++) pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
 
 TEST_F(GraphicsObjectTest, NamedObjectsAreReusedAndUnnamedOnesNumbered)
 {
@@ -318,6 +366,21 @@ TEST_F(GraphicsObjectTest, ModesSystemGraphicsAndCursors)
     ASSERT_EQ(axGetSystemColorPixelArch(0, &pixel), 1);
     EXPECT_EQ(axGetForegroundPixel(background), pixel);
     axDestroyGraphics(background);
+
+    // Any whole number of degrees turns text by that angle modulo 360.
+    AxGraphics *turned = axCreateGraphics("turned", nullptr);
+    struct Turn {
+        int rotation, same_as;
+    } turns[] = {{400000050, 90}, {-400000050, -90}, {INT32_MIN, -128}};
+    for (const Turn &t : turns) {
+        SCOPED_TRACE(t.rotation);
+        axSetGraphicsParams(turned, "iStringRotation", t.same_as, nullptr);
+        std::vector<COLORREF> expected = turnedText(turned);
+        EXPECT_LT(std::count(expected.begin(), expected.end(), 0xFFFFFFu), long(expected.size()));
+        axSetGraphicsParams(turned, "iStringRotation", t.rotation, nullptr);
+        EXPECT_EQ(turnedText(turned), expected);
+    }
+    axDestroyGraphics(turned);
 
     AxCursor *cursor = axGetCursor(99);
     ASSERT_TRUE(cursor);

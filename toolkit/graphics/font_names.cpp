@@ -1,5 +1,8 @@
 // Font names as X logical font descriptions and their LOGFONT form.
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +100,14 @@ void copyWhole(char *buffer, size_t size, const char *text)
     buffer[length] = '\0';
 }
 
+// The size field as a decimal int; a number beyond an int is the largest
+// one rather than what wrapping would leave of it.
+int readSize(const char *field)
+{
+    long long value = strtoll(field, nullptr, 10);
+    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
 int screenLogPixelsY(void)
 {
     static int dpi = [] {
@@ -141,7 +152,7 @@ int axParseFontName(const char *font_name, char *family, int *flags, int *size)
             else if (field == 4)
                 style |= setWidthFlag(text.c_str());
             else if (field == 6)
-                points = atoi(text.c_str());
+                points = readSize(text.c_str());
             else if (field == 10)
                 style |= spacingFlag(text.c_str());
             p = end ? end : p + text.size();
@@ -208,8 +219,8 @@ void axLOGFONTToFontName(const LOGFONTA *font, char *buffer)
     int size = 0;
     if (font->lfHeight > 0)
         size = font->lfHeight;
-    else if (font->lfHeight < 0)
-        size = MulDiv(-font->lfHeight, 72, screenLogPixelsY());
+    else if (font->lfHeight < 0) // MulDiv's rounding, in 64 bits: -lfHeight may not fit an int
+        size = int((-int64_t(font->lfHeight) * 72 + screenLogPixelsY() / 2) / screenLogPixelsY());
     const char *weight = font->lfWeight >= 800   ? "black"
                          : font->lfWeight >= 600 ? "bold"
                          : font->lfWeight > 300  ? "medium"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "base/debug.h"
@@ -95,9 +96,11 @@ void canvasPartInit(AxObject *object)
 void setupAxis(HWND hwnd, int which, const AxCanvasAxis &axis, int32_t *divisor, AxCanvasScrollBar *bar)
 {
     *divisor = axis.maximum < kBarRange ? 1 : int32_t((int64_t(axis.maximum) + kBarRange - 1) / kBarRange);
+    // The bar's page is one more than the page size: kept within an int.
+    int64_t page = int64_t(axis.page_size / *divisor) + 1;
     *bar = AxCanvasScrollBar{.minimum = axis.minimum / *divisor,
                              .maximum = axis.maximum / *divisor,
-                             .page = axis.page_size / *divisor + 1,
+                             .page = int32_t(std::min<int64_t>(page, INT32_MAX)),
                              .position = axis.value / *divisor};
     if (!hwnd) return;
     SCROLLINFO info{.cbSize = sizeof(SCROLLINFO),
@@ -218,7 +221,12 @@ int canvasScroll(AxComponent *canvas, UINT message, WPARAM wparam)
 {
     if (AX_PRIMITIVE(canvas)->lparam) return 0; // a scroll bar control of its own, not the canvas's bar
     int horizontal = message == WM_HSCROLL ? 1 : 0;
-    return axProcessCanvasScroll(canvas, horizontal, LOWORD(wparam), HIWORD(wparam)) == 1 ? 0 : 1;
+    // The position travels in 16 bits: one of a bar reaching below zero
+    // arrives as its unsigned twin beyond the bar's maximum.
+    const AxCanvasScrollBar &bar = horizontal ? partOf(canvas)->horizontal_bar : partOf(canvas)->vertical_bar;
+    int position = HIWORD(wparam);
+    if (position > bar.maximum && position - 0x10000 >= bar.minimum) position -= 0x10000;
+    return axProcessCanvasScroll(canvas, horizontal, LOWORD(wparam), position) == 1 ? 0 : 1;
 }
 
 // The wheel over a scrolling canvas moves one axis and hands the new value
@@ -302,11 +310,14 @@ AxComponent *axCreateCanvas(AxComponent *parent, const char *name, int width, in
 int axEmitDrawCallback(AxComponent *canvas)
 {
     AxPrimitiveArch *p = AX_PRIMITIVE(canvas);
+    // Any of the functions may destroy the canvas, with its window.
+    uint64_t serial = axGetComponentSerial(canvas);
     int ran = 0;
     if (p->draw_func) {
         axDebug(80, "axEmitDrawCallback", "call draw_func\n");
         p->draw_func(canvas, p->draw_data);
         ran = 1;
+        if (!axIsComponentAlive(canvas, serial)) return ran;
     }
     AxPrimitiveArch *w = axPrimitiveArchOf(axGetWindow(canvas));
     if (!w) return ran;
@@ -318,6 +329,7 @@ int axEmitDrawCallback(AxComponent *canvas)
             continue;
         e.function(canvas, e.data);
         ran = 1;
+        if (!axIsComponentAlive(canvas, serial)) return ran;
     }
     return ran;
 }
@@ -337,7 +349,9 @@ int axCanvasRedraw(AxComponent *canvas)
         Rectangle(dc, -1, -1, c.client_width + 1, c.client_height + 1);
         RestoreDC(dc, saved);
     }
+    uint64_t serial = axGetComponentSerial(canvas);
     axEmitDrawCallback(canvas);
+    if (!axIsComponentAlive(canvas, serial)) return 0; // destroyed while drawing
     if (!part->refreshed) axRefreshCanvas(canvas);
     return 1;
 }
@@ -386,6 +400,7 @@ void axExposeCanvasCB(AxComponent *canvas, void *)
 {
     if (!isCreatedCanvas(canvas)) return;
     AxCanvasPart *part = partOf(canvas);
+    uint64_t serial = axGetComponentSerial(canvas);
     part->refreshed = 0;
     if (part->exposed) {
         axDebug(80, "axExposeCanvasCB", "exposure (not first)\n");
@@ -400,7 +415,7 @@ void axExposeCanvasCB(AxComponent *canvas, void *)
     } else {
         axProcessFirstExposure(canvas);
     }
-    rememberClient(canvas);
+    if (axIsComponentAlive(canvas, serial)) rememberClient(canvas);
 }
 
 void axResizeCanvasCB(AxComponent *canvas, void *)
@@ -408,6 +423,7 @@ void axResizeCanvasCB(AxComponent *canvas, void *)
     if (!isCreatedCanvas(canvas)) return;
     AxCanvasPart *part = partOf(canvas);
     int saved_reason = canvas->component.call_reason;
+    uint64_t serial = axGetComponentSerial(canvas);
     part->refreshed = 0;
     if (part->exposed) {
         axDebug(80, "axResizeCanvasCB", "normal resize process\n");
@@ -419,6 +435,7 @@ void axResizeCanvasCB(AxComponent *canvas, void *)
         canvas->component.call_reason = AX_CR_EXPOSE;
         axProcessFirstExposure(canvas);
     }
+    if (!axIsComponentAlive(canvas, serial)) return;
     rememberClient(canvas);
     canvas->component.call_reason = saved_reason;
 }
@@ -497,10 +514,11 @@ double axZoomScrollCanvasPageSize(int *page_size, int *value, int minimum, int m
 {
     double size = client_extent / (content_factor * relative_factor);
     if (limit_flag) {
-        int range = maximum - minimum;
-        if (size > range) size = range;
+        // In 64 bits: the range of two far-apart ints does not fit in one.
+        int64_t range = int64_t(maximum) - minimum;
+        if (size > double(range)) size = double(range);
         *page_size = axSaturateToInt32(axRound(size));
-        if (*value > range - *page_size) *value = range - *page_size;
+        if (*value > range - *page_size) *value = axSaturateToInt32(double(range - *page_size));
         if (*value < 0) *value = 0;
     } else {
         *page_size = axSaturateToInt32(axRound(size));
@@ -553,8 +571,9 @@ int axZoomScrollCanvasLimit(AxComponent *canvas, double relative_factor)
         return 0;
     if (axUpdateCanvasContentFactor(canvas, 1, relative_factor)) {
         canvas->component.call_reason = AX_CR_CONTROL_WHEEL;
+        uint64_t serial = axGetComponentSerial(canvas);
         axRedrawCanvas(canvas);
-        canvas->component.call_reason = -1;
+        if (axIsComponentAlive(canvas, serial)) canvas->component.call_reason = -1;
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "base/debug.h"
@@ -86,6 +87,13 @@ COLORREF combine(int rop2, COLORREF pen, COLORREF surface)
 
 int roundHalfUp(double v) { return int(std::floor(v + 0.5)); }
 
+// A coordinate computed in 64 bits and kept to an int: a shape reaching
+// past the largest int ends there instead of wrapping round.
+int saturated(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// The right or bottom of a box: one past its far edge.
+int farEdge(int origin, int extent) { return saturated(int64_t(origin) + extent + 1); }
+
 // A single pixel of the pen: painted in copy mode, else combined with the
 // surface by the raster operation, as the rest of a drawing is, so that
 // drawing it twice in xor mode restores it.
@@ -101,19 +109,32 @@ void penPixel(HDC dc, AxGraphics *graphics, int x, int y)
     if (surface != CLR_INVALID) SetPixel(dc, x, y, combine(rop2, pen, surface));
 }
 
+// An extent from (x, y) cut to the source's client area. The client size
+// is measured when the cache has forgotten it (-1), which would otherwise
+// turn the extent negative and copy the pixels before the origin.
+SIZE sourceExtent(AxComponent *source, int x, int y, int width, int height)
+{
+    int client_width = -1, client_height = -1;
+    axGetClientSize(source, &client_width, &client_height);
+    if (client_width >= 0) width = saturated(std::min<int64_t>(width, int64_t(client_width) - x));
+    if (client_height >= 0) height = saturated(std::min<int64_t>(height, int64_t(client_height) - y));
+    return SIZE{width, height};
+}
+
 } // namespace
 
 POINT axArcRadialPointWin(int x, int y, int width, int height, double angle)
 {
     // The ray from the box's centre along the parametric angle, met with the
     // box's edge: straight from cosine and sine, finite at every angle.
-    double g = (width + 1) / 2.0, e = (height + 1) / 2.0;
+    double g = (width + 1.0) / 2.0, e = (height + 1.0) / 2.0;
     double c = std::cos(angle * kPi / 180.0), s = std::sin(angle * kPi / 180.0);
     // The axes' own angles lie exactly on them, not a rounding step beside.
     if (std::fabs(c) < 1e-12) c = 0;
     if (std::fabs(s) < 1e-12) s = 0;
     double k = 1.0 / std::max(std::fabs(c), std::fabs(s));
-    return POINT{x + roundHalfUp(g + k * g * c), y + roundHalfUp(e - k * e * s)};
+    return POINT{saturated(x + int64_t(roundHalfUp(g + k * g * c))),
+                 saturated(y + int64_t(roundHalfUp(e - k * e * s)))};
 }
 
 int axDrawLineWin(HDC dc, AxGraphics *graphics, int x1, int y1, int x2, int y2)
@@ -145,20 +166,23 @@ int axDrawRectangleWin(HDC dc, AxGraphics *graphics, int fill, HPEN null_pen, HB
     DrawState state(dc, graphics);
     selectOutlineOrFill(dc, graphics, fill, null_pen, null_brush);
     int left = x > 0 ? x : -1, top = y > 0 ? y : -1;
-    return Rectangle(dc, left, top, x + width + 1, y + height + 1);
+    return Rectangle(dc, left, top, farEdge(x, width), farEdge(y, height));
 }
 
 int axDrawArcWin(HDC dc, AxGraphics *graphics, int fill, HPEN null_pen, HBRUSH null_brush, int x, int y,
                  int width, int height, double start_angle, double arc_angle)
 {
-    int right = x + width + 1, bottom = y + height + 1;
+    int right = farEdge(x, width), bottom = farEdge(y, height);
     POINT start, end;
     if (arc_angle >= 360 || arc_angle <= -360) {
-        start = end = POINT{x, y + roundHalfUp((height + 1) / 2.0)};
+        start = end = POINT{x, saturated(y + int64_t(roundHalfUp((height + 1.0) / 2.0)))};
     } else {
         start = axArcRadialPointWin(x, y, width, height, start_angle);
         end = axArcRadialPointWin(x, y, width, height, start_angle + arc_angle);
         if (arc_angle < 0) std::swap(start, end);
+        // Equal end points make a whole ellipse: right for nearly a whole
+        // turn, but an arc of no angle, or less than a pixel, is nothing.
+        if (start.x == end.x && start.y == end.y && std::fabs(arc_angle) < 180) return 1;
     }
     axDebug(80, "axDrawArcWin", "sx = %d, sy = %d, ex = %d, ey = %d\n", int(start.x), int(start.y),
             int(end.x), int(end.y));
@@ -194,7 +218,7 @@ int axDrawStringWin(HDC dc, AxGraphics *graphics, int x, int y, const char *text
         x_shift = alignment == 1 ? -(int(size.cx) / 2) : -int(size.cx);
     }
     axDebug(80, "axDrawStringWin", "no rotation case: x_shift = %d, y_shift = %d\n", x_shift, y_shift);
-    int rotation = graphics->graphics.string_rotation;
+    int rotation = graphics->graphics.string_rotation % 360; // as the font was made
     if (rotation != 0) {
         double c = std::cos(rotation * kPi / 180.0), s = std::sin(rotation * kPi / 180.0);
         int rx = roundHalfUp(y_shift * s + x_shift * c);
@@ -323,9 +347,8 @@ int axCopyImageArch(AxComponent *source, AxComponent *destination, int sx, int s
 {
     HDC from = targetDc(source), to = targetDc(destination);
     if (!from || !to) return 0;
-    AxComponentPart &c = source->component;
-    if (!BitBlt(to, dx, dy, std::min(width, c.client_width - sx), std::min(height, c.client_height - sy),
-                from, sx, sy, SRCCOPY)) {
+    SIZE extent = sourceExtent(source, sx, sy, width, height);
+    if (!BitBlt(to, dx, dy, extent.cx, extent.cy, from, sx, sy, SRCCOPY)) {
         axDebug(10, "axCopyImageArch", "BitBlt failed\n");
         return 0;
     }
@@ -337,10 +360,9 @@ int axStretchImageArch(AxComponent *source, AxComponent *destination, int sx, in
 {
     HDC from = targetDc(source), to = targetDc(destination);
     if (!from || !to) return 0;
-    AxComponentPart &c = source->component;
+    SIZE extent = sourceExtent(source, sx, sy, swidth, sheight);
     int previous = SetStretchBltMode(to, COLORONCOLOR);
-    BOOL done = StretchBlt(to, dx, dy, dwidth, dheight, from, sx, sy, std::min(swidth, c.client_width - sx),
-                           std::min(sheight, c.client_height - sy), SRCCOPY);
+    BOOL done = StretchBlt(to, dx, dy, dwidth, dheight, from, sx, sy, extent.cx, extent.cy, SRCCOPY);
     if (previous) SetStretchBltMode(to, previous);
     if (!done) {
         axDebug(10, "axStretchImageArch", "StretchBlt failed\n");

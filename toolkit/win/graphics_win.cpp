@@ -39,7 +39,8 @@ int axSetFontArch(AxGraphics *graphics)
     LOGFONTA font;
     axFontNameToLOGFONT(graphics->graphics.font_name, &font, 0);
     font.lfHeight = -MulDiv(font.lfHeight, 96, 72);
-    font.lfEscapement = graphics->graphics.string_rotation * 10;
+    // Whole turns dropped first: tenths of any int of degrees fit in the field.
+    font.lfEscapement = graphics->graphics.string_rotation % 360 * 10;
     graphics->arch.font = CreateFontIndirectA(&font);
     return 1;
 }
