@@ -435,12 +435,14 @@ LRESULT sizeMessage(HWND hwnd, BarState *s, UINT message, WPARAM wparam, LPARAM 
         s->bitmap_width = w;
         s->bitmap_height = h;
         layoutButtons(hwnd, s);
+        align(hwnd, s);
         return TRUE;
     }
     case TB_SETBUTTONSIZE:
         s->button_width = LOWORD(lparam);
         s->button_height = HIWORD(lparam);
         layoutButtons(hwnd, s);
+        align(hwnd, s);
         return TRUE;
     case TB_GETBUTTONSIZE: return MAKELONG(WORD(buttonWidth(s)), WORD(buttonHeight(s)));
     case TB_AUTOSIZE: align(hwnd, s); return 0;
