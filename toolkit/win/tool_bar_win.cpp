@@ -66,7 +66,7 @@ HBITMAP loadStrip(AxComponent *bar)
     std::string folder = axGetDefaultDir();
     axDebug(10, "axToolBarCreateArch", "pathname = %s\n", folder.c_str());
     if (folder.empty() || !axIsDir(folder.c_str())) folder = ".";
-    std::string file = folder + (folder.back() == '/' ? "" : "/") + axGetName(bar) + ".bmp";
+    std::string file = folder + (folder.back() == '/' ? "" : "/") + bar->object.name + ".bmp";
     axDebug(10, "axToolBarCreateArch", "filename = %s\n", file.c_str());
     return axLoadBitmapFileWin(file.c_str());
 }
@@ -92,7 +92,7 @@ HBITMAP scaleStrip(AxComponent *bar, HWND window, HBITMAP strip)
 
 int axToolBarCreateArch(AxComponent *bar)
 {
-    const char *name = axGetName(bar);
+    const char *name = bar->object.name;
     if (!name || !name[0]) return 1;
     AxToolBarPart *t = AX_TOOL_BAR(bar);
     // Every image index divides the strip by the image count: a bar without
