@@ -8,8 +8,10 @@
 
 #include "base/folders.h"
 #include "base/path.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/xpm.h"
 #include "toolkit/widgets/button.h"
+#include "toolkit/widgets/canvas.h"
 #include "toolkit/widgets/image.h"
 #include "toolkit/widgets/tool_bar.h"
 #include "toolkit/win/draw_win.h"
@@ -448,6 +450,27 @@ TEST_F(ToolBarTest, ImagesAreDrawnAndResized)
     EXPECT_EQ(axCreateImage(nullptr, "none", 10, 10, nullptr), nullptr);
     axDestroyComponent(image, 0);
     EXPECT_TRUE(IsWindow(axGetWindowHandleWin(frame))) << "the parent's window stays";
+}
+
+AxComponent *g_shown_image;
+
+void showImage(AxComponent *canvas, void *) { axCopyImage(g_shown_image, canvas, 0, 0, 40, 30, 10, 10); }
+
+TEST_F(ToolBarTest, ImagesAreCopiedOntoCanvases)
+{
+    COLORREF colour = RGB(0xA0, 0x30, 0x90);
+    g_shown_image = axCreateImage(frame, "waveImage", 40, 30, "FCallbackFunc", drawCorner, "PCallbackData",
+                                  &colour, nullptr);
+    ASSERT_TRUE(g_shown_image);
+    std::vector<AxArg> args = {AxArg{"iWidth", 120}, AxArg{"iHeight", 80},
+                               ptrArg("FDrawFunc", reinterpret_cast<const void *>(showImage))};
+    AxComponent *canvas =
+        axCreateComponentArg(axCanvasClass, nullptr, "canvas", frame, args.data(), int(args.size()));
+    ASSERT_TRUE(canvas);
+    show();
+    HWND hwnd = axGetWindowHandleWin(canvas);
+    EXPECT_EQ(nativeTestGetPixel(hwnd, 11, 11), colour);
+    EXPECT_EQ(nativeTestGetPixel(hwnd, 30, 30), GetSysColor(COLOR_BTNFACE)) << "the image's cleared part";
 }
 
 TEST_F(ToolBarTest, ImagesFromFiles)
