@@ -37,6 +37,7 @@ const int kSeparatorWidth = 8;
 const UINT_PTR kHotTimer = 1;
 const UINT kHotPollMs = 100;
 const int kMaxBitmapSide = 4096;
+const uint64_t kMaxImagePixels = uint64_t(1) << 24; // of all images of one bitmap
 
 // The colour of the mask pixel in DIB order (blue in the low byte).
 const uint32_t kMaskPixel = 0x00FF00FFu;
@@ -134,6 +135,7 @@ void align(HWND hwnd, BarState *s)
 LRESULT addBitmap(HWND hwnd, BarState *s, WPARAM count, const TBADDBITMAP *add)
 {
     if (!add || add->hInst || count == 0 || count > 4096) return -1;
+    if (uint64_t(count) * uint64_t(s->bitmap_width) * uint64_t(s->bitmap_height) > kMaxImagePixels) return -1;
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(add->nID);
     HDC dc = GetDC(hwnd);
     BITMAPINFO info = {};

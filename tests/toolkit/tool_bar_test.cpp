@@ -110,6 +110,7 @@ TEST_F(ToolBarTest, SizesFollowTheWindowDpi)
             axCreateToolBar(f, "tool_bar", kImages, "LBitmapData", strip.lines.data(), nullptr);
         ASSERT_TRUE(bar);
         EXPECT_EQ(AX_FRAME(f)->tool_bar, bar);
+        EXPECT_EQ(AX_PRIMITIVE(bar)->scale_factor, c.dpi * 100 / 96);
         EXPECT_EQ(bar->component.height, c.bar_height);
         EXPECT_EQ(AX_TOOL_BAR(bar)->bitmap_width, c.image_side);
         EXPECT_EQ(AX_TOOL_BAR(bar)->bitmap_height, c.image_side);

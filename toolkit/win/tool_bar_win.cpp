@@ -81,6 +81,11 @@ HBITMAP scaleStrip(AxComponent *bar, HWND window, HBITMAP strip)
     int height = t->bitmap_height;
     HBITMAP scaled = axCreateScaledBitmapWin(window, strip, factor, &width, &height);
     if (!scaled) return strip;
+    // A failed stretch leaves the sizes and gives an empty bitmap.
+    if (width == t->bitmap_width * t->num_bitmap && height == t->bitmap_height) {
+        DeleteObject(scaled);
+        return strip;
+    }
     t->bitmap_width = width / t->num_bitmap;
     t->bitmap_height = height;
     axDebug(10, "axToolBarCreateArch", "new size = (%d, %d)\n", t->bitmap_width, t->bitmap_height);
@@ -95,15 +100,14 @@ int axToolBarCreateArch(AxComponent *bar)
     const char *name = bar->object.name;
     if (!name || !name[0]) return 1;
     AxToolBarPart *t = AX_TOOL_BAR(bar);
-    // Every image index divides the strip by the image count: a bar without
+    AX_PRIMITIVE(bar)->scale_factor = axGetScaleFactorWin(axGetWindow(bar), 1);
+    axDebug(50, "axToolBarCreateArch", "scale factor = %d\n", AX_PRIMITIVE(bar)->scale_factor);
+    // The strip is cut (and scaled) by the image count: a bar without
     // images gets no native tool bar.
     if (t->num_bitmap < 1) {
         axDebug(10, "axToolBarCreateArch", "%s: iNumBitmap %d: no images\n", name, t->num_bitmap);
         return 1;
     }
-    AxComponent *window = axGetWindow(bar);
-    AX_PRIMITIVE(bar)->scale_factor = axGetScaleFactorWin(window, 1);
-    axDebug(50, "axToolBarCreateArch", "scale factor = %d\n", AX_PRIMITIVE(bar)->scale_factor);
     HBITMAP strip = loadStrip(bar);
     if (!strip) return 1;
     HWND parent = nullptr;
