@@ -64,6 +64,7 @@ BOOL InitCommonControls(void)
     ok = controlRegisterTab() && ok;
     ok = controlRegisterStatus() && ok;
     ok = controlRegisterToolTip() && ok;
+    ok = controlRegisterToolBar() && ok;
     ok = controlRegisterEdit() && ok;
     return ok ? TRUE : FALSE;
 }

@@ -71,4 +71,5 @@ ATOM controlRegisterProgress();
 ATOM controlRegisterTab();
 ATOM controlRegisterStatus();
 ATOM controlRegisterToolTip();
+ATOM controlRegisterToolBar();
 ATOM controlRegisterEdit();

@@ -222,4 +222,5 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous);
 #include "native/controls/edit.h"
 #include "native/controls/status.h"
 #include "native/controls/tab.h"
+#include "native/controls/toolbar.h"
 #include "native/controls/tooltip.h"

@@ -78,9 +78,11 @@ bool entryMatches(const AxCallbackEntry &e, AxComponent *receiver, AxComponent *
         if (!isCommandLike(message) || LOWORD(wparam) != WORD(e.component_id)) return false;
         if (e.key != 0 && e.key != HIWORD(wparam)) return false;
         // A control's notification names its window: ids of 16 bits come
-        // back after 65535 components, handles do not.
+        // back after 65535 components, handles do not. A tool item's
+        // button is part of its tool bar's window.
         HWND control = reinterpret_cast<HWND>(lparam);
-        return !control || axGetWindowHandleWin(e.component) == control;
+        AxComponent *owner = axIsKindOf(e.component, "ToolItem") ? axGetParent(e.component) : e.component;
+        return !control || axGetWindowHandleWin(owner) == control;
     }
     if (UINT(e.message) != message) return false;
     AxComponent *c = e.component;

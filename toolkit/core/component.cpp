@@ -251,9 +251,16 @@ int firstGroupLevel(AxComponent *component, int group)
     return -1;
 }
 
+// An Image with its off-screen surface answers its surface's size.
+bool isDrawableImage(AxComponent *component)
+{
+    return axIsOwnKind(component, "Image") && AX_PRIMITIVE(component)->offscreen_dc;
+}
+
 bool measuresClient(AxComponent *component)
 {
-    return axIsCompositeComponent(component) || axIsCanvas(component) || axIsPluginCanvas(component);
+    return axIsCompositeComponent(component) || axIsCanvas(component) || axIsPluginCanvas(component) ||
+           isDrawableImage(component);
 }
 
 } // namespace

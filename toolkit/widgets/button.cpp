@@ -8,6 +8,7 @@
 #include "base/debug.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/core/frame.h"
+#include "toolkit/widgets/tool_bar.h"
 #include "toolkit/win/control_win.h"
 #include "toolkit/win/dpi.h"
 
@@ -227,6 +228,8 @@ int axGetToggleState(AxComponent *component, int *state)
 {
     AxComponent *toggle = toggleOf(component);
     if (!toggle) return 0;
+    // A check tool item keeps its state in its own part.
+    if (axIsCheckToolItem(toggle)) return axGetCheckToolItemState(toggle, state);
     AX_BUTTON(toggle)->set = axGetToggleStateArch(toggle);
     if (state) *state = AX_BUTTON(toggle)->set;
     return 1;
@@ -236,6 +239,7 @@ int axSetToggleState(AxComponent *component, int state)
 {
     AxComponent *toggle = toggleOf(component);
     if (!toggle) return 0;
+    if (axIsCheckToolItem(toggle)) return axSetCheckToolItemState(toggle, state);
     AX_BUTTON(toggle)->set = state;
     axDebug(50, "axSetToggleState", "%s: set: %d\n", axGetTitle(toggle) ? axGetTitle(toggle) : "", state);
     axSetToggleStateArch(toggle);

@@ -1,0 +1,22 @@
+#pragma once
+// The native side of images and tool-bar strips: bitmaps from XPM lines,
+// bitmap files, and the off-screen surfaces of Image components.
+
+#include "native/windows.h"
+
+struct AxComponent;
+
+// Loads a bitmap file as a native bitmap (NULL on failure). The image
+// handlers install the loader; until then no file loads.
+typedef HBITMAP (*AxBitmapFileLoader)(const char *path);
+void axSetBitmapFileLoaderWin(AxBitmapFileLoader loader);
+HBITMAP axLoadBitmapFileWin(const char *path);
+
+// A bitmap of XPM text lines; "None" pixels get TB_TRANSPARENT_COLOR, the
+// colour the tool bar shows as its face. NULL (with a debug line) when
+// the lines do not parse. The size goes to width and height when given.
+HBITMAP axCreateBitmapFromXpmWin(const char *const *lines, int *width, int *height);
+
+int axImageLoadArch(AxComponent *image, const char *filename);
+int axDrawImageArch(AxComponent *component);
+int axUpdateImageBitmapArch(AxComponent *component);
