@@ -543,3 +543,25 @@ TEST(DibBmpTest, TwentyFourBitFilesDeclaringBitFieldsReadAsPlainRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DibBmpTest, SixteenBitFilesWithoutMasksReadAsFiveFiveFive)
+{
+    // Our own 16-bit file: a 40-byte BI_RGB header and no masks.
+    AxDIBitmap *bitmap = readBmp(kDir + "w_555.bmp", kWishes[0].info, 0);
+    ASSERT_NE(bitmap, nullptr);
+    std::vector<uint8_t> src = slurp(kDir + "src.rgba");
+    axLockDIBitmap(bitmap);
+    for (int i = 0; i < 15; i++) {
+        uint8_t rgb[3];
+        axGetDIBDataRGB(bitmap, i % 5, i / 5, &rgb[0], &rgb[1], &rgb[2]);
+        for (int c = 0; c < 3; c++) {
+            int field = (src[i * 4 + c] * 31 * 2 + 255) / 510; // the writer's rounding
+            EXPECT_EQ(rgb[c], (field * 255 * 2 + 31) / 62) << i << " " << c;
+        }
+    }
+    axFreeDIBitmap(bitmap);
+}
+
+} // namespace
