@@ -132,7 +132,7 @@ NativeMenuLayout nativeMenuLayout(const NativeMenu *menu, int bar_width)
     layout.size = SIZE{0, 0};
     if (!menu) return layout;
     Measure measure;
-    if (menu->bar) {
+    if (menu->window) { // a bar only while it is a window's menu bar
         int x = 0, height = nativeMenuBarHeight();
         for (const NativeMenuItem &item : menu->items) {
             int width = item.type & MFT_SEPARATOR

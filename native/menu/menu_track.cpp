@@ -566,6 +566,8 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT *rect)
     return TRUE;
 }
 
+void nativeMenuForgetSystemKey(void) { g_last_system_key = 0; }
+
 void nativeMenuTrackReset(void)
 {
     if (g_track.active) g_track.done = 1;
