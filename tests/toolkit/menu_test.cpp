@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/widgets/menu.h"
+#include "toolkit/widgets/status_bar.h"
 #include "toolkit/win/menu_win.h"
 #include "toolkit/win/window_proc.h"
 #include "toolkit_test_support.h"
@@ -27,10 +28,12 @@ void record(AxComponent *component, void *data)
 
 std::vector<std::function<void()>> g_steps;
 size_t g_step;
+int g_waits; // times a menu loop waited for input
 
 int scriptResponder(HWND, int depth, void *)
 {
     if (depth == 0) return 0;
+    g_waits++;
     if (g_step < g_steps.size()) {
         g_steps[g_step++]();
         return 1;
@@ -67,6 +70,7 @@ public:
         g_calls.clear();
         g_steps.clear();
         g_step = 0;
+        g_waits = 0;
         nativeTestSetResponder(scriptResponder, nullptr);
         frame = axCreateFrame("menus", "iWidth", 400, "iHeight", 300, nullptr);
         ASSERT_TRUE(frame);
@@ -294,6 +298,42 @@ TEST_F(MenuToolkitTest, ALeftButtonPopupIgnoresTheRightButton)
     clickScreen(POINT{r.left + 20, r.top + 20}, 0);
     pump();
     EXPECT_EQ(g_calls, std::vector<std::string>{"open"});
+}
+
+TEST_F(MenuToolkitTest, TheHighlightedItemsDescriptionShowsInTheStatusBar)
+{
+    AxComponent *status = axCreateStatusBar(frame, "status", nullptr);
+    AxComponent *tools = axCreatePulldownMenu(bar, "tools", "STitle", "&Tools", nullptr);
+    axCreateMenuItem(tools, "measure", "STitle", "&Measure", "SDescription", "Measures the selection",
+                     nullptr);
+    axCreateMenuItem(tools, "plain", "STitle", "&Plain", nullptr);
+    ASSERT_TRUE(status && tools);
+    HWND status_hwnd = axGetWindowHandleWin(status);
+    auto text = [status_hwnd] {
+        char buffer[64] = "";
+        SendMessageA(status_hwnd, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(buffer));
+        return std::string(buffer);
+    };
+    std::vector<std::string> seen;
+    g_steps = {[&] { seen.push_back(text()); }, [&] { nativeTestKeyPress(VK_DOWN, 0); },
+               [&] { seen.push_back(text()); }};
+    nativeTestKeyPress('T', NATIVE_TEST_ALT);
+    pump();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Measures the selection", ""}));
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(MenuToolkitTest, AShortcutWinsOverAMnemonicAndAltIsNotLeftBehind)
+{
+    axSetParams(wrap, "SShortcut", "C-f", nullptr); // Alt+F, also the File menu's mnemonic
+    nativeTestKeyPress('F', NATIVE_TEST_ALT);
+    pump();
+    EXPECT_EQ(g_calls, std::vector<std::string>{"wrap=1"});
+    // Neither the mnemonic nor the release of Alt opened a menu loop.
+    EXPECT_EQ(g_waits, 0);
+    nativeTestKeyPress(VK_MENU, 0); // Alt alone does
+    pump();
+    EXPECT_GT(g_waits, 0);
 }
 
 struct ShortcutCase {
