@@ -449,7 +449,9 @@ void trackBar(HWND hwnd, int index, bool open, bool select_first)
 bool nativeMenuBarMouse(HWND hwnd, UINT message, LPARAM lparam)
 {
     NativeWindow *window = nativeWindowFromHandle(hwnd);
-    if (!window || !nativeIsTopLevel(window) || window->menu_height <= 0 || g_track.active) return false;
+    // A captured mouse stays with its window, over the menu strip too.
+    if (!window || !nativeIsTopLevel(window) || window->menu_height <= 0 || g_track.active || GetCapture())
+        return false;
     HMENU bar = GetMenu(hwnd);
     if (!bar) return false;
     POINT screen = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};

@@ -191,6 +191,25 @@ TEST_F(MenuTest, TheMenuBarTakesTheStripAndGoesWithItsWindow)
     EXPECT_FALSE(IsMenu(recent));
 }
 
+TEST_F(MenuTest, TheStripTakesTheMouseUnlessTheWindowHasCaptured)
+{
+    RECT r;
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 1, &r));
+    POINT over = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(frame, &over);
+    nativeTestMouseMove(frame, over.x, over.y, 0);
+    nativeTestPumpUntilIdle();
+    EXPECT_TRUE(recordedOf({WM_MOUSEMOVE}).empty());
+    // A drag that leaves the client area upwards keeps reaching its window.
+    SetCapture(frame);
+    nativeTestMouseMove(frame, over.x, over.y + 1, 0);
+    nativeTestPumpUntilIdle();
+    auto moves = recordedOf({WM_MOUSEMOVE});
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_LT(GET_Y_LPARAM(moves[0].lparam), 0);
+    ReleaseCapture();
+}
+
 TEST_F(MenuTest, AClickOnTheBarOpensThePullDownAndAClickChooses)
 {
     steps() = {[&] { clickEntry(nullptr, file, 0); }};

@@ -241,6 +241,10 @@ TEST_F(MenuToolkitTest, EntriesShowTheirLabelsAndKeepTheirPlaces)
     EXPECT_TRUE(axIsMenu(file) && axIsSubMenu(recent) && !axIsSubMenu(file) && axIsMenuBar(bar));
     EXPECT_TRUE(axIsMenuItem(wrap) && axIsCheckBoxMenuItem(wrap) && axIsRadioButtonMenuItem(low));
     EXPECT_FALSE(axIsMenuItem(file));
+    // A menu bar needs a window; a tray popup a main frame.
+    EXPECT_EQ(axCreateMenuBar(canvas, "inner", nullptr), nullptr);
+    EXPECT_EQ(axCreateTaskTrayPopup(frame, "tray", nullptr), nullptr);
+    EXPECT_EQ(axCreateMenuItem(nullptr, "orphan", nullptr), nullptr);
 }
 
 TEST_F(MenuToolkitTest, AChangedShortcutReplacesTheOldOneAndADestroyedItemTakesItsOwn)
