@@ -4,6 +4,7 @@
 #include "native/controls/controls.h"
 #include "native/gdi.h"
 #include "native/input/input.h"
+#include "native/menu/menu.h"
 #include "native/message/message.h"
 #include "native/paint/paint.h"
 #include "native/shell/shell.h"

@@ -8,6 +8,7 @@
 #include "native/backend/headless.h"
 #include "native/gdi/surface.h"
 #include "native/input/input_internal.h"
+#include "native/menu/menu_internal.h"
 #include "native/message/message_internal.h"
 #include "native/paint/paint_internal.h"
 #include "native/shell/clipboard_internal.h"
@@ -148,6 +149,7 @@ void nativeTestReset(void)
     g_responder = nullptr;
     g_responder_data = nullptr;
     nativeDestroyAllWindows();
+    nativeMenuReset();
     nativeQueueReset();
     nativeTimerReset();
     nativeInputReset();

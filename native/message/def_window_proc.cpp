@@ -4,6 +4,7 @@
 #include "native/backend/backend.h"
 #include "native/controls/window_scrollbar.h"
 #include "native/input/input_internal.h"
+#include "native/menu/menu_internal.h"
 #include "native/message/message_internal.h"
 #include "native/paint/paint.h"
 #include "native/paint/paint_internal.h"
@@ -81,8 +82,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
         if ((wparam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        if ((wparam & 0xFFF0) == SC_KEYMENU) nativeMenuKeyMenu(hwnd, int(lparam));
         return 0;
+    case WM_SYSKEYUP: nativeMenuSystemKey(hwnd, message, wparam, lparam); return 0;
     case WM_SYSKEYDOWN:
+        if (nativeMenuSystemKey(hwnd, message, wparam, lparam)) return 0;
         if (wparam == kVkF4 && (lparam & (1 << 29)))
             SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;

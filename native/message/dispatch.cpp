@@ -1,5 +1,6 @@
 // Sending and dispatching: a window procedure runs on the GUI thread.
 #include "native/controls/window_scrollbar.h"
+#include "native/menu/menu_internal.h"
 #include "native/message/message_internal.h"
 #include "native/window/window_internal.h"
 
@@ -28,6 +29,10 @@ LRESULT DispatchMessageA(const MSG *msg)
         return 0;
     }
     if (!msg->hwnd) return 0;
+    // The menu strip belongs to the menu bar.
+    if (msg->message >= WM_MOUSEMOVE && msg->message <= WM_MBUTTONDBLCLK &&
+        nativeMenuBarMouse(msg->hwnd, msg->message, msg->lParam))
+        return 0;
     // Presses and drags on a window's own scroll bars never reach its
     // procedure as client mouse messages.
     if (msg->message >= WM_MOUSEMOVE && msg->message <= WM_MBUTTONDBLCLK &&

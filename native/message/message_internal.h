@@ -22,6 +22,10 @@ void nativeTimerReset(void);
 
 // Modal loops.
 HWND nativeModalOwner(void);
+// A modal loop whose filter sees each message first and takes it by
+// returning true (the menu loop takes all input).
+typedef bool (*NativeModalFilter)(MSG *msg, void *data);
+int nativeRunModalLoopFiltered(HWND owner, const int *done, NativeModalFilter filter, void *data);
 
 // Remembers the calling thread as the GUI thread of the queue.
 void nativeMessageInitThread(void);

@@ -19,6 +19,11 @@ std::vector<HWND> &owners()
 
 int nativeRunModalLoop(HWND owner, const int *done)
 {
+    return nativeRunModalLoopFiltered(owner, done, nullptr, nullptr);
+}
+
+int nativeRunModalLoopFiltered(HWND owner, const int *done, NativeModalFilter filter, void *data)
+{
     NATIVE_GUI_OR(0);
     if (!done) return 0;
     owners().push_back(owner);
@@ -35,6 +40,7 @@ int nativeRunModalLoop(HWND owner, const int *done)
             result = 0;
             break;
         }
+        if (filter && filter(&msg, data)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -1,6 +1,7 @@
 // Default background and non-client painting.
 #include "native/controls/window_scrollbar.h"
 #include "native/gdi.h"
+#include "native/menu/menu_internal.h"
 #include "native/message/message.h"
 #include "native/paint/paint.h"
 #include "native/paint/paint_internal.h"
@@ -59,7 +60,8 @@ void nativePaintNonClient(NativeWindow *window)
     HDC dc = GetWindowDC(window->handle);
     if (!dc) return;
     RECT whole = {0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
-    if (nativeIsTopLevel(window) && window->menu_height > 0)
+    if (nativeIsTopLevel(window) && window->menu_height > 0 &&
+        !nativeMenuPaintBar(window->handle, dc, whole.right))
         fillWithColour(dc, RECT{0, 0, whole.right, window->menu_height}, GetSysColor(COLOR_MENU));
     RECT inside = whole;
     inside.top += nativeIsTopLevel(window) ? window->menu_height : 0;

@@ -8,6 +8,7 @@
 #include "native/controls/controls.h"
 #include "native/gdi/surface.h"
 #include "native/input/input_internal.h"
+#include "native/menu/menu_internal.h"
 #include "native/message/message.h"
 #include "native/paint/paint_internal.h"
 #include "native/window/window_internal.h"
@@ -71,6 +72,7 @@ void freeWindow(NativeWindow *window)
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     nativeMessageForgetWindow(hwnd);
     nativeInputForgetWindow(hwnd);
+    nativeMenuForgetWindow(hwnd);
     nativePaintForgetWindow(hwnd);
     if (window->surface) {
         nativeBackend()->destroy_window(window);

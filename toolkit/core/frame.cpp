@@ -76,7 +76,7 @@ void framePartInit(AxObject *object)
     f->drop_files_func = nullptr;
     f->drop_files_data = nullptr;
     f->property_set = 0;
-    f->tool_bar = f->status_bar = f->popup_menu = nullptr;
+    f->tool_bar = f->status_bar = f->popup_menu = f->menu_bar = nullptr;
     f->default_button = f->cancel_button = nullptr;
     f->parent_window = nullptr;
     f->top_level = axGetTopLevel();
@@ -362,6 +362,7 @@ int axPopupWindow(AxComponent *component)
         ShowWindow(shown, SW_RESTORE);
         SetForegroundWindow(shown);
     } else {
+        if (f->menu_bar && AX_PRIMITIVE(f->menu_bar)->menu) SetMenu(hwnd, AX_PRIMITIVE(f->menu_bar)->menu);
         AxTopLevel *top = axGetTopLevel();
         int command = top && top->arch.show_command > 0 ? top->arch.show_command : SW_SHOWNORMAL;
         // The first layout sizes the window, as the first WM_SIZE of a shown

@@ -30,6 +30,7 @@ struct AxFramePart {
     AxComponent *tool_bar;
     AxComponent *status_bar;
     AxComponent *popup_menu;
+    AxComponent *menu_bar;
     AxComponent *default_button;
     AxComponent *cancel_button;
     void *parent_window; // PParentWindow

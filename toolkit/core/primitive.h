@@ -43,7 +43,10 @@ struct AxPrimitiveArch {
     LPARAM lparam;
     char *text_buffer;
     int32_t text_length;
-    HACCEL accelerator;
+    HACCEL accelerator; // built from the first num_accel entries
+    int32_t num_accel;
+    int32_t max_accel;
+    ACCEL *accel_entries; // max_accel entries; key 0 marks a free one
     int32_t shown_once;
     HWND tooltip;
     int32_t dpi_x, dpi_y;

@@ -11,6 +11,7 @@
 #include "toolkit/widgets/tool_bar.h"
 #include "toolkit/win/control_win.h"
 #include "toolkit/win/dpi.h"
+#include "toolkit/win/menu_win.h"
 
 namespace {
 
@@ -325,6 +326,13 @@ AxComponent *axGetPrevRadio(AxComponent *component)
     return prev && sameGroup(prev, component) ? prev : nullptr;
 }
 
+void axJoinRadioGroup(AxComponent *button)
+{
+    if (button) joinRadioGroup(button);
+}
+
+void axRadioSelectCB(AxComponent *button, void *data) { selectRadio(button, data); }
+
 int axRadioFlagValue(int flag) { return flag == 1 ? 33 : 19; }
 
 int axButtonCreateArch(AxComponent *button)
@@ -350,6 +358,7 @@ int axButtonSetTitleArch(AxComponent *button)
 
 int axGetToggleStateArch(AxComponent *component)
 {
+    if (axIsKindOf(component, "MenuItem")) return axGetMenuItemCheckWin(component);
     HWND hwnd = axGetWindowHandleWin(component);
     if (!hwnd) return AX_BUTTON(component)->set;
     return SendMessageA(hwnd, BM_GETCHECK, 0, 0) != 0 ? 1 : 0;
@@ -357,6 +366,7 @@ int axGetToggleStateArch(AxComponent *component)
 
 int axSetToggleStateArch(AxComponent *component)
 {
+    if (axIsKindOf(component, "MenuItem")) return axSetMenuItemCheckWin(component);
     HWND hwnd = axGetWindowHandleWin(component);
     if (!hwnd) return 0;
     SendMessageA(hwnd, BM_SETCHECK, AX_BUTTON(component)->set == 1 ? BST_CHECKED : BST_UNCHECKED, 0);

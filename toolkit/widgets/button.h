@@ -42,6 +42,10 @@ AxComponent *axGetLastRadio(AxComponent *component);
 AxComponent *axGetNextRadio(AxComponent *component);
 AxComponent *axGetPrevRadio(AxComponent *component);
 int axRadioFlagValue(int flag);
+// A radio kind joins its group (PRadioGroupParent or its parent) with its
+// bRadioEnd; the selection callback checks it and clears the others.
+void axJoinRadioGroup(AxComponent *button);
+void axRadioSelectCB(AxComponent *button, void *data);
 // The native side: the button control and its check.
 int axButtonCreateArch(AxComponent *button);
 int axButtonSetTitleArch(AxComponent *button);

@@ -106,8 +106,11 @@ void freeResources(AxComponent *component)
     axFree(p->text_buffer);
     p->text_buffer = nullptr;
     p->text_length = 0;
-    // Accelerator tables come with the menus; the seam keeps the handle.
+    if (p->accelerator) DestroyAcceleratorTable(p->accelerator);
     p->accelerator = nullptr;
+    axFree(p->accel_entries);
+    p->accel_entries = nullptr;
+    p->num_accel = p->max_accel = 0;
 }
 
 void axFreeThemeBackgroundWin(AxComponent *component)

@@ -1,0 +1,172 @@
+// Menus on the GTK back end, run under Xvfb by the test program: a click
+// made with the X test extension on the menu bar opens the pull-down as a
+// popup window on the screen, the arrow keys and Return choose an entry,
+// and the frame gets its WM_COMMAND. Argument: the folder for the
+// screenshot. Exit status 0 on success.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "native/gdi/surface.h"
+#include "native/windows.h"
+
+namespace {
+
+const UINT kOpen = 10, kSave = 11;
+UINT g_command;
+Display *g_display;
+std::string g_folder;
+int g_stage;
+int g_ticks;
+int g_white_on_screen = -1;
+
+LRESULT frameProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_COMMAND && lparam == 0) g_command = LOWORD(wparam);
+    return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+BOOL findPopup(HWND hwnd, LPARAM found)
+{
+    char name[16] = "";
+    if (GetClassNameA(hwnd, name, int(sizeof name)) > 0 && std::string(name) == "#32768" &&
+        IsWindowVisible(hwnd))
+        *reinterpret_cast<HWND *>(found) = hwnd;
+    return TRUE;
+}
+
+// Copies a rectangle of the X screen into a PNG file; returns how many of
+// the pixels inside inner are white, or -1.
+int screenshot(const RECT &rect, const RECT &inner, const std::string &path)
+{
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    XImage *image = XGetImage(g_display, DefaultRootWindow(g_display), rect.left, rect.top, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
+    if (!image) return -1;
+    NativeSurface *surface = nativeSurfaceCreate(width, height);
+    int stride = 0;
+    uint32_t *pixels = nativeSurfacePixels(surface, &stride);
+    int white = 0;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            uint32_t pixel = uint32_t(XGetPixel(image, x, y)) & 0xffffff;
+            pixels[size_t(y) * size_t(stride) + size_t(x)] = pixel;
+            POINT at = {rect.left + x, rect.top + y};
+            white += PtInRect(&inner, at) && pixel == 0xffffff;
+        }
+    XDestroyImage(image);
+    int written = nativeSurfaceWritePng(surface, path.c_str());
+    nativeSurfaceDestroy(surface);
+    return written ? white : -1;
+}
+
+void pressKey(KeySym symbol)
+{
+    KeyCode code = XKeysymToKeycode(g_display, symbol);
+    XTestFakeKeyEvent(g_display, code, True, 0);
+    XTestFakeKeyEvent(g_display, code, False, 0);
+    XFlush(g_display);
+}
+
+// Runs inside the menu loop: waits for the pull-down on the screen, takes
+// the screenshot, then walks down to the second entry and chooses it.
+void menuStep(HWND frame, UINT, UINT_PTR, DWORD)
+{
+    g_ticks++;
+    HWND popup = nullptr;
+    EnumWindows(findPopup, reinterpret_cast<LPARAM>(&popup));
+    if (g_stage == 0) {
+        if (!popup || g_ticks < 5) return; // let it map and draw
+        RECT frame_rect, popup_rect, both;
+        GetWindowRect(frame, &frame_rect);
+        GetWindowRect(popup, &popup_rect);
+        UnionRect(&both, &frame_rect, &popup_rect);
+        g_white_on_screen = screenshot(both, popup_rect, g_folder + "/gtk-menu-screen.png");
+        g_stage = 1;
+        return;
+    }
+    if (g_stage == 1) pressKey(XK_Down);
+    if (g_stage == 2) pressKey(XK_Down);
+    if (g_stage == 3) pressKey(XK_Return);
+    if (g_stage <= 3) g_stage++;
+}
+
+template <typename Done> bool pumpUntil(Done done, int milliseconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    MSG msg;
+    while (std::chrono::steady_clock::now() < end) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    g_folder = argc > 1 ? argv[1] : ".";
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = frameProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
+    wc.lpszClassName = "MenuSmokeFrame";
+    if (!nativeInitialize() || !RegisterClassA(&wc)) {
+        fprintf(stderr, "gtk back end did not start\n");
+        return 2;
+    }
+    HWND frame = CreateWindowExA(0, "MenuSmokeFrame", "menus", WS_OVERLAPPEDWINDOW, 40, 30, 320, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HMENU bar = CreateMenu(), file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, kOpen, "&Open...\tCtrl+O");
+    AppendMenuA(file, MF_STRING, kSave, "&Save\tCtrl+S");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    SetMenu(frame, bar);
+    ShowWindow(frame, SW_SHOW);
+    UpdateWindow(frame);
+    pumpUntil([] { return false; }, 500);
+
+    g_display = XOpenDisplay(nullptr);
+    int event, error, major, minor;
+    if (!g_display || !XTestQueryExtension(g_display, &event, &error, &major, &minor)) {
+        fprintf(stderr, "no X test extension\n");
+        return 4;
+    }
+    SetTimer(frame, 1, 100, menuStep);
+    RECT file_rect;
+    GetMenuItemRect(frame, bar, 0, &file_rect);
+    XTestFakeMotionEvent(g_display, -1, (file_rect.left + file_rect.right) / 2,
+                         (file_rect.top + file_rect.bottom) / 2, 0);
+    XTestFakeButtonEvent(g_display, 1, True, 0);
+    XTestFakeButtonEvent(g_display, 1, False, 0);
+    XFlush(g_display);
+    bool chosen = pumpUntil([] { return g_command != 0; }, 10000);
+    KillTimer(frame, 1);
+    XCloseDisplay(g_display);
+    printf("stage %d, white pixels of the pull-down on the screen: %d, command %u\n", g_stage,
+           g_white_on_screen, g_command);
+    if (g_white_on_screen < 0) {
+        fprintf(stderr, "the pull-down never showed\n");
+        return 5;
+    }
+    if (g_white_on_screen < 100) {
+        fprintf(stderr, "the screenshot does not show the pull-down\n");
+        return 6;
+    }
+    if (!chosen || g_command != kSave) {
+        fprintf(stderr, "the keyboard did not choose the second entry\n");
+        return 7;
+    }
+    DestroyWindow(frame);
+    return 0;
+}
