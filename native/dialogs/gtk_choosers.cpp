@@ -87,6 +87,7 @@ int runFileChooser(NativeDialogRequest *r)
                                                            : "_Open",
                                                     GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_window_set_default_size(GTK_WINDOW(dialog), 640, 420);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     std::vector<GtkFileFilter *> filters = folder ? std::vector<GtkFileFilter *>() : addFilters(chooser, r);
