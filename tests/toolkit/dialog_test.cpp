@@ -17,7 +17,9 @@
 #include "toolkit/core/dialog.h"
 #include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/graphics.h"
+#include "toolkit/widgets/container.h"
 #include "toolkit/widgets/param_field.h"
+#include "toolkit/widgets/text_field.h"
 #include "toolkit_test_support.h"
 
 namespace {
@@ -394,6 +396,30 @@ TEST_F(DialogTest, TheDrawingTargetsSaveDialogIsTheRealOne)
     AxParamFieldDialogSeams fields = axGetParamFieldDialogSeams();
     EXPECT_EQ(fields.choose_color, xaxChooseColorArg);
     EXPECT_EQ(fields.get_selected_dir_name, xaxGetSelectedDirNameArg);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogTest, AParameterFieldsSelectionButtonOpensTheRealDialog)
+{
+    AxComponent *frame = axCreateFrame("fields", "iWidth", 400, "iHeight", 200, nullptr);
+    AxComponent *box = axCreateBox(frame, "column", 0, "eOrientation", 1, nullptr);
+    const char *filters[] = {"*.wav", nullptr};
+    AxComponent *field = axCreateParamField(box, "Output", 0, "eFieldType", AX_PARAM_FIELD_SAVE_FILE,
+                                            "LFileFilters", filters, nullptr);
+    ASSERT_TRUE(field);
+    axPopupWindow(frame);
+    nativeTestPumpUntilIdle();
+    script.actions = {answerFile(folder + "/mix down", 0)};
+    SendMessageA(axGetWindowHandleWin(AX_PARAM_FIELD(field)->dimension), BM_CLICK, 0, 0);
+    nativeTestPumpUntilIdle();
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].kind, NATIVE_TEST_DIALOG_SAVE_FILE);
+    EXPECT_EQ(script.seen[0].title, "Output");
+    char *text = xaxGetTextString(field);
+    EXPECT_EQ(take(text), folder + "/mix down.wav");
 }
 
 } // namespace
