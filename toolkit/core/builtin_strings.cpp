@@ -90,7 +90,7 @@ const AxStringTableEntry axEnglishStringTable[] = {
     {"AX_QUIT_QUESTION_TITLE", "Quit"},
     {"AX_QUIT_QUESTION_MESSAGE", "Really quit?"},
     {"AX_CLOSE_QUESTION_TITLE", "Close"},
-    {"AX_CLOSE_QUESTION_MESSAGE", "Relly close window?"},
+    {"AX_CLOSE_QUESTION_MESSAGE", "Really close window?"},
     {"AX_MODIFY_QUIT_QUESTION_TITLE", "Quit"},
     {"AX_MODIFY_QUIT_QUESTION_MESSAGE", "Modified files exist.\nQuit anyway?"},
     {"AX_MODIFY_CLOSE_QUESTION_TITLE", "Close"},
