@@ -167,8 +167,9 @@ TEST_F(PageSetupDialogTest, OverlappingMarginsWarnAndKeepTheDialogOpen)
     Result r = run(script, &paper, &orientation, margins);
     EXPECT_TRUE(after_ok.visible);
     ASSERT_EQ(script.boxes.size(), 1u);
-    EXPECT_EQ(script.boxes[0], "Page Setup: The margins overlap or they are off the printer.\nEnter a different "
-                               "margin size.");
+    EXPECT_EQ(script.boxes[0],
+              "Page Setup: The margins overlap or they are off the printer.\nEnter a different "
+              "margin size.");
     EXPECT_EQ(after_ok.margins[0], "150");
     EXPECT_EQ(after_ok.margins[1], "100");
     EXPECT_EQ(r.confirmed, 0);
