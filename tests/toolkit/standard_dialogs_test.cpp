@@ -59,7 +59,11 @@ TEST_F(StandardDialogsTest, ColourFieldsAndThePlaneChangeTheColour)
     std::string h, s, l;
     DialogScript typed;
     typed.steps = {
-        [](AxComponent *frame) { typeInto(inner(frame, "_ColorSelectionRField"), "0"); },
+        [](AxComponent *frame) {
+            std::string png = std::string(AX_BUILD_DIR) + "/toolkit-colour-dialog.png";
+            EXPECT_EQ(nativeTestSaveWindowPng(handleOf(frame), png.c_str()), 1);
+            typeInto(inner(frame, "_ColorSelectionRField"), "0");
+        },
         [](AxComponent *frame) { typeInto(inner(frame, "_ColorSelectionBField"), "100"); },
         [&](AxComponent *frame) {
             h = textOf(inner(frame, "_ColorSelectionHField"));
@@ -104,6 +108,8 @@ TEST_F(StandardDialogsTest, FontIsComposedFromFamilyStyleAndSize)
     std::string family;
     DialogScript script;
     script.steps = {[&](AxComponent *frame) {
+        std::string png = std::string(AX_BUILD_DIR) + "/toolkit-font-dialog.png";
+        EXPECT_EQ(nativeTestSaveWindowPng(handleOf(frame), png.c_str()), 1);
         AxComponent *families = findNamed(frame, "_FontSelectionFamilyField");
         axSetSelectedListIndex(families, axGetNumListItem(families) - 1);
         family = taken(xaxGetSelectedListItem(families));

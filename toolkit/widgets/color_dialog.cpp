@@ -101,12 +101,7 @@ AxGraphics *namedGraphics(const char *name)
     return graphics ? graphics : axCreateGraphics(name, nullptr);
 }
 
-void usePixel(AxGraphics *graphics, long pixel)
-{
-    char name[AX_COLOR_NAME_SIZE];
-    axPixelToColorName(pixel, name);
-    axSetGraphicsParams(graphics, "SForeground", name, nullptr);
-}
+void usePixel(AxGraphics *graphics, long pixel) { axSetForegroundPixel(graphics, pixel); }
 
 int clientSize(AxComponent *canvas, int *w, int *h)
 {
@@ -256,15 +251,15 @@ void popdownColorDialogCB(AxComponent *caller, void *data)
 AxComponent *colourCanvas(AxComponent *parent, const char *name, int w, int h, AxDrawFunc draw,
                           ColorRecord *record)
 {
-    AxComponent *canvas = axCreateCanvas(parent, name, w, h, "bBorderOn", 1, "bDrawBackground", 1,
-                                         "FDrawFunc", draw, "PDrawData", record, nullptr);
-    return canvas;
+    // Fixed sizes: side by side, a canvas would otherwise take the row.
+    return axCreateCanvas(parent, name, w, h, "iWidth", w, "iHeight", h, "bBorderOn", 1, "bDrawBackground", 1,
+                          "FDrawFunc", draw, "PDrawData", record, nullptr);
 }
 
 bool createSampleBox(ColorRecord *record)
 {
-    AxComponent *box =
-        axCreateBox(record->dialog, "_ColorSelectionSampleBox", 210, "eOrientation", 0, nullptr);
+    AxComponent *box = axCreateBox(record->dialog, "_ColorSelectionSampleBox", 210, "eOrientation", 0,
+                                   "iWidth", kPlaneWidth + kBarWidth + 30, nullptr);
     if (!box) return false;
     record->plane =
         colourCanvas(box, "_ColorSelectionHSCanvas", kPlaneWidth, kPlaneHeight, drawPlane, record);
@@ -289,7 +284,8 @@ bool createFieldColumn(ColorRecord *record, AxComponent *box, int first)
 
 bool createFieldBox(ColorRecord *record)
 {
-    AxComponent *box = axCreateBox(record->dialog, "_ColorSelectionFieldBox", 0, "eOrientation", 0, nullptr);
+    AxComponent *box =
+        axCreateBox(record->dialog, "_ColorSelectionFieldBox", 110, "eOrientation", 0, nullptr);
     if (!box) return false;
     record->preview = colourCanvas(box, "_ColorSelectionPreviewCanvas", 40, 80, drawPreview, record);
     AxComponent *hsl = axCreateBox(box, "_ColorSelectionHSLox", 130, nullptr);
