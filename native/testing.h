@@ -69,3 +69,45 @@ void nativeTestChangeDpi(int dpi);
 void nativeTestSetInstancePeerUid(long uid);
 // Files dropped at a client point of hwnd (see nativeDropFiles).
 int nativeTestDropFiles(HWND hwnd, int x, int y, int count, const char *const *names);
+
+// Message boxes and standard dialogs. While one is up, the responder (or a
+// test through it) reads what it was given and answers it; the innermost
+// open one counts. With no responder set, a headless dialog answers at
+// once as if dismissed (a box as by Escape, or No; a chooser cancelled).
+#define NATIVE_TEST_DIALOG_NONE 0
+#define NATIVE_TEST_DIALOG_MESSAGE_BOX 1
+#define NATIVE_TEST_DIALOG_OPEN_FILE 2
+#define NATIVE_TEST_DIALOG_SAVE_FILE 3
+#define NATIVE_TEST_DIALOG_FOLDER 4
+#define NATIVE_TEST_DIALOG_COLOR 5
+#define NATIVE_TEST_DIALOG_FONT 6
+typedef struct NativeTestDialog {
+    int kind;    // NATIVE_TEST_DIALOG_...
+    HWND window; // the message box's window (NULL for the choosers)
+    HWND owner;  // as given
+    const char *title;
+    const char *text; // the message of a box
+    UINT flags;       // MB_..., OFN_..., BIF_..., CC_..., CF_... as given
+    int filter_count;
+    const char *const *filter_names;
+    const char *const *filter_patterns; // "*.wav;*.WAV"
+    int filter_index;                   // 0-based preselected filter; -1 without filters
+    const char *initial_folder;
+    const char *initial_name;
+    COLORREF color; // the colour chooser's starting colour
+    LOGFONTA font;  // the font chooser's starting font
+} NativeTestDialog;
+// Fills dialog with the innermost open dialog; 0 (kind NONE) when none.
+// The texts stay valid while the dialog is up.
+int nativeTestGetDialog(NativeTestDialog *dialog);
+// Answers the innermost chooser: a path (file or folder) with the filter
+// chosen (0-based; -1 keeps the preselected one), a colour, a font, or a
+// cancel. A message box is answered by clicking its button (IDOK ...).
+// 1 when there was such a dialog to answer.
+int nativeTestAnswerFile(const char *path, int filter_index);
+int nativeTestAnswerColor(COLORREF color);
+int nativeTestAnswerFont(const LOGFONTA *font);
+int nativeTestCancelDialog(void);
+int nativeTestAnswerMessageBox(int id);
+// 1 while a responder is set.
+int nativeTestHasResponder(void);

@@ -2,6 +2,7 @@
 // The native layer's public API: a Win32-shaped window system and GDI.
 
 #include "native/controls/controls.h"
+#include "native/dialogs/dialogs.h"
 #include "native/gdi.h"
 #include "native/input/input.h"
 #include "native/menu/menu.h"

@@ -12,6 +12,7 @@
 
 #include "native/backend/backend.h"
 #include "native/backend/gtk_testing.h"
+#include "native/dialogs/dialog_internal.h"
 #include "native/gdi/caps.h"
 #include "native/gdi/surface.h"
 #include "native/input/input_internal.h"
@@ -605,4 +606,11 @@ int nativeGtkTestCommitText(HWND top_level, const char *text)
     if (!top || !text) return 0;
     g_signal_emit_by_name(top->im, "commit", text);
     return 1;
+}
+
+void *nativeGtkTopLevelWidget(HWND top_level)
+{
+    NativeWindow *window = nativeWindowFromHandle(top_level);
+    GtkTopLevel *top = window && nativeBackend() == &nativeGtkBackend ? topOf(window) : nullptr;
+    return top ? top->gtk_window : nullptr;
 }

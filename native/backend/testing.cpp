@@ -261,6 +261,8 @@ void nativeTestSetResponder(NativeTestResponder responder, void *data)
     g_responder_data = data;
 }
 
+int nativeTestHasResponder(void) { return g_responder ? 1 : 0; }
+
 COLORREF nativeTestGetPixel(HWND hwnd, int x, int y)
 {
     NATIVE_GUI_OR(CLR_INVALID);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "native/backend/backend.h"
 #include "native/input/input_internal.h"
@@ -148,12 +149,22 @@ void nativeQueueReset(void)
 void nativeMessageForgetWindow(HWND hwnd)
 {
     MessageQueue &q = queue();
+    std::vector<MSG> keys; // dropped key messages still change the key state
     {
         std::lock_guard<std::mutex> hold(q.lock);
         for (std::deque<MSG> *list : {&q.posted, &q.input})
-            for (auto it = list->begin(); it != list->end();)
-                it = it->hwnd == hwnd ? list->erase(it) : it + 1;
+            for (auto it = list->begin(); it != list->end();) {
+                if (it->hwnd != hwnd) {
+                    ++it;
+                    continue;
+                }
+                UINT m = it->message;
+                bool key = m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+                if (list == &q.input && key) keys.push_back(*it);
+                it = list->erase(it);
+            }
     }
+    for (const MSG &msg : keys) nativeInputOnRemove(msg);
     nativeTimerForgetWindow(hwnd);
 }
 

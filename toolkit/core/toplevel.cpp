@@ -20,6 +20,7 @@
 #include "base/thread.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/strings.h"
+#include "toolkit/widgets/standard_dialogs.h"
 #include "toolkit/win/dpi.h"
 #include "toolkit/win/window_proc.h"
 
@@ -342,6 +343,8 @@ AxTopLevel *axInitializeArg(int *argc, char ***argv, const AxArg *args, int coun
     AxTopLevel *top = reinterpret_cast<AxTopLevel *>(axAllocObject(axTopLevelClass, nullptr, name));
     if (!top) return nullptr;
     g_top = top;
+    // The drawing front end's page setup runs the toolkit's own dialog.
+    axInstallPageSetupSeam();
     top->top.argc = argc;
     top->top.argv = argv;
     axSetObjectParamsArg(&top->object, args, count);

@@ -8,6 +8,7 @@
 #include "toolkit/core/callback.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
+#include "toolkit/core/toplevel.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/container.h"
 #include "toolkit/widgets/forwarding.h"
@@ -80,8 +81,11 @@ void dialogPartInit(AxObject *object)
     AxComponentPart *c = &dialog->component;
     c->orientation = 1;
     c->margin_width = c->margin_height = c->spacing = 7;
-    *AX_DIALOG_BOX(dialog) = AxDialogBoxPart{};
-    AX_DIALOG_BOX(dialog)->close_style = 0;
+    // The resources already hold their defaults ("ePopupStyle" and
+    // "eDialogBoxButtonType" 1): only the components start empty.
+    AxDialogBoxPart *d = AX_DIALOG_BOX(dialog);
+    d->frame = d->main_box = d->unused = d->button_box = nullptr;
+    for (AxComponent *&button : d->buttons) button = nullptr;
 }
 
 // A button of the row: the dialog box's callback with the button's reason.
@@ -244,6 +248,7 @@ AxClassRec *axDialogBoxClass = &axDialogBoxClassRec;
 
 AxComponent *axCreateDialogBoxArg(const char *name, const AxArg *args, int count)
 {
+    if (!axGetTopLevel()) axError(1, "axInitialize should be called.\n");
     return axCreateComponentArg(axDialogBoxClass, nullptr, name, nullptr, args, count);
 }
 

@@ -1,0 +1,97 @@
+// What every standard dialog shares: the stack of open dialogs, the
+// extended error, the choice of back end and the file filters.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fnmatch.h>
+
+#include "native/backend/backend.h"
+#include "native/dialogs/dialog_internal.h"
+
+namespace {
+
+std::vector<NativeDialogRequest *> *g_open; // GUI thread; innermost last; never freed
+DWORD g_error;                              // GUI thread
+
+std::vector<NativeDialogRequest *> &openDialogs()
+{
+    if (!g_open) g_open = new std::vector<NativeDialogRequest *>;
+    return *g_open;
+}
+
+std::string lowered(const char *text)
+{
+    std::string out(text);
+    for (char &c : out) c = char(tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+} // namespace
+
+void nativeDialogPush(NativeDialogRequest *request) { openDialogs().push_back(request); }
+
+void nativeDialogPop(NativeDialogRequest *request)
+{
+    auto &open = openDialogs();
+    open.erase(std::remove(open.begin(), open.end(), request), open.end());
+}
+
+NativeDialogRequest *nativeDialogInnermost(void)
+{
+    return g_open && !g_open->empty() ? g_open->back() : nullptr;
+}
+
+void nativeSetDialogError(DWORD error) { g_error = error; }
+
+DWORD CommDlgExtendedError(void) { return g_error; }
+
+int nativeDialogsUnattended(void)
+{
+    const NativeBackend *backend = nativeBackend();
+    return backend && backend == &nativeHeadlessBackend && !nativeTestHasResponder() ? 1 : 0;
+}
+
+int nativeRunChooser(NativeDialogRequest *request)
+{
+    const NativeBackend *backend = nativeBackend();
+    if (!backend) return 0;
+    if (backend == &nativeGtkBackend) return nativeGtkRunChooser(request);
+    if (nativeDialogsUnattended()) return 0;
+    nativeDialogPush(request);
+    int confirmed = nativeHeadlessRunChooser(request);
+    nativeDialogPop(request);
+    return confirmed;
+}
+
+void nativeParseFilter(const char *filter, std::vector<std::string> *names,
+                       std::vector<std::string> *patterns)
+{
+    if (!filter) return;
+    // Pairs until an empty description; a description without patterns
+    // ends the list as well.
+    for (const char *p = filter; *p;) {
+        const char *name = p;
+        p += strlen(p) + 1;
+        if (!*p) break;
+        names->push_back(name);
+        patterns->push_back(p);
+        p += strlen(p) + 1;
+    }
+}
+
+int nativeMatchFilter(const char *patterns, const char *name)
+{
+    if (!patterns || !name) return 0;
+    std::string all = lowered(patterns), base = lowered(name);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(';', start);
+        if (end == std::string::npos) end = all.size();
+        std::string one = all.substr(start, end - start);
+        // "*.*" is every name, with a dot or not.
+        if (one == "*.*" || one == "*") return 1;
+        if (!one.empty() && fnmatch(one.c_str(), base.c_str(), FNM_PERIOD) == 0) return 1;
+        start = end + 1;
+    }
+    return 0;
+}
