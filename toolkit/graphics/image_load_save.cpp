@@ -193,7 +193,10 @@ bool writeFile(AxDIBitmapHandler *handler, AxDIBitmap *bitmap, AxDIBInfo *file_i
     const AxDIBitmapHandlerTable *table = handler->table;
     bool accepted = true;
     if (table->set_file_dib_info != nullptr) {
-        AxDIBInfo *given = file_info != nullptr ? file_info : bitmap;
+        // The writer may fit the description it is given to what the file
+        // can hold: the bitmap's own layout is handed over as a copy.
+        AxDIBInfo own = *bitmap;
+        AxDIBInfo *given = file_info != nullptr ? file_info : &own;
         uint32_t strict_mask = options;
         axDebug(80, "axSaveDIBitmapWithHandler", "bit_size = %ld, pixel_format = %lx\n",
                 static_cast<long>(given->bit_size), static_cast<unsigned long>(given->pixel_format));
