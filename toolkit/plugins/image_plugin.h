@@ -56,6 +56,11 @@ int axIsDIBitmapPlugin(AxPlugin *plugin);
 // The search test of the plug-in handler: axIsDIBitmapPlugin.
 int axSearchDIBitmapPluginFunc(AxPlugin *plugin, void *data);
 
+// Forgets the names of the image plug-ins and removes the linked-in
+// records (as the exit does), so that the next handler list finds the
+// plug-ins then present.
+void axFreeDIBitmapPluginNameList(void);
+
 // The records linked into the toolkit: the BMP reader and writer, and the
 // adapter for Susie image plug-ins.
 AxDIBitmapPluginRec *axGetBmpDIBitmapPluginRec(void);

@@ -16,6 +16,7 @@ namespace {
 // on the GUI thread and freed at exit.
 char **ax_dibitmap_plugin_name_list = nullptr;
 int g_name_count = 0;
+bool g_exit_callback_added = false;
 
 void registerBuiltins(void)
 {
@@ -23,7 +24,11 @@ void registerBuiltins(void)
     axAddBuiltinPluginRec(&axGetSusieDIBitmapPluginRec()->header, "susie");
 }
 
-void freeNameList(void *)
+void freeNameList(void *) { axFreeDIBitmapPluginNameList(); }
+
+} // namespace
+
+void axFreeDIBitmapPluginNameList(void)
 {
     for (int i = 0; ax_dibitmap_plugin_name_list != nullptr && ax_dibitmap_plugin_name_list[i] != nullptr;
          i++)
@@ -34,6 +39,8 @@ void freeNameList(void *)
     axRemovePluginRecList(&axGetBmpDIBitmapPluginRec()->header);
     axRemovePluginRecList(&axGetSusieDIBitmapPluginRec()->header);
 }
+
+namespace {
 
 int countPlugins(void) { return axSearchSpecificPlugin(axSearchDIBitmapPluginFunc, nullptr); }
 
@@ -51,7 +58,8 @@ void buildNameList(void)
     }
     ax_dibitmap_plugin_name_list[found] = nullptr;
     g_name_count = found;
-    axAddExitCallback(freeNameList, nullptr);
+    if (!g_exit_callback_added) axAddExitCallback(freeNameList, nullptr);
+    g_exit_callback_added = true;
 }
 
 AxPlugin *pluginOf(void *instance) { return static_cast<AxPlugin *>(instance); }

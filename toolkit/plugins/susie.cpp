@@ -65,10 +65,13 @@ SusieInstance *instanceOf(void *instance) { return static_cast<SusieInstance *>(
 // One answer of GetPluginInfo, never longer than the buffer, always ended.
 std::string pluginInfo(AxSusieSPI *spi, int index, int size)
 {
-    std::vector<char> buffer(size_t(size) + 1, '\0');
+    std::vector<char> buffer(size_t(size), '\0');
     int count = spi->get_plugin_info(index, buffer.data(), size);
     if (count < 1) return std::string();
-    return std::string(buffer.data(), strnlen(buffer.data(), size_t(size)));
+    // The library's count and ending are not trusted: the text ends at
+    // the buffer's last byte at the latest.
+    buffer[size_t(size) - 1] = '\0';
+    return std::string(buffer.data());
 }
 
 void installLists(void)
