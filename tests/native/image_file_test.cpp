@@ -74,6 +74,7 @@ const StoredCase kStored[] = {
     {"palette.gif", "palette_gif.rgba", AX_IMAGE_FILE_GIF, 5, 3, 0},
     {"rgb.tif", "rgb_tif.rgba", AX_IMAGE_FILE_TIFF, 5, 3, 0},
     {"rgba.tif", "rgba_tif.rgba", AX_IMAGE_FILE_TIFF, 5, 3, 1, true},
+    {"rgb.ppm", "rgb_ppm.rgba", AX_IMAGE_FILE_UNKNOWN, 5, 3, 0},
 };
 
 TEST(ImageFile, StoredPicturesDecodeAsImageMagickDecodesThem)

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/graphics/dib.h"
 #include "toolkit/graphics/image_handler.h"
+#include "toolkit/win/image_platform_win.h"
 
 namespace {
 
@@ -208,6 +210,7 @@ const StoredCase kStored[] = {
     {"gradient.jpg", "gradient_jpg.rgba", AX_DIB_FORMAT_BGR, 2},
     {"palette.gif", "palette_gif.rgba", AX_DIB_FORMAT_BGR, 0},
     {"rgb.tif", "rgb_tif.rgba", AX_DIB_FORMAT_BGR, 0},
+    {"rgb.ppm", "rgb_ppm.rgba", AX_DIB_FORMAT_BGR, 0}, // none of the five kinds, still read
 };
 
 TEST_F(ImageHandlerTest, StoredPicturesLoadAsImageMagickDecodesThem)
@@ -224,6 +227,64 @@ TEST_F(ImageHandlerTest, StoredPicturesLoadAsImageMagickDecodesThem)
             EXPECT_LE(largestDifference(pixelsOf(bitmap), expected), c.tolerance);
             axFreeDIBitmap(bitmap);
         }
+}
+
+TEST_F(ImageHandlerTest, PictureOfAnotherKindOpensWithoutTypeIndex)
+{
+    const AxDIBitmapHandlerTable *table = axGetDIBitmapArchHandlerTable();
+    void *instance = table->init_instance("default");
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(table->is_supported(instance, fixture("rgb.ppm").c_str()), 1);
+    ASSERT_EQ(table->open_file(instance, fixture("rgb.ppm").c_str(), "r"), 1);
+    EXPECT_EQ(table->get_file_type_index(instance), -1);
+    EXPECT_EQ(table->get_file_extension(instance), nullptr);
+    ASSERT_EQ(table->open_file(instance, fixture("palette.gif").c_str(), "r"), 1);
+    EXPECT_EQ(table->get_file_type_index(instance), 3);
+    EXPECT_STREQ(table->get_file_extension(instance), ".gif");
+    table->close_file(instance);
+    EXPECT_EQ(table->get_file_type_index(instance), -1);
+    // Writing without a type index goes by the suffix, in any case.
+    ASSERT_EQ(table->open_file(instance, path("x.JPEG").c_str(), "w"), 1);
+    EXPECT_EQ(table->get_file_type_index(instance), 2);
+    table->close_file(instance);
+    EXPECT_EQ(table->open_file(instance, path("x.xyz").c_str(), "w"), 0);
+    table->free_instance(instance);
+}
+
+TEST_F(ImageHandlerTest, LayoutsMapOntoThePlatformsPixels)
+{
+    struct Case {
+        uint32_t format;
+        int32_t bit_size, pixel_stride;
+        int layout;
+    } cases[] = {
+        {AX_DIB_FORMAT_BGR, 8, 3, AX_PLATFORM_PIXELS_RGB},
+        {AX_DIB_FORMAT_BGRX, 8, 4, AX_PLATFORM_PIXELS_RGB},
+        {AX_DIB_FORMAT_BGRA, 8, 4, AX_PLATFORM_PIXELS_RGBA},
+        {AX_DIB_FORMAT_BGRA_PREMUL, 8, 4, AX_PLATFORM_PIXELS_RGBA},
+        {AX_DIB_FORMAT_BGRA, 8, 3, 0},
+        {AX_DIB_FORMAT_BGR, 16, 3, 0},
+        {AX_DIB_FORMAT_RGB_ONLY, 8, 3, 0},
+        {AX_DIB_FORMAT_XBGR | AX_DIB_FORMAT_ALPHA, 8, 4, 0},
+    };
+    for (const Case &c : cases) {
+        AxDIBInfo info{.pixel_format = c.format,
+                       .width = 1,
+                       .height = 1,
+                       .upside_down = 0,
+                       .bit_size = c.bit_size,
+                       .pixel_stride = c.pixel_stride,
+                       .line_stride = 4};
+        EXPECT_EQ(axGetPixelFormatWinGP(&info), c.layout)
+            << c.format << " " << c.bit_size << " " << c.pixel_stride;
+    }
+    EXPECT_EQ(axInitWinGP(), 1);
+    char16_t *wide = xaxGetWideStringWin("b\xc3\xa4" "d \xf0\x9f\x8e\xb5.png");
+    ASSERT_NE(wide, nullptr);
+    const char16_t expected[] = u"b\u00e4d \U0001F3B5.png";
+    EXPECT_EQ(std::u16string(wide), std::u16string(expected));
+    axFree(wide);
+    EXPECT_EQ(xaxGetWideStringWin(nullptr), nullptr);
 }
 
 TEST_F(ImageHandlerTest, LayoutWishesAreKeptOrRefusedUnderTheStrictMask)

@@ -160,6 +160,7 @@ int openFile(void *instance, const char *file_name, const char *mode)
         int kind = validIndex(index) ? index : kindOfSuffix(axGetSuffix(file_name));
         if (kind == AX_IMAGE_FILE_UNKNOWN) return 0;
         p->write_kind = kind;
+        index = kind;
     } else {
         p->image = axImageFileOpen(file_name);
         if (p->image == nullptr) {
