@@ -279,7 +279,8 @@ TEST_F(ImageHandlerTest, LayoutsMapOntoThePlatformsPixels)
             << c.format << " " << c.bit_size << " " << c.pixel_stride;
     }
     EXPECT_EQ(axInitWinGP(), 1);
-    char16_t *wide = xaxGetWideStringWin("b\xc3\xa4" "d \xf0\x9f\x8e\xb5.png");
+    char16_t *wide = xaxGetWideStringWin("b\xc3\xa4"
+                                         "d \xf0\x9f\x8e\xb5.png");
     ASSERT_NE(wide, nullptr);
     const char16_t expected[] = u"b\u00e4d \U0001F3B5.png";
     EXPECT_EQ(std::u16string(wide), std::u16string(expected));
