@@ -328,6 +328,8 @@ TEST(DibBmpTest, LyingHeadersAreRefused)
         {"header too small for its sides", "info24", [](auto &b) { put32(b, 14, 13); }},
         {"header smaller than any", "info24", [](auto &b) { put32(b, 14, 8); }},
         {"header larger than the file", "info24", [](auto &b) { put32(b, 14, 0xFFFFFFF0u); }},
+        {"image size smaller than the rows", "info24", [](auto &b) { put32(b, 34, 40); }},
+        {"image size beyond the end", "info24", [](auto &b) { put32(b, 34, 400); }},
         {"colour table larger than the gap", "info24", [](auto &b) { put32(b, 46, 0xFFFFFFFFu); }},
         {"core header with rows beyond the end", "core24", [](auto &b) { put16(b, 20, 400); }},
         {"unknown compression", "v5_32a", [](auto &b) { put32(b, 30, 7); }},
@@ -448,6 +450,118 @@ TEST(DibBmpTest, CoreHeadersWriteTheirSidesAsWords)
     header.bV5Width = 70000; // does not fit a WORD
     EXPECT_EQ(axWriteBmpV5Header(&header, 0, fp), 0);
     fclose(fp);
+}
+
+} // namespace
+
+namespace {
+
+AxBmpV5Header headerOf(int32_t width, int32_t height, uint16_t bits, uint32_t compression,
+                       uint32_t alpha_mask)
+{
+    AxBmpV5Header h{};
+    h.bV5Size = 124;
+    h.bV5Width = width;
+    h.bV5Height = height;
+    h.bV5Planes = 1;
+    h.bV5BitCount = bits;
+    h.bV5Compression = compression;
+    h.bV5AlphaMask = alpha_mask;
+    return h;
+}
+
+TEST(DibBmpTest, MemoryLayoutsFollowTheFileAndTheStrictMask)
+{
+    struct Case {
+        const char *name;
+        AxBmpV5Header header;
+        AxDIBInfo wish;
+        uint32_t strict;
+        int write_mode;
+        int result;
+        uint32_t format;
+        int32_t stride, line;
+        uint32_t upside_down;
+    } cases[] = {
+        {"16-bit file", headerOf(5, 3, 16, 3, 0), layout(AX_DIB_FORMAT_BGRA, 0, 0, 1, 8, 4), 0, 0, 1,
+         AX_DIB_FORMAT_BGR, 3, 16, 0},
+        {"32-bit file pads last", headerOf(5, -3, 32, 0, 0), layout(AX_DIB_FORMAT_XBGR, 0, 0, 0, 8, 4), 0, 0,
+         1, AX_DIB_FORMAT_BGRX, 4, 20, 0},
+        {"alpha file", headerOf(5, 3, 32, 3, 0xFF000000), layout(AX_DIB_FORMAT_BGR, 0, 0, 0, 8, 3), 0, 0, 1,
+         AX_DIB_FORMAT_BGRA, 4, 20, 0},
+        {"alpha first kept", headerOf(5, 3, 32, 3, 0xFF000000),
+         layout(AX_DIB_FORMAT_XRGB | AX_DIB_FORMAT_ALPHA, 0, 0, 0, 8, 4),
+         AX_DIB_STRICT_EXTRA_POSITION | AX_DIB_STRICT_ORDER, 0, 1, AX_DIB_FORMAT_XRGB | AX_DIB_FORMAT_ALPHA,
+         4, 20, 0},
+        {"row order kept", headerOf(5, 3, 24, 0, 0), layout(AX_DIB_FORMAT_BGR, 0, 0, 1, 8, 3),
+         AX_DIB_STRICT_ROW_ORDER, 0, 1, AX_DIB_FORMAT_BGR, 3, 16, 1},
+        {"stride 4 from 24 bits", headerOf(5, 3, 24, 0, 0), layout(AX_DIB_FORMAT_BGRX, 0, 0, 0, 8, 4),
+         AX_DIB_STRICT_PIXEL_STRIDE, 0, 0, 0, 0, 0, 0},
+        {"stride 3 with alpha", headerOf(5, 3, 32, 3, 0xFF000000), layout(AX_DIB_FORMAT_BGR, 0, 0, 0, 8, 3),
+         AX_DIB_STRICT_PIXEL_STRIDE, 0, 0, 0, 0, 0, 0},
+        {"alpha not wanted", headerOf(5, 3, 32, 3, 0xFF000000), layout(AX_DIB_FORMAT_BGR, 0, 0, 0, 8, 3),
+         AX_DIB_STRICT_ALPHA, 0, 0, 0, 0, 0, 0},
+        {"premultiplied demanded", headerOf(5, 3, 32, 3, 0xFF000000),
+         layout(AX_DIB_FORMAT_BGRA_PREMUL, 0, 0, 0, 8, 4), AX_DIB_STRICT_PREMULTIPLIED, 0, 0, 0, 0, 0, 0},
+        {"16-bit channels demanded", headerOf(5, 3, 24, 0, 0), layout(AX_DIB_FORMAT_BGR, 0, 0, 0, 16, 3),
+         AX_DIB_STRICT_BIT_SIZE, 0, 0, 0, 0, 0, 0},
+        {"palette file", headerOf(5, 3, 8, 0, 0), layout(AX_DIB_FORMAT_BGR, 0, 0, 0, 8, 3), 0, 0, 0, 0, 0, 0,
+         0},
+        {"writing alpha", headerOf(0, 0, 0, 0, 0), layout(AX_DIB_FORMAT_RGBA, 5, 3, 0, 8, 4), 0, 1, 1,
+         AX_DIB_FORMAT_BGRA, 4, 20, 1},
+        {"writing padded", headerOf(0, 0, 0, 0, 0), layout(AX_DIB_FORMAT_XRGB, 5, 3, 0, 8, 4), 0, 1, 1,
+         AX_DIB_FORMAT_BGRX, 4, 20, 1},
+        {"writing alpha in 3 bytes", headerOf(0, 0, 0, 0, 0), layout(AX_DIB_FORMAT_BGRA, 5, 3, 0, 8, 3),
+         AX_DIB_STRICT_PIXEL_STRIDE, 1, 0, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AxDIBInfo info = c.wish;
+        uint32_t strict = c.strict;
+        ASSERT_EQ(axGetDIBInfoFromBmpV5Header(&c.header, &info, &strict, c.write_mode), c.result);
+        if (!c.result) continue;
+        EXPECT_EQ(info.pixel_format, c.format);
+        EXPECT_EQ(info.pixel_stride, c.stride);
+        EXPECT_EQ(info.line_stride, c.line);
+        EXPECT_EQ(info.upside_down, c.upside_down);
+        EXPECT_EQ(info.bit_size, 8);
+    }
+}
+
+TEST(DibBmpTest, TwentyFourBitFilesDeclaringBitFieldsReadAsPlainRows)
+{
+    std::vector<uint8_t> bytes = slurp(kDir + "info24.bmp");
+    put32(bytes, 30, 3);
+    TempFile file(bytes);
+    AxDIBitmap *bitmap = readBmp(file.path, kWishes[0].info, 0);
+    AxDIBitmap *plain = readBmp(kDir + "info24.bmp", kWishes[0].info, 0);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(memcmp(bitmap->dibitmap, plain->dibitmap, static_cast<size_t>(plain->line_stride) * 3), 0);
+    axFreeDIBitmap(bitmap);
+    axFreeDIBitmap(plain);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DibBmpTest, SixteenBitFilesWithoutMasksReadAsFiveFiveFive)
+{
+    // Our own 16-bit file: a 40-byte BI_RGB header and no masks.
+    AxDIBitmap *bitmap = readBmp(kDir + "w_555.bmp", kWishes[0].info, 0);
+    ASSERT_NE(bitmap, nullptr);
+    std::vector<uint8_t> src = slurp(kDir + "src.rgba");
+    axLockDIBitmap(bitmap);
+    for (int i = 0; i < 15; i++) {
+        uint8_t rgb[3];
+        axGetDIBDataRGB(bitmap, i % 5, i / 5, &rgb[0], &rgb[1], &rgb[2]);
+        for (int c = 0; c < 3; c++) {
+            int field = (src[i * 4 + c] * 31 * 2 + 255) / 510; // the writer's rounding
+            EXPECT_EQ(rgb[c], (field * 255 * 2 + 31) / 62) << i << " " << c;
+        }
+    }
+    axFreeDIBitmap(bitmap);
 }
 
 } // namespace

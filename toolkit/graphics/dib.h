@@ -18,10 +18,12 @@
 #define AX_DIB_FORMAT_EXTRA_LAST 0x8u     // an extra byte after the colours
 #define AX_DIB_FORMAT_ALPHA 0x10u         // the extra byte is alpha
 #define AX_DIB_FORMAT_PREMULTIPLIED 0x20u // alpha is premultiplied
-#define AX_DIB_FORMAT_KIND_80 0x80u       // four further pixel kinds that no
-#define AX_DIB_FORMAT_KIND_100 0x100u     // handler here produces; the strict
-#define AX_DIB_FORMAT_KIND_200 0x200u     // masks and the BMP writer test them
-#define AX_DIB_FORMAT_KIND_400 0x400u     //
+// Four further pixel kinds that no handler here produces; the strict masks
+// and the BMP writer test them.
+#define AX_DIB_FORMAT_KIND_80 0x80u
+#define AX_DIB_FORMAT_KIND_100 0x100u
+#define AX_DIB_FORMAT_KIND_200 0x200u
+#define AX_DIB_FORMAT_KIND_400 0x400u
 #define AX_DIB_FORMAT_MEMORY 0x40000000u  // the pixel block is library memory
 #define AX_DIB_FORMAT_TOP_BIT 0x80000000u // reported by axIsDIBitmapFormatTopBitSet only
 #define AX_DIB_FORMAT_EXTRA (AX_DIB_FORMAT_EXTRA_FIRST | AX_DIB_FORMAT_EXTRA_LAST)

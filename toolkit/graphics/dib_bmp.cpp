@@ -141,7 +141,10 @@ bool fitsFile(const AxBmpV5Header *h, int64_t data_start, int64_t header_end, in
     if (h->bV5Compression != AX_BMP_BI_RGB && h->bV5Compression != AX_BMP_BI_BITFIELDS)
         return h->bV5SizeImage <= file_size - data_start;
     int64_t rows = axBmpDataSize(h);
-    return rows >= 0 && rows <= file_size - data_start;
+    if (rows < 0 || rows > file_size - data_start) return false;
+    // A stated image size (0: not stated) must cover the rows and lie
+    // inside the file.
+    return h->bV5SizeImage == 0 || (h->bV5SizeImage >= rows && h->bV5SizeImage <= file_size - data_start);
 }
 
 } // namespace
