@@ -21,7 +21,9 @@ constexpr uint32_t kCapsWithAlpha = 0x4C1E37u;
 constexpr uint32_t kCapsWithoutAlpha = 0x441E37u;
 
 const char *const kFileTypes[] = {"png", "bmp", "jpeg", "gif", "tiff", nullptr};
-const char *const kDescriptions[] = {"PNG", "BMP", "JPEG", "GIF", "TIFF", nullptr};
+// The library that reads them is named, as the descriptions always did.
+const char *const kDescriptions[] = {"PNG (gdk-pixbuf)", "BMP (gdk-pixbuf)",  "JPEG (gdk-pixbuf)",
+                                     "GIF (gdk-pixbuf)", "TIFF (gdk-pixbuf)", nullptr};
 const char *const kFilters[] = {"*.png", "*.bmp", "*.jpg", "*.gif", "*.tif", nullptr};
 const char *const kExtensions[] = {".png", ".bmp", ".jpg", ".gif", ".tif"};
 
