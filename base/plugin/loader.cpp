@@ -138,6 +138,14 @@ void _axGetPluginFolders(std::vector<std::string> &folders)
     }
 }
 
+char *xaxGetPluginFolder(int index)
+{
+    std::vector<std::string> folders;
+    _axGetPluginFolders(folders);
+    if (index < 0 || static_cast<size_t>(index) >= folders.size()) return nullptr;
+    return xaxStrClone(folders[static_cast<size_t>(index)].c_str());
+}
+
 char *xgetExactPluginName(const char *name)
 {
     if (name == nullptr || name[0] == '\0') return nullptr;

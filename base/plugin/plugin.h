@@ -224,6 +224,10 @@ void axSetKnownPluginFileFunc(AxKnownPluginFileFunc func);
 int axSearchSpecificPlugin(AxPluginTestFunc test, void *data);
 AxPlugin *axSearchSpecificPlugin2(int *index, AxPluginTestFunc test, void *data);
 char *xaxSearchSpecificPluginFile(int *index, AxPluginTestFunc test, void *data);
+// A copy of the index-th folder the plug-in files are searched in (the
+// program's folder, its "plugins" folder, then the search path's entries);
+// NULL past the last. For kinds of plug-in libraries of their own.
+char *xaxGetPluginFolder(int index);
 AxPluginRec *axSearchPluginRecList(const char *name, int skip_loaded);
 const char *axGetPluginRecListName(int position, int skip_loaded);
 

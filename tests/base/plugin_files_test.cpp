@@ -237,3 +237,23 @@ TEST(PluginDirTest, TheFolderReaderListsEveryEntryOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PluginFilesTest, FoldersAreTheProgramsThenItsPluginsThenTheSearchPath)
+{
+    std::vector<std::string> folders;
+    for (int index = 0;; index++) {
+        char *folder = xaxGetPluginFolder(index);
+        if (folder == nullptr) break;
+        folders.push_back(folder);
+        axFree(folder);
+    }
+    ASSERT_EQ(folders.size(), 4u);
+    EXPECT_EQ(folders[1], folders[0] + "/plugins");
+    EXPECT_EQ(folders[2], first);
+    EXPECT_EQ(folders[3], second);
+    EXPECT_EQ(xaxGetPluginFolder(-1), nullptr);
+}
+
+} // namespace

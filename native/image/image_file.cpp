@@ -1,0 +1,303 @@
+// Image files through gdk-pixbuf; GIF writing, which gdk-pixbuf lacks,
+// through giflib.
+
+#include "native/image/image_file.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/replace_file.h"
+
+struct AxImageFile {
+    GdkPixbuf *pixbuf;
+    int kind;
+};
+
+namespace {
+
+// Each thread's last failure, for the caller's message.
+thread_local std::string last_error;
+
+constexpr const char *kKindNames[AX_IMAGE_FILE_KINDS] = {"png", "bmp", "jpeg", "gif", "tiff"};
+constexpr int kNewFileMode = 0666;
+constexpr int kGifMaxColours = 256;
+constexpr int kGifMaxSide = 65535;
+
+void setError(const std::string &text) { last_error = text; }
+
+void setGError(const char *what, GError *error)
+{
+    setError(std::string(what) + ": " + (error != nullptr ? error->message : "unknown error"));
+    if (error != nullptr) g_error_free(error);
+}
+
+int kindOfFormat(GdkPixbufFormat *format)
+{
+    if (format == nullptr) return AX_IMAGE_FILE_UNKNOWN;
+    gchar *name = gdk_pixbuf_format_get_name(format);
+    int kind = AX_IMAGE_FILE_UNKNOWN;
+    for (int i = 0; i < AX_IMAGE_FILE_KINDS && name != nullptr; i++)
+        if (strcmp(name, kKindNames[i]) == 0) kind = i;
+    g_free(name);
+    return kind;
+}
+
+// gdk-pixbuf reads TIFF through libtiff's RGBA interface, which hands
+// back premultiplied colours even for files with straight alpha; every
+// other format, and everything this API passes on, is straight.
+void unpremultiply(GdkPixbuf *pixbuf)
+{
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    guchar *pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < gdk_pixbuf_get_height(pixbuf); y++) {
+        guchar *p = pixels + int64_t(y) * stride;
+        for (int x = 0; x < gdk_pixbuf_get_width(pixbuf); x++, p += 4) {
+            int alpha = p[3];
+            for (int c = 0; c < 3; c++)
+                p[c] = alpha == 0 ? 0 : guchar(std::min(255, (p[c] * 255 + alpha / 2) / alpha));
+        }
+    }
+}
+
+bool validPixels(const AxImagePixels *pixels)
+{
+    if (pixels == nullptr || pixels->pixels == nullptr) return false;
+    if (pixels->width <= 0 || pixels->height <= 0) return false;
+    if (pixels->channels != 3 && pixels->channels != 4) return false;
+    return int64_t(pixels->stride) >= int64_t(pixels->width) * pixels->channels;
+}
+
+bool writeFile(const char *path, const std::vector<uint8_t> &bytes)
+{
+    int error = 0;
+    if (axReplaceFileContents(path, bytes.data(), bytes.size(), kNewFileMode, &error)) return true;
+    setError(std::string(path) + ": " + strerror(error != 0 ? error : EIO));
+    return false;
+}
+
+gboolean appendBytes(const gchar *data, gsize count, GError **, gpointer user)
+{
+    auto *bytes = static_cast<std::vector<uint8_t> *>(user);
+    bytes->insert(bytes->end(), data, data + count);
+    return TRUE;
+}
+
+// A pixbuf over the caller's rows, or an R,G,B copy of them when the
+// format keeps no alpha.
+GdkPixbuf *pixbufFor(const AxImagePixels *pixels, bool keep_alpha)
+{
+    if (pixels->channels == 3 || keep_alpha)
+        return gdk_pixbuf_new_from_data(pixels->pixels, GDK_COLORSPACE_RGB, pixels->channels == 4, 8,
+                                        pixels->width, pixels->height, pixels->stride, nullptr, nullptr);
+    GdkPixbuf *copy = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, pixels->width, pixels->height);
+    if (copy == nullptr) return nullptr;
+    int stride = gdk_pixbuf_get_rowstride(copy);
+    guchar *target = gdk_pixbuf_get_pixels(copy);
+    for (int y = 0; y < pixels->height; y++) {
+        const uint8_t *from = pixels->pixels + int64_t(y) * pixels->stride;
+        guchar *to = target + int64_t(y) * stride;
+        for (int x = 0; x < pixels->width; x++) memcpy(to + x * 3, from + x * 4, 3);
+    }
+    return copy;
+}
+
+bool savePixbuf(const char *path, int kind, const AxImagePixels *pixels)
+{
+    bool keep_alpha = kind == AX_IMAGE_FILE_PNG || kind == AX_IMAGE_FILE_TIFF;
+    GdkPixbuf *pixbuf = pixbufFor(pixels, keep_alpha);
+    if (pixbuf == nullptr) {
+        setError("out of memory");
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    GError *error = nullptr;
+    gboolean saved =
+        gdk_pixbuf_save_to_callback(pixbuf, appendBytes, &bytes, kKindNames[kind], &error, nullptr);
+    g_object_unref(pixbuf);
+    if (!saved) {
+        setGError(path, error);
+        return false;
+    }
+    return writeFile(path, bytes);
+}
+
+// The GIF's palette and its index per pixel: the exact colours when there
+// are 256 or fewer, else giflib's median cut.
+struct GifPicture {
+    std::vector<GifColorType> palette;
+    std::vector<GifByteType> indexes;
+};
+
+bool exactPalette(const AxImagePixels *pixels, GifPicture &picture)
+{
+    std::unordered_map<uint32_t, int> index_of;
+    picture.indexes.resize(size_t(pixels->width) * size_t(pixels->height));
+    size_t at = 0;
+    for (int y = 0; y < pixels->height; y++) {
+        const uint8_t *row = pixels->pixels + int64_t(y) * pixels->stride;
+        for (int x = 0; x < pixels->width; x++) {
+            const uint8_t *p = row + x * pixels->channels;
+            uint32_t key = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            auto found = index_of.find(key);
+            if (found == index_of.end()) {
+                if (index_of.size() == kGifMaxColours) return false;
+                found = index_of.emplace(key, int(index_of.size())).first;
+                picture.palette.push_back(GifColorType{p[0], p[1], p[2]});
+            }
+            picture.indexes[at++] = GifByteType(found->second);
+        }
+    }
+    return true;
+}
+
+bool quantisedPalette(const AxImagePixels *pixels, GifPicture &picture)
+{
+    size_t count = size_t(pixels->width) * size_t(pixels->height);
+    std::vector<GifByteType> red(count), green(count), blue(count);
+    size_t at = 0;
+    for (int y = 0; y < pixels->height; y++) {
+        const uint8_t *row = pixels->pixels + int64_t(y) * pixels->stride;
+        for (int x = 0; x < pixels->width; x++, at++) {
+            red[at] = row[x * pixels->channels];
+            green[at] = row[x * pixels->channels + 1];
+            blue[at] = row[x * pixels->channels + 2];
+        }
+    }
+    int size = kGifMaxColours;
+    picture.palette.assign(kGifMaxColours, GifColorType{0, 0, 0});
+    picture.indexes.assign(count, 0);
+    if (GifQuantizeBuffer(unsigned(pixels->width), unsigned(pixels->height), &size, red.data(), green.data(),
+                          blue.data(), picture.indexes.data(), picture.palette.data()) != GIF_OK)
+        return false;
+    picture.palette.resize(size_t(size));
+    return true;
+}
+
+int appendGifBytes(GifFileType *gif, const GifByteType *data, int count)
+{
+    auto *bytes = static_cast<std::vector<uint8_t> *>(gif->UserData);
+    bytes->insert(bytes->end(), data, data + count);
+    return count;
+}
+
+bool encodeGif(const AxImagePixels *pixels, GifPicture &picture, std::vector<uint8_t> &bytes)
+{
+    int error = 0;
+    GifFileType *gif = EGifOpen(&bytes, appendGifBytes, &error);
+    if (gif == nullptr) {
+        setError(GifErrorString(error));
+        return false;
+    }
+    // giflib wants a power of two entries; the unused ones stay black.
+    int bits = GifBitSize(int(picture.palette.size()));
+    picture.palette.resize(size_t(1) << bits, GifColorType{0, 0, 0});
+    ColorMapObject *map = GifMakeMapObject(1 << bits, picture.palette.data());
+    bool ok = map != nullptr &&
+              EGifPutScreenDesc(gif, pixels->width, pixels->height, bits, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, pixels->width, pixels->height, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < pixels->height; y++)
+        ok = EGifPutLine(gif, picture.indexes.data() + size_t(y) * size_t(pixels->width), pixels->width) ==
+             GIF_OK;
+    if (!ok) setError(GifErrorString(gif->Error));
+    GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &error) != GIF_OK && ok) {
+        setError(GifErrorString(error));
+        ok = false;
+    }
+    return ok;
+}
+
+bool saveGif(const char *path, const AxImagePixels *pixels)
+{
+    if (pixels->width > kGifMaxSide || pixels->height > kGifMaxSide) {
+        setError("picture too large for GIF");
+        return false;
+    }
+    GifPicture picture;
+    if (!exactPalette(pixels, picture)) {
+        picture = GifPicture{};
+        if (!quantisedPalette(pixels, picture)) {
+            setError("GIF colour reduction failed");
+            return false;
+        }
+    }
+    std::vector<uint8_t> bytes;
+    return encodeGif(pixels, picture, bytes) && writeFile(path, bytes);
+}
+
+} // namespace
+
+AxImageFile *axImageFileOpen(const char *path)
+{
+    last_error.clear();
+    if (path == nullptr || path[0] == '\0') {
+        setError("no file name");
+        return nullptr;
+    }
+    GError *error = nullptr;
+    GdkPixbuf *pixbuf = gdk_pixbuf_new_from_file(path, &error);
+    if (pixbuf == nullptr) {
+        setGError(path, error);
+        return nullptr;
+    }
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || (channels != 3 && channels != 4)) {
+        g_object_unref(pixbuf);
+        setError(std::string(path) + ": unsupported pixel layout");
+        return nullptr;
+    }
+    int kind = kindOfFormat(gdk_pixbuf_get_file_info(path, nullptr, nullptr));
+    if (kind == AX_IMAGE_FILE_TIFF && channels == 4) unpremultiply(pixbuf);
+    return new AxImageFile{.pixbuf = pixbuf, .kind = kind};
+}
+
+int axImageFileKind(const AxImageFile *image)
+{
+    return image != nullptr ? image->kind : AX_IMAGE_FILE_UNKNOWN;
+}
+
+AxImagePixels axImageFilePixels(const AxImageFile *image)
+{
+    if (image == nullptr) return AxImagePixels{};
+    GdkPixbuf *pixbuf = image->pixbuf;
+    return AxImagePixels{
+        .width = gdk_pixbuf_get_width(pixbuf),
+        .height = gdk_pixbuf_get_height(pixbuf),
+        .channels = gdk_pixbuf_get_n_channels(pixbuf),
+        .stride = gdk_pixbuf_get_rowstride(pixbuf),
+        .pixels = gdk_pixbuf_get_pixels(pixbuf),
+    };
+}
+
+void axImageFileClose(AxImageFile *image)
+{
+    if (image == nullptr) return;
+    g_object_unref(image->pixbuf);
+    delete image;
+}
+
+int axImageFileIsReadable(const char *path)
+{
+    if (path == nullptr || path[0] == '\0') return 0;
+    return gdk_pixbuf_get_file_info(path, nullptr, nullptr) != nullptr ? 1 : 0;
+}
+
+int axImageFileSave(const char *path, int kind, const AxImagePixels *pixels)
+{
+    last_error.clear();
+    if (path == nullptr || path[0] == '\0' || kind < 0 || kind >= AX_IMAGE_FILE_KINDS ||
+        !validPixels(pixels)) {
+        setError("bad arguments");
+        return 0;
+    }
+    return (kind == AX_IMAGE_FILE_GIF ? saveGif(path, pixels) : savePixbuf(path, kind, pixels)) ? 1 : 0;
+}
+
+const char *axImageFileError(void) { return last_error.c_str(); }
