@@ -18,11 +18,18 @@ struct DialogScript {
     size_t next = 0;
     bool ran_out = false;
     int depth_seen = 0;
+    // "title: message" of every message box shown; each is answered OK.
+    std::vector<std::string> boxes;
 };
 
 inline int runDialogScript(HWND, int depth, void *data)
 {
     DialogScript *script = static_cast<DialogScript *>(data);
+    NativeTestDialog box;
+    if (nativeTestGetDialog(&box) && box.kind == NATIVE_TEST_DIALOG_MESSAGE_BOX) {
+        script->boxes.push_back(std::string(box.title ? box.title : "") + ": " + (box.text ? box.text : ""));
+        return nativeTestAnswerMessageBox(IDOK);
+    }
     AxComponent *frame = axGetModalFrame();
     if (!frame) return 0;
     if (depth > script->depth_seen) script->depth_seen = depth;

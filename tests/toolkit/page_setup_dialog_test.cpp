@@ -166,6 +166,10 @@ TEST_F(PageSetupDialogTest, OverlappingMarginsWarnAndKeepTheDialogOpen)
     };
     Result r = run(script, &paper, &orientation, margins);
     EXPECT_TRUE(after_ok.visible);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0],
+              "Page Setup: The margins overlap or they are off the printer.\nEnter a different "
+              "margin size.");
     EXPECT_EQ(after_ok.margins[0], "150");
     EXPECT_EQ(after_ok.margins[1], "100");
     EXPECT_EQ(r.confirmed, 0);
@@ -266,6 +270,7 @@ TEST_F(PageSetupDialogTest, LandscapeTurnsThePreviewAndTheMarginCheck)
     EXPECT_GT(landscape_w, landscape_h);
     // The paper keeps its proportions: 297 x 210 within a pixel's rounding.
     EXPECT_NEAR(double(landscape_w) / landscape_h, 297.0 / 210.0, 0.03);
+    EXPECT_TRUE(script.boxes.empty());
     ASSERT_EQ(r.confirmed, 1);
     EXPECT_EQ(r.orientation, unsigned(AX_PAPER_LANDSCAPE));
     EXPECT_EQ(r.margins[0], 150.0);

@@ -1,9 +1,9 @@
 #include "toolkit/widgets/dialog_warning.h"
 
-#include "base/debug.h"
+#include "toolkit/core/dialog.h"
 #include "toolkit/core/strings.h"
 
-void showStandardDialogWarning(AxComponent *, const char *title_key, const char *message_key)
+void showStandardDialogWarning(AxComponent *parent, const char *title_key, const char *message_key)
 {
-    axDebug(30, "showStandardDialogWarning", "%s: %s\n", axGetString(title_key), axGetString(message_key));
+    axDisplayWarning(parent, axGetString(title_key), "%s", axGetString(message_key));
 }
