@@ -14,6 +14,8 @@
 
 #include "base/debug.h"
 #include "base/memory.h"
+#include "base/paper.h"
+#include "dialog_script.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/graphics.h"
@@ -420,6 +422,38 @@ TEST_F(DialogTest, AParameterFieldsSelectionButtonOpensTheRealDialog)
     EXPECT_EQ(script.seen[0].title, "Output");
     char *text = xaxGetTextString(field);
     EXPECT_EQ(take(text), folder + "/mix down.wav");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogTest, PageSetupRunsTheToolkitsDialogWithAPageSetupComponent)
+{
+    // The values the dialog shows first, so that the process-wide record
+    // stays as the page-setup tests expect it.
+    unsigned paper = AX_PAPER_ISO_A + 4, orientation = 0;
+    double left = 20, right = 20, top = 20, bottom = 20;
+    int children = axGetNumChildren(keeper);
+    DialogScript script_ok;
+    script_ok.steps = {[&](AxComponent *frame) { clickNamed(frame, "_OkButton"); }};
+    int result = -1;
+    withDialogScript(&script_ok, [&] {
+        result = axGetPageSetup(keeper, &paper, &orientation, &left, &right, &top, &bottom, nullptr);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(paper, AX_PAPER_ISO_A + 4);
+    EXPECT_EQ(orientation, 0u);
+    EXPECT_DOUBLE_EQ(left + right + top + bottom, 80.0);
+    DialogScript script_cancel;
+    script_cancel.steps = {[&](AxComponent *frame) { clickNamed(frame, "_CancelButton"); }};
+    withDialogScript(&script_cancel, [&] {
+        result = axGetPageSetup(keeper, &paper, &orientation, &left, &right, &top, &bottom, nullptr);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(script_ok.ran_out);
+    EXPECT_FALSE(script_cancel.ran_out);
+    EXPECT_EQ(axGetNumChildren(keeper), children); // the PageSetupDialog is gone
 }
 
 } // namespace
