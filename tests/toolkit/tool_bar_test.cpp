@@ -3,6 +3,7 @@
 // descriptions, the strip from XPM lines or a bitmap file, bars that can
 // have no images, and Images drawn or loaded from files.
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -486,9 +487,11 @@ TEST_F(ToolBarTest, ImagesFromFiles)
         std::string name;
         std::string asked; // empty: refused before loading
     } cases[] = {
-        {"logo", "logo.bmp"},        {"/no/such/pic.png", "/no/such/pic.png.bmp"},
-        {existing, existing},        {std::string(300, 'a'), ""},
-        {std::string(252, 'b'), ""}, // 256 with ".bmp": one byte too many
+        {"logo", "logo.bmp"},
+        {"/no/such/pic.png", "/no/such/pic.png.bmp"},
+        {existing, existing},
+        // Long names are neither cut nor refused.
+        {std::string(300, 'a'), std::string(300, 'a') + ".bmp"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.substr(0, 40));
@@ -513,8 +516,40 @@ TEST_F(ToolBarTest, ImagesFromFiles)
     g_load_fails = true;
     EXPECT_EQ(axCreateImageFromFile(frame, "logo", nullptr), nullptr);
     axSetBitmapFileLoaderWin(nullptr);
-    EXPECT_EQ(axCreateImageFromFile(frame, "logo", nullptr), nullptr) << "no loader: nothing loads";
+    EXPECT_EQ(axCreateImageFromFile(frame, "logo", nullptr), nullptr) << "no such file";
     remove(existing.c_str());
+}
+
+// The image handlers read the file: colours as stored, pixels less than
+// half opaque in the tool bar's transparent colour.
+TEST_F(ToolBarTest, ImageFilesLoadThroughTheImageHandlers)
+{
+    axSetBitmapFileLoaderWin(nullptr);
+    const std::string dir = std::string(AX_FIXTURE_DIR) + "/toolkit/images/";
+    const int width = 5, height = 3;
+    for (const char *stem : {"rgb", "rgba"}) {
+        SCOPED_TRACE(stem);
+        std::ifstream in(dir + stem + "_png.rgba", std::ios::binary);
+        std::vector<uint8_t> rgba((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(rgba.size(), size_t(width * height * 4));
+        AxComponent *image = axCreateImageFromFile(frame, (dir + stem + ".png").c_str(), nullptr);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(axGetIntParam(image, "iWidth", 0), width);
+        EXPECT_EQ(axGetIntParam(image, "iHeight", 0), height);
+        bool transparent_seen = false;
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                const uint8_t *p = &rgba[size_t(y * width + x) * 4];
+                bool transparent = p[3] < 128;
+                transparent_seen |= transparent;
+                EXPECT_EQ(GetPixel(axGetImageDCArch(image), x, y),
+                          transparent ? TB_TRANSPARENT_COLOR : RGB(p[0], p[1], p[2]))
+                    << x << "," << y;
+            }
+        }
+        EXPECT_EQ(transparent_seen, std::string(stem) == "rgba") << "the fixture has clear pixels";
+        axDestroyComponent(image, 0);
+    }
 }
 
 } // namespace

@@ -8,13 +8,8 @@
 #include "base/debug.h"
 #include "base/memory.h"
 #include "toolkit/graphics/dib_handler.h"
+#include "toolkit/graphics/image_handler.h"
 #include "toolkit/win/dib_win.h"
-
-// The handler list may be left out of a program that only draws bitmaps;
-// then a bitmap is made without a handler choice and creation fails as it
-// would with no handler at all.
-AxDIBitmapHandler *axGetDIBitmapSupportedHandler(uint32_t caps, uint32_t options, const char *file_name,
-                                                 const char *mode, int *priority) __attribute__((weak));
 
 const AxDIBInfo ax_default_dib_info = {.pixel_format = AX_DIB_FORMAT_BGR,
                                        .width = 0,
@@ -52,10 +47,6 @@ AxDIBitmap *axAllocDIBitmap(const AxDIBInfo *info, AxDIBitmapHandler *handler, u
 
 AxDIBitmap *axCreateDIBitmapWithOptions(const AxDIBInfo *info, uint32_t options)
 {
-    if (axGetDIBitmapSupportedHandler == nullptr) {
-        axDebug(10, "axCreateDIBitmapWithOptions", "no image handlers\n");
-        return nullptr;
-    }
     AxDIBitmapHandler *handler = axGetDIBitmapSupportedHandler(0, options, nullptr, "r", nullptr);
     if (handler == nullptr) {
         axDebug(10, "axCreateDIBitmapWithOptions", "axGetDIBitmapSupportedHandler failed\n");

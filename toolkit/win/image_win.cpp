@@ -11,15 +11,14 @@
 #include "base/path.h"
 #include "toolkit/core/primitive.h"
 #include "toolkit/core/toplevel.h"
+#include "toolkit/graphics/dib.h"
+#include "toolkit/graphics/image_handler.h"
 #include "toolkit/graphics/xpm.h"
 #include "toolkit/win/draw_win.h"
 
 namespace {
 
-AxBitmapFileLoader g_loader; // set once at start by the image handlers
-
-// Names of image files fit the platform's path buffers of old.
-const size_t kFileNameSize = 256;
+AxBitmapFileLoader g_loader; // a test may put its own in place
 
 HBITMAP bitmapOfPixels(const std::vector<uint32_t> &colorrefs, int width, int height)
 {
@@ -60,8 +59,29 @@ void axSetBitmapFileLoaderWin(AxBitmapFileLoader loader) { g_loader = loader; }
 
 HBITMAP axLoadBitmapFileWin(const char *path)
 {
-    if (!path || !g_loader) return nullptr;
-    return g_loader(path);
+    if (!path) return nullptr;
+    return g_loader ? g_loader(path) : axLoadImageFileWin(path);
+}
+
+HBITMAP axLoadImageFileWin(const char *path)
+{
+    AxDIBitmap *picture = axCreateMemoryDIBitmapFromFile(path);
+    if (!picture) return nullptr;
+    const int width = picture->width, height = picture->height;
+    std::vector<uint32_t> colorrefs(size_t(width) * size_t(height));
+    axLockDIBitmap(picture);
+    bool read = true;
+    for (int y = 0; read && y < height; y++) {
+        for (int x = 0; read && x < width; x++) {
+            uint8_t r = 0, g = 0, b = 0, a = 255;
+            read = axGetDIBDataRGBADefault(picture, x, y, &r, &g, &b, &a) == 1;
+            // Tool-bar strips show this colour as their face, as in XPM lines.
+            colorrefs[size_t(y) * size_t(width) + size_t(x)] = a < 128 ? TB_TRANSPARENT_COLOR : RGB(r, g, b);
+        }
+    }
+    axUnlockDIBitmap(picture);
+    axFreeDIBitmap(picture);
+    return read ? bitmapOfPixels(colorrefs, width, height) : nullptr;
 }
 
 HBITMAP axCreateBitmapFromXpmWin(const char *const *lines, int *width, int *height)
@@ -80,18 +100,10 @@ HBITMAP axCreateBitmapFromXpmWin(const char *const *lines, int *width, int *heig
 
 int axImageLoadArch(AxComponent *image, const char *filename)
 {
-    // A longer name would be cut, and a cut name names another file.
-    if (!filename || strlen(filename) >= kFileNameSize) {
-        axDebug(10, "axImageLoadArch", "file name too long\n");
-        return 0;
-    }
+    if (!filename) return 0;
     std::string name = filename;
     if (!axGetSuffix(name.c_str()) || !axIsFile(name.c_str())) name += ".bmp";
     axDebug(50, "axImageLoadArch", "filename = %s, filenamebuf = %s\n", filename, name.c_str());
-    if (name.size() >= kFileNameSize) {
-        axDebug(10, "axImageLoadArch", "file name too long\n");
-        return 0;
-    }
     HBITMAP bitmap = axLoadBitmapFileWin(name.c_str());
     int width = 0, height = 0;
     if (!bitmap || !bitmapSize(bitmap, &width, &height)) {

@@ -6,11 +6,13 @@
 
 struct AxComponent;
 
-// Loads a bitmap file as a native bitmap (NULL on failure). The image
-// handlers install the loader; until then no file loads.
+// Loads a bitmap file as a native bitmap (NULL on failure), through the
+// image handlers unless another loader was set (NULL restores them).
+// Pixels less than half opaque get TB_TRANSPARENT_COLOR.
 typedef HBITMAP (*AxBitmapFileLoader)(const char *path);
 void axSetBitmapFileLoaderWin(AxBitmapFileLoader loader);
 HBITMAP axLoadBitmapFileWin(const char *path);
+HBITMAP axLoadImageFileWin(const char *path);
 
 // A bitmap of XPM text lines; "None" pixels get TB_TRANSPARENT_COLOR, the
 // colour the tool bar shows as its face. NULL (with a debug line) when
