@@ -21,6 +21,7 @@
 
 #include "toolkit/graphics/dib.h"
 #include "toolkit/graphics/dib_bmp.h"
+#include "toolkit/graphics/dib_bmp_internal.h"
 
 namespace {
 
@@ -562,6 +563,35 @@ TEST(DibBmpTest, SixteenBitFilesWithoutMasksReadAsFiveFiveFive)
         }
     }
     axFreeDIBitmap(bitmap);
+}
+
+} // namespace
+
+namespace {
+
+// The size of the rows a header announces, whatever its fields say; -1
+// when it cannot be held in 64 bits or the header names no rows.
+TEST(DibBmpTest, DataSizeOfHugeHeadersIsRefusedNotWrapped)
+{
+    struct Case {
+        int32_t width, height;
+        uint16_t bit_count;
+        int64_t size;
+    } cases[] = {
+        {5, 3, 24, 48},
+        {5, -3, 32, 60},
+        {INT32_MAX, INT32_MAX, 64, -1}, // 2^31 rows of 2^34 bytes
+        {INT32_MAX, 2, 64, 2 * (((int64_t(INT32_MAX) * 64 + 31) / 32) * 4)},
+        {5, INT32_MIN, 24, -1},
+        {5, 0, 24, -1},
+    };
+    for (const Case &c : cases) {
+        AxBmpV5Header header{};
+        header.bV5Width = c.width;
+        header.bV5Height = c.height;
+        header.bV5BitCount = c.bit_count;
+        EXPECT_EQ(axBmpDataSize(&header), c.size) << c.width << " x " << c.height << " x " << c.bit_count;
+    }
 }
 
 } // namespace

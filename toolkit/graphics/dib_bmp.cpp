@@ -161,7 +161,9 @@ int64_t axBmpDataSize(const AxBmpV5Header *header)
     int64_t line = axGetBmpFileLineStride(header);
     if (line < 0 || header->bV5Height == 0 || header->bV5Height == INT32_MIN) return -1;
     int64_t rows = header->bV5Height < 0 ? -static_cast<int64_t>(header->bV5Height) : header->bV5Height;
-    return line * rows; // at most 2^31 rows x 2^34 bytes: fits
+    int64_t size = 0;
+    if (__builtin_mul_overflow(line, rows, &size)) return -1; // 2^31 rows of 2^34 bytes do not fit
+    return size;
 }
 
 int axReadBmpFileHeader(uint32_t *bfSize, uint32_t *bfOffBits, FILE *fp)
