@@ -163,7 +163,7 @@ TEST_F(DemoCommandsTest, EveryStandardDialogAnswersOrCancelsIntoTheStatusBar)
          [] { nativeTestKeyPress('F', NATIVE_TEST_ALT); },
          {'U'},
          "",
-         "Chose: * margins 20 20 20 20 mm"},
+         "Chose: A4 portrait, margins 20 20 20 20 mm"},
         {"print setup from the File menu",
          [] { nativeTestKeyPress('F', NATIVE_TEST_ALT); },
          {'P'},

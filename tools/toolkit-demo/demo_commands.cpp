@@ -87,7 +87,7 @@ void chooseFont() { sayChosen("font", xaxChooseFont(g_frame, "font", nullptr)); 
 
 void pageSetup()
 {
-    static unsigned paper, orientation;
+    static unsigned paper = AX_PAPER_ISO_A + 4, orientation; // A4, portrait
     static double margins[4] = {20, 20, 20, 20};
     if (!axGetPageSetup(g_frame, &paper, &orientation, &margins[0], &margins[1], &margins[2], &margins[3],
                         nullptr)) {
@@ -369,7 +369,10 @@ int demoCreateCommands(AxComponent *frame)
 {
     g_frame = frame;
     AxComponent *bar = axCreateMenuBar(frame, "menus", nullptr);
-    g_status = axCreateStatusBar(frame, "status", nullptr);
+    // Answers on the left; the menus' help texts on the right, so that
+    // moving through a menu does not wipe the last answer.
+    static int32_t sizes[] = {420, 0};
+    g_status = axCreateStatusBar(frame, "status", "PItemSizes", sizes, "iHelpItemIndex", 1, nullptr);
     if (!bar || !g_status || !buildMenus(bar, kMenus, sizeof kMenus / sizeof kMenus[0]) ||
         !buildToolBar(frame))
         return 0;
