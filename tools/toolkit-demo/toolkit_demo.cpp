@@ -4,7 +4,9 @@
 // with its scroll bars, the arrow and page keys and the wheel (Shift: the
 // other way) and zooms with Ctrl and the wheel or the + and - keys. A
 // dialog with one of each control goes with it (saved in both themes when
-// given three paths).
+// given three paths). The frame has a menu bar, a tool bar, a popup menu on
+// the canvas (right button) and a row of buttons, one per standard dialog,
+// whose answers go to the status bar (demo_commands.cpp).
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
