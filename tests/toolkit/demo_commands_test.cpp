@@ -44,7 +44,9 @@ int respond(HWND, int depth, void *data)
     if (nativeTestGetDialog(&d)) {
         u->kinds.push_back(d.kind);
         switch (d.kind) {
-        case NATIVE_TEST_DIALOG_MESSAGE_BOX: return nativeTestAnswerMessageBox(u->answer ? IDYES : IDCANCEL);
+        case NATIVE_TEST_DIALOG_MESSAGE_BOX: // a box without the button: OK
+            return nativeTestAnswerMessageBox(u->answer ? IDYES : IDCANCEL) ||
+                   nativeTestAnswerMessageBox(IDOK);
         case NATIVE_TEST_DIALOG_COLOR:
             return u->answer ? nativeTestAnswerColor(RGB(255, 0, 0)) : nativeTestCancelDialog();
         case NATIVE_TEST_DIALOG_FONT: {
@@ -191,6 +193,44 @@ TEST_F(DemoCommandsTest, EveryStandardDialogAnswersOrCancelsIntoTheStatusBar)
             else
                 EXPECT_EQ(fnmatch(c.answered.c_str(), status.c_str(), 0), 0) << status;
         }
+    }
+}
+
+// The check and radio entries of the tables report their new state; the
+// greyed entry's shortcut does nothing; About shows its box.
+TEST_F(DemoCommandsTest, CheckRadioGreyedAndAboutEntries)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        std::vector<UINT> menu_keys;
+        const char *status;
+    };
+    DemoCommandsTest *t = this;
+    const Case cases[] = {
+        {"check item by its shortcut",
+         [] { nativeTestKeyPress('F', NATIVE_TEST_CONTROL); },
+         {},
+         "Follow Cursor on"},
+        {"again from the View menu",
+         [] { nativeTestKeyPress('V', NATIVE_TEST_ALT); },
+         {'F'},
+         "Follow Cursor off"},
+        {"second radio item", [] { nativeTestKeyPress('V', NATIVE_TEST_ALT); }, {'E'}, "Seconds on"},
+        {"greyed item's shortcut", [] { nativeTestKeyPress('R', NATIVE_TEST_CONTROL); }, {}, "Seconds on"},
+        {"check tool item", [t] { t->clickTool(6); }, {}, "Snap to Grid on"},
+        {"About from the Help menu", [] { nativeTestKeyPress('H', NATIVE_TEST_ALT); }, {'A'}, "Ready"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        User user;
+        user.menu_keys = c.menu_keys;
+        nativeTestSetResponder(respond, &user);
+        c.act();
+        pump();
+        nativeTestSetResponder(nullptr, nullptr);
+        EXPECT_EQ(user.next_key, c.menu_keys.size());
+        EXPECT_EQ(demoStatusText(), std::string(c.status));
     }
 }
 

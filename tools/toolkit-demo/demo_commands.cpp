@@ -166,12 +166,19 @@ void quit() { axQuit(0); }
 void zoomIn() { axZoomScrollCanvasLimit(g_canvas, 2.0); }
 void zoomOut() { axZoomScrollCanvasLimit(g_canvas, 0.5); }
 
-// Check and radio items report their new state.
+// Check and radio items report their new state, by their titles without
+// the mnemonic marks.
 void toggled(AxComponent *item, void *)
 {
     int state = 0;
     axGetToggleState(item, &state);
-    if (state || !axIsRadioButtonMenuItem(item)) say("%s %s", axGetTitle(item), state ? "on" : "off");
+    if (!state && axIsRadioButtonMenuItem(item)) return;
+    std::string title;
+    for (const char *c = axGetTitle(item); c && *c; c++) {
+        if (*c == '&' && c[1]) c++; // "&x" shows x, "&&" shows &
+        title += *c;
+    }
+    say("%s %s", title.c_str(), state ? "on" : "off");
 }
 
 typedef void (*Action)();
@@ -189,40 +196,41 @@ struct MenuEntry {
     const char *title;
     const char *shortcut;
     const Action *action;
+    const char *help; // shown in the status bar while the item is selected
 };
 const MenuEntry kMenus[] = {
-    {kPulldown, "&File", nullptr, nullptr},
-    {kItem, "&Open...", "A-o", &kOpen},
-    {kItem, "Save &As...", "A-s", &kSave},
-    {kItem, "Choose &Folder...", nullptr, &kFolder},
-    {kItem, "Page Set&up...", nullptr, &kPageSetup},
-    {kItem, "&Print Setup...", nullptr, &kPrintSetup},
-    {kSeparator, nullptr, nullptr, nullptr},
-    {kItem, "&Quit", "A-q", &kQuit},
-    {kEnd, nullptr, nullptr, nullptr},
-    {kPulldown, "&View", nullptr, nullptr},
-    {kCheck, "&Follow Cursor", "A-f", nullptr},
-    {kSeparator, nullptr, nullptr, nullptr},
-    {kRadio, "&Samples", nullptr, nullptr},
-    {kRadioEnd, "S&econds", nullptr, nullptr},
-    {kSeparator, nullptr, nullptr, nullptr},
-    {kCascade, "&Zoom", nullptr, nullptr},
-    {kItem, "&In", nullptr, &kZoomIn},
-    {kItem, "&Out", nullptr, &kZoomOut},
-    {kEnd, nullptr, nullptr, nullptr},
-    {kGreyed, "&Record", "A-r", nullptr},
-    {kEnd, nullptr, nullptr, nullptr},
-    {kPulldown, "&Help", nullptr, nullptr},
-    {kItem, "&About...", nullptr, &kAbout},
-    {kEnd, nullptr, nullptr, nullptr},
+    {kPulldown, "&File", nullptr, nullptr, nullptr},
+    {kItem, "&Open...", "A-o", &kOpen, "Opens a sound file"},
+    {kItem, "Save &As...", "A-s", &kSave, "Saves the sound under a new name"},
+    {kItem, "Choose &Folder...", nullptr, &kFolder, "Chooses the folder for recordings"},
+    {kItem, "Page Set&up...", nullptr, &kPageSetup, "Paper, orientation and margins for printing"},
+    {kItem, "&Print Setup...", nullptr, &kPrintSetup, "Chooses the printer, the pages and the copies"},
+    {kSeparator, nullptr, nullptr, nullptr, nullptr},
+    {kItem, "&Quit", "A-q", &kQuit, "Ends the demo"},
+    {kEnd, nullptr, nullptr, nullptr, nullptr},
+    {kPulldown, "&View", nullptr, nullptr, nullptr},
+    {kCheck, "&Follow Cursor", "A-f", nullptr, "A check item: its state shows in the status bar"},
+    {kSeparator, nullptr, nullptr, nullptr, nullptr},
+    {kRadio, "&Samples", nullptr, nullptr, "A radio item: the pair shows which one is on"},
+    {kRadioEnd, "S&econds", nullptr, nullptr, "A radio item: the pair shows which one is on"},
+    {kSeparator, nullptr, nullptr, nullptr, nullptr},
+    {kCascade, "&Zoom", nullptr, nullptr, nullptr},
+    {kItem, "&In", nullptr, &kZoomIn, "Shows half as much"},
+    {kItem, "&Out", nullptr, &kZoomOut, "Shows twice as much"},
+    {kEnd, nullptr, nullptr, nullptr, nullptr},
+    {kGreyed, "&Record", "A-r", nullptr, "Records from the sound card (not in the demo)"},
+    {kEnd, nullptr, nullptr, nullptr, nullptr},
+    {kPulldown, "&Help", nullptr, nullptr, nullptr},
+    {kItem, "&About...", nullptr, &kAbout, "Shows what the demo is"},
+    {kEnd, nullptr, nullptr, nullptr, nullptr},
 };
 
 // The popup menu of the canvas (right button).
 const MenuEntry kPopup[] = {
-    {kItem, "Zoom &In", nullptr, &kZoomIn},
-    {kItem, "Zoom &Out", nullptr, &kZoomOut},
-    {kSeparator, nullptr, nullptr, nullptr},
-    {kItem, "&Colour...", nullptr, &kColour},
+    {kItem, "Zoom &In", nullptr, &kZoomIn, "Shows half as much"},
+    {kItem, "Zoom &Out", nullptr, &kZoomOut, "Shows twice as much"},
+    {kSeparator, nullptr, nullptr, nullptr, nullptr},
+    {kItem, "&Colour...", nullptr, &kColour, "Chooses a colour"},
 };
 
 AxComponent *menuEntry(AxComponent *menu, const MenuEntry &e)
@@ -233,16 +241,17 @@ AxComponent *menuEntry(AxComponent *menu, const MenuEntry &e)
     case kSeparator: return axCreateMenuSeparator(menu, "separator", nullptr);
     case kCheck:
         return axCreateCheckBoxMenuItem(menu, "check", "STitle", e.title, "SShortcut", e.shortcut,
-                                        "FCallbackFunc", callback, nullptr);
+                                        "SDescription", e.help, "FCallbackFunc", callback, nullptr);
     case kRadio:
     case kRadioEnd:
         return axCreateRadioButtonMenuItem(menu, "radio", "STitle", e.title, "bSet", e.kind == kRadio,
-                                           "bRadioEnd", e.kind == kRadioEnd, "FCallbackFunc", callback,
-                                           nullptr);
+                                           "bRadioEnd", e.kind == kRadioEnd, "SDescription", e.help,
+                                           "FCallbackFunc", callback, nullptr);
     default: break;
     }
-    AxComponent *item = axCreateMenuItem(menu, "item", "STitle", e.title, "SShortcut", e.shortcut,
-                                         "FCallbackFunc", callback, "PCallbackData", data, nullptr);
+    AxComponent *item =
+        axCreateMenuItem(menu, "item", "STitle", e.title, "SShortcut", e.shortcut, "SDescription", e.help,
+                         "FCallbackFunc", callback, "PCallbackData", data, nullptr);
     if (item && e.kind == kGreyed) axSetSensitive(item, 0);
     return item;
 }
