@@ -4,7 +4,9 @@
 // with its scroll bars, the arrow and page keys and the wheel (Shift: the
 // other way) and zooms with Ctrl and the wheel or the + and - keys. A
 // dialog with one of each control goes with it (saved in both themes when
-// given three paths).
+// given three paths). The frame has a menu bar, a tool bar, a popup menu on
+// the canvas (right button) and a row of buttons, one per standard dialog,
+// whose answers go to the status bar (demo_commands.cpp).
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "toolkit/widgets/slider.h"
 #include "toolkit/widgets/text_field.h"
 #include "toolkit/win/dpi.h"
+#include "tools/toolkit-demo/demo_commands.h"
 #include "tools/toolkit-demo/demo_dialog.h"
 
 namespace {
@@ -248,7 +251,7 @@ void canvasKey(AxComponent *canvas, void *)
 AxComponent *patternCanvas(AxComponent *parent)
 {
     AxComponent *canvas = axCreateCanvas(
-        parent, "pattern", 320, 160, "iHeight", -40, "bBorderOn", 1, "bFocusable", 1, "bScrollHorizontal", 1,
+        parent, "pattern", 320, 160, "iHeight", -46, "bBorderOn", 1, "bFocusable", 1, "bScrollHorizontal", 1,
         "iHorizontalMaximum", kPatternWidth, "iHorizontalIncrement", 20, "iHorizontalWheelIncrement", 40,
         "bScrollVertical", 1, "iVerticalMaximum", kPatternHeight, "iVerticalIncrement", 20,
         "iVerticalWheelIncrement", 40, "FDrawFunc", drawPattern, nullptr);
@@ -303,11 +306,18 @@ int main(int argc, char **argv)
     AxTopLevel *top = axInitialize(&argc, &argv, nullptr);
     AxComponent *frame = axCreateFrame("demo", "STitle", "orvane toolkit demo", "eCloseStyle", 3, nullptr);
     axAddCallback(frame, AX_CLOSE_CALLBACK, closed, nullptr);
+    if (!demoCreateCommands(frame)) {
+        printf("cannot create the demo's menus and tool bar\n");
+        return 1;
+    }
     AxComponent *top_row = box(frame, "top", RGB(200, 60, 60), {{"eOrientation", 0}, {"iHeight", 60}});
     box(top_row, "left", RGB(60, 160, 60), {{"iWidth", 120}});
     box(top_row, "right", RGB(60, 60, 200), {{"iWidth", 0}});
     AxComponent *canvas = patternCanvas(frame);
-    box(frame, "bottom", RGB(120, 120, 120), {{"iHeight", 26}});
+    if (!demoCreatePopupMenu(canvas) || !demoCreateDialogButtons(frame)) {
+        printf("cannot create the demo's commands\n");
+        return 1;
+    }
     axPopupWindow(frame);
     while (axProcessPendingEvent(top)) {
     }
