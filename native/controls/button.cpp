@@ -64,6 +64,20 @@ void click(HWND hwnd, ButtonState *state)
     controlCommand(hwnd, BN_CLICKED);
 }
 
+// A radio button's round box, where a check box has a square one.
+void paintRadioCircle(HDC dc, const RECT &box, COLORREF inside, COLORREF edge)
+{
+    HBRUSH brush = CreateSolidBrush(inside);
+    HPEN pen = CreatePen(PS_SOLID, 1, edge);
+    HGDIOBJ old_brush = SelectObject(dc, brush);
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    Ellipse(dc, box.left, box.top, box.right, box.bottom);
+    SelectObject(dc, old_pen);
+    SelectObject(dc, old_brush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
 void paintCheckMark(HDC dc, const RECT &box, UINT type, const ControlColors &c, bool enabled)
 {
     COLORREF mark = enabled ? c.accent : c.grey_text;
@@ -111,8 +125,14 @@ void paint(HWND hwnd, ButtonState *state)
         int side = 13;
         int top = (client.top + client.bottom - side) / 2;
         RECT box = {client.left, top, client.left + side, top + side};
-        controlFill(dc, box, state->pushed ? c.pressed : c.field);
-        controlFrame(dc, box, state->focused ? c.accent : c.border);
+        COLORREF inside = state->pushed ? c.pressed : c.field;
+        COLORREF edge = state->focused ? c.accent : c.border;
+        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+            paintRadioCircle(dc, box, inside, edge);
+        else {
+            controlFill(dc, box, inside);
+            controlFrame(dc, box, edge);
+        }
         if (state->check) paintCheckMark(dc, box, type, c, enabled);
         controlText(dc, state->font, RECT{box.right + 4, client.top, client.right, client.bottom}, text, 0,
                     text_color);
