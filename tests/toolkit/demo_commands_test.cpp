@@ -3,6 +3,7 @@
 // menu, a tool button, a dialog button), once answered and once cancelled,
 // with the answer in the status bar.
 #include <fnmatch.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -87,7 +88,8 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        folder = testing::TempDir() + "demo commands \xe9\x8c\xb2\xe9\x9f\xb3";
+        // One folder a process: ctest runs the cases of this file side by side.
+        folder = testing::TempDir() + "demo commands \xe9\x8c\xb2\xe9\x9f\xb3 " + std::to_string(getpid());
         std::filesystem::create_directories(folder);
         take = folder + "/take one.wav";
         fclose(fopen(take.c_str(), "w"));
