@@ -12,42 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_picture.h"
 #include "window_test_support.h"
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels; // 0xRRGGBB, row by row
-};
-
-Picture readPng(const std::string &path)
-{
-    Picture out;
-    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(s);
-        out.width = cairo_image_surface_get_width(s);
-        out.height = cairo_image_surface_get_height(s);
-        const unsigned char *data = cairo_image_surface_get_data(s);
-        int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < out.height; y++) {
-            const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * size_t(stride));
-            for (int x = 0; x < out.width; x++) out.pixels.push_back(row[x] & 0xFFFFFF);
-        }
-    }
-    cairo_surface_destroy(s);
-    return out;
-}
-
-int channelDistance(uint32_t a, uint32_t b)
-{
-    int most = 0;
-    for (int shift : {0, 8, 16})
-        most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return most;
-}
+using test_png::channelDistance;
+using test_png::Picture;
+using test_png::readPng;
 
 BOOL findPopup(HWND hwnd, LPARAM found)
 {

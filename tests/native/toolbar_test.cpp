@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_picture.h"
 #include "window_test_support.h"
 
 namespace {
+
+using test_png::Picture;
+using test_png::readPng;
 
 const int kSide = 16;
 // The strip's images: solid colours with a transparent corner.
@@ -131,31 +135,6 @@ protected:
     HWND bar = nullptr;
     HBITMAP strip = nullptr;
 };
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-};
-
-Picture readPng(const std::string &path)
-{
-    Picture out;
-    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(s);
-        out.width = cairo_image_surface_get_width(s);
-        out.height = cairo_image_surface_get_height(s);
-        const unsigned char *data = cairo_image_surface_get_data(s);
-        int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < out.height; y++) {
-            const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * size_t(stride));
-            for (int x = 0; x < out.width; x++) out.pixels.push_back(row[x] & 0xFFFFFF);
-        }
-    }
-    cairo_surface_destroy(s);
-    return out;
-}
 
 TEST_F(ToolBarTest, ImageNOfTheStripOnButtonN)
 {

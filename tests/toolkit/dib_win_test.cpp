@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_picture.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/graphics/dib.h"
 #include "toolkit/graphics/draw_dib.h"
@@ -268,21 +269,8 @@ TEST_F(DibWinTest, AlphaIsBlendedOverTheCanvas)
 // The pixels of a PNG file as COLORREFs, row by row; empty when unreadable.
 std::vector<COLORREF> readPng(const std::string &path)
 {
-    std::vector<COLORREF> out;
-    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(s) == kWidth &&
-        cairo_image_surface_get_height(s) == kHeight) {
-        cairo_surface_flush(s);
-        const unsigned char *data = cairo_image_surface_get_data(s);
-        int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < kHeight; y++) {
-            const auto *row = reinterpret_cast<const uint32_t *>(data + static_cast<size_t>(y) * stride);
-            for (int x = 0; x < kWidth; x++)
-                out.push_back(RGB(row[x] >> 16 & 0xFF, row[x] >> 8 & 0xFF, row[x] & 0xFF));
-        }
-    }
-    cairo_surface_destroy(s);
-    return out;
+    std::vector<uint32_t> pixels = test_png::readPngColorrefs(path, kWidth, kHeight);
+    return std::vector<COLORREF>(pixels.begin(), pixels.end());
 }
 
 void writePng(const std::string &path, const std::vector<COLORREF> &pixels)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_picture.h"
 #include "tests/toolkit/pixel_scenes.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/widgets/canvas.h"
@@ -38,35 +39,14 @@ void drawScene(AxComponent *canvas, void *data)
 // The pixels of a PNG file as COLORREFs, row by row; empty when unreadable.
 std::vector<COLORREF> readPng(const std::string &path, int *width, int *height)
 {
-    std::vector<COLORREF> out;
-    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(s);
-        *width = cairo_image_surface_get_width(s);
-        *height = cairo_image_surface_get_height(s);
-        const unsigned char *data = cairo_image_surface_get_data(s);
-        int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < *height; y++) {
-            const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * size_t(stride));
-            for (int x = 0; x < *width; x++) {
-                uint32_t p = row[x];
-                out.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-            }
-        }
-    }
-    cairo_surface_destroy(s);
-    return out;
+    test_png::Picture picture = test_png::readPng(path);
+    *width = picture.width;
+    *height = picture.height;
+    std::vector<uint32_t> pixels = test_png::colorrefsOf(picture);
+    return std::vector<COLORREF>(pixels.begin(), pixels.end());
 }
 
-int channelDistance(COLORREF a, COLORREF b)
-{
-    int most = 0;
-    for (int shift : {0, 8, 16}) {
-        int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-        most = std::max(most, d);
-    }
-    return most;
-}
+using test_png::channelDistance;
 
 class DrawPixelsTest : public ToolkitTest {
 protected:

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/png_picture.h"
 #include "tests/toolkit/pixel_scenes.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/toplevel.h"
@@ -43,20 +44,9 @@ void drawScene(AxComponent *canvas, void *data)
 // 0x00RRGGBB pixels of a PNG file; empty when it cannot be read.
 std::vector<uint32_t> readPng(const std::string &path)
 {
-    std::vector<uint32_t> out;
-    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(s) == kWidth &&
-        cairo_image_surface_get_height(s) == kHeight) {
-        cairo_surface_flush(s);
-        const unsigned char *data = cairo_image_surface_get_data(s);
-        int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < kHeight; y++)
-            for (int x = 0; x < kWidth; x++)
-                out.push_back(reinterpret_cast<const uint32_t *>(data + size_t(y) * size_t(stride))[x] &
-                              0xFFFFFF);
-    }
-    cairo_surface_destroy(s);
-    return out;
+    test_png::Picture picture = test_png::readPng(path);
+    if (picture.width != kWidth || picture.height != kHeight) return {};
+    return picture.pixels;
 }
 
 constexpr int kSlack = 4;
