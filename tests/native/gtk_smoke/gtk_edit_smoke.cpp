@@ -15,23 +15,11 @@
 #include "native/backend/gtk_testing.h"
 #include "native/testing.h"
 #include "native/windows.h"
+#include "tests/support/gtk_screen.h"
 
 namespace {
 
-template <typename Done> bool pumpUntil(Done done, int milliseconds)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    MSG msg;
-    while (std::chrono::steady_clock::now() < end) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
+using gtk_screen::pumpUntil;
 
 std::string textOf(HWND hwnd)
 {

@@ -21,6 +21,7 @@
 
 #include "native/gdi/surface.h"
 #include "native/windows.h"
+#include "tests/support/gtk_screen.h"
 
 namespace {
 
@@ -49,19 +50,7 @@ bool screenshot(Display *display, const std::string &path)
 {
     int width = DisplayWidth(display, DefaultScreen(display));
     int height = DisplayHeight(display, DefaultScreen(display));
-    XImage *image = XGetImage(display, DefaultRootWindow(display), 0, 0, unsigned(width), unsigned(height),
-                              AllPlanes, ZPixmap);
-    if (!image) return false;
-    NativeSurface *surface = nativeSurfaceCreate(width, height);
-    int stride = 0;
-    uint32_t *pixels = nativeSurfacePixels(surface, &stride);
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            pixels[size_t(y) * size_t(stride) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xffffff;
-    XDestroyImage(image);
-    bool written = nativeSurfaceWritePng(surface, path.c_str()) != 0;
-    nativeSurfaceDestroy(surface);
-    return written;
+    return gtk_screen::writePng(gtk_screen::grab(display, RECT{0, 0, width, height}), width, height, path);
 }
 
 // Waits for the chooser, photographs it and presses Escape on it until the

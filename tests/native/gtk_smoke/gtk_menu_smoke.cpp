@@ -15,8 +15,11 @@
 
 #include "native/gdi/surface.h"
 #include "native/windows.h"
+#include "tests/support/gtk_screen.h"
 
 namespace {
+
+using gtk_screen::pumpUntil;
 
 const UINT kOpen = 10, kSave = 11;
 UINT g_command;
@@ -45,25 +48,13 @@ BOOL findPopup(HWND hwnd, LPARAM found)
 // the pixels inside inner are white, or -1.
 int screenshot(const RECT &rect, const RECT &inner, const std::string &path)
 {
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    XImage *image = XGetImage(g_display, DefaultRootWindow(g_display), rect.left, rect.top, unsigned(width),
-                              unsigned(height), AllPlanes, ZPixmap);
-    if (!image) return -1;
-    NativeSurface *surface = nativeSurfaceCreate(width, height);
-    int stride = 0;
-    uint32_t *pixels = nativeSurfacePixels(surface, &stride);
-    int white = 0;
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) {
-            uint32_t pixel = uint32_t(XGetPixel(image, x, y)) & 0xffffff;
-            pixels[size_t(y) * size_t(stride) + size_t(x)] = pixel;
-            POINT at = {rect.left + x, rect.top + y};
-            white += PtInRect(&inner, at) && pixel == 0xffffff;
-        }
-    XDestroyImage(image);
-    int written = nativeSurfaceWritePng(surface, path.c_str());
-    nativeSurfaceDestroy(surface);
-    return written ? white : -1;
+    std::vector<uint32_t> pixels = gtk_screen::grab(g_display, rect);
+    int width = rect.right - rect.left, white = 0;
+    for (size_t i = 0; i < pixels.size(); i++) {
+        POINT at = {rect.left + int(i % size_t(width)), rect.top + int(i / size_t(width))};
+        white += PtInRect(&inner, at) && pixels[i] == 0xffffff;
+    }
+    return gtk_screen::writePng(pixels, width, rect.bottom - rect.top, path) ? white : -1;
 }
 
 void pressKey(KeySym symbol)
@@ -95,21 +86,6 @@ void menuStep(HWND frame, UINT, UINT_PTR, DWORD)
     if (g_stage == 2) pressKey(XK_Down);
     if (g_stage == 3) pressKey(XK_Return);
     if (g_stage <= 3) g_stage++;
-}
-
-template <typename Done> bool pumpUntil(Done done, int milliseconds)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    MSG msg;
-    while (std::chrono::steady_clock::now() < end) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
 }
 
 } // namespace

@@ -15,8 +15,11 @@
 #include "native/gdi/surface.h"
 #include "native/testing.h"
 #include "native/windows.h"
+#include "tests/support/gtk_screen.h"
 
 namespace {
+
+using gtk_screen::pumpUntil;
 
 const COLORREF kChildColour = RGB(220, 30, 40);
 int g_child_paints;
@@ -57,44 +60,15 @@ bool registerClasses(void)
     return RegisterClassA(&frame) && RegisterClassA(&child);
 }
 
-// Dispatches messages until done() or the time runs out.
-template <typename Done> bool pumpUntil(Done done, int milliseconds)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    MSG msg;
-    while (std::chrono::steady_clock::now() < end) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
-
 // Copies a rectangle of the X screen into a PNG file; returns how many
 // pixels have the given colour, or -1.
 int screenshot(Display *display, const RECT &rect, const std::string &path, COLORREF wanted)
 {
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    XImage *image = XGetImage(display, DefaultRootWindow(display), rect.left, rect.top, unsigned(width),
-                              unsigned(height), AllPlanes, ZPixmap);
-    if (!image) return -1;
-    NativeSurface *surface = nativeSurfaceCreate(width, height);
-    int stride = 0;
-    uint32_t *pixels = nativeSurfacePixels(surface, &stride);
-    int matching = 0;
+    std::vector<uint32_t> pixels = gtk_screen::grab(display, rect);
     uint32_t wanted_rgb = (GetRValue(wanted) << 16) | (GetGValue(wanted) << 8) | GetBValue(wanted);
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) {
-            uint32_t pixel = uint32_t(XGetPixel(image, x, y)) & 0xffffff;
-            pixels[size_t(y) * size_t(stride) + size_t(x)] = pixel;
-            matching += pixel == wanted_rgb;
-        }
-    XDestroyImage(image);
-    int written = nativeSurfaceWritePng(surface, path.c_str());
-    nativeSurfaceDestroy(surface);
+    int matching = 0;
+    for (uint32_t pixel : pixels) matching += pixel == wanted_rgb;
+    bool written = gtk_screen::writePng(pixels, rect.right - rect.left, rect.bottom - rect.top, path);
     return written ? matching : -1;
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/gtk_screen.h"
 #include "tests/support/png_picture.h"
 #include "tests/toolkit/pixel_scenes.h"
 #include "toolkit/core/frame.h"
@@ -56,15 +57,8 @@ constexpr int kSlack = 4;
 // the position the layer reports.
 std::vector<uint32_t> grab(Display *display, const RECT &rect)
 {
-    std::vector<uint32_t> out;
-    int width = kWidth + 2 * kSlack, height = kHeight + 2 * kSlack;
-    XImage *image = XGetImage(display, DefaultRootWindow(display), rect.left - kSlack, rect.top - kSlack,
-                              unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (!image) return out;
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) out.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
-    XDestroyImage(image);
-    return out;
+    int left = rect.left - kSlack, top = rect.top - kSlack;
+    return gtk_screen::grab(display, RECT{left, top, left + kWidth + 2 * kSlack, top + kHeight + 2 * kSlack});
 }
 
 std::vector<uint32_t> cut(const std::vector<uint32_t> &around, int dx, int dy)
