@@ -126,6 +126,25 @@ UINT stateBits(const NativeMenuItem &item)
     return bits;
 }
 
+// Puts item before the one at position (or with that command, which may
+// sit in a cascade); at the end when there is none.
+void insertItem(HMENU handle, NativeMenu *menu, UINT position, bool by_position, const NativeMenuItem &item)
+{
+    size_t at = menu->items.size();
+    if (by_position) {
+        at = position < menu->items.size() ? position : menu->items.size();
+    } else {
+        NativeMenu *owner = nullptr;
+        int found = 0;
+        if (nativeMenuFindItem(handle, position, MF_BYCOMMAND, &owner, &found)) {
+            menu = owner;
+            at = size_t(found);
+        }
+    }
+    menu->items.insert(menu->items.begin() + ptrdiff_t(at), item);
+    changed(menu);
+}
+
 } // namespace
 
 NativeMenu *nativeMenuFromHandle(HMENU menu)
@@ -186,19 +205,7 @@ BOOL InsertMenuA(HMENU handle, UINT position, UINT flags, UINT_PTR new_item, LPC
     NativeMenuItem item{};
     if (!fillFromFlags(&item, flags, new_item, text)) return FALSE;
     if (item.submenu == handle) return FALSE; // a menu inside itself would never end
-    size_t at = menu->items.size();
-    if (flags & MF_BYPOSITION) {
-        at = position < menu->items.size() ? position : menu->items.size();
-    } else {
-        NativeMenu *owner = nullptr;
-        int found = 0;
-        if (nativeMenuFindItem(handle, position, MF_BYCOMMAND, &owner, &found)) {
-            menu = owner;
-            at = size_t(found);
-        }
-    }
-    menu->items.insert(menu->items.begin() + ptrdiff_t(at), item);
-    changed(menu);
+    insertItem(handle, menu, position, (flags & MF_BYPOSITION) != 0, item);
     return TRUE;
 }
 
@@ -234,19 +241,7 @@ BOOL InsertMenuItemA(HMENU handle, UINT position, BOOL by_position, const MENUIT
             return FALSE;
         item.submenu = info->hSubMenu;
     }
-    size_t at = menu->items.size();
-    if (by_position) {
-        at = position < menu->items.size() ? position : menu->items.size();
-    } else {
-        NativeMenu *owner = nullptr;
-        int found = 0;
-        if (nativeMenuFindItem(handle, position, MF_BYCOMMAND, &owner, &found)) {
-            menu = owner;
-            at = size_t(found);
-        }
-    }
-    menu->items.insert(menu->items.begin() + ptrdiff_t(at), item);
-    changed(menu);
+    insertItem(handle, menu, position, by_position != FALSE, item);
     return TRUE;
 }
 
