@@ -42,14 +42,16 @@ inline std::vector<char *> environmentForDisplay(void)
     return out;
 }
 
-// Runs program with the folder as its argument on a fresh X server; the
-// program saves folder/screen_name.
-inline void runSmokeProgram(const char *program, const std::string &folder, const std::string &screen_name)
+// Runs program with the folder as its argument on a fresh X server of the
+// given screen size; the program saves folder/screen_name.
+inline void runSmokeProgram(const char *program, const std::string &folder, const std::string &screen_name,
+                            const char *screen_size = "800x600x24")
 {
     mkdir(folder.c_str(), 0700);
     std::string screen = folder + "/" + screen_name;
     unlink(screen.c_str());
-    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 800x600x24", program, folder};
+    std::vector<std::string> args = {"xvfb-run", "-a",  "-s", std::string("-screen 0 ") + screen_size,
+                                     program,    folder};
     std::vector<char *> argv;
     for (std::string &arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

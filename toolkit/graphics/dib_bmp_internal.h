@@ -34,6 +34,22 @@ void axBmpPlacePixel(uint8_t *pixel, uint32_t pixel_format, uint8_t r, uint8_t g
 void axBmpTakePixel(const uint8_t *pixel, uint32_t pixel_format, uint8_t *r, uint8_t *g, uint8_t *b,
                     uint8_t *extra);
 
+// The geometry of a transfer of file rows to or from memory rows.
+struct AxBmpRowPlan {
+    int64_t width;
+    int64_t rows;
+    int64_t file_line;
+    int32_t line_stride; // of the memory rows
+    bool flip;           // memory rows run the other way from the file's
+};
+
+// Plans the rows of a 16-, 24- or 32-bit plain or bit-field file; false
+// for any other file, or memory rows too narrow for the width's pixels.
+bool axPlanBmpRows(const AxBmpV5Header *header, uint32_t pixel_format, int32_t line_stride,
+                   uint32_t upside_down, AxBmpRowPlan *plan);
+// Where the memory row of a file row starts, from the first memory row.
+int64_t axBmpMemoryRowOffset(const AxBmpRowPlan &plan, int64_t file_row);
+
 // Masks of a 16- or 32-bit file as the converting reader and writer use
 // them: the header's, or the defaults when red, green and blue are all 0.
 void axBmpMasks(const AxBmpV5Header *header, uint32_t pixel_format, uint32_t masks[4]);

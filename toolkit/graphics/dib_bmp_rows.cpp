@@ -32,6 +32,27 @@ uint32_t axBmpByteToChannel(AxBmpChannel channel, uint8_t value)
 
 int axBmpPixelBytes(uint32_t pixel_format) { return (pixel_format & AX_DIB_FORMAT_EXTRA) ? 4 : 3; }
 
+bool axPlanBmpRows(const AxBmpV5Header *header, uint32_t pixel_format, int32_t line_stride,
+                   uint32_t upside_down, AxBmpRowPlan *plan)
+{
+    int64_t data = axBmpDataSize(header);
+    bool depth = header->bV5BitCount == 16 || header->bV5BitCount == 24 || header->bV5BitCount == 32;
+    bool compression =
+        header->bV5Compression == AX_BMP_BI_RGB || header->bV5Compression == AX_BMP_BI_BITFIELDS;
+    if (data < 0 || !depth || !compression) return false;
+    plan->width = header->bV5Width;
+    plan->file_line = axGetBmpFileLineStride(header);
+    plan->rows = data / plan->file_line;
+    plan->line_stride = line_stride > 0 ? line_stride : static_cast<int32_t>(plan->file_line);
+    plan->flip = (upside_down && header->bV5Height < 0) || (!upside_down && header->bV5Height > 0);
+    return plan->line_stride >= plan->width * axBmpPixelBytes(pixel_format);
+}
+
+int64_t axBmpMemoryRowOffset(const AxBmpRowPlan &plan, int64_t file_row)
+{
+    return (plan.flip ? plan.rows - 1 - file_row : file_row) * plan.line_stride;
+}
+
 void axBmpPlacePixel(uint8_t *pixel, uint32_t pixel_format, uint8_t r, uint8_t g, uint8_t b, uint8_t extra)
 {
     uint8_t *colour = pixel;
@@ -102,40 +123,22 @@ bool sameBytes(const AxBmpV5Header *h, uint32_t pixel_format)
             (pixel_format == AX_DIB_FORMAT_RGBA && masksMatch(h, 0x000000FF, 0x0000FF00, 0x00FF0000)));
 }
 
-// The geometry of a row transfer, checked against the memory layout.
-struct RowPlan {
-    int64_t width;
-    int64_t rows;
-    int64_t file_line;
-    int32_t line_stride;
-    bool flip;
-};
-
+// The geometry of a row transfer, checked against the memory layout: an
+// alpha format needs its extra byte, and every row must be addressable.
 bool planRows(const AxBmpV5Header *h, uint32_t pixel_format, int32_t line_stride, uint32_t upside_down,
-              RowPlan *plan)
+              AxBmpRowPlan *plan)
 {
-    int64_t data = axBmpDataSize(h);
-    bool depth = h->bV5BitCount == 16 || h->bV5BitCount == 24 || h->bV5BitCount == 32;
-    bool compression = h->bV5Compression == AX_BMP_BI_RGB || h->bV5Compression == AX_BMP_BI_BITFIELDS;
     bool alpha_without_room = (pixel_format & AX_DIB_FORMAT_ALPHA) && !(pixel_format & AX_DIB_FORMAT_EXTRA);
-    if (data < 0 || !depth || !compression || alpha_without_room) return false;
-    plan->width = h->bV5Width;
-    plan->file_line = axGetBmpFileLineStride(h);
-    plan->rows = data / plan->file_line;
-    plan->line_stride = line_stride > 0 ? line_stride : static_cast<int32_t>(plan->file_line);
-    plan->flip = (upside_down && h->bV5Height < 0) || (!upside_down && h->bV5Height > 0);
-    // Every memory row must hold the width's pixels.
-    return plan->line_stride >= plan->width * axBmpPixelBytes(pixel_format) &&
+    return !alpha_without_room && axPlanBmpRows(h, pixel_format, line_stride, upside_down, plan) &&
            plan->rows * plan->line_stride <= INT32_MAX;
 }
 
-uint8_t *memoryRow(void *buffer, const RowPlan &plan, int64_t file_row)
+uint8_t *memoryRow(void *buffer, const AxBmpRowPlan &plan, int64_t file_row)
 {
-    int64_t row = plan.flip ? plan.rows - 1 - file_row : file_row;
-    return static_cast<uint8_t *>(buffer) + row * plan.line_stride;
+    return static_cast<uint8_t *>(buffer) + axBmpMemoryRowOffset(plan, file_row);
 }
 
-int64_t readPlainRows(const AxBmpV5Header *h, uint32_t pixel_format, const RowPlan &plan, void *buffer,
+int64_t readPlainRows(const AxBmpV5Header *h, uint32_t pixel_format, const AxBmpRowPlan &plan, void *buffer,
                       FILE *fp)
 {
     std::vector<uint8_t> line(static_cast<size_t>(plan.file_line));
@@ -163,7 +166,7 @@ int64_t readPlainRows(const AxBmpV5Header *h, uint32_t pixel_format, const RowPl
 int64_t readBmpV5DataWithConversion(const AxBmpV5Header *header, uint32_t pixel_format, int32_t line_stride,
                                     int64_t file_line_stride, int flip, void *buffer, FILE *fp)
 {
-    RowPlan plan;
+    AxBmpRowPlan plan;
     if (header == nullptr || buffer == nullptr || fp == nullptr ||
         !planRows(header, pixel_format, line_stride, 0, &plan) || file_line_stride != plan.file_line ||
         header->bV5BitCount == 24)
@@ -202,7 +205,7 @@ int64_t readBmpV5DataWithConversion(const AxBmpV5Header *header, uint32_t pixel_
 int64_t axReadBmpV50Data(const AxBmpV5Header *header, uint32_t pixel_format, int32_t line_stride,
                          uint32_t upside_down, void *buffer, FILE *fp)
 {
-    RowPlan plan;
+    AxBmpRowPlan plan;
     if (header == nullptr || buffer == nullptr || fp == nullptr ||
         !planRows(header, pixel_format, line_stride, upside_down, &plan)) {
         axDebug(10, "axReadBmpV50Data", "wrong format\n");

@@ -75,33 +75,9 @@ void writeFields(HeaderWriter *w, const AxBmpV5Header *h)
 }
 
 // The geometry of the rows to write, checked against the memory layout.
-struct WritePlan {
-    int64_t width;
-    int64_t rows;
-    int64_t file_line;
-    int32_t line_stride;
-    bool flip;
-};
-
-bool planWrite(const AxBmpV5Header *h, uint32_t pixel_format, int32_t line_stride, uint32_t upside_down,
-               WritePlan *plan)
+const uint8_t *sourceRow(const void *data, const AxBmpRowPlan &plan, int64_t file_row)
 {
-    int64_t data = axBmpDataSize(h);
-    bool depth = h->bV5BitCount == 16 || h->bV5BitCount == 24 || h->bV5BitCount == 32;
-    bool compression = h->bV5Compression == AX_BMP_BI_RGB || h->bV5Compression == AX_BMP_BI_BITFIELDS;
-    if (data < 0 || !depth || !compression) return false;
-    plan->width = h->bV5Width;
-    plan->file_line = axGetBmpFileLineStride(h);
-    plan->rows = data / plan->file_line;
-    plan->line_stride = line_stride > 0 ? line_stride : static_cast<int32_t>(plan->file_line);
-    plan->flip = (upside_down && h->bV5Height < 0) || (!upside_down && h->bV5Height > 0);
-    return plan->line_stride >= plan->width * axBmpPixelBytes(pixel_format);
-}
-
-const uint8_t *sourceRow(const void *data, const WritePlan &plan, int64_t file_row)
-{
-    int64_t row = plan.flip ? plan.rows - 1 - file_row : file_row;
-    return static_cast<const uint8_t *>(data) + row * plan.line_stride;
+    return static_cast<const uint8_t *>(data) + axBmpMemoryRowOffset(plan, file_row);
 }
 
 bool blockWritable(const AxBmpV5Header *h, uint32_t pixel_format)
@@ -118,8 +94,8 @@ bool blockWritable(const AxBmpV5Header *h, uint32_t pixel_format)
             (pixel_format == AX_DIB_FORMAT_RGBA && masks(0x000000FF, 0x0000FF00, 0x00FF0000)));
 }
 
-int64_t writePlainRows(const AxBmpV5Header *h, uint32_t pixel_format, const WritePlan &plan, const void *data,
-                       FILE *fp)
+int64_t writePlainRows(const AxBmpV5Header *h, uint32_t pixel_format, const AxBmpRowPlan &plan,
+                       const void *data, FILE *fp)
 {
     int file_bytes = h->bV5BitCount / 8;
     int pixel_bytes = axBmpPixelBytes(pixel_format);
@@ -208,9 +184,9 @@ int axWriteBmpV5Header(const AxBmpV5Header *header, uint32_t bfOffBits, FILE *fp
 int64_t writeBmpV5DataWithConversion(const AxBmpV5Header *header, uint32_t pixel_format, int32_t line_stride,
                                      int64_t file_line_stride, int flip, const void *data, FILE *fp)
 {
-    WritePlan plan;
+    AxBmpRowPlan plan;
     if (header == nullptr || data == nullptr || fp == nullptr || header->bV5BitCount == 24 ||
-        !planWrite(header, pixel_format, line_stride, 0, &plan) || file_line_stride != plan.file_line)
+        !axPlanBmpRows(header, pixel_format, line_stride, 0, &plan) || file_line_stride != plan.file_line)
         return 0;
     plan.flip = flip != 0;
     uint32_t masks[4];
@@ -239,9 +215,9 @@ int64_t writeBmpV5DataWithConversion(const AxBmpV5Header *header, uint32_t pixel
 int64_t axWriteBmpV5Data(const AxBmpV5Header *header, uint32_t pixel_format, int32_t line_stride,
                          uint32_t upside_down, const void *data, FILE *fp)
 {
-    WritePlan plan;
+    AxBmpRowPlan plan;
     if (header == nullptr || data == nullptr || fp == nullptr ||
-        !planWrite(header, pixel_format, line_stride, upside_down, &plan))
+        !axPlanBmpRows(header, pixel_format, line_stride, upside_down, &plan))
         return 0;
     if (plan.line_stride == plan.file_line && !plan.flip && blockWritable(header, pixel_format)) {
         size_t total = static_cast<size_t>(plan.rows * plan.file_line);
