@@ -1,0 +1,7 @@
+// Placeholder until the module's record exists.
+#include "toolkit/plugins/drawing_plugin_recs.h"
+
+AxDrawingPluginRec *axGetPrinterDrawingPluginRec(void)
+{
+    return nullptr;
+}
