@@ -139,3 +139,19 @@ int axGetPaperName(uint32_t id, int flags, char *buf, int size)
     }
     return 1;
 }
+
+int axMatchPaperSize(double width, double height, uint32_t *id, int *orientation)
+{
+    double w = floor(width + 0.5), h = floor(height + 0.5);
+    auto near = [](double a, double b) { return fabs(a - b) < 2.0; };
+    for (int turned = 0; turned < 2; turned++) {
+        for (const Paper &paper : kPapers) {
+            double pw = turned ? paper.height : paper.width, ph = turned ? paper.width : paper.height;
+            if (!near(pw, w) || !near(ph, h)) continue;
+            if (id != nullptr) *id = paper.id;
+            if (orientation != nullptr) *orientation = turned ? AX_PAPER_LANDSCAPE : 0;
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -24,4 +24,9 @@
 
 int axGetPaperSize(uint32_t id, int orientation, double *width, double *height);
 int axGetPaperName(uint32_t id, int flags, char *buf, int size);
+// The paper whose size (rounded to whole millimetres) is within 2 mm of
+// width x height: the first row of the table as it stands (orientation 0),
+// else the first turned one (orientation 16). 0 when none matches, and
+// nothing is written then.
+int axMatchPaperSize(double width, double height, uint32_t *id, int *orientation);
 int axGetPaperSizeString(uint32_t id, int flags, char *buf, int size);

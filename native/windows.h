@@ -7,6 +7,7 @@
 #include "native/input/input.h"
 #include "native/menu/menu.h"
 #include "native/message/message.h"
+#include "native/metafile/metafile.h"
 #include "native/paint/paint.h"
 #include "native/shell/shell.h"
 #include "native/win_types.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "native/gdi/dc.h"
+#include "native/gdi/recorder.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ int nativeGdiSetScreen(int width, int height, double scale)
 
 int GetDeviceCaps(HDC handle, int index)
 {
-    if (gdiDcFromHandle(handle) == nullptr) return 0;
+    GdiDc *dc = gdiDcFromHandle(handle);
+    if (dc == nullptr) return 0;
+    if (dc->recorder != nullptr) return dc->recorder->device_caps(dc, index);
     switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;

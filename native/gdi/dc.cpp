@@ -4,6 +4,7 @@
 #include "native/gdi/dc.h"
 
 #include "native/gdi/draw.h"
+#include "native/gdi/recorder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -195,6 +196,10 @@ HGDIOBJ selectBitmap(GdiDc *dc, GdiObject *bitmap)
 
 } // namespace
 
+GdiDc *gdiDcNew(const GdiDcKind *kind) { return newDc(kind); }
+
+void gdiDcFree(GdiDc *dc) { freeDc(dc); }
+
 GdiDc *gdiDcFromHandle(HDC handle)
 {
     gdiAssertGuiThread();
@@ -281,6 +286,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object_handle)
     default: return nullptr;
     }
     HGDIOBJ old = handleOf(*slot);
+    if (dc->recorder != nullptr) dc->recorder->select(dc, object);
     selectInto(slot, object);
     return old;
 }
@@ -308,6 +314,7 @@ int SaveDC(HDC handle)
     dc->saved = saved;
     dc->saved[dc->saved_count++] = dc->state;
     retainState(&dc->state);
+    if (dc->recorder != nullptr) dc->recorder->save(dc);
     return dc->saved_count;
 }
 
@@ -317,19 +324,21 @@ BOOL RestoreDC(HDC handle, int level)
     if (dc == nullptr) return FALSE;
     if (level < 0) level = dc->saved_count + 1 + level;
     if (level < 1 || level > dc->saved_count) return FALSE;
+    if (dc->recorder != nullptr) dc->recorder->restore(dc, level);
     while (dc->saved_count > level) releaseState(&dc->saved[--dc->saved_count]);
     releaseState(&dc->state);
     dc->state = dc->saved[--dc->saved_count];
     return TRUE;
 }
 
-#define AX_DC_ATTRIBUTE(type, Set, Get, field, valid)                                                        \
+#define AX_DC_ATTRIBUTE(type, Set, Get, field, valid, record)                                                \
     type Set(HDC handle, type value)                                                                         \
     {                                                                                                        \
         GdiDc *dc = gdiDcFromHandle(handle);                                                                 \
         if (dc == nullptr || !(valid)) return 0;                                                             \
         type old = dc->state.field;                                                                          \
         dc->state.field = value;                                                                             \
+        if (dc->recorder != nullptr) dc->recorder->state(dc, record, static_cast<DWORD>(value));             \
         return old;                                                                                          \
     }                                                                                                        \
     type Get(HDC handle)                                                                                     \
@@ -338,12 +347,14 @@ BOOL RestoreDC(HDC handle, int level)
         return dc == nullptr ? 0 : dc->state.field;                                                          \
     }
 
-AX_DC_ATTRIBUTE(int, SetROP2, GetROP2, rop2, value >= R2_BLACK && value <= R2_WHITE)
-AX_DC_ATTRIBUTE(int, SetBkMode, GetBkMode, bk_mode, value == TRANSPARENT || value == OPAQUE)
-AX_DC_ATTRIBUTE(int, SetPolyFillMode, GetPolyFillMode, poly_fill_mode, value == ALTERNATE || value == WINDING)
+AX_DC_ATTRIBUTE(int, SetROP2, GetROP2, rop2, value >= R2_BLACK && value <= R2_WHITE, GDI_RECORD_ROP2)
+AX_DC_ATTRIBUTE(int, SetBkMode, GetBkMode, bk_mode, value == TRANSPARENT || value == OPAQUE,
+                GDI_RECORD_BK_MODE)
+AX_DC_ATTRIBUTE(int, SetPolyFillMode, GetPolyFillMode, poly_fill_mode, value == ALTERNATE || value == WINDING,
+                GDI_RECORD_POLY_FILL_MODE)
 AX_DC_ATTRIBUTE(int, SetStretchBltMode, GetStretchBltMode, stretch_mode,
-                value >= BLACKONWHITE && value <= HALFTONE)
-AX_DC_ATTRIBUTE(UINT, SetTextAlign, GetTextAlign, text_align, true)
+                value >= BLACKONWHITE && value <= HALFTONE, GDI_RECORD_STRETCH_MODE)
+AX_DC_ATTRIBUTE(UINT, SetTextAlign, GetTextAlign, text_align, true, GDI_RECORD_TEXT_ALIGN)
 #undef AX_DC_ATTRIBUTE
 
 COLORREF SetBkColor(HDC handle, COLORREF color)
@@ -352,6 +363,7 @@ COLORREF SetBkColor(HDC handle, COLORREF color)
     if (dc == nullptr) return CLR_INVALID;
     COLORREF old = dc->state.bk_color;
     dc->state.bk_color = color & 0xFFFFFFu;
+    if (dc->recorder != nullptr) dc->recorder->state(dc, GDI_RECORD_BK_COLOR, dc->state.bk_color);
     return old;
 }
 
@@ -367,6 +379,7 @@ COLORREF SetTextColor(HDC handle, COLORREF color)
     if (dc == nullptr) return CLR_INVALID;
     COLORREF old = dc->state.text_color;
     dc->state.text_color = color & 0xFFFFFFu;
+    if (dc->recorder != nullptr) dc->recorder->state(dc, GDI_RECORD_TEXT_COLOR, dc->state.text_color);
     return old;
 }
 

@@ -48,6 +48,7 @@ struct GdiTarget {
 
 struct GdiDc;
 struct GdiDrawOps;
+struct GdiRecorder;
 
 struct GdiDcKind {
     DWORD object_type; // OBJ_DC or OBJ_MEMDC
@@ -70,6 +71,9 @@ struct GdiDc {
     GdiDcState *saved;
     int saved_count;
     int style_phase; // pixels into the pen's dash pattern along a path
+    // A recording DC's recorder and its data (native/gdi/recorder.h).
+    const GdiRecorder *recorder;
+    void *recording;
 };
 
 // The DC behind a handle, or NULL for a dead or wrong-kind handle.

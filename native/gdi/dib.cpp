@@ -12,6 +12,7 @@
 
 #include "native/gdi/draw.h"
 #include "native/gdi/raster.h"
+#include "native/gdi/recorder.h"
 
 namespace {
 
@@ -102,6 +103,11 @@ int SetDIBitsToDevice(HDC handle, int x, int y, DWORD width, DWORD height, int s
         return 0;
     int w = static_cast<int>(width), h = static_cast<int>(height);
     int top = saturate(pictureTop(layout, source_y, h));
+    if (dc->recorder != nullptr)
+        return w <= 0 || h <= 0 ||
+                       dc->recorder->image(dc, {x, y, x + w, y + h}, &image, source_x, top, w, h, SRCCOPY)
+                   ? static_cast<int>(image.memory_rows)
+                   : 0;
     POINT to = gdiToDevice(dc, {x, y});
     if (w > 0 && h > 0 &&
         !dc->kind->draw->transfer(dc, to.x, to.y, w, h, &image, source_x, top, w, h, SRCCOPY))
@@ -124,6 +130,14 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int source_x,
     int64_t low = std::min<int64_t>(source_y, static_cast<int64_t>(source_y) + source_height);
     int64_t top = pictureTop(layout, low, std::llabs(static_cast<int64_t>(source_height)));
     int picture_y = saturate(source_height < 0 ? top + std::llabs(static_cast<int64_t>(source_height)) : top);
+    if (dc->recorder != nullptr)
+        return dc->recorder->image(dc,
+                                   {x, y, saturate(static_cast<int64_t>(x) + width),
+                                    saturate(static_cast<int64_t>(y) + height)},
+                                   with_source ? &image : nullptr, source_x, picture_y, source_width,
+                                   source_height, rop)
+                   ? std::abs(source_height)
+                   : 0;
     POINT a = gdiToDevice(dc, {x, y});
     POINT b = gdiToDevice(
         dc, {saturate(static_cast<int64_t>(x) + width), saturate(static_cast<int64_t>(y) + height)});

@@ -2,6 +2,7 @@
 // units, then the DC kind's drawing functions.
 
 #include "native/gdi/draw.h"
+#include "native/gdi/recorder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,6 +31,7 @@ BOOL drawEllipse(HDC handle, int left, int top, int right, int bottom, POINT sta
 {
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr) return FALSE;
+    if (dc->recorder != nullptr) dc->recorder->ellipse(dc, {left, top, right, bottom}, start, end, shape);
     opsOf(dc)->ellipse(dc, gdiRectToDevice(dc, {left, top, right, bottom}), gdiToDevice(dc, start),
                        gdiToDevice(dc, end), shape);
     return TRUE;
@@ -51,6 +53,7 @@ BOOL MoveToEx(HDC handle, int x, int y, POINT *previous)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr) return FALSE;
     if (previous != nullptr) *previous = dc->state.position;
+    if (dc->recorder != nullptr) dc->recorder->point(dc, GDI_RECORD_MOVE_TO, x, y);
     dc->state.position = {x, y};
     dc->style_phase = 0;
     return TRUE;
@@ -61,6 +64,7 @@ BOOL LineTo(HDC handle, int x, int y)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr) return FALSE;
     POINT from = dc->state.position;
+    if (dc->recorder != nullptr) dc->recorder->point(dc, GDI_RECORD_LINE_TO, x, y);
     dc->state.position = {x, y};
     opsOf(dc)->line(dc, gdiToDevice(dc, from), gdiToDevice(dc, {x, y}));
     return TRUE;
@@ -71,6 +75,7 @@ BOOL Polyline(HDC handle, const POINT *points, int count)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr || points == nullptr || count < 2) return FALSE;
     std::vector<POINT> storage;
+    if (dc->recorder != nullptr) dc->recorder->poly(dc, false, points, count);
     opsOf(dc)->polyline(dc, devicePoints(dc, points, count, &storage), count);
     return TRUE;
 }
@@ -80,6 +85,7 @@ BOOL Polygon(HDC handle, const POINT *points, int count)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr || points == nullptr || count < 2) return FALSE;
     std::vector<POINT> storage;
+    if (dc->recorder != nullptr) dc->recorder->poly(dc, true, points, count);
     opsOf(dc)->polygon(dc, devicePoints(dc, points, count, &storage), count);
     return TRUE;
 }
@@ -88,6 +94,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr) return FALSE;
+    if (dc->recorder != nullptr) dc->recorder->rectangle(dc, {left, top, right, bottom});
     opsOf(dc)->rectangle(dc, gdiRectToDevice(dc, {left, top, right, bottom}));
     return TRUE;
 }
@@ -112,6 +119,7 @@ int FillRect(HDC handle, const RECT *rect, HBRUSH brush_handle)
     GdiDc *dc = gdiDcFromHandle(handle);
     GdiObject *brush = gdiHandleLookup(brush_handle, GDI_KIND_BRUSH);
     if (dc == nullptr || rect == nullptr || brush == nullptr) return 0;
+    if (dc->recorder != nullptr) dc->recorder->fill_rect(dc, *rect, brush);
     if (brush->brush.style != BS_NULL) opsOf(dc)->fill_rect(dc, gdiRectToDevice(dc, *rect), brush->brush);
     return 1;
 }
@@ -120,6 +128,7 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr) return CLR_INVALID;
+    if (dc->recorder != nullptr) dc->recorder->set_pixel(dc, x, y, color);
     POINT device = gdiToDevice(dc, {x, y});
     return opsOf(dc)->set_pixel(dc, device.x, device.y, color);
 }
@@ -137,6 +146,7 @@ BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr || length < 0 || (text == nullptr && length > 0)) return FALSE;
     POINT device = gdiToDevice(dc, {x, y});
+    if (length > 0 && dc->recorder != nullptr) dc->recorder->text_out(dc, x, y, text, length);
     if (length > 0) opsOf(dc)->text_out(dc, device.x, device.y, text, length);
     return TRUE;
 }
@@ -165,6 +175,10 @@ BOOL StretchBlt(HDC dest_handle, int x, int y, int width, int height, HDC source
                 saturate(static_cast<int64_t>(from.right) + target.origin_x),
                 saturate(static_cast<int64_t>(from.bottom) + target.origin_y)};
     }
+    if (dest->recorder != nullptr)
+        return dest->recorder->image(dest, boxOf(x, y, width, height),
+                                     gdiRopUsesSource(rop) ? &image : nullptr, from.left, from.top,
+                                     extent(from.left, from.right), extent(from.top, from.bottom), rop);
     RECT to = gdiRectToDevice(dest, boxOf(x, y, width, height));
     return opsOf(dest)->transfer(dest, to.left, to.top, extent(to.left, to.right), extent(to.top, to.bottom),
                                  gdiRopUsesSource(rop) ? &image : nullptr, from.left, from.top,
@@ -175,6 +189,8 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr || gdiRopUsesSource(rop)) return FALSE;
+    if (dc->recorder != nullptr)
+        return dc->recorder->image(dc, boxOf(x, y, width, height), nullptr, 0, 0, 0, 0, rop);
     RECT to = gdiRectToDevice(dc, boxOf(x, y, width, height));
     int device_width = extent(to.left, to.right), device_height = extent(to.top, to.bottom);
     return opsOf(dc)->transfer(dc, to.left, to.top, device_width, device_height, nullptr, 0, 0, device_width,

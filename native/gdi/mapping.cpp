@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "native/gdi/dc.h"
+#include "native/gdi/recorder.h"
 
 namespace {
 
@@ -91,16 +92,22 @@ void makeIsotropic(GdiDcState *state)
 
 bool scalable(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
 
-BOOL setPoint(HDC handle, int x, int y, POINT *previous, POINT GdiDcState::*field)
+void record(GdiDc *dc, GdiRecordedPoint which, int x, int y)
+{
+    if (dc->recorder != nullptr) dc->recorder->point(dc, which, x, y);
+}
+
+BOOL setPoint(HDC handle, int x, int y, POINT *previous, POINT GdiDcState::*field, GdiRecordedPoint which)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr) return FALSE;
     if (previous != nullptr) *previous = dc->state.*field;
     dc->state.*field = {x, y};
+    record(dc, which, x, y);
     return TRUE;
 }
 
-BOOL setExtent(HDC handle, int x, int y, SIZE *previous, SIZE GdiDcState::*field)
+BOOL setExtent(HDC handle, int x, int y, SIZE *previous, SIZE GdiDcState::*field, GdiRecordedPoint which)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr) return FALSE;
@@ -110,6 +117,7 @@ BOOL setExtent(HDC handle, int x, int y, SIZE *previous, SIZE GdiDcState::*field
     if (x == 0 || y == 0) return FALSE;
     dc->state.*field = {x, y};
     if (dc->state.map_mode == MM_ISOTROPIC) makeIsotropic(&dc->state);
+    record(dc, which, x, y);
     return TRUE;
 }
 
@@ -160,6 +168,7 @@ int SetMapMode(HDC handle, int mode)
     if (!scalable(mode)) setFixedExtents(dc, mode);
     dc->state.map_mode = mode;
     if (mode == MM_ISOTROPIC) makeIsotropic(&dc->state);
+    if (dc->recorder != nullptr) dc->recorder->state(dc, GDI_RECORD_MAP_MODE, static_cast<DWORD>(mode));
     return previous;
 }
 
@@ -171,22 +180,22 @@ int GetMapMode(HDC handle)
 
 BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT *previous)
 {
-    return setPoint(dc, x, y, previous, &GdiDcState::window_org);
+    return setPoint(dc, x, y, previous, &GdiDcState::window_org, GDI_RECORD_WINDOW_ORG);
 }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT *previous)
 {
-    return setPoint(dc, x, y, previous, &GdiDcState::viewport_org);
+    return setPoint(dc, x, y, previous, &GdiDcState::viewport_org, GDI_RECORD_VIEWPORT_ORG);
 }
 
 BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE *previous)
 {
-    return setExtent(dc, x, y, previous, &GdiDcState::window_ext);
+    return setExtent(dc, x, y, previous, &GdiDcState::window_ext, GDI_RECORD_WINDOW_EXT);
 }
 
 BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE *previous)
 {
-    return setExtent(dc, x, y, previous, &GdiDcState::viewport_ext);
+    return setExtent(dc, x, y, previous, &GdiDcState::viewport_ext, GDI_RECORD_VIEWPORT_EXT);
 }
 
 BOOL GetWindowOrgEx(HDC dc, POINT *point) { return getField(dc, point, &GdiDcState::window_org); }

@@ -1,6 +1,7 @@
 // GDI objects: the handle table, pens, brushes, bitmaps, stock objects.
 
 #include "native/gdi/objects.h"
+#include "native/gdi/recorder.h"
 
 #include <pango/pango.h>
 
@@ -201,6 +202,8 @@ void gdiObjectDeselect(GdiObject *object)
     if (object->selected_count == 0 && object->delete_pending) gdiObjectFree(object);
 }
 
+void (*gdiRecordedObjectDeleted)(GdiObject *object) = nullptr;
+
 GdiObject *gdiStockObject(int which)
 {
     if (which < 0 || which > DEFAULT_GUI_FONT) return nullptr;
@@ -311,6 +314,8 @@ BOOL DeleteObject(HGDIOBJ handle)
     GdiObject *object = gdiHandleLookupAny(handle);
     if (object == nullptr || object->kind == GDI_KIND_DC) return FALSE;
     if (object->stock) return TRUE;
+    if (gdiRecordedObjectDeleted != nullptr && object->kind != GDI_KIND_BITMAP)
+        gdiRecordedObjectDeleted(object);
     if (object->kind == GDI_KIND_BITMAP && object->bitmap.selected_into != nullptr)
         return FALSE; // Windows refuses to delete a bitmap selected into a DC
     if (object->selected_count > 0) {
