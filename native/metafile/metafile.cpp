@@ -476,6 +476,14 @@ void recordEllipse(GdiDc *dc, const RECT &box, POINT start, POINT end, GdiEllips
 {
     Recording *r = recordingOf(dc);
     if (shape == GDI_ARC && !hasPen(dc)) return;
+    // Equal radial points make a whole ellipse: an outline under a hollow
+    // brush, or a pie without an outline, is then the plain ellipse, which
+    // every player draws (some draw nothing for an arc that ends where it
+    // starts).
+    bool whole = start.x == end.x && start.y == end.y;
+    if (whole &&
+        ((shape == GDI_ARC && dc->state.brush->brush.style == BS_NULL) || (shape == GDI_PIE && !hasPen(dc))))
+        shape = GDI_ELLIPSE;
     uint32_t type = shape == GDI_ELLIPSE ? EMR_ELLIPSE : shape == GDI_PIE ? EMR_PIE : EMR_ARC;
     size_t at = begin(r, type);
     r->records.rect(box);

@@ -15,6 +15,7 @@
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/plugin_canvas.h"
+#include "toolkit/plugins/drawing_plugin_recs.h"
 
 namespace {
 
@@ -695,6 +696,9 @@ TEST_F(DrawingPagesTest, TheInstalledDrawingPluginsAreListedByType)
     static AxDrawingPluginRec postscript = builtinRec("Postscript", AX_DRAWING_TYPE_FILE, "PostScript file");
     static AxDrawingPluginRec emf = builtinRec("EMF", AX_DRAWING_TYPE_FILE, "Enhanced metafile");
     const AxBuiltinDrawingPluginRecs recs = {.printer = &printer, .postscript = &postscript, .emf = &emf};
+    // The linked-in records were listed at start: out of the way first.
+    axUnregisterBuiltinDrawingPlugins();
+    axGetDrawingPluginName(-1, 0);
     axSetBuiltinDrawingPluginRecs(&recs);
     axRegisterBuiltinDrawingPlugins();
     axRegisterBuiltinDrawingPlugins(); // once per run
@@ -734,6 +738,14 @@ TEST_F(DrawingPagesTest, TheInstalledDrawingPluginsAreListedByType)
     axSetBuiltinDrawingPluginRecs(nullptr);
     axRegisterBuiltinDrawingPlugins(); // nothing to list
     EXPECT_EQ(axUnregisterBuiltinDrawingPlugins(), 0);
+
+    // The linked-in records back for the tests that follow.
+    const AxBuiltinDrawingPluginRecs linked = {.printer = axGetPrinterDrawingPluginRec(),
+                                               .postscript = axGetPSDrawingPluginRec(),
+                                               .emf = axGetEMFDrawingPluginRec()};
+    axSetBuiltinDrawingPluginRecs(&linked);
+    axRegisterBuiltinDrawingPlugins();
+    axGetDrawingPluginName(-1, 0);
 }
 
 } // namespace
