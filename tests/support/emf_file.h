@@ -4,6 +4,7 @@
 // outside converters (emf2svg-conv, then rsvg-convert to pixels) run on it.
 
 #include <cairo.h>
+#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>

@@ -247,6 +247,65 @@ TEST_F(EmfDrawingPluginTest, TheScaleMapsDrawingUnitsOntoTheReferenceDevice)
     }
 }
 
+AxComponent *g_image_source = nullptr;
+
+void drawPicture(AxComponent *target, void *)
+{
+    axFillRectangle(target, drawing_scene::pen("white", 0, 1), 0, 0, 40, 30);
+    axFillRectangle(target, drawing_scene::pen("red", 0, 1), 10, 5, 8, 6);
+}
+
+void stretchPicture(AxComponent *target, void *)
+{
+    axStretchImage(g_image_source, target, 0, 0, 40, 30, 100, 100, 80, 60);
+}
+
+TEST_F(EmfDrawingPluginTest, CopiedImagesAreRecordedWithTheirPixels)
+{
+    AxComponent *frame = axCreateFrame("picture", nullptr);
+    std::vector<AxArg> args = {arg("iWidth", 40), arg("iHeight", 30),
+                               ptrArg("FDrawFunc", reinterpret_cast<const void *>(drawPicture))};
+    g_image_source =
+        axCreateComponentArg(axCanvasClass, nullptr, "picture", frame, args.data(), int(args.size()));
+    axPopupWindow(frame);
+    nativeTestPumpUntilIdle();
+    AxComponent *canvas = emfCanvas(stretchPicture, nullptr);
+    std::string file = path("picture.emf");
+    ASSERT_EQ(exportTo(canvas, file), 1);
+    test_emf::File emf = test_emf::read(file);
+    ASSERT_EQ(emf.error, "");
+    auto images = test_emf::ofType(emf, 81); // STRETCHDIBITS
+    ASSERT_EQ(images.size(), 1u);
+    const test_emf::Record &image = *images[0];
+    EXPECT_EQ(image.i32(24), 100);
+    EXPECT_EQ(image.i32(28), 100);
+    EXPECT_EQ(image.i32(72), 80);
+    EXPECT_EQ(image.i32(76), 60);
+    uint32_t info = image.u32(48), bits = image.u32(56);
+    int width = image.i32(info + 4), height = image.i32(info + 8);
+    ASSERT_EQ(width, 40);
+    ASSERT_EQ(height, 30);
+    // Bottom-up 24-bit rows: the red block covers 10..17 x 5..10.
+    size_t row_bytes = size_t(width * 3 + 3) / 4 * 4;
+    auto pixel = [&](int x, int y) {
+        size_t at = bits + size_t(height - 1 - y) * row_bytes + size_t(x) * 3;
+        return uint32_t(image.bytes[at + 2]) << 16 | uint32_t(image.bytes[at + 1]) << 8 | image.bytes[at];
+    };
+    EXPECT_EQ(pixel(10, 5), 0xFF0000u);
+    EXPECT_EQ(pixel(17, 10), 0xFF0000u);
+    EXPECT_EQ(pixel(18, 10), 0xFFFFFFu);
+    EXPECT_EQ(pixel(0, 0), 0xFFFFFFu);
+    const test_emf::Record &header = emf.records.front();
+    EXPECT_EQ(header.i32(8), 100);
+    EXPECT_EQ(header.i32(12), 100);
+    EXPECT_EQ(header.i32(16), 179);
+    EXPECT_EQ(header.i32(20), 159);
+    if (test_emf::haveTool("emf2svg-conv")) {
+        EXPECT_EQ(test_emf::toSvg(file), "");
+    }
+    g_image_source = nullptr;
+}
+
 // The window layer's drawing of the scene, as 0xRRGGBB pixels.
 test_png::Picture windowScene(void)
 {
