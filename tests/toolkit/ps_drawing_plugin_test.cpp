@@ -323,6 +323,29 @@ TEST_F(PSPluginTest, PagesStartInBlackAndPolygonsStayDefined)
     axFreePolygon(triangle);
 }
 
+TEST_F(PSPluginTest, APolygonReachesEveryFileAtItsCurrentPlace)
+{
+    AxPolygon *square = axCreatePolygon(5);
+    axStartPolygon(square, 10, 10);
+    axAddPolygonPoint(square, 50, 10);
+    axAddPolygonPoint(square, 50, 50);
+    axAddPolygonPoint(square, 10, 50);
+    axClosePolygon(square);
+    AxGraphics *blue = drawing_scene::ink("blue", 0, 1);
+    PageFunc page = [&](AxComponent *c) { axFillPolygon(c, blue, square); };
+    AxComponent *canvas = makeCanvas(&page);
+    std::string first = exportPages(canvas, "first.ps", 1);
+    axMovePolygon(square, 30, 40);
+    std::string moved = exportPages(canvas, "moved.ps", 1);
+    axMovePolygon(square, -30, -40); // back where it started
+    std::string back = exportPages(canvas, "back.ps", 1);
+    for (const std::string *text : {&first, &moved, &back}) EXPECT_EQ(countOf(*text, "/axpspolygon1 {"), 1);
+    EXPECT_NE(first.find("gsave 0 0 translate axpspolygon1\n"), std::string::npos);
+    EXPECT_NE(moved.find("gsave 300 -400 translate axpspolygon1\n"), std::string::npos);
+    EXPECT_NE(back.find("gsave 0 0 translate axpspolygon1\n"), std::string::npos) << back;
+    axFreePolygon(square);
+}
+
 TEST_F(PSPluginTest, TheEPSTypeDrawsOnePage)
 {
     int drawn = 0;

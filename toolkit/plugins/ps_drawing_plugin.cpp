@@ -13,6 +13,7 @@
 #include "base/debug.h"
 #include "base/memory.h"
 #include "base/paper.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/plugins/drawing_plugin_recs.h"
 #include "toolkit/plugins/ps_writer.h"
@@ -36,11 +37,14 @@ struct PSInstance {
     char font_name[kTextSize];
     int string_alignment, string_rotation;
     int page_start, page_end;
+    unsigned serial; // counts the files opened: polygon numbers belong to one
 };
 
 struct PSPolygon {
     long number;
     int dx, dy;
+    AxPolygon *source;
+    unsigned serial; // the file whose procedure the number names
 };
 
 // What was last passed to the writer, as a new writer starts.
@@ -207,6 +211,7 @@ int openTargetFile(void *instance, const char *file_name)
     // A second file replaces the first, which is finished first.
     if (ps->writer) axPSClose(ps->writer);
     forgetPassed(ps);
+    ps->serial++;
     ps->writer = axPSOpen(file_name, ps->options, ps->printable_width, ps->printable_height);
     return ps->writer ? 1 : 0;
 }
@@ -371,9 +376,10 @@ int drawString(void *instance, AxGraphics *graphics, int x, int y, const char *t
     return ps ? axPSDrawString(ps->writer, x, y, text) : 0;
 }
 
-void *initPolygonInstance(AxPolygon *)
+void *initPolygonInstance(AxPolygon *source)
 {
     auto *polygon = new (std::nothrow) PSPolygon{};
+    if (polygon) polygon->source = source;
     axDebug(80, "initPolygonInstance", "done\n");
     return polygon;
 }
@@ -396,6 +402,7 @@ int polygonEvent(void *instance, void *polygon_instance, int event, int x, int y
     case AX_POLYGON_EVENT_POINT: flag = axPSPolygonLineTo(ps->writer, x, y); break;
     case AX_POLYGON_EVENT_END_POINT:
         polygon->number = axPSEndPolygon(ps->writer);
+        polygon->serial = ps->serial;
         axDebug(80, "polygonEvent", "END_POINT: polygon_id = %ld\n", polygon->number);
         flag = polygon->number != 0 ? 1 : 0;
         break;
@@ -411,13 +418,39 @@ int polygonEvent(void *instance, void *polygon_instance, int event, int x, int y
     return flag;
 }
 
+// A polygon's instance outlives the file it was first written to: in a
+// later file its procedure is written again from the polygon's points.
+void definePolygonAgain(PSInstance *ps, PSPolygon *polygon)
+{
+    AxPolygon *source = polygon->source;
+    int count = axGetPolygonNumPoint(source);
+    polygon->number = 0;
+    for (int i = 0; i < count; i++) {
+        int x = 0, y = 0;
+        axGetPolygonPoint(source, i, &x, &y, 1);
+        if (i == 0)
+            axPSBeginPolygon(ps->writer, x, y);
+        else
+            axPSPolygonLineTo(ps->writer, x, y);
+    }
+    if (count > 0) polygon->number = axPSEndPolygon(ps->writer);
+    polygon->serial = ps->serial;
+}
+
 int paintPolygon(void *instance, AxGraphics *graphics, void *polygon_instance, bool fill)
 {
     auto *polygon = static_cast<PSPolygon *>(polygon_instance);
     if (!polygon) return 0;
+    // The offset is read from the polygon itself: a polygon moved back to
+    // where it started sends no move of (0, 0).
+    if (polygon->source) {
+        polygon->dx = polygon->source->move_dx;
+        polygon->dy = polygon->source->move_dy;
+    }
     axDebug(80, "paintPolygon", "dx = %d, dy = %d\n", polygon->dx, polygon->dy);
     PSInstance *ps = drawable(instance, graphics);
     if (!ps) return 0;
+    if (polygon->serial != ps->serial && polygon->source) definePolygonAgain(ps, polygon);
     return fill ? axPSFillPolygon(ps->writer, polygon->number, polygon->dx, polygon->dy)
                 : axPSStrokePolygon(ps->writer, polygon->number, polygon->dx, polygon->dy);
 }
