@@ -113,6 +113,9 @@ int axPSStrokePolygon(AxPSWriter *ps, long number, int dx, int dy);
 int axPSFillPolygon(AxPSWriter *ps, long number, int dx, int dy);
 
 int axPSDrawString(AxPSWriter *ps, int x, int y, const char *text);
+// Shows text at the current point in runs of the Latin font and a Japanese
+// CID font chosen by the language's encoding.
+int axPSDrawJapaneseString(AxPSWriter *ps, const char *text);
 
 int axPSGetClientSize(AxPSWriter *ps, int *width, int *height);
 int axPSGetOrigin(AxPSWriter *ps, double *x_mm, double *y_mm);

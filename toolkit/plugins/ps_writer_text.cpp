@@ -120,8 +120,11 @@ std::string fontMap(const AxPSWriter *ps, const char *text, Encoding encoding)
     return map + "] def";
 }
 
-void drawJapanese(AxPSWriter *ps, const char *text)
+} // namespace
+
+int axPSDrawJapaneseString(AxPSWriter *ps, const char *text)
 {
+    if (!ax_ps::pageOpen(ps) || !text) return 0;
     put(ps, "%s\n", fontMap(ps, text, encodingOf(ps->language)).c_str());
     put(ps, "strfontmap length 2 sub /n exch def\n");
     const char *select = "    i 1 add strfontmap exch get findfont %d scalefont setfont\n";
@@ -136,7 +139,10 @@ void drawJapanese(AxPSWriter *ps, const char *text)
     put(ps, "0 2 n {\n    /i exch def\n");
     put(ps, select, ps->scaled_font_size);
     put(ps, "    strfontmap i get show\n} for\n");
+    return ps->error ? 0 : 1;
 }
+
+namespace {
 
 // An X logical font description read by plain "-" splitting.
 struct FontRequest {
@@ -224,7 +230,7 @@ int axPSDrawString(AxPSWriter *ps, int x, int y, const char *text)
     if (ps->string_rotation != 0)
         put(ps, "currentpoint gsave translate %d rotate 0 0 moveto\n", ps->string_rotation);
     if (axIsJapaneseLocale(ps->language)) {
-        drawJapanese(ps, text);
+        axPSDrawJapaneseString(ps, text);
     } else {
         const char *show = ps->string_alignment == 1   ? "Cshow"
                            : ps->string_alignment == 2 ? "Rshow"
