@@ -1,7 +1,527 @@
-// Placeholder until the module's record exists.
-#include "toolkit/plugins/drawing_plugin_recs.h"
+// The built-in drawing plug-in "Postscript": drawings into PostScript or
+// EPS files through the PostScript writer. The front end chooses the file
+// with the save dialog and the paper with the toolkit's page setup; each
+// drawing call first brings the writer's line, colour and font state up to
+// date with the graphics object.
 
-AxDrawingPluginRec *axGetPSDrawingPluginRec(void)
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "base/debug.h"
+#include "base/memory.h"
+#include "base/paper.h"
+#include "toolkit/graphics/draw.h"
+#include "toolkit/graphics/graphics.h"
+#include "toolkit/plugins/drawing_plugin_recs.h"
+#include "toolkit/plugins/ps_writer.h"
+
+namespace {
+
+constexpr double kDefaultMargin = 20.0;
+constexpr uint32_t kCaps = 0xfff5fe00u;
+constexpr uint32_t kMultiPageCap = 0x10u;
+constexpr int kTextSize = 192;
+
+struct PSInstance {
+    AxPSWriter *writer;
+    int options;
+    char language[kTextSize];
+    double paper_width, paper_height;
+    double printable_width, printable_height;
+    double left_margin, bottom_margin;
+    int line_type, line_width;
+    int32_t pixel;
+    char font_name[kTextSize];
+    int string_alignment, string_rotation;
+    int page_start, page_end;
+    unsigned serial; // counts the files opened: polygon numbers belong to one
+};
+
+struct PSPolygon {
+    long number;
+    int dx, dy;
+    AxPolygon *source;
+    unsigned serial; // the file whose procedure the number names
+};
+
+// What was last passed to the writer, as a new writer starts.
+void forgetPassed(PSInstance *ps)
 {
-    return nullptr;
+    ps->line_type = 0;
+    ps->line_width = 1;
+    ps->pixel = 0;
+    axStrCopy(ps->font_name, kTextSize, "Helvetica");
+    ps->string_alignment = 0;
+    ps->string_rotation = 0;
 }
+
+PSInstance *of(void *instance) { return static_cast<PSInstance *>(instance); }
+
+void *initInstance(const char *language)
+{
+    auto *ps = new (std::nothrow) PSInstance{};
+    if (!ps) return nullptr;
+    ps->options = AX_PS_TOP_DOWN;
+    axStrCopy(ps->language, kTextSize, language ? language : "C");
+    axGetPaperSize(AX_PAPER_ISO_A | 4u, 0, &ps->paper_width, &ps->paper_height);
+    ps->left_margin = ps->bottom_margin = kDefaultMargin;
+    ps->printable_width = ps->paper_width - 2 * kDefaultMargin;
+    ps->printable_height = ps->paper_height - 2 * kDefaultMargin;
+    forgetPassed(ps);
+    return ps;
+}
+
+int freeInstance(void *instance)
+{
+    PSInstance *ps = of(instance);
+    if (!ps) return 0;
+    // An export given up half way leaves no file.
+    if (ps->writer) axPSAbandon(ps->writer);
+    delete ps;
+    return 1;
+}
+
+// The paper sizes' ids in the table's order, for matching a size.
+constexpr uint32_t kPaperIds[] = {
+    AX_PAPER_ISO_A + 0,
+    AX_PAPER_ISO_A + 1,
+    AX_PAPER_ISO_A + 2,
+    AX_PAPER_ISO_A + 3,
+    AX_PAPER_ISO_A + 4,
+    AX_PAPER_ISO_A + 5,
+    AX_PAPER_ISO_A + 6,
+    AX_PAPER_ISO_A + 11,
+    AX_PAPER_ISO_A + 12,
+    AX_PAPER_ISO_B + 0,
+    AX_PAPER_ISO_B + 1,
+    AX_PAPER_ISO_B + 2,
+    AX_PAPER_ISO_B + 3,
+    AX_PAPER_ISO_B + 4,
+    AX_PAPER_ISO_B + 5,
+    AX_PAPER_ISO_B + 6,
+    AX_PAPER_JIS_B + 0,
+    AX_PAPER_JIS_B + 1,
+    AX_PAPER_JIS_B + 2,
+    AX_PAPER_JIS_B + 3,
+    AX_PAPER_JIS_B + 4,
+    AX_PAPER_JIS_B + 5,
+    AX_PAPER_JIS_B + 6,
+    0x10,
+    0x80000010u,
+    0x20,
+    0x40,
+    0x80,
+    0x100,
+    0x200,
+    0x400,
+    0x800,
+    AX_PAPER_ANSI + 4,
+    AX_PAPER_ANSI + 3,
+    AX_PAPER_ANSI + 2,
+    AX_PAPER_ANSI + 1,
+    AX_PAPER_ANSI + 0,
+    AX_PAPER_ARCH + 4,
+    AX_PAPER_ARCH + 3,
+    AX_PAPER_ARCH + 2,
+    AX_PAPER_ARCH + 1,
+    AX_PAPER_ARCH + 0,
+    AX_PAPER_ARCH + 5,
+};
+
+// The first row within 2 mm of the size, upright, then turned.
+bool matchPaper(double width, double height, int *paper, int *orientation)
+{
+    double w = std::floor(width + 0.5), h = std::floor(height + 0.5);
+    for (int turned = 0; turned < 2; turned++) {
+        for (uint32_t id : kPaperIds) {
+            double pw = 0, ph = 0;
+            if (!axGetPaperSize(id, 0, &pw, &ph)) continue;
+            if (turned) std::swap(pw, ph);
+            if (std::fabs(pw - w) < 2.0 && std::fabs(ph - h) < 2.0) {
+                *paper = int(id);
+                *orientation = turned ? AX_PAPER_LANDSCAPE : 0;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int setPaper(void *instance, int paper, int orientation, double left, double right, double top, double bottom)
+{
+    PSInstance *ps = of(instance);
+    double width = 0, height = 0;
+    bool landscape = (orientation & 0x10) != 0;
+    if (!axGetPaperSize(uint32_t(paper), landscape ? AX_PAPER_LANDSCAPE : 0, &width, &height)) return 0;
+    ps->paper_width = width;
+    ps->paper_height = height;
+    ps->left_margin = left;
+    ps->bottom_margin = bottom;
+    ps->printable_width = width - left - right;
+    ps->printable_height = height - top - bottom;
+    if (landscape)
+        ps->options |= AX_PS_LANDSCAPE;
+    else
+        ps->options &= ~AX_PS_LANDSCAPE;
+    return 1;
+}
+
+int getPaper(void *instance, int *paper, int *orientation, double *left, double *right, double *top,
+             double *bottom)
+{
+    PSInstance *ps = of(instance);
+    if (left) *left = ps->left_margin;
+    if (right) *right = ps->paper_width - ps->left_margin - ps->printable_width;
+    if (top) *top = ps->paper_height - ps->bottom_margin - ps->printable_height;
+    if (bottom) *bottom = ps->bottom_margin;
+    int id = 0, turn = 0;
+    if (!matchPaper(ps->paper_width, ps->paper_height, &id, &turn)) return 0;
+    if (paper) *paper = id;
+    if (orientation) *orientation = turn;
+    return 1;
+}
+
+int getPageRange(void *instance, int *start, int *end)
+{
+    PSInstance *ps = of(instance);
+    if (start) *start = ps->page_start;
+    if (end) *end = ps->page_end;
+    return 1;
+}
+
+int setFileTypeIndex(void *instance, int index)
+{
+    PSInstance *ps = of(instance);
+    if (index == 1)
+        ps->options |= AX_PS_EPS;
+    else
+        ps->options &= ~AX_PS_EPS;
+    return 1;
+}
+
+int openTargetFile(void *instance, const char *file_name)
+{
+    PSInstance *ps = of(instance);
+    if (!file_name) return 0;
+    axDebug(80, "openTargetFile", "filename = %s, options = %lx, size = (%f, %f)\n", file_name,
+            static_cast<unsigned long>(ps->options), ps->printable_width, ps->printable_height);
+    // A second file replaces the first, which is finished first.
+    if (ps->writer) axPSClose(ps->writer);
+    forgetPassed(ps);
+    ps->serial++;
+    ps->writer = axPSOpen(file_name, ps->options, ps->printable_width, ps->printable_height);
+    return ps->writer ? 1 : 0;
+}
+
+int closeTarget(void *instance)
+{
+    PSInstance *ps = of(instance);
+    int result = 1;
+    if (ps->writer) {
+        // A failed write reaches the caller: the file is not there.
+        result = axPSClose(ps->writer);
+        forgetPassed(ps);
+    }
+    ps->writer = nullptr;
+    return result;
+}
+
+int isTargetOpened(void *instance) { return of(instance)->writer ? 1 : 0; }
+
+uint32_t getDrawingCaps(void *instance)
+{
+    return (of(instance)->options & AX_PS_EPS) ? kCaps : kCaps | kMultiPageCap;
+}
+
+uint32_t getGraphicsModeCaps(void *) { return 0; }
+
+int getClientSize(void *instance, int *width, int *height)
+{
+    PSInstance *ps = of(instance);
+    return ps->writer ? axPSGetClientSize(ps->writer, width, height) : 0;
+}
+
+int getPrintableSize(void *instance, double *width, double *height)
+{
+    PSInstance *ps = of(instance);
+    if (!ps->writer) return 0;
+    double k = ps->writer->half ? 0.5 : 1.0;
+    if (width) *width = axPointToMM(ps->writer->width * k);
+    if (height) *height = axPointToMM(ps->writer->height * k);
+    return 1;
+}
+
+int setScale(void *instance, double x, double y)
+{
+    PSInstance *ps = of(instance);
+    if (!ps->writer || ps->writer->page_count > 0 || x <= 0 || y <= 0) return 0;
+    ps->writer->scale_x = x;
+    ps->writer->scale_y = y;
+    return 1;
+}
+
+int startDrawing(void *instance, const char *)
+{
+    PSInstance *ps = of(instance);
+    if (!ps->writer) return 0;
+    axPSSetLanguage(ps->writer, ps->language);
+    axPSSetOrigin(ps->writer, ps->left_margin, ps->bottom_margin);
+    ps->pixel = 0;
+    return axPSBeginDocument(ps->writer);
+}
+
+int endDrawing(void *instance) { return axPSEndDocument(of(instance)->writer); }
+
+int nextPage(void *instance)
+{
+    PSInstance *ps = of(instance);
+    ps->pixel = 0;
+    return axPSNextPage(ps->writer);
+}
+
+// Brings the writer's state up to date with the graphics object, passing
+// only what changed since it was last passed.
+void updateGraphicParams(PSInstance *ps, AxGraphics *graphics)
+{
+    int32_t line_type = 0, line_width = 0, pixel = 0, alignment = 0, rotation = 0;
+    char *font_name = nullptr;
+    axGetGraphicsParams(graphics, "eLineType", &line_type, "iLineWidth", &line_width, "lForegroundPixel",
+                        &pixel, "eStringAlignment", &alignment, "iStringRotation", &rotation, "SFontName",
+                        &font_name, nullptr);
+    axDebug(80, "updateGraphicParams",
+            "line_type = %d, line_width = %d, fg_pixel = %lx, string_alignment = %d, string_rotation = %d\n",
+            line_type, line_width, static_cast<unsigned long>(uint32_t(pixel)), alignment, rotation);
+    AxPSWriter *writer = ps->writer;
+    if (line_width != ps->line_width) {
+        axPSSetLineWidth(writer, line_width);
+        ps->line_width = line_width;
+    }
+    if (line_type != ps->line_type) {
+        axPSSetLineType(writer, line_type);
+        ps->line_type = line_type;
+    }
+    if (pixel != ps->pixel) {
+        axPSSetRGBColor(writer, (pixel & 0xff) / 255.0, ((pixel >> 8) & 0xff) / 255.0,
+                        ((pixel >> 16) & 0xff) / 255.0);
+        ps->pixel = pixel;
+    }
+    if (font_name && *font_name && std::strcmp(font_name, ps->font_name) != 0) {
+        axDebug(80, "updateGraphicParams", "font_name = %s, current_font = %s\n", font_name, ps->font_name);
+        axPSSetFontName(writer, font_name);
+        axStrCopy(ps->font_name, kTextSize, font_name);
+    }
+    if (alignment != ps->string_alignment) {
+        axPSSetStringAlignment(writer, alignment);
+        ps->string_alignment = alignment;
+    }
+    if (rotation != ps->string_rotation) {
+        axPSSetStringRotation(writer, rotation);
+        ps->string_rotation = rotation;
+    }
+}
+
+// Drawing slots: nothing without an open writer.
+PSInstance *drawable(void *instance, AxGraphics *graphics)
+{
+    PSInstance *ps = of(instance);
+    if (!ps->writer) return nullptr;
+    updateGraphicParams(ps, graphics);
+    return ps;
+}
+
+int fillRectangle(void *instance, AxGraphics *graphics, int x, int y, int width, int height)
+{
+    PSInstance *ps = drawable(instance, graphics);
+    return ps ? axPSFillRectangle(ps->writer, x, y, width, height) : 0;
+}
+
+int drawRectangle(void *instance, AxGraphics *graphics, int x, int y, int width, int height)
+{
+    PSInstance *ps = drawable(instance, graphics);
+    return ps ? axPSDrawRectangle(ps->writer, x, y, width, height) : 0;
+}
+
+int fillArc(void *instance, AxGraphics *graphics, int x, int y, int width, int height, double start,
+            double arc)
+{
+    PSInstance *ps = drawable(instance, graphics);
+    return ps ? axPSFillArc(ps->writer, x, y, width, height, start, arc) : 0;
+}
+
+int drawArc(void *instance, AxGraphics *graphics, int x, int y, int width, int height, double start,
+            double arc)
+{
+    PSInstance *ps = drawable(instance, graphics);
+    return ps ? axPSDrawArc(ps->writer, x, y, width, height, start, arc) : 0;
+}
+
+int drawLine(void *instance, AxGraphics *graphics, int x1, int y1, int x2, int y2)
+{
+    PSInstance *ps = drawable(instance, graphics);
+    return ps ? axPSDrawLine(ps->writer, x1, y1, x2, y2) : 0;
+}
+
+int drawPoint(void *instance, AxGraphics *graphics, int x, int y)
+{
+    PSInstance *ps = drawable(instance, graphics);
+    return ps ? axPSFillRectangle(ps->writer, x, y, 1, 1) : 0;
+}
+
+int drawString(void *instance, AxGraphics *graphics, int x, int y, const char *text)
+{
+    PSInstance *ps = drawable(instance, graphics);
+    return ps ? axPSDrawString(ps->writer, x, y, text) : 0;
+}
+
+void *initPolygonInstance(AxPolygon *source)
+{
+    auto *polygon = new (std::nothrow) PSPolygon{};
+    if (polygon) polygon->source = source;
+    axDebug(80, "initPolygonInstance", "done\n");
+    return polygon;
+}
+
+int freePolygonInstance(void *polygon_instance)
+{
+    delete static_cast<PSPolygon *>(polygon_instance);
+    return 1;
+}
+
+int polygonEvent(void *instance, void *polygon_instance, int event, int x, int y)
+{
+    PSInstance *ps = of(instance);
+    auto *polygon = static_cast<PSPolygon *>(polygon_instance);
+    if (!polygon) return 0;
+    axDebug(80, "polygonEvent", "event_type = %d, x = %d, y = %d\n", event, x, y);
+    int flag = 0;
+    switch (event) {
+    case AX_POLYGON_EVENT_START: flag = axPSBeginPolygon(ps->writer, x, y) ? 1 : 0; break;
+    case AX_POLYGON_EVENT_POINT: flag = axPSPolygonLineTo(ps->writer, x, y); break;
+    case AX_POLYGON_EVENT_END_POINT:
+        polygon->number = axPSEndPolygon(ps->writer);
+        polygon->serial = ps->serial;
+        axDebug(80, "polygonEvent", "END_POINT: polygon_id = %ld\n", polygon->number);
+        flag = polygon->number != 0 ? 1 : 0;
+        break;
+    case AX_POLYGON_EVENT_MOVE:
+        polygon->dx = x;
+        polygon->dy = y;
+        axDebug(80, "polygonEvent", "MOVE: dx = %d, dy = %d\n", x, y);
+        flag = 1;
+        break;
+    default: break;
+    }
+    axDebug(80, "polygonEvent", "done: flag = %d\n", flag);
+    return flag;
+}
+
+// A polygon's instance outlives the file it was first written to: in a
+// later file its procedure is written again from the polygon's points.
+void definePolygonAgain(PSInstance *ps, PSPolygon *polygon)
+{
+    AxPolygon *source = polygon->source;
+    int count = axGetPolygonNumPoint(source);
+    polygon->number = 0;
+    for (int i = 0; i < count; i++) {
+        int x = 0, y = 0;
+        axGetPolygonPoint(source, i, &x, &y, 1);
+        if (i == 0)
+            axPSBeginPolygon(ps->writer, x, y);
+        else
+            axPSPolygonLineTo(ps->writer, x, y);
+    }
+    if (count > 0) polygon->number = axPSEndPolygon(ps->writer);
+    polygon->serial = ps->serial;
+}
+
+int paintPolygon(void *instance, AxGraphics *graphics, void *polygon_instance, bool fill)
+{
+    auto *polygon = static_cast<PSPolygon *>(polygon_instance);
+    if (!polygon) return 0;
+    // The offset is read from the polygon itself: a polygon moved back to
+    // where it started sends no move of (0, 0).
+    if (polygon->source) {
+        polygon->dx = polygon->source->move_dx;
+        polygon->dy = polygon->source->move_dy;
+    }
+    axDebug(80, "paintPolygon", "dx = %d, dy = %d\n", polygon->dx, polygon->dy);
+    PSInstance *ps = drawable(instance, graphics);
+    if (!ps) return 0;
+    if (polygon->serial != ps->serial && polygon->source) definePolygonAgain(ps, polygon);
+    return fill ? axPSFillPolygon(ps->writer, polygon->number, polygon->dx, polygon->dy)
+                : axPSStrokePolygon(ps->writer, polygon->number, polygon->dx, polygon->dy);
+}
+
+int fillPolygon(void *instance, AxGraphics *graphics, void *polygon_instance)
+{
+    return paintPolygon(instance, graphics, polygon_instance, true);
+}
+
+int drawPolygon(void *instance, AxGraphics *graphics, void *polygon_instance)
+{
+    return paintPolygon(instance, graphics, polygon_instance, false);
+}
+
+const char *kFileTypes[] = {"PS", "EPS", nullptr};
+const char *kFileDescriptions[] = {"Postscript", "Encapsuled Postscript", nullptr};
+const char *kFileFilters[] = {"*.ps", "*.eps", nullptr};
+
+constexpr AxDrawingPluginRec makeRec(void)
+{
+    AxDrawingPluginRec rec{};
+    rec.header.type = AX_DRAWING_PLUGIN_TYPE;
+    rec.header.id = "Postscript";
+    rec.header.version = 1;
+    rec.header.priority = 2;
+    rec.header.flags = AX_DRAWING_PLUGIN_FLAG_MULTI_PAGE;
+    rec.header.init = [](const char *) { return 1; };
+    rec.header.free = [] {};
+    rec.header.description = "PostScript File";
+    rec.header.information = "PostScript Drawing Plugin Version 0.1\n"
+                             "Writes drawings into PostScript and Encapsulated PostScript files.";
+    rec.header.init_instance = initInstance;
+    rec.header.free_instance = freeInstance;
+    rec.drawing_type = AX_DRAWING_TYPE_FILE;
+    rec.create_component = [](void *, HWND, void *, int) { return 1; };
+    rec.destroy_component = [](void *) { return 1; };
+    rec.set_paper = setPaper;
+    rec.get_paper = getPaper;
+    rec.get_page_range = getPageRange;
+    rec.file_type_list = kFileTypes;
+    rec.file_description_list = kFileDescriptions;
+    rec.file_filter_list = kFileFilters;
+    rec.set_file_type_index = setFileTypeIndex;
+    rec.open_target_file = openTargetFile;
+    rec.close_target = closeTarget;
+    rec.is_target_opened = isTargetOpened;
+    rec.get_drawing_caps = getDrawingCaps;
+    rec.get_graphics_mode_caps = getGraphicsModeCaps;
+    rec.get_client_size = getClientSize;
+    rec.get_printable_size = getPrintableSize;
+    rec.set_scale = setScale;
+    rec.start_drawing = startDrawing;
+    rec.end_drawing = endDrawing;
+    rec.next_page = nextPage;
+    rec.fill_rectangle = fillRectangle;
+    rec.draw_rectangle = drawRectangle;
+    rec.fill_arc = fillArc;
+    rec.draw_arc = drawArc;
+    rec.draw_line = drawLine;
+    rec.draw_point = drawPoint;
+    rec.draw_string = drawString;
+    rec.init_polygon_instance = initPolygonInstance;
+    rec.free_polygon_instance = freePolygonInstance;
+    rec.polygon_event = polygonEvent;
+    rec.fill_polygon = fillPolygon;
+    rec.draw_polygon = drawPolygon;
+    return rec;
+}
+
+constinit AxDrawingPluginRec g_rec = makeRec();
+
+} // namespace
+
+AxDrawingPluginRec *axGetPSDrawingPluginRec(void) { return &g_rec; }
