@@ -139,3 +139,9 @@ int axGetPaperName(uint32_t id, int flags, char *buf, int size)
     }
     return 1;
 }
+
+uint32_t axGetPaperIdAt(int index)
+{
+    constexpr int count = static_cast<int>(sizeof(kPapers) / sizeof(kPapers[0]));
+    return index >= 0 && index < count ? kPapers[index].id : 0;
+}

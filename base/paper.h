@@ -25,3 +25,6 @@
 int axGetPaperSize(uint32_t id, int orientation, double *width, double *height);
 int axGetPaperName(uint32_t id, int flags, char *buf, int size);
 int axGetPaperSizeString(uint32_t id, int flags, char *buf, int size);
+// The id of the table's row index (0 first), for listing the papers in
+// table order; 0 past the last row.
+uint32_t axGetPaperIdAt(int index);

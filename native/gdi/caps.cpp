@@ -37,7 +37,9 @@ int nativeGdiSetScreen(int width, int height, double scale)
 
 int GetDeviceCaps(HDC handle, int index)
 {
-    if (gdiDcFromHandle(handle) == nullptr) return 0;
+    GdiDc *dc = gdiDcFromHandle(handle);
+    if (dc == nullptr) return 0;
+    if (dc->kind->device_caps != nullptr) return dc->kind->device_caps(dc, index);
     switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;

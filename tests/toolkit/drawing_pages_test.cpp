@@ -15,6 +15,7 @@
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/plugin_canvas.h"
+#include "toolkit/plugins/drawing_plugin_recs.h"
 
 namespace {
 
@@ -691,6 +692,9 @@ AxDrawingPluginRec builtinRec(const char *id, uint32_t type, const char *descrip
 
 TEST_F(DrawingPagesTest, TheInstalledDrawingPluginsAreListedByType)
 {
+    // The linked-in records registered at start make way for this test's own.
+    axUnregisterBuiltinDrawingPlugins();
+    axGetDrawingPluginName(-1, 0);
     static AxDrawingPluginRec printer = builtinRec("Printer", AX_DRAWING_TYPE_PRINTER, "Printer");
     static AxDrawingPluginRec postscript = builtinRec("Postscript", AX_DRAWING_TYPE_FILE, "PostScript file");
     static AxDrawingPluginRec emf = builtinRec("EMF", AX_DRAWING_TYPE_FILE, "Enhanced metafile");
@@ -734,6 +738,13 @@ TEST_F(DrawingPagesTest, TheInstalledDrawingPluginsAreListedByType)
     axSetBuiltinDrawingPluginRecs(nullptr);
     axRegisterBuiltinDrawingPlugins(); // nothing to list
     EXPECT_EQ(axUnregisterBuiltinDrawingPlugins(), 0);
+
+    const AxBuiltinDrawingPluginRecs linked = {.printer = axGetPrinterDrawingPluginRec(),
+                                               .postscript = axGetPSDrawingPluginRec(),
+                                               .emf = axGetEMFDrawingPluginRec()};
+    axSetBuiltinDrawingPluginRecs(&linked);
+    axRegisterBuiltinDrawingPlugins();
+    axGetDrawingPluginName(-1, 0);
 }
 
 } // namespace
