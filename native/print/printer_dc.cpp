@@ -65,7 +65,9 @@ struct PrinterDevice {
     bool color;
     JobState state;
     int job_id;
-    bool failed; // a page of the open document could not be made
+    bool failed;      // a page of the open document could not be made
+    int failure_code; // why, for EndDoc to report
+    std::string failure_text;
     std::string title;
     std::string output; // the file the open document goes to; empty for CUPS
     cairo_surface_t *pdf;
@@ -228,8 +230,10 @@ bool emitPage(PrinterDevice *p)
     if (!p->color) makeGrey(p->page);
     cairo_pdf_surface_set_size(p->pdf, points(p->paper_width), points(p->paper_height));
     cairo_t *cr = cairo_create(p->pdf);
-    cairo_scale(cr, 72.0 / p->dpi_x, 72.0 / p->dpi_y);
     cairo_surface_t *image = nativeSurfaceCairo(p->page);
+    // The dots cover the paper exactly (its size is rarely whole dots).
+    cairo_scale(cr, points(p->paper_width) / cairo_image_surface_get_width(image),
+                points(p->paper_height) / cairo_image_surface_get_height(image));
     cairo_surface_flush(image);
     cairo_set_source_surface(cr, image, 0, 0);
     // Dots stay dots: a viewer must not blur the page's pixels.
@@ -430,6 +434,8 @@ int StartPage(HDC dc)
     p->page = nativeSurfaceCreate(pageWidthDots(p), pageHeightDots(p));
     if (p->page == nullptr) {
         p->failed = true;
+        p->failure_code = ENOMEM;
+        p->failure_text = "a page could not be made";
         return fail(p, ENOMEM,
                     "Cannot make a page of " + std::to_string(pageWidthDots(p)) + " x " +
                         std::to_string(pageHeightDots(p)) + " dots");
@@ -450,7 +456,10 @@ int EndPage(HDC dc)
     p->state = JOB_DOCUMENT;
     if (emitted) return 1;
     p->failed = true;
-    return fail(p, p->stream_error, "The page could not be written (" + cairoReason(p) + ")");
+    fail(p, p->stream_error, "The page could not be written (" + cairoReason(p) + ")");
+    p->failure_code = p->error_code;
+    p->failure_text = p->error_text;
+    return SP_ERROR;
 }
 
 int EndDoc(HDC dc)
@@ -468,8 +477,12 @@ int EndDoc(HDC dc)
         return SP_ERROR;
     }
     if (p->failed) {
+        std::string text = "The document was not printed: " + p->failure_text;
+        int error = p->failure_code;
         discardJob(p);
-        return fail(p, 0, "The document was not printed: one of its pages failed");
+        p->error_code = error;
+        p->error_text = text;
+        return SP_ERROR;
     }
     return finishDocument(p);
 }
