@@ -222,6 +222,8 @@ BOOL PageSetupDlgA(PAGESETUPDLGA *ps)
         nativeSetDialogError(CDERR_STRUCTSIZE);
         return FALSE;
     }
+    // Nobody to answer (headless, no test responder): cancelled at once.
+    if (!(ps->Flags & PSD_RETURNDEFAULT) && nativeDialogsUnattended()) return FALSE;
     DEVMODEA mode = printReadDevMode(ps->hDevMode);
     SetupChoice choice{};
     choice.setup = ps;
@@ -233,7 +235,6 @@ BOOL PageSetupDlgA(PAGESETUPDLGA *ps)
     request.title = "Page Setup";
     request.flags = ps->Flags;
     request.filter_index = -1;
-    if (nativeDialogsUnattended()) return FALSE;
     PrintForm form{};
     form.request = &request;
     form.accept = accept;

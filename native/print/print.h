@@ -122,8 +122,8 @@ int AbortDoc(HDC dc);
 
 // Why the DC's last job call failed (a sentence for the user, with the
 // system's reason), and its errno (0 when the reason was not a system
-// error); "" and 0 after success. NULL for a handle that is not a
-// printer DC.
+// error); "" and 0 after success. AbortDoc, a clean-up, leaves them as
+// they were. NULL for a handle that is not a printer DC.
 const char *nativePrintErrorText(HDC dc);
 int nativePrintErrorCode(HDC dc);
 

@@ -213,6 +213,8 @@ BOOL PrintDlgA(PRINTDLGA *pd)
         nativeSetDialogError(CDERR_STRUCTSIZE);
         return FALSE;
     }
+    // Nobody to answer (headless, no test responder): cancelled at once.
+    if (!(pd->Flags & PD_RETURNDEFAULT) && nativeDialogsUnattended()) return FALSE;
     DEVMODEA mode = printReadDevMode(pd->hDevMode);
     PrintChoice choice{};
     choice.print = pd;
@@ -224,7 +226,6 @@ BOOL PrintDlgA(PRINTDLGA *pd)
     request.title = "Print";
     request.flags = pd->Flags;
     request.filter_index = -1;
-    if (nativeDialogsUnattended()) return FALSE;
     PrintForm form{};
     form.request = &request;
     form.accept = accept;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "native/controls/control_internal.h"
+#include "native/message/message_internal.h"
 #include "native/window/window_internal.h"
 
 namespace {
@@ -74,6 +75,16 @@ bool registerFormClass()
     wc.lpszClassName = kFormClass;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     return RegisterClassA(&wc) != 0;
+}
+
+// Tab, Return and Escape work as in any dialog: keys on the form or its
+// controls go through the dialog manager first.
+bool dialogKeys(MSG *msg, void *data)
+{
+    HWND form = static_cast<HWND>(data);
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN && msg->message != WM_CHAR) return false;
+    if (msg->hwnd != form && !IsChild(form, msg->hwnd)) return false;
+    return IsDialogMessageA(form, msg) != FALSE;
 }
 
 // Centred on the owner's top level, or on the screen.
@@ -154,7 +165,7 @@ int printFormRun(PrintForm *form, const char *title, int width, int height, void
     SetFocus(GetDlgItem(form->window, IDOK));
     request->done = 0;
     request->confirmed = 0;
-    nativeRunModalLoop(form->window, &request->done);
+    nativeRunModalLoopFiltered(form->window, &request->done, dialogKeys, form->window);
     if (disabled_owner && IsWindow(owner_root)) EnableWindow(owner_root, TRUE);
     SetWindowLongPtrA(form->window, GWLP_USERDATA, 0);
     DestroyWindow(form->window);

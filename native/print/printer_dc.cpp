@@ -490,9 +490,8 @@ int EndDoc(HDC dc)
 int AbortDoc(HDC dc)
 {
     PrinterDevice *p = printerOf(dc);
-    if (p == nullptr) return SP_ERROR;
-    clearError(p);
-    if (p->state == JOB_IDLE) return fail(p, 0, "No document is open");
+    // A clean-up after a failure: the failure's reason stays readable.
+    if (p == nullptr || p->state == JOB_IDLE) return SP_ERROR;
     discardJob(p);
     return 1;
 }

@@ -242,6 +242,26 @@ TEST_F(PrintDialogTest, CancelStructSizeAndNobodyToAnswer)
     EXPECT_FALSE(PageSetupDlgA(&ps));
 }
 
+// Return presses OK, Escape cancels, as in any dialog.
+TEST_F(PrintDialogTest, ReturnAndEscapeWorkAsInAnyDialog)
+{
+    PRINTDLGA pd = printRecord(PD_RETURNDC, 2);
+    script_.steps.push_back([](const NativeTestDialog &) {
+        nativeTestKeyPress(VK_ESCAPE, 0);
+        return 1;
+    });
+    EXPECT_FALSE(PrintDlgA(&pd));
+    EXPECT_EQ(pd.hDC, nullptr);
+    script_.steps.push_back([](const NativeTestDialog &) {
+        nativeTestKeyPress(VK_RETURN, 0);
+        return 1;
+    });
+    ASSERT_TRUE(PrintDlgA(&pd));
+    EXPECT_EQ(devNamesText(pd.hDevNames, false), "Office");
+    EXPECT_NE(pd.hDC, nullptr);
+    freeHandles(&pd);
+}
+
 TEST_F(PrintDialogTest, WithoutCupsDestinationsOnlyAFileIsOffered)
 {
     nativeTestSetPrintDestinations(nullptr, 0);

@@ -244,7 +244,8 @@ TEST_F(PrintTest, JobStepsOutOfOrderFail)
     EXPECT_LE(EndPage(dc), 0);
     EXPECT_LE(EndDoc(dc), 0);
     EXPECT_LE(AbortDoc(dc), 0);
-    EXPECT_STRNE(nativePrintErrorText(dc), "");
+    EXPECT_NE(std::string(nativePrintErrorText(dc)).find("No document"), std::string::npos)
+        << "AbortDoc keeps the reason of the failure before it";
     DOCINFOA doc = {sizeof(DOCINFOA), "order", nullptr, nullptr, 0};
     EXPECT_LE(StartDocA(dc, nullptr), 0);
     ASSERT_GT(StartDocA(dc, &doc), 0);

@@ -66,6 +66,19 @@ void drawPage(AxComponent *canvas, void *data)
     char label[16];
     snprintf(label, sizeof label, "%d", axGetCurrentPage(canvas));
     axDrawString(canvas, drawing_scene::font("black", 0, 2), 560, 20, label);
+    // A 10 x 10 bitmap stretched to 30 x 20 beside the scene.
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(memory, 10, 10);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all = {0, 0, 10, 10};
+    FillRect(memory, &all, red);
+    AxDrawingPluginRec *rec = axGetPluginCanvasRec(canvas);
+    rec->copy_image(axGetPluginCanvasInstance(canvas), memory, 0, 0, 10, 10, 450, 40, 30, 20);
+    SelectObject(memory, old);
+    DeleteObject(red);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
 }
 
 void drawWindowScene(AxComponent *canvas, void *) { drawing_scene::draw(canvas); }
@@ -475,6 +488,15 @@ TEST_F(PrinterPluginTest, TheFrontEndPrintsTheSceneOnTwoPagesToAPdfFile)
             EXPECT_GT(inkIn(printed, box), 20) << "text at " << box.left << "," << box.top;
             EXPECT_GT(inkIn(window, box), 20) << "text at " << box.left << "," << box.top;
         }
+        // The copied image, stretched.
+        for (POINT p : {POINT{452, 42}, POINT{477, 57}})
+            EXPECT_LE(test_png::channelDistance(test_pdf::at(rendered, kMarginDots + p.x, kMarginDots + p.y),
+                                                0xFF0000),
+                      8)
+                << p.x << "," << p.y;
+        for (POINT p : {POINT{483, 50}, POINT{465, 63}})
+            EXPECT_FALSE(isInk(test_pdf::at(rendered, kMarginDots + p.x, kMarginDots + p.y)))
+                << p.x << "," << p.y;
         // Nothing is drawn in the margins.
         for (int x = 0; x < rendered.width; x += 7)
             EXPECT_FALSE(isInk(test_pdf::at(rendered, x, kMarginDots / 2))) << x;
