@@ -155,3 +155,9 @@ int axMatchPaperSize(double width, double height, uint32_t *id, int *orientation
     }
     return 0;
 }
+
+uint32_t axGetPaperIdAt(int index)
+{
+    constexpr int count = static_cast<int>(sizeof(kPapers) / sizeof(kPapers[0]));
+    return index >= 0 && index < count ? kPapers[index].id : 0;
+}

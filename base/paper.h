@@ -30,3 +30,6 @@ int axGetPaperName(uint32_t id, int flags, char *buf, int size);
 // nothing is written then.
 int axMatchPaperSize(double width, double height, uint32_t *id, int *orientation);
 int axGetPaperSizeString(uint32_t id, int flags, char *buf, int size);
+// The id of the table's row index (0 first), for listing the papers in
+// table order; 0 past the last row.
+uint32_t axGetPaperIdAt(int index);

@@ -111,3 +111,58 @@ int nativeTestCancelDialog(void);
 int nativeTestAnswerMessageBox(int id);
 // 1 while a responder is set.
 int nativeTestHasResponder(void);
+
+// Printing (native/print/print.h). The resolution of printer DCs whose
+// device mode names none (36 to 1200 dots per inch; other values restore
+// the default), and a list of destinations to offer instead of asking CUPS
+// (count < 0 asks CUPS again).
+void nativeTestSetPrintResolution(int dpi);
+void nativeTestSetPrintDestinations(const char *const *names, int count);
+// The print and page-setup dialogs (kinds for nativeTestGetDialog), what
+// they show, and answers: each field set to keep (-1, or NULL) leaves the
+// control as it is; the answer presses OK, after which the dialog may stay
+// up when an entry was refused (nativeTestGetDialog tells).
+#define NATIVE_TEST_DIALOG_PRINT 7
+#define NATIVE_TEST_DIALOG_PAGE_SETUP 8
+#define NATIVE_TEST_PRINT_ALL 0
+#define NATIVE_TEST_PRINT_PAGES 1
+#define NATIVE_TEST_PRINT_SELECTION 2
+typedef struct NativeTestPrintDialog {
+    int destination_count; // the CUPS destinations, then printing to a file
+    const char *const *destinations;
+    int destination;  // the one chosen (index)
+    const char *file; // the file name shown
+    int copies;
+    int range; // NATIVE_TEST_PRINT_...
+    int pages_enabled;
+    int selection_enabled;
+    int from_page;
+    int to_page;
+    int monochrome;
+} NativeTestPrintDialog;
+typedef struct NativeTestPrintAnswer {
+    int destination;  // index, -1 keeps
+    const char *file; // NULL keeps
+    int copies;       // -1 keeps
+    int range;        // -1 keeps
+    int from_page;    // -1 keeps
+    int to_page;      // -1 keeps
+    int monochrome;   // -1 keeps
+} NativeTestPrintAnswer;
+typedef struct NativeTestPageSetupDialog {
+    uint32_t paper; // id in base's paper table, 0 for a size not in it
+    int landscape;
+    int margins[4]; // left, top, right, bottom in the dialog's unit
+    int paper_enabled;
+    int orientation_enabled;
+    int margins_enabled;
+} NativeTestPageSetupDialog;
+typedef struct NativeTestPageSetupAnswer {
+    uint32_t paper; // 0 keeps
+    int landscape;  // -1 keeps
+    int margins[4]; // -1 keeps
+} NativeTestPageSetupAnswer;
+int nativeTestGetPrintDialog(NativeTestPrintDialog *dialog);
+int nativeTestAnswerPrint(const NativeTestPrintAnswer *answer);
+int nativeTestGetPageSetupDialog(NativeTestPageSetupDialog *dialog);
+int nativeTestAnswerPageSetup(const NativeTestPageSetupAnswer *answer);

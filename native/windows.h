@@ -9,6 +9,7 @@
 #include "native/message/message.h"
 #include "native/metafile/metafile.h"
 #include "native/paint/paint.h"
+#include "native/print/print.h"
 #include "native/shell/shell.h"
 #include "native/win_types.h"
 #include "native/window/window.h"

@@ -41,6 +41,7 @@ int GetDeviceCaps(HDC handle, int index)
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr) return 0;
     if (dc->recorder != nullptr) return dc->recorder->device_caps(dc, index);
+    if (dc->kind->device_caps != nullptr) return dc->kind->device_caps(dc, index);
     switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;

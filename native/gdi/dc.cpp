@@ -17,8 +17,8 @@ int surfaceTarget(GdiDc *dc, GdiTarget *target);
 int memoryTarget(GdiDc *dc, GdiTarget *target);
 void destroyNothing(GdiDc *) {}
 
-const GdiDcKind kSurfaceKind = {OBJ_DC, surfaceTarget, destroyNothing, &gdiRasterDrawOps};
-const GdiDcKind kMemoryKind = {OBJ_MEMDC, memoryTarget, destroyNothing, &gdiRasterDrawOps};
+const GdiDcKind kSurfaceKind = {OBJ_DC, surfaceTarget, destroyNothing, &gdiRasterDrawOps, nullptr};
+const GdiDcKind kMemoryKind = {OBJ_MEMDC, memoryTarget, destroyNothing, &gdiRasterDrawOps, nullptr};
 
 bool rectEmpty(const RECT &rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
@@ -263,11 +263,20 @@ HDC CreateCompatibleDC(HDC handle)
     return reinterpret_cast<HDC>(dc->object->handle);
 }
 
+HDC gdiCreateDeviceDC(const GdiDcKind *kind, void *device)
+{
+    gdiAssertGuiThread();
+    GdiDc *dc = newDc(kind);
+    if (dc == nullptr) return nullptr;
+    dc->device = device;
+    return reinterpret_cast<HDC>(dc->object->handle);
+}
+
 BOOL DeleteDC(HDC handle)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
     // A window's DC goes back through ReleaseDC or EndPaint.
-    if (dc == nullptr || dc->kind != &kMemoryKind) return FALSE;
+    if (dc == nullptr || dc->kind == &kSurfaceKind) return FALSE;
     freeDc(dc);
     return TRUE;
 }

@@ -56,6 +56,8 @@ struct GdiDcKind {
     int (*target)(GdiDc *dc, GdiTarget *target);
     void (*destroy)(GdiDc *dc);
     const GdiDrawOps *draw;
+    // GetDeviceCaps for the kind; NULL: the screen's values.
+    int (*device_caps)(GdiDc *dc, int index);
 };
 
 struct GdiDc {
@@ -74,7 +76,12 @@ struct GdiDc {
     // A recording DC's recorder and its data (native/gdi/recorder.h).
     const GdiRecorder *recorder;
     void *recording;
+    void *device;    // the kind's own record (printers, metafiles)
 };
+
+// A DC of another module's kind (printers, metafiles) with device as its
+// record; DeleteDC frees it through the kind's destroy. NULL on failure.
+HDC gdiCreateDeviceDC(const GdiDcKind *kind, void *device);
 
 // The DC behind a handle, or NULL for a dead or wrong-kind handle.
 GdiDc *gdiDcFromHandle(HDC dc);

@@ -147,7 +147,7 @@ void dropRecording(GdiDc *dc)
     g_recordings.erase(std::remove(g_recordings.begin(), g_recordings.end(), dc), g_recordings.end());
 }
 
-const GdiDcKind kMetafileKind = {OBJ_ENHMETADC, noTarget, dropRecording, &kNoPixels};
+const GdiDcKind kMetafileKind = {OBJ_ENHMETADC, noTarget, dropRecording, &kNoPixels, nullptr};
 
 // Starts a record of `type`; finish() writes its size.
 size_t begin(Recording *r, uint32_t type)
