@@ -11,6 +11,7 @@ struct AxOptions;
 struct AxThread;
 struct OvWaveRec;
 struct OvWaveStateRec;
+struct OvSubAreaRec;
 struct OvWindowRec;
 
 #define OV_EVENT_OPTION 0x4000
@@ -25,11 +26,15 @@ struct OvUserEventRec {
     int64_t cb_pos;
     int cb_edit_type;
     void *cb_data;
-    // Our own: the wave whose core's answer event the poster waits on (NULL
-    // when it waits for nothing), whether it waits, and the answer.
+    // Our own: the document's core when posted (an event for a window that
+    // shows another document by now is dropped), the wave whose core's
+    // answer event is reset and set, whether the poster waits, the answer
+    // and whether the GUI thread is done with the event.
+    void *core;
     OvWaveRec *answer_wave;
     int need_wait;
     int answer;
+    int done;
 };
 
 // Posts an event for window; 1 when no answer is awaited (or it could not
@@ -62,17 +67,26 @@ int waveThreadWaitCallback(OvWaveRec *wave, AxThread *thread, OvWindowRec *windo
 // play, read, edit, edit-finish, thread-wait).
 void ovInstallWaveCallbacks(OvWaveStateRec *state);
 
-// Hooks for the parts of the bodies that later pieces of the editor fill
-// (the end of an edit, the save dialog's answer after a suffix error,
-// drawing a sub-area, the overview, scrolling, save by label). NULL
-// members are skipped.
+// Hooks for the parts of the bodies that later pieces of the editor fill:
+// the end of an edit, the save dialog after a suffix error (1 and three new
+// texts freed with axFree when a file was chosen), drawing a sub-area up to
+// a position, the overview, refreshing, scrolling, save by label and the
+// cursor's pixel. NULL members are skipped, except the cursor's pixel, whose
+// default is the linear place of the point in the shown range.
 struct OvHandoffHooks {
     int (*edit_finish)(OvWindowRec *window, OvWaveRec *new_wave, int in_thread, int edit_type);
-    char *(*get_save_file_name)(OvWindowRec *window, OvWaveRec *wave);
-    void (*draw_sub_area)(OvWindowRec *window, OvWaveRec *wave, int64_t position);
-    void (*draw_overview)(OvWindowRec *window);
+    int (*get_save_file_name)(OvWindowRec *window, OvWaveRec *wave, char **path, char **plugin_name,
+                              char **file_type);
+    void (*draw_sub_area)(OvWindowRec *window, OvSubAreaRec *area, int64_t position, double keys_height);
+    void (*draw_overview)(OvWindowRec *window, int redraw);
     void (*refresh)(OvWindowRec *window, int redraw, int overview);
     void (*scroll)(OvWindowRec *window, int64_t position, int in_thread);
     void (*save_by_label)(OvWindowRec *window, int64_t position, int edit_type);
+    int (*samp_to_draw_pos)(OvWindowRec *window, int64_t point);
 };
+// Replaces the hooks (NULL: none).
 void ovSetHandoffHooks(const OvHandoffHooks *hooks);
+
+// The messages of the error codes: the string-table key for an error
+// (process_result is the core's, read for the generation failure).
+const char *ovGetErrorMessageKey(int error, int process_result);

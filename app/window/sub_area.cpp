@@ -54,10 +54,13 @@ OvSubAreaRec *ovNewSubArea(OvWindowRec *window)
     if (!window) return nullptr;
     OvSubAreaRec *area = static_cast<OvSubAreaRec *>(xaxMalloc(static_cast<int>(sizeof(OvSubAreaRec))));
     if (!area) return nullptr;
-    *area = OvSubAreaRec{.height_d = 1.0};
+    *area = OvSubAreaRec{};
+    area->height_d = 1.0;
     area->prev = window->last_sub_area;
-    if (window->last_sub_area) window->last_sub_area->next = area;
-    else window->first_sub_area = area;
+    if (window->last_sub_area)
+        window->last_sub_area->next = area;
+    else
+        window->first_sub_area = area;
     window->last_sub_area = area;
     ++window->num_sub_area;
     return area;
@@ -66,10 +69,14 @@ OvSubAreaRec *ovNewSubArea(OvWindowRec *window)
 void ovRemoveSubArea(OvWindowRec *window, OvSubAreaRec *area)
 {
     if (!window || !area) return;
-    if (area->prev) area->prev->next = area->next;
-    else window->first_sub_area = area->next;
-    if (area->next) area->next->prev = area->prev;
-    else window->last_sub_area = area->prev;
+    if (area->prev)
+        area->prev->next = area->next;
+    else
+        window->first_sub_area = area->next;
+    if (area->next)
+        area->next->prev = area->prev;
+    else
+        window->last_sub_area = area->prev;
     if (window->cur_sub_area == area) window->cur_sub_area = nullptr;
     window->num_sub_area = std::max(window->num_sub_area - 1, 0);
     axFree(area);

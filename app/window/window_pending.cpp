@@ -46,3 +46,4 @@ void ovRefreshWindowEx(OvWindowRec *, int, int) {}
 void ovSetWindowCursor(OvWindowRec *, int) {}
 void ovUnsetWindowCursor(OvWindowRec *) {}
 void ovUpdateLabelList(OvWindowRec *) {}
+int ovPopupFormatDialog(OvConfigRec *, const char *) { return 0; }

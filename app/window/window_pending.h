@@ -4,6 +4,7 @@
 
 struct OvWindowRec;
 struct OvWaveRec;
+struct OvConfigRec;
 
 // The width left to the waveform: the canvas less the meter and, with
 // with_keys, the vertical piano keys; never below 40.
@@ -23,3 +24,6 @@ void ovSetWindowCursor(OvWindowRec *window, int type);
 void ovUnsetWindowCursor(OvWindowRec *window);
 // Refills the label lists of the information area.
 void ovUpdateLabelList(OvWindowRec *window);
+// The raw-format dialog for a file no plug-in claims: 1 when closed with OK
+// (the settings' raw_ fields then say how to read the file).
+int ovPopupFormatDialog(OvConfigRec *config, const char *path);
