@@ -19,6 +19,8 @@
 
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
+#include "app/wave/label_file.h"
+#include "app/wave/label_store.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
@@ -466,6 +468,49 @@ TEST_F(WindowLifeCycleTest, ClosingAsksBeforeAnUnsavedDocumentIsLost)
             EXPECT_EQ(readTone(written), toneSamples(800, c.saved_divisor));
         else
             EXPECT_NE(access(written.c_str(), F_OK), 0);
+    }
+}
+
+TEST_F(WindowLifeCycleTest, ChangedLabelsAreOfferedForSavingOnClosing)
+{
+    const std::string path = writeTone("", "speech.wav", 1, 8000, 8000);
+    ASSERT_TRUE(startEditor({}));
+    OvWindowRec *window = windows()[0];
+    struct Case {
+        const char *name;
+        int answer;
+        int closed;
+        bool saved;
+    } cases[] = {
+        {"Cancel keeps the window", IDCANCEL, 0, false},
+        {"No closes without a label file", IDNO, 1, false},
+        {"Yes writes the labels beside the sound", IDYES, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ovCreateWindow(path.c_str(), "", 0, config(), -1.0, -1.0);
+        ASSERT_NE(window->wave, nullptr);
+        char label_file[OV_LABEL_FILE_NAME_SIZE];
+        ASSERT_TRUE(ovGetLabelFileName(window->wave->wave_state, label_file, path.c_str(), 1, 1, 0));
+        unlink(label_file);
+        ASSERT_GE(ovAddLabel(window->wave, "vowel", 0.25, -1.0), 0);
+        useScript({c.answer});
+        EXPECT_EQ(ovCloseWindow(window, 0, 1), c.closed);
+        ASSERT_EQ(g_script.boxes.size(), 1u);
+        EXPECT_EQ(g_script.boxes[0].rfind("Save Changes: Do you want to save changes", 0), 0u)
+            << g_script.boxes[0];
+        if (!c.closed) {
+            useScript({IDNO});
+            EXPECT_EQ(ovCloseWindow(window, 0, 1), 1);
+        }
+        EXPECT_EQ(access(label_file, F_OK) == 0, c.saved) << label_file;
+        if (!c.saved) continue;
+        // Read back into the document opened again: the one label is there.
+        ovCreateWindow(path.c_str(), "", 0, config(), -1.0, -1.0);
+        ASSERT_NE(window->wave, nullptr);
+        ASSERT_EQ(ovReadLabel(window->wave, label_file, -1, 0), 1);
+        ASSERT_EQ(ovGetNumLabel(window->wave), 1);
+        EXPECT_NEAR(ovGetLabelTime(window->wave, 0), 0.25, 1e-6);
     }
 }
 
