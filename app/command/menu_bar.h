@@ -5,8 +5,6 @@
 // are the values of OvMenuGroup and their levels are set from the
 // window's state by the sense-level code.
 
-#include "toolkit/core/object.h"
-
 struct AxComponent;
 struct OvWindowRec;
 
@@ -69,7 +67,7 @@ struct OvMenuEntry {
     long group;            // "lGroupId"
     long level;            // "lSenseLevel" (-1: never greyed)
     const char *shortcut;  // "SShortcut"; NULL gives none, "" an empty one
-    AxCallbackFunc callback;
+    void (*callback)(AxComponent *, void *);
     const char *help;  // help page (menus) or anchor (items); NULL for none
     int flags;         // OV_MENU_...
     int initial_state; // OvMenuInitialState of toggles

@@ -1,4 +1,154 @@
+// The callbacks behind the menu bar, the tool bar and the frame of a wave
+// window. Commands that other parts of the editor implement later are
+// kept here as empty bodies, so that every item exists and does nothing
+// visible until its command arrives.
 #include "app/command/menu_commands.h"
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include <string_view>
+#include <vector>
+
+#include "app/window/gui_handoff.h"
+#include "app/window/top_level.h"
+#include "app/window/window_rec.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/frame.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/graphics/plugin_canvas.h"
+#include "toolkit/widgets/button.h"
+#include "toolkit/widgets/menu.h"
+#include "toolkit/widgets/tool_bar.h"
+
+namespace {
+
+// The print targets: printers, PostScript and metafile plug-ins.
+constexpr uint32_t kPrintTargetMask = 6;
+
+// The state of a toggle: a check menu item or a check tool button.
+int toggleState(AxComponent *item, int *state)
+{
+    if (axIsCheckToolItem(item)) return axGetCheckToolItemState(item, state);
+    return axGetToggleState(item, state);
+}
+
+// A toggle of the Sound menu and its tool button show one state.
+void setTogglePair(AxComponent *menu_item, AxComponent *tool_item, int state)
+{
+    if (menu_item) axSetToggleState(menu_item, state);
+    if (tool_item) axSetCheckToolItemState(tool_item, state);
+}
+
+// Reads the toggle that was used into *flag and makes both toggles show it.
+void followToggle(AxComponent *item, int *flag, AxComponent *menu_item, AxComponent *tool_item)
+{
+    int state = 0;
+    if (!toggleState(item, &state)) return;
+    *flag = state ? 1 : 0;
+    setTogglePair(menu_item, tool_item, *flag);
+}
+
+void showToolBar(OvWindowRec *window, int show)
+{
+    if (!window || !window->tool_bar) return;
+    if (show)
+        axMapComponent(window->tool_bar);
+    else
+        axUnmapComponent(window->tool_bar);
+}
+
+} // namespace
+
+void ovCloseCB(AxComponent *, void *window) { ovCloseWindowAlways(static_cast<OvWindowRec *>(window), 1); }
+
+void ovQuitCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (!window || !axQuitPrompt()) return;
+    // The ring changes while windows close: take its order first.
+    std::vector<OvWindowRec *> others;
+    for (OvWindowRec *w = ovGetNextWindow(window); w && w != window; w = ovGetNextWindow(w))
+        others.push_back(w);
+    for (OvWindowRec *other : others)
+        if (!ovCloseWindowAlways(other, 0)) return;
+    ovCloseWindowAlways(window, 0);
+}
+
+void ovDestroyWindowCB(AxComponent *, void *window)
+{
+    auto *record = static_cast<OvWindowRec *>(window);
+    if (!record) return;
+    ovDetachUserEvents(record);
+    ovDestroyWindow(record);
+}
+
+void ovToggleLoopPlayCB(AxComponent *item, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (window)
+        followToggle(item, &window->loop_play, window->loop_play_menu_item, window->loop_play_tool_item);
+}
+
+void ovToggleSyncPlayCB(AxComponent *item, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (window)
+        followToggle(item, &window->sync_play, window->sync_play_menu_item, window->sync_play_tool_item);
+}
+
+void ovPauseCursorCB(AxComponent *item, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (window)
+        followToggle(item, &window->pause_play, window->pause_cursor_menu_item,
+                     window->pause_cursor_tool_item);
+}
+
+void ovToggleToolBarCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (!window || !window->config) return;
+    window->config->no_tool_bar = window->config->no_tool_bar ? 0 : 1;
+    ovShowAllToolBar(window, window->config->no_tool_bar ? 0 : 1);
+}
+
+void ovShowAllToolBar(OvWindowRec *window, int show)
+{
+    if (!window) return;
+    showToolBar(window, show);
+    for (OvWindowRec *w = ovGetNextWindow(window); w && w != window; w = ovGetNextWindow(w))
+        showToolBar(w, show);
+    // The hidden clipboard window is not in the ring but keeps a tool bar.
+    OvTopLevelRec *top = ovGetTopLevelRec();
+    OvWindowRec *clipboard = top ? top->clipboard_window : nullptr;
+    if (clipboard && clipboard != window && !ovIsVisible(clipboard)) showToolBar(clipboard, show);
+}
+
+void ovCreateDrawingPluginMenu(OvWindowRec *window, AxComponent *parent)
+{
+    if (!window || !parent) return;
+    AxComponent *submenu =
+        axCreateSubMenu(parent, "drawingPluginSubMenu", "STitle", axGetString("OV_MENU_PRINT_TARGET_LABEL"),
+                        "SHelpPath", "menu/file_menu.html#file_print_target", nullptr);
+    window->drawing_plugin_submenu = submenu;
+    if (!submenu) return;
+    OvTopLevelRec *top = ovGetTopLevelRec();
+    const char *current = top && top->print_canvas ? axGetPluginCanvasPluginName(top->print_canvas) : nullptr;
+    for (int i = 0;; i++) {
+        const char *name = axGetDrawingPluginName(i, kPrintTargetMask);
+        if (!name) break;
+        const char *description = axGetDrawingPluginDescription(name);
+        if (!description) continue;
+        int selected = current && std::string_view(current) == name;
+        axCreateRadioButtonMenuItem(submenu, name, "STitle", axGetString(description), "bSet", selected,
+                                    "FCallbackFunc", ovPrintTargetCB, "PCallbackData", window, nullptr);
+    }
+}
+
+// Commands still to come.
 
 void ovOpenCB(AxComponent *, void *) {}
 
@@ -31,10 +181,6 @@ void ovPopupPropertyDialogCB(AxComponent *, void *) {}
 void ovPageSetupCB(AxComponent *, void *) {}
 
 void ovPrintCB(AxComponent *, void *) {}
-
-void ovCloseCB(AxComponent *, void *) {}
-
-void ovQuitCB(AxComponent *, void *) {}
 
 void ovUndoWaveCB(AxComponent *, void *) {}
 
@@ -160,25 +306,13 @@ void ovPlayFileCB(AxComponent *, void *) {}
 
 void ovPlayStopCB(AxComponent *, void *) {}
 
-void ovToggleLoopPlayCB(AxComponent *, void *) {}
-
-void ovToggleSyncPlayCB(AxComponent *, void *) {}
-
-void ovPauseCursorCB(AxComponent *, void *) {}
-
 void ovDisplayHelpCB(AxComponent *, void *) {}
 
 void ovInfoCB(AxComponent *, void *) {}
 
-void ovCreateDrawingPluginMenu(OvWindowRec *, AxComponent *) {}
-
 void ovCreatePluginInfoMenu(AxComponent *) {}
 
-void ovDestroyWindowCB(AxComponent *, void *) {}
-
-void ovToggleToolBarCB(AxComponent *, void *) {}
-
-void ovShowAllToolBar(OvWindowRec *, int) {}
+void ovPrintTargetCB(AxComponent *, void *) {}
 
 void ovDrawOverviewCB(AxComponent *, void *) {}
 

@@ -111,6 +111,8 @@ void ovInfoCB(AxComponent *item, void *data);
 // information.
 void ovCreateDrawingPluginMenu(OvWindowRec *window, AxComponent *parent);
 void ovCreatePluginInfoMenu(AxComponent *submenu);
+// A print-target item of the print-target submenu.
+void ovPrintTargetCB(AxComponent *item, void *window);
 
 // The frame: its destroy notification frees the window record; the
 // tool-bar toggle of the window menu shows or hides every tool bar.

@@ -3,6 +3,7 @@
 // zoom, and check buttons for synchronous play, loop play and the pause
 // cursor, drawn from one strip image of 18 icons.
 
+struct AxComponent;
 struct OvWindowRec;
 
 #define OV_TOOL_BAR_NUM_BITMAP 18
@@ -11,8 +12,6 @@ struct OvWindowRec;
 void ovCreateToolBar(OvWindowRec *window);
 // The strip image as XPM text lines, NULL-terminated (288 x 16 pixels).
 const char *const *ovGetToolBarImage(void);
-
-#include "toolkit/core/object.h"
 
 enum OvToolEntryKind { OV_TOOL_ENTRY_ITEM = 0, OV_TOOL_ENTRY_CHECK, OV_TOOL_ENTRY_SEPARATOR };
 
@@ -24,7 +23,7 @@ struct OvToolEntry {
     int icon;         // index of its picture in the strip
     long group;       // "lGroupId"
     long level;       // "lSenseLevel"
-    AxCallbackFunc callback;
+    void (*callback)(AxComponent *, void *);
     const char *tip_key; // string-table key of "SDescription"
     int flags;           // OV_MENU_...
     int initial_state;   // OvMenuInitialState of check buttons

@@ -77,6 +77,14 @@ void ovInitTopLevel(AxTopLevel *toplevel, OvConfigRec *config)
     if (config) config->top_level = &t;
 }
 
+void ovResetTopLevel(void)
+{
+    if (!g_top_level_made) return;
+    axDestroyMutex(g_top_level.main_mutex);
+    g_top_level = OvTopLevelRec{};
+    g_top_level_made = false;
+}
+
 OvTopLevelRec *ovGetTopLevelRec(void) { return g_top_level_made ? &g_top_level : nullptr; }
 
 int ovGetNumWindow(void) { return g_top_level_made ? g_top_level.num_window : 0; }

@@ -32,6 +32,9 @@ struct OvTopLevelRec {
 // Makes the record once and stores it in config->top_level; a second call
 // does nothing (it stores the existing record when config has none).
 void ovInitTopLevel(AxTopLevel *toplevel, OvConfigRec *config);
+// Forgets the record, so that a new start in the same process (the test
+// entry) makes a new one; the old main mutex is released.
+void ovResetTopLevel(void);
 // The process's record, NULL before ovInitTopLevel.
 OvTopLevelRec *ovGetTopLevelRec(void);
 
