@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <regex>
@@ -13,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/command/tool_bar.h"
 #include "app/strings/string_tables.h"
+#include "app/window/window_rec.h"
+#include "tests/editor/editor_harness.h"
 #include "tests/editor/golden_tsv.h"
+#include "toolkit/core/component.h"
 
 namespace {
 
@@ -83,7 +88,6 @@ protected:
     {
         resetTables();
         setlocale(LC_ALL, "C");
-        axInitStringTable();
     }
     static void resetTables()
     {
@@ -240,6 +244,82 @@ TEST_F(StringTableTest, MenuAndToolLabelsMatchTheGoldenList)
             EXPECT_STREQ(axGetString(row[4].c_str()), row[japanese ? 6 : 5].c_str()) << row[0];
         }
     }
+}
+
+// The real window of a started editor: every menu, item and tool button of
+// the golden list exists with its text, its group and its level.
+class MenuLabelTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        editor_harness::stopEditor();
+        axSetInternalLanguage("");
+    }
+
+    static AxComponent *findNamed(AxComponent *component, const char *name)
+    {
+        if (!component) return nullptr;
+        const char *own = axGetName(component);
+        if (own && strcmp(own, name) == 0) return component;
+        for (AxComponent *c = component->component.first_child; c; c = c->component.next_sibling)
+            if (AxComponent *found = findNamed(c, name)) return found;
+        return nullptr;
+    }
+
+    // The component name of a golden row: tool buttons are listed by icon.
+    static std::string componentName(const std::string &golden_name)
+    {
+        if (golden_name.rfind("toolIcon", 0) != 0) return golden_name;
+        int icon = atoi(golden_name.c_str() + 8);
+        int count = 0;
+        const OvToolEntry *entries = ovGetToolBarEntries(&count);
+        for (int i = 0; i < count; i++)
+            if (entries[i].kind != OV_TOOL_ENTRY_SEPARATOR && entries[i].icon == icon) return entries[i].name;
+        return golden_name;
+    }
+
+    static void checkWindow(int text_column)
+    {
+        std::vector<OvWindowRec *> list;
+        for (OvWindowRec *w : editor_harness::windows())
+            if (!ovIsClipboardWindow(w)) list.push_back(w);
+        ASSERT_EQ(list.size(), 1u);
+        std::vector<GoldenRow> golden = readGolden("menu_labels.tsv");
+        ASSERT_GT(golden.size(), 100u);
+        for (const GoldenRow &row : golden) {
+            ASSERT_EQ(row.size(), 7u);
+            std::string name = componentName(row[0]);
+            AxComponent *item = findNamed(list[0]->frame, name.c_str());
+            ASSERT_NE(item, nullptr) << name;
+            bool tool = row[1].find("tool") != std::string::npos;
+            const char *text = tool ? item->component.description : item->component.title;
+            EXPECT_STREQ(text, row[text_column].c_str()) << name;
+            if (row[2] != "-") {
+                EXPECT_EQ(item->component.group_id, atoi(row[2].c_str())) << name;
+                EXPECT_EQ(item->component.sense_level, atoi(row[3].c_str())) << name;
+            }
+        }
+    }
+};
+
+TEST_F(MenuLabelTest, EnglishWindowCarriesEveryLabel)
+{
+    editor_harness::startEditor({});
+    checkWindow(5);
+}
+
+TEST_F(MenuLabelTest, JapaneseWindowCarriesEveryLabel)
+{
+    // The Japanese locale when the C library has it, else the language the
+    // toolkit would derive from it.
+    if (setlocale(LC_ALL, "ja_JP.UTF-8")) {
+        setlocale(LC_ALL, "C");
+        setenv("LANG", "ja_JP.UTF-8", 1);
+    } else {
+        axSetInternalLanguage("ja_JP.utf8");
+    }
+    editor_harness::startEditor({});
+    checkWindow(6);
 }
 
 } // namespace
