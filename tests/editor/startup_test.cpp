@@ -22,6 +22,7 @@
 #undef AX_TYPE_LIST
 
 #include "app/wave/engine_state.h"
+#include "app/wave/label_store.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/gui_handoff.h"
@@ -100,6 +101,50 @@ TEST_F(StartupTest, WithoutFilesOrWhenEveryOpenFailsOneEmptyWindowIsShown)
     ASSERT_EQ(responder().boxes.size(), 1u);
     EXPECT_EQ(responder().boxes[0], "Error: Can't find file: " + missing);
 }
+
+// "-label" (with "-reg") applies to every file of the command line.
+struct LabelCase {
+    const char *name;
+    bool region;
+    const char *text;
+    int normal_labels;
+    int region_labels;
+};
+
+class LabelStartTest : public ::testing::TestWithParam<LabelCase> {
+protected:
+    void TearDown() override { stopEditor(); }
+};
+
+TEST_P(LabelStartTest, TheLabelFileGoesToEveryFileOfTheCommandLine)
+{
+    const LabelCase &c = GetParam();
+    std::string labels = scratchFolder() + "/marks.txt";
+    FILE *file = fopen(labels.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs(c.text, file);
+    fclose(file);
+    std::string a = writeWav("labelled1.wav", 8000, 800);
+    std::string b = writeWav("labelled2.wav", 8000, 800);
+    std::vector<std::string> args = {"-label", labels};
+    if (c.region) args.push_back("-reg");
+    args.push_back(a);
+    args.push_back(b);
+    ASSERT_TRUE(startEditor(args));
+    std::vector<OvWindowRec *> shown = windows();
+    ASSERT_EQ(shown.size(), 2u);
+    for (OvWindowRec *window : shown) {
+        ASSERT_NE(window->wave, nullptr);
+        EXPECT_EQ(ovGetNumNormalLabel(window->wave), c.normal_labels) << originalName(window);
+        EXPECT_EQ(ovGetNumRegionLabel(window->wave), c.region_labels) << originalName(window);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, LabelStartTest,
+    ::testing::Values(LabelCase{"Normal", false, "# file: x\n0.010 first\n0.050 second\n", 2, 0},
+                      LabelCase{"Region", true, "# file: x\n0.010 0.020 span\n", 0, 1}),
+    [](const ::testing::TestParamInfo<LabelCase> &info) { return std::string(info.param.name); });
 
 // Derived settings from the command line, one start each.
 struct DerivedCase {
