@@ -1,23 +1,14 @@
-// The audio file editor's entry point. Until the editor's windows exist it
-// only prints how it is started.
+// The audio file editor's entry point: start-up, then the toolkit's main
+// loop until the last window closes or the quit command runs.
 #include <cstdio>
-#include <cstring>
 
+#include "app/window/startup.h"
 #include "base/debug.h"
-#include "base/exit.h"
-
-namespace {
-
-const char *const kUsage = "usage: orvane [options...] [filename...]\n"
-                           "Audio file editor version 0.9.0-1\n";
-
-} // namespace
+#include "toolkit/core/toplevel.h"
 
 int main(int argc, char **argv)
 {
     axSetStdFiles(stdin, stdout, stderr);
-    (void)argc;
-    (void)argv;
-    fputs(kUsage, axGetStdOut());
-    return axExit(0);
+    AxTopLevel *top = ovStartApplication(&argc, &argv);
+    return axMainLoop(top);
 }

@@ -52,9 +52,9 @@ int primitiveDestroy(AxObject *object)
     if (axIsKindOf(component, "MenuItem")) {
         axPrimitiveUnmapArch(component);
     } else if (!axIsOwnKind(component, "Image") && p->hwnd && p->message != WM_DESTROY) {
-        HWND hwnd = p->hwnd;
-        p->hwnd = nullptr;
-        DestroyWindow(hwnd);
+        // The handle stays while the window goes, so that its WM_DESTROY
+        // still finds the component and runs the destroy callbacks.
+        DestroyWindow(p->hwnd);
     }
     p->hwnd = nullptr;
     p->menu = nullptr;

@@ -1,0 +1,156 @@
+#include "app/command/components.h"
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/command/menu_bar.h"
+#include "app/command/menu_commands.h"
+#include "app/command/tool_bar.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/gui_handoff.h"
+#include "app/window/top_level.h"
+#include "app/window/window_rec.h"
+#include "toolkit/core/callback.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/dialog.h"
+#include "toolkit/core/frame.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/widgets/canvas.h"
+#include "toolkit/widgets/container.h"
+#include "toolkit/widgets/slider.h"
+
+namespace {
+
+// Points per scroll-bar step stay below this many steps.
+constexpr int64_t kScrollSteps = 32768;
+// The narrowest wave box beside the information area.
+constexpr int kMinWaveBoxWidth = 50;
+
+int scrollBarWidth() { return axGetDefaultScrollBarWidth(); }
+
+// The canvas width left beside the vertical scroll bar and, when shown,
+// the information area; and the pixels the box leaves to them.
+void boxWidth(const OvWindowRec *window, int *width, int *reserve)
+{
+    int bar = scrollBarWidth();
+    *width = window->width;
+    *reserve = bar;
+    if (window->info_area_flag != 1) return;
+    int info_width = window->config ? window->config->info_area_width : 0;
+    *width = window->width - info_width - bar;
+    if (*width <= kMinWaveBoxWidth + 1) *width = kMinWaveBoxWidth;
+    *reserve = info_width + bar;
+}
+
+AxComponent *createFrame(OvWindowRec *window)
+{
+    AxComponent *frame =
+        axCreateFrame("mainWindow", "FCallbackFunc", ovCloseCB, "PCallbackData", window, "PUserData", window,
+                      "eCloseStyle", 3, "bSimplifiable", 1, "eOrientation", 0, nullptr);
+    if (!frame) return nullptr;
+    axAddCallback(frame, AX_DESTROY_CALLBACK, ovDestroyWindowCB, window);
+    axAddCallback(frame, AX_FRAME_CALLBACK, ovToggleToolBarCB, window);
+    axSetDropFilesCallback(frame, ovDropFilesCB, window);
+    return frame;
+}
+
+AxComponent *createCanvas(AxComponent *box, const char *name, int width, int height, int height_param,
+                          AxCallbackFunc draw, OvWindowRec *window)
+{
+    return axCreateCanvas(box, name, width, height, "bBorderOn", 1, "bUseArrowKey", 1, "iHeight",
+                          height_param, "FCallbackFunc", draw, "PCallbackData", window,
+                          "bWheelTargetHorizontal", 1, "bAcceptWheelEvent", 1, nullptr);
+}
+
+void createWaveBox(OvWindowRec *window)
+{
+    int overview_height = window->config ? window->config->overview_height : 0;
+    int width = 0, reserve = 0;
+    boxWidth(window, &width, &reserve);
+    int bar = scrollBarWidth();
+    window->wave_box = axCreateBox(window->frame, "waveBox", -reserve, "iInitialWidth", width,
+                                   "iInitialHeight", overview_height + window->height, nullptr);
+    createCanvas(window->wave_box, "overviewCanvas", width, overview_height, overview_height,
+                 ovDrawOverviewCB, window);
+    createCanvas(window->wave_box, "canvas", width, window->height, -bar, ovDrawWaveCB, window);
+    window->hscroll =
+        axCreateScrollBar(window->wave_box, "hscroll", "lGroupId", OV_MENU_GROUP_PAGE, "lSenseLevel", 20,
+                          "iHeight", bar, "eOrientation", 0, "bTrackCallbackOn", 1, "FCallbackFunc",
+                          ovScrollCB, "PCallbackData", window, nullptr);
+    ovSetWindowValue(window);
+}
+
+void createVscroll(OvWindowRec *window)
+{
+    window->vscroll = axCreateScrollBar(
+        window->frame, "vscroll", "lGroupId", OV_MENU_GROUP_PAGE, "lSenseLevel", 20, "iHeight",
+        -scrollBarWidth(), "eOrientation", 1, "bTrackCallbackOn", 1, "iMinimum", 0, "iMaximum", 10000,
+        "iIncrement", 1000, "iPageIncrement", 10000, "iPageSize", 10000, "iValue", 0, "FCallbackFunc",
+        ovScrollAmplitudeCB, "PCallbackData", window, nullptr);
+}
+
+void createInfoBox(OvWindowRec *window)
+{
+    if (window->info_area_flag != 1 || window->info_box) return;
+    window->info_box = axCreateBox(window->frame, "infoBox", 0, nullptr);
+    if (window->info_box) window->info_area = ovCreateInfoArea(window->info_box, window);
+}
+
+int processRuns(OvWindowRec *window) { return ovIsWindowProcessing(window) || ovGetNumProcess() > 0; }
+
+} // namespace
+
+int64_t ovGetScrollCoef(OvWaveRec *wave)
+{
+    if (!wave || wave->total_length < kScrollSteps) return 1;
+    return (wave->total_length + kScrollSteps - 1) / kScrollSteps;
+}
+
+void ovCreateWindowComponents(OvWindowRec *window)
+{
+    if (!window) return;
+    window->frame = createFrame(window);
+    if (!window->frame) return;
+    ovAttachUserEvents(window);
+    ovCreateMenuBar(window);
+    ovCreateToolBar(window);
+    createWaveBox(window);
+    createVscroll(window);
+    createInfoBox(window);
+}
+
+void ovSetWindowValue(OvWindowRec *window)
+{
+    if (!window || !window->hscroll) return;
+    if (ovIsWindowWaveNone(window)) {
+        axSetParams(window->hscroll, "iMinimum", 0, "iMaximum", 100, "iIncrement", 10, "iPageIncrement", 100,
+                    "iPageSize", 100, "iValue", 0, nullptr);
+        return;
+    }
+    int64_t coef = ovGetScrollCoef(window->wave);
+    window->scroll_coef = coef;
+    int64_t steps = window->length / coef;
+    int64_t page = steps < 1 ? 1 : steps;
+    int64_t increment = steps < 8 ? 1 : steps / 4;
+    axSetParams(window->hscroll, "iMinimum", 0, "iMaximum",
+                static_cast<int>(window->wave->total_length / coef), "iIncrement",
+                static_cast<int>(increment), "iPageIncrement", static_cast<int>(page), "iPageSize",
+                static_cast<int>(page), "iValue", static_cast<int>(window->offset / coef), "bTrackCallbackOn",
+                1, nullptr);
+}
+
+void ovDropFilesCB(AxComponent *frame, void *data, int count, char **names)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (!window || !names) return;
+    if (processRuns(window)) {
+        axDisplayWarning(frame, axGetString("OV_WARNING_TITLE"), "%s",
+                         axGetString("OV_PROCESSING_WARNING_MESSAGE"));
+        return;
+    }
+    OvConfigRec *config = window->config;
+    for (int i = 0; i < count; i++)
+        if (names[i] && names[i][0]) ovCreateWindow(names[i], nullptr, 0, config, -1, -1);
+}

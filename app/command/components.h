@@ -1,0 +1,22 @@
+#pragma once
+// The components of a wave window: frame, menu bar, tool bar, the box with
+// the overview strip, the canvas and the horizontal scroll bar, the
+// vertical scroll bar and the information area; and the frame's
+// dropped-files callback.
+
+#include <cstdint>
+
+struct AxComponent;
+struct OvWaveRec;
+struct OvWindowRec;
+
+// Builds every component of the window; nothing for NULL.
+void ovCreateWindowComponents(OvWindowRec *window);
+// Sets the horizontal scroll bar from the window's view.
+void ovSetWindowValue(OvWindowRec *window);
+// Opens each dropped file in a new window, unless a process runs.
+void ovDropFilesCB(AxComponent *frame, void *window, int count, char **names);
+
+// Points of the document per step of the horizontal scroll bar: 1 below
+// 32768 points, else the points divided by 32768, rounded up.
+int64_t ovGetScrollCoef(OvWaveRec *wave);

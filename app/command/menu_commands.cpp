@@ -1,0 +1,325 @@
+// The callbacks behind the menu bar, the tool bar and the frame of a wave
+// window. Commands that other parts of the editor implement later are
+// kept here as empty bodies, so that every item exists and does nothing
+// visible until its command arrives.
+#include "app/command/menu_commands.h"
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include <string_view>
+#include <vector>
+
+#include "app/window/gui_handoff.h"
+#include "app/window/top_level.h"
+#include "app/window/window_rec.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/frame.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/graphics/plugin_canvas.h"
+#include "toolkit/widgets/button.h"
+#include "toolkit/widgets/menu.h"
+#include "toolkit/widgets/tool_bar.h"
+
+namespace {
+
+// The print targets: printers, PostScript and metafile plug-ins.
+constexpr uint32_t kPrintTargetMask = 6;
+
+// The state of a toggle: a check menu item or a check tool button.
+int toggleState(AxComponent *item, int *state)
+{
+    if (axIsCheckToolItem(item)) return axGetCheckToolItemState(item, state);
+    return axGetToggleState(item, state);
+}
+
+// A toggle of the Sound menu and its tool button show one state.
+void setTogglePair(AxComponent *menu_item, AxComponent *tool_item, int state)
+{
+    if (menu_item) axSetToggleState(menu_item, state);
+    if (tool_item) axSetCheckToolItemState(tool_item, state);
+}
+
+// Reads the toggle that was used into *flag and makes both toggles show it.
+void followToggle(AxComponent *item, int *flag, AxComponent *menu_item, AxComponent *tool_item)
+{
+    int state = 0;
+    if (!toggleState(item, &state)) return;
+    *flag = state ? 1 : 0;
+    setTogglePair(menu_item, tool_item, *flag);
+}
+
+void showToolBar(OvWindowRec *window, int show)
+{
+    if (!window || !window->tool_bar) return;
+    if (show)
+        axMapComponent(window->tool_bar);
+    else
+        axUnmapComponent(window->tool_bar);
+}
+
+} // namespace
+
+void ovCloseCB(AxComponent *, void *window) { ovCloseWindowAlways(static_cast<OvWindowRec *>(window), 1); }
+
+void ovQuitCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (!window || !axQuitPrompt()) return;
+    // The ring changes while windows close: take its order first.
+    std::vector<OvWindowRec *> others;
+    for (OvWindowRec *w = ovGetNextWindow(window); w && w != window; w = ovGetNextWindow(w))
+        others.push_back(w);
+    for (OvWindowRec *other : others)
+        if (!ovCloseWindowAlways(other, 0)) return;
+    ovCloseWindowAlways(window, 0);
+}
+
+void ovDestroyWindowCB(AxComponent *, void *window)
+{
+    auto *record = static_cast<OvWindowRec *>(window);
+    if (!record) return;
+    ovDetachUserEvents(record);
+    ovDestroyWindow(record);
+}
+
+void ovToggleLoopPlayCB(AxComponent *item, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (window)
+        followToggle(item, &window->loop_play, window->loop_play_menu_item, window->loop_play_tool_item);
+}
+
+void ovToggleSyncPlayCB(AxComponent *item, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (window)
+        followToggle(item, &window->sync_play, window->sync_play_menu_item, window->sync_play_tool_item);
+}
+
+void ovPauseCursorCB(AxComponent *item, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (window)
+        followToggle(item, &window->pause_play, window->pause_cursor_menu_item,
+                     window->pause_cursor_tool_item);
+}
+
+void ovToggleToolBarCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (!window || !window->config) return;
+    window->config->no_tool_bar = window->config->no_tool_bar ? 0 : 1;
+    ovShowAllToolBar(window, window->config->no_tool_bar ? 0 : 1);
+}
+
+void ovShowAllToolBar(OvWindowRec *window, int show)
+{
+    if (!window) return;
+    showToolBar(window, show);
+    for (OvWindowRec *w = ovGetNextWindow(window); w && w != window; w = ovGetNextWindow(w))
+        showToolBar(w, show);
+    // The hidden clipboard window is not in the ring but keeps a tool bar.
+    OvTopLevelRec *top = ovGetTopLevelRec();
+    OvWindowRec *clipboard = top ? top->clipboard_window : nullptr;
+    if (clipboard && clipboard != window && !ovIsVisible(clipboard)) showToolBar(clipboard, show);
+}
+
+void ovCreateDrawingPluginMenu(OvWindowRec *window, AxComponent *parent)
+{
+    if (!window || !parent) return;
+    AxComponent *submenu =
+        axCreateSubMenu(parent, "drawingPluginSubMenu", "STitle", axGetString("OV_MENU_PRINT_TARGET_LABEL"),
+                        "SHelpPath", "menu/file_menu.html#file_print_target", nullptr);
+    window->drawing_plugin_submenu = submenu;
+    if (!submenu) return;
+    OvTopLevelRec *top = ovGetTopLevelRec();
+    const char *current = top && top->print_canvas ? axGetPluginCanvasPluginName(top->print_canvas) : nullptr;
+    for (int i = 0;; i++) {
+        const char *name = axGetDrawingPluginName(i, kPrintTargetMask);
+        if (!name) break;
+        const char *description = axGetDrawingPluginDescription(name);
+        if (!description) continue;
+        int selected = current && std::string_view(current) == name;
+        axCreateRadioButtonMenuItem(submenu, name, "STitle", axGetString(description), "bSet", selected,
+                                    "FCallbackFunc", ovPrintTargetCB, "PCallbackData", window, nullptr);
+    }
+}
+
+// Commands still to come.
+
+void ovOpenCB(AxComponent *, void *) {}
+
+void ovOpenNewCB(AxComponent *, void *) {}
+
+void ovPopupWaveformGenerateDialogCB(AxComponent *, void *) {}
+
+void ovSaveCB(AxComponent *, void *) {}
+
+void ovSaveAsCB(AxComponent *, void *) {}
+
+void ovOpenLabelCB(AxComponent *, void *) {}
+
+void ovSaveLabelCB(AxComponent *, void *) {}
+
+void ovSaveAsLabelCB(AxComponent *, void *) {}
+
+void ovClearNormalLabelCB(AxComponent *, void *) {}
+
+void ovOpenRegionLabelCB(AxComponent *, void *) {}
+
+void ovSaveRegionLabelCB(AxComponent *, void *) {}
+
+void ovSaveAsRegionLabelCB(AxComponent *, void *) {}
+
+void ovClearRegionLabelCB(AxComponent *, void *) {}
+
+void ovPopupPropertyDialogCB(AxComponent *, void *) {}
+
+void ovPageSetupCB(AxComponent *, void *) {}
+
+void ovPrintCB(AxComponent *, void *) {}
+
+void ovUndoWaveCB(AxComponent *, void *) {}
+
+void ovRedoWaveCB(AxComponent *, void *) {}
+
+void ovCropWaveCB(AxComponent *, void *) {}
+
+void ovDeleteWaveCB(AxComponent *, void *) {}
+
+void ovEraseWaveCB(AxComponent *, void *) {}
+
+void ovExtractWaveCB(AxComponent *, void *) {}
+
+void ovExtractAutosaveWaveCB(AxComponent *, void *) {}
+
+void ovSaveByNormalLabelCB(AxComponent *, void *) {}
+
+void ovSaveByRegionLabelCB(AxComponent *, void *) {}
+
+void ovCutWaveCB(AxComponent *, void *) {}
+
+void ovCopyWaveCB(AxComponent *, void *) {}
+
+void ovCatWaveCB(AxComponent *, void *) {}
+
+void ovCatTopWaveCB(AxComponent *, void *) {}
+
+void ovPopupAmplifyDialogCB(AxComponent *, void *) {}
+
+void ovInvertWaveCB(AxComponent *, void *) {}
+
+void ovFadeInWaveCB(AxComponent *, void *) {}
+
+void ovFadeOutWaveCB(AxComponent *, void *) {}
+
+void ovSwapWaveChannelCB(AxComponent *, void *) {}
+
+void ovPopupMaximizeDialogCB(AxComponent *, void *) {}
+
+void ovBitConvDialogCB(AxComponent *, void *) {}
+
+void ovSampFreqConvDialogCB(AxComponent *, void *) {}
+
+void ovMonauralizeCB(AxComponent *, void *) {}
+
+void ovPopupFilteringDialogCB(AxComponent *, void *) {}
+
+void ovPopupInfoDialogCB(AxComponent *, void *) {}
+
+void ovPopupPreferenceDialogCB(AxComponent *, void *) {}
+
+void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
+
+void ovForwardCB(AxComponent *, void *) {}
+
+void ovBackwardCB(AxComponent *, void *) {}
+
+void ovGoHeadCB(AxComponent *, void *) {}
+
+void ovGoTailCB(AxComponent *, void *) {}
+
+void ovNextWindowCB(AxComponent *, void *) {}
+
+void ovPrevWindowCB(AxComponent *, void *) {}
+
+void ovAlignWindowCB(AxComponent *, void *) {}
+
+void ovSelectRegionCB(AxComponent *, void *) {}
+
+void ovSelectAllCB(AxComponent *, void *) {}
+
+void ovSelectAllRegionCB(AxComponent *, void *) {}
+
+void ovSelectNextChannelCB(AxComponent *, void *) {}
+
+void ovZoomInCB(AxComponent *, void *) {}
+
+void ovZoomOutCB(AxComponent *, void *) {}
+
+void ovZoomFullOutCB(AxComponent *, void *) {}
+
+void ovZoomRegionCB(AxComponent *, void *) {}
+
+void ovChangeTimeFormatCB(AxComponent *, void *) {}
+
+void ovZoomInAmplitudeCB(AxComponent *, void *) {}
+
+void ovZoomOutAmplitudeCB(AxComponent *, void *) {}
+
+void ovZoomFullOutAmplitudeCB(AxComponent *, void *) {}
+
+void ovAlignAmplitudeCB(AxComponent *, void *) {}
+
+void ovToggleInfoAreaCB(AxComponent *, void *) {}
+
+void ovToggleDrawDetailCB(AxComponent *, void *) {}
+
+void ovToggleDrawLabelCB(AxComponent *, void *) {}
+
+void ovToggleLogFrequencyAxisCB(AxComponent *, void *) {}
+
+void ovNoSpectrogramCB(AxComponent *, void *) {}
+
+void ovWideSpectrogramCB(AxComponent *, void *) {}
+
+void ovNarrowSpectrogramCB(AxComponent *, void *) {}
+
+void ovNarrowSmoothedSpectrogramCB(AxComponent *, void *) {}
+
+void ovCqtSpectrogramCB(AxComponent *, void *) {}
+
+void ovCheckSpectrogramDrawKeysCB(AxComponent *, void *) {}
+
+void ovUpdateSpectrogramCB(AxComponent *, void *) {}
+
+void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
+
+void ovPlayWaveCB(AxComponent *, void *) {}
+
+void ovPlayWindowCB(AxComponent *, void *) {}
+
+void ovPlayFileCB(AxComponent *, void *) {}
+
+void ovPlayStopCB(AxComponent *, void *) {}
+
+void ovDisplayHelpCB(AxComponent *, void *) {}
+
+void ovInfoCB(AxComponent *, void *) {}
+
+void ovCreatePluginInfoMenu(AxComponent *) {}
+
+void ovPrintTargetCB(AxComponent *, void *) {}
+
+void ovDrawOverviewCB(AxComponent *, void *) {}
+
+void ovDrawWaveCB(AxComponent *, void *) {}
+
+void ovScrollCB(AxComponent *, void *) {}
+
+void ovScrollAmplitudeCB(AxComponent *, void *) {}
+
+OvInfoAreaRec *ovCreateInfoArea(AxComponent *, OvWindowRec *) { return nullptr; }

@@ -1,0 +1,36 @@
+#pragma once
+// Sense levels of the wave windows: which menu, tool-bar and popup items
+// are enabled follows from each window's state. Every item carries a
+// group and a level; a window holds a level per group, and an item is
+// greyed while its own level is above its group's level in its window.
+// The application never stores the levels: it recomputes them from the
+// window's state whenever that state changes. All of it runs in the GUI
+// thread.
+
+#include <cstdint>
+
+struct OvWindowRec;
+
+// Recomputes all group levels of the window; with windows_flag 1 also the
+// groups shared by all windows (and, for the clipboard window, every
+// other window, whose clipboard items depend on it).
+void ovSetWindowSenseLevel(OvWindowRec *window, int windows_flag);
+void ovUpdateWindowSenseLevel(OvWindowRec *window);
+
+// The groups shared by all windows: window navigation and quit.
+void ovSetWindowsSenseLevel(void);
+
+// Bookkeeping when a process starts (process 1) or ends (0) in a window:
+// the process counters, the windows it blocks, their levels and close
+// styles.
+void ovSetProcessSenseLevel(OvWindowRec *window, int process);
+
+// The selection-dependent groups, whenever the selection is set or cleared.
+void ovSetSelectionSenseLevel(OvWindowRec *window, int has_selection);
+
+// One edit group's level from the selection's channel and the document's
+// channel count.
+void ovSetEditSenseLevel(OvWindowRec *window, int32_t group, int has_selection);
+
+// Undo and redo follow the older and newer versions of the document.
+void ovUpdateUndoMenu(OvWindowRec *window);

@@ -1,0 +1,597 @@
+// The hand-off of the engine's worker reports to the GUI thread.
+//
+// A worker never touches a component: it posts a record to the window's
+// frame and, when the engine needs an answer, sleeps until the GUI thread
+// has run the body. Every posted record stays in a list of pending events
+// until the GUI thread has run it or dropped it, so that a record whose
+// window closed in the meantime is recognised (its pointer is no longer
+// listed, or its window no longer carries it) and a worker waiting for it
+// is released with the answer 0 instead of sleeping for ever.
+#include "app/window/gui_handoff.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/command/sense_level.h"
+#include "app/wave/engine_state.h"
+#include "app/wave/wave_core.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/top_level.h"
+#include "app/window/window_pending.h"
+#include "app/window/window_rec.h"
+#include "base/debug.h"
+#include "base/memory.h"
+#include "toolkit/core/callback.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/dialog.h"
+#include "toolkit/core/frame.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/core/toplevel.h"
+#include "toolkit/graphics/graphics.h"
+#include "toolkit/widgets/canvas.h"
+#include "toolkit/widgets/option_dialog.h"
+
+namespace {
+
+// The busy mouse cursor.
+const AxCursorType kBusyCursor = 2;
+// Edit types of the paste family, which read the clipboard.
+const int kFirstClipboardEdit = 5;
+const int kLastClipboardEdit = 8;
+// Generation edit types, which draw while they run.
+const int kFirstGenerateEdit = 1000;
+const int kLastGenerateEdit = 1006;
+// Spectrogram progress.
+const int kSpecgramEdit = 21;
+
+std::mutex g_events_mutex;
+std::condition_variable g_events_done;
+// Records posted and not yet run or dropped (guarded by g_events_mutex).
+std::vector<OvUserEventRec *> *g_pending = nullptr;
+
+OvHandoffHooks g_hooks{};
+
+std::vector<OvUserEventRec *> &pending(void)
+{
+    if (!g_pending) g_pending = new std::vector<OvUserEventRec *>();
+    return *g_pending;
+}
+
+// Takes the record out of the list; false when it was not listed (run or
+// dropped already, or never posted here).
+bool unlist(OvUserEventRec *record)
+{
+    std::vector<OvUserEventRec *> &list = pending();
+    auto it = std::find(list.begin(), list.end(), record);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+// The GUI thread is done with a record: a waiting poster gets the answer
+// and frees the record itself; any other record is freed here.
+void finishRecord(OvUserEventRec *record, int answer)
+{
+    std::unique_lock<std::mutex> lock(g_events_mutex);
+    if (!record->need_wait) {
+        lock.unlock();
+        axFree(record);
+        return;
+    }
+    record->answer = answer;
+    record->done = 1;
+    lock.unlock();
+    g_events_done.notify_all();
+}
+
+int needEventWait(int code, int64_t cb_pos)
+{
+    if (code == OV_EVENT_PROCESS) return cb_pos >= OV_PROCESS_FINAL_POSITION && cb_pos <= OV_PROCESS_FINISHED;
+    if (code == OV_EVENT_ERROR) return cb_pos == OV_ERROR_GENERATE_STOPPED ? 0 : 1;
+    return 1;
+}
+
+AxTopLevel *topLevel(void)
+{
+    OvTopLevelRec *top = ovGetTopLevelRec();
+    return top && top->toplevel ? top->toplevel : axGetTopLevel();
+}
+
+void letToolkitBreathe(int dispatch, AxTopLevel *top)
+{
+    if (dispatch == 1 && top) axProcessPendingEvent(top);
+}
+
+void setBusyCursor(OvWindowRec *window)
+{
+    static AxCursor *busy = axGetCursor(kBusyCursor);
+    if (window->canvas && busy) axSetCanvasCursor(window->canvas, busy);
+}
+
+void setDefaultCursor(OvWindowRec *window)
+{
+    if (window->canvas) axUnsetCanvasCursor(window->canvas);
+}
+
+void setClipboardInUse(OvWindowRec *window, int flag)
+{
+    OvTopLevelRec *top = window->config ? window->config->top_level : nullptr;
+    if (!top) return;
+    ovLockMainMutex(window);
+    top->block_flag = flag;
+    ovUnlockMainMutex(window);
+}
+
+int sampToDrawPos(OvWindowRec *window, int64_t point)
+{
+    if (g_hooks.samp_to_draw_pos) return g_hooks.samp_to_draw_pos(window, point);
+    if (window->length <= 0) return -1;
+    double x = static_cast<double>(point - window->offset) * window->draw_width /
+               static_cast<double>(window->length);
+    return static_cast<int>(floor(x + 0.5));
+}
+
+// Moves the cursor to a point: the point, its time and its pixel. The
+// caller holds the window mutex.
+void moveCursor(OvWindowRec *window, OvWaveRec *wave, int64_t point)
+{
+    window->point = point;
+    if (wave && wave->samp_rate > 0.0) window->point_f = static_cast<double>(point) / wave->samp_rate;
+    window->point_d = sampToDrawPos(window, point);
+}
+
+void refresh(OvWindowRec *window, int redraw, int overview)
+{
+    if (g_hooks.refresh)
+        g_hooks.refresh(window, redraw, overview);
+    else
+        ovRefreshWindowEx(window, redraw, overview);
+}
+
+double keysHeightFor(OvWindowRec *window, OvSubAreaRec *area, bool read)
+{
+    if (!read) return ovIsLastVisibleSubArea(window, area) ? window->keys_height : 0.0;
+    int top = window->config ? window->config->horizontal_piano_keys_top : 0;
+    if (top == 1 ? ovIsFirstVisibleSubArea(window, area) : ovIsLastVisibleSubArea(window, area))
+        return window->keys_height;
+    return 0.0;
+}
+
+// Draws a sub-area up to a position; without a drawing routine the area
+// only records how far it would be drawn.
+void drawSubArea(OvWindowRec *window, OvSubAreaRec *area, int64_t position, double keys_height)
+{
+    if (g_hooks.draw_sub_area) {
+        g_hooks.draw_sub_area(window, area, position, keys_height);
+        return;
+    }
+    if (position > area->drawn_pos) area->drawn_pos = position;
+}
+
+// Whether the record's window still shows the document it was posted for.
+bool recordIsLive(AxComponent *component, OvUserEventRec *record)
+{
+    OvWindowRec *window = record->window;
+    if (!component || axGetUserData(component) != window || window->frame != component) return false;
+    if (!record->core) return true;
+    OvWaveRec *shown = window->wave;
+    return shown && shown->core == record->core;
+}
+
+// The GUI-side part of a process report, also run for plays.
+void processProgress(OvWaveRec *wave, int64_t position, int edit_type, OvWindowRec *window, int in_thread)
+{
+    if (edit_type == OV_EDIT_TYPE_PLAY) {
+        window->play_point = position;
+        if (!window->config || window->config->play_draw != 1) return;
+    }
+    OvSubAreaRec *area = ovFindWaveSubArea(window, wave);
+    if (!area) {
+        if (edit_type != kSpecgramEdit) return;
+        ovLockWindowMutex(window);
+        moveCursor(window, wave, position);
+        ovUnlockWindowMutex(window);
+        refresh(window, 1, 1);
+        return;
+    }
+    if (edit_type >= kFirstGenerateEdit && edit_type <= kLastGenerateEdit) {
+        int64_t thin = wave->thin_length > 0 ? wave->thin_length : 1;
+        int64_t drawn = position / thin;
+        if (drawn > 0) drawSubArea(window, area, drawn, keysHeightFor(window, area, false));
+        refresh(window, 0, 1);
+        return;
+    }
+    int64_t thin = wave->thin_length > 0 ? wave->thin_length : 1;
+    if (area->drawn_pos < (wave->length + thin - 1) / thin) return;
+    double time = wave->samp_rate > 0.0 ? static_cast<double>(position) / wave->samp_rate : 0.0;
+    int pixel = sampToDrawPos(window, position);
+    bool follow =
+        window->prev_point_f == window->point_f || pixel < window->point_d || time >= window->point_f + 0.1;
+    if (!follow) return;
+    if (window->sync_play == 1 && (pixel < 0 || pixel > static_cast<int>(window->draw_width) - 1)) {
+        if (g_hooks.scroll) g_hooks.scroll(window, position, in_thread);
+        window->prev_point_f = window->point_f;
+        return;
+    }
+    ovLockWindowMutex(window);
+    moveCursor(window, wave, position);
+    ovUnlockWindowMutex(window);
+    refresh(window, 1, 1);
+}
+
+int64_t timeToSamp(OvWaveRec *wave, double time)
+{
+    if (!wave || wave->samp_rate <= 0.0 || time < 0.0) return -1;
+    return static_cast<int64_t>(floor(time * wave->samp_rate + 0.5));
+}
+
+void popdownOptionDialogCB(AxComponent *dialog, void *data)
+{
+    int reason = axGetCallbackReason(dialog);
+    if (reason == AX_CR_OK || reason == AX_CR_APPLY) axGetOptionParamFieldsData(dialog);
+    *static_cast<int *>(data) = reason;
+    if (reason == AX_CR_OK || reason == AX_CR_CANCEL) axPopdownWindow(dialog);
+}
+
+// Asks for another output file after a suffix error; 1 when one was chosen.
+int askNewOutputFile(OvWaveRec *wave, OvWindowRec *window)
+{
+    if (!g_hooks.get_save_file_name) return 0;
+    char *path = nullptr, *plugin_name = nullptr, *file_type = nullptr;
+    if (g_hooks.get_save_file_name(window, wave, &path, &plugin_name, &file_type) != 1 || !path) {
+        axFree(path);
+        axFree(plugin_name);
+        axFree(file_type);
+        return 0;
+    }
+    ovLockMutex(wave);
+    axFree(wave->new_filename);
+    wave->new_filename = path;
+    axFree(wave->new_plugin_name);
+    wave->new_plugin_name = plugin_name;
+    axFree(wave->new_file_type);
+    wave->new_file_type = file_type;
+    wave->core->restart_flag = 1;
+    ovUnlockMutex(wave);
+    ovSetEvent(wave);
+    return 1;
+}
+
+// The thin wrappers the engine calls.
+int errorFunc(OvWaveRec *wave, int in_thread, int error, int edit_type, void *window)
+{
+    return waveErrorCallback(wave, in_thread, 1, error, edit_type, static_cast<OvWindowRec *>(window));
+}
+
+int optionFunc(OvWaveRec *wave, int in_thread, AxOptions *options, void *window)
+{
+    return waveOptionCallback(wave, in_thread, 1, options, static_cast<OvWindowRec *>(window));
+}
+
+int playFunc(OvWaveRec *wave, int in_thread, int64_t position, void *window)
+{
+    return waveProcessCallback(wave, in_thread, 1, position, OV_EDIT_TYPE_PLAY,
+                               static_cast<OvWindowRec *>(window));
+}
+
+int editFunc(OvWaveRec *wave, int in_thread, int64_t position, int edit_type, void *window)
+{
+    return waveProcessCallback(wave, in_thread, 1, position, edit_type, static_cast<OvWindowRec *>(window));
+}
+
+int editFinishFunc(OvWaveRec *, OvWaveRec *new_wave, int in_thread, int edit_type, void *window)
+{
+    return waveEditFinishCallback(new_wave, in_thread, 1, edit_type, static_cast<OvWindowRec *>(window));
+}
+
+int readFunc(OvWaveRec *wave, int in_thread, int64_t position, void *window)
+{
+    return waveReadCallback(wave, in_thread, 1, position, static_cast<OvWindowRec *>(window));
+}
+
+int threadWaitFunc(OvWaveRec *wave, AxThread *thread, void *window)
+{
+    return waveThreadWaitCallback(wave, thread, static_cast<OvWindowRec *>(window));
+}
+
+void detachOnDestroy(AxComponent *, void *data) { ovDetachUserEvents(static_cast<OvWindowRec *>(data)); }
+
+} // namespace
+
+int ovPostUserEvent(OvWindowRec *window, int code, int64_t cb_pos, int edit_type, void *cb_data)
+{
+    if (!window) return 1;
+    int need_wait = needEventWait(code, cb_pos);
+    OvUserEventRec *record =
+        static_cast<OvUserEventRec *>(xaxMalloc(static_cast<int>(sizeof(OvUserEventRec))));
+    *record = OvUserEventRec{};
+    record->window = window;
+    record->cb_pos = cb_pos;
+    record->cb_edit_type = edit_type;
+    record->cb_data = cb_data;
+    OvWaveRec *answer_wave = code == OV_EVENT_EDIT_FINISH ? static_cast<OvWaveRec *>(cb_data) : window->wave;
+    OvWaveRec *shown = code == OV_EVENT_EDIT_FINISH ? static_cast<OvWaveRec *>(cb_data) : window->wave;
+    record->core = shown ? shown->core : nullptr;
+    // A finished edit without a new version names no core: nothing to wait on.
+    if (code == OV_EVENT_EDIT_FINISH && !cb_data) need_wait = 0;
+    record->need_wait = need_wait;
+    record->answer_wave = need_wait ? answer_wave : nullptr;
+    if (need_wait) ovResetEvent(answer_wave);
+    {
+        std::lock_guard<std::mutex> lock(g_events_mutex);
+        pending().push_back(record);
+    }
+    axThreadEnter();
+    int posted = axPostUserEvent(window->frame, code, record);
+    axThreadLeave();
+    if (!posted) {
+        std::lock_guard<std::mutex> lock(g_events_mutex);
+        // The GUI thread cannot have seen a record that was never posted.
+        unlist(record);
+        axFree(record);
+        axDebug(10, "ovPostUserEvent", "the event 0x%x could not be posted\n", code);
+        return need_wait ? 0 : 1;
+    }
+    if (!need_wait) return 1;
+    std::unique_lock<std::mutex> lock(g_events_mutex);
+    g_events_done.wait(lock, [record] { return record->done != 0; });
+    int answer = record->answer;
+    lock.unlock();
+    axFree(record);
+    return answer;
+}
+
+int ovEventCB(AxComponent *component, int code, void *data)
+{
+    OvUserEventRec *record = static_cast<OvUserEventRec *>(data);
+    {
+        std::lock_guard<std::mutex> lock(g_events_mutex);
+        // A record that is not listed was dropped with its window (and
+        // perhaps freed): its pointer is all there is, and it is not used.
+        if (!record || !unlist(record)) return 1;
+    }
+    if (!record->window || !recordIsLive(component, record)) {
+        axDebug(10, "ovEventCB", "the event 0x%x of a closed window is dropped\n", code);
+        finishRecord(record, 0);
+        return 1;
+    }
+    OvWindowRec *window = record->window;
+    int result = 1;
+    switch (code) {
+    case OV_EVENT_OPTION:
+        result = waveOptionCallback(window->wave, 0, 0, static_cast<AxOptions *>(record->cb_data), window);
+        break;
+    case OV_EVENT_ERROR:
+        result = waveErrorCallback(window->wave, 0, 0, static_cast<int>(record->cb_pos), record->cb_edit_type,
+                                   window);
+        break;
+    case OV_EVENT_READ: result = waveReadCallback(window->wave, 0, 0, record->cb_pos, window); break;
+    case OV_EVENT_EDIT_FINISH:
+        result = waveEditFinishCallback(static_cast<OvWaveRec *>(record->cb_data), 0, 0, record->cb_edit_type,
+                                        window);
+        break;
+    case OV_EVENT_PROCESS:
+        result = waveProcessCallback(window->wave, 0, 0, record->cb_pos, record->cb_edit_type, window);
+        break;
+    default: break;
+    }
+    if (record->need_wait) {
+        window->cb_return = result;
+        ovSetEvent(record->answer_wave);
+    }
+    finishRecord(record, result);
+    return 1;
+}
+
+int ovAttachUserEvents(OvWindowRec *window)
+{
+    if (!window || !window->frame) return 0;
+    if (!axAddUserEventCallback(window->frame, ovEventCB)) return 0;
+    axAddCallback(window->frame, AX_DESTROY_CALLBACK, detachOnDestroy, window);
+    return 1;
+}
+
+void ovDetachUserEvents(OvWindowRec *window)
+{
+    if (!window) return;
+    std::vector<OvUserEventRec *> dropped;
+    {
+        std::lock_guard<std::mutex> lock(g_events_mutex);
+        std::vector<OvUserEventRec *> &list = pending();
+        for (auto it = list.begin(); it != list.end();) {
+            if ((*it)->window == window) {
+                dropped.push_back(*it);
+                it = list.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (OvUserEventRec *record : dropped) finishRecord(record, 0);
+}
+
+int waveOptionCallback(OvWaveRec *wave, int in_thread, int dispatch, AxOptions *options, OvWindowRec *window)
+{
+    if (!window || !wave) return 1;
+    if (in_thread) return ovPostUserEvent(window, OV_EVENT_OPTION, 0, -1, options);
+    setDefaultCursor(window);
+    int reason = AX_CR_CANCEL;
+    AxComponent *dialog =
+        axCreateOptionDialogBox("optionDialog", options, "STitle", "Options for Output File",
+                                "eDialogBoxButtonType", 1, "eCloseStyle", 1, "ePopupStyle", 1,
+                                "FCallbackFunc", popdownOptionDialogCB, "PCallbackData", &reason, nullptr);
+    int result = 0;
+    if (dialog) {
+        axPopupWindow(dialog);
+        axDeleteComponent(dialog);
+        if (reason == AX_CR_OK) {
+            setBusyCursor(window);
+            result = 1;
+        }
+    }
+    letToolkitBreathe(dispatch, topLevel());
+    return result;
+}
+
+const char *ovGetErrorMessageKey(int error, int process_result)
+{
+    switch (error) {
+    case 0: return "OV_FORMAT_NOT_SUPPORTED_MESSAGE";
+    case -1:
+    case -5:
+    case -8: return "OV_PLUGIN_ERROR_MESSAGE";
+    case -6: return "OV_SUFFIX_ERROR_MESSAGE";
+    case -7: return "OV_MULTIPLE_INSTANCE_ERROR_MESSAGE";
+    case -12: return "OV_SAMP_RATE_ERROR_MESSAGE";
+    case -13: return "OV_SAMP_BIT_ERROR_MESSAGE";
+    case -14: return "OV_NUM_CHANNEL_ERROR_MESSAGE";
+    case OV_ERROR_PLAY_TOO_LONG: return "OV_PLAY_LONG_ERROR_MESSAGE";
+    case OV_ERROR_LOOP_TOO_SHORT: return "OV_LOOP_PLAY_SHORT_ERROR_MESSAGE";
+    case OV_ERROR_SAMP_FREQ_CONV: return "OV_SAMP_FREQ_CONV_ERROR_MESSAGE";
+    case OV_ERROR_SAMP_FREQ_CONV_FILTER: return "OV_SAMP_FREQ_CONV_FILTER_ERROR_MESSAGE";
+    case OV_ERROR_GENERATE_STOPPED: return nullptr;
+    case OV_ERROR_GENERATE_FAILED:
+        return process_result == OV_ERROR_AUDIO_DEVICE ? "OV_AUDIO_DEVICE_ERROR_MESSAGE"
+                                                       : "OV_EDIT_ERROR_MESSAGE";
+    default: return "OV_SAVE_ERROR_MESSAGE";
+    }
+}
+
+int waveErrorCallback(OvWaveRec *wave, int in_thread, int dispatch, int error, int edit_type,
+                      OvWindowRec *window)
+{
+    if (in_thread) return ovPostUserEvent(window, OV_EVENT_ERROR, error, edit_type, nullptr);
+    // Without a window the file-format dialog is the parent; it does not
+    // exist yet, so the box has none.
+    AxComponent *parent = window ? window->frame : nullptr;
+    const char *title = axGetString("OV_ERROR_TITLE");
+    int result = 0;
+    if (error == OV_ERROR_GENERATE_STOPPED || error == OV_ERROR_GENERATE_FAILED) {
+        int process_result = wave && wave->core ? wave->core->process_result : 0;
+        if (error == OV_ERROR_GENERATE_FAILED)
+            axDisplayError(parent, title, "%s", axGetString(ovGetErrorMessageKey(error, process_result)));
+        if (window) ovCloseWindow(window, 0, 1);
+        // The window may be gone: its frame is no parent any more.
+        parent = nullptr;
+    } else if (error == -6) {
+        axDisplayError(parent, title, "%s", axGetString(ovGetErrorMessageKey(error, 0)));
+        if (wave && window) result = askNewOutputFile(wave, window);
+    } else {
+        axDisplayError(parent, title, "%s", axGetString(ovGetErrorMessageKey(error, 0)));
+    }
+    letToolkitBreathe(dispatch, parent ? axGetToplevel(parent) : topLevel());
+    return result;
+}
+
+int waveProcessCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t position, int edit_type,
+                        OvWindowRec *window)
+{
+    if (!wave || !window) return 1;
+    if (in_thread) return ovPostUserEvent(window, OV_EVENT_PROCESS, position, edit_type, nullptr);
+    bool play = edit_type == OV_EDIT_TYPE_PLAY;
+    if (position == OV_PROCESS_FINAL_POSITION) {
+        if (play && window->pause_play == 1) {
+            ovLockWindowMutex(window);
+            moveCursor(window, wave, wave->play_offset);
+            ovUnlockWindowMutex(window);
+            refresh(window, 1, 1);
+        }
+        if (play) window->play_point = -1;
+    } else if (position == OV_PROCESS_FINISHED) {
+        if (!play) {
+            ovLockWindowMutex(window);
+            window->point_f = window->prev_point_f;
+            int64_t point = timeToSamp(wave, window->point_f);
+            if (point >= 0)
+                moveCursor(window, wave, point);
+            else
+                window->point = -1;
+            ovUnlockWindowMutex(window);
+            refresh(window, 1, 1);
+        }
+        setDefaultCursor(window);
+        ovSetProcessSenseLevel(window, 0);
+        if (edit_type >= kFirstClipboardEdit && edit_type <= kLastClipboardEdit) setClipboardInUse(window, 0);
+    } else if (position == OV_PROCESS_ERROR) {
+        if (play) axDisplayErrorNoTitle(window->frame, "%s", axGetString("OV_PLAY_ERROR_MESSAGE"));
+    } else if (position == OV_PROCESS_STARTED) {
+        if (edit_type >= kFirstClipboardEdit && edit_type <= kLastClipboardEdit) setClipboardInUse(window, 1);
+        ovLockWindowMutex(window);
+        window->prev_point_f = window->point_f;
+        ovUnlockWindowMutex(window);
+        if (!wave->core || !wave->core->play_flag) setBusyCursor(window);
+        ovSetProcessSenseLevel(window, 1);
+    } else {
+        processProgress(wave, position, edit_type, window, in_thread);
+    }
+    if (window->sbl_flag == 1 && g_hooks.save_by_label) g_hooks.save_by_label(window, position, edit_type);
+    letToolkitBreathe(dispatch, topLevel());
+    return 1;
+}
+
+int waveEditFinishCallback(OvWaveRec *new_wave, int in_thread, int dispatch, int edit_type,
+                           OvWindowRec *window)
+{
+    if (!window) return 1;
+    if (in_thread) return ovPostUserEvent(window, OV_EVENT_EDIT_FINISH, 0, edit_type, new_wave);
+    letToolkitBreathe(dispatch, topLevel());
+    if (!g_hooks.edit_finish) return 1;
+    return g_hooks.edit_finish(window, new_wave, in_thread, edit_type);
+}
+
+int waveReadCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t position, OvWindowRec *window)
+{
+    if (!window) return 1;
+    if (in_thread) return ovPostUserEvent(window, OV_EVENT_READ, position, -1, nullptr);
+    if (!wave) return 1;
+    int64_t draw_position = position == OV_PROCESS_FINISHED ? wave->length : position;
+    OvSubAreaRec *area = ovFindWaveSubArea(window, wave);
+    if (area && draw_position >= 0)
+        drawSubArea(window, area, draw_position, keysHeightFor(window, area, true));
+    if (position == OV_PROCESS_STARTED) {
+        setBusyCursor(window);
+        if (window->frame) axSetSensitive(window->frame, 0);
+        if (window->pause_play != 1) {
+            ovLockWindowMutex(window);
+            window->prev_point_f = window->point_f;
+            ovUnlockWindowMutex(window);
+        }
+    } else if (position == OV_PROCESS_FINISHED) {
+        if (g_hooks.draw_overview)
+            g_hooks.draw_overview(window, 1);
+        else
+            ovDrawOverview(window, 1);
+        setDefaultCursor(window);
+        if (window->frame) axSetSensitive(window->frame, 1);
+    }
+    if (draw_position >= 0) refresh(window, 0, 0);
+    letToolkitBreathe(dispatch, topLevel());
+    return 1;
+}
+
+int waveThreadWaitCallback(OvWaveRec *, AxThread *thread, OvWindowRec *)
+{
+    axWaitThreadLoop(topLevel(), thread);
+    return 1;
+}
+
+void ovInstallWaveCallbacks(OvWaveStateRec *state)
+{
+    ovSetOptionFunc(state, optionFunc);
+    ovSetErrorFunc(state, errorFunc);
+    ovSetPlayFunc(state, playFunc);
+    ovSetReadFunc(state, readFunc);
+    ovSetEditFunc(state, editFunc);
+    ovSetEditFinishFunc(state, editFinishFunc);
+    ovSetThreadWaitFunc(state, threadWaitFunc);
+}
+
+void ovSetHandoffHooks(const OvHandoffHooks *hooks) { g_hooks = hooks ? *hooks : OvHandoffHooks{}; }

@@ -1,0 +1,125 @@
+// Start-up and the application's set-up.
+#include "app/window/startup.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/strings/string_tables.h"
+#include "app/wave/engine_state.h"
+#include "app/wave/temp_file.h"
+#include "app/window/gui_handoff.h"
+#include "app/window/top_level.h"
+#include "app/window/window_rec.h"
+#include "audio/play_sound.h"
+#include "base/debug.h"
+#include "base/exit.h"
+#include "base/plugin/plugin.h"
+#include "base/setup.h"
+#include "base/thread.h"
+#include "toolkit/core/dialog.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/core/toplevel.h"
+
+namespace {
+
+// Width of the option labels in the usage text.
+const int kUsageLabelWidth = 48;
+// Size of the about text (with terminator).
+const int kInformationSize = 1024;
+// Permission to record audio: what the program asks for at start, and
+// the bit that must be among the accepted ones.
+const int32_t kRecordAudioPermission = 4;
+// Reasons of the top-level callback.
+const int kReasonPermissionsAnswered = 17;
+const int kReasonAskPermissions = 18;
+
+const char *const kRecordPermissionQuestion = "Permission to record audio is required.\nProceed?";
+const char *const kRecordPermissionRefused = "Permission to record audio is required.\nQuit application.";
+
+const char *g_file_labels[] = {"[filename...]", nullptr};
+
+// An end through the exit routine without quitting (the option reader's
+// "-h" and its errors) leaves the toolkit's string tables to be freed.
+void releaseStringTables(void *) { axFreeStringTable(); }
+
+} // namespace
+
+int toplevelCB(AxTopLevel *toplevel, int reason, void *)
+{
+    axDebug(10, "toplevelCB", "reason = %d\n", reason);
+    if (reason == kReasonAskPermissions) {
+        int32_t asked = 0;
+        axGetToplevelParams(toplevel, "lAskedPermissions", &asked, nullptr);
+        axDebug(10, "toplevelCB", "asked_permissions = %lx\n", static_cast<long>(asked));
+        if (asked == 0) return 1;
+        int answer =
+            axCreateMessageBox(nullptr, nullptr, kRecordPermissionQuestion, "eDialogType", AX_DIALOG_QUESTION,
+                               "eMessageBoxButtonType", AX_MESSAGE_BOX_YES_NO, nullptr);
+        return answer == AX_RESPONSE_NO ? 0 : 1;
+    }
+    if (reason == kReasonPermissionsAnswered) {
+        int32_t accepted = 0, disabled = 0;
+        axGetToplevelParams(toplevel, "lAcceptedPermissions", &accepted, "lDisabledPermissions", &disabled,
+                            nullptr);
+        axDebug(10, "toplevelCB", "accepted_permissions = %lx, disabled_permissions = %lx\n",
+                static_cast<long>(accepted), static_cast<long>(disabled));
+        if (accepted & kRecordAudioPermission) return 1;
+        axDisplayErrorNoTitle(nullptr, "%s", kRecordPermissionRefused);
+        return 0;
+    }
+    return 1;
+}
+
+void ovSetupApplication(AxTopLevel *toplevel, OvConfigRec *config)
+{
+    OvWaveStateRec *state = config->wave_state ? config->wave_state : &ovWaveState;
+    ovInitTopLevel(toplevel, config);
+    // The time-format limit, the default file format, the raw-format
+    // fallback, the analysis and window codes and the engine state's
+    // copies with the temporary folder.
+    if (!ovDeriveSettings(config, state, axIsThreadSafe()))
+        axDebug(10, "ovSetupApplication", "no temporary folder could be set\n");
+    if (config->play_command[0] != '\0') axSetPlayCommand(config->play_command);
+    ovInstallWaveCallbacks(state);
+    ovCreateClipboardWindow(config);
+    axSetPluginLanguage(axGetLanguage());
+}
+
+AxTopLevel *ovStartApplication(int *argc, char ***argv)
+{
+    axSetApplicationId(OV_APPLICATION_ID);
+    ovAddStringTables();
+    AxTopLevel *top =
+        axInitialize(argc, argv, "SIconName", "orvane_icon", "bThreadSafe", 1, "bUseWindowMenu", 1,
+                     "SUniqueApplicationId", OV_UNIQUE_APPLICATION_ID, "SHelpPath", "help", "lPermissions",
+                     kRecordAudioPermission, "FTopLevelCallbackFunc", toplevelCB, nullptr);
+    axAddExitCallback(releaseStringTables, nullptr);
+    axSetUsageLabelWidth(kUsageLabelWidth);
+    axSetSetup(OV_SETUP_FILE);
+    axSetHelpMessage(&ovHelpFlag, "Audio file editor version %s", OV_VERSION);
+    AxOptions *options = _axGetOptions(*argc, *argv, OV_NUM_OPTIONS, OvOptionTable, 1, g_file_labels);
+    axGetOptionsValue(*argc, *argv, options);
+    axSetDebugLevel(ovDebugLevel);
+    ovConfig.use_lowlevel_thread = 1;
+    if (axThreadStubQuery() == 1) axThreadStubSet(nullptr);
+
+    char information[kInformationSize];
+    snprintf(information, sizeof(information), axGetString("OV_INFO_MESSAGE"), OV_VERSION);
+    axSetToplevelParams(top, "SInformation", information, "bAltCtrlSwap", ovConfig.alt_ctrl_swap, nullptr);
+
+    ovSetupApplication(top, &ovConfig);
+    axDebug(10, "main", "label_file = %s, label_format = %d, region_label_format = %d\n", ovLabelFile,
+            ovWaveState.label_format, ovWaveState.region_label_format);
+    for (char *path = axGetFile(options); path; path = axGetFile(options)) {
+        axDebug(10, "main", "file = %s\n", path);
+        ovCreateWindow(path, ovLabelFile, ovRegionLabelFlag, &ovConfig, ovDisplayOffset, ovDisplayLength);
+    }
+    ovCreateWindow(nullptr, nullptr, 0, &ovConfig, -1.0, -1.0);
+    axDebug(10, "main", "loop of creating window done\n");
+    return top;
+}

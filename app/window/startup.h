@@ -1,0 +1,31 @@
+#pragma once
+// Start-up: the toolkit's start with the application's keyword arguments,
+// the options and setup file, the application-wide objects, the windows of
+// the files named on the command line. main() in app/main.cpp runs
+// ovStartApplication and then the toolkit's main loop.
+
+#include <cstdint>
+
+struct AxTopLevel;
+struct OvConfigRec;
+
+#define OV_APPLICATION_ID "orvane"
+#define OV_VERSION "0.9.0-1"
+#define OV_SETUP_FILE "~/.orvane"
+#define OV_UNIQUE_APPLICATION_ID "orvane"
+
+// The toolkit's top-level callback: 1 to go on, 0 to stop. data carries
+// nothing this program reads.
+int toplevelCB(AxTopLevel *toplevel, int reason, void *data);
+
+// Completes the settings and makes the application-wide objects (top-level
+// record, graphics, engine-state copies and callbacks, print canvas,
+// clipboard window).
+void ovSetupApplication(AxTopLevel *toplevel, OvConfigRec *config);
+
+// Steps of main before the main loop: the application id, string tables,
+// toolkit start, options, set-up and the windows of the file arguments (at
+// least one window exists afterwards). Returns the top level; a second
+// start with a running instance ends inside the toolkit's start, and
+// "-h"/"-help" end in the option reader.
+AxTopLevel *ovStartApplication(int *argc, char ***argv);

@@ -1,0 +1,450 @@
+// The wave window's life cycle: opening a file into a window, creating,
+// reusing and destroying windows, the view and the vertical scroll bar, the
+// title with its same-file index.
+
+// The settings and the toolkit both name AX_TYPE_LIST; this file uses
+// neither meaning.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "app/command/components.h"
+#include "app/command/sense_level.h"
+#include "app/wave/edit_entry.h"
+#include "app/wave/label_file.h"
+#include "app/wave/open_wave.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/gui_handoff.h"
+#include "app/window/top_level.h"
+#include "app/window/window_pending.h"
+#include "app/window/window_rec.h"
+#include "base/debug.h"
+#include "base/file.h"
+#include "base/memory.h"
+#include "base/mutex.h"
+#include "base/path.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/dialog.h"
+#include "toolkit/core/frame.h"
+#include "toolkit/core/strings.h"
+
+namespace {
+
+// Canvas sizes when the settings give none.
+constexpr int kDefaultTimeWidth = 800;
+constexpr int kDefaultTimeHeight = 240;
+constexpr int kDefaultFrequencyWidth = 400;
+constexpr int kDefaultFrequencyHeight = 300;
+constexpr int kMeterWidth = 20;
+constexpr int kDefaultSpecgramType = 129;
+constexpr int kDefaultLabelSupportFlags = 0x1ef;
+// The vertical scroll bar works in ten thousandths of the data range.
+constexpr int kVscrollRange = 10000;
+// The bits code of 32-bit float samples.
+constexpr int kFloatBitsCode = 33;
+
+int positiveOr(int value, int fallback) { return value > 0 ? value : fallback; }
+
+void replaceName(OvWindowRec *window, const char *name)
+{
+    char *copy = name ? xaxStrClone(name) : nullptr;
+    axFree(window->name);
+    window->name = copy;
+}
+
+OvTopLevelRec *topLevelOf(OvWindowRec *window)
+{
+    return window && window->config ? window->config->top_level : nullptr;
+}
+
+void setEmptyWindow(OvWindowRec *window, OvWindowRec *empty)
+{
+    OvTopLevelRec *top = topLevelOf(window);
+    if (!top) return;
+    ovLockMainMutex(window);
+    top->empty_window = empty;
+    ovUnlockMainMutex(window);
+}
+
+// Clears the empty window when it is this one: a window that shows a
+// document, or that goes, can no longer be the one the next open fills.
+void forgetEmptyWindow(OvWindowRec *window)
+{
+    OvTopLevelRec *top = topLevelOf(window);
+    if (!top || top->empty_window != window) return;
+    setEmptyWindow(window, nullptr);
+}
+
+void setScrollRange(AxComponent *scroll, int size, int value)
+{
+    axSetParams(scroll, "iMinimum", 0, "iMaximum", kVscrollRange, "iIncrement", size / 4, "iPageIncrement",
+                size, "iPageSize", size, "iValue", value, nullptr);
+}
+
+int roundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+std::string formatted(const char *key, const char *argument)
+{
+    char text[AX_DISPLAY_MESSAGE_SIZE];
+    snprintf(text, sizeof(text), axGetString(key), argument);
+    return text;
+}
+
+void showOpenError(const char *key, const char *path)
+{
+    axDisplayError(nullptr, axGetString("OV_ERROR_TITLE"), "%s", formatted(key, path).c_str());
+}
+
+// The document of path as the settings say to read it; NULL when it cannot
+// be opened (the user was told, or cancelled the format dialog).
+OvWaveRec *openDocument(const char *path, OvConfigRec *config, int *data_type)
+{
+    OvWaveStateRec *state = config->wave_state;
+    const char *format =
+        config->use_default == 1 || config->raw_format_given == 1 ? config->raw_file_format : nullptr;
+    int error = 0;
+    OvWaveRec *wave =
+        ovGetOrigWave(state, path, format, config->raw_samp_bit, config->raw_num_channel,
+                      config->raw_num_order, config->raw_samp_freq, config->draw_detail, 1, &error);
+    *data_type = OV_WINDOW_TIME_DATA;
+    if (wave) return wave;
+    axDebug(10, "ovCreateWindow", "first ovGetWave: err = %d\n", error);
+    // A plug-in that claimed the file has told the user why it failed.
+    if (format || (error != -6 && error != 0)) return nullptr;
+    if (ovPopupFormatDialog(config, path) != 1) return nullptr;
+    *data_type = ovIsFrequencyFormat(config) ? OV_WINDOW_FREQUENCY_DATA : OV_WINDOW_TIME_DATA;
+    wave = ovGetOrigWave(state, path, config->raw_file_format, config->raw_samp_bit, config->raw_num_channel,
+                         config->raw_num_order, config->raw_samp_freq, config->draw_detail, 0, &error);
+    if (!wave) showOpenError("OV_OPEN_ERROR_MESSAGE", path);
+    return wave;
+}
+
+void clampView(OvWindowRec *window, OvWaveRec *wave, double offset_s, double length_s)
+{
+    int64_t total = ovGetTotalLength(wave);
+    if (window->data_type == OV_WINDOW_TIME_DATA) {
+        double rate = ovGetSampRate(wave);
+        if (offset_s > 0.0) {
+            window->offset = static_cast<int64_t>(rate * offset_s + 0.5);
+            if (window->offset >= total - 1) window->offset = 0;
+        }
+        if (length_s > 0.0) window->length = static_cast<int64_t>(rate * length_s + 0.5);
+    }
+    window->offset = window->offset > 0 ? std::min(window->offset, total - 1) : 0;
+    window->offset = std::max<int64_t>(window->offset, 0);
+    int64_t rest = total - window->offset;
+    window->length = std::max<int64_t>(window->length > 0 ? std::min(window->length, rest) : rest, 1);
+    axDebug(80, "ovSetWaveWithRegion", "window->offset = %ld, window->length = %ld, total_length = %ld\n",
+            static_cast<long>(window->offset), static_cast<long>(window->length), static_cast<long>(total));
+}
+
+void cutRelatedWindow(OvWindowRec *window)
+{
+    OvWindowRec *related = window->related_window;
+    if (related && related->related_window == window) related->related_window = nullptr;
+    window->related_window = nullptr;
+}
+
+// A window of the toolkit's list: a frame whose user data is a window
+// record that names this frame back.
+OvWindowRec *windowOfFrame(AxComponent *frame)
+{
+    OvWindowRec *window = frame ? static_cast<OvWindowRec *>(axGetUserData(frame)) : nullptr;
+    return window && window->frame == frame ? window : nullptr;
+}
+
+std::string displayName(OvWindowRec *window)
+{
+    std::string name = window->name ? window->name : "";
+    if (window->same_file_index >= 2) name += "<" + std::to_string(window->same_file_index) + ">";
+    return name;
+}
+
+void freeSubAreas(OvWindowRec *window)
+{
+    while (window->first_sub_area) ovRemoveSubArea(window, window->first_sub_area);
+}
+
+} // namespace
+
+int ovIsFrequencyFormat(OvConfigRec *config)
+{
+    if (!config) return 0;
+    const char *format = config->raw_file_format;
+    return axStrCaseCmp(format, "freq") == 0 || axStrCaseCmp(format, "Text with Frequency") == 0 ? 1 : 0;
+}
+
+OvWindowRec *xovNewWindowRec(OvConfigRec *config, int data_type)
+{
+    auto *window = static_cast<OvWindowRec *>(xaxMalloc(static_cast<int>(sizeof(OvWindowRec))));
+    if (!window) return nullptr;
+    const bool frequency = data_type == OV_WINDOW_FREQUENCY_DATA;
+    *window = OvWindowRec{};
+    window->data_type = data_type;
+    window->same_file_index = 1;
+    window->scroll_coef = 1;
+    window->width = frequency ? positiveOr(config->freq_width, kDefaultFrequencyWidth)
+                              : positiveOr(config->window_width, kDefaultTimeWidth);
+    window->height = frequency ? positiveOr(config->freq_height, kDefaultFrequencyHeight)
+                               : positiveOr(config->window_height, kDefaultTimeHeight);
+    window->play_point = -1;
+    window->amp_min = 0.0;
+    window->amp_max = -1.0;
+    window->sel_st = -1;
+    window->sel_ed = -1;
+    window->sel_st_d = -1;
+    window->sel_ed_d = -1;
+    window->point = -1;
+    window->point_d = -1;
+    window->point_f = -1.0;
+    window->prev_point_f = -1.0;
+    window->active_label = -1;
+    window->cb_return = 1;
+    window->specgram_type = kDefaultSpecgramType;
+    window->loop_play = config->use_loop_play;
+    window->sync_play = config->use_sync_play;
+    window->pause_play = config->pause_cursor;
+    window->draw_label = 1;
+    window->detail_flag = config->draw_detail;
+    window->log_axis = config->log_frequency_axis;
+    window->info_area_flag = frequency ? config->display_freq_info_area : config->display_info_area;
+    window->label_support_flags = kDefaultLabelSupportFlags;
+    window->y_sign = 1;
+    window->config = config;
+    window->window_mutex = axCreateMutex(nullptr);
+    ovUpdateMeterWidth(window);
+    return window;
+}
+
+void ovUpdateMeterWidth(OvWindowRec *window)
+{
+    if (!window) return;
+    int meter = window->config && window->config->display_meter == 1 ? kMeterWidth : 0;
+    if (window->data_type == OV_WINDOW_FREQUENCY_DATA || ovIsSpectrogramShown(window)) meter = 0;
+    window->meter_width = meter;
+    window->draw_width = static_cast<int>(ovGetWaveformWidth(window, 0));
+    window->keys_width = ovCalcVerticalKeysWidth(window->draw_width);
+}
+
+void ovInitVscroll(OvWindowRec *window)
+{
+    if (!window) return;
+    window->amp_min = 0.0;
+    window->amp_max = -1.0;
+    if (window->vscroll) setScrollRange(window->vscroll, kVscrollRange, 0);
+}
+
+void ovUpdateVscroll(OvWindowRec *window)
+{
+    if (!window || !window->vscroll) return;
+    if (ovIsWindowWaveNone(window) || window->amp_min >= window->amp_max) {
+        ovInitVscroll(window);
+        return;
+    }
+    OvWaveRec *target = ovGetTargetWave(window);
+    const int log_flag = window->log_axis == 1 && target && target->freq_axis == 1;
+    double data_min = 0.0, data_max = 0.0;
+    if (!ovGetDataRange(window, target, log_flag, &data_min, &data_max) || data_max <= data_min) {
+        ovInitVscroll(window);
+        return;
+    }
+    double amp_min = window->amp_min, amp_max = window->amp_max;
+    if (log_flag) {
+        amp_min = std::log10(std::max(amp_min, 0.5));
+        amp_max = std::log10(std::max(amp_max, 0.5));
+    }
+    const double range = data_max - data_min;
+    const int size = roundHalfUp((amp_max - amp_min) * kVscrollRange / range);
+    const int value = roundHalfUp((data_max - amp_max) * kVscrollRange / range);
+    setScrollRange(window->vscroll, size, value);
+}
+
+void ovDestroyWindowWave(OvWindowRec *window, OvWaveRec **wave_field)
+{
+    if (!wave_field || !*wave_field) return;
+    if (window) ovUnsetWaveToSubArea(window, *wave_field);
+    ovFreeWaveHistory(*wave_field);
+    *wave_field = nullptr;
+}
+
+void ovSetWaveWithRegion(OvWindowRec *window, OvWaveRec *wave, double offset_s, double length_s)
+{
+    if (!window) return;
+    window->sel_st = window->sel_ed = -1;
+    window->sel_st_d = window->sel_ed_d = -1;
+    if (wave != window->wave) {
+        ovDestroyWindowWave(window, &window->specgram);
+        ovDestroyWindowWave(window, &window->wave);
+        cutRelatedWindow(window);
+    }
+    if (!wave) {
+        window->offset = window->length = 0;
+        window->wave = nullptr;
+        return;
+    }
+    clampView(window, wave, offset_s, length_s);
+    window->wave = wave;
+    if (window->specgram_flag == 1 && window->specgram)
+        ovSetWaveToFirstSubArea(window, window->specgram, 1);
+    else
+        ovSetWaveToFirstSubArea(window, wave, 0);
+    ovUpdateWaveSubAreaSize(window);
+    ovSetWaveWindow(wave, window);
+    if (window->specgram) ovSetWaveWindow(window->specgram, window);
+    forgetEmptyWindow(window);
+}
+
+void ovSetWave(OvWindowRec *window, OvWaveRec *wave) { ovSetWaveWithRegion(window, wave, -1.0, -1.0); }
+
+void ovUpdateSameFileIndex(OvWindowRec *window)
+{
+    if (!window) return;
+    int largest = 0;
+    if (window->name && window->frame) {
+        for (AxComponent *frame = axGetNextWindow(window->frame, 0); frame && frame != window->frame;
+             frame = axGetNextWindow(frame, 0)) {
+            OvWindowRec *other = windowOfFrame(frame);
+            if (other && other->name && strcmp(other->name, window->name) == 0)
+                largest = std::max(largest, other->same_file_index);
+        }
+    }
+    window->same_file_index = largest + 1;
+}
+
+void ovSetWindowTitle(OvWindowRec *window)
+{
+    if (!window) return;
+    std::string title, icon_name;
+    if (window->wave) {
+        const char *path = ovGetOrigFileName(window->wave);
+        const char *base = path ? axGetBaseName(path) : nullptr;
+        const bool keep = window->name && strcmp(window->name, OV_EMPTY_WINDOW_NAME) != 0 &&
+                          (!base || strcmp(window->name, base) == 0);
+        if (!keep) {
+            replaceName(window, ovIsClipboardWindow(window) ? OV_CLIPBOARD_WINDOW_NAME
+                                : base                      ? base
+                                                            : OV_UNTITLED_WINDOW_NAME);
+            ovUpdateSameFileIndex(window);
+        }
+        icon_name = displayName(window);
+        if (ovIsWaveModified(window->wave)) icon_name += " *";
+        const int bits = ovGetSampBit(window->wave);
+        const std::string bits_text = bits == kFloatBitsCode ? "32 (float)" : std::to_string(bits);
+        char text[1024];
+        snprintf(text, sizeof(text), "%s  (Sampling Frequency: %.1f Hz  Data Format: %s  %s Bits/Sample)",
+                 icon_name.c_str(), ovGetSampRate(window->wave), ovGetFileType(window->wave),
+                 bits_text.c_str());
+        title = text;
+    } else {
+        if (!window->name)
+            replaceName(window,
+                        ovIsClipboardWindow(window) ? OV_CLIPBOARD_WINDOW_NAME : OV_EMPTY_WINDOW_NAME);
+        title = icon_name = window->name;
+    }
+    if (window->frame)
+        axSetParams(window->frame, "STitle", title.c_str(), "SIconName", icon_name.c_str(), nullptr);
+}
+
+void ovResetWindow(OvWindowRec *window, int in_thread)
+{
+    if (!window) return;
+    ovSetWave(window, window->wave);
+    ovUpdateVscroll(window);
+    ovSetWindowTitle(window);
+    ovUpdateWindowSenseLevel(window);
+    OvWaveRec *target = ovGetTargetWave(window);
+    if (target && target != window->wave && window->wave) ovReloadWave(window, window->wave, 0, in_thread);
+    if (target) ovReloadWave(window, target, 1, in_thread);
+    ovDrawOverview(window, 1);
+}
+
+void ovRefreshWindowWave(OvWindowRec *window)
+{
+    if (!window) return;
+    ovSetWave(window, window->wave);
+    ovSetWindowTitle(window);
+    ovUpdateWindowSenseLevel(window);
+    ovRedrawWave(window);
+}
+
+OvWindowRec *ovCreateWaveWindowAt(OvWaveRec *wave, OvConfigRec *config, int data_type, int x, int y,
+                                  double offset_s, double length_s)
+{
+    if (!config) return nullptr;
+    if (!wave && ovGetNumWindow() > 0) return nullptr;
+    OvTopLevelRec *top = config->top_level;
+    OvWindowRec *empty = top ? top->empty_window : nullptr;
+    if (wave && empty && !empty->wave) {
+        // The empty window is counted already; it shows the whole document.
+        empty->data_type = data_type;
+        empty->wave = wave;
+        ovSetWaveToFirstSubArea(empty, wave, 0);
+        ovUpdateWaveSubAreaSize(empty);
+        ovResetWindow(empty, 0);
+        return empty;
+    }
+    OvWindowRec *window = xovNewWindowRec(config, data_type);
+    if (!window) return nullptr;
+    ovSetWaveWithRegion(window, wave, offset_s, length_s);
+    ovCreateWindowComponents(window);
+    ovSetWindowTitle(window);
+    ovAddNumWindow(1);
+    window->visible_flag = 1;
+    ovPopupWindow(window, x, y);
+    if (!wave) setEmptyWindow(window, window);
+    ovUpdateWindowSenseLevel(window);
+    return window;
+}
+
+OvWindowRec *ovCreateWaveWindow(OvWaveRec *wave, OvConfigRec *config, int data_type, double offset_s,
+                                double length_s)
+{
+    return ovCreateWaveWindowAt(wave, config, data_type, -1, -1, offset_s, length_s);
+}
+
+void ovCreateWindow(const char *path, const char *label_file, int region_flag, OvConfigRec *config,
+                    double offset_s, double length_s)
+{
+    if (!config) return;
+    OvWaveRec *wave = nullptr;
+    int data_type = OV_WINDOW_TIME_DATA;
+    if (path && path[0] != '\0') {
+        if (!axIsFile(path)) {
+            showOpenError("OV_FILE_NOT_EXIST_ERROR_MESSAGE", path);
+            return;
+        }
+        wave = openDocument(path, config, &data_type);
+        if (!wave) return;
+        if (label_file && label_file[0] != '\0') ovReadLabel(wave, label_file, -1, region_flag);
+    }
+    OvWindowRec *window = ovCreateWaveWindow(wave, config, data_type, offset_s, length_s);
+    // Nothing shows a document that found no window.
+    if (wave && !window) ovFreeWaveHistory(wave);
+}
+
+void ovDestroyWindow(OvWindowRec *window)
+{
+    if (!window) return;
+    OvTopLevelRec *top = topLevelOf(window);
+    if (top) {
+        ovLockMainMutex(window);
+        if (top->clipboard_window == window) top->clipboard_window = nullptr;
+        if (top->empty_window == window) top->empty_window = nullptr;
+        if (top->dialog_window == window) top->dialog_window = nullptr;
+        ovUnlockMainMutex(window);
+    }
+    ovDetachUserEvents(window);
+    cutRelatedWindow(window);
+    axFree(window->name);
+    window->name = nullptr;
+    ovDestroyWindowWave(window, &window->specgram);
+    ovDestroyWindowWave(window, &window->wave);
+    freeSubAreas(window);
+    axDestroyMutex(window->window_mutex);
+    axFree(window);
+}

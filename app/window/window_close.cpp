@@ -1,0 +1,220 @@
+// Closing a wave window: the save-changes questions for the document and
+// its labels, the save itself, and the window turning into the empty window
+// or going (with the application when it was the last).
+
+// The settings and the toolkit both name AX_TYPE_LIST; this file uses
+// neither meaning.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include <string>
+
+#include "app/command/sense_level.h"
+#include "app/wave/edit_entry.h"
+#include "app/wave/label_file.h"
+#include "app/wave/label_store.h"
+#include "app/wave/wave_access.h"
+#include "app/window/top_level.h"
+#include "app/window/window_pending.h"
+#include "app/window/window_rec.h"
+#include "base/memory.h"
+#include "base/path.h"
+#include "toolkit/core/dialog.h"
+#include "toolkit/core/frame.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/core/toplevel.h"
+
+namespace {
+
+std::string formatted(const char *key, const char *argument)
+{
+    char text[AX_DISPLAY_MESSAGE_SIZE];
+    snprintf(text, sizeof(text), axGetString(key), argument);
+    return text;
+}
+
+OvLabelsRec *labelsOf(OvWindowRec *window) { return window->wave ? ovGetLabels(window->wave) : nullptr; }
+
+const char *labelFileName(OvWindowRec *window, int region_flag)
+{
+    OvLabelsRec *labels = labelsOf(window);
+    if (!labels) return nullptr;
+    const char *name = region_flag ? ovGetRegionLabelFileName(labels) : ovGetNormalLabelFileName(labels);
+    return name && name[0] != '\0' ? name : nullptr;
+}
+
+int labelsChanged(OvWindowRec *window, int region_flag)
+{
+    OvLabelsRec *labels = labelsOf(window);
+    if (!labels) return 0;
+    return region_flag ? ovIsRegionLabelChanged(labels) : ovIsNormalLabelChanged(labels);
+}
+
+// A name for a file chosen by the user, NULL when cancelled.
+char *askSaveName(OvWindowRec *window, const char *initial_name)
+{
+    return xaxGetSaveFileName(window->frame, axGetString("OV_SAVE_DIALOG_TITLE"), "SInitialFileName",
+                              initial_name ? initial_name : "", "bPathMustExist", 1, "bFileMustExist", 0,
+                              "bOverwritePrompt", 1, nullptr);
+}
+
+// Saves one kind of labels to its file, or beside the document under the
+// kind's default name; a document without a file of its own asks for one.
+// -1 when the user cancelled the choice of a name, 1 when saved, else 0.
+int saveLabels(OvWindowRec *window, int region_flag)
+{
+    OvWaveRec *wave = window->wave;
+    OvLabelsRec *labels = labelsOf(window);
+    const char *sound = ovGetOrigFileName(wave);
+    std::string name = labelFileName(window, region_flag) ? labelFileName(window, region_flag) : "";
+    if (name.empty() && sound) {
+        char buffer[OV_LABEL_FILE_NAME_SIZE];
+        if (ovGetLabelFileName(ovGetWaveState(wave), buffer, sound, 1, 1, region_flag)) name = buffer;
+    }
+    if (name.empty()) {
+        char *chosen = askSaveName(window, nullptr);
+        if (!chosen) return -1;
+        name = chosen;
+        axFree(chosen);
+    }
+    const int format = region_flag ? ovGetRegionLabelFormat(labels) : ovGetNormalLabelFormat(labels);
+    return ovWriteLabel(wave, sound ? axGetBaseName(sound) : nullptr, name.c_str(), format, region_flag) ? 1
+                                                                                                         : 0;
+}
+
+// Saves the document to its own file; a document without one (untitled,
+// generated, recorded) asks for a name. -1 when the user cancelled that.
+int saveDocument(OvWindowRec *window)
+{
+    OvWaveRec *wave = window->wave;
+    if (ovGetOrigFileName(wave)) return ovWriteWave(nullptr, nullptr, nullptr, wave, 0);
+    char *path = askSaveName(window, window->name);
+    if (!path) return -1;
+    const int saved = ovWriteWave(path, nullptr, nullptr, wave, 0);
+    axFree(path);
+    return saved;
+}
+
+// A document whose contents live only in temporary files is lost on
+// closing unless it is saved, whatever its modified flag says.
+int documentNeedsSaving(OvWindowRec *window)
+{
+    return ovIsWaveModified(window->wave) || !ovGetOrigFileName(window->wave);
+}
+
+void clearDialogAndRelated(OvWindowRec *window)
+{
+    OvTopLevelRec *top = window->config ? window->config->top_level : nullptr;
+    if (top && top->dialog_window == window) top->dialog_window = nullptr;
+    OvWindowRec *related = window->related_window;
+    if (related && related->related_window == window) related->related_window = nullptr;
+}
+
+void keepAsEmptyWindow(OvWindowRec *window)
+{
+    ovDestroyWindowWave(window, &window->specgram);
+    ovDestroyWindowWave(window, &window->wave);
+    ovSetWave(window, nullptr);
+    OvTopLevelRec *top = window->config ? window->config->top_level : nullptr;
+    if (top) {
+        ovLockMainMutex(window);
+        top->empty_window = window;
+        ovUnlockMainMutex(window);
+    }
+    axFree(window->name);
+    window->name = nullptr;
+    window->same_file_index = 1;
+    ovSetWindowTitle(window);
+    ovDrawBackground(nullptr, window);
+    ovRefreshWindowEx(window, 0, 1);
+}
+
+} // namespace
+
+int ovDisplaySaveErrorPrompt(OvWindowRec *window, int closing)
+{
+    const char *key =
+        closing == 1 ? "OV_SAVE_ERROR_CLOSE_QUESTION_MESSAGE" : "OV_SAVE_ERROR_CONTINUE_QUESTION_MESSAGE";
+    return axCreateMessageBox(window ? window->frame : nullptr, nullptr, axGetString(key), "eDialogType",
+                              AX_DIALOG_WARNING, "eMessageBoxButtonType", AX_MESSAGE_BOX_YES_NO, nullptr);
+}
+
+int ovDisplaySaveChangesPrompt(OvWindowRec *window, int label_flag, int region_flag)
+{
+    if (!window) return AX_RESPONSE_CANCEL;
+    std::string text;
+    if (label_flag == 1) {
+        const char *file = labelFileName(window, region_flag);
+        if (file)
+            text = formatted("OV_SAVE_CHANGES_QUESTION_MESSAGE", file);
+        else
+            text = axGetString(region_flag ? "OV_SAVE_REGION_LABEL_CHANGES_QUESTION_MESSAGE"
+                                           : "OV_SAVE_LABEL_CHANGES_QUESTION_MESSAGE");
+    } else {
+        const char *path = ovGetOrigFileName(window->wave);
+        const char *name = window->name ? window->name : path ? axGetBaseName(path) : nullptr;
+        if (!name) return AX_RESPONSE_CANCEL;
+        text = formatted("OV_SAVE_CHANGES_QUESTION_MESSAGE", name);
+    }
+    return axCreateMessageBox(window->frame, axGetString("OV_SAVE_CHANGES_QUESTION_TITLE"), text.c_str(),
+                              "eDialogType", AX_DIALOG_QUESTION, "eMessageBoxButtonType",
+                              AX_MESSAGE_BOX_YES_NO_CANCEL, nullptr);
+}
+
+int ovDisplayClosePrompt(OvWindowRec *window, int label_flag, int region_flag)
+{
+    if (!window) return 0;
+    if (window->frame) axMapWindow(window->frame);
+    const int response = ovDisplaySaveChangesPrompt(window, label_flag, region_flag);
+    if (response == AX_RESPONSE_CANCEL) return 0;
+    if (response != AX_RESPONSE_YES) return 1;
+    const int saved = label_flag == 1 ? saveLabels(window, region_flag) : saveDocument(window);
+    if (saved == -1) return 0;
+    if (saved == 1) return 1;
+    return ovDisplaySaveErrorPrompt(window, 1) == AX_RESPONSE_YES ? 1 : 0;
+}
+
+int ovConfirmDiscardWindowWave(OvWindowRec *window)
+{
+    if (!window || ovIsClipboardWindow(window) || ovIsWindowWaveNone(window)) return 1;
+    if (documentNeedsSaving(window) && !ovDisplayClosePrompt(window, 0, 0)) return 0;
+    for (int region_flag = 0; region_flag <= 1; ++region_flag) {
+        if (labelsChanged(window, region_flag) && !ovDisplayClosePrompt(window, 1, region_flag)) return 0;
+    }
+    return 1;
+}
+
+int ovCloseWindow(OvWindowRec *window, int quit_flag, int keep_last)
+{
+    if (!window || !window->frame || window->visible_flag != 1) return 1;
+    if (!ovConfirmDiscardWindowWave(window)) return 0;
+    OvTopLevelRec *top = window->config ? window->config->top_level : nullptr;
+    const int num_window = ovGetNumWindow();
+    const bool other_empty = top && top->empty_window && top->empty_window != window;
+    if (keep_last == 1 && num_window <= 1 && !other_empty && !ovIsClipboardWindow(window)) {
+        keepAsEmptyWindow(window);
+        ovUpdateWindowSenseLevel(window);
+        return 1;
+    }
+    if (quit_flag == 1 && num_window <= 1 && !axQuitPrompt()) return 0;
+    clearDialogAndRelated(window);
+    window->visible_flag = 0;
+    ovAddNumWindow(-1);
+    if (ovIsClipboardWindow(window)) {
+        axPopdownWindow(window->frame);
+    } else {
+        // The frame's destroy callback frees the record; it is not touched
+        // after this.
+        if (top && top->empty_window == window) {
+            ovLockMainMutex(window);
+            top->empty_window = nullptr;
+            ovUnlockMainMutex(window);
+        }
+        axCloseWindow(window->frame);
+    }
+    if (ovGetNumWindow() <= 0) axQuit(0);
+    ovUpdateWindowSenseLevel(nullptr);
+    return 1;
+}
+
+int ovCloseWindowAlways(OvWindowRec *window, int quit_flag) { return ovCloseWindow(window, quit_flag, 0); }

@@ -1,0 +1,214 @@
+// The editor's test entry: main's set-up on the headless back end.
+#include "editor_harness.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/window/startup.h"
+#include "app/window/top_level.h"
+#include "app/window/window_rec.h"
+#include "base/debug.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/frame.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/core/toplevel.h"
+
+namespace editor_harness {
+
+namespace {
+
+// The environment variable that hands the home folder to a death-test
+// child.
+const char *const kHomeVariable = "OV_EDITOR_TEST_HOME";
+
+Responder g_responder;
+bool g_started = false;
+std::vector<std::string> g_args;
+std::vector<char *> g_argv;
+int g_argc = 0;
+char **g_argv_pointer = nullptr;
+
+void makeFolder(const std::string &path) { mkdir(path.c_str(), 0700); }
+
+// What dismisses a box: OK, or Cancel where there is one, else No.
+int dismissal(UINT flags)
+{
+    switch (flags & 0xF) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+    }
+}
+
+int respond(HWND, int, void *)
+{
+    Responder &r = g_responder;
+    NativeTestDialog box;
+    if (nativeTestGetDialog(&box) && box.kind == NATIVE_TEST_DIALOG_MESSAGE_BOX) {
+        r.boxes.push_back(std::string(box.title ? box.title : "") + ": " + (box.text ? box.text : ""));
+        int answer =
+            r.next_answer < r.box_answers.size() ? r.box_answers[r.next_answer++] : dismissal(box.flags);
+        if (nativeTestAnswerMessageBox(answer)) return 1;
+        // An answer the box does not offer: dismiss it rather than hang.
+        for (int other : {IDCANCEL, IDNO, IDOK, IDYES})
+            if (nativeTestAnswerMessageBox(other)) return 1;
+        return 0;
+    }
+    if (box.kind != NATIVE_TEST_DIALOG_NONE) return nativeTestCancelDialog();
+    AxComponent *frame = axGetModalFrame();
+    if (!frame) return 0;
+    if (r.next_step < r.steps.size()) {
+        r.steps[r.next_step++](frame);
+        return 1;
+    }
+    r.frames_closed++;
+    axPopdownWindow(frame);
+    return 1;
+}
+
+} // namespace
+
+const std::string &testHome(void)
+{
+    static const std::string home = [] {
+        const char *given = getenv(kHomeVariable);
+        std::string folder;
+        if (given && given[0]) {
+            folder = given;
+        } else {
+            char pattern[] = "/tmp/orvane-test-XXXXXX";
+            const char *made = mkdtemp(pattern);
+            folder = made ? made : "/tmp";
+            setenv(kHomeVariable, folder.c_str(), 1);
+        }
+        makeFolder(folder + "/config");
+        makeFolder(folder + "/cache");
+        makeFolder(folder + "/runtime");
+        makeFolder(folder + "/files");
+        setenv("HOME", folder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
+        return folder;
+    }();
+    return home;
+}
+
+std::string scratchFolder(void) { return testHome() + "/files"; }
+
+Responder &responder(void) { return g_responder; }
+
+AxTopLevel *startEditor(const std::vector<std::string> &args)
+{
+    testHome();
+    nativeTestInitialize();
+    g_responder = Responder{};
+    nativeTestSetResponder(respond, nullptr);
+    ovResetOptionVariables();
+    ovResetTopLevel();
+    g_args.clear();
+    g_args.push_back("orvane");
+    g_args.insert(g_args.end(), args.begin(), args.end());
+    g_argv.clear();
+    for (std::string &arg : g_args) g_argv.push_back(arg.data());
+    g_argv.push_back(nullptr);
+    g_argc = static_cast<int>(g_args.size());
+    g_argv_pointer = g_argv.data();
+    axSetStdFiles(stdin, stdout, stderr);
+    g_started = true;
+    AxTopLevel *top = ovStartApplication(&g_argc, &g_argv_pointer);
+    pump();
+    return top;
+}
+
+void stopEditor(void)
+{
+    if (!g_started) return;
+    g_started = false;
+    nativeTestSetResponder(nullptr, nullptr);
+    if (axGetTopLevel()) {
+        axDestroyAllWindow();
+        axQuitArch();
+    }
+    axFreeStringTable();
+    nativeTestReset();
+    // The options of this start: a new start reads its own.
+    axFreeOptionsValues(_axGetGlobalOptions(), 1);
+}
+
+int pump(void) { return nativeTestPumpUntilIdle(); }
+
+bool pumpUntil(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 400; i++) {
+        pump();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pump();
+    return done();
+}
+
+std::vector<OvWindowRec *> windows(void)
+{
+    std::vector<OvWindowRec *> out;
+    AxComponentList *list = axGetComponentList();
+    for (AxComponent *frame = list ? list->first_window : nullptr; frame;
+         frame = frame->component.next_sibling) {
+        const char *name = axGetName(frame);
+        if (!name || strcmp(name, "mainWindow") != 0) continue;
+        OvWindowRec *window = static_cast<OvWindowRec *>(axGetUserData(frame));
+        if (!window || window->frame != frame) continue;
+        // The clipboard window belongs to the ring only while it is shown.
+        OvTopLevelRec *top = ovGetTopLevelRec();
+        if (top && window == top->clipboard_window && !window->visible_flag) continue;
+        out.push_back(window);
+    }
+    return out;
+}
+
+std::string writeWav(const std::string &name, int rate, int n)
+{
+    std::string path = scratchFolder() + "/" + name;
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file) return "";
+    auto u32 = [file](uint32_t v) {
+        unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+        fwrite(b, 1, 4, file);
+    };
+    auto u16 = [file](uint16_t v) {
+        unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+        fwrite(b, 1, 2, file);
+    };
+    uint32_t data_size = static_cast<uint32_t>(n) * 2;
+    fwrite("RIFF", 1, 4, file);
+    u32(36 + data_size);
+    fwrite("WAVEfmt ", 1, 8, file);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    fwrite("data", 1, 4, file);
+    u32(data_size);
+    for (int i = 0; i < n; i++) u16(static_cast<uint16_t>(static_cast<int16_t>((i % 64) * 256 - 8192)));
+    fclose(file);
+    return path;
+}
+
+} // namespace editor_harness

@@ -1,0 +1,68 @@
+#pragma once
+// The editor started as its main() starts it, on the headless back end,
+// for tests: a private home with its XDG folders per test process (ctest
+// runs cases in parallel), files given as command-line arguments, a
+// scripted user for the message boxes and modal dialogs, pump helpers and
+// a shutdown that leaves nothing for the leak checker.
+//
+// A death-test child (threadsafe style) runs the test again from the
+// start: the home folder is handed to it in the environment, so that the
+// parent can look at what the child wrote there.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "native/testing.h"
+
+struct AxComponent;
+struct AxTopLevel;
+struct OvWindowRec;
+
+namespace editor_harness {
+
+// The private home of this test process (made on first use): HOME,
+// XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR point into it.
+const std::string &testHome(void);
+// A scratch folder inside the home for the test's own files.
+std::string scratchFolder(void);
+
+// The scripted user. Message boxes are recorded as "title: text" and
+// answered with the next of box_answers (IDOK, IDYES, IDNO, IDCANCEL), or
+// dismissed (OK, Cancel where the box has it, else No) when the list is
+// used up. Modal frames (dialog
+// boxes) run the next step; a frame with no step left is closed, so that a
+// wrong expectation never hangs the test.
+struct Responder {
+    std::vector<int> box_answers;
+    std::vector<std::string> boxes;
+    std::vector<std::function<void(AxComponent *frame)>> steps;
+    size_t next_answer = 0;
+    size_t next_step = 0;
+    int frames_closed = 0;
+};
+// The responder the editor runs with (reset by startEditor).
+Responder &responder(void);
+
+// Starts the editor with these arguments after the program name (options,
+// then files) and returns the top level; the windows of the files exist
+// when it returns. One start per process; a second start after
+// stopEditor is allowed.
+AxTopLevel *startEditor(const std::vector<std::string> &args);
+// Ends the editor without ending the process: every window destroyed, the
+// toolkit and the string tables released.
+void stopEditor(void);
+
+// Dispatches until nothing waits; the count.
+int pump(void);
+// Pumps until done() or about two seconds of real time have passed
+// (workers run on real threads); true when done() held.
+bool pumpUntil(const std::function<bool()> &done);
+
+// The wave windows of the ring in the toolkit's window order.
+std::vector<OvWindowRec *> windows(void);
+
+// A small 16-bit mono WAV file of n samples at rate in the scratch folder.
+std::string writeWav(const std::string &name, int rate, int n);
+
+} // namespace editor_harness
