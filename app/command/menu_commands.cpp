@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/window/gui_handoff.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/component.h"
@@ -79,10 +78,7 @@ void ovQuitCB(AxComponent *, void *data)
 
 void ovDestroyWindowCB(AxComponent *, void *window)
 {
-    auto *record = static_cast<OvWindowRec *>(window);
-    if (!record) return;
-    ovDetachUserEvents(record);
-    ovDestroyWindow(record);
+    ovDestroyWindow(static_cast<OvWindowRec *>(window));
 }
 
 void ovToggleLoopPlayCB(AxComponent *item, void *data)
