@@ -25,6 +25,7 @@
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/top_level.h"
+#include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
 #include "base/memory.h"
@@ -149,7 +150,10 @@ void moveCursor(OvWindowRec *window, OvWaveRec *wave, int64_t point)
 
 void refresh(OvWindowRec *window, int redraw, int overview)
 {
-    if (g_hooks.refresh) g_hooks.refresh(window, redraw, overview);
+    if (g_hooks.refresh)
+        g_hooks.refresh(window, redraw, overview);
+    else
+        ovRefreshWindowEx(window, redraw, overview);
 }
 
 double keysHeightFor(OvWindowRec *window, OvSubAreaRec *area, bool read)
@@ -561,7 +565,10 @@ int waveReadCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t posit
             ovUnlockWindowMutex(window);
         }
     } else if (position == OV_PROCESS_FINISHED) {
-        if (g_hooks.draw_overview) g_hooks.draw_overview(window, 1);
+        if (g_hooks.draw_overview)
+            g_hooks.draw_overview(window, 1);
+        else
+            ovDrawOverview(window, 1);
         setDefaultCursor(window);
         if (window->frame) axSetSensitive(window->frame, 1);
     }

@@ -70,9 +70,10 @@ void ovInstallWaveCallbacks(OvWaveStateRec *state);
 // Hooks for the parts of the bodies that later pieces of the editor fill:
 // the end of an edit, the save dialog after a suffix error (1 and three new
 // texts freed with axFree when a file was chosen), drawing a sub-area up to
-// a position, the overview, refreshing, scrolling, save by label and the
-// cursor's pixel. NULL members are skipped, except the cursor's pixel, whose
-// default is the linear place of the point in the shown range.
+// a position, scrolling, save by label and the cursor's pixel. NULL members
+// are skipped, except: the overview and the refresh fall back to the
+// window's own drawing entries, and the cursor's pixel to the linear place
+// of the point in the shown range.
 struct OvHandoffHooks {
     int (*edit_finish)(OvWindowRec *window, OvWaveRec *new_wave, int in_thread, int edit_type);
     int (*get_save_file_name)(OvWindowRec *window, OvWaveRec *wave, char **path, char **plugin_name,

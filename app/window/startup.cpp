@@ -17,6 +17,7 @@
 #include "app/window/window_rec.h"
 #include "audio/play_sound.h"
 #include "base/debug.h"
+#include "base/exit.h"
 #include "base/plugin/plugin.h"
 #include "base/setup.h"
 #include "base/thread.h"
@@ -41,6 +42,10 @@ const char *const kRecordPermissionQuestion = "Permission to record audio is req
 const char *const kRecordPermissionRefused = "Permission to record audio is required.\nQuit application.";
 
 const char *g_file_labels[] = {"[filename...]", nullptr};
+
+// An end through the exit routine without quitting (the option reader's
+// "-h" and its errors) leaves the toolkit's string tables to be freed.
+void releaseStringTables(void *) { axFreeStringTable(); }
 
 } // namespace
 
@@ -93,6 +98,7 @@ AxTopLevel *ovStartApplication(int *argc, char ***argv)
         axInitialize(argc, argv, "SIconName", "orvane_icon", "bThreadSafe", 1, "bUseWindowMenu", 1,
                      "SUniqueApplicationId", OV_UNIQUE_APPLICATION_ID, "SHelpPath", "help", "lPermissions",
                      kRecordAudioPermission, "FTopLevelCallbackFunc", toplevelCB, nullptr);
+    axAddExitCallback(releaseStringTables, nullptr);
     axSetUsageLabelWidth(kUsageLabelWidth);
     axSetSetup(OV_SETUP_FILE);
     axSetHelpMessage(&ovHelpFlag, "Audio file editor version %s", OV_VERSION);

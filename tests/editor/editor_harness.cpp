@@ -33,6 +33,7 @@ namespace {
 const char *const kHomeVariable = "OV_EDITOR_TEST_HOME";
 
 Responder g_responder;
+bool g_started = false;
 std::vector<std::string> g_args;
 std::vector<char *> g_argv;
 int g_argc = 0;
@@ -40,14 +41,30 @@ char **g_argv_pointer = nullptr;
 
 void makeFolder(const std::string &path) { mkdir(path.c_str(), 0700); }
 
+// What dismisses a box: OK, or Cancel where there is one, else No.
+int dismissal(UINT flags)
+{
+    switch (flags & 0xF) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+    }
+}
+
 int respond(HWND, int, void *)
 {
     Responder &r = g_responder;
     NativeTestDialog box;
     if (nativeTestGetDialog(&box) && box.kind == NATIVE_TEST_DIALOG_MESSAGE_BOX) {
         r.boxes.push_back(std::string(box.title ? box.title : "") + ": " + (box.text ? box.text : ""));
-        int answer = r.next_answer < r.box_answers.size() ? r.box_answers[r.next_answer++] : r.default_answer;
-        return nativeTestAnswerMessageBox(answer);
+        int answer =
+            r.next_answer < r.box_answers.size() ? r.box_answers[r.next_answer++] : dismissal(box.flags);
+        if (nativeTestAnswerMessageBox(answer)) return 1;
+        // An answer the box does not offer: dismiss it rather than hang.
+        for (int other : {IDCANCEL, IDNO, IDOK, IDYES})
+            if (nativeTestAnswerMessageBox(other)) return 1;
+        return 0;
     }
     if (box.kind != NATIVE_TEST_DIALOG_NONE) return nativeTestCancelDialog();
     AxComponent *frame = axGetModalFrame();
@@ -110,6 +127,7 @@ AxTopLevel *startEditor(const std::vector<std::string> &args)
     g_argc = static_cast<int>(g_args.size());
     g_argv_pointer = g_argv.data();
     axSetStdFiles(stdin, stdout, stderr);
+    g_started = true;
     AxTopLevel *top = ovStartApplication(&g_argc, &g_argv_pointer);
     pump();
     return top;
@@ -117,6 +135,8 @@ AxTopLevel *startEditor(const std::vector<std::string> &args)
 
 void stopEditor(void)
 {
+    if (!g_started) return;
+    g_started = false;
     nativeTestSetResponder(nullptr, nullptr);
     if (axGetTopLevel()) {
         axDestroyAllWindow();
@@ -124,6 +144,8 @@ void stopEditor(void)
     }
     axFreeStringTable();
     nativeTestReset();
+    // The options of this start: a new start reads its own.
+    axFreeOptionsValues(_axGetGlobalOptions(), 1);
 }
 
 int pump(void) { return nativeTestPumpUntilIdle(); }
@@ -148,7 +170,11 @@ std::vector<OvWindowRec *> windows(void)
         const char *name = axGetName(frame);
         if (!name || strcmp(name, "mainWindow") != 0) continue;
         OvWindowRec *window = static_cast<OvWindowRec *>(axGetUserData(frame));
-        if (window && window->frame == frame) out.push_back(window);
+        if (!window || window->frame != frame) continue;
+        // The clipboard window belongs to the ring only while it is shown.
+        OvTopLevelRec *top = ovGetTopLevelRec();
+        if (top && window == top->clipboard_window && !window->visible_flag) continue;
+        out.push_back(window);
     }
     return out;
 }

@@ -29,12 +29,12 @@ std::string scratchFolder(void);
 
 // The scripted user. Message boxes are recorded as "title: text" and
 // answered with the next of box_answers (IDOK, IDYES, IDNO, IDCANCEL), or
-// with default_answer when the list is used up. Modal frames (dialog
+// dismissed (OK, Cancel where the box has it, else No) when the list is
+// used up. Modal frames (dialog
 // boxes) run the next step; a frame with no step left is closed, so that a
 // wrong expectation never hangs the test.
 struct Responder {
     std::vector<int> box_answers;
-    int default_answer = IDOK;
     std::vector<std::string> boxes;
     std::vector<std::function<void(AxComponent *frame)>> steps;
     size_t next_answer = 0;

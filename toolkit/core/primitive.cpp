@@ -53,6 +53,15 @@ int primitiveDestroy(AxObject *object)
         axPrimitiveUnmapArch(component);
     } else if (!axIsOwnKind(component, "Image") && p->hwnd && p->message != WM_DESTROY) {
         HWND hwnd = p->hwnd;
+        // A window the toolkit destroys (not the window system) gets no
+        // WM_DESTROY callbacks once its handle is cleared: they run here,
+        // as they would on WM_DESTROY, so that its owner can let go.
+        if (component->object.klass->window_flag) {
+            p->message = WM_DESTROY;
+            p->wparam = 0;
+            p->lparam = 0;
+            axDispatchCallbacks(component, nullptr);
+        }
         p->hwnd = nullptr;
         DestroyWindow(hwnd);
     }

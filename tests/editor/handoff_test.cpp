@@ -1,0 +1,365 @@
+// The hand-off of the engine's reports from worker threads to the GUI
+// thread, on real editor windows: each body runs once on the GUI thread,
+// a worker waits exactly for the reports that need an answer and gets it,
+// and reports for a window that closed are dropped without harm.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor_harness.h"
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/wave/engine_state.h"
+#include "app/wave/wave_core.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/gui_handoff.h"
+#include "app/window/top_level.h"
+#include "app/window/window_rec.h"
+#include "base/memory.h"
+#include "base/thread.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/frame.h"
+#include "toolkit/core/primitive.h"
+
+namespace {
+
+using namespace editor_harness;
+using namespace std::chrono_literals;
+
+// What the GUI-side bodies did, seen through the refresh hook: which
+// window, and on which thread.
+std::atomic<int> g_refreshes{0};
+std::vector<OvWindowRec *> g_refreshed;
+std::thread::id g_gui_thread;
+std::atomic<int> g_off_thread{0};
+
+void countRefresh(OvWindowRec *window, int, int)
+{
+    if (std::this_thread::get_id() != g_gui_thread) g_off_thread++;
+    g_refreshes++;
+    g_refreshed.push_back(window);
+}
+
+AxComponent *findNamed(AxComponent *root, const char *name)
+{
+    if (!root) return nullptr;
+    if (root->object.name && strcmp(root->object.name, name) == 0) return root;
+    for (AxComponent *c = root->component.first_child; c; c = c->component.next_sibling)
+        if (AxComponent *found = findNamed(c, name)) return found;
+    return nullptr;
+}
+
+void clickNamed(AxComponent *frame, const char *name)
+{
+    HWND hwnd = axGetWindowHandleWin(findNamed(frame, name));
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    nativeTestClick(hwnd, (r.right - r.left) / 2, (r.bottom - r.top) / 2, 0);
+}
+
+class HandoffTest : public ::testing::Test {
+protected:
+    std::vector<std::string> files;
+
+    void SetUp() override
+    {
+        g_gui_thread = std::this_thread::get_id();
+        g_refreshes = 0;
+        g_off_thread = 0;
+        g_refreshed.clear();
+        OvHandoffHooks hooks{};
+        hooks.refresh = countRefresh;
+        ovSetHandoffHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        ovSetHandoffHooks(nullptr);
+        stopEditor();
+    }
+
+    void start(int count)
+    {
+        for (int i = 0; i < count; i++)
+            files.push_back(writeWav("doc" + std::to_string(i) + ".wav", 8000, 800));
+        ASSERT_TRUE(startEditor(files));
+        ASSERT_EQ(windows().size(), static_cast<size_t>(count));
+    }
+
+    // Runs body on a worker thread while the GUI thread pumps until it ends.
+    template <typename Body> void onWorker(Body body)
+    {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            body();
+            done = true;
+        });
+        bool ended = pumpUntil([&] { return done.load(); });
+        worker.join();
+        EXPECT_TRUE(ended);
+    }
+};
+
+TEST_F(HandoffTest, EachWorkerReportRunsOnceOnTheGuiThreadAndTheWorkerGetsTheAnswer)
+{
+    start(1);
+    OvWindowRec *window = windows()[0];
+    OvWaveRec *wave = window->wave;
+    int quality = 5;
+    AxOption rows[] = {{"-q", nullptr, "quality", "quality|Quality", AX_TYPE_INT, &quality, "5"}};
+    AxOptions *options = axAllocOptions(1, rows);
+    ASSERT_NE(options, nullptr);
+    // The option question: OK the first time, Cancel the second.
+    responder().steps = {
+        [](AxComponent *frame) { clickNamed(frame, "_OkButton"); },
+        [](AxComponent *frame) { clickNamed(frame, "_CancelButton"); },
+    };
+    window->point_f = 0.025;
+    window->prev_point_f = -1.0;
+    std::vector<int> answers;
+    onWorker([&] {
+        answers.push_back(ovWaveState.edit_func(wave, 1, OV_PROCESS_STARTED, 3, window));
+        answers.push_back(ovWaveState.option_func(wave, 1, options, window));
+        answers.push_back(ovWaveState.option_func(wave, 1, options, window));
+        answers.push_back(ovWaveState.error_func(wave, 1, -12, 3, window));
+        answers.push_back(ovWaveState.edit_func(wave, 1, OV_PROCESS_FINISHED, 3, window));
+    });
+    EXPECT_EQ(answers, (std::vector<int>{1, 1, 0, 0, 1}));
+    EXPECT_EQ(responder().next_step, 2u);
+    EXPECT_EQ(responder().frames_closed, 0);
+    EXPECT_EQ(responder().boxes,
+              (std::vector<std::string>{"Error: The sampling frequency is not supported for the format."}));
+    // The start kept the cursor time; the end put the cursor back there
+    // (0.025 s at 8000 Hz is point 200) and refreshed the window once.
+    EXPECT_DOUBLE_EQ(window->prev_point_f, 0.025);
+    EXPECT_EQ(window->point, 200);
+    EXPECT_EQ(g_refreshes.load(), 1);
+    EXPECT_EQ(g_off_thread.load(), 0);
+    EXPECT_EQ(window->cb_return, 1);
+    axFreeOptions(options);
+}
+
+TEST_F(HandoffTest, ProgressDoesNotWaitButTheStartAndEndOfAProcessDo)
+{
+    start(2);
+    OvWindowRec *window = windows()[0];
+    OvWindowRec *generated = windows()[1];
+    OvWaveRec *wave = window->wave;
+    // Ordinary positions come back at once, with nobody pumping.
+    auto progress = std::async(std::launch::async, [&] {
+        int a = ovWaveState.play_func(wave, 1, 1234, window);
+        int b = ovWaveState.edit_func(wave, 1, 100, 3, window);
+        return a + b;
+    });
+    ASSERT_EQ(progress.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(progress.get(), 2);
+    // A stopped generation waits for nothing either; its window closes
+    // once the GUI thread gets to it.
+    auto stopped = std::async(std::launch::async, [&] {
+        return ovWaveState.error_func(generated->wave, 1, OV_ERROR_GENERATE_STOPPED, 1000, generated);
+    });
+    ASSERT_EQ(stopped.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(stopped.get(), 1);
+    // A play that ends waits until the GUI thread has run it.
+    auto end = std::async(std::launch::async,
+                          [&] { return ovWaveState.play_func(wave, 1, OV_PROCESS_FINAL_POSITION, window); });
+    EXPECT_EQ(end.wait_for(100ms), std::future_status::timeout);
+    EXPECT_TRUE(pumpUntil([&] { return end.wait_for(0ms) == std::future_status::ready; }));
+    EXPECT_EQ(end.get(), 1);
+    // The queued reports ran too, in order: the play position, the closing
+    // of the stopped generation, the end of the play.
+    EXPECT_EQ(window->play_point, -1);
+    ASSERT_EQ(windows().size(), 1u);
+    EXPECT_EQ(windows()[0], window);
+    EXPECT_TRUE(responder().boxes.empty());
+}
+
+TEST_F(HandoffTest, ReportsForAClosedWindowAreDroppedAndAWaitingWorkerIsReleased)
+{
+    start(2);
+    OvWindowRec *kept = windows()[0];
+    OvWindowRec *closing = windows()[1];
+    OvWaveRec *wave = closing->wave;
+    // A report that needs no answer and one that does, both queued before
+    // the window closes.
+    EXPECT_EQ(ovWaveState.edit_func(wave, 1, 100, 21, closing), 1);
+    auto waiting = std::async(std::launch::async,
+                              [&] { return ovWaveState.edit_func(wave, 1, OV_PROCESS_STARTED, 3, closing); });
+    EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
+    ASSERT_EQ(ovCloseWindow(closing, 0, 0), 1);
+    ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), 0);
+    pump();
+    EXPECT_EQ(g_refreshes.load(), 0);
+    ASSERT_EQ(windows().size(), 1u);
+    EXPECT_EQ(windows()[0], kept);
+    // Reports for the window that stays still run.
+    int answer = 0;
+    onWorker([&] { answer = ovWaveState.edit_func(kept->wave, 1, OV_PROCESS_FINISHED, 3, kept); });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(g_refreshed, (std::vector<OvWindowRec *>{kept}));
+}
+
+TEST_F(HandoffTest, ReportsForADocumentThatLeftItsWindowAreDropped)
+{
+    start(1);
+    OvWindowRec *window = windows()[0];
+    OvWaveRec *wave = window->wave;
+    // Queued for the document, which then closes: the last window stays
+    // as the empty window, and the report must not reach it.
+    EXPECT_EQ(ovWaveState.edit_func(wave, 1, 100, 21, window), 1);
+    ASSERT_EQ(ovCloseWindow(window, 0, 1), 1);
+    ASSERT_EQ(windows().size(), 1u);
+    EXPECT_EQ(window->wave, nullptr);
+    pump();
+    EXPECT_EQ(g_refreshes.load(), 0);
+    EXPECT_EQ(window->point, -1);
+}
+
+unsigned postAndEnd(void *arg)
+{
+    OvWindowRec *window = static_cast<OvWindowRec *>(arg);
+    int started = ovWaveState.edit_func(window->wave, 1, OV_PROCESS_STARTED, 3, window);
+    int finished = ovWaveState.edit_func(window->wave, 1, OV_PROCESS_FINISHED, 3, window);
+    return static_cast<unsigned>(started + finished);
+}
+
+TEST_F(HandoffTest, WaitingForAWorkerKeepsHandlingItsReports)
+{
+    start(1);
+    OvWindowRec *window = windows()[0];
+    AxThread *thread = ovCreateProcessThread(AX_THREAD_PRIORITY_NORMAL, postAndEnd, window);
+    ASSERT_NE(thread, nullptr);
+    // The worker waits for the GUI thread, which waits for the worker: the
+    // wait dispatches messages, so both end.
+    auto wait = std::async(std::launch::deferred,
+                           [&] { return ovWaveState.thread_wait_func(window->wave, thread, window); });
+    EXPECT_EQ(wait.get(), 1);
+    EXPECT_EQ(waitThreadWin(thread), 2);
+    axDestroyThread(thread);
+    EXPECT_EQ(g_refreshes.load(), 1);
+}
+
+TEST_F(HandoffTest, OnTheGuiThreadTheBodiesRunDirectly)
+{
+    start(1);
+    OvWindowRec *window = windows()[0];
+    window->point_f = 0.05;
+    EXPECT_EQ(ovWaveState.edit_func(window->wave, 0, OV_PROCESS_STARTED, 3, window), 1);
+    EXPECT_DOUBLE_EQ(window->prev_point_f, 0.05);
+    EXPECT_EQ(ovWaveState.edit_func(window->wave, 0, OV_PROCESS_FINISHED, 3, window), 1);
+    EXPECT_EQ(window->point, 400);
+    EXPECT_EQ(g_refreshes.load(), 1);
+    // Play positions move the play point; the end of a play clears it.
+    EXPECT_EQ(ovWaveState.play_func(window->wave, 0, 640, window), 1);
+    EXPECT_EQ(window->play_point, 640);
+    EXPECT_EQ(ovWaveState.play_func(window->wave, 0, OV_PROCESS_FINAL_POSITION, window), 1);
+    EXPECT_EQ(window->play_point, -1);
+    // NULL windows and waves are tolerated.
+    EXPECT_EQ(ovWaveState.edit_func(nullptr, 1, 0, 3, window), 1);
+    EXPECT_EQ(ovWaveState.read_func(window->wave, 1, 0, nullptr), 1);
+    EXPECT_EQ(ovWaveState.edit_finish_func(window->wave, nullptr, 1, 3, nullptr), 1);
+    EXPECT_EQ(ovPostUserEvent(nullptr, OV_EVENT_ERROR, -12, 3, nullptr), 1);
+    // A record without a window, or an unknown code, answers 1.
+    EXPECT_EQ(ovEventCB(window->frame, OV_EVENT_PROCESS, nullptr), 1);
+    EXPECT_TRUE(responder().boxes.empty());
+}
+
+// The messages of the engine's error codes, as the user reads them.
+TEST_F(HandoffTest, ErrorCodesShowTheirMessages)
+{
+    start(1);
+    OvWindowRec *window = windows()[0];
+    const struct {
+        int code;
+        const char *text;
+    } rows[] = {
+        {0, "The format is probably not supported."},
+        {-1, "Can't load plugin."},
+        {-5, "Can't load plugin."},
+        {-8, "Can't load plugin."},
+        {-7, "Only single file can be operated simultaneously for this format."},
+        {-12, "The sampling frequency is not supported for the format."},
+        {-13, "The bits/sample value is not supported for the format."},
+        {-14, "The number of channels is not supported for the format."},
+        {-256, "The playback region is too long."},
+        {-257, "The playback region is too short for loop."},
+        {-262, "Can't execute sampling frequency conversion."},
+        {-263, "Can't create the filter for sampling frequency conversion."},
+        {-2, "Can't save file."},
+        {-300, "Can't save file."},
+    };
+    for (const auto &row : rows) {
+        responder().boxes.clear();
+        EXPECT_EQ(waveErrorCallback(window->wave, 0, 0, row.code, 3, window), 0) << row.code;
+        EXPECT_EQ(responder().boxes, (std::vector<std::string>{std::string("Error: ") + row.text}))
+            << row.code;
+    }
+    // A play that fails shows its own message, without a title.
+    responder().boxes.clear();
+    EXPECT_EQ(ovWaveState.play_func(window->wave, 0, OV_PROCESS_ERROR, window), 1);
+    ASSERT_EQ(responder().boxes.size(), 1u);
+    EXPECT_NE(responder().boxes[0].find("Can't play this file."), std::string::npos);
+}
+
+TEST_F(HandoffTest, AFailedGenerationShowsItsCauseAndClosesItsWindow)
+{
+    start(2);
+    OvWindowRec *device = windows()[1];
+    device->wave->core->process_result = OV_ERROR_AUDIO_DEVICE;
+    EXPECT_EQ(waveErrorCallback(device->wave, 0, 0, OV_ERROR_GENERATE_FAILED, 1000, device), 0);
+    EXPECT_EQ(responder().boxes, (std::vector<std::string>{"Error: Audio device error occurred."}));
+    ASSERT_EQ(windows().size(), 1u);
+    // A stopped one closes without a word; the last window stays empty.
+    OvWindowRec *stopped = windows()[0];
+    responder().boxes.clear();
+    EXPECT_EQ(waveErrorCallback(stopped->wave, 0, 0, OV_ERROR_GENERATE_STOPPED, 1000, stopped), 0);
+    EXPECT_TRUE(responder().boxes.empty());
+    ASSERT_EQ(windows().size(), 1u);
+    EXPECT_EQ(windows()[0]->wave, nullptr);
+}
+
+int g_name_answers = 0;
+int chooseOtherName(OvWindowRec *, OvWaveRec *, char **path, char **plugin_name, char **file_type)
+{
+    g_name_answers++;
+    *path = xaxStrClone("/tmp/renamed.wav");
+    *plugin_name = xaxStrClone("output_wav");
+    *file_type = xaxStrClone("wav");
+    return 1;
+}
+
+TEST_F(HandoffTest, ASuffixErrorAsksForAnotherNameAndRestartsTheStep)
+{
+    start(1);
+    OvWindowRec *window = windows()[0];
+    OvWaveRec *wave = window->wave;
+    // Without a save dialog the question counts as cancelled.
+    EXPECT_EQ(waveErrorCallback(wave, 0, 0, -6, 3, window), 0);
+    OvHandoffHooks hooks{};
+    hooks.refresh = countRefresh;
+    hooks.get_save_file_name = chooseOtherName;
+    ovSetHandoffHooks(&hooks);
+    int answer = 0;
+    onWorker([&] { answer = ovWaveState.error_func(wave, 1, -6, 3, window); });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(g_name_answers, 1);
+    EXPECT_STREQ(wave->new_filename, "/tmp/renamed.wav");
+    EXPECT_STREQ(wave->new_plugin_name, "output_wav");
+    EXPECT_STREQ(wave->new_file_type, "wav");
+    EXPECT_EQ(wave->core->restart_flag, 1);
+    const std::string suffix =
+        "Error: Can't find the suitable file format from this suffix.\nPlease use the other suffix.";
+    EXPECT_EQ(responder().boxes, (std::vector<std::string>{suffix, suffix}));
+}
+
+} // namespace

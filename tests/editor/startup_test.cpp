@@ -1,0 +1,275 @@
+// Start-up as main runs it: windows of the files on the command line, the
+// derived settings, the permission questions of the top-level callback,
+// quitting with the last window, "-h", and a second start handing its files
+// to the first.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor_harness.h"
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/wave/engine_state.h"
+#include "app/wave/wave_core.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/gui_handoff.h"
+#include "app/window/startup.h"
+#include "app/window/top_level.h"
+#include "app/window/window_rec.h"
+#include "base/exit.h"
+#include "toolkit/core/callback.h"
+#include "toolkit/core/frame.h"
+#include "toolkit/core/toplevel.h"
+
+extern char **environ;
+
+namespace {
+
+using namespace editor_harness;
+
+class StartupTest : public ::testing::Test {
+protected:
+    void TearDown() override { stopEditor(); }
+};
+
+std::string originalName(OvWindowRec *window)
+{
+    if (!window || !window->wave || !window->wave->core || !window->wave->core->orig_filename) return "";
+    return window->wave->core->orig_filename;
+}
+
+TEST_F(StartupTest, TwoFilesOpenTwoWindowsInTheRingEachWithItsDocument)
+{
+    std::string a = writeWav("first.wav", 8000, 800);
+    std::string b = writeWav("second.wav", 16000, 1600);
+    ASSERT_TRUE(startEditor({a, b}));
+    std::vector<OvWindowRec *> shown = windows();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(ovGetNumWindow(), 2);
+    std::vector<std::string> names = {originalName(shown[0]), originalName(shown[1])};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{a, b}));
+    for (OvWindowRec *window : shown) {
+        ASSERT_NE(window->wave, nullptr);
+        EXPECT_NE(window->first_sub_area, nullptr);
+        EXPECT_EQ(window->first_sub_area->wave, window->wave);
+        EXPECT_NE(AX_FRAME(window->frame)->menu_bar, nullptr);
+        EXPECT_EQ(window->config, &ovConfig);
+        // The document reports to its window.
+        EXPECT_EQ(window->wave->core->owner_window, window);
+    }
+    EXPECT_EQ(ovGetNextWindow(shown[0]), shown[1]);
+    EXPECT_EQ(ovGetNextWindow(shown[1]), shown[0]);
+    EXPECT_EQ(ovGetPrevWindow(shown[0]), shown[1]);
+    OvTopLevelRec *top = ovGetTopLevelRec();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(ovConfig.top_level, top);
+    EXPECT_EQ(top->empty_window, nullptr);
+    // The engine reports through the GUI's bodies.
+    EXPECT_NE(ovWaveState.error_func, nullptr);
+    EXPECT_NE(ovWaveState.option_func, nullptr);
+    EXPECT_NE(ovWaveState.play_func, nullptr);
+    EXPECT_NE(ovWaveState.edit_func, nullptr);
+    EXPECT_NE(ovWaveState.edit_finish_func, nullptr);
+    EXPECT_NE(ovWaveState.read_func, nullptr);
+    EXPECT_NE(ovWaveState.thread_wait_func, nullptr);
+    EXPECT_EQ(ovWaveState.thread_safe, 1);
+}
+
+TEST_F(StartupTest, WithoutFilesOrWhenEveryOpenFailsOneEmptyWindowIsShown)
+{
+    std::string missing = scratchFolder() + "/missing.wav";
+    ASSERT_TRUE(startEditor({missing}));
+    std::vector<OvWindowRec *> shown = windows();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->wave, nullptr);
+    EXPECT_EQ(ovGetTopLevelRec()->empty_window, shown[0]);
+    EXPECT_EQ(ovGetNumWindow(), 1);
+    ASSERT_EQ(responder().boxes.size(), 1u);
+    EXPECT_EQ(responder().boxes[0], "Error: Can't find file: " + missing);
+}
+
+// Derived settings from the command line, one start each.
+struct DerivedCase {
+    const char *name;
+    std::vector<std::string> args;
+    int time_format;
+    int raw_format_given;
+    const char *raw_file_format;
+    double raw_samp_freq;
+    int analysis_type_code;
+    int window_type_code;
+};
+
+class DerivedSettingsTest : public ::testing::TestWithParam<DerivedCase> {
+protected:
+    void TearDown() override { stopEditor(); }
+};
+
+TEST_P(DerivedSettingsTest, CommandLineValuesAreCompletedAtStart)
+{
+    const DerivedCase &c = GetParam();
+    ASSERT_TRUE(startEditor(c.args));
+    EXPECT_EQ(ovConfig.time_format, c.time_format);
+    EXPECT_EQ(ovConfig.raw_format_given, c.raw_format_given);
+    EXPECT_STREQ(ovConfig.raw_file_format, c.raw_file_format);
+    EXPECT_DOUBLE_EQ(ovConfig.raw_samp_freq, c.raw_samp_freq);
+    EXPECT_EQ(ovConfig.analysis_type_code, c.analysis_type_code);
+    EXPECT_EQ(ovConfig.window_type_code, c.window_type_code);
+    EXPECT_EQ(ovConfig.use_lowlevel_thread, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, DerivedSettingsTest,
+                         ::testing::Values(
+                             // Defaults: the raw format falls back to the file format, nothing given.
+                             DerivedCase{"Defaults", {}, 3, 0, "raw", 8000.0, 129, 1},
+                             // A time format above 3 becomes 3.
+                             DerivedCase{"TimeFormatAboveThree", {"-tf", "7"}, 3, 0, "raw", 8000.0, 129, 1},
+                             DerivedCase{"TimeFormatOne", {"-tf", "1"}, 1, 0, "raw", 8000.0, 129, 1},
+                             // "-F" alone marks the raw format given; rate and the rest stay defaults.
+                             DerivedCase{"RawFormatAlone", {"-F", "little"}, 3, 1, "little", 8000.0, 129, 1},
+                             // "-f" alone also counts as given.
+                             DerivedCase{"RawRateAlone", {"-f", "44100"}, 3, 1, "raw", 44100.0, 129, 1}),
+                         [](const ::testing::TestParamInfo<DerivedCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// The permission questions of the top-level callback.
+TEST_F(StartupTest, RecordPermissionQuestionsDecideWhetherToGoOn)
+{
+    ASSERT_TRUE(startEditor({}));
+    AxTopLevel *top = axGetTopLevel();
+    ASSERT_NE(top, nullptr);
+    // Nothing asked: go on without a question.
+    top->top.asked_permissions = 0;
+    EXPECT_EQ(toplevelCB(top, 18, nullptr), 1);
+    EXPECT_TRUE(responder().boxes.empty());
+    top->top.asked_permissions = 4;
+    responder().box_answers = {IDNO, IDYES};
+    EXPECT_EQ(toplevelCB(top, 18, nullptr), 0);
+    EXPECT_EQ(toplevelCB(top, 18, nullptr), 1);
+    ASSERT_EQ(responder().boxes.size(), 2u);
+    EXPECT_NE(responder().boxes[0].find("Permission to record audio is required.\nProceed?"),
+              std::string::npos);
+    // Answered: the record bit must be among the accepted ones (a bit test).
+    top->top.accepted_permissions = 4 | 1;
+    EXPECT_EQ(toplevelCB(top, 17, nullptr), 1);
+    top->top.accepted_permissions = 1;
+    EXPECT_EQ(toplevelCB(top, 17, nullptr), 0);
+    ASSERT_EQ(responder().boxes.size(), 3u);
+    EXPECT_NE(responder().boxes[2].find("Permission to record audio is required.\nQuit application."),
+              std::string::npos);
+    EXPECT_EQ(toplevelCB(top, 3, nullptr), 1);
+}
+
+std::string setupFile(void) { return testHome() + "/config/orvane/.orvane"; }
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void reportExit(void *) { fprintf(stderr, "exit callbacks ran\n"); }
+
+TEST_F(StartupTest, ClosingTheLastWindowQuitsRunsTheExitCallbacksAndWritesTheSetupFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    unlink(setupFile().c_str());
+    std::string a = writeWav("only.wav", 8000, 400);
+    EXPECT_EXIT(
+        {
+            startEditor({"-tf", "1", a});
+            axAddExitCallback(reportExit, nullptr);
+            responder().box_answers = {IDYES}; // "Really quit?"
+            std::vector<OvWindowRec *> shown = windows();
+            if (shown.size() != 1) _exit(5);
+            PostMessageA(axGetWindowHandleWin(shown[0]->frame), WM_CLOSE, 0, 0);
+            pump();
+            fprintf(stderr, "still running\n");
+            _exit(3);
+        },
+        ::testing::ExitedWithCode(0), "exit callbacks ran");
+    std::string text = readFile(setupFile());
+    EXPECT_NE(text.find("time_format"), std::string::npos) << text;
+}
+
+TEST_F(StartupTest, HelpEndsWithStatusOneAndLeavesTheSetupFileAlone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    unlink(setupFile().c_str());
+    EXPECT_EXIT(startEditor({"-h"}), ::testing::ExitedWithCode(1), "");
+    EXPECT_NE(access(setupFile().c_str(), F_OK), 0);
+}
+
+pid_t spawnEditor(const std::vector<std::string> &args, const std::string &folder)
+{
+    std::vector<std::string> all = {AX_ORVANE_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+TEST_F(StartupTest, ASecondStartHandsItsFilesToTheRunningEditorAndEndsWithZero)
+{
+    std::string a = writeWav("running.wav", 8000, 400);
+    std::string b = writeWav("handed.wav", 8000, 400);
+    ASSERT_TRUE(startEditor({a}));
+    ASSERT_EQ(windows().size(), 1u);
+    // A relative name: it is resolved against the second start's folder.
+    pid_t pid = spawnEditor({"handed.wav"}, scratchFolder());
+    ASSERT_GT(pid, 0);
+    int status = -1;
+    bool ended = pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    pumpUntil([] { return windows().size() == 2; });
+    std::vector<OvWindowRec *> shown = windows();
+    ASSERT_EQ(shown.size(), 2u);
+    std::vector<std::string> names = {originalName(shown[0]), originalName(shown[1])};
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {b, a};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+// The frame call type reaches the callback the window registered for it.
+TEST_F(StartupTest, TheFrameCallTypeReachesTheWindowsFrameCallback)
+{
+    std::string a = writeWav("frame.wav", 8000, 400);
+    ASSERT_TRUE(startEditor({a}));
+    ASSERT_EQ(windows().size(), 1u);
+    int before = ovConfig.no_tool_bar;
+    PostMessageA(axGetWindowHandleWin(windows()[0]->frame), AX_FRAME_MESSAGE, 0, 0);
+    pump();
+    EXPECT_EQ(ovConfig.no_tool_bar, before ? 0 : 1);
+}
+
+} // namespace
