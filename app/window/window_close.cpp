@@ -102,18 +102,6 @@ int documentNeedsSaving(OvWindowRec *window)
     return ovIsWaveModified(window->wave) || !ovGetOrigFileName(window->wave);
 }
 
-// The close questions of the document and its two kinds of labels; 0 when
-// one of them was cancelled.
-int askBeforeDiscarding(OvWindowRec *window)
-{
-    if (ovIsClipboardWindow(window) || ovIsWindowWaveNone(window)) return 1;
-    if (documentNeedsSaving(window) && !ovDisplayClosePrompt(window, 0, 0)) return 0;
-    for (int region_flag = 0; region_flag <= 1; ++region_flag) {
-        if (labelsChanged(window, region_flag) && !ovDisplayClosePrompt(window, 1, region_flag)) return 0;
-    }
-    return 1;
-}
-
 void clearDialogAndRelated(OvWindowRec *window)
 {
     OvTopLevelRec *top = window->config ? window->config->top_level : nullptr;
@@ -186,10 +174,20 @@ int ovDisplayClosePrompt(OvWindowRec *window, int label_flag, int region_flag)
     return ovDisplaySaveErrorPrompt(window, 1) == AX_RESPONSE_YES ? 1 : 0;
 }
 
+int ovConfirmDiscardWindowWave(OvWindowRec *window)
+{
+    if (!window || ovIsClipboardWindow(window) || ovIsWindowWaveNone(window)) return 1;
+    if (documentNeedsSaving(window) && !ovDisplayClosePrompt(window, 0, 0)) return 0;
+    for (int region_flag = 0; region_flag <= 1; ++region_flag) {
+        if (labelsChanged(window, region_flag) && !ovDisplayClosePrompt(window, 1, region_flag)) return 0;
+    }
+    return 1;
+}
+
 int ovCloseWindow(OvWindowRec *window, int quit_flag, int keep_last)
 {
     if (!window || !window->frame || window->visible_flag != 1) return 1;
-    if (!askBeforeDiscarding(window)) return 0;
+    if (!ovConfirmDiscardWindowWave(window)) return 0;
     OvTopLevelRec *top = window->config ? window->config->top_level : nullptr;
     const int num_window = ovGetNumWindow();
     const bool other_empty = top && top->empty_window && top->empty_window != window;

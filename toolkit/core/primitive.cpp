@@ -52,18 +52,9 @@ int primitiveDestroy(AxObject *object)
     if (axIsKindOf(component, "MenuItem")) {
         axPrimitiveUnmapArch(component);
     } else if (!axIsOwnKind(component, "Image") && p->hwnd && p->message != WM_DESTROY) {
-        HWND hwnd = p->hwnd;
-        // A window the toolkit destroys (not the window system) gets no
-        // WM_DESTROY callbacks once its handle is cleared: they run here,
-        // as they would on WM_DESTROY, so that its owner can let go.
-        if (component->object.klass->window_flag) {
-            p->message = WM_DESTROY;
-            p->wparam = 0;
-            p->lparam = 0;
-            axDispatchCallbacks(component, nullptr);
-        }
-        p->hwnd = nullptr;
-        DestroyWindow(hwnd);
+        // The handle stays while the window goes, so that its WM_DESTROY
+        // still finds the component and runs the destroy callbacks.
+        DestroyWindow(p->hwnd);
     }
     p->hwnd = nullptr;
     p->menu = nullptr;
