@@ -76,10 +76,7 @@ void ovQuitCB(AxComponent *, void *data)
     ovCloseWindowAlways(window, 0);
 }
 
-void ovDestroyWindowCB(AxComponent *, void *window)
-{
-    ovDestroyWindow(static_cast<OvWindowRec *>(window));
-}
+void ovDestroyWindowCB(AxComponent *, void *window) { ovDestroyWindow(static_cast<OvWindowRec *>(window)); }
 
 void ovToggleLoopPlayCB(AxComponent *item, void *data)
 {

@@ -64,16 +64,16 @@ TEST_F(ComponentsTest, WindowHasItsNamedComponentsInOrderAndKeepsThem)
     ASSERT_NE(frame, nullptr);
     EXPECT_STREQ(axGetName(frame), "mainWindow");
     EXPECT_EQ(axGetUserData(frame), window);
-    EXPECT_EQ(childNames(frame),
-              (std::vector<std::string>{"menuBar", "tool_bar", "waveBox", "vscroll"}));
+    EXPECT_EQ(childNames(frame), (std::vector<std::string>{"menuBar", "tool_bar", "waveBox", "vscroll"}));
     EXPECT_EQ(childNames(window->wave_box),
               (std::vector<std::string>{"overviewCanvas", "canvas", "hscroll"}));
     EXPECT_EQ(window->wave_box, find(frame, "waveBox"));
     EXPECT_EQ(window->tool_bar, find(frame, "tool_bar"));
     EXPECT_EQ(window->hscroll, find(frame, "hscroll"));
     EXPECT_EQ(window->vscroll, find(frame, "vscroll"));
-    EXPECT_EQ(childNames(find(frame, "menuBar")),
-              (std::vector<std::string>{"fileMenu", "editMenu", "pageMenu", "viewMenu", "soundMenu", "helpMenu"}));
+    EXPECT_EQ(
+        childNames(find(frame, "menuBar")),
+        (std::vector<std::string>{"fileMenu", "editMenu", "pageMenu", "viewMenu", "soundMenu", "helpMenu"}));
     // The entries later commands change are kept in the record.
     struct Kept {
         const char *name;
@@ -94,8 +94,8 @@ TEST_F(ComponentsTest, WindowHasItsNamedComponentsInOrderAndKeepsThem)
         EXPECT_NE(window->*k.field, nullptr) << k.name;
         EXPECT_EQ(window->*k.field, find(frame, k.name)) << k.name;
     }
-    for (AxComponent *tool : {window->loop_play_tool_item, window->sync_play_tool_item,
-                              window->pause_cursor_tool_item}) {
+    for (AxComponent *tool :
+         {window->loop_play_tool_item, window->sync_play_tool_item, window->pause_cursor_tool_item}) {
         ASSERT_NE(tool, nullptr);
         EXPECT_EQ(axGetParent(tool), window->tool_bar);
     }
@@ -273,8 +273,8 @@ int dropOn(OvWindowRec *window, const std::vector<std::string> &files)
 {
     std::vector<const char *> names;
     for (const std::string &file : files) names.push_back(file.c_str());
-    int done = nativeTestDropFiles(axGetWindowHandleWin(window->frame), 20, 20, static_cast<int>(names.size()),
-                                   names.data());
+    int done = nativeTestDropFiles(axGetWindowHandleWin(window->frame), 20, 20,
+                                   static_cast<int>(names.size()), names.data());
     menu_test::pumpWithShortcuts();
     return done;
 }

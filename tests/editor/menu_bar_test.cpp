@@ -102,7 +102,8 @@ protected:
     OvWindowRec *startWithFiles(int count)
     {
         std::vector<std::string> files;
-        for (int i = 0; i < count; i++) files.push_back(writeWav("menu" + std::to_string(i) + ".wav", 8000, 4000));
+        for (int i = 0; i < count; i++)
+            files.push_back(writeWav("menu" + std::to_string(i) + ".wav", 8000, 4000));
         startEditor(files);
         menu_test::enterMainLoop();
         std::vector<OvWindowRec *> open = openWindows();
@@ -140,24 +141,34 @@ TEST_F(MenuBarTest, ClipboardWindowLeavesOutFileAndClipboardCommands)
     OvTopLevelRec *top = ovGetTopLevelRec();
     ASSERT_TRUE(top && top->clipboard_window);
     OvWindowRec *clipboard = top->clipboard_window;
-    const char *absent[] = {"open",     "save",    "saveAs", "extractAutosaveWave", "saveByNormalLabel",
-                            "saveByRegionLabel", "editClipboardSeparator", "cutWave", "copyWave", "cat",
-                            "cattop",   "clipboard"};
+    const char *absent[] = {"open",
+                            "save",
+                            "saveAs",
+                            "extractAutosaveWave",
+                            "saveByNormalLabel",
+                            "saveByRegionLabel",
+                            "editClipboardSeparator",
+                            "cutWave",
+                            "copyWave",
+                            "cat",
+                            "cattop",
+                            "clipboard"};
     for (const char *name : absent) EXPECT_EQ(find(clipboard->frame, name), nullptr) << name;
     AxComponent *open_new = find(clipboard->frame, "openNew");
     ASSERT_NE(open_new, nullptr);
     EXPECT_EQ(open_new->component.sense_level, 10);
     // The rest of the bar is there.
-    for (const char *name : {"generate", "close", "Quit", "undoWave", "amplifyWave", "playWave", "pluginInfo"})
+    for (const char *name :
+         {"generate", "close", "Quit", "undoWave", "amplifyWave", "playWave", "pluginInfo"})
         EXPECT_NE(find(clipboard->frame, name), nullptr) << name;
 
     std::vector<Entry> tools;
     menu_test::walkToolBar(clipboard->tool_bar, &tools);
     std::vector<std::string> names;
     for (const Entry &tool : tools) names.push_back(tool.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"toolIcon1", "toolIcon17", "toolIcon16", "toolIcon15", "toolIcon7",
-                                               "toolIcon8", "toolIcon9", "toolIcon10", "toolIcon11", "toolIcon12",
-                                               "toolIcon13", "toolIcon14"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"toolIcon1", "toolIcon17", "toolIcon16", "toolIcon15",
+                                               "toolIcon7", "toolIcon8", "toolIcon9", "toolIcon10",
+                                               "toolIcon11", "toolIcon12", "toolIcon13", "toolIcon14"}));
     EXPECT_EQ(tools.front().level, "10");
     EXPECT_EQ(axGetIntParam(clipboard->tool_bar, "iToolBarGroupIndex", -2), 0);
     OvWindowRec *window = openWindows().front();
@@ -178,8 +189,8 @@ TEST_F(MenuBarTest, TogglesStartFromTheSettingsAndTheWindow)
     const Case cases[] = {
         {"seconds", [](OvWindowRec *, OvConfigRec *c) { c->time_format = 0; }, "timeFormatSec", 1},
         {"milliseconds", [](OvWindowRec *, OvConfigRec *c) { c->time_format = 1; }, "timeFormatMsec", 1},
-        {"milliseconds clear seconds", [](OvWindowRec *, OvConfigRec *c) { c->time_format = 1; }, "timeFormatSec",
-         0},
+        {"milliseconds clear seconds", [](OvWindowRec *, OvConfigRec *c) { c->time_format = 1; },
+         "timeFormatSec", 0},
         {"points", [](OvWindowRec *, OvConfigRec *c) { c->time_format = 2; }, "timeFormatPoint", 1},
         {"separated", [](OvWindowRec *, OvConfigRec *c) { c->time_format = 3; }, "timeFormatSeparatedSec", 1},
         {"no spectrogram", [](OvWindowRec *, OvConfigRec *) {}, "noSpectrogram", 1},
@@ -189,8 +200,7 @@ TEST_F(MenuBarTest, TogglesStartFromTheSettingsAndTheWindow)
         {"detail", [](OvWindowRec *w, OvConfigRec *) { w->detail_flag = 1; }, "drawDetail", 1},
         {"labels hidden", [](OvWindowRec *w, OvConfigRec *) { w->draw_label = 0; }, "drawLabel", 0},
         {"log axis", [](OvWindowRec *w, OvConfigRec *) { w->log_axis = 1; }, "logFrequencyAxisMenuItem", 1},
-        {"piano keys",
-         [](OvWindowRec *, OvConfigRec *c) { c->draw_piano_keys_for_specgram = 1; },
+        {"piano keys", [](OvWindowRec *, OvConfigRec *c) { c->draw_piano_keys_for_specgram = 1; },
          "spectrogramDrawKeys", 1},
         {"loop play", [](OvWindowRec *w, OvConfigRec *) { w->loop_play = 1; }, "loopPlay", 1},
         {"sync play off", [](OvWindowRec *w, OvConfigRec *) { w->sync_play = 0; }, "syncPlay", 0},
@@ -288,10 +298,22 @@ TEST_F(MenuBarDeathTest, QuitClosesEveryWindowAndEndsTheProgram)
         {
             startWithFiles(3);
             if (openWindows().size() != 3) exit(3);
+            responder().box_answers = {IDYES}; // the toolkit's "really quit?"
             typeShortcut(openWindows()[1], 'Q', NATIVE_TEST_CONTROL);
             exit(4); // quit did not end the program
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MenuBarTest, QuitAnsweredNoKeepsEveryWindow)
+{
+    startWithFiles(2);
+    ASSERT_EQ(openWindows().size(), 2u);
+    responder().box_answers = {IDNO};
+    typeShortcut(openWindows()[0], 'Q', NATIVE_TEST_CONTROL);
+    EXPECT_EQ(responder().boxes.size(), 1u);
+    EXPECT_EQ(openWindows().size(), 2u);
+    EXPECT_EQ(ovGetNumWindow(), 2);
 }
 
 } // namespace

@@ -114,7 +114,8 @@ inline std::vector<GoldenRow> readGolden(const std::string &path)
             ADD_FAILURE() << "bad golden line: " << line;
             continue;
         }
-        rows.push_back(GoldenRow{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
+        rows.push_back(
+            GoldenRow{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
     }
     return rows;
 }
@@ -139,7 +140,8 @@ inline void enterMainLoop(void)
     axSetInitSenseLevel();
     if (AxTopLevel *top = axGetTopLevel()) top->arch.realized = 1;
     for (OvWindowRec *window : editor_harness::windows())
-        if (HWND hwnd = axGetWindowHandleWin(window->frame)) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        if (HWND hwnd = axGetWindowHandleWin(window->frame))
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     pumpWithShortcuts();
 }
 
