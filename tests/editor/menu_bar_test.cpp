@@ -135,6 +135,49 @@ TEST_F(MenuBarTest, JapaneseTablesGiveEveryItemAndToolButtonItsJapaneseLabel)
     axDestroyWindow(japanese->frame);
 }
 
+TEST_F(MenuBarTest, ShortcutsHelpPagesAndCallbackDataOfSampleItems)
+{
+    OvWindowRec *window = startWithFiles(1);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char *name;
+        const char *shortcut; // as set: NULL for none
+        const char *help;     // NULL for none
+        const void *data;
+    };
+    const void *config = window->config;
+    const Case cases[] = {
+        {"open", "A-o", "menu/file_menu.html#file_open", window},
+        {"generate", "", "menu/file_menu.html#file_generate", window},
+        {"clearLabel", "", "menu/file_menu.html#file_label_clear", window},
+        {"saveRegionLabel", "A-g", "menu/file_menu.html#file_region_label_save", window},
+        {"Quit", "A-q", "menu/file_menu.html#file_exit", window},
+        {"saveByNormalLabel", "", nullptr, window},
+        {"clipboard", "", "menu/edit_menu.html#edit_clipboard_window", config},
+        {"selectRegion", "C-Space", "menu/page_menu.html#page_select", window},
+        {"timeFormatSec", "", "menu/view_menu.html#time_sec", window},
+        {"cqtSpectrogram", "", "menu/view_menu.html#view_cqt_spectrogram", window},
+        {"syncPlay", "F", "menu/sound_menu.html#sound_sync_play", window},
+        {"pauseCursorMenuItem", "0", "menu/sound_menu.html#pause_cursor", window},
+        {"displayHelp", "", nullptr, nullptr},
+        {"info", "", nullptr, nullptr},
+        {"fileMenu", nullptr, "menu/file_menu.html", nullptr},
+        {"labelMenu", nullptr, "menu/file_menu.html#file_label", nullptr},
+        {"helpMenu", nullptr, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AxComponent *item = find(window->frame, c.name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(menu_test::text(item->component.help_path), menu_test::text(c.help));
+        if (axIsMenu(item)) continue;
+        EXPECT_EQ(menu_test::text(AX_MENU_ITEM(item)->shortcut), c.shortcut);
+        EXPECT_EQ(item->component.callback_data, c.data);
+    }
+    EXPECT_EQ(AX_MENU(find(window->frame, "helpMenu"))->help, 1);
+    EXPECT_EQ(AX_MENU(find(window->frame, "fileMenu"))->help, 0);
+}
+
 TEST_F(MenuBarTest, ClipboardWindowLeavesOutFileAndClipboardCommands)
 {
     startWithFiles(1);
