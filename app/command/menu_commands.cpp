@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/window/gui_handoff.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/component.h"
@@ -77,13 +76,7 @@ void ovQuitCB(AxComponent *, void *data)
     ovCloseWindowAlways(window, 0);
 }
 
-void ovDestroyWindowCB(AxComponent *, void *window)
-{
-    auto *record = static_cast<OvWindowRec *>(window);
-    if (!record) return;
-    ovDetachUserEvents(record);
-    ovDestroyWindow(record);
-}
+void ovDestroyWindowCB(AxComponent *, void *window) { ovDestroyWindow(static_cast<OvWindowRec *>(window)); }
 
 void ovToggleLoopPlayCB(AxComponent *item, void *data)
 {

@@ -148,7 +148,9 @@ void startProcess(OvWindowRec *window, OvTopLevelRec *top)
             w->num_blocked++;
             g_blocks.emplace_back(window, w);
         }
-        bool update = w->num_blocked > 0 || num_process == 1;
+        // The window of the process itself is always recomputed: with
+        // other processes running nothing else would grey its edits.
+        bool update = w == window || w->num_blocked > 0 || num_process == 1;
         bool busy = w == window || w->num_blocked == 1;
         axUnlockMutex(mutex);
         if (update) ovSetWindowSenseLevel(w, 0);
@@ -179,7 +181,7 @@ void endProcess(OvWindowRec *window, OvTopLevelRec *top)
         }
         int blocked = w->num_blocked;
         axUnlockMutex(mutex);
-        if (released || num_process == 0) ovSetWindowSenseLevel(w, 0);
+        if (w == window || released || num_process == 0) ovSetWindowSenseLevel(w, 0);
         if (w == window || blocked == 0) setCloseStyle(w, kCloseStyleNormal);
         w = ovGetNextWindow(w);
     } while (w && w != window);

@@ -254,6 +254,13 @@ TEST_F(SenseLevelTest, SeveralWindowsAndABlockingProcess)
     process(a, 1);
     EXPECT_EQ(sensitivity(a), "01100011001100000000100001");
     EXPECT_EQ(sensitivity(b), "11101111001100000000100001");
+    // A second process, in b, while a's runs: b's own items grey too, and
+    // come back when it ends although a's still runs.
+    process(b, 1);
+    EXPECT_EQ(ovGetNumProcess(), 2);
+    EXPECT_EQ(sensitivity(b), "01100011001100000000100001");
+    process(b, 0);
+    EXPECT_EQ(sensitivity(b), "11101111001100000000100001");
     process(a, 0);
     EXPECT_EQ(sensitivity(b), "11101111011100000000100001");
 

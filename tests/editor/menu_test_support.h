@@ -1,0 +1,148 @@
+#pragma once
+// Helpers for the tests of the wave window's components: finding a
+// component by name, walking the menu bar and tool bar in order, the
+// golden list of labels, and a pump that lets shortcuts reach the menus
+// as the toolkit's own loop does.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/window/window_rec.h"
+#include "editor_harness.h"
+#include "native/testing.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/toplevel.h"
+#include "toolkit/widgets/menu.h"
+#include "toolkit/widgets/tool_bar.h"
+#include "toolkit/win/window_proc.h"
+
+namespace menu_test {
+
+// The first component of that name below root, depth first.
+inline AxComponent *find(AxComponent *root, std::string_view name)
+{
+    if (!root) return nullptr;
+    for (AxComponent *child = axGetChild(root); child; child = axGetNextSibling(child)) {
+        const char *child_name = axGetName(child);
+        if (child_name && name == child_name) return child;
+        if (AxComponent *found = find(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The wave windows of the ring without the clipboard window.
+inline std::vector<OvWindowRec *> openWindows(void)
+{
+    std::vector<OvWindowRec *> out;
+    for (OvWindowRec *window : editor_harness::windows())
+        if (!ovIsClipboardWindow(window)) out.push_back(window);
+    return out;
+}
+
+// One named entry of a bar as the golden list describes it.
+struct Entry {
+    std::string name;
+    std::string kind; // menu, submenu, item, check, radio, tool, check tool
+    std::string group;
+    std::string level;
+    std::string title; // menu title or tool tip
+};
+
+inline std::string kindOf(AxComponent *component)
+{
+    if (axIsToolItem(component)) return axIsCheckToolItem(component) ? "check tool" : "tool";
+    if (axIsMenu(component)) return axIsSubMenu(component) ? "submenu" : "menu";
+    if (axIsCheckBoxMenuItem(component)) return "check";
+    if (axIsRadioButtonMenuItem(component)) return "radio";
+    return "item";
+}
+
+inline std::string text(const char *value) { return value ? value : ""; }
+
+// The entries below a menu, in order; separators and the print targets in
+// their submenu (the installed plug-ins, not the bar's own vocabulary)
+// left out.
+inline void walkMenu(AxComponent *menu, std::vector<Entry> *out)
+{
+    for (AxComponent *child = axGetChild(menu); child; child = axGetNextSibling(child)) {
+        if (axIsMenuSeparator(child)) continue;
+        std::string name = text(axGetName(child));
+        std::string kind = kindOf(child);
+        bool is_menu = kind == "menu" || kind == "submenu";
+        AxComponentPart &c = child->component;
+        out->push_back(Entry{name, kind, is_menu ? "-" : std::to_string(c.group_id),
+                             is_menu ? "-" : std::to_string(c.sense_level), text(c.title)});
+        if (is_menu && name != "drawingPluginSubMenu") walkMenu(child, out);
+    }
+}
+
+// Tool buttons are named by their picture: toolIcon<n>.
+inline void walkToolBar(AxComponent *bar, std::vector<Entry> *out)
+{
+    for (AxComponent *child = axGetChild(bar); child; child = axGetNextSibling(child)) {
+        if (!axIsToolItem(child)) continue;
+        int icon = axGetIntParam(child, "iBitmapIndex", -1);
+        if (icon < 0) continue; // a separator
+        AxComponentPart &c = child->component;
+        out->push_back(Entry{"toolIcon" + std::to_string(icon), kindOf(child), std::to_string(c.group_id),
+                             std::to_string(c.sense_level), text(c.description)});
+    }
+}
+
+// The golden list: name, kind, group, level, key, English, Japanese.
+struct GoldenRow {
+    std::string name, kind, group, level, key, english, japanese;
+};
+
+inline std::vector<GoldenRow> readGolden(const std::string &path)
+{
+    std::vector<GoldenRow> rows;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::stringstream stream(line);
+        std::string field;
+        while (std::getline(stream, field, '\t')) fields.push_back(field);
+        if (fields.size() != 7) {
+            ADD_FAILURE() << "bad golden line: " << line;
+            continue;
+        }
+        rows.push_back(
+            GoldenRow{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
+    }
+    return rows;
+}
+
+// Dispatches until nothing waits, shortcuts first as the toolkit's loop
+// does.
+inline void pumpWithShortcuts(void)
+{
+    MSG msg;
+    for (int n = 0; n < 100000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); n++) {
+        if (msg.message == WM_QUIT) continue;
+        if (axTranslateAllAcceleratorWin(&msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// What the toolkit's main loop does before its first fetch: the initial
+// sense levels, and painting from now on; then every window is painted.
+inline void enterMainLoop(void)
+{
+    axSetInitSenseLevel();
+    if (AxTopLevel *top = axGetTopLevel()) top->arch.realized = 1;
+    for (OvWindowRec *window : editor_harness::windows())
+        if (HWND hwnd = axGetWindowHandleWin(window->frame))
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    pumpWithShortcuts();
+}
+
+} // namespace menu_test
