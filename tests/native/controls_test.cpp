@@ -253,6 +253,84 @@ TEST_F(ControlsTest, ScrollBarMouseReportsArrowsTroughAndThumbDrag)
     EXPECT_EQ(info.nTrackPos, 90);
 }
 
+// The owner of the bar below moves it as asked, so that a held track
+// press can reach the pointer.
+bool movingScrollHook(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT *result)
+{
+    if (message != WM_HSCROLL) return noteHook(nullptr, message, wparam, lparam, result);
+    noteHook(nullptr, message, wparam, lparam, result);
+    HWND bar = reinterpret_cast<HWND>(lparam);
+    int position = GetScrollPos(bar, SB_CTL);
+    switch (LOWORD(wparam)) {
+    case SB_LINEDOWN: position += 1; break;
+    case SB_LINEUP: position -= 1; break;
+    case SB_PAGEDOWN: position += 10; break;
+    case SB_PAGEUP: position -= 10; break;
+    default: return true;
+    }
+    SetScrollPos(bar, SB_CTL, position, TRUE);
+    return true;
+}
+
+TEST_F(ControlsTest, ScrollBarRepeatsAHeldArrowOrTrackPress)
+{
+    recorderHook() = movingScrollHook;
+    HWND bar = control("ScrollBar", SBS_HORZ, 10, 10, 216, 16, 9);
+    SCROLLINFO info = {sizeof info, SIF_ALL, 0, 99, 10, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &info, TRUE);
+    pump();
+    auto wait = [&](uint64_t ms) {
+        nativeTestAdvanceClock(ms);
+        pump();
+    };
+    // The right arrow: one step at once, the next after the pause, then
+    // one per repeat period; none while the pointer is off the arrow.
+    nativeTestMouseButton(bar, 210, 8, 0, 1, 0);
+    pump();
+    EXPECT_EQ(codes(), std::vector<int>({SB_LINEDOWN}));
+    wait(399);
+    EXPECT_EQ(notes().size(), 1u);
+    wait(1);
+    wait(50);
+    wait(50);
+    EXPECT_EQ(codes(), std::vector<int>({SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN}));
+    nativeTestMouseMove(bar, 100, 8, 0);
+    pump();
+    wait(200);
+    EXPECT_EQ(notes().size(), 4u);
+    nativeTestMouseMove(bar, 211, 8, 0);
+    pump();
+    wait(50);
+    EXPECT_EQ(notes().size(), 5u);
+    nativeTestMouseButton(bar, 211, 8, 0, 0, 0);
+    pump();
+    wait(500);
+    EXPECT_EQ(codes().back(), SB_ENDSCROLL);
+    EXPECT_EQ(notes().size(), 6u);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 5);
+
+    // The track right of the thumb pages until the thumb reaches the
+    // pointer, then stops although the button is still held.
+    notes().clear();
+    nativeTestMouseButton(bar, 120, 8, 0, 1, 0);
+    pump();
+    for (int i = 0; i < 20; i++) wait(i == 0 ? 400 : 50);
+    nativeTestMouseButton(bar, 120, 8, 0, 0, 0);
+    pump();
+    std::vector<int> got = codes();
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got.back(), SB_ENDSCROLL);
+    got.pop_back();
+    for (int code : got) EXPECT_EQ(code, SB_PAGEDOWN);
+    EXPECT_LT(got.size(), 10u); // it stopped under the pointer
+    // The thumb now covers the pointer.
+    int position = GetScrollPos(bar, SB_CTL);
+    int track = 216 - 2 * 16, thumb = track * 10 / 100;
+    int thumb_at = 16 + (track - thumb) * position / 90;
+    EXPECT_LE(thumb_at, 120 + 10 * (track - thumb) / 90);
+    EXPECT_GT(thumb_at + thumb + 10 * (track - thumb) / 90, 120);
+}
+
 struct ScrollRangeCase {
     int minimum;
     int maximum;
