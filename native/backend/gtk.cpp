@@ -656,12 +656,23 @@ void gtkScreenSize(int *width, int *height)
 
 int gtkDpi(void) { return int(96 * g_scale + 0.5); }
 
+// GTK gives the time of a whole blink, on and off.
+UINT gtkCaretBlinkMs(void)
+{
+    gboolean blink = TRUE;
+    gint cycle = 1200;
+    g_object_get(gtk_settings_get_default(), "gtk-cursor-blink", &blink, "gtk-cursor-blink-time", &cycle,
+                 nullptr);
+    if (!blink || cycle <= 0) return INFINITE;
+    return UINT(cycle / 2 > 0 ? cycle / 2 : 1);
+}
+
 } // namespace
 
 const NativeBackend nativeGtkBackend = {
     "gtk",       gtkOpen,    gtkNow,          nullptr,          nullptr,       gtkPoll,
     gtkWait,     gtkWake,    gtkCreateWindow, gtkDestroyWindow, gtkShowWindow, gtkPlaceWindow,
-    gtkSetTitle, gtkPresent, gtkSetCursor,    gtkScreenSize,    gtkDpi,
+    gtkSetTitle, gtkPresent, gtkSetCursor,    gtkScreenSize,    gtkDpi,        gtkCaretBlinkMs,
 };
 
 int nativeGtkTestCommitText(HWND top_level, const char *text)

@@ -16,6 +16,7 @@ const int kMarginY = 1;
 const int kDefaultLimit = 30000;
 const int kNoLimit = 0x7FFFFFFE;
 const int kWheelLines = 3;
+const UINT_PTR kBlinkTimer = 0xEB;
 
 struct Snapshot {
     std::string text;
@@ -53,7 +54,8 @@ struct EditState {
     int limit; // bytes
     char mask; // password character, 0 when the text shows
     bool focused;
-    bool tracking; // selecting with the mouse, capture is ours
+    bool caret_off; // the blinking caret is in its hidden half
+    bool tracking;  // selecting with the mouse, capture is ours
     HFONT font;
     int scroll_x;   // pixels the text is moved left
     int first_line; // multi-line: the line at the top
@@ -442,6 +444,49 @@ void onVerticalScroll(HWND hwnd, EditState *s, WPARAM wparam)
     scrollLines(hwnd, s, first);
 }
 
+// --- Caret ------------------------------------------------------------
+
+// The caret's column on the screen; empty when its line is scrolled away.
+RECT caretRect(HWND hwnd, const EditState *s)
+{
+    Ruler ruler(hwnd, s->font);
+    bool multi = isMultiLine(hwnd);
+    std::vector<Line> all = lines(hwnd, s);
+    int line = lineOf(all, s->caret);
+    const Line &row = all[size_t(line)];
+    int x = caretX(hwnd, ruler, s, row.begin, row.end, s->caret) - s->scroll_x;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int y = multi ? kMarginY + (line - s->first_line) * ruler.height() : (client.bottom - ruler.height()) / 2;
+    return RECT{x, y, x + 1, y + ruler.height()};
+}
+
+// The caret shows at once after every move or change, and blinks at the
+// desktop's rate while the field has the focus. Each half of a blink
+// repaints the caret's column from the field itself, so it never leaves
+// marks behind.
+void restartBlink(HWND hwnd, EditState *s)
+{
+    s->caret_off = false;
+    UINT blink = GetCaretBlinkTime();
+    if (s->focused && blink != INFINITE)
+        SetTimer(hwnd, kBlinkTimer, blink, nullptr);
+    else
+        KillTimer(hwnd, kBlinkTimer);
+}
+
+void blink(HWND hwnd, EditState *s)
+{
+    if (!s->focused) {
+        KillTimer(hwnd, kBlinkTimer);
+        return;
+    }
+    s->caret_off = !s->caret_off;
+    RECT caret = caretRect(hwnd, s);
+    InflateRect(&caret, 1, 0);
+    InvalidateRect(hwnd, &caret, FALSE);
+}
+
 // --- Changing the text ------------------------------------------------
 
 void notify(HWND hwnd, WORD code) { controlCommand(hwnd, code); }
@@ -449,6 +494,7 @@ void notify(HWND hwnd, WORD code) { controlCommand(hwnd, code); }
 void changed(HWND hwnd, EditState *s)
 {
     scrollToCaret(hwnd, s);
+    restartBlink(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
     notify(hwnd, EN_UPDATE);
     notify(hwnd, EN_CHANGE);
@@ -535,6 +581,7 @@ void setText(HWND hwnd, EditState *s, const char *text)
     s->first_line = 0;
     s->goal_x = -1;
     scrollToCaret(hwnd, s);
+    restartBlink(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -547,6 +594,7 @@ void select(HWND hwnd, EditState *s, int anchor, int caret)
     s->anchor = anchor;
     s->caret = caret;
     scrollToCaret(hwnd, s);
+    restartBlink(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -858,7 +906,7 @@ void paint(HWND hwnd, EditState *s)
             int y = top + (line - (multi ? s->first_line : 0)) * ruler.height();
             paintLine(hwnd, ruler, s, all[size_t(line)], y, show_selection);
         }
-        if (s->focused) {
+        if (s->focused && !s->caret_off) {
             int line = lineOf(all, s->caret);
             const Line &row = all[size_t(line)];
             int x = caretX(hwnd, ruler, s, row.begin, row.end, s->caret) - s->scroll_x;
@@ -992,6 +1040,7 @@ void onCreate(HWND hwnd, EditState *s, const CREATESTRUCTA *create)
 void focus(HWND hwnd, EditState *s, bool focused)
 {
     s->focused = focused;
+    restartBlink(hwnd, s);
     if (!focused && s->tracking) {
         s->tracking = false;
         ReleaseCapture();
@@ -1063,6 +1112,7 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     if (!s) return DefWindowProcA(hwnd, message, wparam, lparam);
     switch (message) {
     case WM_NCDESTROY:
+        KillTimer(hwnd, kBlinkTimer);
         if (s->tracking) ReleaseCapture();
         controlDetach<EditState>(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
@@ -1090,6 +1140,9 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP: return mouse(hwnd, s, message, wparam, lparam);
     case WM_CAPTURECHANGED: s->tracking = false; return 0;
+    case WM_TIMER:
+        if (wparam == kBlinkTimer) blink(hwnd, s);
+        return 0;
     case WM_MOUSEWHEEL:
         if (!isMultiLine(hwnd)) return DefWindowProcA(hwnd, message, wparam, lparam);
         scrollLines(hwnd, s, s->first_line - GET_WHEEL_DELTA_WPARAM(wparam) * kWheelLines / WHEEL_DELTA);

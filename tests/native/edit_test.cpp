@@ -807,3 +807,69 @@ TEST_F(EditTest, WrappedFieldBreaksLongWordsAndScrollsToTheCaret)
     EXPECT_EQ(SendMessageA(e, EM_GETLINECOUNT, 0, 0), 1);
     EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
+
+TEST_F(EditTest, CaretBlinksAtTheDesktopRateWithoutLeavingMarks)
+{
+    HWND e = edit(0, "abc");
+    HWND other = edit(0, "");
+    SetFocus(e);
+    SendMessageA(e, EM_SETSEL, 3, 3);
+    UpdateWindow(parent);
+    pump();
+    UINT half = GetCaretBlinkTime();
+    ASSERT_GT(half, 0u);
+    ASSERT_NE(half, INFINITE);
+    POINT at = pointOf(e, 3);
+    COLORREF field = nativeTestGetPixel(e, at.x + 6, at.y);
+    auto caretShows = [&] {
+        UpdateWindow(parent);
+        return nativeTestGetPixel(e, at.x, at.y) != field;
+    };
+    auto snapshot = [&] {
+        RECT client;
+        GetClientRect(e, &client);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < client.bottom; y++)
+            for (int x = 0; x < client.right; x++) pixels.push_back(nativeTestGetPixel(e, x, y));
+        return pixels;
+    };
+    EXPECT_TRUE(caretShows());
+    nativeTestAdvanceClock(half - 1);
+    pump();
+    EXPECT_TRUE(caretShows());
+    nativeTestAdvanceClock(1);
+    pump();
+    EXPECT_FALSE(caretShows());
+    std::vector<COLORREF> hidden = snapshot();
+    nativeTestAdvanceClock(half);
+    pump();
+    EXPECT_TRUE(caretShows());
+    // Typing shows the caret at once and starts the blink again.
+    nativeTestAdvanceClock(half);
+    pump();
+    EXPECT_FALSE(caretShows());
+    type("d");
+    at = pointOf(e, 4);
+    EXPECT_TRUE(caretShows());
+    nativeTestAdvanceClock(half - 1);
+    pump();
+    EXPECT_TRUE(caretShows());
+    // Many blinks later the hidden half looks exactly as before: nothing
+    // of the caret stays behind. Without the focus no caret shows.
+    press(VK_BACK);
+    at = pointOf(e, 3);
+    for (int i = 0; i < 7; i++) {
+        nativeTestAdvanceClock(half);
+        pump();
+    }
+    EXPECT_FALSE(caretShows());
+    EXPECT_EQ(snapshot(), hidden);
+    SetFocus(other);
+    pump();
+    for (int i = 0; i < 3; i++) {
+        nativeTestAdvanceClock(half);
+        pump();
+        EXPECT_FALSE(caretShows());
+    }
+    EXPECT_EQ(snapshot(), hidden);
+}
