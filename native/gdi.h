@@ -298,6 +298,12 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap);
 // (GetSysColor); shared, and never freed by DeleteObject.
 HBRUSH GetSysColorBrush(int index);
 HFONT CreateFontIndirectA(const LOGFONTA *font);
+// The desktop's font families, sorted, one call each (or only the one
+// named by lfFaceName); stops when the callback returns 0, and returns
+// what it returned last.
+#define TRUETYPE_FONTTYPE 0x0004
+typedef int (*FONTENUMPROCA)(const LOGFONTA *font, const TEXTMETRICA *metrics, DWORD font_type, LPARAM data);
+int EnumFontFamiliesExA(HDC dc, LOGFONTA *font, FONTENUMPROCA callback, LPARAM data, DWORD flags);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HGDIOBJ GetStockObject(int which);
 BOOL DeleteObject(HGDIOBJ object);

@@ -37,6 +37,9 @@ struct NativeBackend {
     void (*set_cursor)(HCURSOR cursor);
     void (*screen_size)(int *width, int *height);
     int (*dpi)(void);
+    // The desktop's caret blink: milliseconds the caret shows (and then
+    // hides), INFINITE for a caret that does not blink. NULL: the default.
+    UINT (*caret_blink_ms)(void);
 };
 
 extern const NativeBackend nativeHeadlessBackend;

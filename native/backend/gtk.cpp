@@ -6,6 +6,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ double g_scale = 1.0; // GUI thread
 bool g_in_key_press;
 std::string *g_committed; // text the input method committed during a key press
 HCURSOR g_cursor;
+// The open menus and drop-down lists, innermost last; the last holds the
+// pointer grab.
+std::vector<GtkTopLevel *> *g_grabs;
 
 GtkTopLevel *topOf(NativeWindow *window) { return static_cast<GtkTopLevel *>(window->backend_data); }
 
@@ -197,6 +201,58 @@ gboolean onMotion(GtkWidget *, GdkEventMotion *event, gpointer data)
     return TRUE;
 }
 
+// --- Pointer grab of menus and drop-down lists ---------------------------
+//
+// A press outside every window of the program must close an open menu or
+// drop-down as on any desktop. X reports such a press only to a client that
+// grabs the pointer: the innermost popup grabs it with owner events, so
+// that the program's own windows still get theirs as usual.
+
+bool isGrabbingPopup(const NativeWindow *window)
+{
+    const DWORD kPopup = WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+    return (window->ex_style & kPopup) == kPopup;
+}
+
+bool holdsGrab(const GtkTopLevel *top) { return g_grabs && !g_grabs->empty() && g_grabs->back() == top; }
+
+void grabPointer(GtkTopLevel *top)
+{
+    GdkWindow *area = gtk_widget_get_window(top->area);
+    if (!area || !gdk_window_is_viewable(area)) return; // again when it is mapped
+    gdk_seat_grab(gdk_display_get_default_seat(gdk_display_get_default()), area,
+                  GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
+}
+
+gboolean onPopupMapped(GtkWidget *, GdkEvent *, gpointer data)
+{
+    GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
+    if (holdsGrab(top)) grabPointer(top);
+    return FALSE;
+}
+
+void startGrab(GtkTopLevel *top)
+{
+    if (!g_grabs) g_grabs = new std::vector<GtkTopLevel *>;
+    if (holdsGrab(top)) return;
+    std::erase(*g_grabs, top);
+    g_grabs->push_back(top);
+    grabPointer(top);
+}
+
+// The popup closed: the one under it takes the grab back, or nobody.
+void endGrab(GtkTopLevel *top)
+{
+    if (!g_grabs || std::find(g_grabs->begin(), g_grabs->end(), top) == g_grabs->end()) return;
+    bool held = holdsGrab(top);
+    std::erase(*g_grabs, top);
+    if (!held) return;
+    if (g_grabs->empty())
+        gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+    else
+        grabPointer(g_grabs->back());
+}
+
 gboolean onButton(GtkWidget *, GdkEventButton *event, gpointer data)
 {
     if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)
@@ -209,8 +265,13 @@ gboolean onButton(GtkWidget *, GdkEventButton *event, gpointer data)
     default: return TRUE;
     }
     syncModifiers(event->state);
-    nativeInputMouseButton(screenPoint(static_cast<GtkTopLevel *>(data), event->x, event->y), button,
-                           event->type == GDK_BUTTON_PRESS);
+    GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
+    POINT screen = screenPoint(top, event->x, event->y);
+    bool down = event->type == GDK_BUTTON_PRESS;
+    if (holdsGrab(top))
+        nativeInputMouseButtonOutside(top->window->handle, screen, button, down);
+    else
+        nativeInputMouseButton(screen, button, down);
     return TRUE;
 }
 
@@ -451,6 +512,7 @@ void connect(GtkTopLevel *top)
     g_signal_connect(top->gtk_window, "focus-out-event", G_CALLBACK(onFocus), top);
     g_signal_connect(top->gtk_window, "configure-event", G_CALLBACK(onConfigure), top);
     g_signal_connect(top->gtk_window, "delete-event", G_CALLBACK(onDelete), top);
+    g_signal_connect(top->gtk_window, "map-event", G_CALLBACK(onPopupMapped), top);
     g_signal_connect(top->im, "commit", G_CALLBACK(onCommit), top);
 }
 
@@ -509,6 +571,7 @@ void gtkDestroyWindow(NativeWindow *window)
 {
     GtkTopLevel *top = topOf(window);
     if (!top) return;
+    endGrab(top);
     g_signal_handlers_disconnect_by_data(top->gtk_window, top);
     g_signal_handlers_disconnect_by_data(top->area, top);
     g_signal_handlers_disconnect_by_data(top->im, top);
@@ -525,6 +588,7 @@ void gtkShowWindow(NativeWindow *window, int command)
     if (!top) return;
     GtkWindow *gtk_window = GTK_WINDOW(top->gtk_window);
     if (command == SW_HIDE) {
+        endGrab(top);
         gtk_widget_hide(top->gtk_window);
         return;
     }
@@ -545,6 +609,7 @@ void gtkShowWindow(NativeWindow *window, int command)
     default: break;
     }
     if (activate) gtk_window_present(gtk_window);
+    if (isGrabbingPopup(window)) startGrab(top);
 }
 
 void gtkPlaceWindow(NativeWindow *window)
@@ -591,12 +656,23 @@ void gtkScreenSize(int *width, int *height)
 
 int gtkDpi(void) { return int(96 * g_scale + 0.5); }
 
+// GTK gives the time of a whole blink, on and off.
+UINT gtkCaretBlinkMs(void)
+{
+    gboolean blink = TRUE;
+    gint cycle = 1200;
+    g_object_get(gtk_settings_get_default(), "gtk-cursor-blink", &blink, "gtk-cursor-blink-time", &cycle,
+                 nullptr);
+    if (!blink || cycle <= 0) return INFINITE;
+    return UINT(cycle / 2 > 0 ? cycle / 2 : 1);
+}
+
 } // namespace
 
 const NativeBackend nativeGtkBackend = {
     "gtk",       gtkOpen,    gtkNow,          nullptr,          nullptr,       gtkPoll,
     gtkWait,     gtkWake,    gtkCreateWindow, gtkDestroyWindow, gtkShowWindow, gtkPlaceWindow,
-    gtkSetTitle, gtkPresent, gtkSetCursor,    gtkScreenSize,    gtkDpi,
+    gtkSetTitle, gtkPresent, gtkSetCursor,    gtkScreenSize,    gtkDpi,        gtkCaretBlinkMs,
 };
 
 int nativeGtkTestCommitText(HWND top_level, const char *text)

@@ -85,7 +85,7 @@ const NativeBackend nativeHeadlessBackend = {
     "headless",         headlessOpen,    headlessNow,     headlessAdvance,      headlessBeforeBlock,
     headlessPoll,       headlessWait,    headlessWake,    headlessCreateWindow, headlessNothing,
     headlessShow,       headlessNothing, headlessNothing, headlessPresent,      headlessSetCursor,
-    headlessScreenSize, headlessDpi,
+    headlessScreenSize, headlessDpi,     nullptr,
 };
 
 void nativeHeadlessSetResponder(NativeHeadlessResponder responder, void *data)

@@ -112,14 +112,11 @@ void paint(HWND hwnd, ButtonState *state)
         RECT frame = {client.left, client.top + text_height / 2, client.right, client.bottom};
         controlFrame(dc, frame, c.border);
         if (*text) {
-            HGDIOBJ old = SelectObject(dc, state->font ? state->font : controlDefaultFont());
-            SIZE size = {};
-            GetTextExtentPoint32A(dc, text, int(strlen(text)), &size);
-            SelectObject(dc, old);
-            RECT label = {client.left + 6, client.top, client.left + 10 + size.cx, client.top + text_height};
+            int width = controlLabelWidth(dc, state->font, text);
+            RECT label = {client.left + 6, client.top, client.left + 10 + width, client.top + text_height};
             controlFill(dc, label, c.face);
-            controlText(dc, state->font, RECT{label.left + 2, label.top, label.right, label.bottom}, text, 0,
-                        text_color);
+            controlLabel(dc, state->font, RECT{label.left + 2, label.top, label.right, label.bottom}, text, 0,
+                         text_color);
         }
     } else if (isCheckType(type)) {
         int side = 13;
@@ -134,8 +131,8 @@ void paint(HWND hwnd, ButtonState *state)
             controlFrame(dc, box, edge);
         }
         if (state->check) paintCheckMark(dc, box, type, c, enabled);
-        controlText(dc, state->font, RECT{box.right + 4, client.top, client.right, client.bottom}, text, 0,
-                    text_color);
+        controlLabel(dc, state->font, RECT{box.right + 4, client.top, client.right, client.bottom}, text, 0,
+                     text_color);
     } else {
         controlFill(dc, client, state->pushed ? c.pressed : c.field);
         bool strong = type == BS_DEFPUSHBUTTON || state->focused;
@@ -145,7 +142,7 @@ void paint(HWND hwnd, ButtonState *state)
             InflateRect(&inner, -1, -1);
             controlFrame(dc, inner, c.accent);
         }
-        controlText(dc, state->font, client, text, 1, text_color);
+        controlLabel(dc, state->font, client, text, 1, text_color);
     }
     EndPaint(hwnd, &ps);
 }

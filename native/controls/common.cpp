@@ -1,4 +1,6 @@
 // The theme, registration of the control classes and helpers they share.
+#include <string>
+
 #include "native/controls/control_internal.h"
 
 namespace {
@@ -131,6 +133,72 @@ int controlTextHeight(HDC dc, HFONT font)
     GetTextMetricsA(dc, &metrics);
     SelectObject(dc, old);
     return metrics.tmHeight;
+}
+
+namespace {
+
+// A label without its markers, and where its mnemonic stands (bytes of
+// one UTF-8 character; -1 without one).
+struct Label {
+    std::string text;
+    int mnemonic_at = -1;
+    int mnemonic_length = 0;
+};
+
+Label parseLabel(const char *text)
+{
+    Label label;
+    for (const char *p = text; *p; p++) {
+        if (*p == '&' && p[1]) {
+            p++;
+            if (*p != '&' && label.mnemonic_at < 0) label.mnemonic_at = int(label.text.size());
+        }
+        label.text += *p;
+    }
+    if (label.mnemonic_at >= 0) {
+        size_t end = size_t(label.mnemonic_at) + 1;
+        while (end < label.text.size() && (static_cast<unsigned char>(label.text[end]) & 0xC0) == 0x80) end++;
+        label.mnemonic_length = int(end) - label.mnemonic_at;
+    }
+    return label;
+}
+
+int widthOf(HDC dc, const std::string &text)
+{
+    SIZE size = {};
+    if (!text.empty()) GetTextExtentPoint32A(dc, text.data(), int(text.size()), &size);
+    return size.cx;
+}
+
+} // namespace
+
+int controlLabelWidth(HDC dc, HFONT font, const char *text)
+{
+    HGDIOBJ old = SelectObject(dc, font ? font : controlDefaultFont());
+    int width = widthOf(dc, parseLabel(text ? text : "").text);
+    SelectObject(dc, old);
+    return width;
+}
+
+void controlLabel(HDC dc, HFONT font, const RECT &rect, const char *text, int align, COLORREF color)
+{
+    if (!text || !*text) return;
+    Label label = parseLabel(text);
+    controlText(dc, font, rect, label.text.c_str(), align, color);
+    if (label.mnemonic_at < 0) return;
+    HGDIOBJ old = SelectObject(dc, font ? font : controlDefaultFont());
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, label.text.data(), int(label.text.size()), &size);
+    int x = align == 1   ? (rect.left + rect.right - size.cx) / 2
+            : align == 2 ? rect.right - size.cx
+                         : rect.left;
+    int y = (rect.top + rect.bottom - size.cy) / 2;
+    int before = widthOf(dc, label.text.substr(0, size_t(label.mnemonic_at)));
+    int under = widthOf(dc, label.text.substr(size_t(label.mnemonic_at), size_t(label.mnemonic_length)));
+    SelectObject(dc, old);
+    // On the last row of the text's box, as the menus underline.
+    int line = y + size.cy - 1;
+    controlFill(dc, RECT{x + before, line, x + before + under, line + 1}, color);
 }
 
 void controlText(HDC dc, HFONT font, const RECT &rect, const char *text, int align, COLORREF color)

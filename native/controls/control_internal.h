@@ -52,6 +52,11 @@ void controlFrame(HDC dc, const RECT &rect, COLORREF color);
 // Text in the control's font; align 0 left, 1 centred, 2 right; vertically
 // centred in rect.
 void controlText(HDC dc, HFONT font, const RECT &rect, const char *text, int align, COLORREF color);
+// The same for a label with mnemonic markers, drawn as menus draw theirs:
+// "&&" shows one "&", the character after the first single "&" is
+// underlined. The width it takes, markers left out.
+void controlLabel(HDC dc, HFONT font, const RECT &rect, const char *text, int align, COLORREF color);
+int controlLabelWidth(HDC dc, HFONT font, const char *text);
 // A filled triangle pointing up (0), down (1), left (2) or right (3),
 // centred in box: the arrows of scroll bars.
 void controlArrowGlyph(HDC dc, const RECT &box, int direction, COLORREF color);

@@ -86,6 +86,7 @@ typedef struct tagNMCUSTOMDRAWINFO {
 #define SS_CENTER 0x0001
 #define SS_RIGHT 0x0002
 #define SS_TYPEMASK 0x001F
+#define SS_NOPREFIX 0x0080
 #define SS_NOTIFY 0x0100
 #define SS_SUNKEN 0x1000
 #define STN_CLICKED 0

@@ -16,11 +16,31 @@ const int kMarginY = 1;
 const int kDefaultLimit = 30000;
 const int kNoLimit = 0x7FFFFFFE;
 const int kWheelLines = 3;
+const UINT_PTR kBlinkTimer = 0xEB;
 
 struct Snapshot {
     std::string text;
     int anchor;
     int caret;
+};
+
+// A line as shown: text[begin, end). A soft line was broken by wrapping:
+// its end is where the next line begins, and no line break lies between.
+struct Line {
+    int begin;
+    int end;
+    bool soft;
+};
+
+// The lines as last laid out, and what they were laid out for (width 0:
+// no wrapping).
+struct Layout {
+    std::vector<Line> lines;
+    std::string text;
+    int width = -1;
+    HFONT font = nullptr;
+    bool multi = false;
+    char mask = 0;
 };
 
 struct EditState {
@@ -34,11 +54,13 @@ struct EditState {
     int limit; // bytes
     char mask; // password character, 0 when the text shows
     bool focused;
-    bool tracking; // selecting with the mouse, capture is ours
+    bool caret_off; // the blinking caret is in its hidden half
+    bool tracking;  // selecting with the mouse, capture is ours
     HFONT font;
     int scroll_x;   // pixels the text is moved left
     int first_line; // multi-line: the line at the top
     int goal_x;     // multi-line: the column Up and Down keep, -1 none
+    mutable Layout layout;
 };
 
 UINT styleOf(HWND hwnd) { return UINT(GetWindowLongA(hwnd, GWL_STYLE)); }
@@ -122,10 +144,10 @@ int lineEnd(const std::string &text, bool multi_line, int start)
     return at > size_t(start) && text[at - 1] == '\r' ? int(at - 1) : int(at);
 }
 
-int lineOf(const std::vector<int> &starts, int pos)
+int lineOf(const std::vector<Line> &lines, int pos)
 {
     int line = 0;
-    while (line + 1 < int(starts.size()) && starts[size_t(line + 1)] <= pos) line++;
+    while (line + 1 < int(lines.size()) && lines[size_t(line + 1)].begin <= pos) line++;
     return line;
 }
 
@@ -213,24 +235,115 @@ int caretX(HWND hwnd, const Ruler &ruler, const EditState *s, int line_begin, in
     return lineOrigin(hwnd, ruler, s, line_begin, line_end) + ruler.width(shown(s, line_begin, pos));
 }
 
+// --- Lines ------------------------------------------------------------
+
+// A multi-line field that does not scroll sideways wraps its lines at the
+// right edge.
+bool wraps(HWND hwnd)
+{
+    UINT style = styleOf(hwnd);
+    return (style & ES_MULTILINE) && !(style & ES_AUTOHSCROLL);
+}
+
+bool isBlank(const std::string &text, int pos)
+{
+    return text[size_t(pos)] == ' ' || text[size_t(pos)] == '\t';
+}
+
+// Where text[begin, end), too wide for width, breaks: after the last word
+// that fits, the blanks after it staying on the line (they may hang past
+// the edge); end when only blanks overflow. A word wider than the field
+// breaks after its last character that fits, one character at least.
+int wrapPoint(const Ruler &ruler, const EditState *s, int begin, int end, int width)
+{
+    const std::string &text = s->text;
+    int best = begin;
+    for (int pos = begin; pos < end;) {
+        int word_end = pos;
+        while (word_end < end && !isBlank(text, word_end)) word_end = nextChar(text, word_end);
+        if (word_end > begin && ruler.width(shown(s, begin, word_end)) > width) break;
+        int next = word_end;
+        while (next < end && isBlank(text, next)) next++;
+        if (next >= end) return end;
+        best = pos = next;
+    }
+    if (best > begin) return best;
+    // Widths grow with the prefix: a binary search over the character
+    // boundaries finds the last one that fits.
+    std::vector<int> stops;
+    for (int pos = nextChar(text, begin); pos < end; pos = nextChar(text, pos)) stops.push_back(pos);
+    size_t low = 0, high = stops.size();
+    while (low < high) {
+        size_t middle = (low + high) / 2;
+        if (ruler.width(shown(s, begin, stops[middle])) <= width)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low == 0 ? nextChar(text, begin) : stops[low - 1];
+}
+
+void wrapLine(HWND hwnd, const EditState *s, int begin, int end, int width, std::vector<Line> &out)
+{
+    Ruler ruler(hwnd, s->font);
+    while (ruler.width(shown(s, begin, end)) > width) {
+        int at = wrapPoint(ruler, s, begin, end, width);
+        if (at >= end) break;
+        out.push_back(Line{begin, at, true});
+        begin = at;
+    }
+    out.push_back(Line{begin, end, false});
+}
+
+// The lines as shown: one unless multi-line; a wrapping field breaks the
+// lines that are wider than its text area. The layout is kept until the
+// text, the width or the font changes.
+std::vector<Line> lines(HWND hwnd, const EditState *s)
+{
+    bool multi = isMultiLine(hwnd);
+    int width = wraps(hwnd) ? textAreaWidth(hwnd) : 0;
+    Layout &kept = s->layout;
+    if (kept.width == width && kept.multi == multi && kept.font == s->font && kept.mask == s->mask &&
+        kept.text == s->text)
+        return kept.lines;
+    std::vector<Line> out;
+    for (int begin : lineStarts(s->text, multi)) {
+        int end = lineEnd(s->text, multi, begin);
+        if (width > 0 && end > begin)
+            wrapLine(hwnd, s, begin, end, width, out);
+        else
+            out.push_back(Line{begin, end, false});
+    }
+    kept = Layout{
+        .lines = out, .text = s->text, .width = width, .font = s->font, .multi = multi, .mask = s->mask};
+    return out;
+}
+
+// Where the caret goes at the end of a line: a soft line's end is the next
+// line's beginning, so its last character stands for it.
+int lineStop(const std::string &text, const Line &line)
+{
+    return line.soft ? previousChar(text, line.end) : line.end;
+}
+
 // The position nearest to client point x, y.
 int hitTest(HWND hwnd, const EditState *s, int x, int y)
 {
     Ruler ruler(hwnd, s->font);
     bool multi = isMultiLine(hwnd);
-    std::vector<int> starts = lineStarts(s->text, multi);
+    std::vector<Line> all = lines(hwnd, s);
     int line = multi ? s->first_line + (y - kMarginY) / ruler.height() : 0;
     if (y < kMarginY && multi) line = s->first_line - 1;
-    line = line < 0 ? 0 : line >= int(starts.size()) ? int(starts.size()) - 1 : line;
-    int begin = starts[size_t(line)];
-    int end = lineEnd(s->text, multi, begin);
+    line = line < 0 ? 0 : line >= int(all.size()) ? int(all.size()) - 1 : line;
+    int begin = all[size_t(line)].begin;
+    int end = all[size_t(line)].end;
     int want = x + s->scroll_x;
     // Widths grow with the prefix: a binary search over the character
     // boundaries finds the last one left of the point, then the nearer of
     // it and the next.
     std::vector<int> stops;
     for (int pos = begin; pos < end; pos = nextChar(s->text, pos)) stops.push_back(pos);
-    stops.push_back(end);
+    if (!all[size_t(line)].soft) stops.push_back(end);
     size_t low = 0, high = stops.size() - 1;
     while (low < high) {
         size_t middle = (low + high + 1) / 2;
@@ -274,13 +387,15 @@ void scrollToCaret(HWND hwnd, EditState *s)
 {
     Ruler ruler(hwnd, s->font);
     bool multi = isMultiLine(hwnd);
-    std::vector<int> starts = lineStarts(s->text, multi);
-    int line = lineOf(starts, s->caret);
-    int begin = starts[size_t(line)];
-    int end = lineEnd(s->text, multi, begin);
+    std::vector<Line> all = lines(hwnd, s);
+    int line = lineOf(all, s->caret);
+    int begin = all[size_t(line)].begin;
+    int end = all[size_t(line)].end;
     int x = caretX(hwnd, ruler, s, begin, end, s->caret) - kMarginX;
     int width = textAreaWidth(hwnd);
-    if (x - s->scroll_x >= width)
+    if (wraps(hwnd))
+        s->scroll_x = 0; // the lines fit: blanks past the edge hang out of sight
+    else if (x - s->scroll_x >= width)
         s->scroll_x = x - width + width / 4;
     else if (x < s->scroll_x)
         s->scroll_x = x - width / 4 > 0 ? x - width / 4 : 0;
@@ -294,14 +409,14 @@ void scrollToCaret(HWND hwnd, EditState *s)
         s->first_line = line;
     else if (line >= s->first_line + page)
         s->first_line = line - page + 1;
-    s->first_line = clampFirstLine(s->first_line, int(starts.size()), page);
-    updateScrollBar(hwnd, s, int(starts.size()), page);
+    s->first_line = clampFirstLine(s->first_line, int(all.size()), page);
+    updateScrollBar(hwnd, s, int(all.size()), page);
 }
 
 void scrollLines(HWND hwnd, EditState *s, int first)
 {
     Ruler ruler(hwnd, s->font);
-    int count = int(lineStarts(s->text, true).size());
+    int count = int(lines(hwnd, s).size());
     int page = visibleLines(hwnd, ruler);
     first = clampFirstLine(first, count, page);
     if (first == s->first_line) return;
@@ -329,6 +444,49 @@ void onVerticalScroll(HWND hwnd, EditState *s, WPARAM wparam)
     scrollLines(hwnd, s, first);
 }
 
+// --- Caret ------------------------------------------------------------
+
+// The caret's column on the screen; empty when its line is scrolled away.
+RECT caretRect(HWND hwnd, const EditState *s)
+{
+    Ruler ruler(hwnd, s->font);
+    bool multi = isMultiLine(hwnd);
+    std::vector<Line> all = lines(hwnd, s);
+    int line = lineOf(all, s->caret);
+    const Line &row = all[size_t(line)];
+    int x = caretX(hwnd, ruler, s, row.begin, row.end, s->caret) - s->scroll_x;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int y = multi ? kMarginY + (line - s->first_line) * ruler.height() : (client.bottom - ruler.height()) / 2;
+    return RECT{x, y, x + 1, y + ruler.height()};
+}
+
+// The caret shows at once after every move or change, and blinks at the
+// desktop's rate while the field has the focus. Each half of a blink
+// repaints the caret's column from the field itself, so it never leaves
+// marks behind.
+void restartBlink(HWND hwnd, EditState *s)
+{
+    s->caret_off = false;
+    UINT blink = GetCaretBlinkTime();
+    if (s->focused && blink != INFINITE)
+        SetTimer(hwnd, kBlinkTimer, blink, nullptr);
+    else
+        KillTimer(hwnd, kBlinkTimer);
+}
+
+void blink(HWND hwnd, EditState *s)
+{
+    if (!s->focused) {
+        KillTimer(hwnd, kBlinkTimer);
+        return;
+    }
+    s->caret_off = !s->caret_off;
+    RECT caret = caretRect(hwnd, s);
+    InflateRect(&caret, 1, 0);
+    InvalidateRect(hwnd, &caret, FALSE);
+}
+
 // --- Changing the text ------------------------------------------------
 
 void notify(HWND hwnd, WORD code) { controlCommand(hwnd, code); }
@@ -336,6 +494,7 @@ void notify(HWND hwnd, WORD code) { controlCommand(hwnd, code); }
 void changed(HWND hwnd, EditState *s)
 {
     scrollToCaret(hwnd, s);
+    restartBlink(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
     notify(hwnd, EN_UPDATE);
     notify(hwnd, EN_CHANGE);
@@ -422,6 +581,7 @@ void setText(HWND hwnd, EditState *s, const char *text)
     s->first_line = 0;
     s->goal_x = -1;
     scrollToCaret(hwnd, s);
+    restartBlink(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -434,6 +594,7 @@ void select(HWND hwnd, EditState *s, int anchor, int caret)
     s->anchor = anchor;
     s->caret = caret;
     scrollToCaret(hwnd, s);
+    restartBlink(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -494,16 +655,16 @@ void cut(HWND hwnd, EditState *s)
 bool keyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 // The position one line up (-1) or down (+1), at the remembered column.
-int verticalMove(HWND hwnd, EditState *s, int lines)
+int verticalMove(HWND hwnd, EditState *s, int count)
 {
     Ruler ruler(hwnd, s->font);
-    std::vector<int> starts = lineStarts(s->text, true);
-    int line = lineOf(starts, s->caret);
-    int begin = starts[size_t(line)];
-    if (s->goal_x < 0) s->goal_x = caretX(hwnd, ruler, s, begin, lineEnd(s->text, true, begin), s->caret);
-    int target = line + lines;
+    std::vector<Line> all = lines(hwnd, s);
+    int line = lineOf(all, s->caret);
+    const Line &here = all[size_t(line)];
+    if (s->goal_x < 0) s->goal_x = caretX(hwnd, ruler, s, here.begin, here.end, s->caret);
+    int target = line + count;
     if (target < 0) return 0;
-    if (target >= int(starts.size())) return int(s->text.size());
+    if (target >= int(all.size())) return int(s->text.size());
     int y = kMarginY + (target - s->first_line) * ruler.height();
     int goal = s->goal_x;
     int pos = hitTest(hwnd, s, goal - s->scroll_x, y);
@@ -513,14 +674,14 @@ int verticalMove(HWND hwnd, EditState *s, int lines)
 
 int lineHome(HWND hwnd, const EditState *s)
 {
-    bool multi = isMultiLine(hwnd);
-    std::vector<int> starts = lineStarts(s->text, multi);
-    return starts[size_t(lineOf(starts, s->caret))];
+    std::vector<Line> all = lines(hwnd, s);
+    return all[size_t(lineOf(all, s->caret))].begin;
 }
 
 int lineEndOfCaret(HWND hwnd, const EditState *s)
 {
-    return lineEnd(s->text, isMultiLine(hwnd), lineHome(hwnd, s));
+    std::vector<Line> all = lines(hwnd, s);
+    return lineStop(s->text, all[size_t(lineOf(all, s->caret))]);
 }
 
 void keyDown(HWND hwnd, EditState *s, WPARAM vk)
@@ -698,9 +859,10 @@ LRESULT mouse(HWND hwnd, EditState *s, UINT message, WPARAM wparam, LPARAM lpara
 
 // --- Painting ---------------------------------------------------------
 
-void paintLine(HWND hwnd, const Ruler &ruler, const EditState *s, int begin, int end, int y,
-               bool show_selection)
+void paintLine(HWND hwnd, const Ruler &ruler, const EditState *s, const Line &row, int y, bool show_selection)
 {
+    int begin = row.begin;
+    int end = row.end;
     const ControlColors &c = controlColors();
     int x = caretX(hwnd, ruler, s, begin, end, begin) - s->scroll_x;
     HDC dc = ruler.dc();
@@ -709,7 +871,7 @@ void paintLine(HWND hwnd, const Ruler &ruler, const EditState *s, int begin, int
     TextOutA(dc, x, y, line.data(), int(line.size()));
     int from = selectionStart(s) > begin ? selectionStart(s) : begin;
     int to = selectionEnd(s) < end ? selectionEnd(s) : end;
-    bool breaks = selectionEnd(s) > end && selectionStart(s) <= end && end < int(s->text.size());
+    bool breaks = !row.soft && selectionEnd(s) > end && selectionStart(s) <= end && end < int(s->text.size());
     if (!show_selection || (from >= to && !breaks)) return;
     int left = caretX(hwnd, ruler, s, begin, end, from) - s->scroll_x;
     int right = caretX(hwnd, ruler, s, begin, end, to > from ? to : from) - s->scroll_x;
@@ -735,20 +897,19 @@ void paint(HWND hwnd, EditState *s)
         Ruler ruler(hwnd, s->font, dc);
         SetBkMode(dc, TRANSPARENT);
         bool multi = isMultiLine(hwnd);
-        std::vector<int> starts = lineStarts(s->text, multi);
+        std::vector<Line> all = lines(hwnd, s);
         int page = multi ? visibleLines(hwnd, ruler) + 1 : 1;
         bool show_selection = s->focused || (styleOf(hwnd) & ES_NOHIDESEL);
         int top = multi ? kMarginY : (client.bottom - ruler.height()) / 2;
-        for (int line = multi ? s->first_line : 0; line < int(starts.size()) && line < s->first_line + page;
+        for (int line = multi ? s->first_line : 0; line < int(all.size()) && line < s->first_line + page;
              line++) {
-            int begin = starts[size_t(line)];
             int y = top + (line - (multi ? s->first_line : 0)) * ruler.height();
-            paintLine(hwnd, ruler, s, begin, lineEnd(s->text, multi, begin), y, show_selection);
+            paintLine(hwnd, ruler, s, all[size_t(line)], y, show_selection);
         }
-        if (s->focused) {
-            int line = lineOf(starts, s->caret);
-            int begin = starts[size_t(line)];
-            int x = caretX(hwnd, ruler, s, begin, lineEnd(s->text, multi, begin), s->caret) - s->scroll_x;
+        if (s->focused && !s->caret_off) {
+            int line = lineOf(all, s->caret);
+            const Line &row = all[size_t(line)];
+            int x = caretX(hwnd, ruler, s, row.begin, row.end, s->caret) - s->scroll_x;
             int y = top + (line - (multi ? s->first_line : 0)) * ruler.height();
             controlFill(dc, RECT{x, y, x + 1, y + ruler.height()}, c.text);
         }
@@ -774,12 +935,11 @@ LRESULT getLine(HWND hwnd, const EditState *s, WPARAM index, LPARAM lparam)
     if (!buffer) return 0;
     WORD room;
     memcpy(&room, buffer, sizeof room);
-    bool multi = isMultiLine(hwnd);
-    std::vector<int> starts = lineStarts(s->text, multi);
-    size_t line = multi ? size_t(index) : 0;
-    if (line >= starts.size()) return 0;
-    int begin = starts[line];
-    size_t length = size_t(lineEnd(s->text, multi, begin) - begin);
+    std::vector<Line> all = lines(hwnd, s);
+    size_t line = isMultiLine(hwnd) ? size_t(index) : 0;
+    if (line >= all.size()) return 0;
+    int begin = all[line].begin;
+    size_t length = size_t(all[line].end - begin);
     length = length < room ? length : room;
     s->text.copy(buffer, length, size_t(begin)); // no NUL, as Windows
     return LRESULT(length);
@@ -789,29 +949,27 @@ LRESULT getLine(HWND hwnd, const EditState *s, WPARAM index, LPARAM lparam)
 // of the selection's lines that are not selected.
 LRESULT lineLength(HWND hwnd, const EditState *s, WPARAM wparam)
 {
-    bool multi = isMultiLine(hwnd);
-    std::vector<int> starts = lineStarts(s->text, multi);
+    std::vector<Line> all = lines(hwnd, s);
     if (int(wparam) == -1) {
-        int first = starts[size_t(lineOf(starts, selectionStart(s)))];
-        int last_end = lineEnd(s->text, multi, starts[size_t(lineOf(starts, selectionEnd(s)))]);
+        int first = all[size_t(lineOf(all, selectionStart(s)))].begin;
+        int last_end = all[size_t(lineOf(all, selectionEnd(s)))].end;
         return (selectionStart(s) - first) + (last_end - selectionEnd(s));
     }
-    int begin = starts[size_t(lineOf(starts, int(wparam)))];
-    return lineEnd(s->text, multi, begin) - begin;
+    const Line &line = all[size_t(lineOf(all, int(wparam)))];
+    return line.end - line.begin;
 }
 
 LRESULT lineIndex(HWND hwnd, const EditState *s, WPARAM wparam)
 {
-    std::vector<int> starts = lineStarts(s->text, isMultiLine(hwnd));
-    int line = int(wparam) == -1 ? lineOf(starts, s->caret) : int(wparam);
-    return line >= 0 && line < int(starts.size()) ? starts[size_t(line)] : -1;
+    std::vector<Line> all = lines(hwnd, s);
+    int line = int(wparam) == -1 ? lineOf(all, s->caret) : int(wparam);
+    return line >= 0 && line < int(all.size()) ? all[size_t(line)].begin : -1;
 }
 
 LRESULT lineFromChar(HWND hwnd, const EditState *s, WPARAM wparam)
 {
-    std::vector<int> starts = lineStarts(s->text, isMultiLine(hwnd));
     int pos = int(wparam) == -1 ? selectionStart(s) : int(wparam);
-    return lineOf(starts, pos);
+    return lineOf(lines(hwnd, s), pos);
 }
 
 LRESULT getSelection(const EditState *s, WPARAM wparam, LPARAM lparam)
@@ -845,10 +1003,10 @@ LRESULT positionOf(HWND hwnd, const EditState *s, WPARAM wparam)
     pos = snap(s->text, pos);
     Ruler ruler(hwnd, s->font);
     bool multi = isMultiLine(hwnd);
-    std::vector<int> starts = lineStarts(s->text, multi);
-    int line = lineOf(starts, pos);
-    int begin = starts[size_t(line)];
-    int x = caretX(hwnd, ruler, s, begin, lineEnd(s->text, multi, begin), pos) - s->scroll_x;
+    std::vector<Line> all = lines(hwnd, s);
+    int line = lineOf(all, pos);
+    const Line &row = all[size_t(line)];
+    int x = caretX(hwnd, ruler, s, row.begin, row.end, pos) - s->scroll_x;
     RECT client;
     GetClientRect(hwnd, &client);
     int y = multi ? kMarginY + (line - s->first_line) * ruler.height() : (client.bottom - ruler.height()) / 2;
@@ -882,6 +1040,7 @@ void onCreate(HWND hwnd, EditState *s, const CREATESTRUCTA *create)
 void focus(HWND hwnd, EditState *s, bool focused)
 {
     s->focused = focused;
+    restartBlink(hwnd, s);
     if (!focused && s->tracking) {
         s->tracking = false;
         ReleaseCapture();
@@ -906,7 +1065,7 @@ LRESULT editMessage(HWND hwnd, EditState *s, UINT message, WPARAM wparam, LPARAM
         return TRUE;
     case EM_GETMODIFY: return s->modified ? TRUE : FALSE;
     case EM_SETMODIFY: s->modified = wparam != 0; return 0;
-    case EM_GETLINECOUNT: return LRESULT(lineStarts(s->text, isMultiLine(hwnd)).size());
+    case EM_GETLINECOUNT: return LRESULT(lines(hwnd, s).size());
     case EM_LINEINDEX: return lineIndex(hwnd, s, wparam);
     case EM_LINELENGTH: return lineLength(hwnd, s, wparam);
     case EM_LINEFROMCHAR: return lineFromChar(hwnd, s, wparam);
@@ -936,7 +1095,7 @@ LRESULT editMessage(HWND hwnd, EditState *s, UINT message, WPARAM wparam, LPARAM
     case EM_POSFROMCHAR: return positionOf(hwnd, s, wparam);
     case EM_CHARFROMPOS: {
         int pos = hitTest(hwnd, s, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
-        int line = lineOf(lineStarts(s->text, isMultiLine(hwnd)), pos);
+        int line = lineOf(lines(hwnd, s), pos);
         return LRESULT(DWORD(MAKELONG(pos, line)));
     }
     default: return DefWindowProcA(hwnd, message, wparam, lparam);
@@ -953,13 +1112,17 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     if (!s) return DefWindowProcA(hwnd, message, wparam, lparam);
     switch (message) {
     case WM_NCDESTROY:
+        KillTimer(hwnd, kBlinkTimer);
         if (s->tracking) ReleaseCapture();
         controlDetach<EditState>(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_CREATE: onCreate(hwnd, s, reinterpret_cast<const CREATESTRUCTA *>(lparam)); return 0;
     case WM_PAINT: paint(hwnd, s); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_SIZE: scrollToCaret(hwnd, s); return 0;
+    case WM_SIZE:
+        scrollToCaret(hwnd, s);
+        if (wraps(hwnd)) InvalidateRect(hwnd, nullptr, TRUE); // the lines break elsewhere now
+        return 0;
     case WM_SETTEXT:
         setText(hwnd, s, reinterpret_cast<const char *>(lparam));
         if (!isMultiLine(hwnd)) { // as Windows: a multi-line field stays quiet
@@ -977,6 +1140,9 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP: return mouse(hwnd, s, message, wparam, lparam);
     case WM_CAPTURECHANGED: s->tracking = false; return 0;
+    case WM_TIMER:
+        if (wparam == kBlinkTimer) blink(hwnd, s);
+        return 0;
     case WM_MOUSEWHEEL:
         if (!isMultiLine(hwnd)) return DefWindowProcA(hwnd, message, wparam, lparam);
         scrollLines(hwnd, s, s->first_line - GET_WHEEL_DELTA_WPARAM(wparam) * kWheelLines / WHEEL_DELTA);

@@ -18,12 +18,21 @@ struct ScrollValues {
     int track_position;
 };
 
+// A press on an arrow or the track repeats while held: first after a
+// pause, then at a steady rate, as the window scroll bars do.
+const UINT_PTR kRepeatTimer = 1;
+const UINT kFirstRepeatMs = 400;
+const UINT kRepeatMs = 50;
+
 struct ScrollBarState {
     ScrollValues values;
     enum Part { kNone, kLineUp, kPageUp, kThumb, kPageDown, kLineDown } pressed;
     int drag_offset; // pointer to thumb start, while dragging
     int key;         // the key whose release ends the scroll
+    POINT pointer;   // last seen while pressed
 };
+
+const int kPartCodes[] = {-1, SB_LINEUP, SB_PAGEUP, -1, SB_PAGEDOWN, SB_LINEDOWN};
 
 // The values of the window scroll bars (SB_HORZ, SB_VERT) by window.
 std::map<HWND, ScrollValues[2]> &windowBars()
@@ -182,19 +191,42 @@ void mouseDown(HWND hwnd, ScrollBarState *state, POINT point)
     bool vertical = isVertical(hwnd);
     int along = vertical ? point.y : point.x;
     state->pressed = partAt(l, along);
+    state->pointer = point;
     SetCapture(hwnd);
-    static const int codes[] = {-1, SB_LINEUP, SB_PAGEUP, -1, SB_PAGEDOWN, SB_LINEDOWN};
     if (state->pressed == ScrollBarState::kThumb) {
         state->drag_offset = along - l.thumb_at;
         state->values.track_position = state->values.position;
         InvalidateRect(hwnd, nullptr, TRUE);
         return;
     }
-    controlScroll(hwnd, vertical, codes[state->pressed], 0);
+    SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+    controlScroll(hwnd, vertical, kPartCodes[state->pressed], 0);
+}
+
+// One repeat of a held arrow or track press: only while the pointer stays
+// over the pressed part, so that a track press stops when the thumb
+// reaches the pointer.
+void repeatPress(HWND hwnd, ScrollBarState *state)
+{
+    if (state->pressed == ScrollBarState::kNone || state->pressed == ScrollBarState::kThumb ||
+        GetCapture() != hwnd) {
+        KillTimer(hwnd, kRepeatTimer);
+        return;
+    }
+    SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    bool vertical = isVertical(hwnd);
+    Layout l = layoutOf(hwnd, state->values);
+    if (!PtInRect(&r, state->pointer) ||
+        partAt(l, vertical ? state->pointer.y : state->pointer.x) != state->pressed)
+        return;
+    controlScroll(hwnd, vertical, kPartCodes[state->pressed], 0);
 }
 
 void mouseMove(HWND hwnd, ScrollBarState *state, POINT point)
 {
+    if (state->pressed != ScrollBarState::kNone) state->pointer = point;
     if (state->pressed != ScrollBarState::kThumb) return;
     bool vertical = isVertical(hwnd);
     Layout l = layoutOf(hwnd, state->values);
@@ -211,6 +243,7 @@ void mouseUp(HWND hwnd, ScrollBarState *state)
     bool vertical = isVertical(hwnd);
     bool thumb = state->pressed == ScrollBarState::kThumb;
     state->pressed = ScrollBarState::kNone;
+    KillTimer(hwnd, kRepeatTimer);
     ReleaseCapture();
     if (thumb) controlScroll(hwnd, vertical, SB_THUMBPOSITION, state->values.track_position);
     controlScroll(hwnd, vertical, SB_ENDSCROLL, 0);
@@ -260,6 +293,9 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_LBUTTONDBLCLK: mouseDown(hwnd, state, point); return 0;
     case WM_MOUSEMOVE: mouseMove(hwnd, state, point); return 0;
     case WM_LBUTTONUP: mouseUp(hwnd, state); return 0;
+    case WM_TIMER:
+        if (wparam == kRepeatTimer) repeatPress(hwnd, state);
+        return 0;
     case WM_CAPTURECHANGED:
         if (state->pressed != ScrollBarState::kNone && reinterpret_cast<HWND>(lparam) != hwnd)
             mouseUp(hwnd, state);

@@ -24,7 +24,11 @@ void paint(HWND hwnd, StaticState *state)
     int align = kind == SS_CENTER ? 1 : kind == SS_RIGHT ? 2 : 0;
     RECT area = client;
     if (style & SS_SUNKEN) InflateRect(&area, -2, -1);
-    controlText(dc, state->font, area, text, align, IsWindowEnabled(hwnd) ? c.text : c.grey_text);
+    COLORREF color = IsWindowEnabled(hwnd) ? c.text : c.grey_text;
+    if (style & SS_NOPREFIX)
+        controlText(dc, state->font, area, text, align, color);
+    else
+        controlLabel(dc, state->font, area, text, align, color);
     EndPaint(hwnd, &ps);
 }
 

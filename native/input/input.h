@@ -110,6 +110,10 @@ BOOL ReleaseCapture(void);
 HWND GetCapture(void);
 BOOL GetCursorPos(POINT *point);
 
+// Milliseconds a blinking caret shows and then hides: the desktop's
+// setting; INFINITE when the caret does not blink.
+UINT GetCaretBlinkTime(void);
+
 // High bit set while the key is down; low bit the toggle (Caps Lock, ...).
 short GetKeyState(int virtual_key);
 short GetAsyncKeyState(int virtual_key);

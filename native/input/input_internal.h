@@ -14,6 +14,10 @@
 enum NativeMouseButton { NATIVE_BUTTON_LEFT, NATIVE_BUTTON_RIGHT, NATIVE_BUTTON_MIDDLE };
 void nativeInputMouseMove(POINT screen);
 void nativeInputMouseButton(POINT screen, NativeMouseButton button, bool down);
+// A button outside every window of the program, seen through the pointer
+// grab of an open popup (a menu or a drop-down list): the capture gets it,
+// else the popup, whose loop then closes it.
+void nativeInputMouseButtonOutside(HWND popup, POINT screen, NativeMouseButton button, bool down);
 // delta in WHEEL_DELTA units per notch, positive away from the user (or
 // to the right for a horizontal wheel).
 void nativeInputWheel(POINT screen, int delta, bool horizontal);

@@ -90,6 +90,19 @@ void nativeInputMouseButton(POINT screen, NativeMouseButton button, bool down)
     queueMouse(window, message, screen);
 }
 
+void nativeInputMouseButtonOutside(HWND popup, POINT screen, NativeMouseButton button, bool down)
+{
+    if (mouseTarget(screen)) return nativeInputMouseButton(screen, button, down);
+    NativeWindow *window = nativeWindowFromHandle(popup);
+    if (!window) return;
+    static const int kVirtualKeys[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+    NativeInputState &input = nativeInput();
+    input.cursor_pos = screen;
+    uint8_t &state = input.async_keys[kVirtualKeys[button]];
+    state = down ? (state | 0x80) : (state & ~0x80);
+    queueMouse(window, buttonMessage(button, down), screen);
+}
+
 void nativeInputWheel(POINT screen, int delta, bool horizontal)
 {
     NativeInputState &input = nativeInput();

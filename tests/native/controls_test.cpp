@@ -253,6 +253,84 @@ TEST_F(ControlsTest, ScrollBarMouseReportsArrowsTroughAndThumbDrag)
     EXPECT_EQ(info.nTrackPos, 90);
 }
 
+// The owner of the bar below moves it as asked, so that a held track
+// press can reach the pointer.
+bool movingScrollHook(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT *result)
+{
+    if (message != WM_HSCROLL) return noteHook(nullptr, message, wparam, lparam, result);
+    noteHook(nullptr, message, wparam, lparam, result);
+    HWND bar = reinterpret_cast<HWND>(lparam);
+    int position = GetScrollPos(bar, SB_CTL);
+    switch (LOWORD(wparam)) {
+    case SB_LINEDOWN: position += 1; break;
+    case SB_LINEUP: position -= 1; break;
+    case SB_PAGEDOWN: position += 10; break;
+    case SB_PAGEUP: position -= 10; break;
+    default: return true;
+    }
+    SetScrollPos(bar, SB_CTL, position, TRUE);
+    return true;
+}
+
+TEST_F(ControlsTest, ScrollBarRepeatsAHeldArrowOrTrackPress)
+{
+    recorderHook() = movingScrollHook;
+    HWND bar = control("ScrollBar", SBS_HORZ, 10, 10, 216, 16, 9);
+    SCROLLINFO info = {sizeof info, SIF_ALL, 0, 99, 10, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &info, TRUE);
+    pump();
+    auto wait = [&](uint64_t ms) {
+        nativeTestAdvanceClock(ms);
+        pump();
+    };
+    // The right arrow: one step at once, the next after the pause, then
+    // one per repeat period; none while the pointer is off the arrow.
+    nativeTestMouseButton(bar, 210, 8, 0, 1, 0);
+    pump();
+    EXPECT_EQ(codes(), std::vector<int>({SB_LINEDOWN}));
+    wait(399);
+    EXPECT_EQ(notes().size(), 1u);
+    wait(1);
+    wait(50);
+    wait(50);
+    EXPECT_EQ(codes(), std::vector<int>({SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN}));
+    nativeTestMouseMove(bar, 100, 8, 0);
+    pump();
+    wait(200);
+    EXPECT_EQ(notes().size(), 4u);
+    nativeTestMouseMove(bar, 211, 8, 0);
+    pump();
+    wait(50);
+    EXPECT_EQ(notes().size(), 5u);
+    nativeTestMouseButton(bar, 211, 8, 0, 0, 0);
+    pump();
+    wait(500);
+    EXPECT_EQ(codes().back(), SB_ENDSCROLL);
+    EXPECT_EQ(notes().size(), 6u);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 5);
+
+    // The track right of the thumb pages until the thumb reaches the
+    // pointer, then stops although the button is still held.
+    notes().clear();
+    nativeTestMouseButton(bar, 120, 8, 0, 1, 0);
+    pump();
+    for (int i = 0; i < 20; i++) wait(i == 0 ? 400 : 50);
+    nativeTestMouseButton(bar, 120, 8, 0, 0, 0);
+    pump();
+    std::vector<int> got = codes();
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got.back(), SB_ENDSCROLL);
+    got.pop_back();
+    for (int code : got) EXPECT_EQ(code, SB_PAGEDOWN);
+    EXPECT_LT(got.size(), 10u); // it stopped under the pointer
+    // The thumb now covers the pointer.
+    int position = GetScrollPos(bar, SB_CTL);
+    int track = 216 - 2 * 16, thumb = track * 10 / 100;
+    int thumb_at = 16 + (track - thumb) * position / 90;
+    EXPECT_LE(thumb_at, 120 + 10 * (track - thumb) / 90);
+    EXPECT_GT(thumb_at + thumb + 10 * (track - thumb) / 90, 120);
+}
+
 struct ScrollRangeCase {
     int minimum;
     int maximum;
@@ -517,3 +595,86 @@ TEST_F(ControlsTest, DialogKeysMoveFocusAndPressTheDefaultButton)
 }
 
 } // namespace
+
+namespace {
+
+// The pixels of a control, row by row.
+std::vector<COLORREF> picture(HWND hwnd, int width, int height)
+{
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) pixels.push_back(nativeTestGetPixel(hwnd, x, y));
+    return pixels;
+}
+
+int textWidth(const char *text)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text, int(strlen(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size.cx;
+}
+
+} // namespace
+
+TEST_F(ControlsTest, LabelsUnderlineTheirMnemonicAndHideTheMarker)
+{
+    struct Case {
+        const char *name;
+        const char *class_name;
+        DWORD style;
+    } cases[] = {
+        {"push button", "Button", BS_PUSHBUTTON},
+        {"check box", "Button", BS_AUTOCHECKBOX},
+        {"radio button", "Button", BS_AUTORADIOBUTTON},
+        {"group box", "Button", BS_GROUPBOX},
+        {"static", "Static", SS_LEFT},
+    };
+    const int w = 120, h = 24;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // "&File" must look like "File" but for a line under the F as wide
+        // as the F, in one row.
+        HWND marked = control(c.class_name, c.style, 10, 10, w, h, 1, "&File");
+        HWND plain = control(c.class_name, c.style, 10, 50, w, h, 2, "File");
+        UpdateWindow(parent);
+        pump();
+        std::vector<COLORREF> a = picture(marked, w, h), b = picture(plain, w, h);
+        int rows_hit = 0, first_row = -1, run = 0;
+        for (int y = 0; y < h; y++) {
+            int in_row = 0;
+            for (int x = 0; x < w; x++) in_row += a[size_t(y * w + x)] != b[size_t(y * w + x)];
+            if (in_row) {
+                rows_hit++;
+                first_row = y;
+                run = in_row;
+            }
+        }
+        EXPECT_EQ(rows_hit, 1);
+        EXPECT_EQ(run, textWidth("F"));
+        ASSERT_GE(first_row, 0);
+        int left = 0;
+        while (left < w && a[size_t(first_row * w + left)] == b[size_t(first_row * w + left)]) left++;
+        // One solid line of one colour.
+        for (int x = left; x < left + run; x++)
+            EXPECT_EQ(a[size_t(first_row * w + x)], a[size_t(first_row * w + left)]) << x;
+        DestroyWindow(marked);
+        DestroyWindow(plain);
+    }
+    // A doubled marker shows one; SS_NOPREFIX shows the text as it is.
+    HWND doubled = control("Static", SS_LEFT, 10, 10, w, h, 1, "R&&D");
+    HWND literal = control("Static", SS_LEFT | SS_NOPREFIX, 10, 50, w, h, 2, "R&D");
+    UpdateWindow(parent);
+    pump();
+    EXPECT_EQ(picture(doubled, w, h), picture(literal, w, h));
+    // For the eye: one of each, in the build folder.
+    control("Button", BS_PUSHBUTTON, 140, 10, 90, 26, 3, "&Open...");
+    control("Button", BS_AUTOCHECKBOX, 140, 40, 120, 20, 4, "Show &grid");
+    control("Button", BS_GROUPBOX, 140, 70, 150, 60, 5, "&Zoom");
+    UpdateWindow(parent);
+    pump();
+    EXPECT_EQ(nativeTestSaveWindowPng(parent, AX_BUILD_DIR "/native-mnemonics.png"), 1);
+}

@@ -670,3 +670,206 @@ TEST_F(EditTest, AFieldThatGrowsShowsItsWholeText)
 }
 
 } // namespace
+
+// Word wrapping of multi-line fields without sideways scrolling.
+namespace {
+
+struct WrapLine {
+    int begin;
+    int end;
+};
+
+std::vector<WrapLine> shownLines(HWND e)
+{
+    std::vector<WrapLine> out;
+    int count = int(SendMessageA(e, EM_GETLINECOUNT, 0, 0));
+    for (int line = 0; line < count; line++) {
+        int begin = int(SendMessageA(e, EM_LINEINDEX, WPARAM(line), 0));
+        out.push_back(WrapLine{begin, begin + int(SendMessageA(e, EM_LINELENGTH, WPARAM(begin), 0))});
+    }
+    return out;
+}
+
+// The width of text in the field's own font, measured apart from the field.
+int widthIn(HWND e, const std::string &text)
+{
+    HDC dc = GetDC(e);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(e, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text.data(), int(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(e, dc);
+    return size.cx;
+}
+
+std::string trimmed(const std::string &text)
+{
+    size_t end = text.find_last_not_of(" \t");
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+} // namespace
+
+TEST_F(EditTest, MultiLineFieldWrapsAtWordsAsFarAsEachLineHolds)
+{
+    const std::string text = "The quick brown fox jumps over the lazy dog while seven wizards quietly "
+                             "judge the boxing match\r\nshort\r\nAnother paragraph follows here with words";
+    HWND e = CreateWindowExA(0, WC_EDITA, text.c_str(), WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 124,
+                             200, parent, nullptr, nullptr, nullptr);
+    RECT client;
+    GetClientRect(e, &client);
+    int room = client.right - 4; // the text area inside the side margins
+    std::vector<WrapLine> rows = shownLines(e);
+    ASSERT_GT(rows.size(), 5u);
+    EXPECT_EQ(textOf(e), text); // wrapping never changes the text
+    for (size_t i = 0; i < rows.size(); i++) {
+        SCOPED_TRACE(i);
+        std::string row = text.substr(size_t(rows[i].begin), size_t(rows[i].end - rows[i].begin));
+        EXPECT_LE(widthIn(e, trimmed(row)), room) << row;
+        if (i + 1 == rows.size() || text[size_t(rows[i].end)] == '\r') continue;
+        // A soft break: it lands at a word start, and the next word would
+        // not have fitted on this line.
+        int next = rows[i + 1].begin;
+        EXPECT_EQ(rows[i].end, next);
+        EXPECT_EQ(text[size_t(next - 1)], ' ');
+        EXPECT_NE(text[size_t(next)], ' ');
+        size_t word_end = text.find_first_of(" \r", size_t(next));
+        std::string longer = row + text.substr(size_t(next), word_end - size_t(next));
+        EXPECT_GT(widthIn(e, longer), room) << longer;
+    }
+    // The hard line "short" is a line of its own.
+    int short_at = int(text.find("short"));
+    int short_line = int(SendMessageA(e, EM_LINEFROMCHAR, WPARAM(short_at), 0));
+    EXPECT_EQ(SendMessageA(e, EM_LINEINDEX, WPARAM(short_line), 0), short_at);
+    EXPECT_EQ(SendMessageA(e, EM_LINELENGTH, WPARAM(short_at), 0), 5);
+
+    // Positions, the caret keys and clicks follow the shown lines.
+    POINT second = pointOf(e, rows[1].begin);
+    EXPECT_EQ(second.x, 2);
+    EXPECT_GT(second.y, pointOf(e, 0).y);
+    SetFocus(e);
+    SendMessageA(e, EM_SETSEL, 2, 2);
+    press(VK_DOWN);
+    int start = -1, end = -1;
+    selectionOf(e, &start, &end);
+    EXPECT_EQ(SendMessageA(e, EM_LINEFROMCHAR, WPARAM(start), 0), 1);
+    press(VK_END);
+    selectionOf(e, &start, &end);
+    EXPECT_EQ(SendMessageA(e, EM_LINEFROMCHAR, WPARAM(start), 0), 1); // End stays on the shown line
+    EXPECT_LT(start, rows[1].end);
+    POINT third = pointOf(e, rows[2].begin + 2);
+    nativeTestClick(e, third.x + 1, third.y, 0);
+    pump();
+    selectionOf(e, &start, &end);
+    EXPECT_EQ(start, rows[2].begin + 2);
+    // A click right of a wrapped line stays on it.
+    nativeTestClick(e, client.right - 1, second.y, 0);
+    pump();
+    selectionOf(e, &start, &end);
+    EXPECT_EQ(SendMessageA(e, EM_LINEFROMCHAR, WPARAM(start), 0), 1);
+
+    // A wider field holds more on a line; sideways scrolling turns wrapping off.
+    size_t narrow = rows.size();
+    MoveWindow(e, 10, 10, 380, 200, TRUE);
+    EXPECT_LT(shownLines(e).size(), narrow);
+    HWND scrolled =
+        CreateWindowExA(0, WC_EDITA, text.c_str(), WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL, 10,
+                        10, 124, 200, parent, nullptr, nullptr, nullptr);
+    EXPECT_EQ(SendMessageA(scrolled, EM_GETLINECOUNT, 0, 0), 3);
+}
+
+TEST_F(EditTest, WrappedFieldBreaksLongWordsAndScrollsToTheCaret)
+{
+    HWND e = edit(ES_MULTILINE | WS_VSCROLL, "", 60);
+    MoveWindow(e, 10, 10, 80, 60, TRUE);
+    std::string word(60, 'w');
+    type(word.c_str());
+    std::vector<WrapLine> rows = shownLines(e);
+    ASSERT_GT(rows.size(), 2u);
+    RECT client;
+    GetClientRect(e, &client);
+    for (const WrapLine &row : rows) {
+        EXPECT_GT(row.end, row.begin);
+        EXPECT_LE(widthIn(e, word.substr(0, size_t(row.end - row.begin))), client.right - 4);
+    }
+    // The caret is on the last line, scrolled into view, not sideways.
+    EXPECT_GT(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    POINT caret = pointOf(e, int(word.size()));
+    EXPECT_GE(caret.x, 0);
+    EXPECT_LT(caret.x, client.right);
+    EXPECT_GE(caret.y, 0);
+    EXPECT_LT(caret.y, client.bottom);
+    EXPECT_EQ(pointOf(e, rows.back().begin).x, 2);
+    // Deleting joins the lines again.
+    press('A', NATIVE_TEST_CONTROL);
+    type("ab cd");
+    EXPECT_EQ(SendMessageA(e, EM_GETLINECOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(EditTest, CaretBlinksAtTheDesktopRateWithoutLeavingMarks)
+{
+    HWND e = edit(0, "abc");
+    HWND other = edit(0, "");
+    SetFocus(e);
+    SendMessageA(e, EM_SETSEL, 3, 3);
+    UpdateWindow(parent);
+    pump();
+    UINT half = GetCaretBlinkTime();
+    ASSERT_GT(half, 0u);
+    ASSERT_NE(half, INFINITE);
+    POINT at = pointOf(e, 3);
+    COLORREF field = nativeTestGetPixel(e, at.x + 6, at.y);
+    auto caretShows = [&] {
+        UpdateWindow(parent);
+        return nativeTestGetPixel(e, at.x, at.y) != field;
+    };
+    auto snapshot = [&] {
+        RECT client;
+        GetClientRect(e, &client);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < client.bottom; y++)
+            for (int x = 0; x < client.right; x++) pixels.push_back(nativeTestGetPixel(e, x, y));
+        return pixels;
+    };
+    EXPECT_TRUE(caretShows());
+    nativeTestAdvanceClock(half - 1);
+    pump();
+    EXPECT_TRUE(caretShows());
+    nativeTestAdvanceClock(1);
+    pump();
+    EXPECT_FALSE(caretShows());
+    std::vector<COLORREF> hidden = snapshot();
+    nativeTestAdvanceClock(half);
+    pump();
+    EXPECT_TRUE(caretShows());
+    // Typing shows the caret at once and starts the blink again.
+    nativeTestAdvanceClock(half);
+    pump();
+    EXPECT_FALSE(caretShows());
+    type("d");
+    at = pointOf(e, 4);
+    EXPECT_TRUE(caretShows());
+    nativeTestAdvanceClock(half - 1);
+    pump();
+    EXPECT_TRUE(caretShows());
+    // Many blinks later the hidden half looks exactly as before: nothing
+    // of the caret stays behind. Without the focus no caret shows.
+    press(VK_BACK);
+    at = pointOf(e, 3);
+    for (int i = 0; i < 7; i++) {
+        nativeTestAdvanceClock(half);
+        pump();
+    }
+    EXPECT_FALSE(caretShows());
+    EXPECT_EQ(snapshot(), hidden);
+    SetFocus(other);
+    pump();
+    for (int i = 0; i < 3; i++) {
+        nativeTestAdvanceClock(half);
+        pump();
+        EXPECT_FALSE(caretShows());
+    }
+    EXPECT_EQ(snapshot(), hidden);
+}

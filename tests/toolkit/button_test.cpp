@@ -192,3 +192,75 @@ TEST_F(ButtonTest, ProgressBarsClampAndKeep32BitRanges)
 }
 
 } // namespace
+
+namespace {
+
+void runEvents(AxTopLevel *top)
+{
+    while (axProcessPendingEvent(top)) {
+    }
+}
+
+int checkOf(AxComponent *button)
+{
+    int state = -1;
+    axGetToggleState(button, &state);
+    return state;
+}
+
+} // namespace
+
+TEST_F(ButtonTest, ArrowKeysWalkTheRadioGroupAndAltPressesMnemonics)
+{
+    AxComponent *a = axCreateRadioButton(frame, "a", "STitle", "&Alpha", "iWidth", 88, "bSet", 1,
+                                         "FCallbackFunc", record, nullptr);
+    AxComponent *b =
+        axCreateRadioButton(frame, "b", "STitle", "&Beta", "iWidth", 88, "FCallbackFunc", record, nullptr);
+    AxComponent *c = axCreateRadioButton(frame, "c", "STitle", "&Gamma", "iWidth", 88, "bRadioEnd", 1,
+                                         "FCallbackFunc", record, nullptr);
+    AxComponent *other = axCreateRadioButton(frame, "other", "iWidth", 88, "bSet", 1, nullptr);
+    AxComponent *push =
+        axCreatePushButton(frame, "push", "STitle", "&Run", "iWidth", 88, "FCallbackFunc", record, nullptr);
+    ASSERT_TRUE(a && b && c && other && push);
+    show();
+    SetFocus(axGetWindowHandleWin(a));
+    struct Step {
+        UINT key;
+        AxComponent *focus;
+    } steps[] = {
+        {VK_DOWN, b}, {VK_RIGHT, c}, {VK_DOWN, a}, // round from the last to the first
+        {VK_UP, c},   {VK_LEFT, b},
+    };
+    for (const Step &step : steps) {
+        nativeTestKeyPress(step.key, 0);
+        runEvents(top());
+        EXPECT_EQ(GetFocus(), axGetWindowHandleWin(step.focus)) << axGetName(step.focus);
+        EXPECT_EQ(checkOf(step.focus), 1) << axGetName(step.focus);
+    }
+    EXPECT_EQ(checkOf(a), 0);
+    EXPECT_EQ(checkOf(c), 0);
+    EXPECT_EQ(checkOf(other), 1); // another group is left alone
+    // A disabled button is passed over.
+    axSetSensitive(c, 0);
+    nativeTestKeyPress(VK_DOWN, 0);
+    runEvents(top());
+    EXPECT_EQ(GetFocus(), axGetWindowHandleWin(a));
+    EXPECT_EQ(g_calls.size(), 6u);
+
+    // Alt with a mnemonic letter presses that control.
+    g_calls.clear();
+    nativeTestKeyPress('R', NATIVE_TEST_ALT);
+    runEvents(top());
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].name, "push");
+    nativeTestKeyPress('B', NATIVE_TEST_ALT);
+    runEvents(top());
+    EXPECT_EQ(checkOf(b), 1);
+    EXPECT_EQ(checkOf(a), 0);
+    // The letter alone, or a letter nothing carries, presses nothing.
+    g_calls.clear();
+    nativeTestKeyPress('R', 0);
+    nativeTestKeyPress('Q', NATIVE_TEST_ALT);
+    runEvents(top());
+    EXPECT_TRUE(g_calls.empty());
+}

@@ -327,6 +327,42 @@ TEST_F(MenuToolkitTest, TheHighlightedItemsDescriptionShowsInTheStatusBar)
     EXPECT_EQ(text(), "");
 }
 
+TEST_F(MenuToolkitTest, ClosingTheMenuPutsBackTheStatusTextOfBefore)
+{
+    AxComponent *status = axCreateStatusBar(frame, "status", nullptr);
+    AxComponent *tools = axCreatePulldownMenu(bar, "tools", "STitle", "&Tools", nullptr);
+    axCreateMenuItem(tools, "measure", "STitle", "&Measure", "SDescription", "Measures the selection",
+                     nullptr);
+    ASSERT_TRUE(status && tools);
+    HWND status_hwnd = axGetWindowHandleWin(status);
+    auto text = [status_hwnd] {
+        char buffer[64] = "";
+        SendMessageA(status_hwnd, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(buffer));
+        return std::string(buffer);
+    };
+    axSetStatusHelpText(frame, "Ready: 44100 Hz");
+    char help[8] = "";
+    EXPECT_EQ(axGetStatusHelpText(frame, help, int(sizeof help)), 15);
+    EXPECT_STREQ(help, "Ready: "); // cut to fit
+    std::vector<std::string> seen;
+    g_step = 0;
+    g_steps = {[&] { seen.push_back(text()); }}; // then Escape until the menu is gone
+    nativeTestKeyPress('T', NATIVE_TEST_ALT);
+    pump();
+    EXPECT_EQ(seen, std::vector<std::string>{"Measures the selection"});
+    EXPECT_EQ(text(), "Ready: 44100 Hz");
+    // Each opening starts again from what the bar shows then.
+    axSetStatusHelpText(frame, "Stopped");
+    seen.clear();
+    g_step = 0;
+    g_steps = {[&] { seen.push_back(text()); }}; // then Escape until the menu is gone
+    nativeTestKeyPress('T', NATIVE_TEST_ALT);
+    pump();
+    EXPECT_EQ(seen, std::vector<std::string>{"Measures the selection"});
+    EXPECT_EQ(text(), "Stopped");
+    EXPECT_EQ(axGetStatusHelpText(keeper, nullptr, 0), -1); // no status bar
+}
+
 TEST_F(MenuToolkitTest, AShortcutWinsOverAMnemonicAndAltIsNotLeftBehind)
 {
     axSetParams(wrap, "SShortcut", "C-f", nullptr); // Alt+F, also the File menu's mnemonic

@@ -111,6 +111,14 @@ TEST_F(StandardDialogsTest, FontIsComposedFromFamilyStyleAndSize)
         std::string png = std::string(AX_BUILD_DIR) + "/toolkit-font-dialog.png";
         EXPECT_EQ(nativeTestSaveWindowPng(handleOf(frame), png.c_str()), 1);
         AxComponent *families = findNamed(frame, "_FontSelectionFamilyField");
+        // The dialog offers the desktop's families.
+        char **desktop = axGetFontFamilyListArch();
+        ASSERT_NE(desktop, nullptr);
+        int count = 0;
+        while (desktop[count]) count++;
+        EXPECT_EQ(axGetNumListItem(families), count);
+        axSetSelectedListIndex(families, 0);
+        EXPECT_EQ(taken(xaxGetSelectedListItem(families)), desktop[0]);
         axSetSelectedListIndex(families, axGetNumListItem(families) - 1);
         family = taken(xaxGetSelectedListItem(families));
         axSetSelectedListIndex(findNamed(frame, "_FontSelectionStyleField"), 4); // Bold Italic

@@ -179,6 +179,20 @@ TEST_F(TextFieldTest, AreaTextRoundTripsThroughCrLf)
     EXPECT_EQ(controlText(field), "a\r\nb");
 }
 
+TEST_F(TextFieldTest, AreaWrapsLongLinesWithoutChangingItsText)
+{
+    const char *text = "A long paragraph of words that cannot stand on one line of a narrow area\nend";
+    AxComponent *area =
+        axCreateTextArea(frame, "area", "iWidth", 120, "iHeight", 120, "STextString", text, nullptr);
+    ASSERT_TRUE(area);
+    HWND hwnd = axGetWindowHandleWin(area);
+    int lines = int(SendMessageA(hwnd, EM_GETLINECOUNT, 0, 0));
+    EXPECT_GT(lines, 3);
+    // The last shown line is the hard line "end"; the text keeps its one LF.
+    EXPECT_EQ(SendMessageA(hwnd, EM_LINEINDEX, WPARAM(lines - 1), 0), int(strlen(text)) + 1 - 3);
+    EXPECT_STREQ(axGetTextString(area), text);
+}
+
 TEST_F(TextFieldTest, NewlineConversions)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 #include "base/kanji/multibyte.h"
 #include "toolkit/graphics/graphics.h"
@@ -235,6 +236,34 @@ void axLOGFONTToFontName(const LOGFONTA *font, char *buffer)
                   size);
 }
 
-char **axGetFontFamilyListArch(void) { return nullptr; }
+namespace {
+
+int addFamily(const LOGFONTA *font, const TEXTMETRICA *, DWORD, LPARAM data)
+{
+    reinterpret_cast<std::vector<std::string> *>(data)->push_back(font->lfFaceName);
+    return 1;
+}
+
+} // namespace
+
+// The desktop's families, read once: the list lives as long as the
+// program, and callers neither change nor free it.
+char **axGetFontFamilyListArch(void)
+{
+    static std::vector<std::string> *names = nullptr;
+    static std::vector<char *> *list = nullptr;
+    if (!list) {
+        names = new std::vector<std::string>;
+        LOGFONTA all = {};
+        all.lfCharSet = DEFAULT_CHARSET;
+        HDC dc = GetDC(nullptr);
+        EnumFontFamiliesExA(dc, &all, addFamily, reinterpret_cast<LPARAM>(names), 0);
+        ReleaseDC(nullptr, dc);
+        list = new std::vector<char *>;
+        for (std::string &name : *names) list->push_back(name.data());
+        list->push_back(nullptr);
+    }
+    return names->empty() ? nullptr : list->data();
+}
 
 int axIsFontStyleAvailableArch(const char *, int) { return 0; }

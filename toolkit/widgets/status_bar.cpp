@@ -41,6 +41,21 @@ AxComponent *statusBarOf(AxComponent *component)
     return bar && axIsCreated(bar) ? bar : nullptr;
 }
 
+// The field an index stands for: -2 the help field, -1 the default one;
+// beyond the last field the last.
+int fieldIndex(const AxStatusBarPart *s, int index)
+{
+    if (index <= -2) {
+        index = s->help_index;
+        axDebug(50, "axSetStatusText", "help_index = %d\n", index);
+    } else if (index == -1) {
+        index = s->default_index;
+        axDebug(50, "axSetStatusText", "default_index = %d\n", index);
+    }
+    if (index > s->num_parts - 1) index = s->num_parts - 1;
+    return index < 0 ? 0 : index;
+}
+
 } // namespace
 
 AxClassRec axStatusBarClassRec = {
@@ -91,16 +106,7 @@ int axSetStatusText(AxComponent *component, int index, const char *text)
     axDebug(80, "axSetStatusText", "index = %d, string = %s\n", index, text ? text : "");
     AxComponent *bar = statusBarOf(component);
     if (!bar) return 0;
-    AxStatusBarPart *s = AX_STATUS_BAR(bar);
-    if (index <= -2) {
-        index = s->help_index;
-        axDebug(50, "axSetStatusText", "help_index = %d\n", index);
-    } else if (index == -1) {
-        index = s->default_index;
-        axDebug(50, "axSetStatusText", "default_index = %d\n", index);
-    }
-    if (index > s->num_parts - 1) index = s->num_parts - 1;
-    if (index < 0) index = 0;
+    index = fieldIndex(AX_STATUS_BAR(bar), index);
     axDebug(80, "axSetStatusText", "updated index = %d\n", index);
     axSetStatusTextArch(bar, index, text ? text : "");
     return 1;
@@ -109,6 +115,15 @@ int axSetStatusText(AxComponent *component, int index, const char *text)
 int axSetStatusHelpText(AxComponent *component, const char *text)
 {
     return axSetStatusText(component, -2, text);
+}
+
+int axGetStatusHelpText(AxComponent *component, char *buffer, int size)
+{
+    if (buffer && size > 0) buffer[0] = '\0';
+    if (!component || !axIsCreated(component)) return -1;
+    AxComponent *bar = statusBarOf(component);
+    if (!bar) return -1;
+    return axGetStatusTextArch(bar, fieldIndex(AX_STATUS_BAR(bar), -2), buffer, size);
 }
 
 int axSetStatusDefaultText(AxComponent *component, const char *text)

@@ -31,9 +31,13 @@ extern AxClassRec *axStatusBarClass;
 AxComponent *axCreateStatusBar(AxComponent *parent, const char *name, ...);
 int axSetStatusText(AxComponent *component, int index, const char *text);
 int axSetStatusHelpText(AxComponent *component, const char *text);
+// The help field's text into buffer (size bytes, cut to fit, NUL-ended);
+// returns its whole length, or -1 when the window has no status bar.
+int axGetStatusHelpText(AxComponent *component, char *buffer, int size);
 int axSetStatusDefaultText(AxComponent *component, const char *text);
 int axGetStatusItemWidth(AxComponent *bar, int index);
 int axStatusBarCreate(AxObject *object);
 // The native side.
 int axStatusBarCreateArch(AxComponent *bar);
 int axSetStatusTextArch(AxComponent *bar, int index, const char *text);
+int axGetStatusTextArch(AxComponent *bar, int index, char *buffer, int size);

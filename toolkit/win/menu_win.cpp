@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/debug.h"
 #include "base/memory.h"
@@ -216,12 +217,37 @@ AxComponent *findMenu(AxComponent *root, HMENU menu)
     return nullptr;
 }
 
+// What the status bar's help field showed before a menu opened over the
+// window: the menu's descriptions stand there only while it is open.
+struct SavedHelp {
+    AxComponent *window; // only compared, never followed
+    std::string text;
+};
+SavedHelp g_saved_help;
+
+void saveHelpText(AxComponent *window)
+{
+    if (g_saved_help.window == window) return;
+    int length = axGetStatusHelpText(window, nullptr, 0);
+    if (length < 0) return;
+    std::vector<char> text(size_t(length) + 1);
+    axGetStatusHelpText(window, text.data(), length + 1);
+    g_saved_help = SavedHelp{window, text.data()};
+}
+
 int menuSelect(AxComponent *component, WPARAM wparam, LPARAM lparam)
 {
     AxComponent *window = axGetWindow(component);
     UINT flags = HIWORD(wparam);
     HMENU menu = reinterpret_cast<HMENU>(lparam);
     if (flags != 0xFFFF && (flags & MF_SYSMENU)) return 1;
+    if (flags == 0xFFFF && !menu) { // the menu closed
+        std::string before = g_saved_help.window == window ? g_saved_help.text : "";
+        g_saved_help = SavedHelp{};
+        axSetStatusHelpText(window, before.c_str());
+        return 1;
+    }
+    saveHelpText(window);
     AxComponent *found = nullptr;
     if (flags != 0xFFFF && menu) {
         if (flags & MF_POPUP)

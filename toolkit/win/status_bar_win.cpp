@@ -1,4 +1,6 @@
 // The native side of status bars over the status-bar control.
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "toolkit/widgets/status_bar.h"
@@ -43,6 +45,21 @@ int axStatusBarCreateArch(AxComponent *bar)
     SendMessageA(hwnd, SB_SETPARTS, WPARAM(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
     AX_STATUS_BAR(bar)->num_parts = int32_t(edges.size());
     return 1;
+}
+
+int axGetStatusTextArch(AxComponent *bar, int index, char *buffer, int size)
+{
+    HWND hwnd = axGetWindowHandleWin(bar);
+    if (!hwnd) return -1;
+    int length = LOWORD(SendMessageA(hwnd, SB_GETTEXTLENGTHA, WPARAM(index), 0));
+    std::vector<char> text(size_t(length) + 1, '\0');
+    SendMessageA(hwnd, SB_GETTEXTA, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+    if (buffer && size > 0) {
+        size_t kept = std::min(size_t(length), size_t(size) - 1);
+        memcpy(buffer, text.data(), kept);
+        buffer[kept] = '\0';
+    }
+    return length;
 }
 
 int axSetStatusTextArch(AxComponent *bar, int index, const char *text)

@@ -15,6 +15,7 @@
 #include "toolkit/core/frame.h"
 #include "toolkit/core/layout.h"
 #include "toolkit/core/toplevel.h"
+#include "toolkit/widgets/button.h"
 #include "toolkit/win/dpi.h"
 
 namespace {
@@ -391,6 +392,31 @@ int dialogTab(HWND active, const MSG *msg)
     return IsDialogMessageA(active, &copy) ? 1 : 0;
 }
 
+// An arrow key on a radio button moves to the next or the previous button
+// of its group, round from the last to the first, and selects it as a
+// click would. Hidden and disabled buttons are passed over.
+int radioArrow(const MSG *msg)
+{
+    WPARAM vk = msg->wParam;
+    if (vk != VK_LEFT && vk != VK_RIGHT && vk != VK_UP && vk != VK_DOWN) return 0;
+    AxComponent *radio = axFindComponentOfHandle(GetFocus());
+    if (!radio || !axIsKindOf(radio, "RadioButton")) return 0;
+    bool back = vk == VK_LEFT || vk == VK_UP;
+    AxComponent *at = radio;
+    for (int guard = 0; guard < 1000; guard++) {
+        AxComponent *step = back ? axGetPrevRadio(at) : axGetNextRadio(at);
+        at = step ? step : back ? axGetLastRadio(at) : axGetFirstRadio(at);
+        if (!at || at == radio) break;
+        HWND hwnd = axGetWindowHandleWin(at);
+        if (hwnd && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+            SetFocus(hwnd);
+            PostMessageA(hwnd, 0x00F5 /* BM_CLICK */, 0, 0);
+            break;
+        }
+    }
+    return 1; // a lone button keeps the key to itself
+}
+
 int processFirst(AxComponent *component, LRESULT *result)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
@@ -678,5 +704,13 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
         processCallback(canvas, nullptr);
         return 1;
     }
-    return g_seams.translate_accelerator ? g_seams.translate_accelerator(active, msg) : 0;
+    if (g_seams.translate_accelerator && g_seams.translate_accelerator(active, msg)) return 1;
+    // What no accelerator took is the window's dialog navigation: arrows
+    // within a radio group, Alt with a control's mnemonic letter.
+    if (msg->message == WM_KEYDOWN) return radioArrow(msg);
+    if (msg->message == WM_SYSKEYDOWN) {
+        MSG copy = *msg;
+        return IsDialogMessageA(active_hwnd, &copy) ? 1 : 0;
+    }
+    return 0;
 }

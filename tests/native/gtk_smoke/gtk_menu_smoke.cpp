@@ -1,7 +1,8 @@
 // Menus on the GTK back end, run under Xvfb by the test program: a click
 // made with the X test extension on the menu bar opens the pull-down as a
 // popup window on the screen, the arrow keys and Return choose an entry,
-// and the frame gets its WM_COMMAND. Argument: the folder for the
+// and the frame gets its WM_COMMAND; opened again, a click outside every
+// window of the program closes it without a command. Argument: the folder for the
 // screenshot. Exit status 0 on success.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -28,10 +29,14 @@ std::string g_folder;
 int g_stage;
 int g_ticks;
 int g_white_on_screen = -1;
+int g_menu_exits;
+bool g_clicked_outside;
+bool g_escaped;
 
 LRESULT frameProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_COMMAND && lparam == 0) g_command = LOWORD(wparam);
+    if (message == WM_EXITMENULOOP) g_menu_exits++;
     return DefWindowProcA(hwnd, message, wparam, lparam);
 }
 
@@ -88,6 +93,33 @@ void menuStep(HWND frame, UINT, UINT_PTR, DWORD)
     if (g_stage <= 3) g_stage++;
 }
 
+// Runs inside the menu loop opened the second time: once the pull-down
+// shows, a click far from the frame, where no window of the program is.
+void outsideStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND popup = nullptr;
+    EnumWindows(findPopup, reinterpret_cast<LPARAM>(&popup));
+    if (g_clicked_outside && ++g_ticks > 40) {
+        g_escaped = true; // still open after 4 s: Escape ends the loop, and the test fails
+        pressKey(XK_Escape);
+        return;
+    }
+    if (!popup || g_clicked_outside || ++g_ticks < 5) return;
+    XTestFakeMotionEvent(g_display, -1, 700, 520, 0);
+    XTestFakeButtonEvent(g_display, 1, True, 0);
+    XTestFakeButtonEvent(g_display, 1, False, 0);
+    XFlush(g_display);
+    g_clicked_outside = true;
+}
+
+void clickAt(const RECT &rect)
+{
+    XTestFakeMotionEvent(g_display, -1, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, 0);
+    XTestFakeButtonEvent(g_display, 1, True, 0);
+    XTestFakeButtonEvent(g_display, 1, False, 0);
+    XFlush(g_display);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,14 +153,27 @@ int main(int argc, char **argv)
     SetTimer(frame, 1, 100, menuStep);
     RECT file_rect;
     GetMenuItemRect(frame, bar, 0, &file_rect);
-    XTestFakeMotionEvent(g_display, -1, (file_rect.left + file_rect.right) / 2,
-                         (file_rect.top + file_rect.bottom) / 2, 0);
-    XTestFakeButtonEvent(g_display, 1, True, 0);
-    XTestFakeButtonEvent(g_display, 1, False, 0);
-    XFlush(g_display);
+    clickAt(file_rect);
     bool chosen = pumpUntil([] { return g_command != 0; }, 10000);
     KillTimer(frame, 1);
+    UINT first_command = g_command;
+    int exits = g_menu_exits;
+    g_command = 0;
+    g_ticks = 0;
+    SetTimer(frame, 2, 100, outsideStep);
+    clickAt(file_rect);
+    bool closed = pumpUntil([exits] { return g_menu_exits > exits; }, 10000);
+    KillTimer(frame, 2);
+    HWND left_open = nullptr;
+    EnumWindows(findPopup, reinterpret_cast<LPARAM>(&left_open));
     XCloseDisplay(g_display);
+    printf("second opening: clicked outside %d, closed %d, escaped %d, command %u\n", g_clicked_outside,
+           closed, g_escaped, g_command);
+    if (!closed || g_escaped || !g_clicked_outside || left_open || g_command != 0) {
+        fprintf(stderr, "a click outside the program did not close the pull-down\n");
+        return 8;
+    }
+    g_command = first_command;
     printf("stage %d, white pixels of the pull-down on the screen: %d, command %u\n", g_stage,
            g_white_on_screen, g_command);
     if (g_white_on_screen < 0) {
