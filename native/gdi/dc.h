@@ -76,7 +76,7 @@ struct GdiDc {
     // A recording DC's recorder and its data (native/gdi/recorder.h).
     const GdiRecorder *recorder;
     void *recording;
-    void *device;    // the kind's own record (printers, metafiles)
+    void *device; // the kind's own record (printers, metafiles)
 };
 
 // A DC of another module's kind (printers, metafiles) with device as its
