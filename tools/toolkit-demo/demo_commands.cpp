@@ -203,8 +203,9 @@ void run(AxComponent *, void *data) { (*static_cast<const Action *>(data))(); }
 // Every action once, so that the tables can point at them.
 const Action kQuestion = question, kOpen = openFile, kSave = saveFile, kFolder = chooseFolder,
              kColour = chooseColour, kFont = chooseFont, kPageSetup = pageSetup, kPrintSetup = printSetup,
-             kOptions = options, kPrint = printPattern,
-             kExportPostScript = exportPostScript, kExportMetafile = exportMetafile, kAbout = about, kQuit = quit, kZoomIn = zoomIn, kZoomOut = zoomOut;
+             kOptions = options, kPrint = printPattern, kExportPostScript = exportPostScript,
+             kExportMetafile = exportMetafile, kAbout = about, kQuit = quit, kZoomIn = zoomIn,
+             kZoomOut = zoomOut;
 
 // The menus, depth first: a pull-down or cascade opens a level, kEnd closes it.
 enum Kind { kPulldown, kCascade, kEnd, kItem, kCheck, kRadio, kRadioEnd, kGreyed, kSeparator };

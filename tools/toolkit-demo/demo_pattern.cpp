@@ -106,7 +106,8 @@ void drawText(const View &v)
     AxGraphics *japanese = demoFont("dark green", "medium", 36 * v.fy);
     axDrawString(v.canvas, japanese, v.x(100), v.y(420),
                  "\xe6\xb3\xa2\xe5\xbd\xa2\xe3\x81\xae\xe8\xa1\xa8\xe7\xa4\xba");
-    axDrawString(v.canvas, demoFont("purple", "medium", 30 * v.fx, 90), v.x(1985), v.y(990), "turned 90 degrees");
+    axDrawString(v.canvas, demoFont("purple", "medium", 30 * v.fx, 90), v.x(1985), v.y(990),
+                 "turned 90 degrees");
     axDrawString(v.canvas, demoFont("firebrick", "medium", 30 * v.fx, 45), v.x(1100), v.y(990), "turned 45");
 }
 
