@@ -7,6 +7,7 @@
 
 #include "tools/toolkit-demo/demo_commands.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,8 @@
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/toplevel.h"
+#include "toolkit/graphics/draw.h"
+#include "toolkit/graphics/plugin_canvas.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/canvas.h"
 #include "toolkit/widgets/container.h"
@@ -27,6 +30,7 @@
 #include "toolkit/widgets/standard_dialogs.h"
 #include "toolkit/widgets/status_bar.h"
 #include "toolkit/widgets/tool_bar.h"
+#include "tools/toolkit-demo/demo_pattern.h"
 
 namespace {
 
@@ -111,6 +115,18 @@ void printSetup()
     axFree(printer);
 }
 
+// A page of the pattern: as large as the drawing area allows.
+void drawPatternPage(AxComponent *canvas, void *)
+{
+    int width = canvas->component.client_width, height = canvas->component.client_height;
+    double factor = std::min(double(width) / kDemoPatternWidth, double(height) / kDemoPatternHeight);
+    demoDrawPattern(canvas, factor, factor, 0, 0, width, height);
+}
+
+void printPattern() { demoPrintPattern("Printer"); }
+void exportPostScript() { demoPrintPattern("Postscript"); }
+void exportMetafile() { demoPrintPattern("EMF"); }
+
 // The option dialog: three option variables, the dialog made on first use.
 struct OptionValues {
     int normalise = 1;
@@ -187,7 +203,9 @@ void run(AxComponent *, void *data) { (*static_cast<const Action *>(data))(); }
 // Every action once, so that the tables can point at them.
 const Action kQuestion = question, kOpen = openFile, kSave = saveFile, kFolder = chooseFolder,
              kColour = chooseColour, kFont = chooseFont, kPageSetup = pageSetup, kPrintSetup = printSetup,
-             kOptions = options, kAbout = about, kQuit = quit, kZoomIn = zoomIn, kZoomOut = zoomOut;
+             kOptions = options, kPrint = printPattern, kExportPostScript = exportPostScript,
+             kExportMetafile = exportMetafile, kAbout = about, kQuit = quit, kZoomIn = zoomIn,
+             kZoomOut = zoomOut;
 
 // The menus, depth first: a pull-down or cascade opens a level, kEnd closes it.
 enum Kind { kPulldown, kCascade, kEnd, kItem, kCheck, kRadio, kRadioEnd, kGreyed, kSeparator };
@@ -205,6 +223,11 @@ const MenuEntry kMenus[] = {
     {kItem, "Choose &Folder...", nullptr, &kFolder, "Chooses the folder for recordings"},
     {kItem, "Page Set&up...", nullptr, &kPageSetup, "Paper, orientation and margins for printing"},
     {kItem, "&Print Setup...", nullptr, &kPrintSetup, "Chooses the printer, the pages and the copies"},
+    {kItem, "P&rint...", "A-p", &kPrint, "Prints the test pattern"},
+    {kCascade, "E&xport", nullptr, nullptr, nullptr},
+    {kItem, "&PostScript or EPS...", nullptr, &kExportPostScript, "Writes the test pattern as PostScript"},
+    {kItem, "&Enhanced Meta File...", nullptr, &kExportMetafile, "Writes the test pattern as a metafile"},
+    {kEnd, nullptr, nullptr, nullptr, nullptr},
     {kSeparator, nullptr, nullptr, nullptr, nullptr},
     {kItem, "&Quit", "A-q", &kQuit, "Ends the demo"},
     {kEnd, nullptr, nullptr, nullptr, nullptr},
@@ -420,4 +443,27 @@ void demoFreeCommands(void)
     axFree(g_values.format);
     g_values.format = nullptr;
     g_frame = g_canvas = g_status = nullptr;
+}
+
+int demoPrintPattern(const char *plugin_name)
+{
+    AxComponent *canvas = axCreatePluginCanvas(g_frame, plugin_name, "FDrawFunc", drawPatternPage, nullptr);
+    if (!canvas) {
+        say("No output through %s", plugin_name);
+        return 0;
+    }
+    int ok = 0;
+    if (!axOpenDrawingTargetDialog(canvas, nullptr)) {
+        say("Cancelled");
+    } else {
+        ok = axStartDrawing(canvas, "orvane test pattern");
+        ok = axEndDrawing(canvas) && ok;
+        ok = axCloseDrawingTarget(canvas) && ok;
+        if (ok)
+            say("Drew the pattern through %s", plugin_name);
+        else
+            say("Drawing through %s failed", plugin_name);
+    }
+    axDestroyComponent(canvas, 0);
+    return ok;
 }

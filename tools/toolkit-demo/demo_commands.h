@@ -14,6 +14,9 @@ int demoCreatePopupMenu(AxComponent *canvas);
 // A row of one button per standard dialog, inside parent; NULL when a
 // button cannot be made.
 AxComponent *demoCreateDialogButtons(AxComponent *parent);
+// Prints or exports the test pattern through a drawing plug-in ("Printer",
+// "Postscript", "EMF"): its target dialog, then one page. 1 when done.
+int demoPrintPattern(const char *plugin_name);
 // The last text put into the status bar.
 const char *demoStatusText(void);
 // Frees what the commands keep between uses (the option dialog and its

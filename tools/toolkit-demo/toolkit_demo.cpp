@@ -30,6 +30,7 @@
 #include "toolkit/win/dpi.h"
 #include "tools/toolkit-demo/demo_commands.h"
 #include "tools/toolkit-demo/demo_dialog.h"
+#include "tools/toolkit-demo/demo_pattern.h"
 
 namespace {
 
@@ -99,129 +100,20 @@ AxComponent *box(AxComponent *parent, const char *name, COLORREF color, std::vec
     return b;
 }
 
-// The pattern lives in units of a 2000 x 1000 area; the canvas shows the
-// part from its scroll values on, content-factor pixels per unit.
-constexpr int kPatternWidth = 2000, kPatternHeight = 1000;
-
-struct View {
-    AxComponent *canvas;
-    double fx, fy;
-    int ox, oy;
-    int x(double unit) const { return int(std::lround((unit - ox) * fx)); }
-    int y(double unit) const { return int(std::lround((unit - oy) * fy)); }
-};
-
-AxGraphics *ink(const char *name, const char *colour, int width = 1, int type = 0, int mode = 0)
-{
-    return axCreateGraphics(name, "SForeground", colour, "iLineWidth", width, "eLineType", type,
-                            "eGraphicsMode", mode, nullptr);
-}
-
-// A text style at a pixel size that follows the zoom, within readable bounds.
-AxGraphics *font(const char *colour, const char *weight, double size, int rotation = 0)
-{
-    int pixels = std::max(7, std::min(40, int(std::lround(size))));
-    char name[96], font_name[96];
-    snprintf(font_name, sizeof font_name, "-*-dejavu sans-%s-r-normal--%d-*-*-*-*-*-*-*", weight, pixels);
-    snprintf(name, sizeof name, "demo-%s-%s-%d-%d", colour, weight, pixels, rotation);
-    return axCreateGraphics(name, "SForeground", colour, "SFontName", font_name, "iStringRotation", rotation,
-                            nullptr);
-}
-
-void drawGrid(const View &v, int width, int height)
-{
-    AxGraphics *grid = ink("demo-grid", "gray80");
-    AxGraphics *label = font("gray40", "medium", 9);
-    // Labels no closer than 40 pixels.
-    int every_x = 100 * std::max(1, int(std::ceil(40 / (100 * v.fx))));
-    int every_y = 100 * std::max(1, int(std::ceil(20 / (100 * v.fy))));
-    char text[16];
-    for (int u = 0; u <= kPatternWidth; u += 100) {
-        axDrawLine(v.canvas, grid, v.x(u), v.y(0), v.x(u), v.y(kPatternHeight));
-        snprintf(text, sizeof text, "%d", u);
-        if (u % every_x == 0 && v.x(u) >= -40 && v.x(u) < width)
-            axDrawString(v.canvas, label, v.x(u) + 3, std::max(v.y(0), 0) + 11, text);
-    }
-    for (int u = every_y; u <= kPatternHeight; u += every_y) {
-        snprintf(text, sizeof text, "%d", u);
-        if (v.y(u) >= 0 && v.y(u) < height + 12)
-            axDrawString(v.canvas, label, std::max(v.x(0), 0) + 3, v.y(u) - 3, text);
-    }
-    for (int u = 0; u <= kPatternHeight; u += 100)
-        axDrawLine(v.canvas, grid, v.x(0), v.y(u), v.x(kPatternWidth), v.y(u));
-}
-
-void drawShapes(const View &v)
-{
-    const char *bars[] = {"white", "yellow", "cyan", "green", "magenta", "red", "blue", "black"};
-    for (int i = 0; i < 8; i++)
-        axFillRectangle(v.canvas, ink(bars[i], bars[i]), v.x(100 + 100 * i), v.y(100),
-                        v.x(200 + 100 * i) - v.x(100 + 100 * i), v.y(250) - v.y(100));
-    axDrawRectangle(v.canvas, ink("demo-frame", "black"), v.x(100), v.y(100), v.x(900) - v.x(100),
-                    v.y(250) - v.y(100));
-    int d = v.x(1400) - v.x(1100), e = v.y(400) - v.y(100);
-    axFillArc(v.canvas, ink("demo-pie", "orange"), v.x(1100), v.y(100), d, e, 30, 300);
-    axDrawArc(v.canvas, ink("demo-ring", "dark blue", 3), v.x(1450), v.y(100), d, e, 0, 360);
-    axDrawArc(v.canvas, ink("demo-dash", "firebrick", 1, 1), v.x(1500), v.y(150), v.x(1700) - v.x(1500),
-              v.y(350) - v.y(150), 0, 360);
-    AxPolygon *star = axCreatePolygon(6);
-    const int points[][2] = {{1850, 100}, {1910, 280}, {1760, 170}, {1940, 170}, {1790, 280}};
-    axStartPolygon(star, v.x(points[0][0]), v.y(points[0][1]));
-    for (int i = 1; i < 5; i++) axAddPolygonPoint(star, v.x(points[i][0]), v.y(points[i][1]));
-    axClosePolygon(star);
-    axFillPolygon(v.canvas, ink("demo-star", "gold"), star);
-    axDrawPolygon(v.canvas, ink("demo-star-edge", "saddle brown"), star);
-    axFreePolygon(star);
-}
-
-// A decaying tone as a waveform view draws it: one min/max line per pixel.
-void drawWave(const View &v, int width)
-{
-    AxGraphics *wave = ink("demo-wave", "navy");
-    AxGraphics *axis = ink("demo-axis", "gray50", 1, 2);
-    axDrawLine(v.canvas, axis, v.x(0), v.y(620), v.x(kPatternWidth), v.y(620));
-    for (int px = std::max(0, v.x(0)); px < std::min(width, v.x(kPatternWidth)); px++) {
-        double u0 = v.ox + px / v.fx, u1 = v.ox + (px + 1) / v.fx;
-        double low = 0, high = 0;
-        for (double u = u0; u < u1 + 0.5; u += 0.5) {
-            double s = std::sin(u * 0.09) * std::exp(-u / 1200.0) * (0.6 + 0.4 * std::sin(u * 0.004));
-            low = std::min(low, s);
-            high = std::max(high, s);
-        }
-        axDrawLine(v.canvas, wave, px, v.y(620 - 170 * high), px, v.y(620 - 170 * low));
-    }
-}
-
-void drawText(const View &v)
-{
-    axDrawString(v.canvas, font("black", "bold", 40 * v.fy), v.x(100), v.y(330),
-                 "orvane canvas test pattern");
-    AxGraphics *japanese = font("dark green", "medium", 36 * v.fy);
-    axDrawString(v.canvas, japanese, v.x(100), v.y(420),
-                 "\xe6\xb3\xa2\xe5\xbd\xa2\xe3\x81\xae\xe8\xa1\xa8\xe7\xa4\xba");
-    axDrawString(v.canvas, font("purple", "medium", 30 * v.fx, 90), v.x(1985), v.y(990), "turned 90 degrees");
-    axDrawString(v.canvas, font("firebrick", "medium", 30 * v.fx, 45), v.x(1100), v.y(990), "turned 45");
-}
-
 void drawPattern(AxComponent *canvas, void *)
 {
     AxCanvasPart &part = reinterpret_cast<AxCanvas *>(canvas)->canvas;
-    View v{canvas, part.horizontal.content_factor, part.vertical.content_factor, part.horizontal.value,
-           part.vertical.value};
+    double fx = part.horizontal.content_factor, fy = part.vertical.content_factor;
+    int ox = part.horizontal.value, oy = part.vertical.value;
     int width = canvas->component.client_width, height = canvas->component.client_height;
-    axFillRectangle(canvas, ink("demo-paper", "white"), 0, 0, width, height);
-    axFillRectangle(canvas, ink("demo-outside", "gray90"), v.x(kPatternWidth), 0, width, height);
-    axFillRectangle(canvas, ink("demo-outside", "gray90"), 0, v.y(kPatternHeight), width, height);
-    drawGrid(v, width, height);
-    drawShapes(v);
-    drawWave(v, width);
-    drawText(v);
+    demoDrawPattern(canvas, fx, fy, ox, oy, width, height);
     // The cursor: an XOR line, as the editor marks its play position.
-    axDrawLine(canvas, ink("demo-cursor", "cyan", 1, 0, 1), v.x(1000), 0, v.x(1000), height);
+    int cursor_x = int(std::lround((1000 - ox) * fx));
+    axDrawLine(canvas, demoInk("demo-cursor", "cyan", 1, 0, 1), cursor_x, 0, cursor_x, height);
     char status[64];
-    snprintf(status, sizeof status, "x %d  y %d  zoom %.2f", v.ox, v.oy, v.fx);
-    axFillRectangle(canvas, ink("demo-status-back", "light yellow"), 0, height - 16, 150, 16);
-    axDrawString(canvas, font("black", "medium", 9), 4, height - 4, status);
+    snprintf(status, sizeof status, "x %d  y %d  zoom %.2f", ox, oy, fx);
+    axFillRectangle(canvas, demoInk("demo-status-back", "light yellow"), 0, height - 16, 150, 16);
+    axDrawString(canvas, demoFont("black", "medium", 9), 4, height - 4, status);
 }
 
 // Keys over the canvas: arrows and pages scroll through the canvas's own
@@ -252,8 +144,8 @@ AxComponent *patternCanvas(AxComponent *parent)
 {
     AxComponent *canvas = axCreateCanvas(
         parent, "pattern", 320, 160, "iHeight", -46, "bBorderOn", 1, "bFocusable", 1, "bScrollHorizontal", 1,
-        "iHorizontalMaximum", kPatternWidth, "iHorizontalIncrement", 20, "iHorizontalWheelIncrement", 40,
-        "bScrollVertical", 1, "iVerticalMaximum", kPatternHeight, "iVerticalIncrement", 20,
+        "iHorizontalMaximum", kDemoPatternWidth, "iHorizontalIncrement", 20, "iHorizontalWheelIncrement", 40,
+        "bScrollVertical", 1, "iVerticalMaximum", kDemoPatternHeight, "iVerticalIncrement", 20,
         "iVerticalWheelIncrement", 40, "FDrawFunc", drawPattern, nullptr);
     axAddCallback(canvas, AX_KEY_PRESS_CALLBACK, canvasKey, nullptr);
     return canvas;
@@ -263,7 +155,7 @@ AxComponent *patternCanvas(AxComponent *parent)
 // page sizes from the client size.
 void fitPages(AxComponent *canvas)
 {
-    double whole = double(canvas->component.client_width) / kPatternWidth;
+    double whole = double(canvas->component.client_width) / kDemoPatternWidth;
     axUpdateCanvasContentFactor(canvas, 1, whole > 0 ? whole : 1.0);
     axRedrawCanvas(canvas);
     SetFocus(axGetWindowHandleWin(canvas));
