@@ -8,6 +8,7 @@
 #include "tools/toolkit-demo/demo_commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -118,9 +119,12 @@ void printSetup()
 // A page of the pattern: as large as the drawing area allows.
 void drawPatternPage(AxComponent *canvas, void *)
 {
-    int width = canvas->component.client_width, height = canvas->component.client_height;
+    int width = 0, height = 0;
+    if (!axGetSize(canvas, &width, &height) || width <= 0 || height <= 0) return;
     double factor = std::min(double(width) / kDemoPatternWidth, double(height) / kDemoPatternHeight);
-    demoDrawPattern(canvas, factor, factor, 0, 0, width, height);
+    // Only the pattern itself: the page around it stays blank paper.
+    demoDrawPattern(canvas, factor, factor, 0, 0, int(std::lround(kDemoPatternWidth * factor)),
+                    int(std::lround(kDemoPatternHeight * factor)));
 }
 
 void printPattern() { demoPrintPattern("Printer"); }

@@ -117,8 +117,12 @@ void demoDrawPattern(AxComponent *target, double fx, double fy, int ox, int oy, 
 {
     View v{target, fx, fy, ox, oy};
     axFillRectangle(target, demoInk("demo-paper", "white"), 0, 0, width, height);
-    axFillRectangle(target, demoInk("demo-outside", "gray90"), v.x(kDemoPatternWidth), 0, width, height);
-    axFillRectangle(target, demoInk("demo-outside", "gray90"), 0, v.y(kDemoPatternHeight), width, height);
+    // Beyond the pattern's edges, up to the area's.
+    int right = v.x(kDemoPatternWidth), bottom = v.y(kDemoPatternHeight);
+    if (right < width)
+        axFillRectangle(target, demoInk("demo-outside", "gray90"), right, 0, width - right, height);
+    if (bottom < height)
+        axFillRectangle(target, demoInk("demo-outside", "gray90"), 0, bottom, width, height - bottom);
     drawGrid(v, width, height);
     drawShapes(v);
     drawWave(v, width);
