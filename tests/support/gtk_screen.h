@@ -62,4 +62,31 @@ inline bool writePng(const std::vector<uint32_t> &pixels, int width, int height,
     return written;
 }
 
+// A top-level X window (a child of the root, as there is no window
+// manager) with the given name; 0 when there is none.
+inline Window findByName(Display *display, Window parent, const char *name)
+{
+    Window root, up, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; i++) {
+        char *window_name = nullptr;
+        if (XFetchName(display, children[i], &window_name) && window_name) {
+            if (std::string(window_name) == name) found = children[i];
+            XFree(window_name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// The whole screen written as a PNG.
+inline bool screenshot(Display *display, const std::string &path)
+{
+    int width = DisplayWidth(display, DefaultScreen(display));
+    int height = DisplayHeight(display, DefaultScreen(display));
+    return writePng(grab(display, RECT{0, 0, width, height}), width, height, path);
+}
+
 } // namespace gtk_screen

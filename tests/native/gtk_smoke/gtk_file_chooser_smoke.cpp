@@ -27,32 +27,6 @@ namespace {
 
 const char kTitle[] = "Open a take (chooser smoke)";
 
-// A top-level X window (a child of the root, as there is no window
-// manager) with the given name.
-Window findByName(Display *display, Window parent, const char *name)
-{
-    Window root, up, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; i++) {
-        char *window_name = nullptr;
-        if (XFetchName(display, children[i], &window_name) && window_name) {
-            if (strcmp(window_name, name) == 0) found = children[i];
-            XFree(window_name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-bool screenshot(Display *display, const std::string &path)
-{
-    int width = DisplayWidth(display, DefaultScreen(display));
-    int height = DisplayHeight(display, DefaultScreen(display));
-    return gtk_screen::writePng(gtk_screen::grab(display, RECT{0, 0, width, height}), width, height, path);
-}
-
 // Waits for the chooser, photographs it and presses Escape on it until the
 // chooser has returned.
 void closeChooser(const std::atomic<bool> *returned, std::atomic<int> *state, std::string path)
@@ -62,11 +36,11 @@ void closeChooser(const std::atomic<bool> *returned, std::atomic<int> *state, st
     bool shot = false;
     for (int round = 0; round < 100 && !*returned; round++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Window chooser = findByName(display, DefaultRootWindow(display), kTitle);
+        Window chooser = gtk_screen::findByName(display, DefaultRootWindow(display), kTitle);
         if (!chooser) continue;
         if (!shot) {
             std::this_thread::sleep_for(std::chrono::milliseconds(800)); // let it draw its folder
-            shot = screenshot(display, path);
+            shot = gtk_screen::screenshot(display, path);
             *state = shot ? 2 : 1;
         }
         XWindowAttributes attributes;

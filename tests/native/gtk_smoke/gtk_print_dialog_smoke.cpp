@@ -20,30 +20,6 @@
 
 namespace {
 
-Window findByName(Display *display, Window parent, const char *name)
-{
-    Window root, up, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; i++) {
-        char *window_name = nullptr;
-        if (XFetchName(display, children[i], &window_name) && window_name) {
-            if (strcmp(window_name, name) == 0) found = children[i];
-            XFree(window_name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-bool screenshot(Display *display, const std::string &path)
-{
-    int width = DisplayWidth(display, DefaultScreen(display));
-    int height = DisplayHeight(display, DefaultScreen(display));
-    return gtk_screen::writePng(gtk_screen::grab(display, RECT{0, 0, width, height}), width, height, path);
-}
-
 // Waits for the dialog, photographs it and clicks its Cancel button (the
 // lower right corner of the client area) until the dialog has returned.
 void cancelDialog(const std::atomic<bool> *returned, std::atomic<int> *state, std::string path)
@@ -53,11 +29,11 @@ void cancelDialog(const std::atomic<bool> *returned, std::atomic<int> *state, st
     bool shot = false;
     for (int round = 0; round < 100 && !*returned; round++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        Window dialog = findByName(display, DefaultRootWindow(display), "Print");
+        Window dialog = gtk_screen::findByName(display, DefaultRootWindow(display), "Print");
         if (!dialog) continue;
         if (!shot) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            shot = screenshot(display, path);
+            shot = gtk_screen::screenshot(display, path);
             *state = shot ? 2 : 1;
         }
         XWindowAttributes attributes;
