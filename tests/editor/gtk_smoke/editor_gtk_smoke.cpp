@@ -96,13 +96,16 @@ BOOL findMenuPopup(HWND hwnd, LPARAM found)
     return TRUE;
 }
 
-// Runs inside the menu's own loop: once the pull-down is up, a picture of
-// the screen around it, then the menu closes.
+// Runs inside the menu's own loop: once the pull-down has been up for a
+// moment, a picture of the screen around it, then the menu closes.
 void watchMenu(HWND, UINT, UINT_PTR, DWORD)
 {
     HWND popup = nullptr;
     EnumWindows(findMenuPopup, reinterpret_cast<LPARAM>(&popup));
     if (!popup || g_menu_seen) return;
+    // A few ticks for the pull-down to be painted on the screen.
+    static int ticks_shown = 0;
+    if (++ticks_shown < 4) return;
     g_menu_seen = true;
     Display *display = XOpenDisplay(nullptr);
     if (display) {
