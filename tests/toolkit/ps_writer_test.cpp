@@ -585,3 +585,41 @@ TEST_F(PSWriterTest, UnitsAndNullWritersAreHandled)
 }
 
 } // namespace
+
+// A font chosen by name takes effect for the very next text, even when
+// its size stays the same: Courier's ten i's are about three times as wide
+// as Helvetica's.
+TEST_F(PSWriterTest, ANewFontNameTakesEffectForTheNextText)
+{
+    AxPSWriter *ps = open("font_change.ps");
+    ASSERT_EQ(axPSBeginDocument(ps), 1);
+    EXPECT_EQ(axPSSetFontName(ps, "Courier"), 1);
+    axPSDrawString(ps, 20, 60, "iiiiiiiiii");
+    std::string text = finish(ps, "font_change.ps");
+    size_t shown = text.find("(iiiiiiiiii) Lshow");
+    ASSERT_NE(shown, std::string::npos);
+    EXPECT_NE(text.rfind("/Courier findfont 140 scalefont setfont\n", shown), std::string::npos) << text;
+    if (!ps_test::hasGhostscript()) GTEST_SKIP() << "gs is missing";
+    std::vector<ps_test::BoundingBox> inks = ps_test::inkBoxes(path("font_change.ps"));
+    ASSERT_EQ(inks.size(), 1u);
+    EXPECT_GT(inks[0].urx - inks[0].llx, 70.0); // ten Courier glyphs of 8.4 points
+}
+
+// Latin text after Japanese text is shown in the chosen font again, not
+// in the CID font the Japanese run left current.
+TEST_F(PSWriterTest, LatinTextAfterJapaneseTextUsesTheChosenFont)
+{
+    AxPSWriter *ps = open("after_japanese.ps");
+    axPSSetLanguage(ps, "ja_JP.utf8");
+    ASSERT_EQ(axPSBeginDocument(ps), 1);
+    axPSDrawString(ps, 20, 60, "\xe6\x97\xa5");
+    axPSSetLanguage(ps, "C");
+    axPSDrawString(ps, 20, 120, "abc");
+    std::string text = finish(ps, "after_japanese.ps");
+    size_t cid = text.rfind("strfontmap i get show");
+    size_t shown = text.find("(abc) Lshow");
+    ASSERT_NE(cid, std::string::npos);
+    ASSERT_NE(shown, std::string::npos);
+    size_t chosen = text.find("/Helvetica findfont 140 scalefont setfont\n", cid);
+    EXPECT_LT(chosen, shown) << text;
+}

@@ -243,13 +243,6 @@ int setPaper(void *instance, int paper, int orientation, double left, double rig
     return 1;
 }
 
-bool paperMatches(uint32_t id, double w, double h)
-{
-    double width = 0, height = 0;
-    axGetPaperSize(id, 0, &width, &height);
-    return std::fabs(width - w) < 2.0 && std::fabs(height - h) < 2.0;
-}
-
 int getPaper(void *instance, int *paper, int *orientation, double *left, double *right, double *top,
              double *bottom)
 {
@@ -258,15 +251,10 @@ int getPaper(void *instance, int *paper, int *orientation, double *left, double 
     *right = p->right;
     *top = p->top;
     *bottom = p->bottom;
-    double w = roundHalfUp(p->paper_width), h = roundHalfUp(p->paper_height);
-    for (int pass = 0; pass < 2; pass++)
-        for (int i = 0; uint32_t id = axGetPaperIdAt(i); i++)
-            if (pass == 0 ? paperMatches(id, w, h) : paperMatches(id, h, w)) {
-                *paper = static_cast<int>(id);
-                *orientation = pass == 0 ? 0 : AX_PAPER_LANDSCAPE;
-                return 1;
-            }
-    return 0;
+    uint32_t id = 0;
+    if (!axMatchPaperSize(p->paper_width, p->paper_height, &id, orientation)) return 0;
+    *paper = static_cast<int>(id);
+    return 1;
 }
 
 int setPageRange(void *instance, int start, int end, int count)

@@ -84,72 +84,6 @@ int freeInstance(void *instance)
     return 1;
 }
 
-// The paper sizes' ids in the table's order, for matching a size.
-constexpr uint32_t kPaperIds[] = {
-    AX_PAPER_ISO_A + 0,
-    AX_PAPER_ISO_A + 1,
-    AX_PAPER_ISO_A + 2,
-    AX_PAPER_ISO_A + 3,
-    AX_PAPER_ISO_A + 4,
-    AX_PAPER_ISO_A + 5,
-    AX_PAPER_ISO_A + 6,
-    AX_PAPER_ISO_A + 11,
-    AX_PAPER_ISO_A + 12,
-    AX_PAPER_ISO_B + 0,
-    AX_PAPER_ISO_B + 1,
-    AX_PAPER_ISO_B + 2,
-    AX_PAPER_ISO_B + 3,
-    AX_PAPER_ISO_B + 4,
-    AX_PAPER_ISO_B + 5,
-    AX_PAPER_ISO_B + 6,
-    AX_PAPER_JIS_B + 0,
-    AX_PAPER_JIS_B + 1,
-    AX_PAPER_JIS_B + 2,
-    AX_PAPER_JIS_B + 3,
-    AX_PAPER_JIS_B + 4,
-    AX_PAPER_JIS_B + 5,
-    AX_PAPER_JIS_B + 6,
-    0x10,
-    0x80000010u,
-    0x20,
-    0x40,
-    0x80,
-    0x100,
-    0x200,
-    0x400,
-    0x800,
-    AX_PAPER_ANSI + 4,
-    AX_PAPER_ANSI + 3,
-    AX_PAPER_ANSI + 2,
-    AX_PAPER_ANSI + 1,
-    AX_PAPER_ANSI + 0,
-    AX_PAPER_ARCH + 4,
-    AX_PAPER_ARCH + 3,
-    AX_PAPER_ARCH + 2,
-    AX_PAPER_ARCH + 1,
-    AX_PAPER_ARCH + 0,
-    AX_PAPER_ARCH + 5,
-};
-
-// The first row within 2 mm of the size, upright, then turned.
-bool matchPaper(double width, double height, int *paper, int *orientation)
-{
-    double w = std::floor(width + 0.5), h = std::floor(height + 0.5);
-    for (int turned = 0; turned < 2; turned++) {
-        for (uint32_t id : kPaperIds) {
-            double pw = 0, ph = 0;
-            if (!axGetPaperSize(id, 0, &pw, &ph)) continue;
-            if (turned) std::swap(pw, ph);
-            if (std::fabs(pw - w) < 2.0 && std::fabs(ph - h) < 2.0) {
-                *paper = int(id);
-                *orientation = turned ? AX_PAPER_LANDSCAPE : 0;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 int setPaper(void *instance, int paper, int orientation, double left, double right, double top, double bottom)
 {
     PSInstance *ps = of(instance);
@@ -177,9 +111,10 @@ int getPaper(void *instance, int *paper, int *orientation, double *left, double 
     if (right) *right = ps->paper_width - ps->left_margin - ps->printable_width;
     if (top) *top = ps->paper_height - ps->bottom_margin - ps->printable_height;
     if (bottom) *bottom = ps->bottom_margin;
-    int id = 0, turn = 0;
-    if (!matchPaper(ps->paper_width, ps->paper_height, &id, &turn)) return 0;
-    if (paper) *paper = id;
+    uint32_t id = 0;
+    int turn = 0;
+    if (!axMatchPaperSize(ps->paper_width, ps->paper_height, &id, &turn)) return 0;
+    if (paper) *paper = int(id);
     if (orientation) *orientation = turn;
     return 1;
 }

@@ -139,6 +139,9 @@ int axPSDrawJapaneseString(AxPSWriter *ps, const char *text)
     put(ps, "0 2 n {\n    /i exch def\n");
     put(ps, select, ps->scaled_font_size);
     put(ps, "    strfontmap i get show\n} for\n");
+    // The last run may have left the CID font current: later Latin text
+    // is shown in the chosen font.
+    put(ps, "/%s findfont %d scalefont setfont\n", ps->font_name, ps->scaled_font_size);
     return ps->error ? 0 : 1;
 }
 
@@ -248,12 +251,16 @@ int axPSSetFontName(AxPSWriter *ps, const char *font_name)
     FontRequest request = readFontName(font_name);
     std::string family = psFamily(request);
     std::string name = family + psStyle(family, request);
+    // A new name is selected at once: text drawn next must not keep the
+    // old face until a size change or the next page.
+    bool changed = name != ps->font_name;
     axStrCopy(ps->font_name, AX_PS_TEXT_SIZE, name.c_str());
     if (request.size > 0 && request.size != ps->font_size) {
         ps->font_size = request.size;
         ps->scaled_font_size = static_cast<int>(std::floor(ps->unit * request.size + 0.5));
-        selectFont(ps);
+        changed = true;
     }
+    if (changed) selectFont(ps);
     return ps->error ? 0 : 1;
 }
 
