@@ -535,8 +535,10 @@ int waveProcessCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t po
             refresh(window, 1, 1);
         }
         setDefaultCursor(window);
-        ovSetProcessSenseLevel(window, 0);
+        // The clipboard is free again before the levels are recomputed, or
+        // cut and copy would stay greyed as if nothing were selected.
         if (edit_type >= kFirstClipboardEdit && edit_type <= kLastClipboardEdit) setClipboardInUse(window, 0);
+        ovSetProcessSenseLevel(window, 0);
     } else if (position == OV_PROCESS_ERROR) {
         if (play) axDisplayErrorNoTitle(window->frame, "%s", axGetString("OV_PLAY_ERROR_MESSAGE"));
     } else if (position == OV_PROCESS_STARTED) {
