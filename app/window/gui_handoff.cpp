@@ -59,6 +59,16 @@ std::vector<OvUserEventRec *> *g_pending = nullptr;
 
 OvHandoffHooks g_hooks{};
 
+// Windows whose report body is running on the GUI thread (bodies nest
+// through modal loops). A body may close its own window, which frees the
+// window record and its document: the destroy marks the entry, and the
+// answer is then not stored in the window nor signalled on its document.
+struct RunningBody {
+    OvWindowRec *window;
+    bool closed;
+};
+std::vector<RunningBody> g_running;
+
 std::vector<OvUserEventRec *> &pending(void)
 {
     if (!g_pending) g_pending = new std::vector<OvUserEventRec *>();
@@ -364,6 +374,7 @@ int ovEventCB(AxComponent *component, int code, void *data)
         return 1;
     }
     OvWindowRec *window = record->window;
+    g_running.push_back(RunningBody{.window = window, .closed = false});
     int result = 1;
     switch (code) {
     case OV_EVENT_OPTION:
@@ -383,10 +394,14 @@ int ovEventCB(AxComponent *component, int code, void *data)
         break;
     default: break;
     }
-    if (record->need_wait) {
-        window->cb_return = result;
-        ovSetEvent(record->answer_wave);
-    }
+    const bool closed = g_running.back().closed;
+    g_running.pop_back();
+    // A closed window took its document with it; a window kept as the
+    // empty window no longer shows the document the report was about.
+    const bool shown = !closed && (code == OV_EVENT_EDIT_FINISH || !record->core ||
+                                   (window->wave && window->wave->core == record->core));
+    if (record->need_wait && !closed) window->cb_return = result;
+    if (record->need_wait && shown) ovSetEvent(record->answer_wave);
     finishRecord(record, result);
     return 1;
 }
@@ -402,6 +417,8 @@ int ovAttachUserEvents(OvWindowRec *window)
 void ovDetachUserEvents(OvWindowRec *window)
 {
     if (!window) return;
+    for (RunningBody &body : g_running)
+        if (body.window == window) body.closed = true;
     std::vector<OvUserEventRec *> dropped;
     {
         std::lock_guard<std::mutex> lock(g_events_mutex);
@@ -518,8 +535,10 @@ int waveProcessCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t po
             refresh(window, 1, 1);
         }
         setDefaultCursor(window);
-        ovSetProcessSenseLevel(window, 0);
+        // The clipboard is free again before the levels are recomputed, or
+        // cut and copy would stay greyed as if nothing were selected.
         if (edit_type >= kFirstClipboardEdit && edit_type <= kLastClipboardEdit) setClipboardInUse(window, 0);
+        ovSetProcessSenseLevel(window, 0);
     } else if (position == OV_PROCESS_ERROR) {
         if (play) axDisplayErrorNoTitle(window->frame, "%s", axGetString("OV_PLAY_ERROR_MESSAGE"));
     } else if (position == OV_PROCESS_STARTED) {

@@ -187,6 +187,13 @@ int ovConfirmDiscardWindowWave(OvWindowRec *window)
 int ovCloseWindow(OvWindowRec *window, int quit_flag, int keep_last)
 {
     if (!window || !window->frame || window->visible_flag != 1) return 1;
+    // A worker still runs on the document (or on one it shares): closing
+    // would free it under the worker. The frame refuses the same way.
+    if (ovIsWindowProcessing(window) || window->num_blocked > 0) {
+        axDisplayWarning(window->frame, axGetString("OV_WARNING_TITLE"), "%s",
+                         axGetString("OV_PROCESSING_WARNING_MESSAGE"));
+        return 0;
+    }
     if (!ovConfirmDiscardWindowWave(window)) return 0;
     OvTopLevelRec *top = window->config ? window->config->top_level : nullptr;
     const int num_window = ovGetNumWindow();

@@ -363,3 +363,25 @@ TEST_F(HandoffTest, ASuffixErrorAsksForAnotherNameAndRestartsTheStep)
 }
 
 } // namespace
+
+TEST_F(HandoffTest, AFailedGenerationReportedByItsWorkerClosesTheWindowWithoutTouchingItAgain)
+{
+    start(2);
+    OvWindowRec *failed = windows()[1];
+    OvWaveRec *wave = failed->wave;
+    // The body closes the window it was posted for; the worker still gets
+    // its answer and nothing reads the freed window or document afterwards.
+    int answer = -1;
+    onWorker([&] { answer = ovWaveState.error_func(wave, 1, OV_ERROR_GENERATE_FAILED, 1000, failed); });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(responder().boxes, (std::vector<std::string>{"Error: Can't edit this file."}));
+    ASSERT_EQ(windows().size(), 1u);
+    // The same for the last window, which stays as the empty window.
+    OvWindowRec *last = windows()[0];
+    wave = last->wave;
+    responder().boxes.clear();
+    onWorker([&] { answer = ovWaveState.error_func(wave, 1, OV_ERROR_GENERATE_FAILED, 1000, last); });
+    EXPECT_EQ(answer, 0);
+    ASSERT_EQ(windows().size(), 1u);
+    EXPECT_EQ(windows()[0]->wave, nullptr);
+}

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "app/command/sense_level.h"
+#include "app/wave/engine_state.h"
 #include "app/wave/label_store.h"
+#include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/gui_handoff.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "tests/editor/editor_harness.h"
@@ -279,3 +282,23 @@ TEST_F(SenseLevelTest, SeveralWindowsAndABlockingProcess)
 }
 
 } // namespace
+
+TEST_F(SenseLevelTest, CutAndCopyComeBackWhenAClipboardEditEnds)
+{
+    std::vector<OvWindowRec *> list = start({writeWav("mono.wav", 16000, 4000)});
+    ASSERT_EQ(list.size(), 1u);
+    OvWindowRec *w = list[0];
+    select(w, 100, 900, -1);
+    const std::string before = sensitivity(w);
+    // A paste-like edit (types 5 to 8) holds the clipboard while it runs,
+    // reported as the engine reports it: started, then finished once the
+    // document's process flag is down again.
+    w->wave->core->process_flag = 1;
+    waveProcessCallback(w->wave, 0, 0, OV_PROCESS_STARTED, 5, w);
+    EXPECT_EQ(ovGetTopLevelRec()->block_flag, 1);
+    w->wave->core->process_flag = 0;
+    waveProcessCallback(w->wave, 0, 0, OV_PROCESS_FINISHED, 5, w);
+    EXPECT_EQ(ovGetTopLevelRec()->block_flag, 0);
+    EXPECT_EQ(sensitivity(w), before);
+    EXPECT_EQ(sensitivity(w).substr(15, 2), "11") << "cut and copy";
+}

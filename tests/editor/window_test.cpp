@@ -17,12 +17,15 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
+#include "app/command/menu_commands.h"
+#include "app/command/sense_level.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
 #include "app/wave/label_store.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_access.h"
+#include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
@@ -555,3 +558,32 @@ TEST_F(WindowLifeCycleTest, ClosingOneOfTwoWindowsLeavesTheOther)
 }
 
 } // namespace
+
+TEST_F(WindowLifeCycleTest, AWindowWhoseDocumentIsBeingProcessedIsNotClosed)
+{
+    // Quit stays enabled while a process runs; the worker must not lose the
+    // document it is writing, so that window stays, says why, and the quit
+    // stops there.
+    ASSERT_TRUE(startEditor(
+        {editor_harness::writeWav("busy.wav", 8000, 800), editor_harness::writeWav("idle.wav", 8000, 800)}));
+    ASSERT_EQ(windows().size(), 2u);
+    OvWindowRec *busy = windows()[0];
+    OvWindowRec *idle = windows()[1];
+    busy->wave->core->process_flag = 1;
+    ovSetProcessSenseLevel(busy, 1);
+    useScript({IDOK, IDYES, IDOK});
+    EXPECT_EQ(ovCloseWindowAlways(busy, 1), 0);
+    ASSERT_EQ(windows(), (std::vector<OvWindowRec *>{busy, idle}));
+    ovQuitCB(nullptr, idle);
+    ASSERT_EQ(windows(), (std::vector<OvWindowRec *>{busy, idle}));
+    EXPECT_NE(busy->wave, nullptr);
+    ASSERT_EQ(g_script.boxes.size(), 3u);
+    for (size_t i : {0u, 2u})
+        EXPECT_NE(g_script.boxes[i].find("This operation is not allowed while processing."),
+                  std::string::npos);
+    // Once the process has ended the window closes as usual.
+    busy->wave->core->process_flag = 0;
+    ovSetProcessSenseLevel(busy, 0);
+    EXPECT_EQ(ovCloseWindow(busy, 0, 1), 1);
+    EXPECT_EQ(windows(), (std::vector<OvWindowRec *>{idle}));
+}
