@@ -1,0 +1,3 @@
+#include "app/window/overview.h"
+
+void ovDrawOverview(OvWindowRec *, int) {}

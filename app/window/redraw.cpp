@@ -1,0 +1,4 @@
+#include "app/window/redraw.h"
+
+void ovReloadWave(OvWindowRec *, OvWaveRec *, int, int) {}
+void ovRedrawWave(OvWindowRec *) {}

@@ -1,0 +1,3 @@
+#include "app/window/scales.h"
+
+int ovGetDataRange(OvWindowRec *, OvWaveRec *, int, double *, double *) { return 0; }

@@ -1,0 +1,3 @@
+#include "app/window/selection.h"
+
+void ovRefreshWindowEx(OvWindowRec *, int, int) {}
