@@ -13,6 +13,7 @@
 #include "app/wave/sample_access.h"
 #include "app/wave/sample_buffer.h"
 #include "app/wave/temp_file.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
@@ -49,7 +50,7 @@ int64_t powerOfTwoAtLeast(int64_t n)
 // Marks the document as processing, or 0 when it is busy or no sound.
 int beginProcess(OvWaveRec *wave)
 {
-    if (wave == nullptr || wave->core == nullptr) return 0;
+    if (ovIsWaveNone(wave) || wave->core == nullptr) return 0;
     ovLockMutex(wave);
     if (wave->core->process_flag == 1 || wave->num_order > 1) {
         ovUnlockMutex(wave);
