@@ -13,6 +13,7 @@
 #include "app/wave/sample_access.h"
 #include "app/wave/sample_buffer.h"
 #include "app/wave/temp_file.h"
+#include "app/wave/thin_block.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
@@ -188,8 +189,12 @@ OvWaveRec *ovAnalysisWave(OvWaveRec *wave, int64_t offset, int64_t length, int a
             result->length = ana_length;
             result->total_length = ana_length;
             int64_t nread = -1;
-            if (offset == 0 || axSeekPlugin(input, offset * wave->num_order) == 1)
-                nread = ovReadBuffer(input, wave, -1, length < buffer_length ? length : buffer_length);
+            {
+                // Display reads of the same file wait meanwhile.
+                ov_thin::ScopedMutex lock(wave->core->file_mutex);
+                if (offset == 0 || axSeekPlugin(input, offset * wave->num_order) == 1)
+                    nread = ovReadBuffer(input, wave, -1, length < buffer_length ? length : buffer_length);
+            }
             RegionRun run{.wave = wave,
                           .result = result,
                           .record = record,
