@@ -271,13 +271,13 @@ OvAnalysisRec *ovInitAnalysisRec(OvWaveStateRec *state, int analysis_type, int64
                         ana_length_out, buffer_length_out, samp_rate);
 }
 
-void ovFreeAnalysisRec(int analysis_type, OvAnalysisRec *record)
+void ovFreeAnalysisRec(int, OvAnalysisRec *record)
 {
+    // The record knows which transform it holds: a caller's mismatched code
+    // neither leaks nor frees the wrong kind.
     if (record == nullptr) return;
-    if (ovIsCQTAnalysisType(analysis_type))
-        axFreeCQT(record->cqt_record);
-    else
-        axFreeFFT(record->fft_record);
+    if (record->cqt_record != nullptr) axFreeCQT(record->cqt_record);
+    if (record->fft_record != nullptr) axFreeFFT(record->fft_record);
     axFree(record);
 }
 

@@ -118,6 +118,7 @@ DVector *xovGetWindowFunction(int window_type, int n, double *mean_power_out);
 OvAnalysisRec *ovInitAnalysisRec(OvWaveStateRec *state, int analysis_type, int64_t data_length,
                                  int64_t half_block, int *length_in_out, double *stride_in_out,
                                  int *ana_length_out, int64_t *buffer_length_out, double samp_rate);
+// Frees the record and the transform it holds (whatever the code says).
 void ovFreeAnalysisRec(int analysis_type, OvAnalysisRec *record);
 
 // Analyses one windowed frame (fftl points: the windowed data, then zeros)

@@ -528,7 +528,9 @@ TEST_F(AnalysisTest, AnalysisRecordsReportTheirLengths)
     EXPECT_EQ(buffer, axGetCQTBlockPushLength(record->cqt_record));
     EXPECT_EQ(ana, axGetCQTNumBins(record->cqt_record));
     EXPECT_GT(stride, 0.0);
-    ovFreeAnalysisRec(OV_ANALYSIS_CQT_ERB, record);
+    // Freed under the wrong code it still goes whole (the leak checker
+    // watches).
+    ovFreeAnalysisRec(OV_ANALYSIS_SPECTRUM, record);
 }
 
 // ---------------------------------------------------------------------------
