@@ -2,13 +2,13 @@
 
 long ovGetSpectrogramPixel(OvWindowRec *, OvWaveRec *, double) { return 0; }
 
-void ovDrawWaveformShading(AxComponent *, OvWindowRec *, OvWaveRec *, int, int, int, double, int, int, int64_t,
-                           int64_t, int, int, int)
+void ovDrawWaveformShading(AxComponent *, OvWindowRec *, OvWaveRec *, int, int, int, double, int, int,
+                           int64_t, int64_t, int, int, int)
 {
 }
 
-void ovDrawShadingOrderBlock(AxComponent *, OvWindowRec *, OvWaveRec *, int, int, int, int64_t, int64_t, double,
-                             double, int64_t, int64_t, int, int, int, int, int, int, int)
+void ovDrawShadingOrderBlock(AxComponent *, OvWindowRec *, OvWaveRec *, int, int, int, int64_t, int64_t,
+                             double, double, int64_t, int64_t, int, int, int, int, int, int, int)
 {
 }
 

@@ -23,14 +23,15 @@ void ovDrawWaveformShading(AxComponent *target, OvWindowRec *window, OvWaveRec *
                            int64_t draw_length, int log_flag, int peak_flag, int for_print);
 // One row of cells covering orders order_from + 1 .. order_to, height
 // pixels high with its top at y.
-void ovDrawShadingOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel, int x_left,
-                             int x_width, int64_t wave_offset, int64_t thin_length, double start_sec,
-                             double end_sec, int64_t offset_mod, int64_t length_mod, int order_from, int order_to,
-                             int height, int y, int update_size, int peak_flag, int simplified);
+void ovDrawShadingOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel,
+                             int x_left, int x_width, int64_t wave_offset, int64_t thin_length,
+                             double start_sec, double end_sec, int64_t offset_mod, int64_t length_mod,
+                             int order_from, int order_to, int height, int y, int update_size, int peak_flag,
+                             int simplified);
 // Fills one cell from x_start to x_end (not left of x_left); min_index and
 // max_index are the columns where min and max occurred. last_value and
 // last_index carry the colour value reached at the cell's right edge to the
 // next cell (last_index -1: none).
-void ovFillShadingCell(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int x_left, int y, int height,
-                       int x_start, int x_end, double min, double max, int64_t min_index, int64_t max_index,
-                       int simplified, double *last_value, int64_t *last_index);
+void ovFillShadingCell(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int x_left, int y,
+                       int height, int x_start, int x_end, double min, double max, int64_t min_index,
+                       int64_t max_index, int simplified, double *last_value, int64_t *last_index);

@@ -1,12 +1,12 @@
 #include "app/window/waveform.h"
 
-void ovDrawWaveform(AxComponent *, OvWindowRec *, OvWaveRec *, int, int64_t, int64_t, int, int, double, double,
-                    double, int, int, int64_t, int64_t, int, int, int)
+void ovDrawWaveform(AxComponent *, OvWindowRec *, OvWaveRec *, int, int64_t, int64_t, int, int, double,
+                    double, double, int, int, int64_t, int64_t, int, int, int)
 {
 }
 
-void ovDrawWaveformLine(AxComponent *, OvWaveRec *, int, int64_t, int, int, int, double, double, double, int64_t,
-                        int64_t, int, int)
+void ovDrawWaveformLine(AxComponent *, OvWaveRec *, int, int64_t, int, int, int, double, double, double,
+                        int64_t, int64_t, int, int)
 {
 }
 

@@ -21,8 +21,8 @@ struct OvWaveRec;
 // reads the peak buffer instead of the thinned data.
 void ovDrawWaveform(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel, int64_t offset,
                     int64_t length, int x_left, int x_width, double x_factor, double y_factor,
-                    double y_zero_offset, int draw_min, int draw_max, int64_t draw_offset, int64_t draw_length,
-                    int log_flag, int peak_flag, int for_print);
+                    double y_zero_offset, int draw_min, int draw_max, int64_t draw_offset,
+                    int64_t draw_length, int log_flag, int peak_flag, int for_print);
 // The drawing of single-order data, always with the "Foreground" graphics.
 void ovDrawWaveformLine(AxComponent *target, OvWaveRec *wave, int channel, int64_t offset, int x_left,
                         int draw_min, int draw_max, double x_factor, double y_factor, double y_zero_offset,
@@ -30,8 +30,8 @@ void ovDrawWaveformLine(AxComponent *target, OvWaveRec *wave, int channel, int64
 // One pixel column from px to x holding the y range [min, max]; the
 // previous column held [pmin, pmax] (joined by a vertical line when the
 // two do not overlap).
-void ovDrawPeakSegment(AxComponent *target, AxGraphics *graphics, int draw_min, int draw_max, int pmin, int pmax,
-                       int min, int max, int px, int x);
+void ovDrawPeakSegment(AxComponent *target, AxGraphics *graphics, int draw_min, int draw_max, int pmin,
+                       int pmax, int min, int max, int px, int x);
 // Pixels from the band's left edge of buffer index n (index 0 is value
 // offset); axis is the wave's custom x axis for single-order data, else NULL.
 int getXAxisPosition(DVector *axis, int64_t offset, int64_t n, int log_flag, double x_factor);
