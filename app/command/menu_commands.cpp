@@ -307,8 +307,6 @@ void ovCreatePluginInfoMenu(AxComponent *) {}
 
 void ovPrintTargetCB(AxComponent *, void *) {}
 
-void ovDrawOverviewCB(AxComponent *, void *) {}
-
 void ovDrawWaveCB(AxComponent *, void *) {}
 
 void ovScrollCB(AxComponent *, void *) {}
