@@ -1,13 +1,13 @@
 #include "app/window/piano_keys.h"
 
-int ovDrawPianoKeys(AxComponent *, OvWindowRec *, int, int, int, int, int, int, double, double, int, int, int, int,
-                    int)
+int ovDrawPianoKeys(AxComponent *, OvWindowRec *, int, int, int, int, int, int, double, double, int, int, int,
+                    int, int)
 {
     return 0;
 }
 
-int ovDrawCursorPianoKey(OvWindowRec *, OvWaveRec *, int64_t, int64_t, int, int, int, double, double, double, double,
-                         double, double)
+int ovDrawCursorPianoKey(OvWindowRec *, OvWaveRec *, int64_t, int64_t, int, int, int, double, double, double,
+                         double, double, double)
 {
     return 0;
 }

@@ -44,15 +44,15 @@ struct OvPianoKeysRec {
 // (higher frequencies at the top) and x_offset .. x_offset + x_width
 // across. octave -1 with only_key -1 draws the whole keyboard; octave >= 0
 // with only_key 0 .. 11 highlights that key. 1 when something was drawn.
-int ovDrawPianoKeys(AxComponent *target, OvWindowRec *window, int channel, int x_offset, int x_width, int y_width,
-                    int draw_min, int draw_max, double min_freq, double max_freq, int octave, int only_key,
-                    int horizontal, int far_side, int log_flag);
+int ovDrawPianoKeys(AxComponent *target, OvWindowRec *window, int channel, int x_offset, int x_width,
+                    int y_width, int draw_min, int draw_max, double min_freq, double max_freq, int octave,
+                    int only_key, int horizontal, int far_side, int log_flag);
 // Highlights one key on the main canvas, on the horizontal keys and on the
 // vertical keys of every channel, laid out as the wave image lays out the
 // sub-area. 1 when keys are shown.
-int ovDrawCursorPianoKey(OvWindowRec *window, OvWaveRec *wave, int64_t offset, int64_t length, int octave, int key,
-                         int specgram_flag, double y_top, double width, double channel_height, double keys_height,
-                         double min, double max);
+int ovDrawCursorPianoKey(OvWindowRec *window, OvWaveRec *wave, int64_t offset, int64_t length, int octave,
+                         int key, int specgram_flag, double y_top, double width, double channel_height,
+                         double keys_height, double min, double max);
 
 // Primitives of the strip.
 // A key boundary across the strip at a position along the axis; a short
