@@ -49,6 +49,8 @@ inline std::vector<int16_t> readS16(const std::string &path)
     return values;
 }
 
+constexpr COLORREF kWhite = 0xffffff;
+
 class DrawTest : public ::testing::Test {
 protected:
     OvWindowRec *window = nullptr;
@@ -89,14 +91,14 @@ protected:
     {
         HDC dc = axGetImageDCArch(image);
         ASSERT_NE(dc, nullptr);
-        HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        HBRUSH white = CreateSolidBrush(kWhite);
         RECT all = {0, 0, width, height};
         FillRect(dc, &all, white);
         DeleteObject(white);
     }
     // 0xBBGGRR.
     COLORREF pixel(int x, int y) { return GetPixel(axGetImageDCArch(image), x, y); }
-    bool ink(int x, int y) { return pixel(x, y) != RGB(255, 255, 255); }
+    bool ink(int x, int y) { return pixel(x, y) != kWhite; }
 
     // A wave of one channel and num_order orders whose thinned data are
     // values (point after point, each point's orders together).
@@ -104,8 +106,8 @@ protected:
                         const std::vector<double> &values)
     {
         OvConfigRec *config = window->config;
-        OvWaveRec *wave =
-            ovInitWave(config->wave_state, nullptr, "", "", "", samp_bit, 1, num_order, samp_rate, 0, 0);
+        OvWaveRec *wave = ovInitWave(config->wave_state, nullptr, "", "input_raw", "", samp_bit, 1, num_order,
+                                     samp_rate, 0, 0);
         if (wave == nullptr) return nullptr;
         waves.push_back(wave);
         int64_t points = static_cast<int64_t>(values.size()) / num_order;
@@ -120,22 +122,23 @@ protected:
         return wave;
     }
 
-    // The image as a PNG in the build folder, for a look when a test fails.
+    // The image as a PNG in the working folder (the build folder under
+    // ctest), for a look when a test fails.
     void savePicture(const std::string &name)
     {
         cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         unsigned char *data = cairo_image_surface_get_data(s);
         int stride = cairo_image_surface_get_stride(s);
         for (int y = 0; y < height; y++) {
-            uint32_t *row = reinterpret_cast<uint32_t *>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
+            uint32_t *row =
+                reinterpret_cast<uint32_t *>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
             for (int x = 0; x < width; x++) {
                 COLORREF c = pixel(x, y);
-                row[x] = static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 |
-                         GetBValue(c);
+                row[x] = (c & 0xffu) << 16 | (c & 0xff00u) | (c >> 16 & 0xffu);
             }
         }
         cairo_surface_mark_dirty(s);
-        cairo_surface_write_to_png(s, (std::string(::testing::TempDir()) + name + ".png").c_str());
+        cairo_surface_write_to_png(s, (name + ".png").c_str());
         cairo_surface_destroy(s);
     }
 };

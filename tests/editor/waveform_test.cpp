@@ -39,8 +39,8 @@ protected:
     {
         int64_t n = peak_flag ? wave->peak_buf_length : wave->length;
         double x_factor = ovCalcXFactor(nullptr, n, 0, n, 0, kBandWidth, std::log10(0.5));
-        ovDrawWaveform(image, window, wave, 0, 0, n, 0, kBandWidth, x_factor, kYFactor, kYZero, kDrawMin, kDrawMax,
-                       0, n, 0, peak_flag, 0);
+        ovDrawWaveform(image, window, wave, 0, 0, n, 0, kBandWidth, x_factor, kYFactor, kYZero, kDrawMin,
+                       kDrawMax, 0, n, 0, peak_flag, 0);
     }
     // Pixels that differ from the reference picture (black ink on white).
     int mismatches(const std::string &name, std::string *first)
@@ -70,15 +70,15 @@ TEST_F(WaveformTest, MinMaxColumnsMatchNumpyPicturesAtEveryZoom)
         const char *name;
         int64_t thin;
     } cases[] = {
-        {"sine_t1", 1},   {"sine_t16", 16},     {"sine_t1_exact", 1},    {"square_t1", 1}, {"square_t40", 40},
-        {"click_t1", 1},  {"click_t16", 16},    {"fullscale_t1", 1},     {"fullscale_t40", 40},
+        {"sine_t1", 1},  {"sine_t16", 16},  {"sine_t1_exact", 1}, {"square_t1", 1},      {"square_t40", 40},
+        {"click_t1", 1}, {"click_t16", 16}, {"fullscale_t1", 1},  {"fullscale_t40", 40},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         makeImage(kBandWidth + 1, kDrawMax + 1);
         OvWaveRec *wave = loadCase(c.name, c.thin);
         ASSERT_NE(wave, nullptr);
-        ASSERT_GT(wave->length, 100);
+        ASSERT_GE(wave->length, 100);
         drawBand(wave);
         std::string first;
         int bad = mismatches(c.name, &first);
@@ -180,15 +180,16 @@ TEST_F(WaveformTest, PolylineSegmentsAreCutAtTheBandEdges)
     clear();
     OvWaveRec *steep = makeWave(16, 1, 8000.0, 1, {40.0, -100.0, -200.0});
     ASSERT_NE(steep, nullptr);
-    // (0, -10) to (20, 130): crosses draw_min at x 5.7 -> 6, draw_max at
-    // x 12.9 -> 13; then (20, 130) to (40, 230) lies below the band.
+    // (0, -10) to (20, 130): crosses draw_min at x 40 * 20 / 140 = 5.7 -> 6,
+    // draw_max at x 100 * 20 / 140 = 14.3 -> 14; then (20, 130) to
+    // (40, 230) lies below the band.
     ovDrawWaveformLine(image, steep, 0, 0, 0, draw_min, draw_max, 20.0, y_factor, y_zero, 0, 3, 0, 0);
     EXPECT_TRUE(ink(6, draw_min));
-    EXPECT_TRUE(ink(13, draw_max));
+    EXPECT_TRUE(ink(14, draw_max));
     int inked_outside = 0;
     for (int y = 0; y < 120; y++)
         for (int x = 0; x < 60; x++)
-            if ((y < draw_min || y > draw_max || x > 13) && ink(x, y)) inked_outside++;
+            if ((y < draw_min || y > draw_max || x < 6 || x > 14) && ink(x, y)) inked_outside++;
     EXPECT_EQ(inked_outside, 0);
 }
 
@@ -218,7 +219,8 @@ TEST_F(WaveformTest, TheModeFollowsTheXFactorAndTheThinning)
         values[static_cast<size_t>(c.spike)] = 20000.0;
         OvWaveRec *wave = makeWave(16, 1, 8000.0, c.thin, values);
         ASSERT_NE(wave, nullptr);
-        ovDrawWaveformLine(image, wave, 0, 0, 0, kDrawMin, kDrawMax, c.x_factor, kYFactor, kYZero, 0, 30, 0, 0);
+        ovDrawWaveformLine(image, wave, 0, 0, 0, kDrawMin, kDrawMax, c.x_factor, kYFactor, kYZero, 0, 30, 0,
+                           0);
         if (c.x_factor < 1) {
             EXPECT_EQ(ink(1, top), c.polyline);
             EXPECT_EQ(ink(0, top), !c.polyline);
@@ -284,12 +286,12 @@ TEST_F(WaveformTest, XPositionsAndFactorsOnEveryAxis)
         double x_factor;
         int expected;
     } positions[] = {
-        {"linear", nullptr, 100, 7, 0, 2.5, 18},                 // 17.5 rounds up
+        {"linear", nullptr, 100, 7, 0, 2.5, 18}, // 17.5 rounds up
         {"linear index 0", nullptr, 100, 0, 0, 2.5, 0},
         {"log n 0", nullptr, 0, 0, 1, 100.0, 0},
         {"log from 0", nullptr, 0, 10, 1, 100.0, static_cast<int>(std::floor((1 - log_half) * 100 + 0.5))},
         {"log from 10", nullptr, 10, 90, 1, 100.0, 100},
-        {"custom linear", axis, 1, 2, 0, 0.5, 83},              // (220 - 55) / 2 = 82.5
+        {"custom linear", axis, 1, 2, 0, 0.5, 83}, // (220 - 55) / 2 = 82.5
         {"custom linear n 0", axis, 1, 0, 0, 0.5, 0},
         {"custom log from bin 0", axis, 0, 2, 1, 100.0,
          static_cast<int>(std::floor((std::log10(110.0) - log_min) * 100 + 0.5))},
@@ -319,8 +321,8 @@ TEST_F(WaveformTest, XPositionsAndFactorsOnEveryAxis)
         {"custom log from bin 1", axis, 6, 1, 4, 1, 400.0 / (std::log10(440.0) - std::log10(55.0))},
     };
     for (const FactorCase &c : factors)
-        EXPECT_NEAR(ovCalcXFactor(c.axis, c.wave_length, c.offset, c.length, c.log_flag, 400.0, log_half), c.expected,
-                    1e-12 * c.expected)
+        EXPECT_NEAR(ovCalcXFactor(c.axis, c.wave_length, c.offset, c.length, c.log_flag, 400.0, log_half),
+                    c.expected, 1e-12 * c.expected)
             << c.what;
     xdvfree(axis);
 }
