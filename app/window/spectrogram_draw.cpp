@@ -123,8 +123,6 @@ Detail detailOf(OvWindowRec *window, OvWaveRec *wave, int for_print)
 
 // The row partition of the band: boundaries between orders, bottom up.
 struct RowPlan {
-    OvWindowRec *window;
-    OvWaveRec *wave;
     DVector *axis;
     int log_flag;
     double order_max;
@@ -183,9 +181,7 @@ void ovDrawWaveformShading(AxComponent *target, OvWindowRec *window, OvWaveRec *
     Detail detail = detailOf(window, wave, for_print);
     DVector *axis = usableAxis(wave->custom_x_axis) ? wave->custom_x_axis : nullptr;
 
-    RowPlan plan{.window = window,
-                 .wave = wave,
-                 .axis = axis,
+    RowPlan plan{.axis = axis,
                  .log_flag = log_flag,
                  .order_max = order_max,
                  .draw_factor = order_range > 0.0 ? (draw_max - draw_min) / order_range : 0.0,
