@@ -18,9 +18,13 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
+#include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/window_rec.h"
+#include "toolkit/core/primitive.h"
+#include "toolkit/graphics/graphics.h"
+#include "toolkit/widgets/canvas.h"
 #include "vector/vector.h"
 
 namespace {
@@ -390,6 +394,103 @@ TEST(OrderAxis, YPositionsMapOntoOrdersLinearly)
     EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 200, 0, 0, 20.0, 60.0), 60);
     EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 200, 100, 0, 20.0, 60.0), 40);
     EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 200, 200, 0, 20.0, 60.0), 20);
+}
+
+// Two documents of different rates open side by side: a cursor set in one
+// moves to the same time in the other.
+class LinkedCursorTest : public ::testing::Test {
+protected:
+    OvWindowRec *slow = nullptr;  // 8 kHz, 1 s
+    OvWindowRec *fast = nullptr;  // 16 kHz, 1 s
+    OvWindowRec *third = nullptr; // 8 kHz, 1 s
+
+    void SetUp() override
+    {
+        using namespace editor_harness;
+        ASSERT_TRUE(startEditor({writeWav("slow.wav", 8000, 8000), writeWav("fast.wav", 16000, 16000),
+                                 writeWav("third.wav", 8000, 8000)}));
+        for (OvWindowRec *w : windows()) {
+            ASSERT_NE(w->wave, nullptr);
+            if (w->wave->samp_rate == 16000.0)
+                fast = w;
+            else if (!slow)
+                slow = w;
+            else
+                third = w;
+        }
+        ASSERT_TRUE(slow && fast && third);
+    }
+    void TearDown() override { editor_harness::stopEditor(); }
+};
+
+TEST_F(LinkedCursorTest, OtherWindowsFollowToTheSameTime)
+{
+    ASSERT_EQ(ovSetCursorPoint(slow, 2000), 1);
+    editor_harness::pump();
+    EXPECT_EQ(slow->point, 2000);
+    EXPECT_DOUBLE_EQ(slow->point_f, 0.25);
+    EXPECT_EQ(slow->point_d, ovSampToDrawPos(slow, 2000));
+    EXPECT_EQ(fast->point, 4000);
+    EXPECT_DOUBLE_EQ(fast->point_f, 0.25);
+    EXPECT_EQ(fast->point_d, ovSampToDrawPos(fast, 4000));
+    EXPECT_EQ(third->point, 2000);
+
+    // And back from the other side, onto the last sample.
+    ASSERT_EQ(ovSetCursorPoint(fast, 15998), 1);
+    EXPECT_EQ(slow->point, 7999);
+    EXPECT_EQ(third->point, 7999);
+}
+
+TEST_F(LinkedCursorTest, PausedAndBusyWindowsKeepTheirCursor)
+{
+    ASSERT_EQ(ovSetCursorPoint(slow, 800), 1);
+    third->pause_play = 1;
+    fast->wave->core->process_flag = 1;
+    ASSERT_EQ(ovSetCursorPoint(slow, 4000), 1);
+    EXPECT_EQ(third->point, 800);
+    // A busy window keeps the time for when its process ends.
+    EXPECT_EQ(fast->point, 1600);
+    EXPECT_DOUBLE_EQ(fast->prev_point_f, 0.5);
+    fast->wave->core->process_flag = 0;
+    third->pause_play = 0;
+    // A position outside the document is refused and moves nothing.
+    EXPECT_EQ(ovSetCursorPoint(slow, 8000), 0);
+    EXPECT_EQ(ovSetCursorPoint(slow, -1), 0);
+    EXPECT_EQ(slow->point, 4000);
+}
+
+TEST_F(LinkedCursorTest, MouseCursorShapesAreSetAndRestored)
+{
+    // The I-beam, busy, move and the two horizontal sizing shapes; any
+    // other type gives the canvas's default back.
+    struct Case {
+        int type;
+        bool shaped;
+    } cases[] = {{1, true},  {2, true},  {5, true},  {13, true},
+                 {14, true}, {3, false}, {0, false}, {99, false}};
+    // The wave canvas of the window, as the canvas set-up makes it.
+    AxComponent *own_canvas = nullptr;
+    if (!slow->canvas) {
+        own_canvas =
+            axCreateCanvas(slow->wave_box ? slow->wave_box : slow->frame, "cursorCanvas", 100, 50, nullptr);
+        ASSERT_NE(own_canvas, nullptr);
+        slow->canvas = own_canvas;
+        editor_harness::pump();
+    }
+    for (const Case &c : cases) {
+        ovSetWindowCursor(slow, 1);
+        ovSetWindowCursor(slow, c.type);
+        AxCursor *made = axGetCursor(c.type);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(AX_PRIMITIVE(slow->canvas)->cursor, c.shaped ? made->handle : nullptr) << "type " << c.type;
+        axFreeCursor(made);
+    }
+    ovSetWindowCursor(slow, 5);
+    ovUnsetWindowCursor(slow);
+    EXPECT_EQ(AX_PRIMITIVE(slow->canvas)->cursor, nullptr);
+    ovSetWindowCursor(nullptr, 1);
+    ovSetCanvasCursorType(nullptr, 1);
+    if (own_canvas) slow->canvas = nullptr;
 }
 
 } // namespace
