@@ -726,7 +726,9 @@ void moveOtherCursor(OvWindowRec *window, OvWindowRec *other, double t, double f
         moved = true;
     }
     if (moved) {
-        ovUpdatePoint(other, ovDimToSamp(other, other->point_f));
+        // A shorter document keeps its cursor on its last sample.
+        int64_t last = std::max<int64_t>(other->wave->total_length - 1, 0);
+        ovUpdatePoint(other, std::clamp<int64_t>(ovDimToSamp(other, other->point_f), 0, last));
         other->point_d = ovSampToDrawPos(other, static_cast<double>(other->point));
     }
     for (OvSubAreaRec *area = other->first_sub_area; area; area = area->next) {
