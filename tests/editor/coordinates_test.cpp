@@ -22,6 +22,8 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/window_rec.h"
+#include "native/input/input.h"
+#include "native/testing.h"
 #include "toolkit/core/primitive.h"
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/widgets/canvas.h"
@@ -126,6 +128,10 @@ TEST(CoordinateTable, ConversionsMatchTheIndependentlyComputedTable)
             EXPECT_EQ(ovDrawPosToSamp(w, in), static_cast<int64_t>(expected));
         else if (op == "sec2p")
             EXPECT_EQ(ovSecToDrawPos(w, in), static_cast<int>(expected));
+        else if (op == "s2ov")
+            EXPECT_EQ(ovSampToOverviewDisp(w, in), static_cast<int>(expected));
+        else if (op == "ov2s")
+            EXPECT_EQ(ovOverviewDispToSamp(w, in), static_cast<int64_t>(expected));
         else if (op == "dim2s")
             EXPECT_EQ(ovDimToSamp(w, in), static_cast<int64_t>(expected));
         else if (op == "s2dim")
@@ -546,6 +552,35 @@ TEST_F(CursorShapeTest, MouseCursorShapesAreSetAndRestored)
     ovSetWindowCursor(nullptr, 1);
     ovSetCanvasCursorType(nullptr, 1);
     if (own_canvas) window->canvas = nullptr;
+}
+
+// Shift and Ctrl as the window's frame reads them (the key state of the
+// messages handled so far); a selection of one
+// channel lets Shift count only over that channel.
+TEST_F(CursorShapeTest, ShiftAndCtrlAreReadFromTheKeyboard)
+{
+    editor_harness::pump();
+    EXPECT_EQ(ovIsShiftPressed(window), 0);
+    EXPECT_EQ(ovIsCtrlPressed(window), 0);
+    nativeTestKey(VK_SHIFT, 1, nullptr);
+    editor_harness::pump();
+    EXPECT_EQ(ovIsShiftPressed(window), 1);
+    EXPECT_EQ(ovIsCtrlPressed(window), 0);
+    nativeTestKey(VK_CONTROL, 1, nullptr);
+    editor_harness::pump();
+    EXPECT_EQ(ovIsCtrlPressed(window), 1);
+    nativeTestKey(VK_CONTROL, 0, nullptr);
+    editor_harness::pump();
+    EXPECT_EQ(ovIsCtrlPressed(window), 0);
+    EXPECT_EQ(ovIsShiftPressOnRegionChannel(window, 0), 1);
+    // Channel 0 selected, the pointer over no channel at all.
+    window->wave->sel_channel = 0;
+    EXPECT_EQ(ovIsShiftPressOnRegionChannel(window, -100), 0);
+    window->wave->sel_channel = -1;
+    nativeTestKey(VK_SHIFT, 0, nullptr);
+    editor_harness::pump();
+    EXPECT_EQ(ovIsShiftPressed(window), 0);
+    EXPECT_EQ(ovIsShiftPressed(nullptr), 0);
 }
 
 } // namespace
