@@ -378,6 +378,9 @@ TEST(PositionLookUps, SelectionEdgesWithinEightPixels)
     EXPECT_EQ(ovIsInsideRegion(&s.window, 70, 160), 1);
     EXPECT_EQ(ovIsInsideRegion(&s.window, 70, 60), 0);
     EXPECT_EQ(ovIsInsideRegion(&s.window, 100, 160), 0);
+    // A pointer far outside the canvas is near nothing.
+    EXPECT_EQ(ovIsNearEdge(&s.window, INT_MIN, 160, nullptr, nullptr), 0);
+    EXPECT_EQ(ovIsNearEdge(&s.window, INT_MAX, 160, nullptr, nullptr), 0);
     s.window.sel_st_d = s.window.sel_ed_d = -1;
     EXPECT_EQ(ovIsNearEdge(&s.window, 3, 60, nullptr, nullptr), 0);
 }
@@ -396,6 +399,8 @@ TEST(OrderAxis, YPositionsMapOntoOrdersLinearly)
         EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 100, c.y, 0, 0.0, 100.0), c.order) << "y " << c.y;
         EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 100, c.y, 0, 0.0, 0.0), c.order) << "y " << c.y;
     }
+    EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 100, INT_MIN, 0, 0.0, 100.0), 100);
+    EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, INT_MIN / 2, INT_MAX / 2, INT_MAX, 1, 0.0, 2.0), 0);
     // A range of orders 20 .. 60 shown over 200 rows.
     EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 200, 0, 0, 20.0, 60.0), 60);
     EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 200, 100, 0, 20.0, 60.0), 40);
