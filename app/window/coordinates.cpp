@@ -553,13 +553,15 @@ int ovYPosToOrderCore(OvWindowRec *window, OvWaveRec *wave, int draw_min, int dr
     if (draw_max <= draw_min || wave->num_order < 2) return 0;
     DVector *axis = orderAxisOf(wave);
     double last_value = axis ? axisAt(axis, axis->length - 1) : wave->num_order - 1;
-    double rate = static_cast<double>(y - draw_min) / (draw_max - draw_min);
+    double rate = (static_cast<double>(y) - draw_min) / (static_cast<double>(draw_max) - draw_min);
     int64_t order = 0;
     if (log_flag == 1) {
         double lower = axis ? ovGetCustomXAxisLogMin(axis) : std::log10(kLogFloor);
         double boundary =
             axis && axis->length >= 2 ? (axis->data[0] + axis->data[1]) / 2.0 : kLogOrderOneBoundary;
-        int boundary_y = draw_min + ovOrderToYPosCore(window, wave, 1, draw_max - draw_min, boundary);
+        double band = static_cast<double>(draw_max) - draw_min;
+        int64_t boundary_y =
+            static_cast<int64_t>(draw_min) + ovOrderToYPosCore(window, wave, 1, band, boundary);
         if (y > boundary_y) return 0;
         if (order_max <= order_min) {
             order_min = lower;
@@ -648,12 +650,13 @@ int ovIsNearEdge(OvWindowRec *window, int x, int y, int *left_dist, int *right_d
     if (window->selecting == 0 && window->wave->sel_channel >= 0 &&
         ovGetCursorChannel(window, y) != window->wave->sel_channel)
         return 0;
-    int st_dist = std::abs(window->sel_st_d - x);
-    int ed_dist = std::abs(window->sel_ed_d - x);
+    // Distances in 64 bits: x comes from the pointer, which may be far off.
+    int64_t st_dist = std::abs(static_cast<int64_t>(window->sel_st_d) - x);
+    int64_t ed_dist = std::abs(static_cast<int64_t>(window->sel_ed_d) - x);
     if (st_dist >= kEdgeReach && ed_dist >= kEdgeReach) return 0;
     bool in_order = window->sel_st_d < window->sel_ed_d;
-    if (left_dist) *left_dist = in_order ? st_dist : ed_dist;
-    if (right_dist) *right_dist = in_order ? ed_dist : st_dist;
+    if (left_dist) *left_dist = static_cast<int>(in_order ? st_dist : ed_dist);
+    if (right_dist) *right_dist = static_cast<int>(in_order ? ed_dist : st_dist);
     return 1;
 }
 
@@ -726,7 +729,9 @@ void moveOtherCursor(OvWindowRec *window, OvWindowRec *other, double t, double f
         moved = true;
     }
     if (moved) {
-        ovUpdatePoint(other, ovDimToSamp(other, other->point_f));
+        // A shorter document keeps its cursor on its last sample.
+        int64_t last = std::max<int64_t>(other->wave->total_length - 1, 0);
+        ovUpdatePoint(other, std::clamp<int64_t>(ovDimToSamp(other, other->point_f), 0, last));
         other->point_d = ovSampToDrawPos(other, static_cast<double>(other->point));
     }
     for (OvSubAreaRec *area = other->first_sub_area; area; area = area->next) {

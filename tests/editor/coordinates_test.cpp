@@ -22,6 +22,8 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/window_rec.h"
+#include "native/input/input.h"
+#include "native/testing.h"
 #include "toolkit/core/primitive.h"
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/widgets/canvas.h"
@@ -126,6 +128,10 @@ TEST(CoordinateTable, ConversionsMatchTheIndependentlyComputedTable)
             EXPECT_EQ(ovDrawPosToSamp(w, in), static_cast<int64_t>(expected));
         else if (op == "sec2p")
             EXPECT_EQ(ovSecToDrawPos(w, in), static_cast<int>(expected));
+        else if (op == "s2ov")
+            EXPECT_EQ(ovSampToOverviewDisp(w, in), static_cast<int>(expected));
+        else if (op == "ov2s")
+            EXPECT_EQ(ovOverviewDispToSamp(w, in), static_cast<int64_t>(expected));
         else if (op == "dim2s")
             EXPECT_EQ(ovDimToSamp(w, in), static_cast<int64_t>(expected));
         else if (op == "s2dim")
@@ -372,6 +378,9 @@ TEST(PositionLookUps, SelectionEdgesWithinEightPixels)
     EXPECT_EQ(ovIsInsideRegion(&s.window, 70, 160), 1);
     EXPECT_EQ(ovIsInsideRegion(&s.window, 70, 60), 0);
     EXPECT_EQ(ovIsInsideRegion(&s.window, 100, 160), 0);
+    // A pointer far outside the canvas is near nothing.
+    EXPECT_EQ(ovIsNearEdge(&s.window, INT_MIN, 160, nullptr, nullptr), 0);
+    EXPECT_EQ(ovIsNearEdge(&s.window, INT_MAX, 160, nullptr, nullptr), 0);
     s.window.sel_st_d = s.window.sel_ed_d = -1;
     EXPECT_EQ(ovIsNearEdge(&s.window, 3, 60, nullptr, nullptr), 0);
 }
@@ -390,10 +399,51 @@ TEST(OrderAxis, YPositionsMapOntoOrdersLinearly)
         EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 100, c.y, 0, 0.0, 100.0), c.order) << "y " << c.y;
         EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 100, c.y, 0, 0.0, 0.0), c.order) << "y " << c.y;
     }
+    EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 100, INT_MIN, 0, 0.0, 100.0), 100);
+    EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, INT_MIN / 2, INT_MAX / 2, INT_MAX, 1, 0.0, 2.0), 0);
     // A range of orders 20 .. 60 shown over 200 rows.
     EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 200, 0, 0, 20.0, 60.0), 60);
     EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 200, 100, 0, 20.0, 60.0), 40);
     EXPECT_EQ(ovYPosToOrderCore(&s.window, &s.wave, 0, 200, 200, 0, 20.0, 60.0), 20);
+}
+
+// A spectrogram band of 513 orders (0 .. 512) shown whole over 100 rows,
+// linear and logarithmic: on the logarithmic axis 0.5 .. 512 spans ten
+// octaves, ten rows each.
+TEST(OrderAxis, OrdersAndRowsOfASpectrogramBand)
+{
+    Scene s;
+    s.view(48000.0, 1000, 0, 1000, 400);
+    OvSubAreaRec *area = s.band(513, 2);
+    s.wave.freq_axis = 1;
+    s.window.amp_min = 0.0;
+    s.window.amp_max = 512.0;
+    struct Case {
+        int log_axis;
+        int order;
+        int y;
+    } cases[] = {
+        {0, 512, 0}, {0, 256, 50}, {0, 128, 75}, {0, 0, 100}, {0, 5, 99},
+        {1, 512, 0}, {1, 16, 50},  {1, 1, 90},   {1, 2, 80},  {1, 0, 100},
+    };
+    for (const Case &c : cases) {
+        s.window.log_axis = c.log_axis;
+        EXPECT_EQ(ovOrderToYPos(&s.window, area, c.order), c.y)
+            << "log " << c.log_axis << " order " << c.order;
+        // Back from the row inside the second channel's band (rows 120 .. 220).
+        EXPECT_EQ(ovYPosToOrder(&s.window, area, 1, 120 + c.y), c.order)
+            << "log " << c.log_axis << " y " << c.y;
+        int order = -1;
+        EXPECT_EQ(ovGetCursorOrder(&s.window, area, 120 + c.y, &order), c.y == 0 ? 0 : 1);
+    }
+    // Order 0 owns the rows below the boundary of order 1 (at 1/sqrt(2): row 95).
+    s.window.log_axis = 1;
+    EXPECT_EQ(ovYPosToOrder(&s.window, area, 0, 20 + 95), 1);
+    EXPECT_EQ(ovYPosToOrder(&s.window, area, 0, 20 + 96), 0);
+    // A band that is not a spectrogram keeps its orders linear.
+    area->specgram_flag = 0;
+    EXPECT_EQ(ovOrderToYPos(&s.window, area, 128), 75);
+    EXPECT_DOUBLE_EQ(ovOrderToFreq(&s.window, area, 128), 128.0);
 }
 
 // Two documents of different rates open side by side: a cursor set in one
@@ -402,18 +452,18 @@ class LinkedCursorTest : public ::testing::Test {
 protected:
     OvWindowRec *slow = nullptr;  // 8 kHz, 1 s
     OvWindowRec *fast = nullptr;  // 16 kHz, 1 s
-    OvWindowRec *third = nullptr; // 8 kHz, 1 s
+    OvWindowRec *third = nullptr; // 8 kHz, 0.5 s
 
     void SetUp() override
     {
         using namespace editor_harness;
         ASSERT_TRUE(startEditor({writeWav("slow.wav", 8000, 8000), writeWav("fast.wav", 16000, 16000),
-                                 writeWav("third.wav", 8000, 8000)}));
+                                 writeWav("third.wav", 8000, 4000)}));
         for (OvWindowRec *w : windows()) {
             ASSERT_NE(w->wave, nullptr);
             if (w->wave->samp_rate == 16000.0)
                 fast = w;
-            else if (!slow)
+            else if (w->wave->total_length == 8000)
                 slow = w;
             else
                 third = w;
@@ -435,10 +485,11 @@ TEST_F(LinkedCursorTest, OtherWindowsFollowToTheSameTime)
     EXPECT_EQ(fast->point_d, ovSampToDrawPos(fast, 4000));
     EXPECT_EQ(third->point, 2000);
 
-    // And back from the other side, onto the last sample.
+    // And back from the other side, onto the last sample; the shorter
+    // document stops at its own last sample.
     ASSERT_EQ(ovSetCursorPoint(fast, 15998), 1);
     EXPECT_EQ(slow->point, 7999);
-    EXPECT_EQ(third->point, 7999);
+    EXPECT_EQ(third->point, 3999);
 }
 
 TEST_F(LinkedCursorTest, PausedAndBusyWindowsKeepTheirCursor)
@@ -459,7 +510,37 @@ TEST_F(LinkedCursorTest, PausedAndBusyWindowsKeepTheirCursor)
     EXPECT_EQ(slow->point, 4000);
 }
 
-TEST_F(LinkedCursorTest, MouseCursorShapesAreSetAndRestored)
+class CursorShapeTest : public ::testing::Test {
+protected:
+    OvWindowRec *window = nullptr;
+
+    void SetUp() override
+    {
+        using namespace editor_harness;
+        ASSERT_TRUE(startEditor({writeWav("shape.wav", 8000, 800)}));
+        ASSERT_EQ(windows().size(), 1u);
+        window = windows()[0];
+    }
+    void TearDown() override
+    {
+        if (own_canvas) window->canvas = nullptr;
+        editor_harness::stopEditor();
+    }
+
+    // The wave canvas of the window, as the canvas set-up makes it.
+    AxComponent *own_canvas = nullptr;
+    AxComponent *canvas(void)
+    {
+        if (window->canvas) return window->canvas;
+        AxComponent *parent = window->wave_box ? window->wave_box : window->frame;
+        own_canvas = axCreateCanvas(parent, "cursorCanvas", 100, 50, nullptr);
+        window->canvas = own_canvas;
+        editor_harness::pump();
+        return own_canvas;
+    }
+};
+
+TEST_F(CursorShapeTest, MouseCursorShapesAreSetAndRestored)
 {
     // The I-beam, busy, move and the two horizontal sizing shapes; any
     // other type gives the canvas's default back.
@@ -468,29 +549,50 @@ TEST_F(LinkedCursorTest, MouseCursorShapesAreSetAndRestored)
         bool shaped;
     } cases[] = {{1, true},  {2, true},  {5, true},  {13, true},
                  {14, true}, {3, false}, {0, false}, {99, false}};
-    // The wave canvas of the window, as the canvas set-up makes it.
-    AxComponent *own_canvas = nullptr;
-    if (!slow->canvas) {
-        own_canvas =
-            axCreateCanvas(slow->wave_box ? slow->wave_box : slow->frame, "cursorCanvas", 100, 50, nullptr);
-        ASSERT_NE(own_canvas, nullptr);
-        slow->canvas = own_canvas;
-        editor_harness::pump();
-    }
+    ASSERT_NE(canvas(), nullptr);
     for (const Case &c : cases) {
-        ovSetWindowCursor(slow, 1);
-        ovSetWindowCursor(slow, c.type);
+        ovSetWindowCursor(window, 1);
+        ovSetWindowCursor(window, c.type);
         AxCursor *made = axGetCursor(c.type);
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(AX_PRIMITIVE(slow->canvas)->cursor, c.shaped ? made->handle : nullptr) << "type " << c.type;
+        EXPECT_EQ(AX_PRIMITIVE(window->canvas)->cursor, c.shaped ? made->handle : nullptr)
+            << "type " << c.type;
         axFreeCursor(made);
     }
-    ovSetWindowCursor(slow, 5);
-    ovUnsetWindowCursor(slow);
-    EXPECT_EQ(AX_PRIMITIVE(slow->canvas)->cursor, nullptr);
+    ovSetWindowCursor(window, 5);
+    ovUnsetWindowCursor(window);
+    EXPECT_EQ(AX_PRIMITIVE(window->canvas)->cursor, nullptr);
     ovSetWindowCursor(nullptr, 1);
     ovSetCanvasCursorType(nullptr, 1);
-    if (own_canvas) slow->canvas = nullptr;
+}
+
+// Shift and Ctrl as the window's frame reads them (the key state of the
+// messages handled so far); a selection of one
+// channel lets Shift count only over that channel.
+TEST_F(CursorShapeTest, ShiftAndCtrlAreReadFromTheKeyboard)
+{
+    editor_harness::pump();
+    EXPECT_EQ(ovIsShiftPressed(window), 0);
+    EXPECT_EQ(ovIsCtrlPressed(window), 0);
+    nativeTestKey(VK_SHIFT, 1, nullptr);
+    editor_harness::pump();
+    EXPECT_EQ(ovIsShiftPressed(window), 1);
+    EXPECT_EQ(ovIsCtrlPressed(window), 0);
+    nativeTestKey(VK_CONTROL, 1, nullptr);
+    editor_harness::pump();
+    EXPECT_EQ(ovIsCtrlPressed(window), 1);
+    nativeTestKey(VK_CONTROL, 0, nullptr);
+    editor_harness::pump();
+    EXPECT_EQ(ovIsCtrlPressed(window), 0);
+    EXPECT_EQ(ovIsShiftPressOnRegionChannel(window, 0), 1);
+    // Channel 0 selected, the pointer over no channel at all.
+    window->wave->sel_channel = 0;
+    EXPECT_EQ(ovIsShiftPressOnRegionChannel(window, -100), 0);
+    window->wave->sel_channel = -1;
+    nativeTestKey(VK_SHIFT, 0, nullptr);
+    editor_harness::pump();
+    EXPECT_EQ(ovIsShiftPressed(window), 0);
+    EXPECT_EQ(ovIsShiftPressed(nullptr), 0);
 }
 
 } // namespace
