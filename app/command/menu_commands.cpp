@@ -305,7 +305,6 @@ void ovCreatePluginInfoMenu(AxComponent *) {}
 
 void ovPrintTargetCB(AxComponent *, void *) {}
 
-
 void ovScrollCB(AxComponent *, void *) {}
 
 void ovScrollAmplitudeCB(AxComponent *, void *) {}
