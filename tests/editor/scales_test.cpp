@@ -499,3 +499,51 @@ TEST_F(DrawnScaleTest, VerticalGridTicksAndLabelsInsideThePlot)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawnScaleTest, PrintedScalesFrameThePlotWithBlackLabelsAndTitles)
+{
+    // One band from row 20 to 220 right of x 80, as a printed page lays it
+    // out: labels outside the plot, a frame and both axis titles.
+    const int left = 80, top = 20, width = 380, bottom = 220;
+    config->draw_scale = 0; // printing writes the scales all the same
+    Canvas canvas;
+    ASSERT_TRUE(canvas.open(500, 300, [&](AxComponent *target) {
+        double factor = 0, zero = 0, x_min = 0, x_max = 0, tick = 0, ntick = 0, n = 0;
+        int pn = 0, ndmin = 0, ndmax = 0;
+        ovGetHScaleParams(width, 0, &factor, &zero, &x_min, &x_max, 0.0, 2.0, 0.001, 110, &tick, &ntick, &n,
+                          &pn, &ndmin, &ndmax);
+        ovDrawHScaleCore(config.get(), target, OV_WINDOW_TIME_DATA, 1, 0, left, top, width, factor, zero,
+                         tick, ntick, pn, 110, 0, bottom - top, 0, top, bottom, ndmin, ndmax, 0, 1);
+        ovGetVScaleParams(1, bottom - top, 0, &factor, &zero, &x_min, &x_max, -1.0, 1.0, 1.0, 35, &tick,
+                          &ntick, &n, &pn, &ndmin, &ndmax);
+        config->draw_scale = 1; // the vertical scale of a print still asks for it
+        ovDrawVScaleCore(config.get(), target, 1, 0, left, width, 0, factor, zero, tick, ntick, pn, 35, 0,
+                         top, bottom, ndmin, ndmax, "Amplitude", 0, 1);
+    }));
+    canvas.save("editor_printed_scales");
+    const COLORREF black = rgb(0, 0, 0);
+    auto blackIn = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++) count += canvas.pixel(x, y) == black;
+        return count;
+    };
+    EXPECT_GE(blackIn(left, top + 30, left, bottom - 30), bottom - top - 70); // frame, left
+    EXPECT_GE(blackIn(left + width - 1, top + 30, left + width, bottom - 30), bottom - top - 60);   // right
+    EXPECT_GE(blackIn(left + 30, bottom, left + width - 30, bottom), width - 70);                   // bottom
+    EXPECT_GT(blackIn(left + width / 2 - 30, bottom + 20, left + width / 2 + 30, bottom + 45), 10); // x title
+    EXPECT_GT(blackIn(left - 40, top, left - 2, bottom), 20);                           // y labels
+    EXPECT_GT(blackIn(0, top + 40, left - 45, bottom - 40), 10);                        // y title
+    EXPECT_EQ(blackIn(left + 20, top + 20, left + width - 20, bottom - 20) > 0, false); // inside: grid only
+    // The shared object is back to its screen settings.
+    AxGraphics *scale = ovGetGraphicsRec()->scale;
+    EXPECT_EQ(axGetForegroundPixel(scale), axColorNameToPixelArch(config->scale_fg));
+    EXPECT_EQ(scale->graphics.line_width, 1);
+    EXPECT_EQ(scale->graphics.string_alignment, 0);
+    EXPECT_EQ(scale->graphics.string_rotation, 0);
+    EXPECT_EQ(scale->graphics.line_type, 0);
+}
+
+} // namespace
