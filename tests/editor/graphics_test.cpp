@@ -301,6 +301,37 @@ TEST_F(GraphicsTest, HorizontalBarAndRecordingIndicator)
     EXPECT_EQ(paused.pixel(70, 50), maroon);
 }
 
+TEST_F(GraphicsTest, RecordingBarsShowEachChannelsPeakOnceAndForgetIt)
+{
+    auto config = settings();
+    OvWindowRec window = meterWindow(config.get());
+    OvWaveRec wave{};
+    wave.samp_bit = 16;
+    wave.num_channel = 2;
+    wave.num_order = 1;
+    int64_t min_pos[2] = {5, -1}, max_pos[2] = {7, -1};
+    double mins[2] = {-32768.0, 0.0}, maxs[2] = {1000.0, 0.0};
+    wave.thin_min_pos = min_pos;
+    wave.thin_max_pos = max_pos;
+    wave.thin_min = mins;
+    wave.thin_max = maxs;
+    window.wave = &wave;
+    // Bars of 264 pixels right of a 100-pixel indicator: 4 pixels a level;
+    // channel 0 in rows 0 .. 49, channel 1 in rows 50 .. 99.
+    Canvas canvas;
+    ASSERT_TRUE(canvas.open(380, 110,
+                            [&](AxComponent *target) { ovDrawRecBar(target, &window, 0, 0, 364, 100, 1); }));
+    canvas.save("editor_rec_bars");
+    auto xOf = [](int level) { return 100 + 4 * (level + 59) + 1; };
+    EXPECT_EQ(canvas.pixel(xOf(-3), 30), rgb(255, 127, 0)); // full scale: bright up to 0 dB
+    EXPECT_EQ(canvas.pixel(xOf(-3), 80), rgb(127, 63, 0));  // nothing recorded: dim
+    EXPECT_EQ(canvas.pixel(xOf(3), 30), rgb(127, 0, 0));
+    EXPECT_EQ(canvas.pixel(50, 50), static_cast<COLORREF>(axColorNameToPixelArch("maroon")));
+    EXPECT_EQ(min_pos[0], -1);
+    EXPECT_EQ(max_pos[0], -1);
+    EXPECT_EQ(mins[0], 0.0);
+}
+
 TEST_F(GraphicsTest, InfoStringsUseTheStringGraphics)
 {
     int x = 0, y = 0, width = 0, height = 0;

@@ -25,6 +25,7 @@
 #include "app/window/graphics.h"
 #include "app/window/scales.h"
 #include "app/window/window_rec.h"
+#include "vector/vector.h"
 
 namespace {
 
@@ -544,6 +545,123 @@ TEST_F(DrawnScaleTest, PrintedScalesFrameThePlotWithBlackLabelsAndTitles)
     EXPECT_EQ(scale->graphics.string_alignment, 0);
     EXPECT_EQ(scale->graphics.string_rotation, 0);
     EXPECT_EQ(scale->graphics.line_type, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A constant-Q document: bins at 0, 100 and 200 Hz on a frequency axis.
+struct CustomAxisData {
+    OvWaveRec wave{};
+    OvWindowRec window{};
+    CustomAxisData()
+    {
+        wave.num_order = 3;
+        wave.freq_axis = 1;
+        wave.custom_axis_flag = 1;
+        wave.custom_x_axis = xdvinit(0.0, 100.0, 200.0);
+        window.amp_min = 0.0;
+        window.amp_max = -1.0;
+        window.log_axis = 1;
+    }
+    ~CustomAxisData() { xdvfree(wave.custom_x_axis); }
+    CustomAxisData(const CustomAxisData &) = delete;
+    CustomAxisData &operator=(const CustomAxisData &) = delete;
+};
+
+TEST(ScaleRanges, CustomAxisUsesTheBinFrequencies)
+{
+    CustomAxisData d;
+    ASSERT_EQ(d.wave.custom_x_axis->length, 3);
+    double lo = 0, hi = 0;
+    EXPECT_DOUBLE_EQ(ovGetDataRange(&d.window, &d.wave, 0, &lo, &hi), 200.0);
+    EXPECT_EQ(lo, 0.0);
+    // A first bin at 0 Hz: the axis starts one bin spacing below the second
+    // bin on the logarithmic scale (100 / 2 = 50 Hz).
+    ovGetDataRange(&d.window, &d.wave, 1, &lo, &hi);
+    EXPECT_DOUBLE_EQ(lo, std::log10(50.0));
+    EXPECT_DOUBLE_EQ(hi, std::log10(200.0));
+    d.window.amp_min = 0.0;
+    d.window.amp_max = 150.0;
+    ovGetAmplitudeRange(&d.window, &d.wave, 1, &lo, &hi);
+    EXPECT_DOUBLE_EQ(lo, std::log10(50.0)); // a value <= 0 becomes the axis's lowest
+    EXPECT_DOUBLE_EQ(hi, std::log10(150.0));
+    ovGetAmplitudeRange(&d.window, &d.wave, 0, &lo, &hi);
+    EXPECT_EQ(lo, 0.0);
+    EXPECT_EQ(hi, 150.0);
+    EXPECT_DOUBLE_EQ(ovGetOrderRange(&d.window, &d.wave, 1, &lo, &hi), std::log10(150.0) - std::log10(50.0));
+    EXPECT_DOUBLE_EQ(lo, 50.0);
+    EXPECT_DOUBLE_EQ(hi, 150.0);
+    EXPECT_DOUBLE_EQ(ovGetOrderRange(&d.window, &d.wave, 0, &lo, &hi), 150.0);
+    // Bin frequencies are hertz already: no factor for the spectrogram.
+    int log_flag = 0;
+    EXPECT_EQ(ovCalcDataFactor(&d.window, &d.wave, 1, &lo, &hi, &log_flag, 0.0, 200.0), 1.0);
+}
+
+TEST(ScaleRanges, HorizontalRangeInTheDisplayUnit)
+{
+    auto config = std::make_unique<OvConfigRec>();
+    OvWaveRec wave{};
+    wave.samp_rate = 8000.0;
+    wave.num_channel = 1;
+    wave.num_order = 1;
+    wave.total_length = 48000;
+    wave.length = 48000;
+    wave.plugin_name = const_cast<char *>("input_raw");
+    OvWindowRec window{};
+    window.config = config.get();
+    window.wave = &wave;
+    window.length = 48000;
+    struct Row {
+        int time_format;
+        double x_min, x_max;
+    };
+    for (const Row &row : {Row{0, 1.0, 2.0}, Row{1, 1000.0, 2000.0}, Row{2, 8000.0, 16000.0}}) {
+        config->time_format = row.time_format;
+        double x_min = 0, x_max = 0, unit = 0;
+        ASSERT_EQ(ovGetXRange(&window, 8000, 8001, &x_min, &x_max, &unit), 1);
+        EXPECT_DOUBLE_EQ(x_min, row.x_min) << row.time_format;
+        EXPECT_DOUBLE_EQ(x_max, row.x_max) << row.time_format;
+        EXPECT_DOUBLE_EQ(unit, row.x_max / 16000) << row.time_format;
+    }
+    double x_min = 0, x_max = 0, unit = 0;
+    ovGetXRange(&window, 0, 1, &x_min, &x_max, &unit);
+    EXPECT_EQ(unit, 1.0); // the last index is 0
+}
+
+TEST_F(DrawnScaleTest, OverviewScaleSpansTheWholeDocument)
+{
+    // 6 s of 8 kHz over 600 pixels: grid lines at 2 s and 4 s.
+    OvWaveRec wave{};
+    wave.samp_rate = 8000.0;
+    wave.num_channel = 1;
+    wave.num_order = 1;
+    wave.samp_bit = 16;
+    wave.total_length = wave.length = 48001;
+    wave.plugin_name = const_cast<char *>("input_raw");
+    OvWindowRec window{};
+    window.config = config.get();
+    window.wave = &wave;
+    window.length = 48001;
+    window.y_sign = 1;
+    Canvas canvas;
+    ASSERT_TRUE(canvas.open(600, 60, [&](AxComponent *target) {
+        EXPECT_EQ(ovDrawOverviewHScale(target, &window, &wave, 0, wave.total_length, 600, 50, 0, 50), 1);
+    }));
+    for (int x : {200, 400}) EXPECT_GT(scaleColoured(canvas, x, 5, x, 40), 8) << x;
+    EXPECT_EQ(scaleColoured(canvas, 300, 5, 300, 40), 0);
+    EXPECT_GT(inked(canvas, 392, 30, 408, 42), 3); // "4" under the only channel
+
+    // The strip's vertical factor: 50 rows over the data range, in percent
+    // of full scale when the settings ask for it.
+    config->percent_amplitude = 1;
+    double factor = 0, zero = 0;
+    ASSERT_EQ(
+        ovGetOverviewVScaleParams(nullptr, &window, &wave, 0, 50, 0, 50, -16384.0, 16384.0, &factor, &zero),
+        1);
+    EXPECT_DOUBLE_EQ(factor, 50.0 / 100.0 * (100.0 / 32768)); // rows per percent x percent per value
+    EXPECT_DOUBLE_EQ(zero, 25.0);
 }
 
 } // namespace
