@@ -309,27 +309,37 @@ TEST_F(GraphicsTest, RecordingBarsShowEachChannelsPeakOnceAndForgetIt)
     wave.samp_bit = 16;
     wave.num_channel = 2;
     wave.num_order = 1;
-    int64_t min_pos[2] = {5, -1}, max_pos[2] = {7, -1};
-    double mins[2] = {-32768.0, 0.0}, maxs[2] = {1000.0, 0.0};
+    int64_t min_pos[2] = {-1, -1}, max_pos[2] = {-1, -1};
+    double mins[2] = {0.0, 0.0}, maxs[2] = {0.0, 0.0};
     wave.thin_min_pos = min_pos;
     wave.thin_max_pos = max_pos;
     wave.thin_min = mins;
     wave.thin_max = maxs;
     window.wave = &wave;
+    // A full-scale peak recorded on channel 0 before each drawing, none on 1.
+    bool record = true;
+    auto drawBars = [&](AxComponent *target) {
+        if (record) min_pos[0] = 5, max_pos[0] = 7, mins[0] = -32768.0, maxs[0] = 1000.0;
+        ovDrawRecBar(target, &window, 0, 0, 364, 100, 1);
+    };
     // Bars of 264 pixels right of a 100-pixel indicator: 4 pixels a level;
     // channel 0 in rows 0 .. 49, channel 1 in rows 50 .. 99.
     Canvas canvas;
-    ASSERT_TRUE(canvas.open(380, 110,
-                            [&](AxComponent *target) { ovDrawRecBar(target, &window, 0, 0, 364, 100, 1); }));
+    ASSERT_TRUE(canvas.open(380, 110, drawBars));
     canvas.save("editor_rec_bars");
     auto xOf = [](int level) { return 100 + 4 * (level + 59) + 1; };
     EXPECT_EQ(canvas.pixel(xOf(-3), 30), rgb(255, 127, 0)); // full scale: bright up to 0 dB
     EXPECT_EQ(canvas.pixel(xOf(-3), 80), rgb(127, 63, 0));  // nothing recorded: dim
     EXPECT_EQ(canvas.pixel(xOf(3), 30), rgb(127, 0, 0));
     EXPECT_EQ(canvas.pixel(50, 50), static_cast<COLORREF>(axColorNameToPixelArch("maroon")));
+    // Read once: the next drawing without a new peak shows silence.
     EXPECT_EQ(min_pos[0], -1);
     EXPECT_EQ(max_pos[0], -1);
     EXPECT_EQ(mins[0], 0.0);
+    record = false;
+    ASSERT_EQ(axRedrawCanvas(canvas.canvas), 1);
+    editor_harness::pump();
+    EXPECT_EQ(canvas.pixel(xOf(-3), 30), rgb(127, 63, 0));
 }
 
 TEST_F(GraphicsTest, InfoStringsUseTheStringGraphics)
