@@ -6,15 +6,18 @@ double ovGetAmplitudeRange(OvWindowRec *, OvWaveRec *, int, double *, double *) 
 int ovGetOrderMinMax(OvWindowRec *, OvWaveRec *, int, int, double *, double *) { return 0; }
 double ovGetOrderRange(OvWindowRec *, OvWaveRec *, int, double *, double *) { return 0.0; }
 int ovGetXRange(OvWindowRec *, int64_t, int64_t, double *, double *, double *) { return 0; }
-double ovCalcDataFactor(OvWindowRec *, OvWaveRec *, int, double *, double *, int *, double, double) { return 1.0; }
+double ovCalcDataFactor(OvWindowRec *, OvWaveRec *, int, double *, double *, int *, double, double)
+{
+    return 1.0;
+}
 double ovGetScaleTick(double, int *, double, double) { return 1.0; }
-int ovCalcScaleTickParams(double, double *, double *, double *, int *, double *, int *, double, double, double,
-                          int *)
+int ovCalcScaleTickParams(double, double *, double *, double *, int *, double *, int *, double, double,
+                          double, int *)
 {
     return 0;
 }
-int ovCalcLogScaleTickParams(double *, double *, double *, int *, double *, int *, int *, double *, double, double,
-                             double, double *)
+int ovCalcLogScaleTickParams(double *, double *, double *, int *, double *, int *, int *, double *, double,
+                             double, double, double *)
 {
     return 0;
 }
@@ -25,8 +28,8 @@ int ovGetHScaleParams(double, int, double *, double *, double *, double *, doubl
 {
     return 0;
 }
-int ovGetVScaleParams(double, double, int, double *, double *, double *, double *, double, double, double, double,
-                      double *, double *, double *, int *, int *, int *)
+int ovGetVScaleParams(double, double, int, double *, double *, double *, double *, double, double, double,
+                      double, double *, double *, double *, int *, int *, int *)
 {
     return 0;
 }
@@ -42,13 +45,13 @@ int ovGetYAxisTitle(char *title, OvWindowRec *, OvWaveRec *, int)
     if (title) title[0] = '\0';
     return 0;
 }
-int ovDrawHScaleCore(OvConfigRec *, AxComponent *, int, int, int, double, double, double, double, double, double,
-                     double, int, double, double, double, double, double, double, int, int, int, int)
+int ovDrawHScaleCore(OvConfigRec *, AxComponent *, int, int, int, double, double, double, double, double,
+                     double, double, int, double, double, double, double, double, double, int, int, int, int)
 {
     return 0;
 }
-int ovDrawVScaleCore(OvConfigRec *, AxComponent *, int, int, double, double, double, double, double, double, double,
-                     int, double, double, double, double, int, int, const char *, int, int)
+int ovDrawVScaleCore(OvConfigRec *, AxComponent *, int, int, double, double, double, double, double, double,
+                     double, int, double, double, double, double, int, int, const char *, int, int)
 {
     return 0;
 }
@@ -57,12 +60,13 @@ int ovDrawHScale(OvConfigRec *, AxComponent *, int, int, int, double, double, do
 {
     return 0;
 }
-int ovDrawOverviewHScale(AxComponent *, OvWindowRec *, OvWaveRec *, int, int64_t, double, double, double, double)
+int ovDrawOverviewHScale(AxComponent *, OvWindowRec *, OvWaveRec *, int, int64_t, double, double, double,
+                         double)
 {
     return 0;
 }
-int ovDrawVScale(OvConfigRec *, AxComponent *, int, int, double, double, double, double, double, double, double,
-                 double, double, double, const char *, int, int, double *, double *)
+int ovDrawVScale(OvConfigRec *, AxComponent *, int, int, double, double, double, double, double, double,
+                 double, double, double, double, const char *, int, int, double *, double *)
 {
     return 0;
 }

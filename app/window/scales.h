@@ -38,8 +38,8 @@ double ovGetOrderRange(OvWindowRec *window, OvWaveRec *wave, int log_flag, doubl
 int ovGetXRange(OvWindowRec *window, int64_t offset, int64_t length, double *x_min, double *x_max,
                 double *unit_per_sample);
 // The factor from data values to scale values; scales min and max by it.
-double ovCalcDataFactor(OvWindowRec *window, OvWaveRec *wave, int specgram_flag, double *min_out, double *max_out,
-                        int *log_flag, double min, double max);
+double ovCalcDataFactor(OvWindowRec *window, OvWaveRec *wave, int specgram_flag, double *min_out,
+                        double *max_out, int *log_flag, double min, double max);
 
 // --- Ticks ---
 
@@ -52,7 +52,8 @@ int ovCalcLogScaleTickParams(double *tick, double *ntick, double *n, int *pn, do
                              double *log_max);
 int ovCalcScaleRangeFromTicks(int ndmin, int ndmax, double *width, double *min, double *max, double ntick);
 // Pixels per unit; zero_offset is where the value 0 lies.
-double ovCalcScaleFactor(double width, double sign, int vertical, double *zero_offset, double min, double max);
+double ovCalcScaleFactor(double width, double sign, int vertical, double *zero_offset, double min,
+                         double max);
 int ovGetHScaleParams(double width, int log_flag, double *factor, double *zero_offset, double *x_min,
                       double *x_max, double min, double max, double unit_step, double pixels_per_division,
                       double *tick, double *ntick, double *n, int *pn, int *ndmin, int *ndmax);
@@ -76,24 +77,24 @@ int ovGetYAxisTitle(char *title, OvWindowRec *window, OvWaveRec *wave, int specg
 // --- Drawing ---
 
 int ovDrawHScaleCore(OvConfigRec *config, AxComponent *target, int data_type, int num_channel, int channel,
-                     double x_offset, double y_top, double x_width, double factor, double zero_offset, double tick,
-                     double ntick, int pn, double pixels_per_division, double x_width_vertical_keys,
-                     double y_width, double y_width_horizontal_keys, double draw_min, double draw_max, int ndmin,
-                     int ndmax, int log_flag, int for_print);
+                     double x_offset, double y_top, double x_width, double factor, double zero_offset,
+                     double tick, double ntick, int pn, double pixels_per_division,
+                     double x_width_vertical_keys, double y_width, double y_width_horizontal_keys,
+                     double draw_min, double draw_max, int ndmin, int ndmax, int log_flag, int for_print);
 int ovDrawVScaleCore(OvConfigRec *config, AxComponent *target, int num_channel, int channel, double x_offset,
-                     double x_width, double x_width_vertical_keys, double factor, double zero_offset, double tick,
-                     double ntick, int pn, double pixels_per_division, double y_width_horizontal_keys,
-                     double draw_min, double draw_max, int ndmin, int ndmax, const char *title, int log_flag,
-                     int for_print);
+                     double x_width, double x_width_vertical_keys, double factor, double zero_offset,
+                     double tick, double ntick, int pn, double pixels_per_division,
+                     double y_width_horizontal_keys, double draw_min, double draw_max, int ndmin, int ndmax,
+                     const char *title, int log_flag, int for_print);
 int ovDrawHScale(OvConfigRec *config, AxComponent *target, int data_type, int num_channel, int channel,
                  double x_width, double min, double max, double unit_step, double y_width, double draw_min,
                  double draw_max, int log_flag);
-int ovDrawOverviewHScale(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel, int64_t length,
-                         double x_width, double y_width, double draw_min, double draw_max);
+int ovDrawOverviewHScale(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel,
+                         int64_t length, double x_width, double y_width, double draw_min, double draw_max);
 int ovDrawVScale(OvConfigRec *config, AxComponent *target, int num_channel, int channel, double sign,
-                 double x_width, double keys_width, double min, double max, double data_factor, double y_width,
-                 double y_width_horizontal_keys, double draw_min, double draw_max, const char *title, int draw,
-                 int log_flag, double *factor, double *zero_offset);
+                 double x_width, double keys_width, double min, double max, double data_factor,
+                 double y_width, double y_width_horizontal_keys, double draw_min, double draw_max,
+                 const char *title, int draw, int log_flag, double *factor, double *zero_offset);
 // The y factor and zero offset of a channel strip of the overview.
 int ovGetOverviewVScaleParams(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel,
                               double y_width, double draw_min, double draw_max, double min, double max,
