@@ -20,6 +20,7 @@
 #include "base/debug.h"
 #include "base/mutex.h"
 #include "toolkit/graphics/draw.h"
+#include "toolkit/graphics/graphics.h"
 #include "toolkit/widgets/canvas.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "base/debug.h"
 #include "base/mutex.h"
 #include "toolkit/graphics/draw.h"
+#include "toolkit/graphics/graphics.h"
 #include "vector/note.h"
 
 namespace {
@@ -142,12 +143,12 @@ void drawWholeKey(const OvPianoKeysRec *keys, int octave, int key, int detail, i
         }
     }
     if (key == kBKey) {
-        ovDrawKeyLine(keys, upper, 1);
         if (octave == OV_PIANO_KEYS_MAX_OCTAVE) {
             setForeground(keys, "grey80");
             fillBeyond(keys, upper, 0);
             setForeground(keys, "black");
         }
+        ovDrawKeyLine(keys, upper, 1);
     } else if (detail) {
         ovDrawKeyLine(keys, upper, isLongBoundary(key));
     }
