@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "app/window/window_rec.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
+#include "toolkit/win/draw_win.h"
 
 namespace {
 
@@ -331,6 +333,44 @@ TEST_F(InfoLinesTest, FrequencyCursorShowsTheNearestNote)
         const Drawn *line = find("Frequency:");
         ASSERT_NE(line, nullptr) << c.hz;
         EXPECT_EQ(line->text, c.expected);
+    }
+}
+
+TEST_F(InfoLinesTest, LevelMeterShowsTheCursorSample)
+{
+    ASSERT_GT(window->meter_width, 0);
+    ASSERT_GT(window->height, 100);
+    // The bright colour of a whole level below -24 dB (green only), dimmed
+    // to half above the value shown.
+    auto levelColour = [](int level, bool dim) {
+        unsigned green = static_cast<unsigned>(std::max(3 * (level + 109), 0));
+        return static_cast<COLORREF>((dim ? green / 2 : green) << 8);
+    };
+    int left = static_cast<int>(window->draw_width) + window->meter_width / 2;
+    double step = window->height / 66.0;
+    auto rowOf = [&](int level) {
+        // The middle of the band between this level and the one below.
+        int y = window->height - static_cast<int>(std::floor((level + 60) * step + 0.5));
+        int below = window->height - static_cast<int>(std::floor((level + 59) * step + 0.5));
+        return (y + below) / 2;
+    };
+    // Sample 100 is 1024: -30.1 dB. Sample 0 is -8192: -12.0 dB.
+    struct Case {
+        int point;
+        int bright_level, dim_level;
+    } cases[] = {{100, -31, -30}, {0, -25, 0}};
+    menu_test::enterMainLoop();
+    for (const Case &c : cases) {
+        setCursor(c.point);
+        drawLines();
+        HDC dc = axGetImageDCArch(window->canvas);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(GetPixel(dc, left, rowOf(c.bright_level)) & 0xffffff, levelColour(c.bright_level, false))
+            << c.point;
+        if (c.dim_level < -24) {
+            EXPECT_EQ(GetPixel(dc, left, rowOf(c.dim_level)) & 0xffffff, levelColour(c.dim_level, true))
+                << c.point;
+        }
     }
 }
 
