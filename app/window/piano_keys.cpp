@@ -419,8 +419,12 @@ int ovDrawCursorPianoKey(OvWindowRec *window, OvWaveRec *wave, int64_t offset, i
     if (!vertical_keys_flag && !horizontal_keys_flag) return 0;
     OvConfigRec *config = window->config;
     double data_min = min, data_max = max;
+    // Multi-order data may turn the vertical axis logarithmic, as in the
+    // wave image.
+    int data_log = y_log_flag;
     double data_factor =
-        ovCalcDataFactor(window, wave, specgram_flag, &data_min, &data_max, &y_log_flag, min, max);
+        ovCalcDataFactor(window, wave, specgram_flag, &data_min, &data_max, &data_log, min, max);
+    if (wave->num_order > 1) y_log_flag = data_log;
     double y_factor = 0.0, y_zero = 0.0, y_min = 0.0, y_max = 0.0, tick = 0.0, ntick = 0.0, n = 0.0;
     int pn = 0, ndmin = 0, ndmax = 0;
     ovGetVScaleParams(window->y_sign, y_width, y_log_flag, &y_factor, &y_zero, &y_min, &y_max, data_min,
