@@ -521,7 +521,23 @@ protected:
         ASSERT_EQ(windows().size(), 1u);
         window = windows()[0];
     }
-    void TearDown() override { editor_harness::stopEditor(); }
+    void TearDown() override
+    {
+        if (own_canvas) window->canvas = nullptr;
+        editor_harness::stopEditor();
+    }
+
+    // The wave canvas of the window, as the canvas set-up makes it.
+    AxComponent *own_canvas = nullptr;
+    AxComponent *canvas(void)
+    {
+        if (window->canvas) return window->canvas;
+        AxComponent *parent = window->wave_box ? window->wave_box : window->frame;
+        own_canvas = axCreateCanvas(parent, "cursorCanvas", 100, 50, nullptr);
+        window->canvas = own_canvas;
+        editor_harness::pump();
+        return own_canvas;
+    }
 };
 
 TEST_F(CursorShapeTest, MouseCursorShapesAreSetAndRestored)
@@ -533,15 +549,7 @@ TEST_F(CursorShapeTest, MouseCursorShapesAreSetAndRestored)
         bool shaped;
     } cases[] = {{1, true},  {2, true},  {5, true},  {13, true},
                  {14, true}, {3, false}, {0, false}, {99, false}};
-    // The wave canvas of the window, as the canvas set-up makes it.
-    AxComponent *own_canvas = nullptr;
-    if (!window->canvas) {
-        own_canvas = axCreateCanvas(window->wave_box ? window->wave_box : window->frame, "cursorCanvas", 100,
-                                    50, nullptr);
-        ASSERT_NE(own_canvas, nullptr);
-        window->canvas = own_canvas;
-        editor_harness::pump();
-    }
+    ASSERT_NE(canvas(), nullptr);
     for (const Case &c : cases) {
         ovSetWindowCursor(window, 1);
         ovSetWindowCursor(window, c.type);
@@ -556,7 +564,6 @@ TEST_F(CursorShapeTest, MouseCursorShapesAreSetAndRestored)
     EXPECT_EQ(AX_PRIMITIVE(window->canvas)->cursor, nullptr);
     ovSetWindowCursor(nullptr, 1);
     ovSetCanvasCursorType(nullptr, 1);
-    if (own_canvas) window->canvas = nullptr;
 }
 
 // Shift and Ctrl as the window's frame reads them (the key state of the
