@@ -4,6 +4,7 @@
 // sub-area, the drawn-position rules and the drawing while a file is read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -27,6 +28,7 @@
 #include "toolkit/core/component.h"
 #include "toolkit/core/primitive.h"
 #include "toolkit/core/toplevel.h"
+#include "toolkit/widgets/image.h"
 #include "toolkit/win/draw_win.h"
 
 namespace {
@@ -52,8 +54,8 @@ std::vector<int16_t> readSamples(const std::string &path)
     return samples;
 }
 
-// A 16-bit mono WAV file of the samples in the scratch folder.
-std::string writeWavOf(const std::string &name, const std::vector<int16_t> &samples)
+// A 16-bit WAV file of the interleaved samples in the scratch folder.
+std::string writeWavOf(const std::string &name, const std::vector<int16_t> &samples, uint32_t channels = 1)
 {
     std::string path = scratchFolder() + "/" + name;
     FILE *file = fopen(path.c_str(), "wb");
@@ -71,10 +73,10 @@ std::string writeWavOf(const std::string &name, const std::vector<int16_t> &samp
     fwrite("WAVEfmt ", 1, 8, file);
     u32(16);
     u16(1);
-    u16(1);
+    u16(channels);
     u32(kRate);
-    u32(kRate * 2);
-    u16(2);
+    u32(kRate * 2 * channels);
+    u16(2 * channels);
     u16(16);
     fwrite("data", 1, 4, file);
     u32(bytes);
@@ -325,6 +327,59 @@ TEST_F(WaveImageTest, ADocumentBeingReadIsDrawnPieceByPiece)
     std::vector<COLORREF> first = pixelsOf(window);
     ovRedrawWave(window);
     EXPECT_TRUE(first == pixelsOf(window)) << "the read ends with the full picture";
+}
+
+// The printed page: the plot starts 90 pixels in (room for the vertical
+// scale) and 10 down; print_height 350 shared by two channels gives bands
+// of 175 rows; print_width 500 is the plot's width.
+TEST_F(WaveImageTest, PrintedPageLaysOutThePlot)
+{
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 8000; i++) {
+        samples.push_back(static_cast<int16_t>(std::lround(20000 * std::sin(i * 0.05))));
+        samples.push_back(static_cast<int16_t>(std::lround(-20000 * std::sin(i * 0.05))));
+    }
+    std::string path = writeWavOf("stereo.wav", samples, 2);
+    ASSERT_TRUE(startEditor({path}));
+    showWindows();
+    OvWindowRec *window = windows()[0];
+    ASSERT_EQ(window->wave->num_channel, 2);
+    window->config->print_width = 500;
+    window->config->print_height = 350;
+    plainPicture(window);
+    AxComponent *page = axCreateImage(window->frame, "page", 700, 420, nullptr);
+    ASSERT_TRUE(page);
+    ovFillBackground(page, 700, 420);
+    ovPrintWaveImagePage(page, window);
+    HDC dc = axGetImageDCArch(page);
+    auto inkNear = [dc](int x, int y) {
+        for (int dy = -1; dy <= 1; dy++)
+            for (int dx = -1; dx <= 1; dx++)
+                if (GetPixel(dc, x + dx, y + dy) == static_cast<COLORREF>(0)) return true;
+        return false;
+    };
+    // The frame of the plot (printed in black) and the border between the
+    // two bands.
+    struct Point {
+        int x, y;
+        bool ink;
+    };
+    const Point points[] = {{90, 100, true},  {590, 100, true}, {300, 10, true},   {300, 360, true},
+                            {200, 185, true}, {450, 185, true}, {650, 100, false}, {650, 300, false}};
+    for (const Point &p : points) EXPECT_EQ(inkNear(p.x, p.y), p.ink) << p.x << "," << p.y;
+    // The data of each channel stay inside its band.
+    int data_rows_top = 420, data_rows_bottom = -1;
+    for (int y = 12; y < 359; y++)
+        if (GetPixel(dc, 300, y) == static_cast<COLORREF>(0) && y != 185) {
+            data_rows_top = std::min(data_rows_top, y);
+            data_rows_bottom = std::max(data_rows_bottom, y);
+        }
+    EXPECT_GE(data_rows_top, 11);
+    EXPECT_LE(data_rows_bottom, 359);
+    // No data, no page.
+    OvWindowRec empty{};
+    EXPECT_EQ(ovPrintWaveImage(page, &empty), 0);
+    axDestroyComponent(page, 0);
 }
 
 TEST(WaveImageLayout, SubAreaLayoutTable)
