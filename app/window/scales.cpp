@@ -48,6 +48,17 @@ int toInt(double v)
 
 int roundHalfUp(double v) { return toInt(std::floor(v + 0.5)); }
 
+// Tick indices stay far from the int limits, so that loops over them and
+// their differences never overflow; a range that far out of reach draws
+// no tick within its band.
+constexpr double kIndexLimit = 1073741824.0; // 2^30
+
+int toIndex(double v)
+{
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -kIndexLimit, kIndexLimit));
+}
+
 bool hasCustomAxis(const OvWaveRec *wave)
 {
     return wave && wave->custom_x_axis && wave->custom_x_axis->length > 0 && wave->custom_x_axis->data;
@@ -258,7 +269,7 @@ double ovGetScaleTick(double width, int *pn, double data_width, double pixels_pe
         const double l = std::log10(data_width / ndiv);
         double whole = 0.0;
         fraction = std::modf(l, &whole);
-        power = toInt(whole);
+        power = toIndex(whole);
         if (power < 0 || fraction < 0.0) power -= 1, fraction += 1.0;
     }
     double mantissa = 1.0;
@@ -287,8 +298,8 @@ int ovCalcScaleTickParams(double width, double *tick, double *ntick, double *n, 
     if (ntick) *ntick = step;
     if (pn) *pn = power;
     if (data_width) *data_width = max - min;
-    if (ndmin) *ndmin = toInt(std::floor(min / step));
-    if (ndmax) *ndmax = toInt(std::ceil(max / step));
+    if (ndmin) *ndmin = toIndex(std::floor(min / step));
+    if (ndmax) *ndmax = toIndex(std::ceil(max / step));
     return 1;
 }
 
@@ -306,8 +317,8 @@ int ovCalcLogScaleTickParams(double *tick, double *ntick, double *n, int *pn, do
     if (n) *n = 1.0;
     if (pn) *pn = 0;
     if (data_width) *data_width = hi - lo;
-    if (ndmin) *ndmin = toInt(std::floor(lo));
-    if (ndmax) *ndmax = toInt(std::floor(hi));
+    if (ndmin) *ndmin = toIndex(std::floor(lo));
+    if (ndmax) *ndmax = toIndex(std::floor(hi));
     if (log_min) *log_min = lo;
     if (log_max) *log_max = hi;
     return 1;
