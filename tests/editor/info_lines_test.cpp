@@ -347,18 +347,19 @@ TEST_F(InfoLinesTest, LevelMeterShowsTheCursorSample)
         return static_cast<COLORREF>((dim ? green / 2 : green) << 8);
     };
     int left = static_cast<int>(window->draw_width) + window->meter_width / 2;
-    double step = window->height / 66.0;
     auto rowOf = [&](int level) {
+        double step = window->height / 66.0;
         // The middle of the band between this level and the one below.
         int y = window->height - static_cast<int>(std::floor((level + 60) * step + 0.5));
         int below = window->height - static_cast<int>(std::floor((level + 59) * step + 0.5));
         return (y + below) / 2;
     };
-    // Sample 100 is 1024: -30.1 dB. Sample 0 is -8192: -12.0 dB.
+    // Sample 100 is 1024: -30.1 dB. Sample 0 is -8192: -12.0 dB. (Levels
+    // clear of the tick labels at -48 and -24 dB.)
     struct Case {
         int point;
         int bright_level, dim_level;
-    } cases[] = {{100, -31, -30}, {0, -25, 0}};
+    } cases[] = {{100, -31, -30}, {0, -27, 0}};
     menu_test::enterMainLoop();
     for (const Case &c : cases) {
         setCursor(c.point);
