@@ -347,18 +347,19 @@ TEST_F(InfoLinesTest, LevelMeterShowsTheCursorSample)
         return static_cast<COLORREF>((dim ? green / 2 : green) << 8);
     };
     int left = static_cast<int>(window->draw_width) + window->meter_width / 2;
-    double step = window->height / 66.0;
     auto rowOf = [&](int level) {
+        double step = window->height / 66.0;
         // The middle of the band between this level and the one below.
         int y = window->height - static_cast<int>(std::floor((level + 60) * step + 0.5));
         int below = window->height - static_cast<int>(std::floor((level + 59) * step + 0.5));
         return (y + below) / 2;
     };
-    // Sample 100 is 1024: -30.1 dB. Sample 0 is -8192: -12.0 dB.
+    // Sample 100 is 1024: -30.1 dB. Sample 0 is -8192: -12.0 dB. (Levels
+    // clear of the tick labels at -48 and -24 dB.)
     struct Case {
         int point;
         int bright_level, dim_level;
-    } cases[] = {{100, -31, -30}, {0, -25, 0}};
+    } cases[] = {{100, -31, -30}, {0, -27, 0}};
     menu_test::enterMainLoop();
     for (const Case &c : cases) {
         setCursor(c.point);
@@ -372,6 +373,32 @@ TEST_F(InfoLinesTest, LevelMeterShowsTheCursorSample)
                 << c.point;
         }
     }
+}
+
+TEST_F(InfoLinesTest, NoteUnderTheCursorIsHighlightedOnTheSpectrumKeys)
+{
+    // The window read as a spectrum 0 .. 4000 Hz with keys under it.
+    window->data_type = OV_WINDOW_FREQUENCY_DATA;
+    window->config->draw_piano_keys_for_spectrum = 1;
+    window->config->horizontal_piano_keys_top = 0;
+    if (window->keys_height < 20) window->keys_height = 40;
+    menu_test::enterMainLoop();
+    HDC dc = axGetImageDCArch(window->canvas);
+    ASSERT_NE(dc, nullptr);
+    auto grey90 = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < window->height; y++)
+            for (int x = x0; x < x1; x++) n += (GetPixel(dc, x, y) & 0xffffff) == 0xe5e5e5;
+        return n;
+    };
+    int width = static_cast<int>(window->draw_width);
+    // A3 spans 800 .. 975 cents above C3 (261.63 Hz): 415.3 .. 459.0 Hz.
+    int a = static_cast<int>(415.3 / 4000.0 * width), b = static_cast<int>(459.0 / 4000.0 * width) + 1;
+    int before = grey90(a, b);
+    window->point = 10;
+    window->point_f = 440.0;
+    drawLines();
+    EXPECT_GT(grey90(a, b), before + 50) << "the A key is highlighted";
 }
 
 TEST(InfoLineDimStringTest, WindowWithoutWaveGivesEmptyText)
