@@ -8,6 +8,9 @@ OvWaveRec *ovGetSpectrogram(OvWaveRec *, int64_t, int64_t, int, int, int64_t, do
     return nullptr;
 }
 
-int64_t ovAnalysisCQTBlock(AxCQTRec *, DVector *, int64_t, int64_t, int64_t, AxCQTBlock *, DVector *) { return 0; }
+int64_t ovAnalysisCQTBlock(AxCQTRec *, DVector *, int64_t, int64_t, int64_t, AxCQTBlock *, DVector *)
+{
+    return 0;
+}
 
 double ovGetCepstrumF0(OvWaveRec *, DVector *, int64_t, int64_t, double) { return 0.0; }
