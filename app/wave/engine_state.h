@@ -35,6 +35,8 @@ struct OvWaveRec;
 #define OV_ERROR_WRITE_FILE (-269)
 // A copy to the clipboard failed, so the cut deleted nothing.
 #define OV_ERROR_CLIPBOARD (-270)
+// An analysis asked for an FFT longer than max_fft_length allows.
+#define OV_ERROR_ANALYSIS_TOO_LONG (-271)
 
 // Sizes of the engine state's texts (with terminator).
 #define OV_STATE_NAME_SIZE 256
