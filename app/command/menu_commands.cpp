@@ -239,8 +239,6 @@ void ovNextWindowCB(AxComponent *, void *) {}
 
 void ovPrevWindowCB(AxComponent *, void *) {}
 
-void ovAlignWindowCB(AxComponent *, void *) {}
-
 void ovSelectRegionCB(AxComponent *, void *) {}
 
 void ovSelectAllCB(AxComponent *, void *) {}
@@ -293,9 +291,6 @@ void ovCreatePluginInfoMenu(AxComponent *) {}
 
 void ovPrintTargetCB(AxComponent *, void *) {}
 
-void ovDrawOverviewCB(AxComponent *, void *) {}
-
-void ovDrawWaveCB(AxComponent *, void *) {}
 
 void ovScrollCB(AxComponent *, void *) {}
 

@@ -29,3 +29,56 @@ double ovCalcVerticalKeysWidth(double draw_width)
 
 void ovSetWindowCursor(OvWindowRec *, int) {}
 void ovUnsetWindowCursor(OvWindowRec *) {}
+
+// Placeholders until the conversions land.
+double ovCalcWaveformWidth(OvWindowRec *, double, int) { return kMinWaveformWidth; }
+void ovGetChannelDrawRange(int, int *, int *, double, double) {}
+int ovIsLogFrequencyAxis(OvWindowRec *) { return 0; }
+int ovGetWaveMousePosition(AxComponent *, OvWindowRec *, int, int *, int *) { return 0; }
+int ovSampToDrawWidth(OvWindowRec *, double, double) { return -1; }
+int ovSampToDrawPos(OvWindowRec *, double) { return -1; }
+int ovSampToOverviewDisp(OvWindowRec *, double) { return -1; }
+int ovSecToDrawWidth(OvWindowRec *, double, double) { return -1; }
+int ovSecToDrawPos(OvWindowRec *, double) { return -1; }
+int ovSampLengthToDrawWidth(OvWindowRec *, double, int64_t) { return -1; }
+int ovSampLengthToPixels(OvWindowRec *, int64_t) { return -1; }
+int64_t ovDrawWidthToSamp(OvWindowRec *, double, double) { return -1; }
+int64_t ovDrawPosToSamp(OvWindowRec *, double) { return -1; }
+int64_t ovOverviewDispToSamp(OvWindowRec *, double) { return -1; }
+double ovTargetSampToDim(OvWindowRec *, OvWaveRec *, int, int64_t) { return -1.0; }
+double ovSampToDim(OvWindowRec *, int64_t) { return -1.0; }
+double ovTargetSampToUnitValue(OvWindowRec *, OvWaveRec *, int64_t) { return -1.0; }
+double ovSampToUnitValue(OvWindowRec *, int64_t) { return -1.0; }
+int64_t ovTargetDimToSamp(OvWindowRec *, OvWaveRec *, double) { return -1; }
+double ovTargetDimToSampFraction(OvWindowRec *, OvWaveRec *, double) { return -1.0; }
+int64_t ovDimToSamp(OvWindowRec *, double) { return -1; }
+int64_t ovSampToTargetSamp(OvWindowRec *, OvWaveRec *, int64_t) { return -1; }
+double ovSampToTargetSampFraction(OvWindowRec *, OvWaveRec *, int64_t) { return -1.0; }
+int64_t ovTargetSampToSamp(OvWindowRec *, OvWaveRec *, int64_t) { return -1; }
+double ovGetCustomXAxisLogMin(DVector *) { return -1.0; }
+double ovGetCustomXAxisLogMinValues(int64_t, double, double, double) { return -1.0; }
+int64_t ovXValueToCustomXIndex(DVector *, int64_t, int64_t, int, double *, double) { return -1; }
+int64_t ovFindCustomXIndex(DVector *, int64_t, int, double *, double) { return -1; }
+int sampToDrawWidthLog(DVector *, double, int64_t, int64_t, double) { return -1; }
+int ovSampToDrawWidthCustom(DVector *, double, int64_t, int64_t, double) { return -1; }
+int64_t drawWidthToCustomXIndexLinear(DVector *, double, int64_t, int64_t, double) { return -1; }
+int64_t drawWidthToSampLog(OvWindowRec *, DVector *, double, int64_t, int64_t, double) { return -1; }
+double ovOrderToFreq(OvWindowRec *, OvSubAreaRec *, int) { return -1.0; }
+int ovFreqToOrder(OvWindowRec *, OvSubAreaRec *, double) { return -1; }
+int ovOrderToYPosCore(OvWindowRec *, OvWaveRec *, int, double, double) { return -1; }
+int ovYPosToOrderCore(OvWindowRec *, OvWaveRec *, int, int, int, int, double, double) { return -1; }
+int ovOrderToYPos(OvWindowRec *, OvSubAreaRec *, int) { return -1; }
+int ovYPosToOrder(OvWindowRec *, OvSubAreaRec *, int, int) { return -1; }
+OvSubAreaRec *ovGetCursorWaveSubArea(OvWindowRec *, int) { return nullptr; }
+int ovGetCursorOrder(OvWindowRec *, OvSubAreaRec *, int, int *) { return -1; }
+int ovGetCursorChannel(OvWindowRec *, int) { return -1; }
+int ovIsInsideRegion(OvWindowRec *, int, int) { return 0; }
+int ovIsNearEdge(OvWindowRec *, int, int, int *, int *) { return 0; }
+int ovIsNearChannelBoundary(OvWindowRec *, int, int) { return 0; }
+int ovIsShiftPressed(OvWindowRec *) { return 0; }
+int ovIsCtrlPressed(OvWindowRec *) { return 0; }
+int ovIsShiftPressOnRegionChannel(OvWindowRec *, int) { return 0; }
+void ovUpdatePoint(OvWindowRec *, int64_t) {}
+int ovSetCursorPoint(OvWindowRec *, int64_t) { return 0; }
+void ovMoveAllCursor(OvWindowRec *) {}
+void ovSetCanvasCursorType(AxComponent *, int) {}

@@ -1,0 +1,25 @@
+#pragma once
+// The information lines over each sub-area of a wave window: the cursor
+// position (with order, frequency and note where they apply), the
+// selection and its length, the value of every channel at the cursor, the
+// level meter, and the highlight of the note under the cursor on the piano
+// keys. The three formatters serve dialogs too.
+
+struct OvWindowRec;
+struct OvSubAreaRec;
+struct OvWaveRec;
+
+// Size of the buffers of ovGetDimString, ovGetValueString and
+// ovGetDecibelString.
+#define OV_INFO_STRING_SIZE 192
+
+void ovDrawWaveSubAreaStrings(OvWindowRec *window);
+void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area);
+// A position in the window's display unit, 9 characters wide (left-aligned
+// with left_justify 1). 0 with an empty text when the window has no wave.
+int ovGetDimString(OvWindowRec *window, char *buf, int left_justify, double value);
+// A sample value as the information line shows it: percent of full scale,
+// or in the precision of the sample format. padded 1 pads to a fixed width.
+void ovGetValueString(OvWaveRec *wave, char *buf, int percent, int padded, double full_scale, double value);
+// The decibels of a value relative to full scale; "-oo" for silence.
+void ovGetDecibelString(char *buf, int padded, double full_scale, double value);
