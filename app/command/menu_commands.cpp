@@ -291,7 +291,6 @@ void ovCreatePluginInfoMenu(AxComponent *) {}
 
 void ovPrintTargetCB(AxComponent *, void *) {}
 
-
 void ovScrollCB(AxComponent *, void *) {}
 
 void ovScrollAmplitudeCB(AxComponent *, void *) {}
