@@ -322,7 +322,8 @@ int64_t analyseCQTStep(Run *run, int64_t nread)
 bool writeValues(Run *run, int64_t count)
 {
     if (count <= 0) return true;
-    return axWritePluginDouble(run->output, run->values->data, static_cast<int>(count)) == count;
+    // Doubles go out as they are: the values are decibels, not samples to clip.
+    return ovWriteValuesOfBits(run->output, 64, run->values->data, count) == count;
 }
 
 enum class LoopEnd { Done, Stopped, Failed };

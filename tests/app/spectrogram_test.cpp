@@ -254,6 +254,7 @@ TEST_F(SpectrogramTest, CQTSpectrogramFollowsChirp)
     std::vector<float> values = readFloats(result->filename);
     ASSERT_EQ(static_cast<int64_t>(values.size()), result->total_length * ana);
     int checked = 0;
+    double total_error = 0.0;
     for (int64_t j = 0; j < result->total_length; j++) {
         double t = static_cast<double>(j) * stride / kRate;
         // Away from the document's ends, where the block edges lie.
@@ -261,10 +262,27 @@ TEST_F(SpectrogramTest, CQTSpectrogramFollowsChirp)
         const float *column = values.data() + j * ana;
         int loudest = static_cast<int>(std::max_element(column + 1, column + ana - 1) - column);
         double ratio = axis->data[loudest] / frequency(t);
-        EXPECT_NEAR(log2(ratio) * 12.0, 0.0, 1.5) << "column " << j << " at " << t << " s";
+        // Semitones; a column late or early by one block would be off by
+        // several at every frequency of this sweep.
+        double error = log2(ratio) * 12.0;
+        EXPECT_NEAR(error, 0.0, 2.0) << "column " << j << " at " << t << " s";
+        total_error += std::fabs(error);
         ++checked;
     }
-    EXPECT_GT(checked, 4);
+    ASSERT_GT(checked, 4);
+    EXPECT_LT(total_error / checked, 0.75);
+
+    // A partial last block adds only the columns of the points it holds.
+    samples.resize(static_cast<size_t>(length + push / 2));
+    OvWaveRec *longer = mono("cqt_partial.raw", samples);
+    OvWaveRec *partial = spectrogram(longer, 0, 0, OV_ANALYSIS_CQT, kHamming, 0);
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(partial->total_length, 4 * columns + columns * (push / 2) / push);
+    std::vector<float> partial_values = readFloats(partial->filename);
+    ASSERT_EQ(static_cast<int64_t>(partial_values.size()), partial->total_length * ana);
+    // Columns that see no point beyond the shorter document are equal.
+    for (size_t i = 0; i < static_cast<size_t>(3 * columns * ana); i += 7)
+        ASSERT_NEAR(partial_values[i], values[i], 1e-3) << i;
 }
 
 // A run stopped from the progress callback: NULL, interrupted, no file
