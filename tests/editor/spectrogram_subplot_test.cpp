@@ -20,6 +20,7 @@
 #include "app/window/window_rec.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
+#include "tests/support/xvfb_smoke.h"
 #include "toolkit/core/component.h"
 #include "toolkit/widgets/button.h"
 
@@ -219,3 +220,15 @@ TEST_F(SpectrogramSubplotTest, SettingsGiveFrameRateAndFrameCount)
 }
 
 } // namespace
+
+// `orvane sweep.wav` on the GTK back end under Xvfb, the wide band
+// spectrogram chosen through the View menu; the picture stays in the build
+// folder (editor-gtk/editor-gtk-spectrogram.png).
+TEST(SpectrogramOnGtk, ViewMenuShowsTheSpectrogramUnderXvfb)
+{
+    if (!xvfb_smoke::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!xvfb_smoke::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: the menu cannot be used";
+    std::string folder = std::string(AX_BUILD_DIR) + "/editor-gtk";
+    xvfb_smoke::runSmokeProgram(AX_EDITOR_SPECGRAM_SMOKE_PROGRAM, folder, "editor-gtk-spectrogram.png",
+                                "1280x1024x24");
+}
