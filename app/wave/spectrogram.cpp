@@ -15,7 +15,6 @@
 #include "app/wave/edit_progress.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
-#include "app/wave/sample_access.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
@@ -229,6 +228,19 @@ void freeRun(Run *run)
     axFree(run->read_buffer);
 }
 
+// Widens count interleaved samples in the document's storage form (one
+// value per channel: num_order is 1) to doubles.
+void storeSamples(OvWaveRec *wave, const void *buffer, int64_t count, double *out)
+{
+    if (ovIsWaveDouble(wave)) {
+        std::copy_n(static_cast<const double *>(buffer), count, out);
+    } else if (ovIsWaveInt32(wave)) {
+        std::copy_n(static_cast<const int32_t *>(buffer), count, out);
+    } else {
+        std::copy_n(static_cast<const int16_t *>(buffer), count, out);
+    }
+}
+
 // Reads up to shift points into the tail of the sliding buffer (zeros
 // beyond what was read); the points read, or -1 on a failed read.
 int64_t readShift(Run *run, int64_t position)
@@ -242,11 +254,9 @@ int64_t readShift(Run *run, int64_t position)
         if (nread < 0) return -1;
     }
     double *tail = run->signal->data + (g.frame_length - g.shift) * run->num_channel;
-    for (int64_t i = 0; i < g.shift; i++) {
-        for (int n = 0; n < run->num_channel; n++)
-            tail[i * run->num_channel + n] =
-                i < nread ? ovGetValueAt(run->wave, run->read_buffer, n, 0, i) : 0.0;
-    }
+    int64_t values = nread * run->num_channel;
+    storeSamples(run->wave, run->read_buffer, values, tail);
+    std::fill(tail + values, tail + g.shift * run->num_channel, 0.0);
     return nread;
 }
 
