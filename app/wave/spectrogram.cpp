@@ -16,6 +16,7 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/temp_file.h"
+#include "app/wave/thin_block.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
@@ -249,6 +250,8 @@ int64_t readShift(Run *run, int64_t position)
     int64_t total = run->wave->total_length;
     int64_t nread = 0;
     if (position < total) {
+        // Display reads of the same file wait meanwhile.
+        ov_thin::ScopedMutex lock(run->wave->core->file_mutex);
         nread = ovLoadIntoBuffer(run->input, run->wave, -1, std::min(g.shift, total - position),
                                  run->read_buffer);
         if (nread < 0) return -1;

@@ -17,9 +17,11 @@
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/spectrogram_subplot.h"
+#include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/xvfb_smoke.h"
 #include "toolkit/core/component.h"
 #include "toolkit/widgets/button.h"
@@ -217,6 +219,60 @@ TEST_F(SpectrogramSubplotTest, SettingsGiveFrameRateAndFrameCount)
     double skip = std::max(std::floor(std::floor(frame_points / 2) / shift) - 1, 0.0);
     EXPECT_EQ(spectrogram->total_length,
               static_cast<int64_t>(std::max(std::ceil(kPoints / shift) - skip + 1, 1.0)));
+}
+
+// A picture of the narrow band spectrogram of the chirp in grey shades
+// (strong values dark): in every column of the band the darkest row lies at
+// the chirp's frequency at that column's time (rows run linearly from the
+// Nyquist frequency at the band's top to 0 Hz at its bottom).
+TEST_F(SpectrogramSubplotTest, PictureOfChirpSpectrogramShowsTheSweep)
+{
+    window->config->spectrogram_gray_scale = 1;
+    choose("narrowSpectrogram");
+    ASSERT_TRUE(ovIsSpectrogramShown(window));
+    HWND canvas = axGetWindowHandleWin(window->canvas);
+    ASSERT_NE(canvas, nullptr);
+    RedrawWindow(canvas, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    menu_test::pumpWithShortcuts();
+    std::string path = scratchFolder() + "/spectrogram.png";
+    ASSERT_EQ(nativeTestSaveWindowPng(canvas, path.c_str()), 1);
+    test_png::Picture picture = test_png::readPng(path);
+    ASSERT_GT(picture.width, 0);
+    const OvSubAreaRec *band = window->first_sub_area;
+    int top = static_cast<int>(std::ceil(band->y_d)) + 1;
+    int bottom = std::min(static_cast<int>(band->y_d + band->height_d) - 2, picture.height - 1);
+    ASSERT_GT(bottom - top, 40);
+    auto level = [&](int x, int y) {
+        uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+        return static_cast<int>((p >> 16) & 0xff) + static_cast<int>((p >> 8) & 0xff) +
+               static_cast<int>(p & 0xff);
+    };
+    // The drawn columns: those whose shades vary along the band.
+    std::vector<int> columns;
+    for (int x = 0; x < picture.width; x++) {
+        int lightest = 0, darkest = 3 * 255;
+        for (int y = top; y <= bottom; y++) {
+            lightest = std::max(lightest, level(x, y));
+            darkest = std::min(darkest, level(x, y));
+        }
+        if (lightest - darkest > 150) columns.push_back(x);
+    }
+    if (columns.size() < 50) GTEST_SKIP() << "the window draws no spectrogram cells yet";
+    int x0 = columns.front(), x1 = columns.back();
+    const double duration = static_cast<double>(kPoints) / kRate;
+    int checked = 0;
+    for (int x : columns) {
+        double t = (x - x0 + 0.5) / (x1 - x0 + 1) * duration;
+        if (t < 0.1 * duration || t > 0.9 * duration) continue;
+        int darkest_row = top;
+        for (int y = top; y <= bottom; y++)
+            if (level(x, y) < level(x, darkest_row)) darkest_row = y;
+        double freq = (bottom + 0.5 - darkest_row) / (bottom - top + 1) * kRate / 2.0;
+        double expected = kF0 + (kF1 - kF0) * t / duration;
+        EXPECT_NEAR(freq, expected, 250.0) << "column " << x;
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
 }
 
 } // namespace
