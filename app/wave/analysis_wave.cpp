@@ -13,6 +13,8 @@
 #include "app/wave/sample_access.h"
 #include "app/wave/sample_buffer.h"
 #include "app/wave/temp_file.h"
+#include "app/wave/thin_block.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
@@ -49,7 +51,7 @@ int64_t powerOfTwoAtLeast(int64_t n)
 // Marks the document as processing, or 0 when it is busy or no sound.
 int beginProcess(OvWaveRec *wave)
 {
-    if (wave == nullptr || wave->core == nullptr) return 0;
+    if (ovIsWaveNone(wave) || wave->core == nullptr) return 0;
     ovLockMutex(wave);
     if (wave->core->process_flag == 1 || wave->num_order > 1) {
         ovUnlockMutex(wave);
@@ -187,8 +189,12 @@ OvWaveRec *ovAnalysisWave(OvWaveRec *wave, int64_t offset, int64_t length, int a
             result->length = ana_length;
             result->total_length = ana_length;
             int64_t nread = -1;
-            if (offset == 0 || axSeekPlugin(input, offset * wave->num_order) == 1)
-                nread = ovReadBuffer(input, wave, -1, length < buffer_length ? length : buffer_length);
+            {
+                // Display reads of the same file wait meanwhile.
+                ov_thin::ScopedMutex lock(wave->core->file_mutex);
+                if (offset == 0 || axSeekPlugin(input, offset * wave->num_order) == 1)
+                    nread = ovReadBuffer(input, wave, -1, length < buffer_length ? length : buffer_length);
+            }
             RegionRun run{.wave = wave,
                           .result = result,
                           .record = record,

@@ -474,6 +474,7 @@ const char *ovGetErrorMessageKey(int error, int process_result)
     case OV_ERROR_LOOP_TOO_SHORT: return "OV_LOOP_PLAY_SHORT_ERROR_MESSAGE";
     case OV_ERROR_SAMP_FREQ_CONV: return "OV_SAMP_FREQ_CONV_ERROR_MESSAGE";
     case OV_ERROR_SAMP_FREQ_CONV_FILTER: return "OV_SAMP_FREQ_CONV_FILTER_ERROR_MESSAGE";
+    case OV_ERROR_ANALYSIS_TOO_LONG: return "OV_ANALYSIS_LONG_ERROR_MESSAGE";
     case OV_ERROR_GENERATE_STOPPED: return nullptr;
     case OV_ERROR_GENERATE_FAILED:
         return process_result == OV_ERROR_AUDIO_DEVICE ? "OV_AUDIO_DEVICE_ERROR_MESSAGE"

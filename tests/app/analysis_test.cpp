@@ -218,6 +218,24 @@ TEST_F(AnalysisTest, ACallersShortFFTLengthStillTakesTheWholeRegion)
     expectNear(dataOf(result, 0), fixtureValues("analysis_sines_spectrum.f64"), 1e-7);
 }
 
+TEST_F(AnalysisTest, ARegionInsideALongerDocumentIsReadFromItsOffset)
+{
+    // The sines at point 1000 of a 2000-point document that is full scale
+    // around them: any point read from elsewhere shows.
+    std::vector<unsigned char> bytes = fileBytes(appFixture("analysis_sines.raw"));
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(kPoints * 2));
+    std::vector<int16_t> samples(2000);
+    for (size_t i = 0; i < samples.size(); i++)
+        samples[i] = static_cast<int16_t>(i % 7 == 0 ? 32767 : -32768);
+    memcpy(&samples[1000], bytes.data(), bytes.size());
+    OvWaveRec *wave = openSamples("long.raw", samples, 1);
+    ASSERT_NE(wave, nullptr);
+    OvWaveRec *result =
+        keep(ovAnalysisWave(wave, 1000, kPoints, OV_ANALYSIS_SPECTRUM, OV_WINDOW_HAMMING, 256, 0));
+    ASSERT_NE(result, nullptr);
+    expectNear(dataOf(result, 0), fixtureValues("analysis_sines_spectrum.f64"), 1e-7);
+}
+
 // ---------------------------------------------------------------------------
 // Frames computed directly, with closed-form answers.
 
