@@ -9,7 +9,9 @@
 #include "app/command/menu_commands.h"
 #include "app/command/tool_bar.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/coordinates.h"
 #include "app/window/gui_handoff.h"
+#include "app/window/selection.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/callback.h"
@@ -139,6 +141,9 @@ void ovSetWindowValue(OvWindowRec *window)
                 static_cast<int>(increment), "iPageIncrement", static_cast<int>(page), "iPageSize",
                 static_cast<int>(page), "iValue", static_cast<int>(window->offset / coef), "bTrackCallbackOn",
                 1, nullptr);
+    // The view moved: the cursor's and the selection's pixels follow.
+    if (window->point >= 0) window->point_d = ovSampToDrawPos(window, static_cast<double>(window->point));
+    if (window->sel_st >= 0 && window->sel_ed >= 0) ovUpdateDisplayRegion(window);
 }
 
 void ovDropFilesCB(AxComponent *frame, void *data, int count, char **names)

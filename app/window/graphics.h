@@ -4,12 +4,14 @@
 // level meter at the right edge of a time window, the recording level
 // display, and two text helpers of the dialogs.
 
-#include "toolkit/graphics/graphics.h"
-
 struct AxComponent;
+struct AxGraphics;
 struct OvConfigRec;
 struct OvWaveRec;
 struct OvWindowRec;
+
+// Room of a colour name (the toolkit's axPixelToColorName).
+#define OV_COLOR_NAME_SIZE 23
 
 // One object per drawing role; NULL until made. The mutex guards the
 // parameters of the shared objects while a routine changes them and draws.
@@ -28,7 +30,7 @@ struct OvGraphicsRec {
     AxGraphics *overview_xor; // "OverviewXOR": marks on the overview strip
     void *mutex;
     int region_step; // -12 on a light background, +32 on a dark one
-    char region_color[3][AX_COLOR_NAME_SIZE];
+    char region_color[3][OV_COLOR_NAME_SIZE];
 };
 
 // The process-wide record; NULL before the first ovCreateGraphics.

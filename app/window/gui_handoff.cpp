@@ -24,7 +24,9 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/coordinates.h"
 #include "app/window/top_level.h"
+#include "app/window/wave_image.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
@@ -143,10 +145,7 @@ void setClipboardInUse(OvWindowRec *window, int flag)
 int sampToDrawPos(OvWindowRec *window, int64_t point)
 {
     if (g_hooks.samp_to_draw_pos) return g_hooks.samp_to_draw_pos(window, point);
-    if (window->length <= 0) return -1;
-    double x = static_cast<double>(point - window->offset) * window->draw_width /
-               static_cast<double>(window->length);
-    return static_cast<int>(floor(x + 0.5));
+    return ovSampToDrawPos(window, static_cast<double>(point));
 }
 
 // Moves the cursor to a point: the point, its time and its pixel. The
@@ -175,12 +174,16 @@ double keysHeightFor(OvWindowRec *window, OvSubAreaRec *area, bool read)
     return 0.0;
 }
 
-// Draws a sub-area up to a position; without a drawing routine the area
-// only records how far it would be drawn.
+// Draws a sub-area up to a position into the window's image; before the
+// image exists the area only records how far it would be drawn.
 void drawSubArea(OvWindowRec *window, OvSubAreaRec *area, int64_t position, double keys_height)
 {
     if (g_hooks.draw_sub_area) {
         g_hooks.draw_sub_area(window, area, position, keys_height);
+        return;
+    }
+    if (window->wave_image) {
+        ovDrawWaveSubAreaImage(window->wave_image, window, area, position, 0.0, 0.0, keys_height);
         return;
     }
     if (position > area->drawn_pos) area->drawn_pos = position;

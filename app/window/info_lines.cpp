@@ -1,21 +1,343 @@
+// The settings and the toolkit both name AX_TYPE_LIST; this file uses
+// neither meaning.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
 #include "app/window/info_lines.h"
 
-void ovDrawWaveSubAreaStrings(OvWindowRec *) {}
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 
-void ovDrawWaveSubAreaString(OvWindowRec *, OvSubAreaRec *) {}
+#include "app/wave/data_type.h"
+#include "app/wave/label_store.h"
+#include "app/wave/sample_access.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/coordinates.h"
+#include "app/window/graphics.h"
+#include "app/window/piano_keys.h"
+#include "app/window/scales.h"
+#include "app/window/wave_image.h"
+#include "app/window/window_rec.h"
+#include "base/mutex.h"
+#include "toolkit/graphics/draw.h"
+#include "vector/note.h"
 
-int ovGetDimString(OvWindowRec *, char *buf, int, double)
+namespace {
+
+// Left margin of the lower lines, and the room the scales keep.
+constexpr int kTextMargin = 15;
+constexpr int kScaleTextX = 65;
+constexpr int kScaleTextMargin = 25;
+constexpr int kValueLineTop = 25;
+constexpr int kLineGap = 2;
+constexpr int kDefaultLineStep = 16;
+constexpr int kDefaultMidCOctave = 3;
+// Ratios at or below this are silence: "-oo" decibels.
+constexpr double kSilenceRatio = 1e-30;
+
+// Who sees the drawn lines besides the canvas. GUI thread only, like the
+// drawing itself.
+OvInfoStringRecorder infoRecorder = nullptr;
+void *infoRecorderData = nullptr;
+
+// A line under construction; appending never overflows it.
+struct Line {
+    char text[OV_INFO_STRING_SIZE];
+    size_t used;
+};
+
+void appendf(Line *line, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+void appendf(Line *line, const char *format, ...)
 {
-    if (buf != nullptr) buf[0] = '\0';
-    return 0;
+    if (line->used >= sizeof line->text - 1) return;
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(line->text + line->used, sizeof line->text - line->used, format, args);
+    va_end(args);
+    if (n > 0) line->used = std::min(line->used + static_cast<size_t>(n), sizeof line->text - 1);
 }
 
-void ovGetValueString(OvWaveRec *, char *buf, int, int, double, double)
+int midCOctave(OvConfigRec *config)
 {
-    if (buf != nullptr) buf[0] = '\0';
+    return config != nullptr ? config->mid_C_octave_index : kDefaultMidCOctave;
 }
 
-void ovGetDecibelString(char *buf, int, double, double)
+// Draws a line with "String", the extent first filled with "Background"
+// when a box is wanted; returns the line's height (0 when unknown).
+int drawLine(AxComponent *target, int x, int y, const char *text, int box)
 {
-    if (buf != nullptr) buf[0] = '\0';
+    int ex = 0, ey = 0, w = 0, h = 0;
+    int have_extent = ovGetInfoStringExtent(target, text, &ex, &ey, &w, &h);
+    if (box && have_extent) {
+        OvGraphicsRec *g = ovGetGraphicsRec();
+        if (g != nullptr && g->background != nullptr)
+            axFillRectangle(target, g->background, x + ex, y + ey, w, h);
+    }
+    ovDrawInfoString(target, x, y, text);
+    if (infoRecorder != nullptr) infoRecorder(infoRecorderData, x, y, text);
+    return have_extent ? h : 0;
+}
+
+int lineStep(int height) { return height > 0 ? height + kLineGap : kDefaultLineStep; }
+
+struct CursorNote {
+    int found;
+    char name[4];
+    int octave;
+    double cents;
+};
+
+CursorNote findNote(OvConfigRec *config, double freq, double nyquist)
+{
+    CursorNote note{};
+    if (!(freq > 0.0 && freq <= nyquist)) return note;
+    note.found = axFreqToNoteName(midCOctave(config), note.name, &note.octave, &note.cents, freq);
+    return note;
+}
+
+void appendNote(Line *line, const CursorNote &note)
+{
+    // An exact note reads "+0.0", never "-0.0".
+    double cents = note.cents == 0.0 ? 0.0 : note.cents;
+    appendf(line, " (%2s%d %+-5.1f [cent])", note.name, note.octave, cents);
+}
+
+double windowSampRate(OvWindowRec *window, OvWaveRec *wave)
+{
+    return window->wave != nullptr ? ovGetSampRate(window->wave) : ovGetSampRate(wave);
+}
+
+// The cursor line; *note receives the note under the cursor, *box whether
+// the lines want a box.
+void makeCursorLine(OvWindowRec *window, OvSubAreaRec *area, double value, Line *line, CursorNote *note,
+                    int *box)
+{
+    OvConfigRec *config = window->config;
+    OvWaveRec *wave = area->wave;
+    const char *name = "", *unit = "";
+    ovGetXAxisTitle(config, window->data_type, &name, &unit);
+    char dim[OV_INFO_STRING_SIZE];
+    ovGetDimString(window, dim, 0, value);
+    appendf(line, "%s: %s %s", name ? name : "", dim, unit ? unit : "");
+    double nyquist = windowSampRate(window, wave) / 2.0;
+    *box = 0;
+    *note = CursorNote{};
+    if (wave->num_order > 1) {
+        if (!area->specgram_flag) {
+            appendf(line, "    Order: %4ld", static_cast<long>(window->target_order));
+            return;
+        }
+        double freq = ovOrderToFreq(window, area, window->target_order);
+        *box = config != nullptr && config->spectrogram_gray_scale == 0;
+        *note = findNote(config, freq, nyquist);
+        appendf(line, "    Frequency: %9.2f [Hz]", freq);
+        if (note->found) appendNote(line, *note);
+        return;
+    }
+    if (window->data_type != OV_WINDOW_FREQUENCY_DATA) return;
+    *note = findNote(config, value, nyquist);
+    if (note->found) appendNote(line, *note);
+}
+
+// Selection and its length, upwards from y; only for the target wave.
+void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, int step, int box)
+{
+    OvConfigRec *config = window->config;
+    if (config == nullptr) return;
+    const char *name = "", *unit = "";
+    ovGetXAxisTitle(config, window->data_type, &name, &unit);
+    unit = unit ? unit : "";
+    int has_selection = window->sel_st >= 0 && window->sel_ed >= 0;
+    double start = has_selection ? ovSampToDim(window, window->sel_st) : 0.0;
+    double end = has_selection ? ovSampToDim(window, window->sel_ed) : 0.0;
+    char a[OV_INFO_STRING_SIZE], b[OV_INFO_STRING_SIZE];
+    if (config->draw_selection_times) {
+        y -= step;
+        ovGetDimString(window, a, 0, start);
+        ovGetDimString(window, b, 1, end);
+        Line line{};
+        appendf(&line, "Selection: %s - %s %s", a, b, unit);
+        step = lineStep(drawLine(canvas, x, y, line.text, box));
+    }
+    if (!config->draw_selection_length) return;
+    y -= step;
+    // The length in the display dimension (seconds or hertz); the
+    // frequency of one period of it is 1 / seconds whatever the time
+    // format shows.
+    double length = std::fabs(end - start);
+    ovGetDimString(window, a, 0, length);
+    Line line{};
+    if (window->data_type == OV_WINDOW_FREQUENCY_DATA) {
+        appendf(&line, "Length: %s %s", a, unit);
+    } else {
+        char hz[OV_INFO_STRING_SIZE];
+        if (length > 0.0)
+            std::snprintf(hz, sizeof hz, "%.4f", 1.0 / length);
+        else
+            std::snprintf(hz, sizeof hz, "oo");
+        appendf(&line, "Length: %s %s (%9s [Hz])", a, unit, hz);
+    }
+    drawLine(canvas, x, y, line.text, box);
+}
+
+void highlightNote(OvWindowRec *window, OvSubAreaRec *area, const CursorNote &note)
+{
+    int key = axNoteNameToIndex(note.name);
+    if (key < 0) return;
+    double min = 0.0, max = -1.0;
+    ovGetSubAreaAmplitudeRange(window, area, &min, &max);
+    OvConfigRec *config = window->config;
+    int top = config != nullptr && config->horizontal_piano_keys_top;
+    int with_keys = top ? ovIsFirstVisibleSubArea(window, area) : ovIsLastVisibleSubArea(window, area);
+    ovDrawCursorPianoKey(window, area->wave, window->offset, window->length, note.octave, key,
+                         area->specgram_flag, area->y_d, window->draw_width, area->channel_height,
+                         with_keys ? window->keys_height : 0.0, min, max);
+}
+
+void drawMeters(OvWindowRec *window, OvWaveRec *wave)
+{
+    if (!ovHasMeter(window)) return;
+    int order = std::max(window->target_order, 0);
+    double channel_height = static_cast<double>(window->height) / std::max(wave->num_channel, 1);
+    for (int channel = 0; channel < wave->num_channel; channel++) {
+        double value = 0.0;
+        if (window->point < 0 || !ovGetPeakBufferValue(wave, channel, order, window->point, &value))
+            value = 0.0;
+        ovDrawMeter(window->canvas, window, wave, static_cast<int>(window->draw_width), channel, 0,
+                    channel_height, value);
+    }
+}
+
+void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp, int x, int box)
+{
+    OvConfigRec *config = window->config;
+    OvWaveRec *wave = area->wave;
+    int64_t thin = std::max<int64_t>(wave->thin_length, 1);
+    int64_t index = (target_samp - ovGetWaveOffset(wave)) / thin;
+    int draw_scale = config != nullptr && config->draw_scale;
+    double y = area->y_d + (draw_scale ? std::min<double>(kValueLineTop, area->height_d - kScaleTextMargin)
+                                       : kValueLineTop);
+    const char *name = ovGetDataTypeName(wave);
+    if (name == nullptr || name[0] == '\0') name = "Amplitude";
+    const char *unit = ovGetDataTypeUnit(wave, 1);
+    int decibels = wave->num_order <= 1 && window->data_type != OV_WINDOW_FREQUENCY_DATA && unit == nullptr;
+    int percent = config != nullptr && config->percent_amplitude;
+    double full_scale = ovGetWaveFullScale(wave);
+    int order = std::max(window->target_order, 0);
+    for (int channel = 0; channel < wave->num_channel; channel++, y += area->channel_height) {
+        double value = 0.0;
+        if (!ovGetDataValue(wave, channel, order, index, &value)) break;
+        char number[OV_INFO_STRING_SIZE], db[OV_INFO_STRING_SIZE];
+        Line line{};
+        if (decibels && percent) {
+            ovGetValueString(wave, number, 1, 1, full_scale, value);
+            ovGetDecibelString(db, 1, full_scale, value);
+            appendf(&line, "%s: %s %% (%s dB)", name, number, db);
+        } else if (decibels) {
+            ovGetValueString(wave, number, 0, 1, full_scale, value);
+            ovGetDecibelString(db, 1, full_scale, value);
+            appendf(&line, "%s:%s (%s dB)", name, number, db);
+        } else {
+            ovGetValueString(wave, number, 0, 1, full_scale, value);
+            appendf(&line, "%s:%s", name, number);
+            if (unit != nullptr) appendf(&line, " %s", unit);
+        }
+        drawLine(window->canvas, x, static_cast<int>(std::floor(y + 0.5)), line.text, box);
+    }
+}
+
+} // namespace
+
+void ovSetInfoStringRecorder(OvInfoStringRecorder recorder, void *data)
+{
+    infoRecorder = recorder;
+    infoRecorderData = data;
+}
+
+void ovDrawWaveSubAreaStrings(OvWindowRec *window)
+{
+    if (window == nullptr) return;
+    for (OvSubAreaRec *area = window->first_sub_area; area != nullptr; area = area->next)
+        if (ovIsSubAreaVisible(area)) ovDrawWaveSubAreaString(window, area);
+}
+
+void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area)
+{
+    if (window == nullptr || area == nullptr || area->wave == nullptr || window->canvas == nullptr) return;
+    OvConfigRec *config = window->config;
+    OvWaveRec *wave = area->wave;
+    int keys_left = config == nullptr || !config->vertical_piano_keys_right;
+    int x = kTextMargin;
+    if (window->draw_vertical_keys == 1 && keys_left)
+        x += static_cast<int>(std::floor(window->keys_width + 0.5));
+    int draw_scale = config != nullptr && config->draw_scale;
+    int y = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - kTextMargin;
+    if (draw_scale) {
+        y = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - kScaleTextMargin;
+        x = std::max(x, kScaleTextX);
+    }
+    int64_t target_samp = window->point >= 0 ? ovSampToTargetSamp(window, wave, window->point) : -1;
+    int inside = target_samp >= 0 && target_samp < wave->total_length;
+    double value = inside ? window->point_f : 0.0;
+
+    Line line{};
+    CursorNote note{};
+    int box = 0;
+    makeCursorLine(window, area, value, &line, &note, &box);
+    int step = lineStep(drawLine(window->canvas, x, y, line.text, box));
+    if (wave == ovGetTargetWave(window)) drawSelectionLines(window, window->canvas, x, y, step, box);
+    if (note.found) highlightNote(window, area, note);
+    if (wave == ovGetTargetWave(window)) drawMeters(window, wave);
+    if (!inside || ovIsWaveProcessing(wave)) return;
+    drawValueLines(window, area, target_samp, x, box);
+}
+
+int ovGetDimString(OvWindowRec *window, char *buf, int left_justify, double value)
+{
+    if (buf == nullptr) return 0;
+    buf[0] = '\0';
+    if (window == nullptr || ovIsWindowWaveNone(window)) return 0;
+    int config_format = window->config != nullptr ? window->config->time_format : 0;
+    if (window->data_type == OV_WINDOW_FREQUENCY_DATA) {
+        std::snprintf(buf, OV_INFO_STRING_SIZE, left_justify ? "%-9.3f" : "%9.3f", value);
+    } else if (config_format == 2) {
+        std::snprintf(buf, OV_INFO_STRING_SIZE, left_justify ? "%-9" PRId64 : "%9" PRId64,
+                      ovDimToSamp(window, value));
+    } else {
+        char time[OV_LABEL_TIME_STRING_SIZE];
+        if (!ovLabelTimeToString(config_format, time, value)) time[0] = '\0';
+        std::snprintf(buf, OV_INFO_STRING_SIZE, left_justify ? "%-9s" : "%9s", time);
+    }
+    return 1;
+}
+
+void ovGetValueString(OvWaveRec *wave, char *buf, int percent, int padded, double full_scale, double value)
+{
+    if (buf == nullptr) return;
+    if (percent) {
+        double ratio = full_scale != 0.0 ? value * 100.0 / full_scale : 0.0;
+        std::snprintf(buf, OV_INFO_STRING_SIZE, padded ? "%8.3f" : "%.3f", ratio);
+    } else if (ovIsWaveDouble(wave)) {
+        std::snprintf(buf, OV_INFO_STRING_SIZE, padded ? "%10.4f" : "%.4f", value);
+    } else if (ovIsWaveInt32(wave)) {
+        std::snprintf(buf, OV_INFO_STRING_SIZE, padded ? "%10.0f" : "%.0f", value);
+    } else {
+        std::snprintf(buf, OV_INFO_STRING_SIZE, padded ? "%7.0f" : "%.0f", value);
+    }
+}
+
+void ovGetDecibelString(char *buf, int padded, double full_scale, double value)
+{
+    if (buf == nullptr) return;
+    double ratio = full_scale != 0.0 ? std::fabs(value) / full_scale : 0.0;
+    if (!(ratio > kSilenceRatio))
+        std::snprintf(buf, OV_INFO_STRING_SIZE, padded ? "%8s" : "%s", "-oo");
+    else
+        std::snprintf(buf, OV_INFO_STRING_SIZE, padded ? "%8.3f" : "%.3f", 20.0 * std::log10(ratio));
 }

@@ -23,3 +23,9 @@ int ovGetDimString(OvWindowRec *window, char *buf, int left_justify, double valu
 void ovGetValueString(OvWaveRec *wave, char *buf, int percent, int padded, double full_scale, double value);
 // The decibels of a value relative to full scale; "-oo" for silence.
 void ovGetDecibelString(char *buf, int padded, double full_scale, double value);
+
+// Every information line drawn is also handed to the recorder (when set)
+// with its baseline position: the check that what the user reads matches
+// the data, without reading glyphs back from pixels.
+typedef void (*OvInfoStringRecorder)(void *data, int x, int y, const char *text);
+void ovSetInfoStringRecorder(OvInfoStringRecorder recorder, void *data);

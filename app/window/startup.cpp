@@ -12,6 +12,7 @@
 #include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/temp_file.h"
+#include "app/window/graphics.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
@@ -79,6 +80,7 @@ void ovSetupApplication(AxTopLevel *toplevel, OvConfigRec *config)
 {
     OvWaveStateRec *state = config->wave_state ? config->wave_state : &ovWaveState;
     ovInitTopLevel(toplevel, config);
+    ovCreateGraphics(config);
     // The time-format limit, the default file format, the raw-format
     // fallback, the analysis and window codes and the engine state's
     // copies with the temporary folder.

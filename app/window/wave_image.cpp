@@ -1,6 +1,105 @@
+// The off-screen image of a wave window and the print path.
+//
+// A sub-area is drawn in one order: its background, the horizontal piano
+// keys, then per channel the data, the vertical keys and the two scales.
+// While a document is being read the data arrive in pieces: each piece is
+// drawn from where the last one ended (drawn_pos) without clearing, against
+// the full-scale range of the sample format, since the data range is not
+// known before the read ends. Any full drawing starts again from 0.
+
 #include "app/window/wave_image.h"
 
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/wave/amplitude_range.h"
+#include "app/wave/thin_read.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/coordinates.h"
+#include "app/window/graphics.h"
+#include "app/window/overview.h"
+#include "app/window/piano_keys.h"
+#include "app/window/scales.h"
+#include "app/window/selection.h"
+#include "app/window/top_level.h"
+#include "app/window/waveform.h"
 #include "app/window/window_rec.h"
+#include "base/debug.h"
+#include "toolkit/core/component.h"
+#include "toolkit/graphics/draw.h"
+#include "toolkit/widgets/canvas.h"
+
+namespace {
+
+// Printing leaves this much room left of the plot for the vertical scale.
+constexpr int kPrintLeftMargin = 90;
+// Vertical keys are at most this wide when printed, and at most this share
+// (per cent) of the band.
+constexpr double kPrintKeysWidth = 85.0;
+constexpr int kKeysPercent = 20;
+// Pixels per division of the scales on screen and on paper.
+constexpr double kScreenHPixelsPerDivision = 110.0;
+constexpr double kPrintHPixelsPerDivision = 95.0;
+constexpr double kScreenVPixelsPerDivision = 35.0;
+constexpr double kPrintVPixelsPerDivision = 30.0;
+// The page around the printed plot: room for the scales and titles.
+constexpr double kPrintExtraWidth = 128.0;
+constexpr double kPrintExtraHeight = 60.0;
+constexpr double kPrintTop = 10.0;
+constexpr double kPrintMinChannelHeight = 20.0;
+
+int roundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+OvConfigRec *configOf(OvWindowRec *window) { return window ? window->config : nullptr; }
+
+int keysRight(OvWindowRec *window)
+{
+    OvConfigRec *config = configOf(window);
+    return config ? config->vertical_piano_keys_right : 0;
+}
+
+int keysTop(OvWindowRec *window)
+{
+    OvConfigRec *config = configOf(window);
+    return config ? config->horizontal_piano_keys_top : 0;
+}
+
+int keysForSpectrum(OvWindowRec *window)
+{
+    OvConfigRec *config = configOf(window);
+    return config ? config->draw_piano_keys_for_spectrum : 0;
+}
+
+AxGraphics *backgroundGraphics(OvWindowRec *window)
+{
+    OvGraphicsRec *rec = ovGetGraphicsRec();
+    if ((!rec || !rec->background) && window && window->config) {
+        ovCreateGraphics(window->config);
+        rec = ovGetGraphicsRec();
+    }
+    return rec ? rec->background : nullptr;
+}
+
+bool isTargetReady(AxComponent *target) { return target && axIsCreated(target); }
+
+int64_t fullLengthOf(OvWaveRec *wave) { return wave ? wave->length : 0; }
+
+// The custom axis the x factor uses: only single-order data have their
+// custom axis along x.
+DVector *xAxisOf(OvWaveRec *wave) { return wave && wave->num_order <= 1 ? wave->custom_x_axis : nullptr; }
+
+struct ScaleTicks {
+    double factor = 0.0, zero_offset = 0.0, min = 0.0, max = 0.0;
+    double tick = 1.0, ntick = 1.0, n = 1.0;
+    int pn = 0, ndmin = 0, ndmax = 0;
+};
+
+} // namespace
 
 OvWaveRec *ovGetTargetWave(OvWindowRec *window)
 {
@@ -8,30 +107,325 @@ OvWaveRec *ovGetTargetWave(OvWindowRec *window)
     return window->first_sub_area->wave;
 }
 
-void ovCalcDrawBasicSizeParams(OvWindowRec *, OvWaveRec *, int64_t, int64_t, int, int, double, double, double,
-                               int *, int *, int *, int *, int *, int *, double *, int *, int *, int *, int *)
+void ovCalcDrawBasicSizeParams(OvWindowRec *window, OvWaveRec *wave, int64_t offset, int64_t length,
+                               int specgram_flag, int for_print, double width, double channel_height,
+                               double keys_height, int *x_offset_waveform, int *x_offset_vertical_keys,
+                               int *x_width_waveform, int *x_width_vertical_keys, int *y_width,
+                               int *y_width_horizontal_keys, double *x_factor_waveform, int *x_log_flag,
+                               int *y_log_flag, int *vertical_keys_flag, int *horizontal_keys_flag)
 {
+    if (!window) return;
+    double keys_width = 0.0;
+    double waveform_width = width;
+    int x_log = 0, y_log = 0, vertical = 0, horizontal = 0;
+    if (window->draw_vertical_keys == 1 && specgram_flag == 1) {
+        vertical = 1;
+        double limit = for_print ? kPrintKeysWidth : window->keys_width;
+        keys_width = std::min(limit, width * kKeysPercent / 100.0);
+        waveform_width = std::floor(std::max(width - keys_width, 2.0) + 0.5);
+        keys_width = std::min(keys_width, width - waveform_width);
+        y_log = window->log_axis;
+    } else if (specgram_flag == 1) {
+        y_log = window->log_axis;
+    } else if (window->data_type == OV_WINDOW_FREQUENCY_DATA) {
+        x_log = window->log_axis;
+        horizontal = keysForSpectrum(window) == 1 || window->draw_horizontal_keys == 1;
+    }
+    const int base = for_print ? kPrintLeftMargin : 0;
+    const int keys_w = roundHalfUp(keys_width);
+    const int wave_w = roundHalfUp(waveform_width);
+    const bool keys_left = vertical && keysRight(window) != 1;
+    if (x_offset_waveform) *x_offset_waveform = base + (keys_left ? keys_w : 0);
+    if (x_offset_vertical_keys) *x_offset_vertical_keys = vertical ? base + (keys_left ? 0 : wave_w) : 0;
+    if (x_width_waveform) *x_width_waveform = wave_w;
+    if (x_width_vertical_keys) *x_width_vertical_keys = keys_w;
+    if (y_width) *y_width = roundHalfUp(channel_height);
+    if (y_width_horizontal_keys) *y_width_horizontal_keys = horizontal ? roundHalfUp(keys_height) : 0;
+    if (x_factor_waveform) {
+        OvTopLevelRec *top = ovGetTopLevelRec();
+        double log_half = top ? top->log10_half : std::log10(0.5);
+        *x_factor_waveform =
+            ovCalcXFactor(xAxisOf(wave), fullLengthOf(wave), offset, length, x_log, waveform_width, log_half);
+    }
+    if (x_log_flag) *x_log_flag = x_log;
+    if (y_log_flag) *y_log_flag = y_log;
+    if (vertical_keys_flag) *vertical_keys_flag = vertical;
+    if (horizontal_keys_flag) *horizontal_keys_flag = horizontal;
 }
-void ovDrawWaveImageCore(AxComponent *, OvWindowRec *, OvWaveRec *, int64_t, int64_t, int64_t, int64_t, int,
-                         double, double, double, double, double, double, int)
+
+void ovDrawWaveImageCore(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int64_t offset,
+                         int64_t length, int64_t draw_offset, int64_t draw_pos, int specgram_flag,
+                         double y_top, double width, double channel_height, double keys_height,
+                         double data_min, double data_max, int for_print)
 {
+    if (!target || !window || !wave) return;
+    OvConfigRec *config = window->config;
+    const double h_ppd = for_print ? kPrintHPixelsPerDivision : kScreenHPixelsPerDivision;
+    const double v_ppd = for_print ? kPrintVPixelsPerDivision : kScreenVPixelsPerDivision;
+
+    int x_offset = 0, keys_x = 0, x_width = 0, keys_w = 0, y_width = 0, keys_h = 0;
+    int x_log = 0, y_log = 0, vertical_keys = 0, horizontal_keys = 0;
+    double x_factor = 0.0;
+    ovCalcDrawBasicSizeParams(window, wave, offset, length, specgram_flag, for_print, width, channel_height,
+                              keys_height, &x_offset, &keys_x, &x_width, &keys_w, &y_width, &keys_h,
+                              &x_factor, &x_log, &y_log, &vertical_keys, &horizontal_keys);
+
+    // Data values to scale values (hertz per order, per cent); multi-order
+    // data may turn the vertical axis logarithmic.
+    double scale_min = data_min, scale_max = data_max;
+    int data_log = y_log;
+    double data_factor =
+        ovCalcDataFactor(window, wave, specgram_flag, &scale_min, &scale_max, &data_log, data_min, data_max);
+    if (wave->num_order > 1) y_log = data_log;
+    ScaleTicks v;
+    ovGetVScaleParams(window->y_sign, y_width, y_log, &v.factor, &v.zero_offset, &v.min, &v.max, scale_min,
+                      scale_max, data_factor, v_ppd, &v.tick, &v.ntick, &v.n, &v.pn, &v.ndmin, &v.ndmax);
+    char title[OV_AXIS_TITLE_SIZE] = "";
+    ovGetYAxisTitle(title, window, wave, specgram_flag);
+
+    double x_min = 0.0, x_max = 0.0, unit_per_sample = 1.0;
+    ovGetXRange(window, offset, length, &x_min, &x_max, &unit_per_sample);
+    ScaleTicks h;
+    ovGetHScaleParams(x_width, x_log, &h.factor, &h.zero_offset, &h.min, &h.max, x_min, x_max,
+                      unit_per_sample, h_ppd, &h.tick, &h.ntick, &h.n, &h.pn, &h.ndmin, &h.ndmax);
+
+    const bool full = draw_offset == 0 || for_print;
+    const int num_channel = std::max(wave->num_channel, 1);
+    const int band_top = roundHalfUp(y_top);
+    if (horizontal_keys && keys_h > 0 && full) {
+        int top = keysTop(window) == 1 ? band_top - keys_h : band_top + num_channel * y_width;
+        ovDrawPianoKeys(target, window, 0, x_offset, x_width, keys_h, top, top + keys_h, h.min, h.max, -1, -1,
+                        1, 0, x_log);
+    }
+
+    const double data_y_factor = v.factor * data_factor;
+    for (int channel = 0; channel < num_channel; channel++) {
+        int draw_min = 0, draw_max = 0;
+        ovGetChannelDrawRange(channel, &draw_min, &draw_max, y_top, channel_height);
+        if (draw_pos > draw_offset)
+            ovDrawWaveform(target, window, wave, channel, offset, length, x_offset, x_width, x_factor,
+                           data_y_factor, v.zero_offset, draw_min, draw_max, draw_offset,
+                           draw_pos - draw_offset, specgram_flag == 1 ? y_log : x_log, 0, for_print);
+        if (!full) continue;
+        if (vertical_keys)
+            ovDrawPianoKeys(target, window, channel, keys_x, keys_w, y_width, draw_min, draw_max, v.min,
+                            v.max, -1, -1, 0, keysRight(window) == 1, y_log);
+        ovDrawHScaleCore(config, target, window->data_type, num_channel, channel, x_offset, y_top, x_width,
+                         h.factor, h.zero_offset, h.tick, h.ntick, h.pn, h_ppd, keys_w, y_width, keys_h,
+                         draw_min, draw_max, h.ndmin, h.ndmax, x_log, for_print);
+        ovDrawVScaleCore(config, target, num_channel, channel, x_offset, x_width, keys_w, v.factor,
+                         v.zero_offset, v.tick, v.ntick, v.pn, v_ppd, keys_h, draw_min, draw_max, v.ndmin,
+                         v.ndmax, title, y_log, for_print);
+    }
 }
-int64_t ovDrawWaveSubAreaImage(AxComponent *, OvWindowRec *, OvSubAreaRec *, int64_t, double, double, double)
+
+int64_t ovDrawWaveSubAreaImage(AxComponent *target, OvWindowRec *window, OvSubAreaRec *area, int64_t draw_pos,
+                               double amp_min, double amp_max, double keys_height)
 {
+    if (!target || !window || !area || !isTargetReady(target)) return 0;
+    OvWaveRec *wave = area->wave;
+    if (!wave) {
+        ovDrawSubAreaBackground(target, window, area);
+        return 0;
+    }
+    int64_t draw_offset = 0;
+    if (draw_pos >= 0) {
+        draw_offset = std::max<int64_t>(area->drawn_pos, 0);
+        if (draw_offset >= wave->length) {
+            draw_offset = 0;
+            draw_pos = wave->length;
+        } else if (draw_pos == 0) {
+            draw_pos = wave->length;
+        }
+    }
+    const bool full = draw_offset == 0;
+    int64_t offset = 0, length = 0;
+    if (full) {
+        ovDrawSubAreaBackground(target, window, area);
+        offset = window->offset;
+        length = window->length;
+    }
+    double min = amp_min, max = amp_max;
+    if (!full && area->specgram_flag != 1) {
+        double scale = ovGetWaveFullScale(wave);
+        min = -scale;
+        max = scale;
+    } else if (max <= min) {
+        ovGetDataRangeDefault(window, wave, 0, &min, &max);
+    }
+    ovDrawWaveImageCore(target, window, wave, offset, length, draw_offset, draw_pos, area->specgram_flag,
+                        area->y_d, window->draw_width, area->channel_height, keys_height, min, max, 0);
+    if (draw_pos > draw_offset) {
+        area->drawn_pos = draw_pos;
+        return draw_pos - draw_offset;
+    }
     return 0;
 }
-void ovGetSubAreaAmplitudeRange(OvWindowRec *, OvSubAreaRec *, double *min, double *max)
+
+void ovGetSubAreaAmplitudeRange(OvWindowRec *window, OvSubAreaRec *area, double *min, double *max)
 {
-    if (min) *min = 0.0;
-    if (max) *max = -1.0;
+    double low = 0.0, high = -1.0;
+    OvWaveRec *wave = area ? area->wave : nullptr;
+    if (window && wave && (wave == window->wave || wave == window->specgram)) {
+        if (wave->num_order > 1) {
+            ovGetOrderMinMax(window, wave, window->log_axis, 1, &low, &high);
+        } else {
+            low = window->amp_min;
+            high = window->amp_max;
+        }
+    }
+    if (min) *min = low;
+    if (max) *max = high;
 }
-void ovDrawWholeWaveImage(AxComponent *, OvWindowRec *) {}
-void ovDrawWaveImageCB(AxComponent *, OvWindowRec *) {}
-void ovDrawWaveImageComponentCB(AxComponent *, void *) {}
-void ovFillBackground(AxComponent *, int, int) {}
-void ovDrawBackground(AxComponent *, OvWindowRec *) {}
-void ovDrawSubAreaBackground(AxComponent *, OvWindowRec *, OvSubAreaRec *) {}
-void ovCopyImage(OvWindowRec *) {}
-int ovPrintWaveImage(AxComponent *, OvWindowRec *) { return 0; }
-void ovPrintWaveImagePageCB(AxComponent *, void *) {}
-void ovPrintWaveImagePage(AxComponent *, OvWindowRec *) {}
+
+void ovDrawWholeWaveImage(AxComponent *target, OvWindowRec *window)
+{
+    if (!target || !window) return;
+    ovFillBackground(target, window->width, window->height);
+    OvTopLevelRec *top = ovGetTopLevelRec();
+    const bool rubber_band = top && top->rubber_band_selection == 1;
+    if (rubber_band && window->wave)
+        ovReverseOverviewRegion(window, window->wave->sel_channel,
+                                ovSampToOverviewDisp(window, window->sel_st),
+                                ovSampToOverviewDisp(window, window->sel_ed));
+    const bool keys_on_first = keysTop(window) == 1;
+    bool first = true;
+    for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next) {
+        if (!ovIsSubAreaVisible(area)) continue;
+        double min = 0.0, max = -1.0;
+        ovGetSubAreaAmplitudeRange(window, area, &min, &max);
+        bool gets_keys = keys_on_first ? first : ovIsLastVisibleSubArea(window, area) == 1;
+        ovDrawWaveSubAreaImage(target, window, area, 0, min, max, gets_keys ? window->keys_height : 0.0);
+        first = false;
+    }
+    if (rubber_band) ovRedrawRegion(target, window);
+}
+
+void ovDrawWaveImageCB(AxComponent *target, OvWindowRec *window)
+{
+    if (!window || !target) return;
+    OvWaveRec *wave = ovGetTargetWave(window);
+    OvSubAreaRec *area = wave ? ovFindWaveSubArea(window, wave) : nullptr;
+    if (!window->wave_image) {
+        window->wave_image = target;
+        if (!wave) {
+            ovDrawBackground(target, window);
+        } else {
+            // The first read of the whole version makes its peak data and
+            // draws while it reads; a view of part of it is read again.
+            ovReadWholeThinWave(wave);
+            int64_t last = window->offset + window->length - 1;
+            int64_t last_target = ovTargetDimToSamp(window, wave, ovSampToDim(window, last));
+            if (window->offset > 0 || last_target != wave->total_length - 1) {
+                int64_t start = ovTargetDimToSamp(window, wave, ovSampToDim(window, window->offset));
+                start = std::max<int64_t>(start, 0);
+                int64_t end = std::max(last_target, start);
+                ovReadThinWaveRange(wave, 0, start, end - start + 1);
+                if (area) area->drawn_pos = 0;
+            }
+            ovDrawWholeWaveImage(target, window);
+        }
+        if (window->overview_canvas) axRefreshCanvas(window->overview_canvas);
+        return;
+    }
+    if (wave && !ovIsAmplitudeRangeValid(wave)) return;
+    if (area && area->drawn_pos > 0 && area->drawn_pos < wave->length) return;
+    if (area) area->drawn_pos = 0;
+    ovDrawWholeWaveImage(target, window);
+}
+
+void ovDrawWaveImageComponentCB(AxComponent *target, void *window)
+{
+    ovDrawWaveImageCB(target, static_cast<OvWindowRec *>(window));
+}
+
+void ovFillBackground(AxComponent *target, int width, int height)
+{
+    if (!target || width <= 0 || height <= 0) return;
+    AxGraphics *graphics = backgroundGraphics(nullptr);
+    if (graphics) axFillRectangle(target, graphics, 0, 0, width, height);
+}
+
+void ovDrawBackground(AxComponent *target, OvWindowRec *window)
+{
+    if (!window) return;
+    backgroundGraphics(window);
+    ovFillBackground(target, window->width, window->height);
+}
+
+void ovDrawSubAreaBackground(AxComponent *target, OvWindowRec *window, OvSubAreaRec *area)
+{
+    if (!target || !window || !area) return;
+    AxGraphics *graphics = backgroundGraphics(window);
+    if (graphics)
+        axFillRectangle(target, graphics, 0, roundHalfUp(area->y_d), window->width,
+                        roundHalfUp(area->height_d));
+}
+
+void ovCopyImage(OvWindowRec *window)
+{
+    if (!window || !window->wave_image || !window->canvas) return;
+    axCopyImage(window->wave_image, window->canvas, 0, 0, window->width, window->height, 0, 0);
+}
+
+int ovPrintWaveImage(AxComponent *canvas, OvWindowRec *window)
+{
+    if (!canvas || !window || !window->wave || window->wave->length <= 1) {
+        axDebug(10, "ovPrintWaveImage", "no data\n");
+        return 0;
+    }
+    OvConfigRec *config = window->config;
+    axSetUserData(canvas, window);
+    axSetDrawingScale(canvas, 1.0, 1.0);
+    int width = 0, height = 0;
+    if (!axGetClientSize(canvas, &width, &height)) {
+        axDebug(10, "ovPrintWaveImage", "axGetClientSize failed\n");
+        return 0;
+    }
+    double print_width = config ? config->print_width : 500;
+    double print_height = config ? config->print_height : 350;
+    double scale =
+        std::min(width / (print_width + kPrintExtraWidth), height / (print_height + kPrintExtraHeight));
+    axSetDrawingScale(canvas, scale, scale);
+    const char *name = window->wave->core ? window->wave->core->orig_filename : nullptr;
+    if (!axStartDrawing(canvas, name ? name : "")) {
+        axDebug(10, "ovPrintWaveImage", "axStartDrawing failed\n");
+        return 0;
+    }
+    axEndDrawing(canvas);
+    return 1;
+}
+
+void ovPrintWaveImagePageCB(AxComponent *canvas, void *)
+{
+    if (!canvas) return;
+    ovPrintWaveImagePage(canvas, static_cast<OvWindowRec *>(axGetUserData(canvas)));
+}
+
+void ovPrintWaveImagePage(AxComponent *canvas, OvWindowRec *window)
+{
+    if (!canvas || !window) return;
+    OvWaveRec *wave = ovGetTargetWave(window);
+    if (!wave) return;
+    OvConfigRec *config = window->config;
+    double min = window->amp_min, max = window->amp_max;
+    if (wave->num_order > 1) ovGetOrderMinMax(window, wave, window->log_axis, 1, &min, &max);
+    if (max <= min) ovGetDataRangeDefault(window, wave, 0, &min, &max);
+
+    const double height = config ? config->print_height : 350;
+    const int num_channel = std::max(wave->num_channel, 1);
+    double keys = 0.0;
+    double data_height = height;
+    bool with_keys = wave->num_order <= 1 && window->data_type == OV_WINDOW_FREQUENCY_DATA &&
+                     (keysForSpectrum(window) == 1 || window->draw_horizontal_keys == 1);
+    if (with_keys) {
+        keys = std::min(kPrintKeysWidth, height * kKeysPercent / 100.0);
+        data_height = height - keys;
+    }
+    double channel_height = std::max(data_height / num_channel, kPrintMinChannelHeight);
+    if (keys > 0.0) keys = std::max(std::min(keys, height - num_channel * channel_height), 0.0);
+    double y_top = kPrintTop + (keysTop(window) == 1 ? keys : 0.0);
+    double width = config ? config->print_width : 500;
+    ovDrawWaveImageCore(canvas, window, wave, window->offset, window->length, 0, wave->length,
+                        wave == window->specgram ? 1 : 0, y_top, width, channel_height, keys, min, max, 1);
+}

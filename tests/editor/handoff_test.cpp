@@ -30,6 +30,7 @@
 #include "toolkit/core/component.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/primitive.h"
+#include "toolkit/core/toplevel.h"
 
 namespace {
 
@@ -93,6 +94,15 @@ protected:
             files.push_back(writeWav("doc" + std::to_string(i) + ".wav", 8000, 800));
         ASSERT_TRUE(startEditor(files));
         ASSERT_EQ(windows().size(), static_cast<size_t>(count));
+        // The first drawing of each window reads its document and reports
+        // the read; only what the test itself sets off is counted.
+        if (AxTopLevel *top = axGetTopLevel()) top->arch.realized = 1;
+        for (OvWindowRec *window : windows())
+            RedrawWindow(axGetWindowHandleWin(window->frame), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ALLCHILDREN);
+        pump();
+        g_refreshes = 0;
+        g_refreshed.clear();
     }
 
     // Runs body on a worker thread while the GUI thread pumps until it ends.

@@ -2,6 +2,7 @@
 // started as main starts it with one sound file, its window is shown and
 // saved as a picture; xdotool then clicks the menu bar's first entry and
 // the File menu must open (it is saved as a second picture and closed).
+// The window picture must show the waveform (black ink below the menus).
 // Argument: the folder for the pictures, which also serves as the home.
 // Exit status 0 on success.
 #include <spawn.h>
@@ -34,6 +35,7 @@ namespace {
 
 std::string g_folder;
 bool g_menu_seen = false;
+long g_wave_ink = 0;
 
 std::string writeWav(const std::string &path)
 {
@@ -81,8 +83,15 @@ bool savePicture(HWND hwnd, const std::string &name)
            long(rect.bottom - rect.top));
     std::vector<uint32_t> pixels = gtk_screen::grab(display, rect);
     XCloseDisplay(display);
-    return gtk_screen::writePng(pixels, rect.right - rect.left, rect.bottom - rect.top,
-                                g_folder + "/" + name);
+    // The waveform's ink (black on the white wave background) in the lower
+    // half of the window, below the menus and the overview strip.
+    const long width = rect.right - rect.left, height = rect.bottom - rect.top;
+    g_wave_ink = 0;
+    for (long y = height / 2; y < height; y++)
+        for (long x = 0; x < width; x++)
+            if (size_t(y * width + x) < pixels.size() && (pixels[size_t(y * width + x)] & 0xFFFFFF) == 0)
+                g_wave_ink++;
+    return gtk_screen::writePng(pixels, width, height, g_folder + "/" + name);
 }
 
 BOOL findMenuPopup(HWND hwnd, LPARAM found)
@@ -179,6 +188,11 @@ int main(int argc, char **argv)
     if (!savePicture(frame, "editor-gtk-window.png")) {
         fprintf(stderr, "the window could not be saved\n");
         axQuit(4);
+    }
+    printf("waveform ink: %ld pixels\n", g_wave_ink);
+    if (g_wave_ink < 2000) {
+        fprintf(stderr, "the window does not show the waveform\n");
+        axQuit(8);
     }
     RECT item;
     HMENU bar = GetMenu(frame);
