@@ -74,7 +74,8 @@ protected:
 
     void SetUp() override
     {
-        startEditor({writeChirp("chirp.wav")});
+        // A small window: drawing under the sanitizers is slow.
+        startEditor({"-width", "400", "-height", "200", writeChirp("chirp.wav")});
         menu_test::enterMainLoop();
         std::vector<OvWindowRec *> open = menu_test::openWindows();
         ASSERT_EQ(open.size(), 1u);
@@ -146,11 +147,18 @@ TEST_F(SpectrogramSubplotTest, RadioItemsShowHideAndReuseTheSpectrogram)
     EXPECT_EQ(firstAreaWave(), window->specgram);
     EXPECT_EQ(window->specgram->num_order, bins(window->config->narrow_frame));
 
+    EXPECT_TRUE(responder().boxes.empty());
+}
+
+TEST_F(SpectrogramSubplotTest, CQTItemShowsConstantQSpectrogram)
+{
     choose("cqtSpectrogram");
     ASSERT_NE(window->specgram, nullptr);
+    EXPECT_EQ(window->specgram_config_flag, OV_SPECGRAM_KIND_CQT);
     EXPECT_EQ(window->specgram_type, OV_SPECGRAM_TYPE_CQT);
     EXPECT_EQ(window->specgram->custom_axis_flag, 1);
     EXPECT_EQ(firstAreaWave(), window->specgram);
+    EXPECT_EQ(state("cqtSpectrogram"), 1);
     EXPECT_TRUE(responder().boxes.empty());
 }
 
