@@ -273,20 +273,6 @@ void ovToggleDrawLabelCB(AxComponent *, void *) {}
 
 void ovToggleLogFrequencyAxisCB(AxComponent *, void *) {}
 
-void ovNoSpectrogramCB(AxComponent *, void *) {}
-
-void ovWideSpectrogramCB(AxComponent *, void *) {}
-
-void ovNarrowSpectrogramCB(AxComponent *, void *) {}
-
-void ovNarrowSmoothedSpectrogramCB(AxComponent *, void *) {}
-
-void ovCqtSpectrogramCB(AxComponent *, void *) {}
-
-void ovCheckSpectrogramDrawKeysCB(AxComponent *, void *) {}
-
-void ovUpdateSpectrogramCB(AxComponent *, void *) {}
-
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
 
 void ovPlayWaveCB(AxComponent *, void *) {}

@@ -1,0 +1,42 @@
+#pragma once
+// Spectrograms: a whole document analysed frame by frame (short-time
+// spectrum, smoothed spectrum, constant-Q transform, or the one-value
+// tracks of frame power and cepstral F0) into a temporary raw file of
+// 32-bit floats, opened again as a document with one frame per sample
+// point and ana_length values per channel.
+//
+// The run happens in the GUI thread; it reports progress through the
+// engine state's edit_func with edit type OV_SPECGRAM_EDIT_TYPE, and the
+// stop command ends it by clearing the core's process_flag.
+
+#include <cstdint>
+
+struct AxCQTBlock;
+struct AxCQTRec;
+struct DVector;
+struct OvWaveRec;
+
+// Edit type of the spectrogram's progress reports.
+#define OV_SPECGRAM_EDIT_TYPE 21
+
+// Threshold of the cepstral peak below which a frame counts as unvoiced.
+#define OV_CEPSTRUM_F0_THRESHOLD 0.15
+
+// Analyses the whole document. frame_length and shift_length are points
+// (ignored by the constant-Q codes, which choose their own block), fft_length
+// the FFT length request, lifter_ms the lifter of the smoothed spectrum.
+// Returns the new spectrogram document, which belongs to the caller, or
+// NULL; *interrupted_out (when given) is 1 when the user stopped the run.
+OvWaveRec *ovGetSpectrogram(OvWaveRec *wave, int64_t frame_length, int64_t shift_length, int analysis_type,
+                            int window_type, int64_t fft_length, double lifter_ms, int *interrupted_out);
+
+// Pushes valid_length samples of input (NULL: flush the block) into one
+// channel's CQT block and pastes each new time column into result at
+// result_offset + i x result_stride. Returns the number of values pasted,
+// or the non-positive result of axProcessCQTBlock.
+int64_t ovAnalysisCQTBlock(AxCQTRec *cqt_record, DVector *input, int64_t valid_length, int64_t result_offset,
+                           int64_t result_stride, AxCQTBlock *block, DVector *result);
+
+// The frequency in Hz of the largest cepstral peak in cepstrum[start, end)
+// (end <= 0: to the vector's end), or 0 when that peak is below threshold.
+double ovGetCepstrumF0(OvWaveRec *wave, DVector *cepstrum, int64_t start, int64_t end, double threshold);

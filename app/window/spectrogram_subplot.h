@@ -1,0 +1,52 @@
+#pragma once
+// The spectrogram sub-plot of a wave window: which kind of spectrogram is
+// shown, computing it, showing, hiding and recomputing it, and the piano
+// keys beside it. GUI thread only.
+
+struct AxComponent;
+struct OvWindowRec;
+struct OvWaveRec;
+
+// Spectrogram kinds (the window's specgram_config_flag): bit 1 narrow band,
+// bit 2 wide band, bit 4 liftered (smoothed), bit 8 constant-Q.
+#define OV_SPECGRAM_KIND_NARROW 1
+#define OV_SPECGRAM_KIND_WIDE 2
+#define OV_SPECGRAM_KIND_LIFTER 4
+#define OV_SPECGRAM_KIND_NARROW_SMOOTHED 5
+#define OV_SPECGRAM_KIND_CQT 8
+
+// Analysis-type codes the kinds use.
+#define OV_SPECGRAM_TYPE_SPECTRUM 129
+#define OV_SPECGRAM_TYPE_SMOOTHED 262273
+#define OV_SPECGRAM_TYPE_CQT 2113665
+
+// Computes a spectrogram document of a kind for the window's document, or
+// NULL; *interrupted_out is 1 when the user stopped it.
+OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out);
+// Sets the amplitude range to automatic, frees the document held in *slot
+// (with its versions), stores spectrogram there and shows it.
+void setSpecgramToDraw(OvWindowRec *window, OvWaveRec **slot, OvWaveRec *spectrogram);
+// Puts the spectrogram into the first sub-area and lays the sub-areas out
+// again.
+void ovShowSpectrogramSubArea(OvWindowRec *window, OvWaveRec *spectrogram);
+// Shows the kept spectrogram or computes one; 1 on success, 0 on failure
+// (the window is then back in the state without spectrogram).
+int ovSubplotSpectrogram(OvWindowRec *window, int kind, int analysis_type);
+// As ovSubplotSpectrogram, only for a window with a document (else 0).
+int ovSubplotSpectrogramChecked(OvWindowRec *window, int kind, int analysis_type);
+// Selects the spectrogram kind of the window; 1 on success.
+int ovSubplotMainSpectrogram(OvWindowRec *window, int kind, int analysis_type);
+// Clears the kind and flags, makes the amplitude range automatic and
+// checks "noSpectrogram".
+void ovResetSpectrogramState(OvWindowRec *window);
+// Computes the shown spectrogram again (the settings changed).
+void ovRecomputeSpectrogram(OvWindowRec *window);
+
+// Menu callbacks; window is the OvWindowRec.
+void ovUpdateSpectrogramCB(AxComponent *item, void *window);
+void ovNoSpectrogramCB(AxComponent *item, void *window);
+void ovWideSpectrogramCB(AxComponent *item, void *window);
+void ovNarrowSpectrogramCB(AxComponent *item, void *window);
+void ovNarrowSmoothedSpectrogramCB(AxComponent *item, void *window);
+void ovCqtSpectrogramCB(AxComponent *item, void *window);
+void ovCheckSpectrogramDrawKeysCB(AxComponent *item, void *window);

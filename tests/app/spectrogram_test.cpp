@@ -1,0 +1,351 @@
+// Spectrogram computation: frame values against numpy references, the
+// frame count and timing rule, the constant-Q spectrogram of a chirp, the
+// one-value tracks, and a run stopped by the user.
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/wave/analysis.h"
+#include "app/wave/edit_entry.h"
+#include "app/wave/open_wave.h"
+#include "app/wave/spectrogram.h"
+#include "dsp/cqt.h"
+#include "tests/app/wave_harness.h"
+#include "vector/vector.h"
+
+namespace {
+
+constexpr double kRate = 8000.0;
+constexpr int kChirpPoints = 4000;
+constexpr int kHamming = 1;
+
+std::vector<float> readFloats(const std::string &path)
+{
+    std::vector<unsigned char> bytes = fileBytes(path);
+    std::vector<float> values(bytes.size() / sizeof(float));
+    memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+    return values;
+}
+
+int64_t ceilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+std::set<std::string> folderEntries(const std::string &folder)
+{
+    std::set<std::string> names;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (dirent *entry = readdir(dir)) names.insert(entry->d_name);
+    closedir(dir);
+    return names;
+}
+
+class SpectrogramTest : public WaveHarness {
+protected:
+    OvWaveRec *openRaw(const std::string &path, int channels)
+    {
+        int error = 0;
+        return keep(getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, channels, 1, kRate, 1, 0,
+                            0, &error, 0));
+    }
+    // A mono 16-bit document of the given samples.
+    OvWaveRec *mono(const std::string &name, const std::vector<int16_t> &samples)
+    {
+        writeValues(input(name), samples);
+        return openRaw(input(name), 1);
+    }
+    OvWaveRec *spectrogram(OvWaveRec *wave, int64_t frame, int64_t shift, int type, int window, int64_t fftl,
+                           double lifter_ms = 0.0, int *interrupted = nullptr)
+    {
+        int local = -1;
+        OvWaveRec *result = ovGetSpectrogram(wave, frame, shift, type, window, fftl, lifter_ms,
+                                             interrupted ? interrupted : &local);
+        return keep(result);
+    }
+};
+
+// Short-time spectra and the power track of a stereo chirp against numpy.
+TEST_F(SpectrogramTest, FramesMatchNumpyReference)
+{
+    struct Case {
+        const char *reference;
+        int64_t frame, shift, fftl;
+        int type, window;
+        int64_t frames;
+        int num_order;
+    };
+    const Case cases[] = {
+        {"specgram_hamming.f32", 256, 64, 256, OV_ANALYSIS_SPECTRUM, kHamming, 63, 129},
+        // An FFT length below the frame still takes the whole frame.
+        {"specgram_rect_pad.f32", 200, 50, 128, OV_ANALYSIS_SPECTRUM, OV_WINDOW_RECTANGLE, 80, 129},
+        {"specgram_power.f32", 256, 64, 256, OV_ANALYSIS_POWER, kHamming, 63, 1},
+    };
+    const int stored[] = {0, 1, 10, 31, 40, 62};
+    OvWaveRec *wave = openRaw(appFixture("specgram_chirp.raw"), 2);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(wave->total_length, kChirpPoints);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reference);
+        OvWaveRec *result = spectrogram(wave, c.frame, c.shift, c.type, c.window, c.fftl);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->num_channel, 2);
+        EXPECT_EQ(result->num_order, c.num_order);
+        EXPECT_EQ(result->total_length, c.frames);
+        EXPECT_DOUBLE_EQ(result->samp_rate, kRate / static_cast<double>(c.shift));
+        std::vector<float> got = readFloats(result->filename);
+        ASSERT_EQ(got.size(), static_cast<size_t>(c.frames * 2 * c.num_order));
+        std::vector<float> want = readFloats(appFixture(c.reference));
+        ASSERT_EQ(want.size(), std::size(stored) * 2 * c.num_order);
+        double worst = 0.0;
+        for (size_t f = 0; f < std::size(stored); f++) {
+            for (int v = 0; v < 2 * c.num_order; v++) {
+                float expected = want[f * 2 * c.num_order + v];
+                float actual = got[static_cast<size_t>(stored[f]) * 2 * c.num_order + v];
+                // Far below the peak the two FFTs' rounding differs.
+                if (expected < -60.0f) continue;
+                worst = std::max(worst, std::fabs(static_cast<double>(expected - actual)));
+            }
+        }
+        EXPECT_LT(worst, 0.01);
+    }
+}
+
+// Frame count max(ceil(L/shift) - skip + 1, 1) and the frame rate, for
+// documents around and below half a frame.
+TEST_F(SpectrogramTest, FrameCountFollowsTheTimingRule)
+{
+    struct Case {
+        int length;
+        int64_t frame, shift;
+        int64_t effective_shift, skip;
+    };
+    const Case cases[] = {
+        {1, 256, 64, 64, 1},      {100, 256, 64, 64, 1},  {127, 256, 64, 64, 1},
+        {256, 256, 64, 64, 1},    {257, 256, 64, 64, 1},  {1000, 256, 10, 32, 3},
+        {1000, 256, 300, 256, 0}, {1000, 200, 50, 50, 1}, {5, 256, 64, 64, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "L=" << c.length << " frame=" << c.frame << " shift=" << c.shift);
+        std::vector<int16_t> samples(static_cast<size_t>(c.length), 1000);
+        OvWaveRec *wave =
+            mono("count_" + std::to_string(c.length) + "_" + std::to_string(c.shift) + ".raw", samples);
+        ASSERT_NE(wave, nullptr);
+        OvWaveRec *result = spectrogram(wave, c.frame, c.shift, OV_ANALYSIS_SPECTRUM, kHamming, 256);
+        ASSERT_NE(result, nullptr);
+        int64_t expected = std::max<int64_t>(ceilDiv(c.length, c.effective_shift) - c.skip + 1, 1);
+        EXPECT_EQ(result->total_length, expected);
+        EXPECT_DOUBLE_EQ(result->samp_rate, kRate / static_cast<double>(c.effective_shift));
+        EXPECT_EQ(readFloats(result->filename).size(), static_cast<size_t>(expected * result->num_order));
+    }
+}
+
+// Output frame j is centred on point j x shift: a click shows in exactly
+// the frames whose span [j s - frame/2, j s + frame/2) holds it.
+TEST_F(SpectrogramTest, FrameTimingCentresFrameOnItsPoint)
+{
+    const int64_t frame = 128, shift = 32;
+    for (int64_t click : {0L, 1000L, 1023L, 1999L}) {
+        SCOPED_TRACE(click);
+        std::vector<int16_t> samples(2000, 0);
+        samples[static_cast<size_t>(click)] = 20000;
+        OvWaveRec *wave = mono("click_" + std::to_string(click) + ".raw", samples);
+        OvWaveRec *result = spectrogram(wave, frame, shift, OV_ANALYSIS_POWER, OV_WINDOW_RECTANGLE, 128);
+        ASSERT_NE(result, nullptr);
+        std::vector<float> power = readFloats(result->filename);
+        ASSERT_EQ(static_cast<int64_t>(power.size()), result->total_length);
+        for (int64_t j = 0; j < static_cast<int64_t>(power.size()); j++) {
+            bool inside = click >= j * shift - frame / 2 && click < j * shift + frame / 2;
+            double expected = inside ? 10.0 * log10(20000.0 * 20000.0 / frame) : -100.0;
+            EXPECT_NEAR(power[static_cast<size_t>(j)], expected, 1e-3) << "frame " << j;
+        }
+    }
+}
+
+// Silence gives the spectrogram floor, 1e-10 in amplitude: -200 dB.
+TEST_F(SpectrogramTest, SilenceGivesFloor)
+{
+    OvWaveRec *wave = mono("silence.raw", std::vector<int16_t>(1000, 0));
+    OvWaveRec *result = spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256);
+    ASSERT_NE(result, nullptr);
+    std::vector<float> values = readFloats(result->filename);
+    ASSERT_FALSE(values.empty());
+    for (float v : values) ASSERT_FLOAT_EQ(v, -200.0f);
+    EXPECT_EQ(result->freq_axis, 1);
+}
+
+// The cepstral F0 track of a pulse train finds its period.
+TEST_F(SpectrogramTest, CepstralF0TrackFindsPulsePeriod)
+{
+    std::vector<int16_t> samples(4000, 0);
+    for (size_t i = 0; i < samples.size(); i += 40) samples[i] = 16000; // 200 Hz
+    OvWaveRec *wave = mono("pulses.raw", samples);
+    OvWaveRec *result = spectrogram(wave, 512, 128, OV_ANALYSIS_CEPSTRUM_F0, kHamming, 512, 2.0);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->num_order, 1);
+    EXPECT_EQ(result->freq_axis, 0);
+    std::vector<float> f0 = readFloats(result->filename);
+    ASSERT_GT(f0.size(), 20u);
+    // Frames that lie wholly inside the signal.
+    for (size_t j = 4; j + 4 < f0.size(); j++) EXPECT_NEAR(f0[j], 200.0f, 1e-3) << "frame " << j;
+}
+
+TEST_F(SpectrogramTest, CepstrumF0PeakRule)
+{
+    OvWaveRec *wave = mono("f0.raw", std::vector<int16_t>(10, 0));
+    DVector *cepstrum = xdvalloc(64);
+    std::fill_n(cepstrum->data, 64, 0.0);
+    cepstrum->data[2] = 5.0; // below start: not seen
+    cepstrum->data[20] = 0.4;
+    cepstrum->data[40] = 0.4; // a tie: the first peak wins
+    EXPECT_DOUBLE_EQ(ovGetCepstrumF0(wave, cepstrum, 8, 0, 0.15), kRate / 20.0);
+    EXPECT_DOUBLE_EQ(ovGetCepstrumF0(wave, cepstrum, 8, 20, 0.15), 0.0);
+    EXPECT_DOUBLE_EQ(ovGetCepstrumF0(wave, cepstrum, 21, 64, 0.15), kRate / 40.0);
+    EXPECT_DOUBLE_EQ(ovGetCepstrumF0(wave, cepstrum, 8, 0, 0.5), 0.0);
+    xdvfree(cepstrum);
+}
+
+// The constant-Q spectrogram of a chirp: the loudest channel of every
+// column follows the chirp's frequency at the column's time.
+TEST_F(SpectrogramTest, CQTSpectrogramFollowsChirp)
+{
+    state.cqt_bins_per_octave = 12;
+    state.cqt_min_freq = 110.0;
+    state.cqt_min_freq_based_on_musical_note = 1;
+    // The push length, columns and stride the run will use.
+    int request = state.cqt_bins_per_octave, ana = 0;
+    int64_t push = 0;
+    double stride = 0.0;
+    int half = axCalcCQTMinBlockLength(12, 1, 1, 110.0, 0.0, state.cqt_block_margin_factor, kRate) / 2;
+    OvAnalysisRec *record =
+        ovInitAnalysisRec(&state, OV_ANALYSIS_CQT, half, half, &request, &stride, &ana, &push, kRate);
+    ASSERT_NE(record, nullptr);
+    int64_t columns = axGetCQTBlockResultLength(record->cqt_record);
+    ovFreeAnalysisRec(OV_ANALYSIS_CQT, record);
+    ASSERT_GT(push, 0);
+    ASSERT_GT(stride, 0.0);
+
+    const int64_t length = 4 * push;
+    const double f0 = 200.0, f1 = 2000.0, duration = static_cast<double>(length) / kRate;
+    auto frequency = [&](double t) { return f0 + (f1 - f0) * t / duration; };
+    std::vector<int16_t> samples(static_cast<size_t>(length));
+    for (int64_t i = 0; i < length; i++) {
+        double t = static_cast<double>(i) / kRate;
+        samples[static_cast<size_t>(i)] = static_cast<int16_t>(
+            std::lround(12000.0 * sin(2 * M_PI * (f0 * t + (f1 - f0) / (2 * duration) * t * t))));
+    }
+    OvWaveRec *wave = mono("cqt_chirp.raw", samples);
+    OvWaveRec *result = spectrogram(wave, 0, 0, OV_ANALYSIS_CQT, kHamming, 0);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->num_order, ana);
+    EXPECT_EQ(result->total_length, length / push * columns);
+    EXPECT_NEAR(result->samp_rate, kRate / stride, 1e-9);
+    ASSERT_EQ(result->custom_axis_flag, 1);
+    ASSERT_NE(result->custom_x_axis, nullptr);
+    const DVector *axis = result->custom_x_axis;
+    ASSERT_EQ(axis->length, ana);
+    EXPECT_DOUBLE_EQ(axis->data[0], 0.0);
+    EXPECT_DOUBLE_EQ(axis->data[axis->length - 1], kRate / 2.0);
+    EXPECT_EQ(result->freq_axis, 1);
+
+    std::vector<float> values = readFloats(result->filename);
+    ASSERT_EQ(static_cast<int64_t>(values.size()), result->total_length * ana);
+    int checked = 0;
+    double total_error = 0.0;
+    for (int64_t j = 0; j < result->total_length; j++) {
+        double t = static_cast<double>(j) * stride / kRate;
+        // Away from the document's ends, where the block edges lie.
+        if (t < 0.1 * duration || t > 0.9 * duration) continue;
+        const float *column = values.data() + j * ana;
+        int loudest = static_cast<int>(std::max_element(column + 1, column + ana - 1) - column);
+        double ratio = axis->data[loudest] / frequency(t);
+        // Semitones; a column late or early by one block would be off by
+        // several at every frequency of this sweep.
+        double error = log2(ratio) * 12.0;
+        EXPECT_NEAR(error, 0.0, 2.0) << "column " << j << " at " << t << " s";
+        total_error += std::fabs(error);
+        ++checked;
+    }
+    ASSERT_GT(checked, 4);
+    EXPECT_LT(total_error / checked, 0.75);
+
+    // A partial last block adds only the columns of the points it holds.
+    samples.resize(static_cast<size_t>(length + push / 2));
+    OvWaveRec *longer = mono("cqt_partial.raw", samples);
+    OvWaveRec *partial = spectrogram(longer, 0, 0, OV_ANALYSIS_CQT, kHamming, 0);
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(partial->total_length, 4 * columns + columns * (push / 2) / push);
+    std::vector<float> partial_values = readFloats(partial->filename);
+    ASSERT_EQ(static_cast<int64_t>(partial_values.size()), partial->total_length * ana);
+    // Columns that see no point beyond the shorter document are equal.
+    for (size_t i = 0; i < static_cast<size_t>(3 * columns * ana); i += 7)
+        ASSERT_NEAR(partial_values[i], values[i], 1e-3) << i;
+}
+
+// A run stopped from the progress callback: NULL, interrupted, no file
+// left behind, the document free again.
+OvWaveRec *g_stop_wave = nullptr;
+int64_t g_stop_at = 0;
+
+int stopAtPosition(OvWaveRec *wave, int, int64_t position, int edit_type, void *)
+{
+    if (edit_type == OV_SPECGRAM_EDIT_TYPE && wave == g_stop_wave && position == g_stop_at)
+        ovProcessStop(wave);
+    return 1;
+}
+
+TEST_F(SpectrogramTest, StoppedRunRemovesItsFileAndFreesDocument)
+{
+    OvWaveRec *wave = openRaw(appFixture("specgram_chirp.raw"), 2);
+    ASSERT_NE(wave, nullptr);
+    std::set<std::string> before = folderEntries(state.temp_dir);
+    state.edit_func = stopAtPosition;
+    g_stop_wave = wave;
+    // At the start, and at the first frame's report.
+    for (int64_t at : {static_cast<int64_t>(OV_PROCESS_STARTED), int64_t{0}}) {
+        SCOPED_TRACE(at);
+        g_stop_at = at;
+        int interrupted = 0;
+        EXPECT_EQ(spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256, 0.0, &interrupted),
+                  nullptr);
+        EXPECT_EQ(interrupted, 1);
+        EXPECT_EQ(wave->core->process_flag, 0);
+        EXPECT_EQ(wave->core->process_finished, 1);
+        EXPECT_EQ(folderEntries(state.temp_dir), before);
+    }
+    state.edit_func = nullptr;
+    g_stop_wave = nullptr;
+    // The document can be analysed again.
+    int interrupted = -1;
+    EXPECT_NE(spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256, 0.0, &interrupted), nullptr);
+    EXPECT_EQ(interrupted, 0);
+}
+
+TEST_F(SpectrogramTest, RefusesWhatItCannotAnalyse)
+{
+    OvWaveRec *wave = mono("refuse.raw", std::vector<int16_t>(1000, 100));
+    int interrupted = -1;
+    EXPECT_EQ(spectrogram(nullptr, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256, 0.0, &interrupted), nullptr);
+    EXPECT_EQ(interrupted, 0);
+    EXPECT_EQ(spectrogram(wave, 0, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256), nullptr);
+    EXPECT_EQ(spectrogram(wave, 256, 0, OV_ANALYSIS_SPECTRUM, kHamming, 256), nullptr);
+    // An unknown analysis code writes nothing and fails.
+    std::set<std::string> before = folderEntries(state.temp_dir);
+    EXPECT_EQ(spectrogram(wave, 256, 64, 0x8001, kHamming, 256), nullptr);
+    EXPECT_EQ(folderEntries(state.temp_dir), before);
+    EXPECT_EQ(wave->core->process_flag, 0);
+    // A document that is already processing is left alone.
+    wave->core->process_flag = 1;
+    EXPECT_EQ(spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256), nullptr);
+    EXPECT_EQ(wave->core->process_flag, 1);
+    wave->core->process_flag = 0;
+    // A spectrogram (many values per point) is no sound to analyse.
+    OvWaveRec *result = spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(spectrogram(result, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256), nullptr);
+}
+
+} // namespace

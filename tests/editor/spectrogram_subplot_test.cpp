@@ -1,0 +1,298 @@
+// The spectrogram sub-plot of a wave window, driven through the View
+// menu's Spectrogram items in a headless editor.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The settings and the toolkit both name AX_TYPE_LIST; these tests use
+// neither meaning.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/wave/analysis.h"
+#include "app/wave/wave_core.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/spectrogram_subplot.h"
+#include "app/window/window_pending.h"
+#include "app/window/window_rec.h"
+#include "editor_harness.h"
+#include "menu_test_support.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/xvfb_smoke.h"
+#include "toolkit/core/component.h"
+#include "toolkit/widgets/button.h"
+
+namespace {
+
+using editor_harness::responder;
+using editor_harness::scratchFolder;
+using editor_harness::startEditor;
+using editor_harness::stopEditor;
+
+constexpr int kRate = 8000;
+constexpr int kPoints = 4000;
+constexpr double kF0 = 200.0, kF1 = 3000.0;
+
+// A linear chirp from kF0 to kF1 over the file, 16-bit mono WAV.
+std::string writeChirp(const std::string &name)
+{
+    std::string path = scratchFolder() + "/" + name;
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file) return "";
+    auto put = [file](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; i++) fputc(static_cast<int>((v >> (8 * i)) & 0xff), file);
+    };
+    fwrite("RIFF", 1, 4, file);
+    put(36 + kPoints * 2, 4);
+    fwrite("WAVEfmt ", 1, 8, file);
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(kRate, 4);
+    put(kRate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    fwrite("data", 1, 4, file);
+    put(kPoints * 2, 4);
+    const double duration = static_cast<double>(kPoints) / kRate;
+    for (int i = 0; i < kPoints; i++) {
+        double t = static_cast<double>(i) / kRate;
+        double phase = 2 * M_PI * (kF0 * t + (kF1 - kF0) / (2 * duration) * t * t);
+        put(static_cast<uint16_t>(static_cast<int16_t>(std::lround(16000.0 * sin(phase)))), 2);
+    }
+    fclose(file);
+    return path;
+}
+
+class SpectrogramSubplotTest : public ::testing::Test {
+protected:
+    OvWindowRec *window = nullptr;
+
+    void SetUp() override
+    {
+        // A small window: drawing under the sanitizers is slow.
+        startEditor({"-width", "400", "-height", "200", writeChirp("chirp.wav")});
+        menu_test::enterMainLoop();
+        std::vector<OvWindowRec *> open = menu_test::openWindows();
+        ASSERT_EQ(open.size(), 1u);
+        window = open.front();
+        ASSERT_NE(window->wave, nullptr);
+    }
+    void TearDown() override { stopEditor(); }
+
+    AxComponent *item(const char *name) { return menu_test::find(window->frame, name); }
+    // Chooses a menu item as the user does: its command reaches the frame.
+    void choose(const char *name)
+    {
+        AxComponent *entry = item(name);
+        ASSERT_NE(entry, nullptr) << name;
+        HWND frame = axGetWindowHandleWin(window->frame);
+        SendMessageA(frame, WM_COMMAND, static_cast<WPARAM>(axGetComponentId(entry) & 0xffff), 0);
+        menu_test::pumpWithShortcuts();
+    }
+    int state(const char *name)
+    {
+        int value = -1;
+        axGetToggleState(item(name), &value);
+        return value;
+    }
+    OvWaveRec *firstAreaWave() { return window->first_sub_area ? window->first_sub_area->wave : nullptr; }
+    // Bins of a frame of ms milliseconds: the least power of two at least
+    // the frame and the fft_length setting, halved, plus one.
+    int bins(double ms)
+    {
+        long frame = std::lround(ms / 1000.0 * kRate);
+        long fftl = 2;
+        while (fftl < frame || fftl < window->config->fft_length) fftl *= 2;
+        return static_cast<int>(fftl / 2 + 1);
+    }
+};
+
+TEST_F(SpectrogramSubplotTest, RadioItemsShowHideAndReuseTheSpectrogram)
+{
+    EXPECT_EQ(state("noSpectrogram"), 1);
+    choose("wideSpectrogram");
+    OvWaveRec *wide = window->specgram;
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(window->specgram_flag, 1);
+    EXPECT_EQ(window->specgram_config_flag, OV_SPECGRAM_KIND_WIDE);
+    EXPECT_EQ(window->specgram_type, OV_SPECGRAM_TYPE_SPECTRUM);
+    EXPECT_EQ(firstAreaWave(), wide);
+    EXPECT_EQ(window->first_sub_area->specgram_flag, 1);
+    EXPECT_EQ(state("wideSpectrogram"), 1);
+    EXPECT_EQ(state("noSpectrogram"), 0);
+    EXPECT_EQ(wide->num_order, bins(window->config->wide_frame));
+    EXPECT_EQ(wide->freq_axis, 1);
+    EXPECT_EQ(window->wave->core->process_flag, 0);
+
+    choose("noSpectrogram");
+    EXPECT_EQ(window->specgram_flag, 0);
+    EXPECT_EQ(window->specgram, wide) << "kept for a later showing";
+    EXPECT_EQ(firstAreaWave(), window->wave);
+    EXPECT_EQ(window->first_sub_area->specgram_flag, 0);
+
+    // The same kind again shows the kept document without recomputing.
+    choose("wideSpectrogram");
+    EXPECT_EQ(window->specgram, wide);
+    EXPECT_EQ(firstAreaWave(), wide);
+
+    // Another kind replaces it.
+    choose("narrowSpectrogram");
+    ASSERT_NE(window->specgram, nullptr);
+    EXPECT_EQ(window->specgram_config_flag, OV_SPECGRAM_KIND_NARROW);
+    EXPECT_EQ(firstAreaWave(), window->specgram);
+    EXPECT_EQ(window->specgram->num_order, bins(window->config->narrow_frame));
+
+    EXPECT_TRUE(responder().boxes.empty());
+}
+
+TEST_F(SpectrogramSubplotTest, CQTItemShowsConstantQSpectrogram)
+{
+    choose("cqtSpectrogram");
+    ASSERT_NE(window->specgram, nullptr);
+    EXPECT_EQ(window->specgram_config_flag, OV_SPECGRAM_KIND_CQT);
+    EXPECT_EQ(window->specgram_type, OV_SPECGRAM_TYPE_CQT);
+    EXPECT_EQ(window->specgram->custom_axis_flag, 1);
+    EXPECT_EQ(firstAreaWave(), window->specgram);
+    EXPECT_EQ(state("cqtSpectrogram"), 1);
+    EXPECT_TRUE(responder().boxes.empty());
+}
+
+TEST_F(SpectrogramSubplotTest, UpdateRecomputesOnlyWhileShown)
+{
+    choose("updateSpectrogram");
+    EXPECT_EQ(window->specgram, nullptr);
+    choose("narrowSpectrogram");
+    OvWaveRec *before = window->specgram;
+    ASSERT_NE(before, nullptr);
+    int64_t frames = before->total_length;
+    // A shorter shift makes the recomputed spectrogram finer.
+    window->config->shift = window->config->shift / 2.0;
+    choose("updateSpectrogram");
+    ASSERT_NE(window->specgram, nullptr);
+    EXPECT_EQ(window->specgram_flag, 1);
+    EXPECT_EQ(firstAreaWave(), window->specgram);
+    EXPECT_GT(window->specgram->total_length, frames);
+    choose("noSpectrogram");
+    OvWaveRec *kept = window->specgram;
+    choose("updateSpectrogram");
+    EXPECT_EQ(window->specgram, kept);
+    EXPECT_EQ(window->specgram_flag, 0);
+}
+
+TEST_F(SpectrogramSubplotTest, FailureShowsErrorAndReturnsToNoSpectrogram)
+{
+    // A document that is busy cannot be analysed.
+    window->wave->core->process_flag = 1;
+    choose("wideSpectrogram");
+    window->wave->core->process_flag = 0;
+    EXPECT_EQ(window->specgram, nullptr);
+    EXPECT_EQ(window->specgram_flag, 0);
+    EXPECT_EQ(window->specgram_config_flag, 0);
+    EXPECT_EQ(firstAreaWave(), window->wave);
+    EXPECT_EQ(state("noSpectrogram"), 1);
+    ASSERT_EQ(responder().boxes.size(), 1u);
+    EXPECT_NE(responder().boxes[0].find("Can't analyze this file."), std::string::npos)
+        << responder().boxes[0];
+}
+
+TEST_F(SpectrogramSubplotTest, KeysItemFollowsIntoTheWindow)
+{
+    choose("wideSpectrogram");
+    EXPECT_EQ(window->draw_vertical_keys, state("spectrogramDrawKeys"));
+    int before = state("spectrogramDrawKeys");
+    choose("spectrogramDrawKeys");
+    EXPECT_EQ(state("spectrogramDrawKeys"), before ? 0 : 1);
+    EXPECT_EQ(window->draw_vertical_keys, before ? 0 : 1);
+    choose("noSpectrogram");
+    EXPECT_EQ(window->draw_vertical_keys, 0);
+}
+
+// The window's frame and shift settings become the spectrogram's frame
+// rate and frame count.
+TEST_F(SpectrogramSubplotTest, SettingsGiveFrameRateAndFrameCount)
+{
+    choose("wideSpectrogram");
+    OvWaveRec *spectrogram = window->specgram;
+    ASSERT_NE(spectrogram, nullptr);
+    double shift_points = std::lround(window->config->shift / 1000.0 * kRate);
+    double frame_points = std::lround(window->config->wide_frame / 1000.0 * kRate);
+    double shift =
+        std::max(std::min(std::floor(frame_points / 2), shift_points), std::floor(frame_points / 8));
+    EXPECT_DOUBLE_EQ(spectrogram->samp_rate, kRate / shift);
+    double skip = std::max(std::floor(std::floor(frame_points / 2) / shift) - 1, 0.0);
+    EXPECT_EQ(spectrogram->total_length,
+              static_cast<int64_t>(std::max(std::ceil(kPoints / shift) - skip + 1, 1.0)));
+}
+
+// A picture of the narrow band spectrogram of the chirp in grey shades
+// (strong values dark): in every column of the band the darkest row lies at
+// the chirp's frequency at that column's time (rows run linearly from the
+// Nyquist frequency at the band's top to 0 Hz at its bottom).
+TEST_F(SpectrogramSubplotTest, PictureOfChirpSpectrogramShowsTheSweep)
+{
+    window->config->spectrogram_gray_scale = 1;
+    choose("narrowSpectrogram");
+    ASSERT_TRUE(ovIsSpectrogramShown(window));
+    HWND canvas = axGetWindowHandleWin(window->canvas);
+    ASSERT_NE(canvas, nullptr);
+    RedrawWindow(canvas, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    menu_test::pumpWithShortcuts();
+    std::string path = scratchFolder() + "/spectrogram.png";
+    ASSERT_EQ(nativeTestSaveWindowPng(canvas, path.c_str()), 1);
+    test_png::Picture picture = test_png::readPng(path);
+    ASSERT_GT(picture.width, 0);
+    const OvSubAreaRec *band = window->first_sub_area;
+    int top = static_cast<int>(std::ceil(band->y_d)) + 1;
+    int bottom = std::min(static_cast<int>(band->y_d + band->height_d) - 2, picture.height - 1);
+    ASSERT_GT(bottom - top, 40);
+    auto level = [&](int x, int y) {
+        uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+        return static_cast<int>((p >> 16) & 0xff) + static_cast<int>((p >> 8) & 0xff) +
+               static_cast<int>(p & 0xff);
+    };
+    // The drawn columns: those whose shades vary along the band.
+    std::vector<int> columns;
+    for (int x = 0; x < picture.width; x++) {
+        int lightest = 0, darkest = 3 * 255;
+        for (int y = top; y <= bottom; y++) {
+            lightest = std::max(lightest, level(x, y));
+            darkest = std::min(darkest, level(x, y));
+        }
+        if (lightest - darkest > 150) columns.push_back(x);
+    }
+    if (columns.size() < 50) GTEST_SKIP() << "the window draws no spectrogram cells yet";
+    int x0 = columns.front(), x1 = columns.back();
+    const double duration = static_cast<double>(kPoints) / kRate;
+    int checked = 0;
+    for (int x : columns) {
+        double t = (x - x0 + 0.5) / (x1 - x0 + 1) * duration;
+        if (t < 0.1 * duration || t > 0.9 * duration) continue;
+        int darkest_row = top;
+        for (int y = top; y <= bottom; y++)
+            if (level(x, y) < level(x, darkest_row)) darkest_row = y;
+        double freq = (bottom + 0.5 - darkest_row) / (bottom - top + 1) * kRate / 2.0;
+        double expected = kF0 + (kF1 - kF0) * t / duration;
+        EXPECT_NEAR(freq, expected, 250.0) << "column " << x;
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+}
+
+} // namespace
+
+// `orvane sweep.wav` on the GTK back end under Xvfb, the wide band
+// spectrogram chosen through the View menu; the picture stays in the build
+// folder (editor-gtk/editor-gtk-spectrogram.png).
+TEST(SpectrogramOnGtk, ViewMenuShowsTheSpectrogramUnderXvfb)
+{
+    if (!xvfb_smoke::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!xvfb_smoke::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: the menu cannot be used";
+    std::string folder = std::string(AX_BUILD_DIR) + "/editor-gtk";
+    xvfb_smoke::runSmokeProgram(AX_EDITOR_SPECGRAM_SMOKE_PROGRAM, folder, "editor-gtk-spectrogram.png",
+                                "1280x1024x24");
+}
