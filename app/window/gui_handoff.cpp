@@ -222,8 +222,8 @@ void processProgress(OvWaveRec *wave, int64_t position, int edit_type, OvWindowR
         refresh(window, 0, 1);
         return;
     }
-    int64_t thin = wave->thin_length > 0 ? wave->thin_length : 1;
-    if (area->drawn_pos < (wave->length + thin - 1) / thin) return;
+    // drawn_pos and length both count thinned points.
+    if (area->drawn_pos < wave->length) return;
     double time = wave->samp_rate > 0.0 ? static_cast<double>(position) / wave->samp_rate : 0.0;
     int pixel = sampToDrawPos(window, position);
     bool follow =

@@ -219,7 +219,10 @@ void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp
     OvConfigRec *config = window->config;
     OvWaveRec *wave = area->wave;
     int64_t thin = std::max<int64_t>(wave->thin_length, 1);
-    int64_t index = (target_samp - ovGetWaveOffset(wave)) / thin;
+    // Rounded down: a cursor just left of the range read has no point there,
+    // where truncation would give it the range's first one.
+    int64_t from_start = target_samp - ovGetWaveOffset(wave);
+    int64_t index = from_start >= 0 ? from_start / thin : -((-from_start + thin - 1) / thin);
     int draw_scale = config != nullptr && config->draw_scale;
     double y = area->y_d + (draw_scale ? std::min<double>(kValueLineTop, area->height_d - kScaleTextMargin)
                                        : kValueLineTop);

@@ -395,3 +395,37 @@ TEST_F(HandoffTest, AFailedGenerationReportedByItsWorkerClosesTheWindowWithoutTo
     ASSERT_EQ(windows().size(), 1u);
     EXPECT_EQ(windows()[0]->wave, nullptr);
 }
+
+// With a thinned display the sub-area counts thinned points, as the wave's
+// length does: the cursor follows a process only once every thinned point
+// held has been drawn, not once a fraction of them has.
+TEST_F(HandoffTest, TheCursorFollowsAProcessOnlyOnceTheThinnedWaveIsDrawnToItsEnd)
+{
+    start(1);
+    OvWindowRec *window = windows()[0];
+    OvWaveRec *wave = window->wave;
+    OvSubAreaRec *area = ovFindWaveSubArea(window, wave);
+    ASSERT_NE(area, nullptr);
+    const int64_t saved_thin = wave->thin_length, saved_length = wave->length;
+    wave->thin_length = 4;
+    wave->length = 200;
+    window->point = 0;
+    window->point_f = 0.0;
+    window->prev_point_f = 0.0;
+    struct Case {
+        int64_t drawn;
+        bool follows;
+    };
+    for (Case c : {Case{60, false}, Case{199, false}, Case{200, true}}) {
+        SCOPED_TRACE(c.drawn);
+        area->drawn_pos = c.drawn;
+        window->point = 0;
+        window->point_f = 0.0;
+        g_refreshes = 0;
+        EXPECT_EQ(ovWaveState.edit_func(wave, 0, 400, 3, window), 1);
+        EXPECT_EQ(window->point, c.follows ? 400 : 0);
+        EXPECT_EQ(g_refreshes.load(), c.follows ? 1 : 0);
+    }
+    wave->thin_length = saved_thin;
+    wave->length = saved_length;
+}

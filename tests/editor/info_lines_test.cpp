@@ -209,6 +209,26 @@ TEST_F(InfoLinesTest, CursorOutsideTheWaveShowsPositionZeroAndNoValues)
     EXPECT_EQ(line->text, "Time:         0 [points]");
 }
 
+// A cursor in the file but left of the thinned range that was read has no
+// value there: a point a little before the range must not show the range's
+// first point.
+TEST_F(InfoLinesTest, CursorLeftOfTheThinnedRangeShowsNoValue)
+{
+    OvWaveRec *wave = window->wave;
+    ASSERT_GT(readThinWave(wave, 100, 200, 4, 0, 0, 0), 0);
+    ASSERT_EQ(wave->thin_length, 4);
+    ASSERT_EQ(wave->offset, 100);
+    struct Case {
+        int64_t point;
+        bool shows_value;
+    };
+    for (Case c : {Case{96, false}, Case{97, false}, Case{99, false}, Case{100, true}, Case{103, true}}) {
+        setCursor(c.point);
+        drawLines();
+        EXPECT_EQ(find("Amplitude:") != nullptr, c.shows_value) << c.point;
+    }
+}
+
 TEST_F(InfoLinesTest, TextsStartClearOfTheScales)
 {
     OvSubAreaRec *area = window->first_sub_area;
