@@ -267,7 +267,9 @@ void ovDrawShadingOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec
         for (int order = first_order; order <= last_order; order++) {
             double value = 0.0;
             if (peak_flag) {
-                ovGetPeakBufferValue(wave, channel, order, pos, &value);
+                // The peak buffer holds the whole document: columns count
+                // from the start of the thinned range, positions do not.
+                ovGetPeakBufferValue(wave, channel, order, wave_offset + pos, &value);
             } else {
                 ovGetDataValue(wave, channel, order, offset_mod + k, &value);
             }

@@ -38,6 +38,15 @@ double axisAt(const DVector *axis, int64_t index)
 
 bool usableAxis(const DVector *axis) { return axis != nullptr && axis->length > 0 && axis->data != nullptr; }
 
+// x offset of buffer index i. A thinned point stands for thin samples (or
+// bins); the linear factor already counts buffer points, but a logarithmic
+// axis places each point at its first sample.
+int valueX(DVector *axis, int64_t offset, int64_t i, int log_flag, double x_factor, int64_t thin)
+{
+    int64_t n = log_flag && !usableAxis(axis) && thin > 1 ? i * thin : i;
+    return getXAxisPosition(axis, offset, n, log_flag, x_factor);
+}
+
 // The reader of one channel's values: thinned data, or the peak buffer at
 // i * its thinning.
 struct ValueSource {
@@ -116,11 +125,11 @@ struct Column {
 
 void drawPolyline(AxComponent *target, AxGraphics *graphics, const ValueSource &source, const Band &band,
                   DVector *axis, int64_t offset, int x_left, double x_factor, int64_t draw_offset,
-                  int64_t draw_length, int log_flag, int x0, int y0)
+                  int64_t draw_length, int log_flag, int64_t thin, int x0, int y0)
 {
     int px = x0, py = y0;
     for (int64_t i = draw_offset + 1; i < draw_offset + draw_length; i++) {
-        int x = x_left + getXAxisPosition(axis, offset, i, log_flag, x_factor);
+        int x = x_left + valueX(axis, offset, i, log_flag, x_factor, thin);
         int y = band.y(source.at(i));
         drawClippedSegment(target, graphics, band, px, py, x, y);
         px = x;
@@ -133,13 +142,13 @@ void drawPolyline(AxComponent *target, AxGraphics *graphics, const ValueSource &
 // an even index.
 void drawMinMax(AxComponent *target, AxGraphics *graphics, const ValueSource &source, const Band &band,
                 DVector *axis, int64_t offset, int x_left, double x_factor, int64_t draw_offset,
-                int64_t draw_length, int log_flag, int x0, int y0)
+                int64_t draw_length, int log_flag, int64_t thin, int x0, int y0)
 {
     Column column{.x = x0, .min = y0, .max = y0};
     int pmin = y0, pmax = y0;
     int prev_y = y0, last_x = x0;
     for (int64_t i = draw_offset + 1; i < draw_offset + draw_length; i++) {
-        int x = x_left + getXAxisPosition(axis, offset, i, log_flag, x_factor);
+        int x = x_left + valueX(axis, offset, i, log_flag, x_factor, thin);
         int y = band.y(source.at(i));
         column.fold(prev_y);
         if (x != column.x && i % 2 == 0) {
@@ -191,16 +200,16 @@ void ovDrawWaveformLine(AxComponent *target, OvWaveRec *wave, int channel, int64
     ValueSource source{.wave = wave, .channel = channel, .peak_flag = peak_flag};
     Band band{
         .draw_min = draw_min, .draw_max = draw_max, .y_factor = y_factor, .y_zero_offset = y_zero_offset};
-    int x0 = x_left + getXAxisPosition(axis, offset, draw_offset, log_flag, x_factor);
+    int x0 = x_left + valueX(axis, offset, draw_offset, log_flag, x_factor, thin);
     int y0 = band.y(source.at(draw_offset));
     if (draw_length < 2) return;
     bool polyline = axis != nullptr || (x_factor > kPolylineMinXFactor && thin < kPolylineMaxThin);
     if (polyline) {
         drawPolyline(target, graphics, source, band, axis, offset, x_left, x_factor, draw_offset, draw_length,
-                     log_flag, x0, y0);
+                     log_flag, thin, x0, y0);
     } else {
         drawMinMax(target, graphics, source, band, axis, offset, x_left, x_factor, draw_offset, draw_length,
-                   log_flag, x0, y0);
+                   log_flag, thin, x0, y0);
     }
 }
 

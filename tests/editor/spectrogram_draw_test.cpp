@@ -315,3 +315,39 @@ TEST_F(SpectrogramDrawTest, ThinRowsAreMergedAndEveryRowOfTheBandIsPainted)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpectrogramDrawTest, PeakDataAreReadAtTheFramesShown)
+{
+    // 40 frames of one second; the peak buffer holds all of them, quiet
+    // in the first half and loud in the second, while the thinned data
+    // hold only the second half. A view of the second half is loud
+    // wherever the cells come from.
+    const int orders = 2, frames = 40, band_width = 100, draw_max = 20;
+    showAudio(1.0);
+    window->offset = 4000;
+    window->length = 4000;
+    setColours(80, 0, 0);
+    OvWaveRec *spec = makeSpectrogram(orders, frames, std::vector<double>((frames / 2) * orders, 0.0));
+    ASSERT_NE(spec, nullptr);
+    ovSetAmplitudeRange(spec, -80.0, 0.0);
+    spec->offset = frames / 2;
+    spec->total_length = frames;
+    ASSERT_EQ(ovAllocPeakBuffer(spec, frames), 1);
+    spec->peak_buf_length = frames;
+    spec->peak_buf_thin_length = 1;
+    for (int f = 0; f < frames; f++)
+        for (int o = 0; o < orders; o++)
+            ovSetValue(spec, 0, o, f, frames, spec->peak_buf, f < frames / 2 ? -80.0 : 0.0);
+    for (int peak_flag : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "peak data " << peak_flag);
+        makeImage(band_width + 1, draw_max + 1);
+        ovDrawWaveformShading(image, window, spec, 0, 0, band_width, 1.0, 0, draw_max, 0, frames, 0, peak_flag,
+                              0);
+        for (int x : {2, band_width / 2, band_width - 3})
+            EXPECT_EQ(pixel(x, draw_max / 2), static_cast<COLORREF>(rgb(128, 0, 0))) << "at " << x;
+    }
+}
+
+} // namespace

@@ -367,3 +367,30 @@ TEST_F(WaveformTest, IncrementalDrawingContinuesTheSamePositions)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WaveformTest, ThinnedDataOnALogarithmicAxisStandAtTheirSamples)
+{
+    // 4000 samples thinned by 4 into 1000 points, drawn on a logarithmic
+    // axis over the samples 0 .. 3999: the spike of the point 500 (samples
+    // 2000 .. 2003) stands at log10(2000), not at log10(500).
+    const int64_t thin = 4, points = 1000, samples = points * thin;
+    std::vector<double> values(static_cast<size_t>(points), 0.0);
+    values[500] = 32767.0;
+    OvWaveRec *wave = makeWave(16, 1, 8000.0, thin, values);
+    ASSERT_NE(wave, nullptr);
+    makeImage(kBandWidth + 1, kDrawMax + 1);
+    const double log_half = std::log10(0.5);
+    double x_factor = ovCalcXFactor(nullptr, points, 0, samples, 1, kBandWidth, log_half);
+    ovDrawWaveformLine(image, wave, 0, 0, 0, kDrawMin, kDrawMax, x_factor, kYFactor, kYZero, 0, points, 1, 0);
+    int expected = static_cast<int>(std::floor((std::log10(2000.0) - log_half) * x_factor + 0.5));
+    int wrong = static_cast<int>(std::floor((std::log10(500.0) - log_half) * x_factor + 0.5));
+    ASSERT_NE(expected, wrong);
+    EXPECT_TRUE(ink(expected, kDrawMin + 1)) << "spike at " << expected;
+    EXPECT_FALSE(ink(wrong, kDrawMin + 1)) << "nothing at " << wrong;
+    // The last point reaches the right edge.
+    EXPECT_TRUE(ink(kBandWidth, static_cast<int>(kYZero))) << "the line reaches the right edge";
+}
+
+} // namespace
