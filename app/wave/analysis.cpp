@@ -291,6 +291,8 @@ int ovAnalysisWaveFrame(OvAnalysisRec *record, OvWaveStateRec *state, int analys
     const int64_t window_length = window != nullptr ? window->length : 0;
     const int64_t half = (data_length <= 0 || data_length > window_length ? window_length : data_length) / 2;
     const int o = static_cast<int>(half);
+    // The values a caller reads: bins 0 .. fftl/2, or every CQT channel.
+    DVector used = *result;
     if (ovIsCQTAnalysisType(analysis_type)) {
         if (record->cqt_record == nullptr || result->length < axGetCQTNumBins(record->cqt_record) ||
             !axExecCQTWholeInput(record->cqt_record, frame, o, result, nullptr))
@@ -303,8 +305,11 @@ int ovAnalysisWaveFrame(OvAnalysisRec *record, OvWaveStateRec *state, int analys
                                         samp_rate, result)
                       : spectrumFrame(record->fft_record, analysis_type, frame, lifter_samples, result);
         if (!ok) return -1;
+        // The mirrored half is never read: its logarithms would double the
+        // cost of a spectrogram frame.
+        used.length = n / 2 + 1;
     }
-    ovScaleAmplitudeSpectrum(state, analysis_type, result, force_db, floor, norm);
+    ovScaleAmplitudeSpectrum(state, analysis_type, &used, force_db, floor, norm);
     return frame->length / 2 + 1;
 }
 

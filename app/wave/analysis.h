@@ -123,7 +123,8 @@ void ovFreeAnalysisRec(int analysis_type, OvAnalysisRec *record);
 
 // Analyses one windowed frame (fftl points: the windowed data, then zeros)
 // into result (fftl points, or the channel count of a CQT record), of which
-// the first fftl/2 + 1 values are the result; frame may be changed. Returns
+// the first fftl/2 + 1 values are the result (only they are scaled to
+// decibels; the rest is scratch); frame may be changed. Returns
 // fftl/2 + 1 (the frame length / 2 + 1), or -1 for a code it cannot compute
 // or vectors too short for the record.
 int ovAnalysisWaveFrame(OvAnalysisRec *record, OvWaveStateRec *state, int analysis_type, DVector *window,

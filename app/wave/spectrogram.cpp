@@ -36,6 +36,8 @@ constexpr int kPowerType = OV_ANALYSIS_POWER;
 constexpr int kCepstrumF0Type = OV_ANALYSIS_CEPSTRUM_F0;
 // Power floor of the power track (-100 dB).
 constexpr double kPowerFloor = 1e-10;
+// The least norm a spectrum is normalised by.
+constexpr double kNormFloor = 1e-10;
 
 // Frame geometry of one run.
 struct Geometry {
@@ -281,7 +283,12 @@ double framePower(Run *run)
     double sum = 0.0;
     for (int i = 0; i < run->window->length; i++) sum += run->frame->data[i] * run->frame->data[i];
     double p = sum / run->window->length;
-    if (run->state->normalize_spectrum == 1) p /= run->norm * run->norm;
+    if (run->state->normalize_spectrum == 1) {
+        // A silent document normalised by its largest sample has norm 0:
+        // as in the decibel scaling, that counts as kNormFloor.
+        double norm = run->norm > 0.0 ? run->norm : kNormFloor;
+        p /= norm * norm;
+    }
     return 10.0 * log10(p <= 0.0 ? kPowerFloor : p);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/wave/amplitude_range.h"
 #include "app/wave/analysis.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/open_wave.h"
@@ -175,6 +176,36 @@ TEST_F(SpectrogramTest, SilenceGivesFloor)
     ASSERT_FALSE(values.empty());
     for (float v : values) ASSERT_FLOAT_EQ(v, -200.0f);
     EXPECT_EQ(result->freq_axis, 1);
+}
+
+// The power track normalised by the largest sample: 10 log10 of the mean
+// square over norm^2. A silent document has norm 0, and its frames stay at
+// the floor (-100 dB) instead of becoming NaN.
+TEST_F(SpectrogramTest, NormalisedPowerTrack)
+{
+    struct Case {
+        const char *name;
+        int16_t value;
+        double expected; // dB of the frames that lie wholly inside the document
+    };
+    const Case cases[] = {{"silence", 0, -100.0}, {"constant at the largest sample", 1000, 0.0}};
+    state.normalize_spectrum = 1;
+    state.normalize_spectrum_max = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OvWaveRec *wave = mono(std::string("norm_power_") + std::to_string(c.value) + ".raw",
+                               std::vector<int16_t>(1000, c.value));
+        ASSERT_NE(wave, nullptr);
+        ovSetAmplitudeRange(wave, 0, c.value);
+        wave->amp_range_valid = 1;
+        ASSERT_DOUBLE_EQ(ovGetAnalysisNorm(wave), c.value);
+        OvWaveRec *result = spectrogram(wave, 128, 32, OV_ANALYSIS_POWER, OV_WINDOW_RECTANGLE, 128);
+        ASSERT_NE(result, nullptr);
+        std::vector<float> power = readFloats(result->filename);
+        ASSERT_GT(power.size(), 10u);
+        for (size_t j = 0; j < power.size(); j++) ASSERT_TRUE(std::isfinite(power[j])) << "frame " << j;
+        for (size_t j = 3; j + 4 < power.size(); j++) EXPECT_NEAR(power[j], c.expected, 1e-4) << "frame " << j;
+    }
 }
 
 // The cepstral F0 track of a pulse train finds its period.

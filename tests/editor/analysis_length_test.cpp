@@ -21,7 +21,13 @@ namespace {
 
 class AnalysisLengthTest : public ::testing::Test {
 protected:
-    void TearDown() override { stopEditor(); }
+    void TearDown() override
+    {
+        stopEditor();
+        // The language chosen below would outlive the test and turn the
+        // messages of every later test in this process Japanese.
+        axSetInternalLanguage(nullptr);
+    }
 };
 
 TEST_F(AnalysisLengthTest, ATooLongRegionIsRefusedWithAMessageOnItsWindow)
