@@ -204,7 +204,8 @@ TEST_F(SpectrogramTest, NormalisedPowerTrack)
         std::vector<float> power = readFloats(result->filename);
         ASSERT_GT(power.size(), 10u);
         for (size_t j = 0; j < power.size(); j++) ASSERT_TRUE(std::isfinite(power[j])) << "frame " << j;
-        for (size_t j = 3; j + 4 < power.size(); j++) EXPECT_NEAR(power[j], c.expected, 1e-4) << "frame " << j;
+        for (size_t j = 3; j + 4 < power.size(); j++)
+            EXPECT_NEAR(power[j], c.expected, 1e-4) << "frame " << j;
     }
 }
 

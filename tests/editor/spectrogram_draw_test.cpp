@@ -343,8 +343,8 @@ TEST_F(SpectrogramDrawTest, PeakDataAreReadAtTheFramesShown)
     for (int peak_flag : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "peak data " << peak_flag);
         makeImage(band_width + 1, draw_max + 1);
-        ovDrawWaveformShading(image, window, spec, 0, 0, band_width, 1.0, 0, draw_max, 0, frames, 0, peak_flag,
-                              0);
+        ovDrawWaveformShading(image, window, spec, 0, 0, band_width, 1.0, 0, draw_max, 0, frames, 0,
+                              peak_flag, 0);
         for (int x : {2, band_width / 2, band_width - 3})
             EXPECT_EQ(pixel(x, draw_max / 2), static_cast<COLORREF>(rgb(128, 0, 0))) << "at " << x;
     }
