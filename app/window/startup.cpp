@@ -14,6 +14,7 @@
 #include "app/wave/temp_file.h"
 #include "app/window/graphics.h"
 #include "app/window/gui_handoff.h"
+#include "app/window/handoff_hooks.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/play_sound.h"
@@ -88,6 +89,7 @@ void ovSetupApplication(AxTopLevel *toplevel, OvConfigRec *config)
         axDebug(10, "ovSetupApplication", "no temporary folder could be set\n");
     if (config->play_command[0] != '\0') axSetPlayCommand(config->play_command);
     ovInstallWaveCallbacks(state);
+    ovInstallHandoffHooks();
     ovCreateClipboardWindow(config);
     axSetPluginLanguage(axGetLanguage());
 }

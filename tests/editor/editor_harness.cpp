@@ -66,6 +66,14 @@ int respond(HWND, int, void *)
             if (nativeTestAnswerMessageBox(other)) return 1;
         return 0;
     }
+    if (box.kind == NATIVE_TEST_DIALOG_OPEN_FILE || box.kind == NATIVE_TEST_DIALOG_SAVE_FILE) {
+        r.choosers.push_back(box.title ? box.title : "");
+        if (r.next_file < r.file_answers.size()) {
+            const FileAnswer &answer = r.file_answers[r.next_file++];
+            if (!answer.path.empty()) return nativeTestAnswerFile(answer.path.c_str(), answer.filter_index);
+        }
+        return nativeTestCancelDialog();
+    }
     if (box.kind != NATIVE_TEST_DIALOG_NONE) return nativeTestCancelDialog();
     AxComponent *frame = axGetModalFrame();
     if (!frame) return 0;

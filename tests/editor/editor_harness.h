@@ -30,12 +30,21 @@ std::string scratchFolder(void);
 // The scripted user. Message boxes are recorded as "title: text" and
 // answered with the next of box_answers (IDOK, IDYES, IDNO, IDCANCEL), or
 // dismissed (OK, Cancel where the box has it, else No) when the list is
-// used up. Modal frames (dialog
-// boxes) run the next step; a frame with no step left is closed, so that a
-// wrong expectation never hangs the test.
+// used up. File choosers are answered with the next of file_answers (an
+// empty path cancels), and cancelled when the list is used up; their
+// titles are recorded. Modal frames (dialog boxes) run the next step; a
+// frame with no step left is closed, so that a wrong expectation never
+// hangs the test.
+struct FileAnswer {
+    std::string path;
+    int filter_index = -1; // -1 keeps the preselected filter
+};
 struct Responder {
     std::vector<int> box_answers;
     std::vector<std::string> boxes;
+    std::vector<FileAnswer> file_answers;
+    std::vector<std::string> choosers;
+    size_t next_file = 0;
     std::vector<std::function<void(AxComponent *frame)>> steps;
     size_t next_answer = 0;
     size_t next_step = 0;

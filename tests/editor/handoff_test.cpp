@@ -78,9 +78,6 @@ protected:
         g_refreshes = 0;
         g_off_thread = 0;
         g_refreshed.clear();
-        OvHandoffHooks hooks{};
-        hooks.refresh = countRefresh;
-        ovSetHandoffHooks(&hooks);
     }
     void TearDown() override
     {
@@ -93,6 +90,11 @@ protected:
         for (int i = 0; i < count; i++)
             files.push_back(writeWav("doc" + std::to_string(i) + ".wav", 8000, 800));
         ASSERT_TRUE(startEditor(files));
+        // The editor installs its own hooks at start-up: count refreshes
+        // in their place.
+        OvHandoffHooks hooks{};
+        hooks.refresh = countRefresh;
+        ovSetHandoffHooks(&hooks);
         ASSERT_EQ(windows().size(), static_cast<size_t>(count));
         // The first drawing of each window reads its document and reports
         // the read; only what the test itself sets off is counted.
