@@ -24,10 +24,10 @@
 #include "app/wave/wave_access.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
+#include "base/path.h"
 #include "editor_harness.h"
 #include "file_test_support.h"
 #include "menu_test_support.h"
-#include "base/path.h"
 
 namespace {
 
@@ -120,14 +120,16 @@ TEST_F(FileCommandsTest, SaveAsWritesTheChosenFormatWithItsSuffix)
     const std::string source = copyFixture("app/open_stereo.wav", "source.wav");
     OvWindowRec *window = start({source});
     ASSERT_NE(window, nullptr);
-    const std::vector<double> expected = decode16(readBytes(file_test::fixture("app/open_stereo.raw")), false);
+    const std::vector<double> expected =
+        decode16(readBytes(file_test::fixture("app/open_stereo.raw")), false);
     struct Case {
         const char *filter;
         const char *answer; // without suffix: the filter's suffix is added
         const char *written;
     };
-    const Case cases[] = {
-        {"*.wav", "copy", "copy.wav"}, {"*.flac", "copy", "copy.flac"}, {"*", "by_suffix.flac", "by_suffix.flac"}};
+    const Case cases[] = {{"*.wav", "copy", "copy.wav"},
+                          {"*.flac", "copy", "copy.flac"},
+                          {"*", "by_suffix.flac", "by_suffix.flac"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.filter);
         // "By Extension" (index 0) leaves the writer to the suffix.
@@ -214,7 +216,8 @@ TEST_F(FileCommandsTest, SaveOntoAFileAnotherDocumentReadsIsRefusedAndBothStayIn
     choose(writer, "saveAs");
     pump();
     ASSERT_EQ(responder().boxes.size(), 1u);
-    EXPECT_NE(responder().boxes[0].find("Error: Can't save to " + a), std::string::npos) << responder().boxes[0];
+    EXPECT_NE(responder().boxes[0].find("Error: Can't save to " + a), std::string::npos)
+        << responder().boxes[0];
     EXPECT_NE(responder().boxes[0].find("another open document reads this file"), std::string::npos);
     EXPECT_FALSE(ovIsWaveProcessing(writer->wave));
     EXPECT_EQ(readBytes(a), a_bytes);
