@@ -28,6 +28,7 @@
 #include "editor_harness.h"
 #include "file_test_support.h"
 #include "menu_test_support.h"
+#include "toolkit/widgets/button.h"
 
 namespace {
 
@@ -266,6 +267,31 @@ TEST_F(FileCommandsTest, OpenOverAModifiedDocumentAsksFirst)
     EXPECT_STREQ(ovGetOrigFileName(window->wave), b.c_str());
     EXPECT_EQ(ovGetTotalLength(window->wave), 500);
     EXPECT_EQ(readBytes(a), readBytes(file_test::fixture("app/open_stereo.wav")));
+}
+
+TEST_F(FileCommandsTest, OpenIntoAWindowWithASpectrogramShowsTheNewDocumentWithout)
+{
+    const std::string a = copyFixture("app/open_stereo.wav", "a.wav");
+    const std::string b = writeWav("b.wav", 8000, 500);
+    OvWindowRec *window = start({a});
+    ASSERT_NE(window, nullptr);
+    choose(window, "wideSpectrogram");
+    ASSERT_TRUE(pumpUntil([&] { return window->specgram != nullptr; }));
+    ASSERT_EQ(window->specgram_flag, 1);
+    responder().file_answers = {{b, 0}};
+    choose(window, "open");
+    ASSERT_NE(window->wave, nullptr);
+    EXPECT_STREQ(ovGetOrigFileName(window->wave), b.c_str());
+    EXPECT_EQ(window->specgram, nullptr);
+    EXPECT_EQ(window->specgram_flag, 0);
+    EXPECT_EQ(window->amp_max, -1.0);
+    ASSERT_NE(window->first_sub_area, nullptr);
+    EXPECT_EQ(window->first_sub_area->wave, window->wave);
+    EXPECT_EQ(window->first_sub_area->specgram_flag, 0);
+    int state = -1;
+    axGetToggleState(menu_test::find(window->frame, "noSpectrogram"), &state);
+    EXPECT_EQ(state, 1);
+    EXPECT_TRUE(responder().boxes.empty());
 }
 
 TEST_F(FileCommandsTest, QuitWithAModifiedDocumentCancelledKeepsTheEditorRunning)
