@@ -618,3 +618,5 @@ void ovInstallWaveCallbacks(OvWaveStateRec *state)
 }
 
 void ovSetHandoffHooks(const OvHandoffHooks *hooks) { g_hooks = hooks ? *hooks : OvHandoffHooks{}; }
+
+OvHandoffHooks ovGetHandoffHooks(void) { return g_hooks; }

@@ -87,6 +87,8 @@ struct OvHandoffHooks {
 };
 // Replaces the hooks (NULL: none).
 void ovSetHandoffHooks(const OvHandoffHooks *hooks);
+// The hooks in use.
+OvHandoffHooks ovGetHandoffHooks(void);
 
 // The messages of the error codes: the string-table key for an error
 // (process_result is the core's, read for the generation failure).

@@ -17,14 +17,15 @@ int askOtherSaveName(OvWindowRec *window, OvWaveRec *, char **path, char **plugi
 
 } // namespace
 
+// Members already set (a test's own hooks) are kept.
 void ovInstallHandoffHooks(void)
 {
-    OvHandoffHooks hooks{};
+    OvHandoffHooks hooks = ovGetHandoffHooks();
     // The end of an edit moves the window along the chain of versions.
-    hooks.edit_finish = nullptr;
+    if (!hooks.edit_finish) hooks.edit_finish = nullptr;
 
     // A suffix no plug-in writes: the save dialog asks for another name.
-    hooks.get_save_file_name = askOtherSaveName;
+    if (!hooks.get_save_file_name) hooks.get_save_file_name = askOtherSaveName;
 
     ovSetHandoffHooks(&hooks);
 }
