@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/command/view_commands.h"
+#include "app/wave/wave_rec.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
 #include "app/window/window_rec.h"
@@ -133,8 +134,14 @@ void ovPrintCB(AxComponent *, void *data)
         axDebug(10, "ovPrintCB", "axOpenDrawingTargetDialog failed\n");
         return;
     }
-    ovPrintWaveImage(canvas, window);
-    axCloseDrawingTarget(canvas);
+    // A document without read data has no page to give; anything else
+    // that draws no page could not write its output.
+    bool has_data = window->wave && window->wave->length > 1;
+    int printed = ovPrintWaveImage(canvas, window);
+    int closed = axCloseDrawingTarget(canvas);
+    if ((has_data && !printed) || !closed)
+        axDisplayError(window->frame, axGetString("OV_ERROR_TITLE"), "%s",
+                       axGetString("OV_PRINT_ERROR_MESSAGE"));
 }
 
 void ovPrintTargetCB(AxComponent *item, void *data)

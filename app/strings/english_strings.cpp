@@ -422,6 +422,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_FILTERING_DIALOG_TRANSITION", "Transition"},
     {"OV_NO_ANCHOR_ON_CURSOR_WARNING_MESSAGE", "No anchor exists around the cursor."},
     {"OV_ANCHOR_ALREADY_EXIST_WARNING_MESSAGE", "Anchor already exists."},
+    {"OV_PRINT_ERROR_MESSAGE", "Printing failed: the output could not be written."},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -413,6 +413,7 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_FILTERING_DIALOG_HIGHPASS_CUTOFF", "高域通過のカットオフ"},
     {"OV_FILTERING_DIALOG_LOWPASS_CUTOFF", "低域通過のカットオフ"},
     {"OV_FILTERING_DIALOG_TRANSITION", "遷移帯域幅"},
+    {"OV_PRINT_ERROR_MESSAGE", "印刷できませんでした: 出力を書き込めません。"},
     {nullptr, nullptr},
 };
 // clang-format on

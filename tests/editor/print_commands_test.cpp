@@ -271,6 +271,20 @@ TEST_F(PrintCommandsTest, PrintingToAFileGivesOnePdfPageWithTheWaveform)
     EXPECT_GT(ink[0], ink[1] * 3 / 2) << "the sine's ink";
 }
 
+// A page that cannot be written is reported, not passed over in silence.
+TEST_F(PrintCommandsTest, AnOutputThatCannotBeWrittenIsReported)
+{
+    start({writeSignal("loud.wav", true)});
+    std::filesystem::create_directory(folder + "/taken");
+    printTo(open[0], "taken");
+    ASSERT_EQ(g_user.boxes.size(), 1u);
+    EXPECT_EQ(g_user.boxes[0], "Error: Printing failed: the output could not be written.");
+    // A good file afterwards prints without a message.
+    g_user.boxes.clear();
+    EXPECT_TRUE(test_pdf::exists(printTo(open[0], "good.pdf")));
+    EXPECT_TRUE(g_user.boxes.empty());
+}
+
 TEST_F(PrintCommandsTest, PostScriptAndEpsExportsRenderTheWaveform)
 {
     if (!ps_test::hasGhostscript()) GTEST_SKIP() << "gs is not installed (package ghostscript)";
