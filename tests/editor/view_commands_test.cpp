@@ -230,6 +230,37 @@ TEST_F(ViewCommandsTest, LogFrequencyAxisRedrawsTheShownSpectrogram)
     EXPECT_EQ(canvasHash(window), linear);
 }
 
+// A frequency window related to the spectrogram's window follows its log
+// axis, item included; one that already shows it is left alone.
+TEST_F(ViewCommandsTest, LogFrequencyAxisReachesTheRelatedFrequencyWindow)
+{
+    start(2);
+    OvWindowRec *window = open[0], *related = open[1];
+    // The second window stands for the spectrum window an analysis opens.
+    related->data_type = OV_WINDOW_FREQUENCY_DATA;
+    window->related_window = related;
+    choose(window, "wideSpectrogram");
+    ASSERT_TRUE(ovIsSpectrogramShown(window));
+
+    choose(window, "logFrequencyAxisMenuItem");
+    EXPECT_EQ(window->log_axis, 1);
+    EXPECT_EQ(related->log_axis, 1);
+    EXPECT_EQ(state(related, "logFrequencyAxisMenuItem"), 1);
+    EXPECT_GT(related->first_sub_area->drawn_pos, 0) << "reloaded and drawn";
+
+    // Without spectrogram the window's own state changes only.
+    choose(window, "noSpectrogram");
+    choose(window, "logFrequencyAxisMenuItem");
+    EXPECT_EQ(window->log_axis, 0);
+    EXPECT_EQ(related->log_axis, 1);
+    EXPECT_EQ(state(related, "logFrequencyAxisMenuItem"), 1);
+    // The frequency window's own item.
+    choose(related, "logFrequencyAxisMenuItem");
+    EXPECT_EQ(related->log_axis, 0);
+    window->related_window = nullptr;
+    related->data_type = OV_WINDOW_TIME_DATA;
+}
+
 TEST_F(ViewCommandsTest, SpectrogramSubmenuFollowsTheWindowAndRemovingRestoresTheDocument)
 {
     start(1);
