@@ -93,13 +93,6 @@ void createVscroll(OvWindowRec *window)
         ovScrollAmplitudeCB, "PCallbackData", window, nullptr);
 }
 
-void createInfoBox(OvWindowRec *window)
-{
-    if (window->info_area_flag != 1 || window->info_box) return;
-    window->info_box = axCreateBox(window->frame, "infoBox", 0, nullptr);
-    if (window->info_box) window->info_area = ovCreateInfoArea(window->info_box, window);
-}
-
 int processRuns(OvWindowRec *window) { return ovIsWindowProcessing(window) || ovGetNumProcess() > 0; }
 
 } // namespace
@@ -120,7 +113,7 @@ void ovCreateWindowComponents(OvWindowRec *window)
     ovCreateToolBar(window);
     createWaveBox(window);
     createVscroll(window);
-    createInfoBox(window);
+    ovCreateInfoBox(window);
 }
 
 void ovSetWindowValue(OvWindowRec *window)

@@ -9,22 +9,16 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
-#include <string_view>
 
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/frame.h"
-#include "toolkit/core/strings.h"
-#include "toolkit/graphics/plugin_canvas.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/menu.h"
 #include "toolkit/widgets/tool_bar.h"
 
 namespace {
-
-// The print targets: printers, PostScript and metafile plug-ins.
-constexpr uint32_t kPrintTargetMask = 6;
 
 // The state of a toggle: a check menu item or a check tool button.
 int toggleState(AxComponent *item, int *state)
@@ -102,27 +96,6 @@ void ovShowAllToolBar(OvWindowRec *window, int show)
     if (clipboard && clipboard != window && !ovIsVisible(clipboard)) showToolBar(clipboard, show);
 }
 
-void ovCreateDrawingPluginMenu(OvWindowRec *window, AxComponent *parent)
-{
-    if (!window || !parent) return;
-    AxComponent *submenu =
-        axCreateSubMenu(parent, "drawingPluginSubMenu", "STitle", axGetString("OV_MENU_PRINT_TARGET_LABEL"),
-                        "SHelpPath", "menu/file_menu.html#file_print_target", nullptr);
-    window->drawing_plugin_submenu = submenu;
-    if (!submenu) return;
-    OvTopLevelRec *top = ovGetTopLevelRec();
-    const char *current = top && top->print_canvas ? axGetPluginCanvasPluginName(top->print_canvas) : nullptr;
-    for (int i = 0;; i++) {
-        const char *name = axGetDrawingPluginName(i, kPrintTargetMask);
-        if (!name) break;
-        const char *description = axGetDrawingPluginDescription(name);
-        if (!description) continue;
-        int selected = current && std::string_view(current) == name;
-        axCreateRadioButtonMenuItem(submenu, name, "STitle", axGetString(description), "bSet", selected,
-                                    "FCallbackFunc", ovPrintTargetCB, "PCallbackData", window, nullptr);
-    }
-}
-
 // Commands still to come.
 
 void ovPopupWaveformGenerateDialogCB(AxComponent *, void *) {}
@@ -143,9 +116,6 @@ void ovSaveAsRegionLabelCB(AxComponent *, void *) {}
 
 void ovClearRegionLabelCB(AxComponent *, void *) {}
 
-void ovPageSetupCB(AxComponent *, void *) {}
-
-void ovPrintCB(AxComponent *, void *) {}
 
 void ovUndoWaveCB(AxComponent *, void *) {}
 
@@ -225,8 +195,6 @@ void ovZoomFullOutCB(AxComponent *, void *) {}
 
 void ovZoomRegionCB(AxComponent *, void *) {}
 
-void ovChangeTimeFormatCB(AxComponent *, void *) {}
-
 void ovZoomInAmplitudeCB(AxComponent *, void *) {}
 
 void ovZoomOutAmplitudeCB(AxComponent *, void *) {}
@@ -234,14 +202,6 @@ void ovZoomOutAmplitudeCB(AxComponent *, void *) {}
 void ovZoomFullOutAmplitudeCB(AxComponent *, void *) {}
 
 void ovAlignAmplitudeCB(AxComponent *, void *) {}
-
-void ovToggleInfoAreaCB(AxComponent *, void *) {}
-
-void ovToggleDrawDetailCB(AxComponent *, void *) {}
-
-void ovToggleDrawLabelCB(AxComponent *, void *) {}
-
-void ovToggleLogFrequencyAxisCB(AxComponent *, void *) {}
 
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
 
@@ -252,14 +212,6 @@ void ovPlayWindowCB(AxComponent *, void *) {}
 void ovPlayFileCB(AxComponent *, void *) {}
 
 void ovPlayStopCB(AxComponent *, void *) {}
-
-void ovDisplayHelpCB(AxComponent *, void *) {}
-
-void ovInfoCB(AxComponent *, void *) {}
-
-void ovCreatePluginInfoMenu(AxComponent *) {}
-
-void ovPrintTargetCB(AxComponent *, void *) {}
 
 void ovScrollCB(AxComponent *, void *) {}
 

@@ -4,6 +4,9 @@
 // play toggles work now; the other commands arrive with the editing,
 // view, label and analysis code and until then do nothing visible.
 
+#include "app/command/print_commands.h"
+#include "app/command/view_commands.h"
+
 struct AxComponent;
 struct OvInfoAreaRec;
 struct OvWaveRec;
@@ -24,8 +27,6 @@ void ovSaveRegionLabelCB(AxComponent *item, void *window);
 void ovSaveAsRegionLabelCB(AxComponent *item, void *window);
 void ovClearRegionLabelCB(AxComponent *item, void *window);
 void ovPopupPropertyDialogCB(AxComponent *item, void *window);
-void ovPageSetupCB(AxComponent *item, void *window);
-void ovPrintCB(AxComponent *item, void *window);
 void ovCloseCB(AxComponent *item, void *window);
 void ovQuitCB(AxComponent *item, void *window);
 
@@ -75,15 +76,10 @@ void ovZoomInCB(AxComponent *item, void *window);
 void ovZoomOutCB(AxComponent *item, void *window);
 void ovZoomFullOutCB(AxComponent *item, void *window);
 void ovZoomRegionCB(AxComponent *item, void *window);
-void ovChangeTimeFormatCB(AxComponent *item, void *window);
 void ovZoomInAmplitudeCB(AxComponent *item, void *window);
 void ovZoomOutAmplitudeCB(AxComponent *item, void *window);
 void ovZoomFullOutAmplitudeCB(AxComponent *item, void *window);
 void ovAlignAmplitudeCB(AxComponent *item, void *window);
-void ovToggleInfoAreaCB(AxComponent *item, void *window);
-void ovToggleDrawDetailCB(AxComponent *item, void *window);
-void ovToggleDrawLabelCB(AxComponent *item, void *window);
-void ovToggleLogFrequencyAxisCB(AxComponent *item, void *window);
 void ovNoSpectrogramCB(AxComponent *item, void *window);
 void ovWideSpectrogramCB(AxComponent *item, void *window);
 void ovNarrowSpectrogramCB(AxComponent *item, void *window);
@@ -102,17 +98,6 @@ void ovPlayStopCB(AxComponent *item, void *window);
 void ovToggleLoopPlayCB(AxComponent *item, void *window);
 void ovToggleSyncPlayCB(AxComponent *item, void *window);
 void ovPauseCursorCB(AxComponent *item, void *window);
-
-// Help menu.
-void ovDisplayHelpCB(AxComponent *item, void *data);
-void ovInfoCB(AxComponent *item, void *data);
-
-// Submenus built by their own code: the print targets and the plug-in
-// information.
-void ovCreateDrawingPluginMenu(OvWindowRec *window, AxComponent *parent);
-void ovCreatePluginInfoMenu(AxComponent *submenu);
-// A print-target item of the print-target submenu.
-void ovPrintTargetCB(AxComponent *item, void *window);
 
 // The frame: its destroy notification frees the window record; the
 // tool-bar toggle of the window menu shows or hides every tool bar.

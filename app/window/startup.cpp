@@ -9,6 +9,7 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
+#include "app/command/print_commands.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/temp_file.h"
@@ -90,6 +91,7 @@ void ovSetupApplication(AxTopLevel *toplevel, OvConfigRec *config)
     if (config->play_command[0] != '\0') axSetPlayCommand(config->play_command);
     ovInstallWaveCallbacks(state);
     ovInstallHandoffHooks();
+    ovCreatePrintCanvas(config, "Printer");
     ovCreateClipboardWindow(config);
     axSetPluginLanguage(axGetLanguage());
 }

@@ -146,6 +146,12 @@ void stopEditor(void)
     if (!g_started) return;
     g_started = false;
     nativeTestSetResponder(nullptr, nullptr);
+    // The print canvas has no parent: no window takes it along, and the
+    // next start forgets the record that holds it.
+    if (OvTopLevelRec *top = ovGetTopLevelRec(); top && top->print_canvas) {
+        axDeleteComponent(top->print_canvas);
+        top->print_canvas = nullptr;
+    }
     if (axGetTopLevel()) {
         axDestroyAllWindow();
         axQuitArch();

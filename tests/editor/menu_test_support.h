@@ -64,9 +64,9 @@ inline std::string kindOf(AxComponent *component)
 
 inline std::string text(const char *value) { return value ? value : ""; }
 
-// The entries below a menu, in order; separators and the print targets in
-// their submenu (the installed plug-ins, not the bar's own vocabulary)
-// left out.
+// The entries below a menu, in order; separators, the print targets and
+// the plug-in information items in their submenus (the installed
+// plug-ins, not the bar's own vocabulary) left out.
 inline void walkMenu(AxComponent *menu, std::vector<Entry> *out)
 {
     for (AxComponent *child = axGetChild(menu); child; child = axGetNextSibling(child)) {
@@ -77,7 +77,7 @@ inline void walkMenu(AxComponent *menu, std::vector<Entry> *out)
         AxComponentPart &c = child->component;
         out->push_back(Entry{name, kind, is_menu ? "-" : std::to_string(c.group_id),
                              is_menu ? "-" : std::to_string(c.sense_level), text(c.title)});
-        if (is_menu && name != "drawingPluginSubMenu") walkMenu(child, out);
+        if (is_menu && name != "drawingPluginSubMenu" && name != "pluginInfo") walkMenu(child, out);
     }
 }
 
