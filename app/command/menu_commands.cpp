@@ -221,8 +221,6 @@ void ovMonauralizeCB(AxComponent *, void *) {}
 
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
-void ovPopupInfoDialogCB(AxComponent *, void *) {}
-
 void ovPopupPreferenceDialogCB(AxComponent *, void *) {}
 
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
