@@ -21,6 +21,7 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/edit_commands.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/wave_info.h"
@@ -212,13 +213,13 @@ struct InfoField {
 #define TEXT(member) FieldKind::text, offsetof(AxSongInfo, member), sizeof(AxSongInfo::member)
 #define NUMBER(member) FieldKind::number, offsetof(AxSongInfo, member), 0
 
-const InfoField kFields[OV_INFO_NUM_FIELD] = {
+constexpr InfoField kFields[OV_INFO_NUM_FIELD] = {
     {"infoTitleText", "OV_INFO_DIALOG_TITLE_LABEL", false, AX_SONG_TITLE_MASK, TEXT(title), "title",
      Place::main, 0},
     {"infoArtistText", "OV_INFO_DIALOG_ARTIST_LABEL", false, AX_SONG_ARTIST_MASK, TEXT(artist), "artist",
      Place::main, 0},
-    {"infoAlbumText", "OV_INFO_DIALOG_ALBUM_LABEL", false, AX_SONG_ALBUM_MASK, TEXT(album), "album", Place::main,
-     0},
+    {"infoAlbumText", "OV_INFO_DIALOG_ALBUM_LABEL", false, AX_SONG_ALBUM_MASK, TEXT(album), "album",
+     Place::main, 0},
     {"infoAlbumArtistText", "OV_INFO_DIALOG_ALBUM_ARTIST_LABEL", false, AX_SONG_ALBUM_ARTIST_MASK,
      TEXT(album_artist), "album_artist", Place::main, 0},
     {"infoGenreText", "OV_INFO_DIALOG_GENRE_LABEL", false, AX_SONG_GENRE_MASK, TEXT(genre), "genre",
@@ -260,6 +261,14 @@ const InfoField kFields[OV_INFO_NUM_FIELD] = {
 #undef TEXT
 #undef NUMBER
 
+constexpr uint32_t fieldBits(void)
+{
+    uint32_t bits = 0;
+    for (const InfoField &field : kFields) bits |= field.mask;
+    return bits;
+}
+static_assert((fieldBits() | OV_SONG_ID3V2_MASK) == OV_SONG_INFO_ALL_MASK, "a version opens every field");
+
 const char *const kVersionNames[] = {"Not ID3v2", "ID3v2.2", "ID3v2.3", "ID3v2.4", nullptr};
 const uint32_t kVersionBits[] = {0, AX_SONG_ID3V2_2_MASK, AX_SONG_ID3V2_3_MASK, AX_SONG_ID3V2_4_MASK};
 
@@ -297,9 +306,15 @@ char **numberList(int count)
     return list;
 }
 
-bool isDialogAlive(void) { return g_made && g_dialog.dialog && axIsComponentAlive(g_dialog.dialog, g_dialog_serial); }
+bool isDialogAlive(void)
+{
+    return g_made && g_dialog.dialog && axIsComponentAlive(g_dialog.dialog, g_dialog_serial);
+}
 
-char *textAt(AxSongInfo *info, const InfoField &field) { return reinterpret_cast<char *>(info) + field.offset; }
+char *textAt(AxSongInfo *info, const InfoField &field)
+{
+    return reinterpret_cast<char *>(info) + field.offset;
+}
 
 int32_t *numberAt(AxSongInfo *info, const InfoField &field)
 {
@@ -316,30 +331,29 @@ AxComponent *makeField(AxComponent *parent, const InfoField &field, OvInfoDialog
     const int size = row ? 260 : field.list_count > 0 ? 52 : field.list_count < 0 ? 150 : 90;
     if (field.list_count == 0)
         return axCreateParamField(parent, field.name, 0, "STitle", labelOf(field), "eFieldType",
-                                  AX_PARAM_FIELD_TEXT, "bEditable", 1, "iFieldOffset", offset, "iFieldSize", size,
-                                  "SHelpPath", help.c_str(), "PUserData", rec, nullptr);
+                                  AX_PARAM_FIELD_TEXT, "bEditable", 1, "iFieldOffset", offset, "iFieldSize",
+                                  size, "SHelpPath", help.c_str(), "PUserData", rec, nullptr);
     char **list = field.list_count < 0 ? genreList() : numberList(field.list_count);
     return axCreateParamField(parent, field.name, 0, "STitle", labelOf(field), "eFieldType",
                               AX_PARAM_FIELD_COMBO, "bEditable", 1, "bSelectOnly", 0, "LListStrings", list,
-                              "iFieldOffset", offset, "iFieldSize", size, "SHelpPath", help.c_str(), "PUserData",
-                              rec, nullptr);
+                              "iFieldOffset", offset, "iFieldSize", size, "SHelpPath", help.c_str(),
+                              "PUserData", rec, nullptr);
 }
 
 AxComponent *makeRow(AxComponent *parent, const char *name)
 {
-    return axCreateBox(parent, name, 0, "eOrientation", 0, "iMarginWidth", 0, "iMarginHeight", 0, "iSpacing", 6,
-                       nullptr);
+    return axCreateBox(parent, name, 0, "eOrientation", 0, "iMarginWidth", 0, "iMarginHeight", 0, "iSpacing",
+                       6, nullptr);
 }
 
 AxComponent *makeVersionCombo(AxComponent *parent, OvInfoDialogRec *rec)
 {
     std::string help = std::string(kFieldHelpPrefix) + "id3_version";
-    return axCreateParamField(parent, "infoID3VersionCombo", 0, "STitle",
-                              axGetString("OV_INFO_DIALOG_ID3_VERSION_LABEL"), "eFieldType", AX_PARAM_FIELD_COMBO,
-                              "bEditable", 0, "bSelectOnly", 1, "LListStrings", const_cast<char **>(kVersionNames),
-                              "iSelectedListIndex", 0, "iFieldOffset", 48, "iFieldSize", 100, "SHelpPath",
-                              help.c_str(), "FCallbackFunc", ovSelectID3VersionCB, "PCallbackData", rec,
-                              nullptr);
+    return axCreateParamField(
+        parent, "infoID3VersionCombo", 0, "STitle", axGetString("OV_INFO_DIALOG_ID3_VERSION_LABEL"),
+        "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 0, "bSelectOnly", 1, "LListStrings",
+        const_cast<char **>(kVersionNames), "iSelectedListIndex", 0, "iFieldOffset", 48, "iFieldSize", 100,
+        "SHelpPath", help.c_str(), "FCallbackFunc", ovSelectID3VersionCB, "PCallbackData", rec, nullptr);
 }
 
 AxComponent *containerOf(OvInfoDialogRec *rec, AxComponent *main_box, Place place)
@@ -381,10 +395,10 @@ OvInfoDialogRec *makeDialog(void)
     if (isDialogAlive()) return &g_dialog;
     g_dialog = OvInfoDialogRec{};
     g_made = false;
-    AxComponent *dialog = axCreateDialogBox("infoDialog", "STitle", axGetString("OV_INFO_DIALOG_TITLE"),
-                                            "eDialogBoxButtonType", 5, "bHelpButtonVisible", 1, "SHelpPath",
-                                            kHelpPath, "FCallbackFunc", ovInfoDialogCB, "PCallbackData",
-                                            &g_dialog, nullptr);
+    AxComponent *dialog =
+        axCreateDialogBox("infoDialog", "STitle", axGetString("OV_INFO_DIALOG_TITLE"), "eDialogBoxButtonType",
+                          5, "bHelpButtonVisible", 1, "SHelpPath", kHelpPath, "FCallbackFunc", ovInfoDialogCB,
+                          "PCallbackData", &g_dialog, nullptr);
     if (!dialog) return nullptr;
     g_dialog.dialog = dialog;
     g_dialog_serial = axGetComponentSerial(dialog);
@@ -480,7 +494,7 @@ bool waitForEdit(OvWindowRec *window, OvWaveRec *old)
 void storeAsNewVersion(OvWindowRec *window, const AxSongInfo &info)
 {
     OvWaveRec *old = window->wave;
-    // if (!ovEditWindowValue(window, OV_EDIT_CROP, 0, old->total_length, 0)) return;
+    if (!ovEditWindowValue(window, OV_EDIT_CROP, 0, old->total_length, 0)) return;
     if (!waitForEdit(window, old)) return;
     OvWaveRec *current = window->wave;
     if (current == old || ovIsWaveNone(current)) return;
@@ -540,8 +554,6 @@ void ovSelectID3VersionCB(AxComponent *combo, void *data)
     if (!rec || !combo) return;
     const int index = axGetSelectedListIndex(combo);
     const int effective = updateCurrentID3Mask(index, rec->support_mask, &rec->current_mask);
-    // The combo shows the version that will be written.
-    if (effective != index) axSetSelectedListIndex(rec->id3_version_combo, effective);
     ovUpdateInfoDialog(rec, top ? top->dialog_window : nullptr, effective, 0);
 }
 

@@ -14,9 +14,10 @@ struct AxComponent;
 struct AxSongInfo;
 struct OvWindowRec;
 
-// Every field bit together with the three ID3v2 version bits.
-#define OV_SONG_INFO_ALL_MASK 236944383u
+// The three ID3v2 version bits, and every field bit together with them
+// (an ID3v2 tag can hold every field).
 #define OV_SONG_ID3V2_MASK 0xE000000u
+#define OV_SONG_INFO_ALL_MASK (0x1FFFFFu | OV_SONG_ID3V2_MASK)
 
 // The genre names of the genre list, in ID3 order.
 #define OV_NUM_GENRE 149
