@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,7 +29,6 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/song_info_dialog.h"
-#include "app/window/undo_chain.h"
 #include "app/window/window_rec.h"
 #include "audio/wave_info.h"
 #include "base/memory.h"
@@ -98,7 +98,11 @@ Step look(Look *out)
 
 Step type(const char *name, std::string text)
 {
-    return [name, text](AxComponent *frame) { typeInto(controlOf(frame, name), text.c_str()); };
+    return [name, text](AxComponent *frame) {
+        typeInto(controlOf(frame, name), text.c_str());
+        // Nothing typed over a selection leaves it: the user deletes it.
+        if (text.empty()) nativeTestKeyPress(VK_BACK, 0);
+    };
 }
 
 Step press(const char *button)
@@ -119,7 +123,8 @@ std::string copyToScratch(const std::string &fixture, const std::string &name)
     return path;
 }
 
-// The tags soxi reads from a file, as NAME=value lines.
+// The tags soxi reads from a file (NAME=value lines); Vorbis comment names
+// are compared without case, so they come back in upper case.
 std::map<std::string, std::string> soxiTags(const std::string &path)
 {
     std::map<std::string, std::string> tags;
@@ -131,7 +136,10 @@ std::map<std::string, std::string> soxiTags(const std::string &path)
         std::string text(line);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         size_t eq = text.find('=');
-        if (eq != std::string::npos) tags[text.substr(0, eq)] = text.substr(eq + 1);
+        if (eq == std::string::npos) continue;
+        std::string name = text.substr(0, eq);
+        for (char &ch : name) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+        tags[name] = text.substr(eq + 1);
     }
     pclose(pipe);
     return tags;
@@ -149,21 +157,27 @@ protected:
         return open.empty() ? nullptr : open[0];
     }
 
-    // "File Metadata..." of the window's Edit menu; the steps run while the
-    // dialog is up, and a dialog still up after them is closed.
-    void chooseFileMetadata(OvWindowRec *window, std::vector<Step> steps)
+    // An item of the window's menus chosen as the user does; the steps run
+    // while a dialog is up, and a dialog still up after them is closed.
+    void choose(OvWindowRec *window, const char *item_name, std::vector<Step> steps = {})
     {
         Responder &r = responder();
         r.steps = std::move(steps);
         r.next_step = 0;
-        AxComponent *item = menu_test::find(window->frame, "infoDialog");
-        ASSERT_NE(item, nullptr);
+        AxComponent *item = menu_test::find(window->frame, item_name);
+        ASSERT_NE(item, nullptr) << item_name;
         PostMessageA(handleOf(window->frame), WM_COMMAND,
                      static_cast<WPARAM>(item->component.component_id & 0xFFFF), 0);
         menu_test::pumpWithShortcuts();
         // An edit on a worker thread reports its end on the GUI thread.
         pumpUntil([&] { return !ovIsWaveProcessing(window->wave); });
         pump();
+    }
+
+    // "File Metadata..." of the Edit menu.
+    void chooseFileMetadata(OvWindowRec *window, std::vector<Step> steps)
+    {
+        choose(window, "infoDialog", steps);
     }
 };
 
@@ -335,7 +349,7 @@ TEST_F(SongInfoDialogTest, OkWithoutAChangeMakesNoNewVersion)
     OvWaveRec *before = window->wave;
     chooseFileMetadata(window, {press("_OkButton")});
     EXPECT_EQ(window->wave, before);
-    EXPECT_FALSE(ovIsUndoPossible(window->wave));
+    EXPECT_EQ(window->wave->next, nullptr) << "no older version";
     EXPECT_EQ(window->wave->modified, 0);
     EXPECT_EQ(responder().frames_closed, 0) << "OK closes the dialog";
 }
@@ -404,7 +418,7 @@ TEST_F(SongInfoDialogTest, ANewTitleIsANewVersionThatUndoTakesBackAndASaveWrites
 
         std::string saved = scratchFolder() + "/saved.flac";
         std::filesystem::remove(saved);
-        ASSERT_EQ(ovWriteWave(saved.c_str(), after->plugin_name, after->file_type, after, 0), 1);
+        ASSERT_EQ(ovWriteWave(saved.c_str(), nullptr, nullptr, after, 0), 1);
         pump();
         std::map<std::string, std::string> tags = soxiTags(saved);
         EXPECT_EQ(tags["TITLE"], c.title);
@@ -416,7 +430,7 @@ TEST_F(SongInfoDialogTest, ANewTitleIsANewVersionThatUndoTakesBackAndASaveWrites
         chooseFileMetadata(window, {look(&again)});
         EXPECT_EQ(again["infoTitleText"].text, c.title);
 
-        ASSERT_EQ(ovUndoRedoWave(window, 0), 1);
+        choose(window, "undoWave");
         EXPECT_EQ(window->wave, before);
         EXPECT_STREQ(window->wave->song_info.title, "Morning Light");
         chooseFileMetadata(window, {look(&again)});
