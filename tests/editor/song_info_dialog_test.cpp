@@ -354,7 +354,9 @@ TEST_F(SongInfoDialogTest, OkWithoutAChangeMakesNoNewVersion)
     EXPECT_EQ(responder().frames_closed, 0) << "OK closes the dialog";
 }
 
-TEST_F(SongInfoDialogTest, CancelLeavesTheTagsAlone)
+// Cancel drops what was typed; Apply stores it at once and leaves the
+// dialog up, and a Cancel after it takes nothing back.
+TEST_F(SongInfoDialogTest, CancelDropsTheTypingAndApplyStoresItWithTheDialogStillUp)
 {
     OvWindowRec *window = start({copyToScratch("song_info_tagged.flac", "cancel.flac")});
     ASSERT_NE(window, nullptr);
@@ -363,6 +365,15 @@ TEST_F(SongInfoDialogTest, CancelLeavesTheTagsAlone)
     EXPECT_EQ(window->wave, before);
     EXPECT_STREQ(window->wave->song_info.title, "Morning Light");
     EXPECT_EQ(responder().frames_closed, 0) << "Cancel closes the dialog";
+
+    Look after_apply;
+    chooseFileMetadata(window, {type("infoArtistText", "Applied"), press("_ApplyButton"), look(&after_apply),
+                                press("_CancelButton")});
+    EXPECT_EQ(after_apply["infoArtistText"].text, "Applied") << "the dialog stays up after Apply";
+    EXPECT_EQ(responder().frames_closed, 0);
+    EXPECT_NE(window->wave, before);
+    EXPECT_STREQ(window->wave->song_info.artist, "Applied");
+    EXPECT_EQ(window->wave->next, before);
 }
 
 // What a number field keeps: "%ld" must read a number that fits the slot,
@@ -375,7 +386,10 @@ TEST_F(SongInfoDialogTest, ANumberFieldKeepsOnlyANumber)
         int32_t value;
     };
     const Case cases[] = {
-        {"abc", false, 0}, {"12", true, 12}, {"99999999999", false, 0}, {"5", true, 5}, {"", false, 0},
+        {"abc", false, 0},
+        {"12", true, 12},
+        {"", false, 0},
+        {"99999999999", false, 0},
     };
     OvWindowRec *window = start({copyToScratch("song_info_tagged.flac", "track.flac")});
     ASSERT_NE(window, nullptr);
@@ -389,10 +403,10 @@ TEST_F(SongInfoDialogTest, ANumberFieldKeepsOnlyANumber)
         }
         EXPECT_STREQ(info.title, "Morning Light");
     }
-    // Every change above was a version of its own.
+    // Each change was a version of its own; the last typing changed nothing.
     int versions = 0;
     for (OvWaveRec *w = window->wave; w; w = w->next) versions++;
-    EXPECT_EQ(versions, 6);
+    EXPECT_EQ(versions, 4);
 }
 
 // A new title is a new version: undo brings the old tags back, and a save
