@@ -279,6 +279,8 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_INFO_DIALOG_COMPOSER_LABEL", "作曲者"},
     {"OV_INFO_DIALOG_LYRICIST_LABEL", "作詞者"},
     {"OV_INFO_DIALOG_GENRE_LABEL", "ジャンル"},
+    // Shown in the song-information dialog: without it the key itself would show.
+    {"OV_INFO_DIALOG_ID3_VERSION_LABEL", "ID3v2"},
     {"OV_INFO_DIALOG_RELEASE_LABEL", "リリース"},
     {"OV_INFO_DIALOG_TEMPO_LABEL", "テンポ"},
     {"OV_INFO_DIALOG_TRACK_LABEL", "トラック"},

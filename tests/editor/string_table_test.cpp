@@ -129,7 +129,7 @@ TEST_F(StringTableTest, KeysAndEnglishTextsFollowTheGoldenList)
         }
     }
     EXPECT_EQ(j, japanese.size());
-    EXPECT_EQ(japanese.size(), 408u);
+    EXPECT_EQ(japanese.size(), 409u);
 }
 
 TEST_F(StringTableTest, EveryTextIsPresentUtf8AndEveryKeyUnique)
