@@ -497,7 +497,8 @@ void storeAsNewVersion(OvWindowRec *window, const AxSongInfo &info)
     if (!ovEditWindowValue(window, OV_EDIT_CROP, 0, old->total_length, 0)) return;
     if (!waitForEdit(window, old)) return;
     OvWaveRec *current = window->wave;
-    if (current == old || ovIsWaveNone(current)) return;
+    // Only the version this crop made takes the tags.
+    if (current == old || ovIsWaveNone(current) || current->next != old) return;
     ovLockMutex(current);
     axCopySongInfoV2(&current->song_info, &info);
     current->modified = 1;
