@@ -9,7 +9,6 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
-
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/component.h"
@@ -116,17 +115,6 @@ void ovSaveAsRegionLabelCB(AxComponent *, void *) {}
 
 void ovClearRegionLabelCB(AxComponent *, void *) {}
 
-
-void ovUndoWaveCB(AxComponent *, void *) {}
-
-void ovRedoWaveCB(AxComponent *, void *) {}
-
-void ovCropWaveCB(AxComponent *, void *) {}
-
-void ovDeleteWaveCB(AxComponent *, void *) {}
-
-void ovEraseWaveCB(AxComponent *, void *) {}
-
 void ovExtractWaveCB(AxComponent *, void *) {}
 
 void ovExtractAutosaveWaveCB(AxComponent *, void *) {}
@@ -135,23 +123,7 @@ void ovSaveByNormalLabelCB(AxComponent *, void *) {}
 
 void ovSaveByRegionLabelCB(AxComponent *, void *) {}
 
-void ovCutWaveCB(AxComponent *, void *) {}
-
-void ovCopyWaveCB(AxComponent *, void *) {}
-
-void ovCatWaveCB(AxComponent *, void *) {}
-
-void ovCatTopWaveCB(AxComponent *, void *) {}
-
 void ovPopupAmplifyDialogCB(AxComponent *, void *) {}
-
-void ovInvertWaveCB(AxComponent *, void *) {}
-
-void ovFadeInWaveCB(AxComponent *, void *) {}
-
-void ovFadeOutWaveCB(AxComponent *, void *) {}
-
-void ovSwapWaveChannelCB(AxComponent *, void *) {}
 
 void ovPopupMaximizeDialogCB(AxComponent *, void *) {}
 
@@ -159,11 +131,7 @@ void ovBitConvDialogCB(AxComponent *, void *) {}
 
 void ovSampFreqConvDialogCB(AxComponent *, void *) {}
 
-void ovMonauralizeCB(AxComponent *, void *) {}
-
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
-
-void ovPopupInfoDialogCB(AxComponent *, void *) {}
 
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
 

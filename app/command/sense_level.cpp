@@ -16,6 +16,7 @@
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
 #include "app/window/top_level.h"
+#include "app/window/undo_chain.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
 #include "base/mutex.h"
@@ -119,8 +120,13 @@ void setDocumentLevels(OvWindowRec *window)
 
 void recomputeOthers(OvWindowRec *window)
 {
-    for (OvWindowRec *w = ovGetNextWindow(window); w && w != window; w = ovGetNextWindow(w))
+    // The hidden clipboard window is not in the ring: the walk from it
+    // never comes back to it, so it ends where it began.
+    OvWindowRec *first = ovGetNextWindow(window);
+    for (OvWindowRec *w = first; w && w != window; w = ovGetNextWindow(w)) {
         ovSetWindowSenseLevel(w, 0);
+        if (ovGetNextWindow(w) == first) break;
+    }
 }
 
 bool blockedBy(OvWindowRec *process_window, OvWindowRec *window)
@@ -278,8 +284,8 @@ void ovUpdateUndoMenu(OvWindowRec *window)
 {
     if (!window) return;
     bool usable = !ovIsWindowWaveNone(window) && !isProcessing(window);
-    int undo = usable && window->wave->next ? 1 : 0;
-    int redo = usable && window->wave->prev ? 1 : 0;
+    int undo = usable ? ovIsUndoPossible(window->wave) : 0;
+    int redo = usable ? ovIsRedoPossible(window->wave) : 0;
     if (window->undo_menu_item) axSetSensitive(window->undo_menu_item, undo);
     if (window->redo_menu_item) axSetSensitive(window->redo_menu_item, redo);
 }

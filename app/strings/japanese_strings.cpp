@@ -1,6 +1,6 @@
 // The editor's Japanese texts (UTF-8): the keys of the English table in
-// the same order, less the ten keys (ID3 version, totals of tracks and
-// discs, anchors) that show as the key itself in a Japanese locale.
+// the same order, less the nine keys (totals of tracks and discs,
+// anchors) that have no Japanese text of their own.
 #include "app/strings/string_tables.h"
 
 // clang-format off
@@ -279,6 +279,7 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_INFO_DIALOG_COMPOSER_LABEL", "作曲者"},
     {"OV_INFO_DIALOG_LYRICIST_LABEL", "作詞者"},
     {"OV_INFO_DIALOG_GENRE_LABEL", "ジャンル"},
+    {"OV_INFO_DIALOG_ID3_VERSION_LABEL", "ID3v2"},
     {"OV_INFO_DIALOG_RELEASE_LABEL", "リリース"},
     {"OV_INFO_DIALOG_TEMPO_LABEL", "テンポ"},
     {"OV_INFO_DIALOG_TRACK_LABEL", "トラック"},

@@ -1,6 +1,7 @@
 #include "app/window/handoff_hooks.h"
 
 #include "app/command/file_commands.h"
+#include "app/window/edit_commands.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/window_rec.h"
 
@@ -22,7 +23,7 @@ void ovInstallHandoffHooks(void)
 {
     OvHandoffHooks hooks = ovGetHandoffHooks();
     // The end of an edit moves the window along the chain of versions.
-    if (!hooks.edit_finish) hooks.edit_finish = nullptr;
+    if (!hooks.edit_finish) hooks.edit_finish = ovEditFinish;
 
     // A suffix no plug-in writes: the save dialog asks for another name.
     if (!hooks.get_save_file_name) hooks.get_save_file_name = askOtherSaveName;

@@ -129,7 +129,7 @@ TEST_F(StringTableTest, KeysAndEnglishTextsFollowTheGoldenList)
         }
     }
     EXPECT_EQ(j, japanese.size());
-    EXPECT_EQ(japanese.size(), 410u);
+    EXPECT_EQ(japanese.size(), 411u);
 }
 
 TEST_F(StringTableTest, EveryTextIsPresentUtf8AndEveryKeyUnique)
