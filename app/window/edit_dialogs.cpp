@@ -31,7 +31,10 @@ void ovRateChangedBComboCB(AxComponent *, void *) {}
 
 void popdownRateChangeDialogCB(AxComponent *, void *) {}
 
-OvStringChangeDialogRec *stringChangeDialog(const char *, const char *, const char *, int, int) { return nullptr; }
+OvStringChangeDialogRec *stringChangeDialog(const char *, const char *, const char *, int, int)
+{
+    return nullptr;
+}
 
 char *ovPopupStringChangeDialog(OvStringChangeDialogRec *, const char *, const char *) { return nullptr; }
 

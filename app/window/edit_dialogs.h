@@ -36,8 +36,9 @@ struct OvStringChangeDialogRec {
 
 // Builds a rate dialog; the lists end with NULL. The record lives as long
 // as the program.
-OvRateChangeDialogRec *rateChangeDialog(const char *title, const char *rate_label, const char *const *rate_list,
-                                        const char *db_label, const char *const *db_list, double maximum);
+OvRateChangeDialogRec *rateChangeDialog(const char *title, const char *rate_label,
+                                        const char *const *rate_list, const char *db_label,
+                                        const char *const *db_list, double maximum);
 // Shows the dialog modally with *rate; on OK stores the rate entered into
 // *rate and returns 1, else 0.
 int ovPopupRateChangeDialog(OvRateChangeDialogRec *record, double *rate);
@@ -49,8 +50,8 @@ void ovRateChangedBComboCB(AxComponent *component, void *record);
 void popdownRateChangeDialogCB(AxComponent *component, void *record);
 
 // Builds a one-line string dialog (unit may be NULL).
-OvStringChangeDialogRec *stringChangeDialog(const char *title, const char *label, const char *unit, int offset,
-                                            int size);
+OvStringChangeDialogRec *stringChangeDialog(const char *title, const char *label, const char *unit,
+                                            int offset, int size);
 // Shows it modally (unit and text replace the shown ones when not NULL);
 // after OK a new copy of the text (free with axFree), else NULL.
 char *ovPopupStringChangeDialog(OvStringChangeDialogRec *record, const char *unit, const char *text);
