@@ -175,16 +175,6 @@ void ovPageSetupCB(AxComponent *, void *) {}
 
 void ovPrintCB(AxComponent *, void *) {}
 
-void ovUndoWaveCB(AxComponent *, void *) {}
-
-void ovRedoWaveCB(AxComponent *, void *) {}
-
-void ovCropWaveCB(AxComponent *, void *) {}
-
-void ovDeleteWaveCB(AxComponent *, void *) {}
-
-void ovEraseWaveCB(AxComponent *, void *) {}
-
 void ovExtractWaveCB(AxComponent *, void *) {}
 
 void ovExtractAutosaveWaveCB(AxComponent *, void *) {}
@@ -192,24 +182,6 @@ void ovExtractAutosaveWaveCB(AxComponent *, void *) {}
 void ovSaveByNormalLabelCB(AxComponent *, void *) {}
 
 void ovSaveByRegionLabelCB(AxComponent *, void *) {}
-
-void ovCutWaveCB(AxComponent *, void *) {}
-
-void ovCopyWaveCB(AxComponent *, void *) {}
-
-void ovCatWaveCB(AxComponent *, void *) {}
-
-void ovCatTopWaveCB(AxComponent *, void *) {}
-
-void ovInvertWaveCB(AxComponent *, void *) {}
-
-void ovFadeInWaveCB(AxComponent *, void *) {}
-
-void ovFadeOutWaveCB(AxComponent *, void *) {}
-
-void ovSwapWaveChannelCB(AxComponent *, void *) {}
-
-void ovMonauralizeCB(AxComponent *, void *) {}
 
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
