@@ -123,14 +123,6 @@ void ovSaveByNormalLabelCB(AxComponent *, void *) {}
 
 void ovSaveByRegionLabelCB(AxComponent *, void *) {}
 
-void ovPopupAmplifyDialogCB(AxComponent *, void *) {}
-
-void ovPopupMaximizeDialogCB(AxComponent *, void *) {}
-
-void ovBitConvDialogCB(AxComponent *, void *) {}
-
-void ovSampFreqConvDialogCB(AxComponent *, void *) {}
-
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
