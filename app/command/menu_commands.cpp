@@ -147,16 +147,6 @@ void ovPageSetupCB(AxComponent *, void *) {}
 
 void ovPrintCB(AxComponent *, void *) {}
 
-void ovUndoWaveCB(AxComponent *, void *) {}
-
-void ovRedoWaveCB(AxComponent *, void *) {}
-
-void ovCropWaveCB(AxComponent *, void *) {}
-
-void ovDeleteWaveCB(AxComponent *, void *) {}
-
-void ovEraseWaveCB(AxComponent *, void *) {}
-
 void ovExtractWaveCB(AxComponent *, void *) {}
 
 void ovExtractAutosaveWaveCB(AxComponent *, void *) {}
@@ -165,23 +155,6 @@ void ovSaveByNormalLabelCB(AxComponent *, void *) {}
 
 void ovSaveByRegionLabelCB(AxComponent *, void *) {}
 
-void ovCutWaveCB(AxComponent *, void *) {}
-
-void ovCopyWaveCB(AxComponent *, void *) {}
-
-void ovCatWaveCB(AxComponent *, void *) {}
-
-void ovCatTopWaveCB(AxComponent *, void *) {}
-
-void ovInvertWaveCB(AxComponent *, void *) {}
-
-void ovFadeInWaveCB(AxComponent *, void *) {}
-
-void ovFadeOutWaveCB(AxComponent *, void *) {}
-
-void ovSwapWaveChannelCB(AxComponent *, void *) {}
-
-void ovMonauralizeCB(AxComponent *, void *) {}
 
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 

@@ -16,6 +16,7 @@
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
 #include "app/window/top_level.h"
+#include "app/window/undo_chain.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
 #include "base/mutex.h"
@@ -278,8 +279,8 @@ void ovUpdateUndoMenu(OvWindowRec *window)
 {
     if (!window) return;
     bool usable = !ovIsWindowWaveNone(window) && !isProcessing(window);
-    int undo = usable && window->wave->next ? 1 : 0;
-    int redo = usable && window->wave->prev ? 1 : 0;
+    int undo = usable ? ovIsUndoPossible(window->wave) : 0;
+    int redo = usable ? ovIsRedoPossible(window->wave) : 0;
     if (window->undo_menu_item) axSetSensitive(window->undo_menu_item, undo);
     if (window->redo_menu_item) axSetSensitive(window->redo_menu_item, redo);
 }

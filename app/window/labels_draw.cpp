@@ -40,3 +40,5 @@ void ovFillRegion(AxComponent *target, AxGraphics *graphics, OvWindowRec *window
 void ovDrawRegionLabels(AxComponent *, OvWindowRec *) {}
 
 void ovDrawLabels(AxComponent *, OvWindowRec *) {}
+
+void ovUpdateLabels(OvWindowRec *) {}

@@ -13,3 +13,7 @@ void ovFillRegion(AxComponent *target, AxGraphics *graphics, OvWindowRec *window
                   int end_d, int no_keys_offset, double y_top, double width, double channel_height);
 void ovDrawRegionLabels(AxComponent *target, OvWindowRec *window);
 void ovDrawLabels(AxComponent *target, OvWindowRec *window);
+// After a change of the label store: sorts the labels (keeping the active
+// one), drops an active label that went, refreshes the window and refills
+// its label lists.
+void ovUpdateLabels(OvWindowRec *window);

@@ -1,0 +1,20 @@
+#pragma once
+// The labels of a window's document after edits of its samples: a crop,
+// the deletion of a range, and the copy of a range's labels into another
+// window. Positions are sample points, label times seconds.
+
+#include <cstdint>
+
+struct OvWindowRec;
+
+// After a crop to start .. start + length: labels inside shift to start at
+// 0, the others go. 1; 0 without document or labels.
+int ovCropLabel(OvWindowRec *window, int64_t start, int64_t length);
+// After the points start .. start + length were removed: labels inside go,
+// later ones move back, regions across the range shrink. 1; 0 without
+// document or labels.
+int ovShiftLabelAfterDelete(OvWindowRec *window, int64_t start, int64_t length);
+// Copies the labels of source's range start .. start + length into
+// destination's document, shifted to start at 0; 1 when a label was
+// copied.
+int ovExtractLabel(OvWindowRec *destination, OvWindowRec *source, int64_t start, int64_t length);
