@@ -422,6 +422,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_FILTERING_DIALOG_TRANSITION", "Transition"},
     {"OV_NO_ANCHOR_ON_CURSOR_WARNING_MESSAGE", "No anchor exists around the cursor."},
     {"OV_ANCHOR_ALREADY_EXIST_WARNING_MESSAGE", "Anchor already exists."},
+    {"OV_SAVE_FILE_IN_USE_ERROR_MESSAGE", "Can't save to %s:\nanother open document reads this file. Close that document first or choose another name."},
     {nullptr, nullptr},
 };
 // clang-format on

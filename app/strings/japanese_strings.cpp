@@ -413,6 +413,7 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_FILTERING_DIALOG_HIGHPASS_CUTOFF", "高域通過のカットオフ"},
     {"OV_FILTERING_DIALOG_LOWPASS_CUTOFF", "低域通過のカットオフ"},
     {"OV_FILTERING_DIALOG_TRANSITION", "遷移帯域幅"},
+    {"OV_SAVE_FILE_IN_USE_ERROR_MESSAGE", "%s に保存できません:\n開いている別の文書がこのファイルを読んでいます。その文書を先に閉じるか、別の名前を選んでください。"},
     {nullptr, nullptr},
 };
 // clang-format on
