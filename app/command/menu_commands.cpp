@@ -155,7 +155,6 @@ void ovSaveByNormalLabelCB(AxComponent *, void *) {}
 
 void ovSaveByRegionLabelCB(AxComponent *, void *) {}
 
-
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
 void ovPopupInfoDialogCB(AxComponent *, void *) {}
