@@ -10,6 +10,7 @@
 #include "app/command/file_commands.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -27,9 +28,11 @@
 #include "audio/io_plugin.h"
 #include "base/file.h"
 #include "base/memory.h"
+#include "toolkit/core/component.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
+#include "toolkit/widgets/button.h"
 
 namespace {
 
@@ -192,14 +195,25 @@ OvWaveRec *openDocument(OvConfigRec *config, const char *path, int filter_index,
     return wave;
 }
 
-// The window lets its document go: its spectrogram, its whole chain of
-// versions and its view.
+// The Spectrogram submenu shows no spectrogram.
+void selectNoSpectrogram(OvWindowRec *window)
+{
+    AxComponent *submenu = window->specgram_submenu;
+    for (AxComponent *item = submenu ? axGetChild(submenu) : nullptr; item; item = axGetNextSibling(item)) {
+        const char *name = axGetName(item);
+        if (name && strcmp(name, "noSpectrogram") == 0) axCheckRadioButton(item);
+    }
+}
+
+// The window lets its document go: its spectrogram (the spectrogram state
+// back to automatic), its whole chain of versions and its view.
 void releaseDocument(OvWindowRec *window)
 {
     window->amp_min = 0.0;
     window->amp_max = -1.0;
     window->specgram_flag = 0;
     window->draw_vertical_keys = 0;
+    selectNoSpectrogram(window);
     ovSetWave(window, nullptr);
     ovUpdateLabelList(window);
 }

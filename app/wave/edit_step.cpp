@@ -871,6 +871,11 @@ OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *tex
                       orig_plugin.empty() ? nullptr : orig_plugin.c_str());
     ovSetOriginalParams(new_wave, wave, edit_type, label_flag);
     if (edit_type == OV_EDIT_EXTRACT) {
+        // An unnamed extract keeps the source's writer for its first save:
+        // its type too, not the scratch file's "raw", which that writer
+        // does not know.
+        if (!named && new_plugin.empty() && wave->core->orig_file_type != nullptr)
+            replaceText(&new_wave->core->orig_file_type, wave->core->orig_file_type);
         if (!named) new_wave->modified = 1;
     } else {
         new_wave->modified = 1;

@@ -294,12 +294,22 @@ std::string amplitudeText(OvWindowRec *window, OvWaveRec *wave, double value)
     return text;
 }
 
+// The plug-in as the user knows it: its name without folder and suffix
+// (the engine keeps the path of the loaded file).
+std::string pluginShortName(const char *plugin)
+{
+    std::string name = plugin ? plugin : "";
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) name.resize(name.size() - 3);
+    return name;
+}
+
 void showProperties(OvFormatDialogRec *record, OvWindowRec *window, OvWaveRec *wave)
 {
     const char *path = ovGetOrigFileName(wave);
     axSetTextString(record->file_path_field, path ? path : "");
-    const char *plugin = ovGetPluginName(wave);
-    axSetTextString(record->plugin_field, plugin ? plugin : "");
+    axSetTextString(record->plugin_field, pluginShortName(ovGetPluginName(wave)).c_str());
     // A range not known yet shows nothing rather than a made-up value.
     const bool range = ovIsAmplitudeRangeValid(wave) == 1;
     axSetTextString(record->amp_max_field,

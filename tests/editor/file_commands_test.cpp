@@ -1,0 +1,336 @@
+// The file commands driven through the menu of the running editor: open
+// into the empty window and a new one, headerless files by the settings'
+// format, save and save as through the chooser's formats (read back by
+// sox), the overwrite question after the suffix is settled, a save that
+// would replace a file another document reads, and the save-changes
+// prompts of open and quit.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/command/file_commands.h"
+#include "app/wave/edit_entry.h"
+#include "app/wave/wave_access.h"
+#include "app/window/top_level.h"
+#include "app/window/window_rec.h"
+#include "base/path.h"
+#include "editor_harness.h"
+#include "file_test_support.h"
+#include "menu_test_support.h"
+#include "toolkit/widgets/button.h"
+
+namespace {
+
+using namespace editor_harness;
+using file_test::choose;
+using file_test::copyFixture;
+using file_test::decode16;
+using file_test::documentSamples;
+using file_test::readBytes;
+using menu_test::openWindows;
+
+// The filter index of the save dialog whose pattern is filter.
+int saveFilterIndex(const char *filter)
+{
+    const char *const *plugins = nullptr, *const *types = nullptr, *const *filters = nullptr;
+    int count = ovGetPluginNames(&plugins, &types, &filters);
+    for (int i = 1; i < count; i++)
+        if (strcmp(filters[i], filter) == 0) return i;
+    return -1;
+}
+
+bool writeFinished(OvWindowRec *window, const std::string &path)
+{
+    return pumpUntil([&] { return !ovIsWaveProcessing(window->wave) && access(path.c_str(), F_OK) == 0; });
+}
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void TearDown() override { stopEditor(); }
+    OvWindowRec *start(const std::vector<std::string> &files)
+    {
+        startEditor(files);
+        menu_test::enterMainLoop();
+        std::vector<OvWindowRec *> open = openWindows();
+        return open.empty() ? nullptr : open.front();
+    }
+};
+
+TEST_F(FileCommandsTest, OpenFillsTheEmptyWindowAndOpenNewMakesAnother)
+{
+    OvWindowRec *window = start({});
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->wave, nullptr);
+    const std::string first = copyFixture("app/open_stereo.wav", "first.wav");
+    const std::string second = writeWav("second.wav", 8000, 300);
+    responder().file_answers = {{first, 0}, {second, 0}};
+    choose(window, "open");
+    ASSERT_EQ(openWindows().size(), 1u);
+    ASSERT_NE(window->wave, nullptr);
+    EXPECT_STREQ(ovGetOrigFileName(window->wave), first.c_str());
+    EXPECT_EQ(documentSamples(window), decode16(readBytes(file_test::fixture("app/open_stereo.raw")), false));
+
+    choose(window, "openNew");
+    std::vector<OvWindowRec *> open = openWindows();
+    ASSERT_EQ(open.size(), 2u);
+    OvWindowRec *other = open[0] == window ? open[1] : open[0];
+    EXPECT_STREQ(ovGetOrigFileName(window->wave), first.c_str());
+    ASSERT_NE(other->wave, nullptr);
+    EXPECT_STREQ(ovGetOrigFileName(other->wave), second.c_str());
+    EXPECT_EQ(ovGetTotalLength(other->wave), 300);
+    EXPECT_EQ(responder().choosers, (std::vector<std::string>{"Open...", "Open..."}));
+    EXPECT_TRUE(responder().boxes.empty());
+}
+
+TEST_F(FileCommandsTest, HeaderlessFileWithDefaultOpensWithTheSettingsFormatAndNoDialog)
+{
+    OvWindowRec *window = start({});
+    ASSERT_NE(window, nullptr);
+    OvConfigRec *config = window->config;
+    snprintf(config->file_format, sizeof(config->file_format), "%s", "big");
+    config->bits_per_sample = 16;
+    config->num_channel = 2;
+    config->samp_freq = 8000.0;
+    const std::string path = copyFixture("app/open_big.raw", "headerless.raw");
+    responder().file_answers = {{path, 1}};
+    choose(window, "open");
+    EXPECT_EQ(responder().frames_closed, 0);
+    EXPECT_TRUE(responder().boxes.empty());
+    ASSERT_NE(window->wave, nullptr);
+    EXPECT_EQ(ovGetNumChannel(window->wave), 2);
+    EXPECT_EQ(ovGetSampRate(window->wave), 8000.0);
+    // sox wrote the same samples little-endian.
+    EXPECT_EQ(documentSamples(window), decode16(readBytes(file_test::fixture("app/open_little.raw")), false));
+    EXPECT_STREQ(config->raw_file_format, "big");
+    EXPECT_EQ(config->raw_num_channel, 2);
+}
+
+TEST_F(FileCommandsTest, SaveAsWritesTheChosenFormatWithItsSuffix)
+{
+    const std::string source = copyFixture("app/open_stereo.wav", "source.wav");
+    OvWindowRec *window = start({source});
+    ASSERT_NE(window, nullptr);
+    const std::vector<double> expected =
+        decode16(readBytes(file_test::fixture("app/open_stereo.raw")), false);
+    struct Case {
+        const char *filter;
+        const char *answer; // without suffix: the filter's suffix is added
+        const char *written;
+    };
+    const Case cases[] = {{"*.wav", "copy", "copy.wav"},
+                          {"*.flac", "copy", "copy.flac"},
+                          {"*", "by_suffix.flac", "by_suffix.flac"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.filter);
+        // "By Extension" (index 0) leaves the writer to the suffix.
+        const int index = strcmp(c.filter, "*") == 0 ? 0 : saveFilterIndex(c.filter);
+        ASSERT_GE(index, 0);
+        const std::string written = scratchFolder() + "/" + c.written;
+        responder().file_answers = {{scratchFolder() + "/" + c.answer, index}};
+        responder().next_file = 0;
+        choose(window, "saveAs");
+        ASSERT_TRUE(writeFinished(window, written));
+        EXPECT_EQ(file_test::soxSamples(written), expected);
+    }
+    EXPECT_EQ(responder().choosers, (std::vector<std::string>{"Save As...", "Save As...", "Save As..."}));
+    EXPECT_TRUE(responder().boxes.empty());
+}
+
+TEST_F(FileCommandsTest, OverwriteQuestionNamesTheFileWithItsSuffix)
+{
+    const std::string source = copyFixture("app/open_stereo.wav", "source.wav");
+    OvWindowRec *window = start({source});
+    ASSERT_NE(window, nullptr);
+    const int wav = saveFilterIndex("*.wav");
+    ASSERT_GT(wav, 0);
+    const std::string bare = scratchFolder() + "/take";
+    const std::string suffixed = bare + ".wav";
+    // A file without suffix exists: not the one written, so no question.
+    std::ofstream(bare) << "unrelated";
+    responder().file_answers = {{bare, wav}};
+    choose(window, "saveAs");
+    ASSERT_TRUE(writeFinished(window, suffixed));
+    EXPECT_TRUE(responder().boxes.empty());
+    EXPECT_EQ(readBytes(bare), "unrelated");
+
+    // Now take.wav exists: the question names it; No asks again, and the
+    // cancelled chooser leaves the file as it was.
+    const std::string before = readBytes(suffixed);
+    responder().file_answers = {{bare, wav}};
+    responder().next_file = 0;
+    responder().box_answers = {IDNO};
+    choose(window, "saveAs");
+    pump();
+    ASSERT_EQ(responder().boxes.size(), 1u);
+    EXPECT_NE(responder().boxes[0].find("take.wav"), std::string::npos) << responder().boxes[0];
+    EXPECT_EQ(responder().choosers.size(), 3u);
+    EXPECT_EQ(readBytes(suffixed), before);
+}
+
+TEST_F(FileCommandsTest, SaveOfADocumentWithoutFileAsksForAName)
+{
+    const std::string source = copyFixture("app/open_stereo.wav", "source.wav");
+    OvWindowRec *window = start({source});
+    ASSERT_NE(window, nullptr);
+    OvWaveRec *extracted = ovExtractWave(window->wave, 100, 200);
+    ASSERT_NE(extracted, nullptr);
+    EXPECT_EQ(ovGetOrigFileName(extracted), nullptr);
+    OvWindowRec *other = ovCreateWaveWindow(extracted, window->config, OV_WINDOW_TIME_DATA, -1.0, -1.0);
+    ASSERT_NE(other, nullptr);
+    const std::string target = scratchFolder() + "/extracted.wav";
+    // "By Extension": the writer follows the suffix, as for any document.
+    responder().file_answers = {{target, 0}};
+    choose(other, "save");
+    EXPECT_EQ(responder().choosers, std::vector<std::string>{"Save As..."});
+    ASSERT_TRUE(writeFinished(other, target)) << testing::PrintToString(responder().boxes);
+    const std::vector<double> all = decode16(readBytes(file_test::fixture("app/open_stereo.raw")), false);
+    EXPECT_EQ(file_test::soxSamples(target), std::vector<double>(all.begin() + 200, all.begin() + 600));
+}
+
+TEST_F(FileCommandsTest, SaveOntoAFileAnotherDocumentReadsIsRefusedAndBothStayIntact)
+{
+    const std::string a = copyFixture("app/open_stereo.wav", "a.wav");
+    const std::string b = writeWav("b.wav", 8000, 500);
+    OvWindowRec *first = start({a, b});
+    std::vector<OvWindowRec *> open = openWindows();
+    ASSERT_EQ(open.size(), 2u);
+    OvWindowRec *reader = nullptr, *writer = nullptr;
+    for (OvWindowRec *w : open) (strcmp(ovGetOrigFileName(w->wave), a.c_str()) == 0 ? reader : writer) = w;
+    ASSERT_TRUE(reader && writer && first);
+    const std::string a_bytes = readBytes(a), b_bytes = readBytes(b);
+    const std::vector<double> reader_samples = documentSamples(reader);
+    ASSERT_FALSE(reader_samples.empty());
+
+    responder().file_answers = {{a, saveFilterIndex("*.wav")}};
+    responder().box_answers = {IDYES}; // would replace if asked
+    choose(writer, "saveAs");
+    pump();
+    ASSERT_EQ(responder().boxes.size(), 1u);
+    EXPECT_NE(responder().boxes[0].find("Error: Can't save to " + a), std::string::npos)
+        << responder().boxes[0];
+    EXPECT_NE(responder().boxes[0].find("another open document reads this file"), std::string::npos);
+    EXPECT_FALSE(ovIsWaveProcessing(writer->wave));
+    EXPECT_EQ(readBytes(a), a_bytes);
+    EXPECT_EQ(readBytes(b), b_bytes);
+    EXPECT_EQ(documentSamples(reader), reader_samples);
+    EXPECT_STREQ(ovGetOrigFileName(writer->wave), b.c_str());
+
+    // The same file opened twice: saving one document over it is refused
+    // too, since the other reads it.
+    responder().boxes.clear();
+    responder().next_answer = 0;
+    responder().file_answers = {{a, 0}};
+    responder().next_file = 0;
+    choose(writer, "open");
+    ASSERT_STREQ(ovGetOrigFileName(writer->wave), a.c_str());
+    writer->wave->modified = 1;
+    choose(writer, "save");
+    pump();
+    ASSERT_EQ(responder().boxes.size(), 1u);
+    EXPECT_NE(responder().boxes[0].find("another open document reads this file"), std::string::npos);
+    EXPECT_EQ(readBytes(a), a_bytes);
+}
+
+TEST_F(FileCommandsTest, OpenOverAModifiedDocumentAsksFirst)
+{
+    const std::string a = copyFixture("app/open_stereo.wav", "a.wav");
+    const std::string b = writeWav("b.wav", 8000, 500);
+    OvWindowRec *window = start({a});
+    ASSERT_NE(window, nullptr);
+    OvWaveRec *document = window->wave;
+    document->modified = 1;
+
+    responder().file_answers = {{b, 0}, {b, 0}};
+    responder().box_answers = {IDCANCEL, IDNO};
+    choose(window, "open");
+    ASSERT_EQ(responder().boxes.size(), 1u);
+    EXPECT_NE(responder().boxes[0].find("a.wav"), std::string::npos) << responder().boxes[0];
+    EXPECT_EQ(window->wave, document);
+    EXPECT_STREQ(ovGetOrigFileName(window->wave), a.c_str());
+
+    // No: the changes are dropped and b.wav takes the same window.
+    choose(window, "open");
+    EXPECT_EQ(responder().boxes.size(), 2u);
+    ASSERT_EQ(openWindows().size(), 1u);
+    ASSERT_NE(window->wave, nullptr);
+    EXPECT_STREQ(ovGetOrigFileName(window->wave), b.c_str());
+    EXPECT_EQ(ovGetTotalLength(window->wave), 500);
+    EXPECT_EQ(readBytes(a), readBytes(file_test::fixture("app/open_stereo.wav")));
+}
+
+TEST_F(FileCommandsTest, OpenIntoAWindowWithASpectrogramShowsTheNewDocumentWithout)
+{
+    const std::string a = copyFixture("app/open_stereo.wav", "a.wav");
+    const std::string b = writeWav("b.wav", 8000, 500);
+    OvWindowRec *window = start({a});
+    ASSERT_NE(window, nullptr);
+    choose(window, "wideSpectrogram");
+    ASSERT_TRUE(pumpUntil([&] { return window->specgram != nullptr; }));
+    ASSERT_EQ(window->specgram_flag, 1);
+    responder().file_answers = {{b, 0}};
+    choose(window, "open");
+    ASSERT_NE(window->wave, nullptr);
+    EXPECT_STREQ(ovGetOrigFileName(window->wave), b.c_str());
+    EXPECT_EQ(window->specgram, nullptr);
+    EXPECT_EQ(window->specgram_flag, 0);
+    EXPECT_EQ(window->amp_max, -1.0);
+    ASSERT_NE(window->first_sub_area, nullptr);
+    EXPECT_EQ(window->first_sub_area->wave, window->wave);
+    EXPECT_EQ(window->first_sub_area->specgram_flag, 0);
+    int state = -1;
+    axGetToggleState(menu_test::find(window->frame, "noSpectrogram"), &state);
+    EXPECT_EQ(state, 1);
+    EXPECT_TRUE(responder().boxes.empty());
+}
+
+TEST_F(FileCommandsTest, QuitWithAModifiedDocumentCancelledKeepsTheEditorRunning)
+{
+    const std::string a = copyFixture("app/open_stereo.wav", "a.wav");
+    const std::string b = writeWav("b.wav", 8000, 500);
+    start({a, b});
+    std::vector<OvWindowRec *> open = openWindows();
+    ASSERT_EQ(open.size(), 2u);
+    open[1]->wave->modified = 1;
+    responder().box_answers = {IDYES, IDCANCEL}; // really quit; then Cancel the save question
+    choose(open[0], "Quit");
+    ASSERT_EQ(responder().boxes.size(), 2u);
+    EXPECT_NE(responder().boxes[1].find(axGetBaseName(ovGetOrigFileName(open[1]->wave))), std::string::npos)
+        << responder().boxes[1];
+    EXPECT_EQ(openWindows().size(), 2u);
+    EXPECT_EQ(ovGetNumWindow(), 2);
+}
+
+using FileCommandsDeathTest = FileCommandsTest;
+
+TEST_F(FileCommandsDeathTest, QuitWithAModifiedDocumentDiscardedEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string a = copyFixture("app/open_stereo.wav", "a.wav");
+            const std::string b = writeWav("b.wav", 8000, 500);
+            start({a, b});
+            std::vector<OvWindowRec *> open = openWindows();
+            if (open.size() != 2) exit(3);
+            open[0]->wave->modified = 1;
+            // Quit; then do not save.
+            responder().box_answers.push_back(IDYES);
+            responder().box_answers.push_back(IDNO);
+            choose(open[1], "Quit");
+            exit(4); // quit did not end the program
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
