@@ -251,6 +251,14 @@ TEST_F(EditDialogsTest, AmplifyControlsKeepInStepAndOkUsesThePercentText)
                                          std::to_string(track));
         });
     }
+    // "-Inf" in any case is the bottom of the range.
+    std::string percent_after_inf;
+    int track_after_inf = -1;
+    steps.push_back([](AxComponent *frame) { typeInto(control(frame, "rateChangedBCombo"), "-inf"); });
+    steps.push_back([&](AxComponent *frame) {
+        percent_after_inf = textOf(control(frame, "rateChangeRateCombo"));
+        track_after_inf = trackValue(frame);
+    });
     steps.push_back([](AxComponent *frame) { typeInto(control(frame, "rateChangedBCombo"), "-6"); });
     steps.push_back([&](AxComponent *frame) {
         percent_after_db = textOf(control(frame, "rateChangeRateCombo"));
@@ -267,6 +275,8 @@ TEST_F(EditDialogsTest, AmplifyControlsKeepInStepAndOkUsesThePercentText)
     OvWaveRec *before = window->wave;
     choose("amplifyWave");
     EXPECT_TRUE(table_failures.empty()) << ::testing::PrintToString(table_failures);
+    EXPECT_EQ(percent_after_inf, "0.0");
+    EXPECT_EQ(track_after_inf, 0);
     EXPECT_EQ(percent_after_db, "50.1");
     EXPECT_EQ(track_after_db, 50);
     EXPECT_EQ(track_after_percent, 300);
