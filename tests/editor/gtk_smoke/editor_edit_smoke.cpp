@@ -22,7 +22,7 @@ namespace {
 using namespace editor_smoke;
 
 std::string g_folder;
-// 0 waiting for the dialog, 1 typed into it, 2 gone
+// 0 waiting for the dialog, 1 typed into it, 2 gone, 3 closed by force
 int g_dialog_state = 0;
 pid_t g_typist = -1;
 const int64_t kStart = 400, kEnd = 1399;
@@ -51,6 +51,15 @@ void watchDialog(HWND, UINT, UINT_PTR, DWORD)
 {
     AxComponent *dialog = axGetModalFrame();
     if (g_dialog_state == 1 && !dialog) g_dialog_state = 2;
+    // A dialog that OK did not close would hold its loop for ever: it is
+    // pictured and closed, and the run fails.
+    static int ticks_typed = 0;
+    if (g_dialog_state == 1 && dialog && ++ticks_typed > 60) {
+        saveScreen(g_folder, "editor-edit-dialog-stuck.png");
+        g_dialog_state = 3;
+        axPopdownWindow(dialog);
+        return;
+    }
     if (g_dialog_state != 0 || !dialog) return;
     static int ticks_shown = 0;
     if (++ticks_shown < 5) return;
@@ -64,9 +73,12 @@ void watchDialog(HWND, UINT, UINT_PTR, DWORD)
         axQuit(12);
     }
     g_dialog_state = 1;
-    g_typist = spawn({"xdotool", "mousemove", std::to_string(fx), std::to_string(fy), "click", "1", "key",
-                      "ctrl+a", "type", "50", "sleep", "0.3", "mousemove", std::to_string(ox),
-                      std::to_string(oy), "click", "1"});
+    // Three runs of xdotool: its "type" takes every argument after it as
+    // text.
+    const std::string script = "xdotool mousemove " + std::to_string(fx) + " " + std::to_string(fy) +
+                               " click 1 key ctrl+a && xdotool type 50 && sleep 0.3 && xdotool mousemove " +
+                               std::to_string(ox) + " " + std::to_string(oy) + " click 1";
+    g_typist = spawn({"sh", "-c", script});
     if (g_typist < 0) {
         fprintf(stderr, "xdotool cannot be started\n");
         axQuit(6);
@@ -132,7 +144,7 @@ int main(int argc, char **argv)
     SetTimer(nullptr, 0, 100, watchDialog);
     PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(axGetComponentId(item) & 0xffff), 0);
     bool done = pumpUntil(
-        top, [&] { return g_dialog_state == 2 && window->wave != before && !ovIsWindowProcessing(window); },
+        top, [&] { return g_dialog_state >= 2 && window->wave != before && !ovIsWindowProcessing(window); },
         15000);
     if (g_typist > 0) {
         int status = 0;
