@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../toolkit/dialog_script.h"
@@ -153,6 +155,14 @@ int trackValue(AxComponent *frame)
     return value;
 }
 
+// Replaces a field's text by typing: emptied first, so that a selection
+// the focus change undid never leaves old text before the new.
+void retype(AxComponent *field, const char *text)
+{
+    axSetTextString(field, "");
+    typeInto(field, text);
+}
+
 bool sawBox(const std::string &text)
 {
     for (const std::string &box : responder().boxes)
@@ -195,22 +205,57 @@ protected:
         menu_test::pumpWithShortcuts();
     }
 
-    // True when the window moved on from old to a new version.
+    // True when the window moved on from old to a new version. Edits run
+    // on worker threads: a loaded machine gets more than the harness's
+    // usual two seconds.
     bool newVersionAfter(OvWaveRec *old)
     {
-        return pumpUntil([&] { return window->wave != old && window->wave && window->wave->next == old; });
+        auto moved = [&] { return window->wave != old && window->wave && window->wave->next == old; };
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!moved() && std::chrono::steady_clock::now() < deadline) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return moved();
     }
 
-    // Gives the engine time to finish anything wrongly started.
+    // Gives an edit wrongly started time to show itself.
     void settle(void)
     {
-        for (int i = 0; i < 20; i++) pump();
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < end) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
     void selectAll(void)
     {
         window->sel_st = 0;
         window->sel_ed = window->wave->total_length - 1;
+    }
+
+    void maximizeToFullScale(bool forget_range)
+    {
+        open(referenceSamples("loud"));
+        if (forget_range) ovResetAmplitudeRange(window->wave);
+        std::string shown_percent, shown_db;
+        int shown_track = -1;
+        script({[&](AxComponent *frame) {
+                    shown_percent = textOf(control(frame, "rateChangeRateCombo"));
+                    shown_db = textOf(control(frame, "rateChangedBCombo"));
+                    shown_track = trackValue(frame);
+                    retype(control(frame, "rateChangeRateCombo"), "100");
+                },
+                [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
+        OvWaveRec *before = window->wave;
+        choose("maximizeWave");
+        EXPECT_EQ(shown_percent, "50.0");
+        EXPECT_EQ(shown_db, "-6.020");
+        EXPECT_EQ(shown_track, 50);
+        ASSERT_TRUE(newVersionAfter(before));
+        EXPECT_EQ(versionSamples(window->wave), referenceSamples("loud_maximized"));
+        EXPECT_TRUE(responder().boxes.empty()) << ::testing::PrintToString(responder().boxes);
     }
 };
 
@@ -241,7 +286,7 @@ TEST_F(EditDialogsTest, AmplifyControlsKeepInStepAndOkUsesThePercentText)
     for (const std::string &row : referenceRow("db_to_percent")) {
         std::vector<std::string> parts = split(row, ':');
         steps.push_back([parts](AxComponent *frame) {
-            typeInto(control(frame, "rateChangedBCombo"), std::to_string(std::stod(parts[0])).c_str());
+            retype(control(frame, "rateChangedBCombo"), std::to_string(std::stod(parts[0])).c_str());
         });
         steps.push_back([parts, &table_failures](AxComponent *frame) {
             std::string percent = textOf(control(frame, "rateChangeRateCombo"));
@@ -254,16 +299,16 @@ TEST_F(EditDialogsTest, AmplifyControlsKeepInStepAndOkUsesThePercentText)
     // "-Inf" in any case is the bottom of the range.
     std::string percent_after_inf;
     int track_after_inf = -1;
-    steps.push_back([](AxComponent *frame) { typeInto(control(frame, "rateChangedBCombo"), "-inf"); });
+    steps.push_back([](AxComponent *frame) { retype(control(frame, "rateChangedBCombo"), "-inf"); });
     steps.push_back([&](AxComponent *frame) {
         percent_after_inf = textOf(control(frame, "rateChangeRateCombo"));
         track_after_inf = trackValue(frame);
     });
-    steps.push_back([](AxComponent *frame) { typeInto(control(frame, "rateChangedBCombo"), "-6"); });
+    steps.push_back([](AxComponent *frame) { retype(control(frame, "rateChangedBCombo"), "-6"); });
     steps.push_back([&](AxComponent *frame) {
         percent_after_db = textOf(control(frame, "rateChangeRateCombo"));
         track_after_db = trackValue(frame);
-        typeInto(control(frame, "rateChangeRateCombo"), "400");
+        retype(control(frame, "rateChangeRateCombo"), "400");
     });
     steps.push_back([&](AxComponent *frame) {
         track_after_percent = trackValue(frame);
@@ -297,7 +342,7 @@ TEST_F(EditDialogsTest, AmplifyRefusesARateThatIsNoNumber)
     std::vector<std::function<void(AxComponent *)>> steps;
     for (const std::string &text : bad) {
         steps.push_back(
-            [text](AxComponent *frame) { typeInto(control(frame, "rateChangeRateCombo"), text.c_str()); });
+            [text](AxComponent *frame) { retype(control(frame, "rateChangeRateCombo"), text.c_str()); });
         steps.push_back([](AxComponent *frame) { clickNamed(frame, "_OkButton"); });
     }
     steps.push_back([](AxComponent *frame) { clickNamed(frame, "_CancelButton"); });
@@ -314,33 +359,11 @@ TEST_F(EditDialogsTest, AmplifyRefusesARateThatIsNoNumber)
 }
 
 // The dialog opens at the current peak in percent; 100 % scales the peak
-// to the largest sample value. Also when the range was not known yet.
-TEST_F(EditDialogsTest, MaximizeOpensAtThePeakAndScalesItToFullScale)
-{
-    for (bool forget_range : {false, true}) {
-        SCOPED_TRACE(forget_range ? "range unknown" : "range known");
-        open(referenceSamples("loud"));
-        if (forget_range) ovResetAmplitudeRange(window->wave);
-        std::string shown_percent, shown_db;
-        int shown_track = -1;
-        script({[&](AxComponent *frame) {
-                    shown_percent = textOf(control(frame, "rateChangeRateCombo"));
-                    shown_db = textOf(control(frame, "rateChangedBCombo"));
-                    shown_track = trackValue(frame);
-                    typeInto(control(frame, "rateChangeRateCombo"), "100");
-                },
-                [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
-        OvWaveRec *before = window->wave;
-        choose("maximizeWave");
-        EXPECT_EQ(shown_percent, "50.0");
-        EXPECT_EQ(shown_db, "-6.020");
-        EXPECT_EQ(shown_track, 50);
-        ASSERT_TRUE(newVersionAfter(before));
-        EXPECT_EQ(versionSamples(window->wave), referenceSamples("loud_maximized"));
-        EXPECT_TRUE(responder().boxes.empty()) << ::testing::PrintToString(responder().boxes);
-        stopEditor();
-    }
-}
+// to the largest sample value.
+TEST_F(EditDialogsTest, MaximizeOpensAtThePeakAndScalesItToFullScale) { maximizeToFullScale(false); }
+
+// A range not computed yet (it reads as 0 .. -1) is computed first.
+TEST_F(EditDialogsTest, MaximizeComputesAnUnknownRangeFirst) { maximizeToFullScale(true); }
 
 TEST_F(EditDialogsTest, MaximizeOfSilenceOnlyReportsIt)
 {
@@ -392,13 +415,13 @@ TEST_F(EditDialogsTest, RateConversionChecksEveryFieldBeforeConverting)
     ASSERT_NE(state, nullptr);
     const double cutoff = state->cutoff;
     script({[](AxComponent *frame) {
-                typeInto(control(frame, "sampFreqField"), "4000");
-                typeInto(control(frame, "cutoffField"), "abc");
-                typeInto(control(frame, "transitionField"), "0.05");
-                typeInto(control(frame, "sidelobeField"), "inf");
-                typeInto(control(frame, "gainField"), "0.8");
-                typeInto(control(frame, "toleranceField"), "-1");
-                typeInto(control(frame, "bufferLengthField"), "4096.5");
+                retype(control(frame, "sampFreqField"), "4000");
+                retype(control(frame, "cutoffField"), "abc");
+                retype(control(frame, "transitionField"), "0.05");
+                retype(control(frame, "sidelobeField"), "inf");
+                retype(control(frame, "gainField"), "0.8");
+                retype(control(frame, "toleranceField"), "-1");
+                retype(control(frame, "bufferLengthField"), "4096.5");
             },
             [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
     OvWaveRec *before = window->wave;
@@ -418,12 +441,12 @@ TEST_F(EditDialogsTest, RateConversionChecksEveryFieldBeforeConverting)
     script({[&](AxComponent *frame) {
                 shown_rate = textOf(control(frame, "sampFreqField"));
                 shown_gain = textOf(control(frame, "gainField"));
-                typeInto(control(frame, "sampFreqField"), "4000");
-                typeInto(control(frame, "cutoffField"), "0.95");
-                typeInto(control(frame, "sidelobeField"), "80");
-                typeInto(control(frame, "toleranceField"), "1.0");
-                typeInto(control(frame, "bufferLengthField"), "16384");
-                typeInto(control(frame, "gainField"), "1.0");
+                retype(control(frame, "sampFreqField"), "4000");
+                retype(control(frame, "cutoffField"), "0.95");
+                retype(control(frame, "sidelobeField"), "80");
+                retype(control(frame, "toleranceField"), "1.0");
+                retype(control(frame, "bufferLengthField"), "16384");
+                retype(control(frame, "gainField"), "1.0");
             },
             [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
     choose("sampFreqConv");
@@ -446,7 +469,7 @@ TEST_F(EditDialogsTest, ChangeValueAtTheCursor)
     // A value the samples cannot hold is refused with the message.
     script({[&](AxComponent *frame) {
                 shown = textOf(control(frame, "stringChangeText"));
-                typeInto(control(frame, "stringChangeText"), "40000");
+                retype(control(frame, "stringChangeText"), "40000");
             },
             [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
     OvWaveRec *before = window->wave;
@@ -456,7 +479,7 @@ TEST_F(EditDialogsTest, ChangeValueAtTheCursor)
     EXPECT_EQ(window->wave, before);
     EXPECT_TRUE(sawBox("The value of `Value' is invalid.")) << ::testing::PrintToString(responder().boxes);
 
-    script({[](AxComponent *frame) { typeInto(control(frame, "stringChangeText"), "-1234"); },
+    script({[](AxComponent *frame) { retype(control(frame, "stringChangeText"), "-1234"); },
             [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
     ovValueChangeCB(nullptr, window);
     ASSERT_TRUE(newVersionAfter(before));
@@ -490,7 +513,7 @@ TEST_F(EditDialogsTest, InsertPauseCountsInTheTimeFormat)
                     AxComponent *field = paramFieldNamed(frame, "stringChangeText");
                     ASSERT_NE(field, nullptr);
                     unit = AX_PARAM_FIELD(field)->dimension_text ? AX_PARAM_FIELD(field)->dimension_text : "";
-                    typeInto(AX_PARAM_FIELD(field)->field, c.typed);
+                    retype(AX_PARAM_FIELD(field)->field, c.typed);
                 },
                 [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
         OvWaveRec *before = window->wave;
@@ -504,11 +527,18 @@ TEST_F(EditDialogsTest, InsertPauseCountsInTheTimeFormat)
     // A negative length is refused with the message; 0 does nothing.
     window->config->time_format = 2;
     for (const char *typed : {"-5", "0", "later"}) {
-        script({[typed](AxComponent *frame) { typeInto(control(frame, "stringChangeText"), typed); },
-                [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
+        std::string shown;
+        script({[typed](AxComponent *frame) { retype(control(frame, "stringChangeText"), typed); },
+                [&shown](AxComponent *frame) {
+                    shown = textOf(control(frame, "stringChangeText"));
+                    clickNamed(frame, "_OkButton");
+                }});
         OvWaveRec *before = window->wave;
+        window->point = 50;
         ovInsertPauseDialogCB(nullptr, window);
         settle();
+        EXPECT_EQ(shown, typed);
+        EXPECT_EQ(responder().next_step, 2u) << typed;
         EXPECT_EQ(window->wave, before) << typed;
     }
     EXPECT_TRUE(sawBox("The value of `Pause Length' is invalid."))

@@ -178,6 +178,26 @@ TEST_F(FileCommandsTest, OverwriteQuestionNamesTheFileWithItsSuffix)
     EXPECT_EQ(readBytes(suffixed), before);
 }
 
+TEST_F(FileCommandsTest, ASuffixNoPluginWritesAsksForAnotherName)
+{
+    const std::string source = copyFixture("app/open_stereo.wav", "source.wav");
+    OvWindowRec *window = start({source});
+    ASSERT_NE(window, nullptr);
+    const std::string unknown = scratchFolder() + "/take.nosuchformat";
+    const std::string fixed = scratchFolder() + "/take_fixed";
+    responder().file_answers = {{unknown, 0}, {fixed, saveFilterIndex("*.wav")}};
+    choose(window, "saveAs");
+    ASSERT_TRUE(writeFinished(window, fixed + ".wav"));
+    ASSERT_EQ(responder().boxes.size(), 1u);
+    EXPECT_NE(responder().boxes[0].find("Can't find the suitable file format from this suffix"),
+              std::string::npos)
+        << responder().boxes[0];
+    EXPECT_EQ(responder().choosers, (std::vector<std::string>{"Save As...", "Save As..."}));
+    EXPECT_NE(access(unknown.c_str(), F_OK), 0);
+    EXPECT_EQ(file_test::soxSamples(fixed + ".wav"),
+              decode16(readBytes(file_test::fixture("app/open_stereo.raw")), false));
+}
+
 TEST_F(FileCommandsTest, SaveOfADocumentWithoutFileAsksForAName)
 {
     const std::string source = copyFixture("app/open_stereo.wav", "source.wav");

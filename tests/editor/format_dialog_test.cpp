@@ -154,6 +154,25 @@ TEST_F(FormatDialogTest, FloatChoiceGivesBitsCode33AndTheFloatSamples)
     for (size_t i = 0; i < samples.size(); i++) EXPECT_NEAR(samples[i], expected[i], 1e-7) << i;
 }
 
+TEST_F(FormatDialogTest, FrequencyDataOpensAFrequencyWindowAfterTheDialog)
+{
+    OvWindowRec *window = start({});
+    ASSERT_NE(window, nullptr);
+    const std::string path = copyFixture("app/open_big.raw", "spectrum.raw");
+    int dialogs = 0;
+    responder().file_answers = {{path, 2}};
+    responder().steps = {[&](AxComponent *frame) {
+        dialogs++;
+        fill(frame, {"Big Endian", "16", "8000", "1"});
+        clickNamed(frame, "_OkButton");
+    }};
+    choose(window, "open");
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_NE(window->wave, nullptr);
+    EXPECT_EQ(window->data_type, OV_WINDOW_FREQUENCY_DATA);
+    EXPECT_EQ(ovGetTotalLength(window->wave), 160);
+}
+
 TEST_F(FormatDialogTest, CancelOpensNothingAndKeepsTheSettings)
 {
     OvWindowRec *window = start({});
