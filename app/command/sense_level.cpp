@@ -120,8 +120,13 @@ void setDocumentLevels(OvWindowRec *window)
 
 void recomputeOthers(OvWindowRec *window)
 {
-    for (OvWindowRec *w = ovGetNextWindow(window); w && w != window; w = ovGetNextWindow(w))
+    // The hidden clipboard window is not in the ring: the walk from it
+    // never comes back to it, so it ends where it began.
+    OvWindowRec *first = ovGetNextWindow(window);
+    for (OvWindowRec *w = first; w && w != window; w = ovGetNextWindow(w)) {
         ovSetWindowSenseLevel(w, 0);
+        if (ovGetNextWindow(w) == first) break;
+    }
 }
 
 bool blockedBy(OvWindowRec *process_window, OvWindowRec *window)

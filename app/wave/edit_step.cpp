@@ -349,6 +349,21 @@ int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bit
     return ok ? written : 0;
 }
 
+// A version leaves the chain: freed, or only unlinked while a window
+// still shows it (that window's document is then the version alone). The
+// caller holds the wave mutex.
+void dropVersion(OvWaveRec *version)
+{
+    if (version->shown <= 0) {
+        ovFreeWave(version, 0);
+        return;
+    }
+    if (version->next != nullptr) version->next->prev = version->prev;
+    if (version->prev != nullptr) version->prev->next = version->next;
+    version->next = nullptr;
+    version->prev = nullptr;
+}
+
 } // namespace
 
 void ovSetLabelsCopyFunc(OvLabelsCopyFunc func) { labels_copy_func = func; }
@@ -400,24 +415,17 @@ int ovSetOriginalParams(OvWaveRec *new_wave, OvWaveRec *wave, int edit_type, int
 int ovSetPrevWave(OvWaveRec *wave, OvWaveRec *new_wave)
 {
     if (wave == nullptr || new_wave == nullptr) return 0;
-    while (wave->prev != nullptr) ovFreeWave(wave->prev, 0);
+    while (wave->prev != nullptr) dropVersion(wave->prev);
+    const OvWaveStateRec *state = wave->wave_state;
+    const int limit = state != nullptr && state->undo_limit > 0 ? state->undo_limit : 32768;
+    // The current version is step 0; from step limit on versions go.
+    OvWaveRec *oldest_kept = wave;
+    for (int step = 1; step < limit && oldest_kept->next != nullptr; step++) oldest_kept = oldest_kept->next;
+    while (oldest_kept->next != nullptr) dropVersion(oldest_kept->next);
     wave->prev = new_wave;
     new_wave->next = wave;
     new_wave->prev = nullptr;
-    const OvWaveStateRec *state = wave->wave_state;
-    int limit = state != nullptr && state->undo_limit > 0 ? state->undo_limit : 32768;
-    int count = 0;
-    OvWaveRec *oldest = new_wave;
-    while (oldest->next != nullptr) {
-        oldest = oldest->next;
-        count++;
-    }
-    while (count > limit) {
-        OvWaveRec *next_newer = oldest->prev;
-        ovFreeWave(oldest, 0);
-        oldest = next_newer;
-        count--;
-    }
+    new_wave->modified = 1;
     return 1;
 }
 

@@ -57,8 +57,10 @@ int ovSetOriginalName(OvWaveRec *wave, const char *filename, const char *plugin_
 int ovSetOriginalParams(OvWaveRec *new_wave, OvWaveRec *wave, int edit_type, int label_flag);
 double ovGetBitConvFactor(OvWaveRec *wave, int bits);
 
-// Links new_wave as the version after wave: the newer (redo) versions of
-// wave are freed, and the oldest versions beyond the undo limit.
+// Links new_wave as the version after wave (the current one; the caller
+// holds the wave mutex): the newer (redo) versions of wave are dropped, and
+// the versions undo_limit or more steps behind wave. A dropped version that
+// a window shows is unlinked and kept for that window. 1; 0 for NULL.
 int ovSetPrevWave(OvWaveRec *wave, OvWaveRec *new_wave);
 
 // Seams for the label store, which installs them at start-up. The copy

@@ -168,6 +168,14 @@ void ovFreeWaveHistory(OvWaveRec *wave)
     ovFreeWave(wave, 1);
 }
 
+void ovCountVersionShown(OvWaveRec *wave, int delta)
+{
+    if (wave == nullptr || wave->core == nullptr) return;
+    axLockMutex(wave->core->wave_mutex);
+    wave->shown = std::max(wave->shown + delta, 0);
+    axUnlockMutex(wave->core->wave_mutex);
+}
+
 void ovSetLabelsFreeFunc(OvLabelsFreeFunc func) { labels_free_func = func; }
 
 int64_t ovUpdateTotalLength(AxPlugin *plugin, OvWaveRec *wave)

@@ -108,6 +108,11 @@ struct OvWaveRec {
 
     OvWaveRec *next; // next older version (undo)
     OvWaveRec *prev; // next newer version (redo)
+
+    // Windows that show this version, under the wave mutex: the undo limit
+    // and a new edit keep such a version (out of the chain) instead of
+    // freeing it under the window.
+    int shown;
 };
 
 // A new version of the file at path. It shares the core of share when
@@ -121,6 +126,8 @@ OvWaveRec *ovInitWave(OvWaveStateRec *state, OvWaveRec *share, const char *path,
 // the reference count and the links under the wave mutex. The last version
 // of a core frees the core.
 void ovFreeWave(OvWaveRec *wave, int lock_flag);
+// A window starts (delta 1) or stops (delta -1) showing the version.
+void ovCountVersionShown(OvWaveRec *wave, int delta);
 // Frees every older version, then every newer one, then wave itself.
 void ovFreeWaveHistory(OvWaveRec *wave);
 

@@ -3,6 +3,23 @@
 
 #include "app/window/extraction.h"
 
+#include <algorithm>
+
+#include "app/wave/wave_access.h"
 #include "app/window/window_rec.h"
 
-int ovGetEdge(OvWindowRec *, int64_t, int64_t, int64_t *, int64_t *) { return 0; }
+int ovGetEdge(OvWindowRec *window, int64_t a, int64_t b, int64_t *start, int64_t *length)
+{
+    if ((start == nullptr && length == nullptr) || ovIsWindowWaveNone(window)) return 0;
+    const int64_t total = ovGetTotalLength(window->wave);
+    if ((a < 0 && b < 0) || a == b || (a >= total && b >= total)) return 0;
+    const int64_t low = std::min(a, b);
+    const int64_t high = std::max(a, b);
+    // Both given positions belong to the range, which has one point at
+    // least and lies inside the document.
+    const int64_t first = std::min(std::max<int64_t>(low, 0), total - 1);
+    const int64_t last = std::min(std::max(high, first + 1), total - 1);
+    if (start != nullptr) *start = first;
+    if (length != nullptr) *length = last - first + 1;
+    return 1;
+}

@@ -1,9 +1,159 @@
-// Labels after edits of the samples.
+// Labels after edits of the samples: a crop, the deletion of a range, the
+// copy of a range's labels into another window. The window converts
+// points to label times (seconds in a time window).
 
 #include "app/window/label_edit.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "app/command/sense_level.h"
+#include "app/wave/label_store.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/coordinates.h"
+#include "app/window/labels_draw.h"
 #include "app/window/window_rec.h"
 
-int ovCropLabel(OvWindowRec *, int64_t, int64_t) { return 0; }
-int ovShiftLabelAfterDelete(OvWindowRec *, int64_t, int64_t) { return 0; }
-int ovExtractLabel(OvWindowRec *, OvWindowRec *, int64_t, int64_t) { return 0; }
+namespace {
+
+OvLabelsRec *labelsOf(OvWindowRec *window)
+{
+    return ovIsWindowWaveNone(window) ? nullptr : window->wave->labels;
+}
+
+bool isRegion(const OvLabelRec &label) { return label.end_time >= 0.0; }
+
+void markChanged(OvLabelsRec *labels, const OvLabelRec &label)
+{
+    if (isRegion(label))
+        labels->region_label_changed = 1;
+    else
+        labels->label_changed = 1;
+}
+
+// Removes the slots in remove (highest first keeps the indexes valid).
+void removeSlots(OvLabelsRec *labels, const std::vector<int> &remove)
+{
+    for (auto it = remove.rbegin(); it != remove.rend(); ++it) ovRemoveLabel(labels, *it);
+}
+
+void labelsUpdated(OvWindowRec *window)
+{
+    ovUpdateWindowSenseLevel(window);
+    ovUpdateLabels(window);
+}
+
+} // namespace
+
+int ovCropLabel(OvWindowRec *window, int64_t start, int64_t length)
+{
+    OvLabelsRec *labels = labelsOf(window);
+    if (labels == nullptr) return 0;
+    const double p = ovSampToDim(window, start);
+    const double n = ovSampToDim(window, length);
+    std::vector<int> remove;
+    for (int i = 0; i < labels->num_buffer; i++) {
+        OvLabelRec &label = labels->label[i];
+        if (label.time < 0.0) continue;
+        double time = label.time - p;
+        double end = label.end_time;
+        if (isRegion(label)) {
+            end = std::min(end - p, n);
+            // A region entering the range from before starts at 0.
+            if (end > 0.0 && time < 0.0) time = 0.0;
+        }
+        // A label that goes keeps its kind until the store removes it.
+        if (time < 0.0 || time >= n) {
+            remove.push_back(i);
+            continue;
+        }
+        label.time = time;
+        label.end_time = end;
+        markChanged(labels, label);
+    }
+    removeSlots(labels, remove);
+    labelsUpdated(window);
+    return 1;
+}
+
+int ovShiftLabelAfterDelete(OvWindowRec *window, int64_t start, int64_t length)
+{
+    OvLabelsRec *labels = labelsOf(window);
+    if (labels == nullptr) return 0;
+    const double p = ovSampToDim(window, start);
+    const double n = ovSampToDim(window, length);
+    std::vector<int> remove;
+    for (int i = 0; i < labels->num_buffer; i++) {
+        OvLabelRec &label = labels->label[i];
+        if (label.time < 0.0) continue;
+        double time = label.time;
+        double end = label.end_time;
+        bool gone = false;
+        if (time >= p + n)
+            time -= n;
+        else
+            gone = time >= p;
+        if (isRegion(label)) {
+            if (end > p + n) {
+                // What is left of a region that starts inside the range
+                // begins where the range was.
+                if (gone) time = p;
+                gone = false;
+                end -= n;
+            } else if (end > p) {
+                end = p;
+            }
+        }
+        if (gone) {
+            remove.push_back(i);
+            continue;
+        }
+        label.time = time;
+        label.end_time = end;
+        markChanged(labels, label);
+    }
+    removeSlots(labels, remove);
+    labelsUpdated(window);
+    return 1;
+}
+
+int ovExtractLabel(OvWindowRec *destination, OvWindowRec *source, int64_t start, int64_t length)
+{
+    OvLabelsRec *labels = labelsOf(source);
+    if (labels == nullptr || ovIsWindowWaveNone(destination) || length <= 0) return 0;
+    const double p = ovSampToDim(source, start);
+    const double e = ovSampToDim(source, start + length - 1);
+    // The source's slots are copied first: adding to the destination may
+    // grow its store, and the two may be one.
+    std::vector<OvLabelRec> copies;
+    for (int i = 0; i < labels->num_buffer; i++) {
+        const OvLabelRec &label = labels->label[i];
+        if (label.time < 0.0) continue;
+        const bool starts_inside = p <= label.time && label.time < e;
+        OvLabelRec copy = label;
+        if (!isRegion(label)) {
+            if (!starts_inside) continue;
+            copy.time = label.time - p;
+        } else {
+            double begin = starts_inside ? label.time - p : -1.0;
+            double end = 0.0;
+            if (p < label.end_time && label.end_time < e) {
+                end = label.end_time - p;
+                begin = std::max(begin, 0.0);
+            } else if (starts_inside) {
+                end = e - p;
+            } else {
+                continue;
+            }
+            copy.time = begin;
+            copy.end_time = end;
+        }
+        copies.push_back(copy);
+    }
+    for (const OvLabelRec &copy : copies)
+        ovAddChannelLabel(destination->wave, copy.channel, copy.data, copy.string, copy.time,
+                          isRegion(copy) ? copy.end_time : -1.0);
+    if (copies.empty()) return 0;
+    labelsUpdated(destination);
+    return 1;
+}

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/selection.h"
+#include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
 #include "toolkit/graphics/draw.h"
 
@@ -41,4 +44,18 @@ void ovDrawRegionLabels(AxComponent *, OvWindowRec *) {}
 
 void ovDrawLabels(AxComponent *, OvWindowRec *) {}
 
-void ovUpdateLabels(OvWindowRec *) {}
+void ovUpdateLabels(OvWindowRec *window)
+{
+    if (ovIsWindowWaveNone(window)) return;
+    OvLabelsRec *labels = window->wave->labels;
+    if (ovIsLabelNone(window->wave)) {
+        window->active_label = -1;
+    } else if (window->label_drag == 0) {
+        // While an edge is dragged the slots keep their order: the drag
+        // holds an index.
+        ovSortLabel(labels, &window->active_label);
+    }
+    if (!ovIsLabelIndexValid(window->wave, window->active_label)) window->active_label = -1;
+    ovRefreshWindowState(window, 1);
+    ovUpdateLabelList(window);
+}

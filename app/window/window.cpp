@@ -288,6 +288,7 @@ void ovSetWaveWithRegion(OvWindowRec *window, OvWaveRec *wave, double offset_s, 
         return;
     }
     clampView(window, wave, offset_s, length_s);
+    if (window->wave != wave) ovCountVersionShown(wave, 1);
     window->wave = wave;
     if (window->specgram_flag == 1 && window->specgram)
         ovSetWaveToFirstSubArea(window, window->specgram, 1);
@@ -383,6 +384,7 @@ OvWindowRec *ovCreateWaveWindowAt(OvWaveRec *wave, OvConfigRec *config, int data
         // The empty window is counted already; it shows the whole document.
         empty->data_type = data_type;
         empty->wave = wave;
+        ovCountVersionShown(wave, 1);
         ovSetWaveToFirstSubArea(empty, wave, 0);
         ovUpdateWaveSubAreaSize(empty);
         ovResetWindow(empty, 0);

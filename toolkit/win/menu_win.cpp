@@ -193,7 +193,9 @@ int enableItem(AxComponent *item, int state)
     HMENU menu = nativeMenuOf(axGetParent(item));
     if (!menu) return 0;
     EnableMenuItem(menu, commandOf(item), MF_BYCOMMAND | (state ? MF_ENABLED : MF_GRAYED));
-    redrawMenuBarOf(item);
+    // Only the bar's own entries show there; an item of a pull-down shows
+    // its state when the pull-down is drawn.
+    if (axIsMenuBar(axGetParent(item))) redrawMenuBarOf(item);
     return 1;
 }
 
