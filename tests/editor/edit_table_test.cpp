@@ -24,13 +24,13 @@
 #include "app/window/edit_dialogs.h"
 #include "app/window/selection.h"
 #include "app/window/window_rec.h"
-#include "edit_test_support.h"
+#include "edit_table_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 
 namespace {
 
-using namespace edit_test;
+using namespace edit_table;
 using editor_harness::responder;
 
 enum class Clip { none, stereo, mono };
@@ -181,7 +181,7 @@ void PrintTo(const EditCase &c, std::ostream *out) { *out << c.name; }
 
 class EditTableTest : public EditWindowTest, public ::testing::WithParamInterface<EditCase> {};
 
-TEST_P(EditTableTest, DISABLED_WritesNumpysSamplesAndUndoGivesTheDocumentBack)
+TEST_P(EditTableTest, WritesNumpysSamplesAndUndoGivesTheDocumentBack)
 {
     const EditCase &c = GetParam();
     OvWaveRec *before = stereo->wave;
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, EditTableTest, ::testing::ValuesIn(editCases(
                              return std::string(info.param.name);
                          });
 
-TEST_F(EditWindowTest, DISABLED_BitConversionTo24BitsMultipliesEverySampleBy256)
+TEST_F(EditWindowTest, BitConversionTo24BitsMultipliesEverySampleBy256)
 {
     EditCase c{"bits24",  Clip::none, -1,
                -1,        -1,         -1,
@@ -231,7 +231,7 @@ TEST_F(EditWindowTest, DISABLED_BitConversionTo24BitsMultipliesEverySampleBy256)
 // sines or a shift by one point is off by hundreds. The converter keeps
 // half its filter back at the end: the version is shorter than twice the
 // document by at most a few hundred points.
-TEST_F(EditWindowTest, DISABLED_RateConversionTo16kHzGivesTheSignalAtTheNewRate)
+TEST_F(EditWindowTest, RateConversionTo16kHzGivesTheSignalAtTheNewRate)
 {
     EditCase c{"rate16k",
                Clip::none,

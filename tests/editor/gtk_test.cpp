@@ -18,7 +18,7 @@ TEST(EditorOnGtk, AFileOpensInAWindowWhoseFileMenuOpensUnderXvfb)
 // The amplify dialog under Xvfb: pictured, typed into by xdotool, OK
 // clicked, and the window pictured again with the region at half level.
 // The pictures stay in the build folder (editor-edit-gtk/).
-TEST(EditorOnGtk, DISABLED_TheAmplifyDialogTakesTypedPercentAndOkUnderXvfb)
+TEST(EditorOnGtk, TheAmplifyDialogTakesTypedPercentAndOkUnderXvfb)
 {
     if (!xvfb_smoke::onPath("xvfb-run"))
         GTEST_SKIP() << "xvfb-run is not installed: the GTK smoke test cannot run";

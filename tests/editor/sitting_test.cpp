@@ -27,13 +27,13 @@
 #include "app/window/edit_commands.h"
 #include "app/window/selection.h"
 #include "app/window/window_rec.h"
-#include "edit_test_support.h"
+#include "edit_table_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 
 namespace {
 
-using namespace edit_test;
+using namespace edit_table;
 using editor_harness::responder;
 
 bool exists(const std::string &path)
@@ -88,9 +88,8 @@ protected:
 
 using SittingDeathTest = SittingTest;
 
-TEST_F(SittingDeathTest, DISABLED_OpenCutUndoRedoPasteFadeAmplifySaveAsFlacCloseAndQuit)
+TEST_F(SittingDeathTest, OpenCutUndoRedoPasteFadeAmplifySaveAsFlacCloseAndQuit)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string source = scratchCopy("edit_stereo.wav", "sitting.wav");
     const std::string saved = editor_harness::scratchFolder() + "/sitting-edited.flac";
     remove(saved.c_str());
@@ -191,6 +190,8 @@ TEST_F(SittingDeathTest, DISABLED_OpenCutUndoRedoPasteFadeAmplifySaveAsFlacClose
     EXPECT_EQ(responder().boxes.size(), boxes_before_close);
     ASSERT_EQ(menu_test::openWindows().size(), 1u);
     ASSERT_EQ(menu_test::openWindows().front(), reopened);
+    EXPECT_EQ(readSoundFile(saved).samples, fixtureSamples<int16_t>("sitting_amplify.s16"))
+        << "closing the window that saved the file must leave the file";
 
     // A change, then Quit: after the toolkit's "quit?" the document's save
     // question comes; Cancel keeps the editor and the change.
@@ -208,7 +209,10 @@ TEST_F(SittingDeathTest, DISABLED_OpenCutUndoRedoPasteFadeAmplifySaveAsFlacClose
     EXPECT_EQ(reopened->wave->modified, 1);
 
     // Quit again, answering No to the save question: the editor ends and
-    // the saved file keeps what was saved.
+    // the saved file keeps what was saved. The quit runs in a child forked
+    // here, with the editor as the sitting left it (a child started afresh
+    // would find this editor running and hand its files over to it).
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
             quitAnswering(reopened, IDYES, IDNO);
