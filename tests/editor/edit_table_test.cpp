@@ -260,4 +260,28 @@ TEST_F(EditWindowTest, RateConversionTo16kHzGivesTheSignalAtTheNewRate)
     EXPECT_LE(worst, 3) << "at point " << worst_at / 2 << " channel " << worst_at % 2;
 }
 
+// The rows of the amplify dialog as the user reads them: the track bar's
+// row has no title of its own and must not show its component name.
+TEST_F(EditWindowTest, AmplifyDialogShowsNoComponentNameAsATitle)
+{
+    std::string track_title = "(not seen)", percent_title, db_title;
+    auto title = [](AxComponent *frame, const char *row) {
+        AxComponent *found = findNamed(frame, row);
+        AxComponent *label = found ? AX_PARAM_FIELD(found)->title : nullptr;
+        if (!label) return std::string("(no row)");
+        return std::string(label->component.title ? label->component.title : "");
+    };
+    responder().steps = {[&](AxComponent *frame) {
+                             track_title = title(frame, "rateChangeTrackBar");
+                             percent_title = title(frame, "rateChangeRateCombo");
+                             db_title = title(frame, "rateChangedBCombo");
+                         },
+                         [](AxComponent *frame) { clickNamed(frame, "_CancelButton"); }};
+    ovSelectRegion(stereo, -1, kSelStart, kSelEnd);
+    ASSERT_TRUE(choose(stereo, "amplifyWave"));
+    EXPECT_EQ(percent_title, "Amplify Rate");
+    EXPECT_EQ(db_title, "Rate in Decibel");
+    EXPECT_EQ(track_title.find("rateChange"), std::string::npos) << track_title;
+}
+
 } // namespace
