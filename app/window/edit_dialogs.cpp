@@ -482,8 +482,9 @@ OvRateChangeDialogRec *rateChangeDialog(const char *title, const char *rate_labe
     if (r->dialog) {
         int top = static_cast<int>(std::lround(maximum));
         r->track_bar = axCreateParamField(
-            r->dialog, "rateChangeTrackBar", 0, "eFieldType", AX_PARAM_FIELD_TRACK, "bShowScale", 1,
-            "bShowValue", 1, "bTrackCallbackOn", 1, "iMinimum", 0, "iMaximum", top, "iValue",
+            // A blank title: a row without one would show its component name.
+            r->dialog, "rateChangeTrackBar", 0, "STitle", " ", "eFieldType", AX_PARAM_FIELD_TRACK,
+            "bShowScale", 1, "bShowValue", 1, "bTrackCallbackOn", 1, "iMinimum", 0, "iMaximum", top, "iValue",
             100 < top ? 100 : top, "FCallbackFunc", rateChangeTrackBarCB, "PCallbackData", r, nullptr);
         r->rate_combo = axCreateParamField(
             r->dialog, "rateChangeRateCombo", 0, "STitle", rate_label, "SDimension", "%", "eFieldType",

@@ -428,6 +428,32 @@ TEST_F(EditCommandsTest, ARateConversionKeepsTheSelectionAtItsTimes)
     EXPECT_EQ(window->sel_st, 200);
     EXPECT_EQ(window->sel_ed, 398);
     EXPECT_TRUE(responder().boxes.empty()) << "the rate asked for was reached";
+
+    // A rate the conversion cannot reach exactly: the rate reached is
+    // told.
+    before = window->wave;
+    ASSERT_EQ(ovSampFreqConvWave(window, 15997.0), 1);
+    ASSERT_TRUE(waitNewVersion(window, before));
+    const double reached = window->wave->samp_rate;
+    EXPECT_NE(reached, 15997.0);
+    char expected[160];
+    snprintf(expected, sizeof expected,
+             "Warning: The converted sampling frequency isn't accurate.\nThe sampling frequency is: %.2f",
+             reached);
+    EXPECT_EQ(responder().boxes, std::vector<std::string>{expected});
+}
+
+// A value change sets one sample of one channel.
+TEST_F(EditCommandsTest, AValueChangeSetsOneSample)
+{
+    std::vector<int16_t> stereo = ramp(200);
+    start({writeWav16("value.wav", 8000, 2, stereo)});
+    OvWindowRec *window = named("value.wav");
+    OvWaveRec *before = window->wave;
+    ASSERT_EQ(ovChangeWaveValue(window, 1, 10, 1234.0), 1);
+    ASSERT_TRUE(waitNewVersion(window, before));
+    stereo[2 * 10 + 1] = 1234;
+    EXPECT_EQ(samplesOf(window->wave), stereo);
 }
 
 } // namespace
