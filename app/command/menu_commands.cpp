@@ -147,8 +147,6 @@ void ovOpenCB(AxComponent *, void *) {}
 
 void ovOpenNewCB(AxComponent *, void *) {}
 
-void ovPopupWaveformGenerateDialogCB(AxComponent *, void *) {}
-
 void ovSaveCB(AxComponent *, void *) {}
 
 void ovSaveAsCB(AxComponent *, void *) {}
