@@ -25,5 +25,5 @@ void ovPopdownWaveformGenerateDialogCB(AxComponent *component, void *data);
 OvWindowRec *ovCreateWindowForWaveformGenerate(OvConfigRec *config, const char *filename,
                                                const char *plugin_name, const char *file_type, int bits,
                                                int channels, int edit_type, double rate, double length_s,
-                                               double delay_s, double duration_s, double f0,
-                                               double phase_deg, double gain);
+                                               double delay_s, double duration_s, double f0, double phase_deg,
+                                               double gain);
