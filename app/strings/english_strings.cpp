@@ -422,6 +422,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_FILTERING_DIALOG_TRANSITION", "Transition"},
     {"OV_NO_ANCHOR_ON_CURSOR_WARNING_MESSAGE", "No anchor exists around the cursor."},
     {"OV_ANCHOR_ALREADY_EXIST_WARNING_MESSAGE", "Anchor already exists."},
+    {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "The audio device is in use by another document: stop playing first."},
     {nullptr, nullptr},
 };
 // clang-format on

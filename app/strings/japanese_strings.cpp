@@ -413,6 +413,7 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_FILTERING_DIALOG_HIGHPASS_CUTOFF", "高域通過のカットオフ"},
     {"OV_FILTERING_DIALOG_LOWPASS_CUTOFF", "低域通過のカットオフ"},
     {"OV_FILTERING_DIALOG_TRANSITION", "遷移帯域幅"},
+    {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "オーディオデバイスは他の文書が使用中です。先に再生を止めてください。"},
     {nullptr, nullptr},
 };
 // clang-format on
