@@ -199,8 +199,6 @@ void ovCatWaveCB(AxComponent *, void *) {}
 
 void ovCatTopWaveCB(AxComponent *, void *) {}
 
-void ovPopupAmplifyDialogCB(AxComponent *, void *) {}
-
 void ovInvertWaveCB(AxComponent *, void *) {}
 
 void ovFadeInWaveCB(AxComponent *, void *) {}
@@ -208,12 +206,6 @@ void ovFadeInWaveCB(AxComponent *, void *) {}
 void ovFadeOutWaveCB(AxComponent *, void *) {}
 
 void ovSwapWaveChannelCB(AxComponent *, void *) {}
-
-void ovPopupMaximizeDialogCB(AxComponent *, void *) {}
-
-void ovBitConvDialogCB(AxComponent *, void *) {}
-
-void ovSampFreqConvDialogCB(AxComponent *, void *) {}
 
 void ovMonauralizeCB(AxComponent *, void *) {}
 
