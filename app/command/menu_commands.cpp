@@ -10,7 +10,6 @@
 #undef AX_TYPE_LIST
 
 #include <string_view>
-#include <vector>
 
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
@@ -60,23 +59,6 @@ void showToolBar(OvWindowRec *window, int show)
 }
 
 } // namespace
-
-void ovCloseCB(AxComponent *, void *window) { ovCloseWindowAlways(static_cast<OvWindowRec *>(window), 1); }
-
-void ovQuitCB(AxComponent *, void *data)
-{
-    auto *window = static_cast<OvWindowRec *>(data);
-    if (!window || !axQuitPrompt()) return;
-    // The ring changes while windows close: take its order first.
-    std::vector<OvWindowRec *> others;
-    for (OvWindowRec *w = ovGetNextWindow(window); w && w != window; w = ovGetNextWindow(w))
-        others.push_back(w);
-    for (OvWindowRec *other : others)
-        if (!ovCloseWindowAlways(other, 0)) return;
-    ovCloseWindowAlways(window, 0);
-}
-
-void ovDestroyWindowCB(AxComponent *, void *window) { ovDestroyWindow(static_cast<OvWindowRec *>(window)); }
 
 void ovToggleLoopPlayCB(AxComponent *item, void *data)
 {
@@ -143,14 +125,6 @@ void ovCreateDrawingPluginMenu(OvWindowRec *window, AxComponent *parent)
 
 // Commands still to come.
 
-void ovOpenCB(AxComponent *, void *) {}
-
-void ovOpenNewCB(AxComponent *, void *) {}
-
-void ovSaveCB(AxComponent *, void *) {}
-
-void ovSaveAsCB(AxComponent *, void *) {}
-
 void ovOpenLabelCB(AxComponent *, void *) {}
 
 void ovSaveLabelCB(AxComponent *, void *) {}
@@ -166,8 +140,6 @@ void ovSaveRegionLabelCB(AxComponent *, void *) {}
 void ovSaveAsRegionLabelCB(AxComponent *, void *) {}
 
 void ovClearRegionLabelCB(AxComponent *, void *) {}
-
-void ovPopupPropertyDialogCB(AxComponent *, void *) {}
 
 void ovPageSetupCB(AxComponent *, void *) {}
 
@@ -212,8 +184,6 @@ void ovMonauralizeCB(AxComponent *, void *) {}
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
 void ovPopupInfoDialogCB(AxComponent *, void *) {}
-
-void ovPopupPreferenceDialogCB(AxComponent *, void *) {}
 
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
 
