@@ -372,7 +372,7 @@ Field invalidField(Request *r)
     if (r->edit_type == OV_EDIT_GENERATE_RECORDING) r->delay = 0.0;
     if (!std::isfinite(r->delay)) return kDelay;
     if (r->delay < 0.0) r->delay = 0.0;
-    if (!std::isfinite(r->length) || r->length < 0.0) return kLength;
+    if (!std::isfinite(r->length)) return kLength;
     if (!std::isfinite(r->duration)) return kDuration;
     if (r->duration <= 0.0 && r->length - r->delay > 0.0) r->duration = r->length - r->delay;
     if (r->duration <= 0.0) return kDuration;

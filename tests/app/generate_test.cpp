@@ -284,6 +284,16 @@ TEST_F(GenerateTest, AFailedGenerationLeavesTheUsersFileAsItWas)
     EXPECT_EQ(editReports().finishes, 0);
 }
 
+TEST_F(GenerateTest, AFileThatCannotBeWrittenIsReportedAsAFailureNotAStop)
+{
+    const std::string path = input("no/such/folder/tone.wav");
+    EXPECT_EQ(generate(kSine, path.c_str()), nullptr);
+    // A stop closes the window silently; a failure must say so.
+    EXPECT_EQ(editReports().errors, std::vector<int>{OV_ERROR_GENERATE_FAILED});
+    EXPECT_EQ(chains.back()->core->process_result, OV_ERROR_WRITE_FILE);
+    EXPECT_FALSE(axIsFile(path.c_str()));
+}
+
 TEST_F(GenerateTest, ANameNoWriterTakesFailsAfterTheSuffixErrorWithoutPassingForDone)
 {
     // The answer 1 means a new name is pending; none is, so the generation
