@@ -97,8 +97,6 @@ void ovShowAllToolBar(OvWindowRec *window, int show)
 
 // Commands still to come.
 
-void ovPopupWaveformGenerateDialogCB(AxComponent *, void *) {}
-
 void ovOpenLabelCB(AxComponent *, void *) {}
 
 void ovSaveLabelCB(AxComponent *, void *) {}

@@ -424,6 +424,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_ANCHOR_ALREADY_EXIST_WARNING_MESSAGE", "Anchor already exists."},
     {"OV_SAVE_FILE_IN_USE_ERROR_MESSAGE", "Can't save to %s:\nanother open document reads this file. Close that document first or choose another name."},
     {"OV_PRINT_ERROR_MESSAGE", "Printing failed: the output could not be written."},
+    {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "The audio device is in use by another document: stop playing first."},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -416,6 +416,7 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_FILTERING_DIALOG_TRANSITION", "遷移帯域幅"},
     {"OV_SAVE_FILE_IN_USE_ERROR_MESSAGE", "%s に保存できません:\n開いている別の文書がこのファイルを読んでいます。その文書を先に閉じるか、別の名前を選んでください。"},
     {"OV_PRINT_ERROR_MESSAGE", "印刷できませんでした: 出力を書き込めません。"},
+    {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "オーディオデバイスは他の文書が使用中です。先に再生を止めてください。"},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -14,6 +14,7 @@
 #include "app/wave/edit_output.h"
 #include "app/wave/edit_progress.h"
 #include "app/wave/engine_state.h"
+#include "app/wave/generate.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/rate_convert.h"
 #include "app/wave/region_ops.h"
@@ -814,9 +815,23 @@ OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *tex
         return done == 1 ? wave : nullptr;
     }
     if (ovIsGenerateEdit(edit_type)) {
-        // Waveform generation is not part of this engine yet.
-        ovFailProcess(wave, OV_ERROR_GENERATE_FAILED);
-        return nullptr;
+        // Without a name of the user's the document is a temporary raw file.
+        char temp_name[OV_TEMP_NAME_SIZE];
+        const bool named = !new_name.empty();
+        if (!named && !ovGetTempFile(wave->wave_state, OV_TEMP_FILE_EXTENSION, temp_name)) {
+            ovFailProcess(wave, OV_ERROR_WRITE_FILE);
+            return nullptr;
+        }
+        int overflow = 0;
+        if (ovGenerateWaveformMain(named ? new_name.c_str() : temp_name,
+                                   named ? plugin_or_null : "output_raw", named ? type_or_null : "raw", text,
+                                   wave, edit_type, offset, length, value1, value2, value3, &overflow,
+                                   named ? 1 : 0, in_thread) != 1)
+            return nullptr;
+        ovLockMutex(wave);
+        wave->overflow = overflow;
+        ovUnlockMutex(wave);
+        return wave;
     }
 
     char out_name[OV_TEMP_NAME_SIZE];

@@ -37,6 +37,8 @@ struct OvWaveRec;
 #define OV_ERROR_CLIPBOARD (-270)
 // An analysis asked for an FFT longer than max_fft_length allows.
 #define OV_ERROR_ANALYSIS_TOO_LONG (-271)
+// A recording was asked for while the audio device plays a document.
+#define OV_ERROR_AUDIO_BUSY (-272)
 
 // Sizes of the engine state's texts (with terminator).
 #define OV_STATE_NAME_SIZE 256

@@ -480,6 +480,7 @@ const char *ovGetErrorMessageKey(int error, int process_result)
     case OV_ERROR_ANALYSIS_TOO_LONG: return "OV_ANALYSIS_LONG_ERROR_MESSAGE";
     case OV_ERROR_GENERATE_STOPPED: return nullptr;
     case OV_ERROR_GENERATE_FAILED:
+        if (process_result == OV_ERROR_AUDIO_BUSY) return "OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE";
         return process_result == OV_ERROR_AUDIO_DEVICE ? "OV_AUDIO_DEVICE_ERROR_MESSAGE"
                                                        : "OV_EDIT_ERROR_MESSAGE";
     default: return "OV_SAVE_ERROR_MESSAGE";
