@@ -221,8 +221,8 @@ bool parseInteger(const std::string &text, int *value)
     return true;
 }
 
-// The values the user chose, checked: a known format and bits, a positive
-// rate and a channel count the readers take.
+// The values the user chose, checked: a known format and bits, a rate and
+// a channel count the readers take.
 struct Choice {
     std::string format;
     int bits = 0;
@@ -244,7 +244,10 @@ const char *readChoice(OvFormatDialogRec *record, Choice *choice)
                 choice->bits != 64)) {
         return kBitSpec.title_key;
     }
-    if (!parseNumber(fieldText(record->samp_rate_field), &choice->rate) || !(choice->rate > 0.0))
+    // The readers take rates from one point a second up to the largest a
+    // wave may have; anything else would only fail the open later.
+    if (!parseNumber(fieldText(record->samp_rate_field), &choice->rate) ||
+        !(choice->rate >= 1.0 && choice->rate <= AX_WAVE_MAX_SAMP_RATE))
         return kRateSpec.title_key;
     if (!parseInteger(fieldText(record->channel_field), &choice->channels) || choice->channels < 1 ||
         choice->channels > AX_WAVE_MAX_NUM_CHANNEL)

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // The settings first: their option header's AX_TYPE_LIST is a dialog flag,
@@ -317,6 +319,20 @@ int threadWaitFunc(OvWaveRec *wave, AxThread *thread, void *window)
 
 void detachOnDestroy(AxComponent *, void *data) { ovDetachUserEvents(static_cast<OvWindowRec *>(data)); }
 
+// The message of an error; a failed write adds the system's cause, which
+// the writer keeps in the core, so the user learns why (a full disk, no
+// permission, a folder in the way).
+std::string errorText(OvWaveRec *wave, int error)
+{
+    std::string text = axGetString(ovGetErrorMessageKey(error, 0));
+    if ((error != OV_ERROR_WRITE_FILE && error != OV_ERROR_NO_DISK_SPACE) || !wave || !wave->core) return text;
+    ovLockMutex(wave);
+    const int cause = wave->core->process_errno;
+    ovUnlockMutex(wave);
+    if (cause != 0) text += std::string("\n") + strerror(cause);
+    return text;
+}
+
 } // namespace
 
 int ovPostUserEvent(OvWindowRec *window, int code, int64_t cb_pos, int edit_type, void *cb_data)
@@ -507,7 +523,7 @@ int waveErrorCallback(OvWaveRec *wave, int in_thread, int dispatch, int error, i
         axDisplayError(parent, title, "%s", axGetString(ovGetErrorMessageKey(error, 0)));
         if (wave && window) result = askNewOutputFile(wave, window);
     } else {
-        axDisplayError(parent, title, "%s", axGetString(ovGetErrorMessageKey(error, 0)));
+        axDisplayError(parent, title, "%s", errorText(wave, error).c_str());
     }
     letToolkitBreathe(dispatch, parent ? axGetToplevel(parent) : topLevel());
     return result;

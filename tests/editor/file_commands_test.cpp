@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -196,6 +197,32 @@ TEST_F(FileCommandsTest, ASuffixNoPluginWritesAsksForAnotherName)
     EXPECT_NE(access(unknown.c_str(), F_OK), 0);
     EXPECT_EQ(file_test::soxSamples(fixed + ".wav"),
               decode16(readBytes(file_test::fixture("app/open_stereo.raw")), false));
+}
+
+// A save as whose file cannot take the document's place (a folder of that
+// name is there) is reported with its cause; the folder and the document's
+// own file stay as they were.
+TEST_F(FileCommandsTest, SaveAsThatCannotReplaceTheTargetIsReportedWithItsCause)
+{
+    const std::string source = copyFixture("app/open_stereo.wav", "source.wav");
+    OvWindowRec *window = start({source});
+    ASSERT_NE(window, nullptr);
+    const std::string target = scratchFolder() + "/taken.wav";
+    ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+    const std::string source_bytes = readBytes(source);
+    responder().file_answers = {{target, saveFilterIndex("*.wav")}};
+    responder().box_answers = {IDYES, IDOK, IDOK};
+    choose(window, "saveAs");
+    ASSERT_TRUE(pumpUntil([&] { return !ovIsWaveProcessing(window->wave); }));
+    pump();
+    std::string all;
+    for (const std::string &box : responder().boxes) all += box + "\n";
+    EXPECT_NE(all.find(strerror(EISDIR)), std::string::npos) << all;
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(readBytes(source), source_bytes);
+    EXPECT_STREQ(ovGetOrigFileName(window->wave), source.c_str());
 }
 
 TEST_F(FileCommandsTest, SaveOfADocumentWithoutFileAsksForAName)

@@ -206,6 +206,10 @@ TEST_F(FormatDialogTest, UnusableValuesKeepTheDialogUpWithAMessage)
         {{"Raw", "16", "-8000", "2"}, "Sampling Frequency"},
         {{"Raw", "16", "fast", "2"}, "Sampling Frequency"},
         {{"Raw", "16", "nan", "2"}, "Sampling Frequency"},
+        // Rates no reader takes: below one point a second, above the
+        // largest rate a wave may have.
+        {{"Raw", "16", "0.5", "2"}, "Sampling Frequency"},
+        {{"Raw", "16", "3e9", "2"}, "Sampling Frequency"},
         {{"Raw", "16", "8000", "0"}, "Number of Channel"},
         {{"Raw", "16", "8000", "5000"}, "Number of Channel"},
         {{"Raw", "16", "8000", "1.5"}, "Number of Channel"},
