@@ -460,22 +460,27 @@ TEST_F(EditDialogsTest, RateConversionChecksEveryFieldBeforeConverting)
     EXPECT_FALSE(sawBox("invalid")) << ::testing::PrintToString(responder().boxes);
 }
 
-// A rate no sound file can carry is refused in the dialog with the
-// message (the document is marked busy meanwhile, so that a missing check
-// starts nothing).
+// A rate no sound file can carry, or one that makes the two-second
+// document longer than its 32-bit point counts hold, is refused in the
+// dialog with the message (the document is marked busy meanwhile, so
+// that a missing check starts nothing).
 TEST_F(EditDialogsTest, RateConversionRefusesARateNoFileCanCarry)
 {
-    open(referenceSamples("loud"));
-    script({[](AxComponent *frame) { retype(control(frame, "sampFreqField"), "3000000000"); },
-            [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
-    OvWaveRec *before = window->wave;
-    before->core->process_flag = 1;
-    choose("sampFreqConv");
-    before->core->process_flag = 0;
-    settle();
-    EXPECT_EQ(window->wave, before);
-    EXPECT_TRUE(sawBox("The value of `Sampling Frequency' is invalid."))
-        << ::testing::PrintToString(responder().boxes);
+    open(std::vector<int>(16000, 100));
+    for (const char *typed : {"3000000000", "2000000000"}) {
+        SCOPED_TRACE(typed);
+        responder().boxes.clear();
+        script({[typed](AxComponent *frame) { retype(control(frame, "sampFreqField"), typed); },
+                [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
+        OvWaveRec *before = window->wave;
+        before->core->process_flag = 1;
+        choose("sampFreqConv");
+        before->core->process_flag = 0;
+        settle();
+        EXPECT_EQ(window->wave, before);
+        EXPECT_TRUE(sawBox("The value of `Sampling Frequency' is invalid."))
+            << ::testing::PrintToString(responder().boxes);
+    }
 }
 
 TEST_F(EditDialogsTest, ChangeValueAtTheCursor)
