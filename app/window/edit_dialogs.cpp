@@ -29,6 +29,7 @@
 #include "app/window/edit_commands.h"
 #include "app/window/redraw.h"
 #include "app/window/window_rec.h"
+#include "audio/io_plugin.h"
 #include "base/memory.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/core/component.h"
@@ -49,6 +50,8 @@ constexpr int kTextSize = 128;
 constexpr double kMinusInfinityPercent = 1e-10;
 // Time format of the settings that counts in points.
 constexpr int kPointTimeFormat = 2;
+// The points of one document fit the plug-ins' 32-bit counts.
+constexpr int64_t kMaxDocumentPoints = 2147483647;
 
 // --- Small helpers ---
 
@@ -450,8 +453,12 @@ int pausePoints(OvWindowRec *window, int time_format, const char *text, int64_t 
     // seconds of the window's wave.
     double rate = ovGetSampRate(window->wave);
     double count = time_format == kPointTimeFormat ? std::floor(value + 0.5) : value * rate;
-    if (!isFinite(count) || count >= 9.0e18) return -1;
+    // The lengthened document must still fit the counts of its file: a
+    // longer pause is a typing slip that would fill the disk.
+    const int64_t room = kMaxDocumentPoints - ovGetTotalLength(window->wave);
+    if (!isFinite(count) || count > static_cast<double>(room)) return -1;
     *points = time_format == kPointTimeFormat ? static_cast<int64_t>(count) : ovDimToSamp(window, value);
+    if (*points > room) return -1;
     return 1;
 }
 
@@ -725,6 +732,21 @@ void ovSampFreqConvDialog(OvWindowRec *window)
         ovSampFreqConvWave(window, r->rate);
 }
 
+namespace {
+
+// Whether the document converted to rate still fits the counts of its
+// file.
+bool convertedFits(OvWindowRec *window, double rate)
+{
+    if (!hasWave(window)) return false;
+    const double from = ovGetSampRate(window->wave);
+    if (!(from > 0.0)) return false;
+    const double points = static_cast<double>(ovGetTotalLength(window->wave)) * rate / from;
+    return points <= static_cast<double>(kMaxDocumentPoints);
+}
+
+} // namespace
+
 // Every field is read, so that each invalid one is named and each valid
 // one kept; any invalid field cancels the conversion.
 void popdownSampFreqConvDialogCB(AxComponent *component, void *data)
@@ -736,7 +758,8 @@ void popdownSampFreqConvDialogCB(AxComponent *component, void *data)
     axPopdownWindow(r->dialog);
     if (reason != AX_CR_OK) return;
     double rate = 0.0;
-    if (componentNumber(r->fields[kSfcRate], &rate) && isFinite(rate) && rate > 0.0)
+    if (componentNumber(r->fields[kSfcRate], &rate) && isFinite(rate) && rate > 0.0 &&
+        rate <= AX_WAVE_MAX_SAMP_RATE && convertedFits(r->window, rate))
         r->rate = rate;
     else
         showParameterError(r->dialog, r->fields[kSfcRate]);

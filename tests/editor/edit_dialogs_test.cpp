@@ -25,6 +25,7 @@
 #include "menu_test_support.h"
 
 #include "app/wave/amplitude_range.h"
+#include "app/wave/wave_core.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_access.h"
@@ -459,6 +460,29 @@ TEST_F(EditDialogsTest, RateConversionChecksEveryFieldBeforeConverting)
     EXPECT_FALSE(sawBox("invalid")) << ::testing::PrintToString(responder().boxes);
 }
 
+// A rate no sound file can carry, or one that makes the two-second
+// document longer than its 32-bit point counts hold, is refused in the
+// dialog with the message (the document is marked busy meanwhile, so
+// that a missing check starts nothing).
+TEST_F(EditDialogsTest, RateConversionRefusesARateNoFileCanCarry)
+{
+    open(std::vector<int>(16000, 100));
+    for (const char *typed : {"3000000000", "2000000000"}) {
+        SCOPED_TRACE(typed);
+        responder().boxes.clear();
+        script({[typed](AxComponent *frame) { retype(control(frame, "sampFreqField"), typed); },
+                [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
+        OvWaveRec *before = window->wave;
+        before->core->process_flag = 1;
+        choose("sampFreqConv");
+        before->core->process_flag = 0;
+        settle();
+        EXPECT_EQ(window->wave, before);
+        EXPECT_TRUE(sawBox("The value of `Sampling Frequency' is invalid."))
+            << ::testing::PrintToString(responder().boxes);
+    }
+}
+
 TEST_F(EditDialogsTest, ChangeValueAtTheCursor)
 {
     std::vector<int> samples = referenceSamples("loud");
@@ -543,6 +567,32 @@ TEST_F(EditDialogsTest, InsertPauseCountsInTheTimeFormat)
     }
     EXPECT_TRUE(sawBox("The value of `Pause Length' is invalid."))
         << ::testing::PrintToString(responder().boxes);
+}
+
+// A pause that would make the document longer than its 32-bit point
+// counts can hold is a typing slip: the message, and no edit. The
+// document is marked busy meanwhile, so that a missing check starts
+// nothing that would fill the disk.
+TEST_F(EditDialogsTest, InsertPauseRefusesALengthNoDocumentCanHold)
+{
+    std::vector<int> samples = referenceSamples("quiet");
+    open(samples);
+    window->config->time_format = 2;
+    for (const char *typed : {"1000000000000", "2147483647"}) {
+        SCOPED_TRACE(typed);
+        responder().boxes.clear();
+        script({[typed](AxComponent *frame) { retype(control(frame, "stringChangeText"), typed); },
+                [](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
+        OvWaveRec *before = window->wave;
+        window->point = 50;
+        before->core->process_flag = 1;
+        ovInsertPauseDialogCB(nullptr, window);
+        before->core->process_flag = 0;
+        settle();
+        EXPECT_EQ(window->wave, before);
+        EXPECT_TRUE(sawBox("The value of `Pause Length' is invalid."))
+            << ::testing::PrintToString(responder().boxes);
+    }
 }
 
 } // namespace
