@@ -475,6 +475,9 @@ char *percentageTodBString(char *buffer, double percent)
 
 // --- Rate dialog ---
 
+// Room for the longest title of the rate dialogs ("Rate in Decibel").
+constexpr int kRateFieldOffset = 120;
+
 OvRateChangeDialogRec *rateChangeDialog(const char *title, const char *rate_label,
                                         const char *const *rate_list, const char *db_label,
                                         const char *const *db_list, double maximum)
@@ -490,17 +493,20 @@ OvRateChangeDialogRec *rateChangeDialog(const char *title, const char *rate_labe
         int top = static_cast<int>(std::lround(maximum));
         r->track_bar = axCreateParamField(
             // A blank title: a row without one would show its component name.
-            r->dialog, "rateChangeTrackBar", 0, "STitle", " ", "eFieldType", AX_PARAM_FIELD_TRACK,
-            "bShowScale", 1, "bShowValue", 1, "bTrackCallbackOn", 1, "iMinimum", 0, "iMaximum", top, "iValue",
-            100 < top ? 100 : top, "FCallbackFunc", rateChangeTrackBarCB, "PCallbackData", r, nullptr);
-        r->rate_combo = axCreateParamField(
-            r->dialog, "rateChangeRateCombo", 0, "STitle", rate_label, "SDimension", "%", "eFieldType",
-            AX_PARAM_FIELD_COMBO, "bEditable", 1, "LListStrings", listArg(rate_list), "iSelectedListIndex",
-            -1, "FCallbackFunc", ovRateChangeRateComboCB, "PCallbackData", r, nullptr);
-        r->db_combo = axCreateParamField(r->dialog, "rateChangedBCombo", 0, "STitle", db_label, "SDimension",
-                                         "dB", "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 1,
-                                         "LListStrings", listArg(db_list), "iSelectedListIndex", -1,
-                                         "FCallbackFunc", ovRateChangedBComboCB, "PCallbackData", r, nullptr);
+            r->dialog, "rateChangeTrackBar", 0, "STitle", " ", "iFieldOffset", kRateFieldOffset, "eFieldType",
+            AX_PARAM_FIELD_TRACK, "bShowScale", 1, "bShowValue", 1, "bTrackCallbackOn", 1, "iMinimum", 0,
+            "iMaximum", top, "iValue", 100 < top ? 100 : top, "FCallbackFunc", rateChangeTrackBarCB,
+            "PCallbackData", r, nullptr);
+        r->rate_combo =
+            axCreateParamField(r->dialog, "rateChangeRateCombo", 0, "STitle", rate_label, "iFieldOffset",
+                               kRateFieldOffset, "SDimension", "%", "eFieldType", AX_PARAM_FIELD_COMBO,
+                               "bEditable", 1, "LListStrings", listArg(rate_list), "iSelectedListIndex", -1,
+                               "FCallbackFunc", ovRateChangeRateComboCB, "PCallbackData", r, nullptr);
+        r->db_combo =
+            axCreateParamField(r->dialog, "rateChangedBCombo", 0, "STitle", db_label, "iFieldOffset",
+                               kRateFieldOffset, "SDimension", "dB", "eFieldType", AX_PARAM_FIELD_COMBO,
+                               "bEditable", 1, "LListStrings", listArg(db_list), "iSelectedListIndex", -1,
+                               "FCallbackFunc", ovRateChangedBComboCB, "PCallbackData", r, nullptr);
     }
     if (!r->dialog || !r->track_bar || !r->rate_combo || !r->db_combo) {
         if (r->dialog) axDestroyComponent(r->dialog, 0);
