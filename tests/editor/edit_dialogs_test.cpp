@@ -25,10 +25,10 @@
 #include "menu_test_support.h"
 
 #include "app/wave/amplitude_range.h"
-#include "app/wave/wave_core.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_access.h"
+#include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/edit_dialogs.h"
 #include "app/window/window_rec.h"
@@ -87,34 +87,7 @@ std::vector<std::string> split(const std::string &text, char separator)
 // A 16-bit mono WAV file of these samples in the scratch folder.
 std::string writeSamples(const std::string &name, int rate, const std::vector<int> &samples)
 {
-    std::string path = scratchFolder() + "/" + name;
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file) return "";
-    auto u32 = [file](uint32_t v) {
-        unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-        fwrite(b, 1, 4, file);
-    };
-    auto u16 = [file](uint16_t v) {
-        unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-        fwrite(b, 1, 2, file);
-    };
-    uint32_t data_size = static_cast<uint32_t>(samples.size()) * 2;
-    fwrite("RIFF", 1, 4, file);
-    u32(36 + data_size);
-    fwrite("WAVEfmt ", 1, 8, file);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<uint32_t>(rate));
-    u32(static_cast<uint32_t>(rate) * 2);
-    u16(2);
-    u16(16);
-    fwrite("data", 1, 4, file);
-    u32(data_size);
-    for (int s : samples) u16(static_cast<uint16_t>(static_cast<int16_t>(s)));
-    fclose(file);
-    return path;
+    return writeWav16(name, rate, 1, std::vector<int16_t>(samples.begin(), samples.end()));
 }
 
 // Every sample of a version as the engine's reader gives it.

@@ -19,40 +19,7 @@
 
 namespace edit_test {
 
-// A 16-bit PCM WAV file of interleaved samples in the scratch folder.
-inline std::string writeWav16(const std::string &name, int rate, int channels,
-                              const std::vector<int16_t> &samples)
-{
-    std::string path = editor_harness::scratchFolder() + "/" + name;
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file) return "";
-    auto u32 = [file](uint32_t v) {
-        unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-        fwrite(b, 1, 4, file);
-    };
-    auto u16 = [file](uint16_t v) {
-        unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-        fwrite(b, 1, 2, file);
-    };
-    const uint32_t data_size = static_cast<uint32_t>(samples.size()) * 2;
-    const uint32_t block = static_cast<uint32_t>(channels) * 2;
-    fwrite("RIFF", 1, 4, file);
-    u32(36 + data_size);
-    fwrite("WAVEfmt ", 1, 8, file);
-    u32(16);
-    u16(1);
-    u16(static_cast<uint16_t>(channels));
-    u32(static_cast<uint32_t>(rate));
-    u32(static_cast<uint32_t>(rate) * block);
-    u16(static_cast<uint16_t>(block));
-    u16(16);
-    fwrite("data", 1, 4, file);
-    u32(data_size);
-    for (int16_t s : samples) u16(static_cast<uint16_t>(s));
-    fclose(file);
-    return path;
-}
+using editor_harness::writeWav16;
 
 // A ramp that never reaches the 16-bit limits.
 inline std::vector<int16_t> ramp(size_t n)

@@ -193,7 +193,7 @@ std::vector<OvWindowRec *> windows(void)
     return out;
 }
 
-std::string writeWav(const std::string &name, int rate, int n)
+std::string writeWav16(const std::string &name, int rate, int channels, const std::vector<int16_t> &samples)
 {
     std::string path = scratchFolder() + "/" + name;
     FILE *file = fopen(path.c_str(), "wb");
@@ -207,22 +207,30 @@ std::string writeWav(const std::string &name, int rate, int n)
         unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
         fwrite(b, 1, 2, file);
     };
-    uint32_t data_size = static_cast<uint32_t>(n) * 2;
+    const uint32_t data_size = static_cast<uint32_t>(samples.size()) * 2;
+    const uint32_t block = static_cast<uint32_t>(channels) * 2;
     fwrite("RIFF", 1, 4, file);
     u32(36 + data_size);
     fwrite("WAVEfmt ", 1, 8, file);
     u32(16);
     u16(1);
-    u16(1);
+    u16(static_cast<uint16_t>(channels));
     u32(static_cast<uint32_t>(rate));
-    u32(static_cast<uint32_t>(rate) * 2);
-    u16(2);
+    u32(static_cast<uint32_t>(rate) * block);
+    u16(static_cast<uint16_t>(block));
     u16(16);
     fwrite("data", 1, 4, file);
     u32(data_size);
-    for (int i = 0; i < n; i++) u16(static_cast<uint16_t>(static_cast<int16_t>((i % 64) * 256 - 8192)));
+    for (int16_t sample : samples) u16(static_cast<uint16_t>(sample));
     fclose(file);
     return path;
+}
+
+std::string writeWav(const std::string &name, int rate, int n)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(n));
+    for (int i = 0; i < n; i++) samples[static_cast<size_t>(i)] = static_cast<int16_t>((i % 64) * 256 - 8192);
+    return writeWav16(name, rate, 1, samples);
 }
 
 } // namespace editor_harness

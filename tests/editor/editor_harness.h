@@ -9,6 +9,7 @@
 // start: the home folder is handed to it in the environment, so that the
 // parent can look at what the child wrote there.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,5 +74,7 @@ std::vector<OvWindowRec *> windows(void);
 
 // A small 16-bit mono WAV file of n samples at rate in the scratch folder.
 std::string writeWav(const std::string &name, int rate, int n);
+// A 16-bit PCM WAV file of interleaved samples in the scratch folder.
+std::string writeWav16(const std::string &name, int rate, int channels, const std::vector<int16_t> &samples);
 
 } // namespace editor_harness
