@@ -376,7 +376,9 @@ Field invalidField(Request *r)
     if (!std::isfinite(r->duration)) return kDuration;
     if (r->duration <= 0.0 && r->length - r->delay > 0.0) r->duration = r->length - r->delay;
     if (r->duration <= 0.0) return kDuration;
-    if (!(r->f0 > 0.0 && r->f0 <= r->rate)) return kFrequency;
+    // A rate that is no number is named by its own check below, not taken
+    // for a frequency above it.
+    if (!(r->f0 > 0.0 && (!std::isfinite(r->rate) || r->f0 <= r->rate))) return kFrequency;
     if (r->bits < 8 || !isListedBits(r->bits)) return kBits;
     if (!(r->rate > 0.0) || !std::isfinite(r->rate)) return kRate;
     if (r->channels <= 0 || r->channels > AX_WAVE_MAX_NUM_CHANNEL) return kChannels;

@@ -5,6 +5,8 @@
 // recording from the virtual-clock input with the one audio record shared
 // with playback.
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +22,21 @@
 #include "tests/app/edit_harness.h"
 
 namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> folderEntries(const std::string &folder)
+{
+    std::vector<std::string> names;
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 struct GenerateCase {
     const char *fixture;
@@ -282,6 +299,24 @@ TEST_F(GenerateTest, AFailedGenerationLeavesTheUsersFileAsItWas)
     const std::vector<unsigned char> kept = fileBytes(path);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "precious\n");
     EXPECT_EQ(editReports().finishes, 0);
+}
+
+TEST_F(GenerateTest, AFailedGenerationLeavesNoFileBehind)
+{
+    strcpy(state.audio_driver, "wave/virtual");
+    axSetVirtualPcmFailures(AX_VIRTUAL_FAIL_OPEN);
+    const GenerateCase take = {"", OV_EDIT_GENERATE_RECORDING, 16, 1, 8000, 100, 0, 1, 0, 0.1, 0};
+    // A temporary document: its engine file goes with it.
+    const std::vector<std::string> temp_before = folderEntries(state.temp_dir);
+    EXPECT_EQ(generate(take), nullptr);
+    EXPECT_EQ(chains.back()->core->process_result, OV_ERROR_AUDIO_DEVICE);
+    EXPECT_EQ(folderEntries(state.temp_dir), temp_before);
+    // A named file: nothing is left beside where it would have been.
+    const std::string folder = input("takes");
+    ASSERT_EQ(axCreateDir(folder.c_str(), 0700), 1);
+    EXPECT_EQ(generate(take, (folder + "/take.wav").c_str()), nullptr);
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{});
+    EXPECT_EQ(folderEntries(state.temp_dir), temp_before);
 }
 
 TEST_F(GenerateTest, AFileThatCannotBeWrittenIsReportedAsAFailureNotAStop)

@@ -354,6 +354,27 @@ TEST_F(GenerateDialogTest, NonsenseIsRefusedNamingTheFieldAndMakesNoWindow)
     }
 }
 
+TEST_F(GenerateDialogTest, ANonsenseRateIsNamedItselfNotTheFrequency)
+{
+    start({editor_harness::writeWav("open.wav", 8000, 800)});
+    // (A rate of 0 or less leaves every frequency above it: that one names
+    // the frequency, checked first.)
+    for (const char *rate : {"abc", "nan", "inf"}) {
+        responder().boxes.clear();
+        runDialog([&] {
+            typeWaveform("Sine", "200", "0", "50", "0", "1", "0");
+            showTab(1);
+            type("waveformGenerateSampRateCombo", rate);
+            pressOk();
+        });
+        pump();
+        ASSERT_EQ(responder().boxes.size(), 1u) << rate;
+        EXPECT_NE(responder().boxes[0].find("The value of `Sampling Frequency' is invalid."), std::string::npos)
+            << rate << ": " << responder().boxes[0];
+        EXPECT_EQ(menu_test::openWindows().size(), 1u) << rate;
+    }
+}
+
 TEST_F(GenerateDialogTest, ARecordingTakesTheInputAndIsRefusedWhileAnotherDocumentPlays)
 {
     start({editor_harness::writeWav("open.wav", 8000, 8000)});
