@@ -369,7 +369,8 @@ TEST_F(GenerateDialogTest, ANonsenseRateIsNamedItselfNotTheFrequency)
         });
         pump();
         ASSERT_EQ(responder().boxes.size(), 1u) << rate;
-        EXPECT_NE(responder().boxes[0].find("The value of `Sampling Frequency' is invalid."), std::string::npos)
+        EXPECT_NE(responder().boxes[0].find("The value of `Sampling Frequency' is invalid."),
+                  std::string::npos)
             << rate << ": " << responder().boxes[0];
         EXPECT_EQ(menu_test::openWindows().size(), 1u) << rate;
     }
