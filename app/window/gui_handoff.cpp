@@ -13,7 +13,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -59,17 +58,6 @@ const int kSpecgramEdit = 21;
 
 std::mutex g_events_mutex;
 std::condition_variable g_events_done;
-// The windows that take reports, each with the number of workers that are
-// posting to it now (guarded by g_events_mutex). A window being destroyed
-// leaves the map only once no worker reads it any more.
-std::map<OvWindowRec *, int> *g_attached = nullptr;
-std::condition_variable g_posting_done;
-
-std::map<OvWindowRec *, int> &attached()
-{
-    if (!g_attached) g_attached = new std::map<OvWindowRec *, int>();
-    return *g_attached;
-}
 // Records posted and not yet run or dropped (guarded by g_events_mutex).
 std::vector<OvUserEventRec *> *g_pending = nullptr;
 
@@ -348,20 +336,10 @@ std::string errorText(OvWaveRec *wave, int error)
 
 } // namespace
 
-namespace {
-
-void leavePosting(OvWindowRec *window)
+int ovPostUserEvent(OvWindowRec *window, int code, int64_t cb_pos, int edit_type, void *cb_data)
 {
-    std::lock_guard<std::mutex> lock(g_events_mutex);
-    auto it = attached().find(window);
-    if (it != attached().end()) it->second--;
-    g_posting_done.notify_all();
-}
-
-// Posts a report to a window that stays alive meanwhile (the caller is
-// counted as posting); waits for the answer when the report needs one.
-int postToWindow(OvWindowRec *window, int code, int64_t cb_pos, int edit_type, void *cb_data, int need_wait)
-{
+    if (!window) return 1;
+    int need_wait = needEventWait(code, cb_pos);
     OvUserEventRec *record =
         static_cast<OvUserEventRec *>(xaxMalloc(static_cast<int>(sizeof(OvUserEventRec))));
     *record = OvUserEventRec{};
@@ -384,8 +362,6 @@ int postToWindow(OvWindowRec *window, int code, int64_t cb_pos, int edit_type, v
     axThreadEnter();
     int posted = axPostUserEvent(window->frame, code, record);
     axThreadLeave();
-    // From here on the window is not read: it may close.
-    leavePosting(window);
     if (!posted) {
         std::lock_guard<std::mutex> lock(g_events_mutex);
         // The GUI thread cannot have seen a record that was never posted.
@@ -401,23 +377,6 @@ int postToWindow(OvWindowRec *window, int code, int64_t cb_pos, int edit_type, v
     lock.unlock();
     axFree(record);
     return answer;
-}
-
-} // namespace
-
-int ovPostUserEvent(OvWindowRec *window, int code, int64_t cb_pos, int edit_type, void *cb_data)
-{
-    if (!window) return 1;
-    int need_wait = needEventWait(code, cb_pos);
-    {
-        // A window closed while its worker was on the way: nobody reads the
-        // report (a waiting worker gets the answer of a dropped report).
-        std::lock_guard<std::mutex> lock(g_events_mutex);
-        auto it = attached().find(window);
-        if (it == attached().end()) return need_wait ? 0 : 1;
-        it->second++;
-    }
-    return postToWindow(window, code, cb_pos, edit_type, cb_data, need_wait);
 }
 
 int ovEventCB(AxComponent *component, int code, void *data)
@@ -472,8 +431,6 @@ int ovAttachUserEvents(OvWindowRec *window)
     if (!window || !window->frame) return 0;
     if (!axAddUserEventCallback(window->frame, ovEventCB)) return 0;
     axAddCallback(window->frame, AX_DESTROY_CALLBACK, detachOnDestroy, window);
-    std::lock_guard<std::mutex> lock(g_events_mutex);
-    attached().emplace(window, 0);
     return 1;
 }
 
@@ -484,14 +441,7 @@ void ovDetachUserEvents(OvWindowRec *window)
         if (body.window == window) body.closed = true;
     std::vector<OvUserEventRec *> dropped;
     {
-        std::unique_lock<std::mutex> lock(g_events_mutex);
-        // A worker posting now reads the window: it leaves soon (posting
-        // does not wait for this thread).
-        g_posting_done.wait(lock, [window] {
-            auto it = attached().find(window);
-            return it == attached().end() || it->second == 0;
-        });
-        attached().erase(window);
+        std::lock_guard<std::mutex> lock(g_events_mutex);
         std::vector<OvUserEventRec *> &list = pending();
         for (auto it = list.begin(); it != list.end();) {
             if ((*it)->window == window) {

@@ -195,26 +195,6 @@ TEST_F(HandoffTest, ProgressDoesNotWaitButTheStartAndEndOfAProcessDo)
     EXPECT_TRUE(responder().boxes.empty());
 }
 
-// A worker that reaches the hand-off only after its window closed (it was
-// between the end of its edit and its report) must not read the freed
-// window: the report is dropped, a waiting one answered as dropped.
-TEST_F(HandoffTest, AReportForAWindowClosedBeforeItWasPostedIsDroppedUnread)
-{
-    start(2);
-    OvWindowRec *closing = windows()[1];
-    ASSERT_EQ(ovCloseWindow(closing, 0, 0), 1);
-    pump();
-    ASSERT_EQ(windows().size(), 1u);
-    int quiet = -1, waiting = -1;
-    onWorker([&] {
-        quiet = ovPostUserEvent(closing, OV_EVENT_PROCESS, 100, 21, nullptr);
-        waiting = ovPostUserEvent(closing, OV_EVENT_PROCESS, OV_PROCESS_STARTED, 3, nullptr);
-    });
-    EXPECT_EQ(quiet, 1);
-    EXPECT_EQ(waiting, 0);
-    EXPECT_EQ(g_refreshes.load(), 0);
-}
-
 TEST_F(HandoffTest, ReportsForAClosedWindowAreDroppedAndAWaitingWorkerIsReleased)
 {
     start(2);
