@@ -41,12 +41,12 @@ inline void useHomeIn(const std::string &folder)
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
 }
 
-// A one-second 8000 Hz mono saw tooth as a 16-bit WAV file.
-inline std::string writeWav(const std::string &path)
+// A 16-bit mono WAV file of these samples.
+inline std::string writeWavSamples(const std::string &path, int rate, const std::vector<int16_t> &samples)
 {
     FILE *file = fopen(path.c_str(), "wb");
     if (!file) return "";
-    const int rate = 8000, n = 8000;
+    const uint32_t n = static_cast<uint32_t>(samples.size());
     auto u32 = [file](uint32_t v) {
         unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                               static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
@@ -62,15 +62,23 @@ inline std::string writeWav(const std::string &path)
     u32(16);
     u16(1);
     u16(1);
-    u32(rate);
-    u32(rate * 2);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 2);
     u16(2);
     u16(16);
     fwrite("data", 1, 4, file);
     u32(n * 2);
-    for (int i = 0; i < n; i++) u16(static_cast<uint16_t>(static_cast<int16_t>((i % 80) * 400 - 16000)));
+    for (int16_t sample : samples) u16(static_cast<uint16_t>(sample));
     fclose(file);
     return path;
+}
+
+// A one-second 8000 Hz mono saw tooth as a 16-bit WAV file.
+inline std::string writeWav(const std::string &path)
+{
+    std::vector<int16_t> samples(8000);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>((i % 80) * 400 - 16000);
+    return writeWavSamples(path, 8000, samples);
 }
 
 // Starts the editor on the files as `orvane files...` does.

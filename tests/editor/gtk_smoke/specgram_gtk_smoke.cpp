@@ -18,37 +18,14 @@ namespace {
 // mono WAV file.
 std::string writeSweep(const std::string &path)
 {
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file) return "";
-    const int rate = 8000, n = 8000;
-    auto u32 = [file](uint32_t v) {
-        unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-        fwrite(b, 1, 4, file);
-    };
-    auto u16 = [file](uint16_t v) {
-        unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-        fwrite(b, 1, 2, file);
-    };
-    fwrite("RIFF", 1, 4, file);
-    u32(36 + n * 2);
-    fwrite("WAVEfmt ", 1, 8, file);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    fwrite("data", 1, 4, file);
-    u32(n * 2);
-    for (int i = 0; i < n; i++) {
+    const int rate = 8000;
+    std::vector<int16_t> samples(8000);
+    for (size_t i = 0; i < samples.size(); i++) {
         double t = double(i) / rate;
         double phase = 2 * M_PI * (200.0 * t + 1800.0 * t * t);
-        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(16000.0 * sin(phase)))));
+        samples[i] = static_cast<int16_t>(std::lround(16000.0 * sin(phase)));
     }
-    fclose(file);
-    return path;
+    return writeWavSamples(path, rate, samples);
 }
 
 } // namespace
