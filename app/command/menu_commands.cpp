@@ -137,14 +137,6 @@ void ovNextWindowCB(AxComponent *, void *) {}
 
 void ovPrevWindowCB(AxComponent *, void *) {}
 
-void ovSelectRegionCB(AxComponent *, void *) {}
-
-void ovSelectAllCB(AxComponent *, void *) {}
-
-void ovSelectAllRegionCB(AxComponent *, void *) {}
-
-void ovSelectNextChannelCB(AxComponent *, void *) {}
-
 void ovZoomInCB(AxComponent *, void *) {}
 
 void ovZoomOutCB(AxComponent *, void *) {}
@@ -162,6 +154,14 @@ void ovZoomFullOutAmplitudeCB(AxComponent *, void *) {}
 void ovAlignAmplitudeCB(AxComponent *, void *) {}
 
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
+
+void ovAnalysisRegionCB(AxComponent *, void *) {}
+
+void ovAnalysisWideCB(AxComponent *, void *) {}
+
+void ovAnalysisNarrowCB(AxComponent *, void *) {}
+
+void ovAnalysisCQTCB(AxComponent *, void *) {}
 
 void ovPlayWaveCB(AxComponent *, void *) {}
 
