@@ -163,14 +163,6 @@ void ovAlignAmplitudeCB(AxComponent *, void *) {}
 
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
 
-void ovPlayWaveCB(AxComponent *, void *) {}
-
-void ovPlayWindowCB(AxComponent *, void *) {}
-
-void ovPlayFileCB(AxComponent *, void *) {}
-
-void ovPlayStopCB(AxComponent *, void *) {}
-
 void ovScrollCB(AxComponent *, void *) {}
 
 void ovScrollAmplitudeCB(AxComponent *, void *) {}
