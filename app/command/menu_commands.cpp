@@ -97,22 +97,6 @@ void ovShowAllToolBar(OvWindowRec *window, int show)
 
 // Commands still to come.
 
-void ovOpenLabelCB(AxComponent *, void *) {}
-
-void ovSaveLabelCB(AxComponent *, void *) {}
-
-void ovSaveAsLabelCB(AxComponent *, void *) {}
-
-void ovClearNormalLabelCB(AxComponent *, void *) {}
-
-void ovOpenRegionLabelCB(AxComponent *, void *) {}
-
-void ovSaveRegionLabelCB(AxComponent *, void *) {}
-
-void ovSaveAsRegionLabelCB(AxComponent *, void *) {}
-
-void ovClearRegionLabelCB(AxComponent *, void *) {}
-
 void ovExtractWaveCB(AxComponent *, void *) {}
 
 void ovExtractAutosaveWaveCB(AxComponent *, void *) {}
