@@ -7,6 +7,7 @@
 #include "app/command/print_commands.h"
 #include "app/command/view_commands.h"
 #include "app/window/canvas_setup.h"
+#include "app/window/play_commands.h"
 #include "app/window/selection_commands.h"
 
 struct AxComponent;
@@ -94,15 +95,11 @@ void ovAnalysisWideCB(AxComponent *item, void *window);
 void ovAnalysisNarrowCB(AxComponent *item, void *window);
 void ovAnalysisCQTCB(AxComponent *item, void *window);
 
-// Sound menu and the tool bar's check buttons: a toggle of the menu and
-// its tool button always show the same state.
-void ovPlayWaveCB(AxComponent *item, void *window);
-void ovPlayWindowCB(AxComponent *item, void *window);
-void ovPlayFileCB(AxComponent *item, void *window);
-void ovPlayStopCB(AxComponent *item, void *window);
+// Sound menu toggles and the tool bar's check buttons (the play commands
+// and the pause-cursor toggle are in play_commands.h): a toggle of the
+// menu and its tool button always show the same state.
 void ovToggleLoopPlayCB(AxComponent *item, void *window);
 void ovToggleSyncPlayCB(AxComponent *item, void *window);
-void ovPauseCursorCB(AxComponent *item, void *window);
 
 // The frame: its destroy notification frees the window record; the
 // tool-bar toggle of the window menu shows or hides every tool bar.
