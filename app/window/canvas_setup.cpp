@@ -74,7 +74,8 @@ constexpr PopupEntry separator(const char *name, bool not_in_clipboard = false)
                       .not_in_clipboard = not_in_clipboard};
 }
 
-constexpr PopupEntry submenu(const char *name, const char *key, const char *anchor, bool not_in_clipboard = false)
+constexpr PopupEntry submenu(const char *name, const char *key, const char *anchor,
+                             bool not_in_clipboard = false)
 {
     return PopupEntry{.kind = POPUP_SUBMENU,
                       .name = name,
@@ -110,7 +111,8 @@ const PopupEntry kPopupMenu[] = {
     separator("popupMenuPlaySeparator"),
     item("zoomIn", "OV_MENU_ZOOM_IN_LABEL", 40, 20, "C-i", ovZoomInCB, "#popup_zoom_in"),
     item("zoomOut", "OV_MENU_ZOOM_OUT_LABEL", 40, 20, "C-o", ovZoomOutCB, "#popup_zoom_out"),
-    item("zoomFullOut", "OV_MENU_ZOOM_FULL_OUT_LABEL", 40, 20, "S-f", ovZoomFullOutCB, "#popup_zoom_full_out"),
+    item("zoomFullOut", "OV_MENU_ZOOM_FULL_OUT_LABEL", 40, 20, "S-f", ovZoomFullOutCB,
+         "#popup_zoom_full_out"),
     item("zoomRegion", "OV_MENU_ZOOM_REGION_LABEL", 40, 30, "S-b", ovZoomRegionCB, "#popup_zoom_region"),
     separator("popupMenuZoomSeparator"),
     item("alignWindow", "OV_MENU_ALIGN_WINDOW_LABEL", 60, 20, "C-l", ovAlignWindowCB, "#popup_align"),
@@ -142,19 +144,20 @@ const PopupEntry kPopupMenu[] = {
     item("insertValueLabel", "OV_MENU_INSERT_VALUE_LABEL_LABEL", 0, 20, nullptr, ovInsertValueLabelCB,
          "#popup_insert_value_label"),
     item("insertLabel", "OV_MENU_INSERT_LABEL_LABEL", 0, 20, nullptr, ovInsertLabelCB, "#popup_insert_label"),
-    item("changeLabel", "OV_MENU_CHANGE_LABEL_LABEL", 80, 20, nullptr, ovChangeLabelCB, "#popup_change_label"),
+    item("changeLabel", "OV_MENU_CHANGE_LABEL_LABEL", 80, 20, nullptr, ovChangeLabelCB,
+         "#popup_change_label"),
     item("eraseLabel", "OV_MENU_ERASE_LABEL_LABEL", 80, 20, "C-d", ovEraseLabelCB, "#popup_erase_label"),
     item("eraseLabelRegion", "OV_MENU_ERASE_LABEL_REGION_LABEL", 80, 10, nullptr, ovEraseLabelRegionCB,
          "#popup_erase_label_region"),
-    item("selectBetweenLabels", "OV_MENU_SELECT_BETWEEN_LABELS_LABEL", 90, 10, nullptr, ovSelectBetweenLabelsCB,
-         "#popup_select_between_labels"),
+    item("selectBetweenLabels", "OV_MENU_SELECT_BETWEEN_LABELS_LABEL", 90, 10, nullptr,
+         ovSelectBetweenLabelsCB, "#popup_select_between_labels"),
     separator("popupMenuRegionLabelSeparator"),
     item("setRegionLabel", "OV_MENU_SET_REGION_LABEL_LABEL", 0, 30, "S-g", ovSetRegionLabelCB,
          "#popup_set_region_label"),
     item("setRegionLabelAsRegion", "OV_MENU_SET_REGION_LABEL_AS_REGION_LABEL", 100, 20, nullptr,
          ovSetRegionLabelAsRegionCB, "#popup_set_region_label_as_region"),
-    item("catRegionLabelsRegion", "OV_MENU_CAT_REGION_LABELS_LABEL", 100, 20, "A-t", ovCatRegionLabelsRegionCB,
-         "#popup_concat_region_labels"),
+    item("catRegionLabelsRegion", "OV_MENU_CAT_REGION_LABELS_LABEL", 100, 20, "A-t",
+         ovCatRegionLabelsRegionCB, "#popup_concat_region_labels"),
     item("divideRegionLabelRegion", "OV_MENU_DIVIDE_REGION_LABEL_LABEL", 100, 10, "C-v",
          ovDivideRegionLabelRegionCB, "#popup_divide_region_label"),
     submenuEnd(),
@@ -166,7 +169,8 @@ const PopupEntry kPopupMenu[] = {
          "#popup_analysis_wide"),
     item("analysisNarrow", "OV_MENU_ANALYSIS_NARROW_LABEL", 70, 20, nullptr, ovAnalysisNarrowCB,
          "#popup_analysis_narrow"),
-    item("analysisCQT", "OV_MENU_ANALYSIS_CQT_LABEL", 70, 20, nullptr, ovAnalysisCQTCB, "#popup_analysis_cqt"),
+    item("analysisCQT", "OV_MENU_ANALYSIS_CQT_LABEL", 70, 20, nullptr, ovAnalysisCQTCB,
+         "#popup_analysis_cqt"),
     submenuEnd(),
 };
 

@@ -52,7 +52,8 @@ void ovSelectAllRegionCB(AxComponent *, void *data)
     const double start = ovSampToDim(window, window->sel_st);
     const double end = ovSampToDim(window, window->sel_ed);
     ovRefreshWindowState(window, 1);
-    for (OvWindowRec *other = ovGetNextWindow(window); other && other != window; other = ovGetNextWindow(other)) {
+    for (OvWindowRec *other = ovGetNextWindow(window); other && other != window;
+         other = ovGetNextWindow(other)) {
         if (ovIsWindowWaveNone(other) || other->data_type != window->data_type || ovIsWindowProcessing(other))
             continue;
         ovSelectRegion(other, -1, ovDimToSamp(other, start), ovDimToSamp(other, end));
