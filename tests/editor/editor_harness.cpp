@@ -52,7 +52,7 @@ int dismissal(UINT flags)
     }
 }
 
-int respond(HWND, int, void *)
+int respond(HWND, int depth, void *)
 {
     Responder &r = g_responder;
     NativeTestDialog box;
@@ -76,6 +76,10 @@ int respond(HWND, int, void *)
     }
     if (box.kind != NATIVE_TEST_DIALOG_NONE) return nativeTestCancelDialog();
     AxComponent *frame = axGetModalFrame();
+    if (!frame && depth > 0 && r.next_menu_step < r.menu_steps.size()) {
+        r.menu_steps[r.next_menu_step++](); // a tracked menu
+        return 1;
+    }
     if (!frame) return 0;
     if (r.next_step < r.steps.size()) {
         r.steps[r.next_step++](frame);

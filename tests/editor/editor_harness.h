@@ -50,6 +50,11 @@ struct Responder {
     size_t next_answer = 0;
     size_t next_step = 0;
     int frames_closed = 0;
+    // Steps run while a menu is tracked (a popup menu opened by the right
+    // button): each may highlight, choose or dismiss; the last one must
+    // choose or dismiss.
+    std::vector<std::function<void()>> menu_steps;
+    size_t next_menu_step = 0;
 };
 // The responder the editor runs with (reset by startEditor).
 Responder &responder(void);
