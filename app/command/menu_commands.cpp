@@ -174,5 +174,3 @@ void ovPlayStopCB(AxComponent *, void *) {}
 void ovScrollCB(AxComponent *, void *) {}
 
 void ovScrollAmplitudeCB(AxComponent *, void *) {}
-
-OvInfoAreaRec *ovCreateInfoArea(AxComponent *, OvWindowRec *) { return nullptr; }
