@@ -110,5 +110,3 @@ void ovSelectAllRegionCB(AxComponent *, void *) {}
 void ovSelectNextChannelCB(AxComponent *, void *) {}
 
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
-
-OvInfoAreaRec *ovCreateInfoArea(AxComponent *, OvWindowRec *) { return nullptr; }

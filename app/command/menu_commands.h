@@ -107,6 +107,3 @@ void ovDrawOverviewCB(AxComponent *canvas, void *window);
 void ovDrawWaveCB(AxComponent *canvas, void *window);
 void ovScrollCB(AxComponent *scroll_bar, void *window);
 void ovScrollAmplitudeCB(AxComponent *scroll_bar, void *window);
-
-// The information area in its box.
-OvInfoAreaRec *ovCreateInfoArea(AxComponent *parent, OvWindowRec *window);
