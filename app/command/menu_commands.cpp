@@ -101,12 +101,12 @@ void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
 
-void ovSelectRegionCB(AxComponent *, void *) {}
-
-void ovSelectAllCB(AxComponent *, void *) {}
-
-void ovSelectAllRegionCB(AxComponent *, void *) {}
-
-void ovSelectNextChannelCB(AxComponent *, void *) {}
-
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
+
+void ovAnalysisRegionCB(AxComponent *, void *) {}
+
+void ovAnalysisWideCB(AxComponent *, void *) {}
+
+void ovAnalysisNarrowCB(AxComponent *, void *) {}
+
+void ovAnalysisCQTCB(AxComponent *, void *) {}
