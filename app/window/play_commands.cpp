@@ -155,7 +155,8 @@ void ovRecordRegionCB(AxComponent *, void *data)
         return;
     }
     if (!ovGetEdge(window, window->sel_st, window->sel_ed, nullptr, nullptr)) {
-        axDisplayError(window->frame, axGetString("OV_ERROR_TITLE"), "%s", axGetString("OV_REGION_ERROR_MESSAGE"));
+        axDisplayError(window->frame, axGetString("OV_ERROR_TITLE"), "%s",
+                       axGetString("OV_REGION_ERROR_MESSAGE"));
         return;
     }
     editWindow(window, OV_EDIT_RECORD, window->sel_st, window->sel_ed, 0, 0.0, 0.0);
