@@ -67,14 +67,6 @@ void ovToggleSyncPlayCB(AxComponent *item, void *data)
         followToggle(item, &window->sync_play, window->sync_play_menu_item, window->sync_play_tool_item);
 }
 
-void ovPauseCursorCB(AxComponent *item, void *data)
-{
-    auto *window = static_cast<OvWindowRec *>(data);
-    if (window)
-        followToggle(item, &window->pause_play, window->pause_cursor_menu_item,
-                     window->pause_cursor_tool_item);
-}
-
 void ovToggleToolBarCB(AxComponent *, void *data)
 {
     auto *window = static_cast<OvWindowRec *>(data);
@@ -97,22 +89,6 @@ void ovShowAllToolBar(OvWindowRec *window, int show)
 
 // Commands still to come.
 
-void ovOpenLabelCB(AxComponent *, void *) {}
-
-void ovSaveLabelCB(AxComponent *, void *) {}
-
-void ovSaveAsLabelCB(AxComponent *, void *) {}
-
-void ovClearNormalLabelCB(AxComponent *, void *) {}
-
-void ovOpenRegionLabelCB(AxComponent *, void *) {}
-
-void ovSaveRegionLabelCB(AxComponent *, void *) {}
-
-void ovSaveAsRegionLabelCB(AxComponent *, void *) {}
-
-void ovClearRegionLabelCB(AxComponent *, void *) {}
-
 void ovExtractWaveCB(AxComponent *, void *) {}
 
 void ovExtractAutosaveWaveCB(AxComponent *, void *) {}
@@ -125,22 +101,12 @@ void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
 
-void ovSelectRegionCB(AxComponent *, void *) {}
-
-void ovSelectAllCB(AxComponent *, void *) {}
-
-void ovSelectAllRegionCB(AxComponent *, void *) {}
-
-void ovSelectNextChannelCB(AxComponent *, void *) {}
-
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
 
-void ovPlayWaveCB(AxComponent *, void *) {}
+void ovAnalysisRegionCB(AxComponent *, void *) {}
 
-void ovPlayWindowCB(AxComponent *, void *) {}
+void ovAnalysisWideCB(AxComponent *, void *) {}
 
-void ovPlayFileCB(AxComponent *, void *) {}
+void ovAnalysisNarrowCB(AxComponent *, void *) {}
 
-void ovPlayStopCB(AxComponent *, void *) {}
-
-OvInfoAreaRec *ovCreateInfoArea(AxComponent *, OvWindowRec *) { return nullptr; }
+void ovAnalysisCQTCB(AxComponent *, void *) {}
