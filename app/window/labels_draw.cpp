@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/command/sense_level.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/selection.h"
@@ -43,6 +44,27 @@ void ovFillRegion(AxComponent *target, AxGraphics *graphics, OvWindowRec *window
 void ovDrawRegionLabels(AxComponent *, OvWindowRec *) {}
 
 void ovDrawLabels(AxComponent *, OvWindowRec *) {}
+
+void ovDrawLabel(AxComponent *, int, int, int, int, int, int, int, const char *, int) {}
+
+void ovDrawLabelAllChannels(AxComponent *, int, int, int, int, int, const char *, int) {}
+
+void ovClearActiveLabel(OvWindowRec *window)
+{
+    if (ovIsWindowWaveNone(window) || window->active_label < 0) return;
+    window->active_label = -1;
+    ovRefreshWindow(window);
+}
+
+void ovClearSelection(OvWindowRec *window)
+{
+    if (!window) return;
+    window->sel_st = window->sel_ed = -1;
+    window->sel_st_d = window->sel_ed_d = -1;
+    ovSetSelectionSenseLevel(window, 0);
+}
+
+void ovRefreshWindow(OvWindowRec *window) { ovRefreshWindowState(window, 1); }
 
 void ovUpdateLabels(OvWindowRec *window)
 {
