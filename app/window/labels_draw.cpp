@@ -79,5 +79,5 @@ void ovUpdateLabels(OvWindowRec *window)
     }
     if (!ovIsLabelIndexValid(window->wave, window->active_label)) window->active_label = -1;
     ovRefreshWindowState(window, 1);
-    ovUpdateLabelList(window);
+    ovUpdateLabelList(window->info_area);
 }
