@@ -28,6 +28,7 @@
 #include "app/window/labels_draw.h"
 #include "app/window/selection.h"
 #include "app/window/window_rec.h"
+#include "base/file.h"
 #include "base/memory.h"
 #include "base/path.h"
 #include "toolkit/core/dialog.h"
@@ -108,7 +109,10 @@ bool cursorValue(OvWindowRec *window, double *value)
     return ovGetDataValue(wave, channel, order, from_start / thin, value) != 0;
 }
 
-const char *const *fileTypes(int region_flag) { return region_flag ? ovRegionLabelFormatNames : ovLabelFormatNames; }
+const char *const *fileTypes(int region_flag)
+{
+    return region_flag ? ovRegionLabelFormatNames : ovLabelFormatNames;
+}
 
 const char *const *fileFilters(int region_flag)
 {
@@ -117,7 +121,10 @@ const char *const *fileFilters(int region_flag)
 
 int formatCount(int region_flag) { return region_flag ? OV_NUM_REGION_LABEL_FORMATS : OV_NUM_LABEL_FORMATS; }
 
-int clampFormat(int format, int region_flag) { return format >= 0 && format < formatCount(region_flag) ? format : 0; }
+int clampFormat(int format, int region_flag)
+{
+    return format >= 0 && format < formatCount(region_flag) ? format : 0;
+}
 
 const char *kindFileName(OvLabelsRec *labels, int region_flag)
 {
@@ -145,10 +152,10 @@ std::string askLabelFileName(OvWindowRec *window, const char *initial_name, int 
 {
     OvWaveStateRec *state = ovGetWaveState(window->wave);
     char *path = xaxGetSaveFileName(
-        window->frame, axGetString("OV_SAVE_DIALOG_TITLE"), "SInitialFileName", initial_name ? initial_name : "",
-        "bPathMustExist", 1, "bFileMustExist", 0, "bOverwritePrompt", 1, "LFileFilters",
-        const_cast<char **>(fileFilters(region_flag)), "LFileTypes", const_cast<char **>(fileTypes(region_flag)),
-        "PFileFilterIndex", format, nullptr);
+        window->frame, axGetString("OV_SAVE_DIALOG_TITLE"), "SInitialFileName",
+        initial_name ? initial_name : "", "bPathMustExist", 1, "bFileMustExist", 0, "bOverwritePrompt", 1,
+        "LFileFilters", const_cast<char **>(fileFilters(region_flag)), "LFileTypes",
+        const_cast<char **>(fileTypes(region_flag)), "PFileFilterIndex", format, nullptr);
     if (!path) return std::string();
     std::string chosen = path;
     axFree(path);
@@ -336,9 +343,9 @@ void ovClearLabelCB(OvWindowRec *window, int kind)
 {
     OvLabelsRec *labels = labelsOf(window);
     if (!labels) return;
-    const int answer =
-        axCreateMessageBox(window->frame, nullptr, axGetString("OV_CLEAR_LABEL_QUESTION_MESSAGE"), "eDialogType",
-                           AX_DIALOG_QUESTION, "eMessageBoxButtonType", AX_MESSAGE_BOX_YES_NO, nullptr);
+    const int answer = axCreateMessageBox(
+        window->frame, nullptr, axGetString("OV_CLEAR_LABEL_QUESTION_MESSAGE"), "eDialogType",
+        AX_DIALOG_QUESTION, "eMessageBoxButtonType", AX_MESSAGE_BOX_YES_NO, nullptr);
     if (answer != AX_RESPONSE_YES) return;
     ovClearLabel(labels, kind);
     labelsUpdated(window);
@@ -367,7 +374,8 @@ void ovSetLabelAtTime(OvWindowRec *window, int channel, const char *text, double
         const OvLabelRec &slot = labels->label[active];
         const std::string label_data = slot.data;
         const std::string string = text && text[0] != '\0' ? text : slot.string;
-        index = ovChangeChannelLabel(wave, active, channel, label_data.c_str(), string.c_str(), seconds, -1.0);
+        index =
+            ovChangeChannelLabel(wave, active, channel, label_data.c_str(), string.c_str(), seconds, -1.0);
     } else {
         index = ovAddChannelLabel(wave, channel, "", text, seconds, -1.0);
     }
@@ -476,10 +484,10 @@ void openLabel(OvWindowRec *window, int region_flag)
     int fallback = 0;
     int *format = state ? (region_flag ? &state->region_label_format : &state->label_format) : &fallback;
     *format = clampFormat(*format, region_flag);
-    char *path = xaxGetOpenFileName(window->frame, axGetString("OV_OPEN_DIALOG_TITLE"), "bFileMustExist", 1,
-                                    "LFileFilters", const_cast<char **>(fileFilters(region_flag)),
-                                    "LFileTypes", const_cast<char **>(fileTypes(region_flag)),
-                                    "PFileFilterIndex", format, nullptr);
+    char *path =
+        xaxGetOpenFileName(window->frame, axGetString("OV_OPEN_DIALOG_TITLE"), "bFileMustExist", 1,
+                           "LFileFilters", const_cast<char **>(fileFilters(region_flag)), "LFileTypes",
+                           const_cast<char **>(fileTypes(region_flag)), "PFileFilterIndex", format, nullptr);
     if (!path) return;
     *format = clampFormat(*format, region_flag);
     // The chooser's name is UTF-8, as every file name inside the program.
@@ -510,7 +518,10 @@ void ovSaveLabelCB(AxComponent *, void *window) { ovSaveLabel(windowOf(window), 
 
 void ovSaveAsLabelCB(AxComponent *, void *window) { ovSaveLabel(windowOf(window), 1, 0); }
 
-void ovClearNormalLabelCB(AxComponent *, void *window) { ovClearLabelCB(windowOf(window), OV_LABEL_KIND_NORMAL); }
+void ovClearNormalLabelCB(AxComponent *, void *window)
+{
+    ovClearLabelCB(windowOf(window), OV_LABEL_KIND_NORMAL);
+}
 
 void ovOpenRegionLabelCB(AxComponent *, void *window) { openLabel(windowOf(window), 1); }
 
@@ -518,4 +529,7 @@ void ovSaveRegionLabelCB(AxComponent *, void *window) { ovSaveLabel(windowOf(win
 
 void ovSaveAsRegionLabelCB(AxComponent *, void *window) { ovSaveLabel(windowOf(window), 1, 1); }
 
-void ovClearRegionLabelCB(AxComponent *, void *window) { ovClearLabelCB(windowOf(window), OV_LABEL_KIND_REGION); }
+void ovClearRegionLabelCB(AxComponent *, void *window)
+{
+    ovClearLabelCB(windowOf(window), OV_LABEL_KIND_REGION);
+}

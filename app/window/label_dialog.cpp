@@ -76,10 +76,10 @@ OvLabelDialogRec *labelDialog(void)
 {
     if (isDialogAlive()) return &g_dialog;
     g_dialog = OvLabelDialogRec{};
-    AxComponent *dialog = axCreateDialogBox("labelDialog", "STitle", axGetString("OV_LABEL_DIALOG_TITLE"),
-                                            "ePopupStyle", 1, "eCloseStyle", 1, "bHelpButtonVisible", 1,
-                                            "SHelpPath", kHelpPath, "FCallbackFunc", ovPopdownLabelInsertDialog,
-                                            "PCallbackData", &g_dialog, nullptr);
+    AxComponent *dialog =
+        axCreateDialogBox("labelDialog", "STitle", axGetString("OV_LABEL_DIALOG_TITLE"), "ePopupStyle", 1,
+                          "eCloseStyle", 1, "bHelpButtonVisible", 1, "SHelpPath", kHelpPath, "FCallbackFunc",
+                          ovPopdownLabelInsertDialog, "PCallbackData", &g_dialog, nullptr);
     if (!dialog) return nullptr;
     g_serial = axGetComponentSerial(dialog);
     AxComponent *fields[5] = {};
@@ -154,7 +154,8 @@ bool parseChannel(const std::string &text, int num_channel, int *channel)
     char *end = nullptr;
     errno = 0;
     const long number = strtol(value.c_str(), &end, 10);
-    if (errno != 0 || end == value.c_str() || *end != '\0' || number < 0 || number > num_channel) return false;
+    if (errno != 0 || end == value.c_str() || *end != '\0' || number < 0 || number > num_channel)
+        return false;
     *channel = static_cast<int>(number) - 1;
     return true;
 }
@@ -201,7 +202,8 @@ bool applyFields(OvLabelDialogRec *d)
     double end_time = -1.0;
     if (!parseTime(window, fieldText(d->time_field), &time) ||
         (d->end_time_flag == 1 && !parseTime(window, fieldText(d->end_time_field), &end_time))) {
-        axDisplayError(d->dialog, axGetString("OV_ERROR_TITLE"), "%s", axGetString("OV_TIME_FORMAT_ERROR_MESSAGE"));
+        axDisplayError(d->dialog, axGetString("OV_ERROR_TITLE"), "%s",
+                       axGetString("OV_TIME_FORMAT_ERROR_MESSAGE"));
         return true;
     }
     int channel = -1;
@@ -215,7 +217,8 @@ bool applyFields(OvLabelDialogRec *d)
         if (index >= 0) window->active_label = index;
         ovUpdateWindowSenseLevel(window);
     } else {
-        index = ovChangeChannelLabel(wave, d->label_index, channel, data.c_str(), symbol.c_str(), time, end_time);
+        index =
+            ovChangeChannelLabel(wave, d->label_index, channel, data.c_str(), symbol.c_str(), time, end_time);
         if (index >= 0) window->active_label = index;
     }
     ovUpdateLabels(window);
@@ -227,7 +230,8 @@ bool applyFields(OvLabelDialogRec *d)
 int insertTarget(OvWindowRec *window)
 {
     const int flags = window->label_support_flags;
-    if ((flags & OV_LABEL_SUPPORT_MULTIPLE_NORMAL) && (flags & OV_LABEL_SUPPORT_ALL_CHANNEL_NORMAL)) return -1;
+    if ((flags & OV_LABEL_SUPPORT_MULTIPLE_NORMAL) && (flags & OV_LABEL_SUPPORT_ALL_CHANNEL_NORMAL))
+        return -1;
     OvWaveRec *wave = window->wave;
     if (ovGetNumNormalLabel(wave) <= 0 && (flags & OV_LABEL_SUPPORT_ALL_CHANNEL_NORMAL)) return -1;
     const int active = window->active_label;
