@@ -488,8 +488,8 @@ TEST_F(WindowLifeCycleTest, ChangedLabelsAreOfferedForSavingOnClosing)
     } cases[] = {
         {"Cancel keeps the window", IDCANCEL, 0, false},
         {"No closes without a label file", IDNO, 1, false},
-        {"Yes writes the labels under the name offered beside the sound", IDYES, 1, true},
         {"Yes, then cancelling the chooser keeps the window", IDYES, 0, false, true},
+        {"Yes writes the labels under the name offered beside the sound", IDYES, 1, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
