@@ -67,14 +67,6 @@ void ovToggleSyncPlayCB(AxComponent *item, void *data)
         followToggle(item, &window->sync_play, window->sync_play_menu_item, window->sync_play_tool_item);
 }
 
-void ovPauseCursorCB(AxComponent *item, void *data)
-{
-    auto *window = static_cast<OvWindowRec *>(data);
-    if (window)
-        followToggle(item, &window->pause_play, window->pause_cursor_menu_item,
-                     window->pause_cursor_tool_item);
-}
-
 void ovToggleToolBarCB(AxComponent *, void *data)
 {
     auto *window = static_cast<OvWindowRec *>(data);
@@ -118,5 +110,3 @@ void ovAnalysisWideCB(AxComponent *, void *) {}
 void ovAnalysisNarrowCB(AxComponent *, void *) {}
 
 void ovAnalysisCQTCB(AxComponent *, void *) {}
-
-OvInfoAreaRec *ovCreateInfoArea(AxComponent *, OvWindowRec *) { return nullptr; }

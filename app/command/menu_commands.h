@@ -111,6 +111,3 @@ void ovShowAllToolBar(OvWindowRec *window, int show);
 void ovDrawOverviewCB(AxComponent *canvas, void *window);
 void ovScrollCB(AxComponent *scroll_bar, void *window);
 void ovScrollAmplitudeCB(AxComponent *scroll_bar, void *window);
-
-// The information area in its box.
-OvInfoAreaRec *ovCreateInfoArea(AxComponent *parent, OvWindowRec *window);
