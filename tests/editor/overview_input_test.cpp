@@ -156,6 +156,13 @@ TEST_F(OverviewInputTest, PagingReachesBothEndsAndTheBoxDragsTheView)
     EXPECT_EQ(window->offset, 0) << "dragged past the start";
     EXPECT_EQ(window->point, 1234);
 
+    // The wheel over the strip scrolls the view by an eighth of it.
+    setView(40000, 16000);
+    nativeTestWheel(canvas, width / 2, y, 1, 0, 0);
+    pump();
+    EXPECT_EQ(std::abs(window->offset - 40000), 2000);
+    EXPECT_EQ(window->length, 16000);
+
     // Ctrl centres the view on the press.
     setView(0, 15000);
     click(width / 2, NATIVE_TEST_CONTROL);
