@@ -11,9 +11,11 @@
 #include "app/wave/playback.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/canvas_input.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
 #include "app/window/labels_draw.h"
+#include "app/window/play_commands.h"
 #include "app/window/scales.h"
 #include "app/window/scroll.h"
 #include "app/window/top_level.h"
@@ -252,7 +254,7 @@ void seek(OvWindowRec *window, int64_t offset)
 
 void playFrom(OvWindowRec *window, int64_t offset)
 {
-    (void)offset; // PENDING-MOUSE ovPlayRegion(window, 0, window->wave->total_length - 1, offset);
+    ovPlayRegion(window, 0, window->wave->total_length - 1, offset);
     g_gesture.scrub_started = 1;
 }
 
@@ -285,7 +287,7 @@ void release(OvWindowRec *window)
 {
     if (window->data_type == OV_WINDOW_TIME_DATA && g_gesture.drag == kDragScrub &&
         g_gesture.scrub_started == 1)
-        (void)0; // PENDING-MOUSE ovStopPlay(window);
+        ovStopPlay(window);
     g_gesture.scrub_started = 0;
     g_gesture.last_scrub = -1;
     g_gesture.drag = kDragNone;
@@ -297,6 +299,9 @@ void installInput(AxComponent *canvas, OvWindowRec *window)
     axAddCallback(canvas, AX_BUTTON_RELEASE_CALLBACK, ovOverviewButton, window);
     axAddCallback(canvas, AX_BUTTON_MOTION_CALLBACK, ovOverviewButton, window);
     axAddCallback(canvas, AX_POINTER_MOTION_CALLBACK, ovOverviewPointerMotionCB, window);
+    axAddCallback(canvas, AX_KEY_PRESS_CALLBACK, ovKeyPressCB, window);
+    axAddCallback(canvas, AX_WHEEL_CALLBACK, ovWheelCB, window);
+    axAddCallback(canvas, AX_CONTROL_WHEEL_CALLBACK, ovWheelCB, window);
 }
 
 } // namespace

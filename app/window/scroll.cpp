@@ -129,8 +129,11 @@ int ovScrollWindowEx(OvWindowRec *window, int direction, int64_t offset, int mov
     // A view longer than the document starts at 0.
     const int64_t new_offset = std::max<int64_t>(std::min(c, end - window_length + 1), 0);
     bool cursor_moved = false;
+    // Linked windows follow the cursor unless the view moved without it.
+    bool follow = move_cursor == 1;
     if (new_offset != window->offset) {
         cursor_moved = move_cursor == 1 && !ovIsWaveProcessing(wave) && !playing;
+        follow = cursor_moved;
         const int xor_mode = rubberBand() ? 1 : 0;
         if (xor_mode) ovUpdateOverview(window, cursor_moved ? 1 : 0, 1, 0, 0);
         window->offset = new_offset;
@@ -146,7 +149,7 @@ int ovScrollWindowEx(OvWindowRec *window, int direction, int64_t offset, int mov
     }
     window->scroll_lock = 0;
     ovUnlockWindowMutex(window);
-    if (cursor_moved) ovMoveAllCursor(window);
+    if (follow) ovMoveAllCursor(window);
     return 0;
 }
 
