@@ -11,6 +11,7 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
 #include "app/window/label_commands.h"
+#include "app/window/label_search.h"
 #include "app/window/selection.h"
 
 namespace {
@@ -176,6 +177,46 @@ TEST_F(LabelCommandsTest, RegionLabelsAreMadeDividedJoinedSelectedAndErased)
     answers({});
     command(ovSelectBetweenLabelsCB);
     EXPECT_TRUE(sawBox(boxes(), "Can't find labels.")) << "no labels left";
+
+    // A region label's range selected from the cursor at its end; the
+    // labels starting inside a selection erased; the active label erased
+    // (the Delete key).
+    ASSERT_GE(ovAddChannelLabel(wave, 0, "", "r", 1.0, 2.0), 0);
+    ASSERT_GE(ovAddChannelLabel(wave, -1, "", "p", 3.0, -1.0), 0);
+    ASSERT_GE(ovAddChannelLabel(wave, -1, "", "q", 4.0, -1.0), 0);
+    cursorAt(16000);
+    command(ovSetRegionLabelAsRegionCB);
+    EXPECT_EQ(window->sel_st, 8000);
+    EXPECT_EQ(window->sel_ed, 16000);
+    window->config->erase_label_prompt = 0;
+    ovSelectRegion(window, -1, 7000, 25000);
+    command(ovEraseLabelRegionCB);
+    labels = labelsOf(window);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].string, "q");
+    window->active_label = 0;
+    EXPECT_EQ(ovEraseActiveLabel(window), 1);
+    EXPECT_TRUE(labelsOf(window).empty());
+    EXPECT_EQ(window->active_label, -1);
+
+    // One normal label per window: inserting again moves the active one,
+    // and with no active label there is nothing to move.
+    window->label_support_flags = OV_LABEL_SUPPORT_DEFAULT & ~OV_LABEL_SUPPORT_MULTIPLE_NORMAL;
+    cursorAt(8000);
+    command(ovInsertSimpleLabelCB);
+    cursorAt(24000);
+    command(ovInsertSimpleLabelCB);
+    labels = labelsOf(window);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_DOUBLE_EQ(labels[0].time, 3.0);
+    window->active_label = -1;
+    answers({});
+    cursorAt(32000);
+    command(ovInsertSimpleLabelCB);
+    EXPECT_TRUE(sawBox(boxes(), "Can't find an active label."));
+    EXPECT_DOUBLE_EQ(labelsOf(window)[0].time, 3.0);
+    window->label_support_flags = OV_LABEL_SUPPORT_DEFAULT;
+    window->config->erase_label_prompt = 1;
 }
 
 class LabelFileTest : public LabelTest {
