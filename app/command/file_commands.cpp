@@ -215,7 +215,7 @@ void releaseDocument(OvWindowRec *window)
     window->draw_vertical_keys = 0;
     selectNoSpectrogram(window);
     ovSetWave(window, nullptr);
-    ovUpdateLabelList(window);
+    ovUpdateLabelList(window->info_area);
 }
 
 void showDocument(OvWindowRec *window, OvWaveRec *wave, int data_type)

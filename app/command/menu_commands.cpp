@@ -109,18 +109,6 @@ void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
 
-void ovForwardCB(AxComponent *, void *) {}
-
-void ovBackwardCB(AxComponent *, void *) {}
-
-void ovGoHeadCB(AxComponent *, void *) {}
-
-void ovGoTailCB(AxComponent *, void *) {}
-
-void ovNextWindowCB(AxComponent *, void *) {}
-
-void ovPrevWindowCB(AxComponent *, void *) {}
-
 void ovSelectRegionCB(AxComponent *, void *) {}
 
 void ovSelectAllCB(AxComponent *, void *) {}
@@ -129,34 +117,4 @@ void ovSelectAllRegionCB(AxComponent *, void *) {}
 
 void ovSelectNextChannelCB(AxComponent *, void *) {}
 
-void ovZoomInCB(AxComponent *, void *) {}
-
-void ovZoomOutCB(AxComponent *, void *) {}
-
-void ovZoomFullOutCB(AxComponent *, void *) {}
-
-void ovZoomRegionCB(AxComponent *, void *) {}
-
-void ovZoomInAmplitudeCB(AxComponent *, void *) {}
-
-void ovZoomOutAmplitudeCB(AxComponent *, void *) {}
-
-void ovZoomFullOutAmplitudeCB(AxComponent *, void *) {}
-
-void ovAlignAmplitudeCB(AxComponent *, void *) {}
-
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
-
-void ovPlayWaveCB(AxComponent *, void *) {}
-
-void ovPlayWindowCB(AxComponent *, void *) {}
-
-void ovPlayFileCB(AxComponent *, void *) {}
-
-void ovPlayStopCB(AxComponent *, void *) {}
-
-void ovScrollCB(AxComponent *, void *) {}
-
-void ovScrollAmplitudeCB(AxComponent *, void *) {}
-
-OvInfoAreaRec *ovCreateInfoArea(AxComponent *, OvWindowRec *) { return nullptr; }

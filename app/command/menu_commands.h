@@ -6,6 +6,7 @@
 
 #include "app/command/print_commands.h"
 #include "app/command/view_commands.h"
+#include "app/window/play_commands.h"
 
 struct AxComponent;
 struct OvInfoAreaRec;
@@ -89,15 +90,11 @@ void ovCheckSpectrogramDrawKeysCB(AxComponent *item, void *window);
 void ovUpdateSpectrogramCB(AxComponent *item, void *window);
 void ovPopupSpectrogramDialogCB(AxComponent *item, void *window);
 
-// Sound menu and the tool bar's check buttons: a toggle of the menu and
-// its tool button always show the same state.
-void ovPlayWaveCB(AxComponent *item, void *window);
-void ovPlayWindowCB(AxComponent *item, void *window);
-void ovPlayFileCB(AxComponent *item, void *window);
-void ovPlayStopCB(AxComponent *item, void *window);
+// Sound menu toggles and the tool bar's check buttons (the play commands
+// and the pause-cursor toggle are in play_commands.h): a toggle of the
+// menu and its tool button always show the same state.
 void ovToggleLoopPlayCB(AxComponent *item, void *window);
 void ovToggleSyncPlayCB(AxComponent *item, void *window);
-void ovPauseCursorCB(AxComponent *item, void *window);
 
 // The frame: its destroy notification frees the window record; the
 // tool-bar toggle of the window menu shows or hides every tool bar.
@@ -110,6 +107,3 @@ void ovDrawOverviewCB(AxComponent *canvas, void *window);
 void ovDrawWaveCB(AxComponent *canvas, void *window);
 void ovScrollCB(AxComponent *scroll_bar, void *window);
 void ovScrollAmplitudeCB(AxComponent *scroll_bar, void *window);
-
-// The information area in its box.
-OvInfoAreaRec *ovCreateInfoArea(AxComponent *parent, OvWindowRec *window);

@@ -291,9 +291,9 @@ void ovChangeTimeFormatCB(AxComponent *item, void *data)
         ovDrawAllWave(window);
     else
         ovMoveAllCursor(window);
-    ovUpdateLabelList(window);
+    ovUpdateLabelList(window->info_area);
     forOtherWindows(window, [name](OvWindowRec *other) {
-        ovUpdateLabelList(other);
+        ovUpdateLabelList(other->info_area);
         ovSelectRadioButtonSubMenu(other->time_format_submenu, name);
     });
 }

@@ -23,3 +23,8 @@ int ovGetEdge(OvWindowRec *window, int64_t a, int64_t b, int64_t *start, int64_t
     if (length != nullptr) *length = last - first + 1;
     return 1;
 }
+
+// Extraction into a window arrives with the extraction commands.
+OvWindowRec *ovExtractRegionWindow(OvWindowRec *, int64_t, int64_t, int, int) { return nullptr; }
+
+OvWindowRec *ovExtractAutosaveWindowAt(OvWindowRec *, int, int) { return nullptr; }

@@ -273,5 +273,5 @@ void ovUpdateLabels(OvWindowRec *window)
     }
     if (!ovIsLabelIndexValid(window->wave, window->active_label)) window->active_label = -1;
     ovRefreshWindow(window);
-    ovUpdateLabelList(window);
+    ovUpdateLabelList(window->info_area);
 }

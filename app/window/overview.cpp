@@ -167,3 +167,11 @@ void ovReverseOverviewRegion(OvWindowRec *window, int channel, int start_d, int 
     ovFillRegion(window->overview_canvas, g->xor_graphics, window, channel, start_d, end_d, 1, 0.0,
                  window->overview_width, channel_height);
 }
+
+int ovGetOverviewEdgeDiff(OvWindowRec *, int, int *, int *, int *) { return 0; }
+
+int ovGetOverviewEdgeState(int, int, int) { return -1; }
+
+void ovOverviewPointerMotionCB(AxComponent *, void *) {}
+
+void ovOverviewButton(AxComponent *, void *) {}

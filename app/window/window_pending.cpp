@@ -1,5 +1,3 @@
 // Entry points that the label lists fill in.
 
 #include "app/window/window_pending.h"
-
-void ovUpdateLabelList(OvWindowRec *) {}

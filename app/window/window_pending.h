@@ -4,6 +4,7 @@
 // window life cycle.
 
 #include "app/window/coordinates.h"
+#include "app/window/info_area.h"
 #include "app/window/overview.h"
 #include "app/window/redraw.h"
 #include "app/window/scales.h"
@@ -13,8 +14,6 @@
 struct OvWindowRec;
 struct OvConfigRec;
 
-// Refills the label lists of the information area.
-void ovUpdateLabelList(OvWindowRec *window);
 // The raw-format dialog for a file no plug-in claims: 1 when closed with OK
 // (the settings' raw_ fields then say how to read the file).
 int ovPopupFormatDialog(OvConfigRec *config, const char *path);

@@ -2,6 +2,8 @@
 
 #include "app/window/zoom.h"
 
+#include "app/command/menu_commands.h"
+
 #include <cmath>
 
 #include "app/wave/wave_rec.h"
@@ -76,3 +78,23 @@ void ovSetWindowAmpMinMax(OvWindowRec *window, OvWaveRec *target, double min, do
     ovUpdateVscroll(window);
     ovRedrawWave(window);
 }
+
+int ovZoomWindow(OvWindowRec *, int, double) { return 0; }
+
+int64_t ovGetPausePlayStepTime(OvWindowRec *, OvWaveRec *) { return 0; }
+
+void ovZoomInCB(AxComponent *, void *) {}
+
+void ovZoomOutCB(AxComponent *, void *) {}
+
+void ovZoomFullOutCB(AxComponent *, void *) {}
+
+void ovZoomRegionCB(AxComponent *, void *) {}
+
+void ovZoomInAmplitudeCB(AxComponent *, void *) {}
+
+void ovZoomOutAmplitudeCB(AxComponent *, void *) {}
+
+void ovZoomFullOutAmplitudeCB(AxComponent *, void *) {}
+
+void ovAlignAmplitudeCB(AxComponent *, void *) {}

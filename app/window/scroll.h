@@ -1,0 +1,21 @@
+#pragma once
+// Scrolling a wave window: moving its view to another offset on the linear
+// or the logarithmic frequency axis, also while the view follows playback,
+// and the page commands and scroll bars that ask for it. The horizontal
+// bar's range and value (ovSetWindowValue, ovGetScrollCoef) are set in
+// app/command/components.h; the scroll and page callbacks are declared
+// with the other menu callbacks in app/command/menu_commands.h.
+
+#include <cstdint>
+
+struct OvWindowRec;
+
+// Scrolls the view to offset (direction -1, 0 or 1 tells a page command
+// from a jump); move_cursor puts the cursor in the middle of the new view
+// and moves a playback along; from_play is set by the play progress
+// itself; in_thread is handed on to the reload. Always 0; a request that
+// arrives while the window zooms or scrolls is dropped.
+int ovScrollWindowEx(OvWindowRec *window, int direction, int64_t offset, int move_cursor, int from_play,
+                     int in_thread);
+// A jump to offset: ovScrollWindowEx with direction 0 from the GUI.
+int ovScrollWindowTo(OvWindowRec *window, int64_t offset, int move_cursor);
