@@ -118,4 +118,3 @@ void ovSelectAllRegionCB(AxComponent *, void *) {}
 void ovSelectNextChannelCB(AxComponent *, void *) {}
 
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
-
