@@ -67,14 +67,6 @@ void ovToggleSyncPlayCB(AxComponent *item, void *data)
         followToggle(item, &window->sync_play, window->sync_play_menu_item, window->sync_play_tool_item);
 }
 
-void ovPauseCursorCB(AxComponent *item, void *data)
-{
-    auto *window = static_cast<OvWindowRec *>(data);
-    if (window)
-        followToggle(item, &window->pause_play, window->pause_cursor_menu_item,
-                     window->pause_cursor_tool_item);
-}
-
 void ovToggleToolBarCB(AxComponent *, void *data)
 {
     auto *window = static_cast<OvWindowRec *>(data);
@@ -109,12 +101,12 @@ void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
 
-void ovSelectRegionCB(AxComponent *, void *) {}
-
-void ovSelectAllCB(AxComponent *, void *) {}
-
-void ovSelectAllRegionCB(AxComponent *, void *) {}
-
-void ovSelectNextChannelCB(AxComponent *, void *) {}
-
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
+
+void ovAnalysisRegionCB(AxComponent *, void *) {}
+
+void ovAnalysisWideCB(AxComponent *, void *) {}
+
+void ovAnalysisNarrowCB(AxComponent *, void *) {}
+
+void ovAnalysisCQTCB(AxComponent *, void *) {}

@@ -6,7 +6,9 @@
 
 #include "app/command/print_commands.h"
 #include "app/command/view_commands.h"
+#include "app/window/canvas_setup.h"
 #include "app/window/play_commands.h"
+#include "app/window/selection_commands.h"
 
 struct AxComponent;
 struct OvInfoAreaRec;
@@ -67,10 +69,6 @@ void ovGoTailCB(AxComponent *item, void *window);
 void ovNextWindowCB(AxComponent *item, void *window);
 void ovPrevWindowCB(AxComponent *item, void *window);
 void ovAlignWindowCB(AxComponent *item, void *window);
-void ovSelectRegionCB(AxComponent *item, void *window);
-void ovSelectAllCB(AxComponent *item, void *window);
-void ovSelectAllRegionCB(AxComponent *item, void *window);
-void ovSelectNextChannelCB(AxComponent *item, void *window);
 
 // View menu.
 void ovZoomInCB(AxComponent *item, void *window);
@@ -90,6 +88,13 @@ void ovCheckSpectrogramDrawKeysCB(AxComponent *item, void *window);
 void ovUpdateSpectrogramCB(AxComponent *item, void *window);
 void ovPopupSpectrogramDialogCB(AxComponent *item, void *window);
 
+// The analyses of the popup menu: of the selection, and wide-band,
+// narrow-band and constant-Q around the cursor.
+void ovAnalysisRegionCB(AxComponent *item, void *window);
+void ovAnalysisWideCB(AxComponent *item, void *window);
+void ovAnalysisNarrowCB(AxComponent *item, void *window);
+void ovAnalysisCQTCB(AxComponent *item, void *window);
+
 // Sound menu toggles and the tool bar's check buttons (the play commands
 // and the pause-cursor toggle are in play_commands.h): a toggle of the
 // menu and its tool button always show the same state.
@@ -104,6 +109,5 @@ void ovShowAllToolBar(OvWindowRec *window, int show);
 
 // The canvases and the scroll bars.
 void ovDrawOverviewCB(AxComponent *canvas, void *window);
-void ovDrawWaveCB(AxComponent *canvas, void *window);
 void ovScrollCB(AxComponent *scroll_bar, void *window);
 void ovScrollAmplitudeCB(AxComponent *scroll_bar, void *window);

@@ -11,9 +11,26 @@ struct OvWindowRec;
 // vertical keys at the left.
 void ovFillRegion(AxComponent *target, AxGraphics *graphics, OvWindowRec *window, int channel, int start_d,
                   int end_d, int no_keys_offset, double y_top, double width, double channel_height);
+// Shades the span of every region label over the whole canvas height.
 void ovDrawRegionLabels(AxComponent *target, OvWindowRec *window);
+// Draws every label of the window's document over the canvas.
 void ovDrawLabels(AxComponent *target, OvWindowRec *window);
+// One label on a canvas of width x height pixels whose waveform area starts
+// at keys_offset: a point label when end_x < 0, else a region label from x
+// to end_x, over one channel band of num_channel (channel -1: all bands).
+// active 1 marks it as the active label.
+void ovDrawLabel(AxComponent *target, int width, int height, int keys_offset, int num_channel, int x,
+                 int end_x, int channel, const char *text, int active);
+// The same over all channels.
+void ovDrawLabelAllChannels(AxComponent *target, int width, int height, int keys_offset, int x, int end_x,
+                            const char *text, int active);
 // After a change of the label store: sorts the labels (keeping the active
 // one), drops an active label that went, refreshes the window and refills
 // its label lists.
 void ovUpdateLabels(OvWindowRec *window);
+// No active label any more; refreshes the window when there was one.
+void ovClearActiveLabel(OvWindowRec *window);
+// No selection; the menu items that need one are greyed.
+void ovClearSelection(OvWindowRec *window);
+// Redraws the canvas with its selection, cursor and overview.
+void ovRefreshWindow(OvWindowRec *window);

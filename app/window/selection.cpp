@@ -295,11 +295,3 @@ void ovDrawWave(OvWindowRec *window)
     }
     ovRefreshWindowState(window, 0);
 }
-
-void ovDrawWaveCB(AxComponent *canvas, void *data)
-{
-    auto *window = static_cast<OvWindowRec *>(data);
-    if (!window || !canvas) return;
-    if (!window->canvas) window->canvas = canvas;
-    ovDrawWave(window);
-}

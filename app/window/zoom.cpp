@@ -1,15 +1,22 @@
 // Zooming a wave window to a range of its wave, and its vertical range.
 
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
 #include "app/window/zoom.h"
 
-#include "app/command/menu_commands.h"
-
+#include <algorithm>
 #include <cmath>
 
+#include "app/command/menu_commands.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/graphics.h"
 #include "app/window/overview.h"
 #include "app/window/redraw.h"
+#include "app/window/scales.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
 #include "app/window/window_rec.h"
@@ -22,6 +29,103 @@ namespace {
 constexpr double kKeepLengthPercent = 0.1;
 // A view may end this share of its length past the end of the target.
 constexpr double kEndTolerance = 0.99;
+
+// The step of the page commands while playing when no settings are known.
+constexpr double kDefaultPausePlayStep = 3.0;
+// A power of ten at or below this is taken as zero on a scaled axis.
+constexpr double kScaledZero = 0.51;
+
+int64_t roundToSamp(double x) { return static_cast<int64_t>(std::floor(x + 0.5)); }
+
+OvWaveRec *targetOf(OvWindowRec *window)
+{
+    OvWaveRec *target = ovGetTargetWave(window);
+    return target ? target : window->wave;
+}
+
+// The vertical range is in log10 on a logarithmic frequency axis.
+bool isScaled(OvWindowRec *window, OvWaveRec *target)
+{
+    return window->log_axis == 1 && target && target->freq_axis == 1;
+}
+
+double scaledValue(double power)
+{
+    double value = std::pow(10.0, power);
+    return value <= kScaledZero ? 0.0 : value;
+}
+
+// Halves (f = 1/2) or doubles (f = 2) the vertical range: about zero when
+// it holds zero, about its centre otherwise.
+void zoomAmplitude(OvWindowRec *window, double f)
+{
+    if (!window || !window->wave) return;
+    OvWaveRec *target = targetOf(window);
+    const bool scaled = isScaled(window, target);
+    double min = 0.0, max = 0.0;
+    const double range = ovGetAmplitudeRange(window, target, scaled ? 1 : 0, &min, &max);
+    if (!(range > 0.0)) return;
+    const double new_range = range * f;
+    if (max > 0.0 && min <= 0.0) {
+        max *= f;
+        min = max - new_range;
+    } else if (max == 0.0 && min < 0.0) {
+        min *= f;
+    } else {
+        min += (range - new_range) / 2.0;
+        max = min + new_range;
+    }
+    if (scaled) {
+        window->amp_min = scaledValue(min);
+        window->amp_max = scaledValue(max);
+    } else {
+        const double full_scale = ovGetWaveFullScale(target);
+        if (f > 1.0 && full_scale > 1.0) {
+            min = std::max(min, -full_scale);
+            max = std::min(max, full_scale);
+        }
+        window->amp_min = min;
+        window->amp_max = max;
+    }
+    ovUpdateVscroll(window);
+    ovRedrawWave(window);
+}
+
+// This window's vertical range as the other windows take it: fractions of
+// the bin range for multi-order data, with the frequencies a frequency
+// window is zoomed to when the bins lie on a frequency axis.
+struct AlignRange {
+    double min, max;
+    bool has_freq;
+    double min_freq, max_freq;
+};
+
+bool alignRangeOf(OvWindowRec *window, OvWaveRec *target, AlignRange *out)
+{
+    double min = 0.0, max = 0.0;
+    if (!target || !(ovGetAmplitudeRange(window, target, 0, &min, &max) > 0.0)) return false;
+    *out = AlignRange{.min = min, .max = max, .has_freq = false, .min_freq = 0.0, .max_freq = 0.0};
+    if (target->num_order < 2) return true;
+    const bool freq = target->freq_axis == 1;
+    DVector *axis = target->custom_x_axis;
+    if (axis && axis->length > 0) {
+        const double last = axis->data[axis->length - 1];
+        if (!(last > 0.0)) return false;
+        out->has_freq = freq;
+        out->min_freq = min;
+        out->max_freq = max;
+        out->min = min / last;
+        out->max = max / last;
+        return true;
+    }
+    const double bins = target->num_order - 1;
+    out->min = min / bins;
+    out->max = max / bins;
+    out->has_freq = freq;
+    out->min_freq = out->min * target->samp_rate / 2.0;
+    out->max_freq = out->max * target->samp_rate / 2.0;
+    return true;
+}
 
 bool rubberBand(void)
 {
@@ -79,22 +183,82 @@ void ovSetWindowAmpMinMax(OvWindowRec *window, OvWaveRec *target, double min, do
     ovRedrawWave(window);
 }
 
-int ovZoomWindow(OvWindowRec *, int, double) { return 0; }
+int ovZoomWindow(OvWindowRec *window, int centre_on_cursor, double factor)
+{
+    if (!window || !window->wave || !(factor > 0.0)) return 0;
+    const int64_t total = window->wave->total_length;
+    int64_t length = roundToSamp(static_cast<double>(window->length) / factor);
+    length = std::min(std::max<int64_t>(length, 2), total);
+    const bool on_cursor = centre_on_cursor && !ovIsWindowProcessing(window) && window->point >= 0;
+    const int64_t centre = on_cursor ? window->point : window->offset + window->length / 2;
+    const int64_t offset = std::clamp<int64_t>(centre - length / 2, 0, std::max<int64_t>(total - length, 0));
+    return ovZoomRegion(window, offset, length);
+}
 
-int64_t ovGetPausePlayStepTime(OvWindowRec *, OvWaveRec *) { return 0; }
+int64_t ovGetPausePlayStepTime(OvWindowRec *window, OvWaveRec *wave)
+{
+    if (!window || !wave) return 0;
+    const double seconds = window->config ? window->config->pause_play_step_time : kDefaultPausePlayStep;
+    return std::min(wave->total_length / 4, ovDimToSamp(window, seconds));
+}
 
-void ovZoomInCB(AxComponent *, void *) {}
+void ovZoomInCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (window && window->wave) ovZoomWindow(window, window->pause_play != 1, 2.0);
+}
 
-void ovZoomOutCB(AxComponent *, void *) {}
+void ovZoomOutCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (window && window->wave) ovZoomWindow(window, window->pause_play != 1, 0.5);
+}
 
-void ovZoomFullOutCB(AxComponent *, void *) {}
+void ovZoomFullOutCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (window && window->wave) ovZoomRegion(window, 0, window->wave->total_length);
+}
 
-void ovZoomRegionCB(AxComponent *, void *) {}
+void ovZoomRegionCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (!window || !window->wave || window->sel_st < 0 || window->sel_ed < window->sel_st) return;
+    ovZoomRegion(window, window->sel_st, window->sel_ed - window->sel_st + 1);
+}
 
-void ovZoomInAmplitudeCB(AxComponent *, void *) {}
+void ovZoomInAmplitudeCB(AxComponent *, void *data) { zoomAmplitude(static_cast<OvWindowRec *>(data), 0.5); }
 
-void ovZoomOutAmplitudeCB(AxComponent *, void *) {}
+void ovZoomOutAmplitudeCB(AxComponent *, void *data) { zoomAmplitude(static_cast<OvWindowRec *>(data), 2.0); }
 
-void ovZoomFullOutAmplitudeCB(AxComponent *, void *) {}
+void ovZoomFullOutAmplitudeCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (!window || !window->wave || window->amp_min >= window->amp_max) return;
+    window->amp_min = 0.0;
+    window->amp_max = -1.0;
+    ovUpdateVscroll(window);
+    ovRedrawWave(window);
+}
 
-void ovAlignAmplitudeCB(AxComponent *, void *) {}
+void ovAlignAmplitudeCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (!window || !window->wave) return;
+    OvWaveRec *target = targetOf(window);
+    AlignRange range;
+    if (!alignRangeOf(window, target, &range)) return;
+    const bool multi = target->num_order > 1;
+    for (OvWindowRec *other = ovGetNextWindow(window); other && other != window;
+         other = ovGetNextWindow(other)) {
+        if (!other->wave) continue;
+        OvWaveRec *other_target = targetOf(other);
+        if (other->data_type == window->data_type && (other_target->num_order > 1) == multi) {
+            ovSetWindowAmpMinMax(other, other_target, range.min, range.max);
+        } else if (range.has_freq && other->data_type == OV_WINDOW_FREQUENCY_DATA) {
+            const int64_t start = ovDimToSamp(other, range.min_freq);
+            const int64_t end = ovDimToSamp(other, range.max_freq);
+            ovZoomRegion(other, start, std::max<int64_t>(end - start + 1, 2));
+        }
+    }
+}

@@ -1,0 +1,231 @@
+// Scrolling a wave window: the horizontal bar with its coefficient, the
+// page commands with their steps, head and tail, the logarithmic
+// frequency axis that keeps the view's width in decades, "goTail" while
+// the whole file plays (the playback jumps, heard on the virtual-clock
+// device), and stepping through the windows.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/command/components.h"
+#include "app/command/menu_commands.h"
+#include "app/wave/edit_entry.h"
+#include "app/wave/engine_state.h"
+#include "app/wave/playback.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_core.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/scroll.h"
+#include "app/window/top_level.h"
+#include "app/window/window_rec.h"
+#include "app/window/zoom.h"
+#include "audio/pcm/pcm_port.h"
+#include "audio/pcm/virtual_port.h"
+#include "base/thread.h"
+#include "editor_harness.h"
+#include "menu_test_support.h"
+#include "toolkit/widgets/slider.h"
+
+namespace {
+
+using namespace editor_harness;
+
+constexpr int kRate = 8000;
+constexpr int64_t kLong = 100000;
+
+// A ramp that names its sample: sample i holds i / 4 - 12500.
+std::string writeRamp(const std::string &name)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(kLong));
+    for (int64_t i = 0; i < kLong; i++) samples[static_cast<size_t>(i)] = static_cast<int16_t>(i / 4 - 12500);
+    return writeWav16(name, kRate, 1, samples);
+}
+
+class ScrollTest : public ::testing::Test {
+protected:
+    void TearDown() override { stopEditor(); }
+
+    std::vector<OvWindowRec *> start(const std::vector<std::string> &files)
+    {
+        startEditor(files);
+        menu_test::enterMainLoop();
+        return menu_test::openWindows();
+    }
+    static void setView(OvWindowRec *window, int64_t offset, int64_t length, int64_t point)
+    {
+        window->offset = offset;
+        window->length = length;
+        window->point = point;
+    }
+};
+
+using Command = void (*)(AxComponent *, void *);
+
+TEST_F(ScrollTest, BarPagesHeadTailAndWindowSteps)
+{
+    std::vector<OvWindowRec *> open =
+        start({writeRamp("long.wav"), writeWav("b.wav", kRate, 1000), writeWav("c.wav", kRate, 1000)});
+    ASSERT_EQ(open.size(), 3u);
+    OvWindowRec *window = open[0];
+    ASSERT_EQ(window->wave->total_length, kLong);
+
+    // 100000 points: 4 points per bar unit, the bar ending at 25000.
+    EXPECT_EQ(ovGetScrollCoef(window->wave), 4);
+    setView(window, 4000, 1000, 4100);
+    ovSetWindowValue(window);
+    EXPECT_EQ(window->scroll_coef, 4);
+    int value = -1, maximum = -1, page = -1;
+    axGetParams(window->hscroll, "iValue", &value, "iMaximum", &maximum, "iPageSize", &page, nullptr);
+    EXPECT_EQ(value, 1000);
+    EXPECT_EQ(maximum, 25000);
+    EXPECT_EQ(page, 250);
+
+    struct BarCase {
+        int value;
+        int pause_play;
+        int64_t offset, point;
+    } bar_cases[] = {
+        {2500, 0, 10000, 10500},               // the cursor goes to the middle of the view
+        {3000, 1, 12000, 10500},               // not in pause mode
+        {24990, 0, kLong - 1000, kLong - 500}, // the last full view at most
+        {0, 0, 0, 500},
+    };
+    for (const BarCase &c : bar_cases) {
+        window->pause_play = c.pause_play;
+        axSetSliderValue(window->hscroll, c.value);
+        ovScrollCB(window->hscroll, window);
+        EXPECT_EQ(window->offset, c.offset) << c.value;
+        EXPECT_EQ(window->length, 1000) << c.value;
+        EXPECT_EQ(window->point, c.point) << c.value;
+    }
+    window->pause_play = 0;
+
+    struct PageCase {
+        int64_t offset, length;
+        Command command;
+        int64_t new_offset;
+    } page_cases[] = {
+        {1000, 6, ovForwardCB, 1001},
+        {1000, 400, ovForwardCB, 1100},
+        {1000, 400, ovBackwardCB, 900},
+        {50, 400, ovBackwardCB, 0},
+        {kLong - 450, 400, ovForwardCB, kLong - 400},
+        {kLong - 400, 400, ovForwardCB, kLong - 400},
+        {5000, 400, ovGoHeadCB, 0},
+        {5000, 400, ovGoTailCB, kLong - 400},
+    };
+    for (const PageCase &c : page_cases) {
+        setView(window, c.offset, c.length, c.offset);
+        c.command(nullptr, window);
+        EXPECT_EQ(window->offset, c.new_offset) << c.offset << " " << c.length;
+        EXPECT_EQ(window->length, c.length) << c.offset << " " << c.length;
+    }
+
+    // Next and previous raise the neighbours in the ring.
+    std::vector<OvWindowRec *> ring = windows();
+    ASSERT_GE(ring.size(), 3u);
+    OvWindowRec *next = ovGetNextWindow(window);
+    OvWindowRec *prev = ovGetPrevWindow(window);
+    ASSERT_NE(next, prev);
+    ovNextWindowCB(nullptr, window);
+    pump();
+    EXPECT_EQ(GetForegroundWindow(), axGetWindowHandleWin(next->frame));
+    ovPrevWindowCB(nullptr, window);
+    pump();
+    EXPECT_EQ(GetForegroundWindow(), axGetWindowHandleWin(prev->frame));
+}
+
+TEST_F(ScrollTest, LogarithmicFrequencyAxisKeepsTheWidthInDecades)
+{
+    std::vector<OvWindowRec *> open = start({writeRamp("log.wav")});
+    ASSERT_EQ(open.size(), 1u);
+    OvWindowRec *window = open[0];
+    // The time file stands for a spectrum: only the arithmetic of the axis
+    // matters here.
+    window->data_type = OV_WINDOW_FREQUENCY_DATA;
+    window->log_axis = 1;
+    const double end = static_cast<double>(kLong - 1);
+    struct Case {
+        int64_t to;
+        int64_t offset, length; // -1: pulled back to the end
+    } cases[] = {
+        {1000, 1000, 9001},  // one decade: 100 .. 1000 -> 1000 .. 10000
+        {2000, 2000, 18001}, // the same width from 2000
+        {50000, -1, -1},     // pulled back: the view ends at the last point
+    };
+    for (const Case &c : cases) {
+        setView(window, 100, 901, -1);
+        ovScrollWindowTo(window, c.to, 0);
+        const double width = std::log10(static_cast<double>(window->offset + window->length - 1)) -
+                             std::log10(static_cast<double>(window->offset));
+        EXPECT_NEAR(width, 1.0, 1e-3) << c.to;
+        if (c.offset >= 0) {
+            EXPECT_EQ(window->offset, c.offset) << c.to;
+            EXPECT_EQ(window->length, c.length) << c.to;
+        } else {
+            EXPECT_EQ(static_cast<double>(window->offset + window->length - 1), end) << c.to;
+        }
+    }
+    window->data_type = OV_WINDOW_TIME_DATA;
+    window->log_axis = 0;
+}
+
+TEST_F(ScrollTest, GoTailWhilePlayingTheWholeFileMakesPlaybackJump)
+{
+    std::vector<OvWindowRec *> open = start({writeRamp("play.wav")});
+    ASSERT_EQ(open.size(), 1u);
+    OvWindowRec *window = open[0];
+    OvWaveRec *wave = window->wave;
+    strcpy(window->config->wave_state->audio_driver, "wave/virtual");
+    axClearVirtualPcm();
+    setView(window, 0, kLong, 10);
+    window->pause_play = 0;
+    // 3 seconds at 8000 Hz is under a quarter of the file.
+    EXPECT_EQ(ovGetPausePlayStepTime(window, wave), 3 * kRate);
+
+    ASSERT_EQ(ovPlayWave(wave, 0, 0, 0, 1), 1);
+    ASSERT_TRUE(pumpUntil([] { return ovGetAudioRec() && ovGetAudioRec()->wave; }));
+    ASSERT_EQ(ovIsWavePlaying(wave), 1);
+    ovGoTailCB(nullptr, window);
+    const int64_t jump = kLong - 3 * kRate;
+    EXPECT_EQ(window->play_point, jump);
+    EXPECT_EQ(window->offset, 0) << "the whole file stays shown";
+    EXPECT_EQ(window->length, kLong);
+    EXPECT_EQ(window->point, 10) << "the cursor stays while playing";
+
+    // What reaches the device next comes from the jump's point on.
+    const int16_t expected = static_cast<int16_t>(jump / 4 - 12500);
+    int16_t first_far = 0;
+    pumpUntil([&] {
+        axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
+        const int64_t size = axGetVirtualPcmSubmittedSize();
+        std::vector<int16_t> all(static_cast<size_t>(size / 2));
+        axReadVirtualPcmSubmitted(all.data(), 0, size);
+        for (int16_t v : all)
+            if (v > 0) {
+                first_far = v;
+                return true;
+            }
+        return false;
+    });
+    EXPECT_EQ(first_far, expected);
+
+    ovStopProcess(wave);
+    pumpUntil([&] {
+        axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
+        return wave->core->play_flag == 0;
+    });
+    if (wave->core->play_thread) waitThreadWin(wave->core->play_thread);
+}
+
+} // namespace
