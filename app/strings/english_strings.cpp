@@ -425,6 +425,8 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_SAVE_FILE_IN_USE_ERROR_MESSAGE", "Can't save to %s:\nanother open document reads this file. Close that document first or choose another name."},
     {"OV_PRINT_ERROR_MESSAGE", "Printing failed: the output could not be written."},
     {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "The audio device is in use by another document: stop playing first."},
+    {"OV_LABEL_CHANNEL_RANGE_ERROR_MESSAGE", "The channel must be empty or 0 (all channels), or 1 to %d."},
+    {"OV_LABEL_TIME_RANGE_ERROR_MESSAGE", "The times must lie between 0 and %s, the end not before the start."},
     {nullptr, nullptr},
 };
 // clang-format on

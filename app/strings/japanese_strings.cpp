@@ -417,6 +417,8 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_SAVE_FILE_IN_USE_ERROR_MESSAGE", "%s に保存できません:\n開いている別の文書がこのファイルを読んでいます。その文書を先に閉じるか、別の名前を選んでください。"},
     {"OV_PRINT_ERROR_MESSAGE", "印刷できませんでした: 出力を書き込めません。"},
     {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "オーディオデバイスは他の文書が使用中です。先に再生を止めてください。"},
+    {"OV_LABEL_CHANNEL_RANGE_ERROR_MESSAGE", "チャンネルは空欄か 0 (全チャンネル)、または 1 から %d までで指定してください。"},
+    {"OV_LABEL_TIME_RANGE_ERROR_MESSAGE", "時刻は 0 から %s までの範囲で、終了は開始より前にならないよう指定してください。"},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -14,6 +14,7 @@
 #include "app/wave/label_file.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
+#include "app/window/label_commands.h"
 #include "app/window/top_level.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
@@ -56,30 +57,6 @@ char *askSaveName(OvWindowRec *window, const char *initial_name)
     return xaxGetSaveFileName(window->frame, axGetString("OV_SAVE_DIALOG_TITLE"), "SInitialFileName",
                               initial_name ? initial_name : "", "bPathMustExist", 1, "bFileMustExist", 0,
                               "bOverwritePrompt", 1, nullptr);
-}
-
-// Saves one kind of labels to its file, or beside the document under the
-// kind's default name; a document without a file of its own asks for one.
-// -1 when the user cancelled the choice of a name, 1 when saved, else 0.
-int saveLabels(OvWindowRec *window, int region_flag)
-{
-    OvWaveRec *wave = window->wave;
-    OvLabelsRec *labels = labelsOf(window);
-    const char *sound = ovGetOrigFileName(wave);
-    std::string name = labelFileName(window, region_flag) ? labelFileName(window, region_flag) : "";
-    if (name.empty() && sound) {
-        char buffer[OV_LABEL_FILE_NAME_SIZE];
-        if (ovGetLabelFileName(ovGetWaveState(wave), buffer, sound, 1, 1, region_flag)) name = buffer;
-    }
-    if (name.empty()) {
-        char *chosen = askSaveName(window, nullptr);
-        if (!chosen) return -1;
-        name = chosen;
-        axFree(chosen);
-    }
-    const int format = region_flag ? ovGetRegionLabelFormat(labels) : ovGetNormalLabelFormat(labels);
-    return ovWriteLabel(wave, sound ? axGetBaseName(sound) : nullptr, name.c_str(), format, region_flag) ? 1
-                                                                                                         : 0;
 }
 
 // Saves the document to its own file; a document without one (untitled,
@@ -168,7 +145,14 @@ int ovDisplayClosePrompt(OvWindowRec *window, int label_flag, int region_flag)
     const int response = ovDisplaySaveChangesPrompt(window, label_flag, region_flag);
     if (response == AX_RESPONSE_CANCEL) return 0;
     if (response != AX_RESPONSE_YES) return 1;
-    const int saved = label_flag == 1 ? saveLabels(window, region_flag) : saveDocument(window);
+    if (label_flag == 1) {
+        // ovSaveLabel answers 1 for a cancelled chooser too: the labels are
+        // then still unsaved, and closing stops.
+        if (!ovSaveLabel(window, 0, region_flag))
+            return ovDisplaySaveErrorPrompt(window, 1) == AX_RESPONSE_YES ? 1 : 0;
+        return labelsChanged(window, region_flag) ? 0 : 1;
+    }
+    const int saved = saveDocument(window);
     if (saved == -1) return 0;
     if (saved == 1) return 1;
     return ovDisplaySaveErrorPrompt(window, 1) == AX_RESPONSE_YES ? 1 : 0;

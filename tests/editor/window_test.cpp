@@ -484,10 +484,12 @@ TEST_F(WindowLifeCycleTest, ChangedLabelsAreOfferedForSavingOnClosing)
         int answer;
         int closed;
         bool saved;
+        bool chooser_cancelled = false;
     } cases[] = {
         {"Cancel keeps the window", IDCANCEL, 0, false},
         {"No closes without a label file", IDNO, 1, false},
-        {"Yes writes the labels beside the sound", IDYES, 1, true},
+        {"Yes, then cancelling the chooser keeps the window", IDYES, 0, false, true},
+        {"Yes writes the labels under the name offered beside the sound", IDYES, 1, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,8 +499,13 @@ TEST_F(WindowLifeCycleTest, ChangedLabelsAreOfferedForSavingOnClosing)
         ASSERT_TRUE(ovGetLabelFileName(window->wave->wave_state, label_file, path.c_str(), 1, 1, 0));
         unlink(label_file);
         ASSERT_GE(ovAddLabel(window->wave, "vowel", 0.25, -1.0), 0);
-        useScript({c.answer});
+        // A kind never saved goes through the save chooser.
+        if (c.answer == IDYES)
+            useScript({c.answer, c.chooser_cancelled ? std::string() : std::string(label_file)});
+        else
+            useScript({c.answer});
         EXPECT_EQ(ovCloseWindow(window, 0, 1), c.closed);
+        EXPECT_EQ(g_script.choosers.size(), c.answer == IDYES ? 1u : 0u);
         ASSERT_EQ(g_script.boxes.size(), 1u);
         EXPECT_EQ(g_script.boxes[0].rfind("Save Changes: Do you want to save changes", 0), 0u)
             << g_script.boxes[0];
