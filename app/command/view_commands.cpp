@@ -176,6 +176,9 @@ void ovUpdateInfoAreaWidth(OvWindowRec *window)
     if (window->info_area_flag == 1) {
         ovCreateInfoBox(window);
         if (window->info_box) axMapComponent(window->info_box);
+        // While hidden the area was not kept up to date.
+        ovUpdateLabelList(window->info_area);
+        ovUpdateInfoAreaSelection(window);
     } else if (window->info_box) {
         axUnmapComponent(window->info_box);
     }

@@ -23,6 +23,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
+#include "app/window/info_area.h"
 #include "app/window/info_lines.h"
 #include "app/window/labels_draw.h"
 #include "app/window/overview.h"
@@ -112,6 +113,7 @@ void ovSelectRegion(OvWindowRec *window, int channel, int64_t start, int64_t end
     } else {
         ovUpdateDisplayRegion(window);
         wave->sel_channel = channel;
+        ovUpdateInfoAreaSelection(window);
         if (rubberBand()) ovReverseRegion(window, channel, window->sel_st_d, window->sel_ed_d);
         ovSetSelectionSenseLevel(window, 1);
     }

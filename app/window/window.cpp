@@ -447,6 +447,8 @@ void ovDestroyWindow(OvWindowRec *window)
     ovDestroyWindowWave(window, &window->specgram);
     ovDestroyWindowWave(window, &window->wave);
     freeSubAreas(window);
+    ovDestroyInfoArea(window->info_area);
+    window->info_area = nullptr;
     axDestroyMutex(window->window_mutex);
     axFree(window);
 }
