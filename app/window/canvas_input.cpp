@@ -452,8 +452,9 @@ void ovButtonMotionCB(AxComponent *canvas, void *data)
     const int cy = clampY(window, y);
     switch (axGetCallbackReason(canvas)) {
     case AX_CR_BUTTON1_PRESS: ovLButtonPress(window, cx, cy); break;
-    case AX_CR_BUTTON3_PRESS: prepareLabelItems(window); break;
-    case AX_CR_BUTTON2_PRESS: ovMButtonPress(window); break;
+    // The toolkit numbers the right button 2 and the middle button 3.
+    case AX_CR_BUTTON2_PRESS: prepareLabelItems(window); break;
+    case AX_CR_BUTTON3_PRESS: ovMButtonPress(window); break;
     case AX_CR_BUTTON1_RELEASE: ovLButtonRelease(window, x, y); break;
     case AX_CR_BUTTON1_MOTION:
         if (x < 0 || x > waveformWidth(window))

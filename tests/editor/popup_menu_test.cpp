@@ -16,6 +16,7 @@
 #undef AX_TYPE_LIST
 
 #include "app/command/menu_commands.h"
+#include "app/command/sense_level.h"
 #include "app/wave/label_store.h"
 #include "app/window/canvas_input.h"
 #include "app/window/coordinates.h"
@@ -254,6 +255,60 @@ TEST_F(PopupMenuTest, SelectionItemsAreGreyedWithoutASelection)
     ovSelectRegion(window, -1, -1, -1);
     EXPECT_EQ(sensitive("zoomRegion"), 0);
     EXPECT_EQ(sensitive("setRegionLabel"), 0);
+}
+
+// The right button's press sets the label groups from the label nearest
+// the cursor before the popup opens: what the open popup shows.
+TEST_F(PopupMenuTest, RightPressSetsTheLabelItemsForTheLabelUnderTheCursorBeforeThePopupOpens)
+{
+    OvWindowRec *window = startWithFile(1); // one second at 8000 Hz
+    ASSERT_NE(window, nullptr);
+    ASSERT_GE(ovAddLabel(window->wave, "point", 0.2, -1.0), 0);
+    ASSERT_GE(ovAddLabel(window->wave, "region", 0.6, 0.8), 0);
+    ovUpdateWindowSenseLevel(window);
+    menu_test::pumpWithShortcuts();
+    AxComponent *popup = find(window->canvas, "popupMenu");
+    ASSERT_NE(popup, nullptr);
+    HWND canvas = axGetWindowHandleWin(window->canvas);
+    int width = 0, height = 0;
+    axGetClientSize(window->canvas, &width, &height);
+
+    struct Case {
+        const char *where;
+        double seconds;
+        int label_item;  // "changeLabel": group 80 at level 20
+        int region_item; // "setRegionLabelAsRegion": group 100 at level 20
+    };
+    const Case cases[] = {
+        {"far from labels", 0.4, 0, 0},
+        {"on the region label", 0.6, 1, 1},
+        {"on the point label: the region group stays", 0.2, 1, 1},
+        {"far again", 0.95, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        const int x = ovSecToDrawPos(window, c.seconds);
+        nativeTestMouseMove(canvas, x, height / 2, 0);
+        menu_test::pumpWithShortcuts();
+        EXPECT_NEAR(window->point_f, c.seconds, 0.01) << "the cursor follows the pointer";
+        int label_item = -1, region_item = -1, opened = 0;
+        Responder &r = responder();
+        r.menu_steps = {[&] {
+            opened++;
+            label_item = axIsSensitive(find(popup, "changeLabel"));
+            region_item = axIsSensitive(find(popup, "setRegionLabelAsRegion"));
+            nativeTestKeyPress(VK_ESCAPE, 0);
+        }};
+        r.next_menu_step = 0;
+        nativeTestMouseButton(canvas, x, height / 2, 1, 1, 0);
+        menu_test::pumpWithShortcuts();
+        nativeTestMouseButton(canvas, x, height / 2, 1, 0, 0);
+        menu_test::pumpWithShortcuts();
+        EXPECT_EQ(opened, 1) << "the right button opens the popup once";
+        EXPECT_EQ(label_item, c.label_item);
+        EXPECT_EQ(region_item, c.region_item);
+        EXPECT_EQ(ovIsWindowProcessing(window), 0) << "the right button plays nothing";
+    }
 }
 
 } // namespace
