@@ -24,6 +24,7 @@
 #include "audio/pcm/virtual_port.h"
 #include "base/thread.h"
 #include "edit_test_support.h"
+#include "tests/support/xvfb_smoke.h"
 #include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/param_field.h"
 
@@ -245,3 +246,19 @@ TEST_F(HandSessionTest, ANewUserSelectsZoomsScrollsLabelsPlaysDeletesAndUndoes)
 }
 
 } // namespace
+
+// The same hands on a real display: xdotool drags a selection on
+// `orvane file.wav` under Xvfb, presses Delete, then Ctrl+Z. The pictures
+// of each step stay in the build folder (editor-hand-gtk/).
+TEST(HandSessionOnGtk, XdotoolDragsASelectionDeletesItAndUndoesUnderXvfb)
+{
+    if (!xvfb_smoke::onPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed: the GTK smoke test cannot run";
+    if (!xvfb_smoke::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: nothing can drag";
+    std::string folder = std::string(AX_BUILD_DIR) + "/editor-hand-gtk";
+    xvfb_smoke::runSmokeProgram(AX_EDITOR_HAND_SMOKE_PROGRAM, folder, "editor-hand-undone.png",
+                                "1280x1024x24");
+    struct stat info;
+    for (const char *name : {"editor-hand-opened.png", "editor-hand-selected.png", "editor-hand-deleted.png"})
+        EXPECT_EQ(stat((folder + "/" + name).c_str(), &info), 0) << name;
+}
