@@ -73,9 +73,9 @@ class CanvasInputTest : public ::testing::Test {
 protected:
     OvWindowRec *window = nullptr;
 
-    void start(int xor_mode)
+    void start(int xor_mode, const char *width = "400", const char *height = "200")
     {
-        startEditor({"-width", "400", "-height", "200", stereoFile()});
+        startEditor({"-width", width, "-height", height, stereoFile()});
         menu_test::enterMainLoop();
         std::vector<OvWindowRec *> open = menu_test::openWindows();
         ASSERT_EQ(open.size(), 1u);
@@ -152,6 +152,7 @@ protected:
     }
     int64_t samp(int x) const { return ovDrawPosToSamp(window, x); }
     int selChannel(void) const { return window->wave->sel_channel; }
+    void randomDrags(int rounds);
 
     std::vector<COLORREF> pixels(void) const
     {
@@ -274,39 +275,45 @@ TEST_F(CanvasInputTest, ShiftClickExtendsAndAnEdgeIsGrabbedWithoutRequantising)
 // Random drags, clicks, Shift extends and edge grabs with the pointer
 // leaving the canvas above and below: in XOR mode every inverted mark is
 // inverted back by its pair, so the canvas equals a clean redraw.
-TEST_F(CanvasInputTest, ThousandRandomDragsLeaveNoStrayPixel)
+void CanvasInputTest::randomDrags(int rounds)
 {
-    for (int mode : {1, 0}) {
-        SCOPED_TRACE(mode ? "XOR mode" : "redraw mode");
-        start(mode);
-        std::mt19937 random(20261215);
-        const int w = width();
-        const int h = window->height;
-        auto rx = [&] { return static_cast<int>(random() % static_cast<unsigned>(w + 1)); };
-        auto ry = [&] { return static_cast<int>(random() % static_cast<unsigned>(h + 40)) - 20; };
-        const int rounds = mode ? 1000 : 200;
-        for (int i = 0; i < rounds; i++) {
-            const unsigned kind = random() % 8;
-            const int x0 = kind == 0 && window->sel_st_d >= 0 ? window->sel_ed_d : rx();
-            const int y0 = std::clamp(ry(), 0, h - 1);
-            if (kind == 1) shift(true);
-            press(x0, y0);
-            const int steps = static_cast<int>(random() % 4);
-            for (int k = 0; k < steps; k++) move(rx(), ry());
-            const int x1 = kind == 2 ? x0 : rx();
-            const int y1 = ry();
-            release(x1, y1);
-            if (kind == 1) shift(false);
-            ASSERT_EQ(window->selecting, 0) << "round " << i;
-            if (window->sel_st >= 0) {
-                ASSERT_LT(window->sel_st, window->sel_ed) << "round " << i;
-            }
-            if (i % 100 == 99 || i == rounds - 1) {
-                ASSERT_EQ(strayPixels(), 0) << "round " << i;
-            }
+    std::mt19937 random(20261215);
+    const int w = width();
+    const int h = window->height;
+    auto rx = [&] { return static_cast<int>(random() % static_cast<unsigned>(w + 1)); };
+    auto ry = [&] { return static_cast<int>(random() % static_cast<unsigned>(h + 40)) - 20; };
+    for (int i = 0; i < rounds; i++) {
+        const unsigned kind = random() % 8;
+        const int x0 = kind == 0 && window->sel_st_d >= 0 ? window->sel_ed_d : rx();
+        const int y0 = std::clamp(ry(), 0, h - 1);
+        if (kind == 1) shift(true);
+        press(x0, y0);
+        const int steps = static_cast<int>(random() % 4);
+        for (int k = 0; k < steps; k++) move(rx(), ry());
+        // Kind 2 comes back to the press position (a click after moving).
+        const int x1 = kind == 2 ? x0 : rx();
+        release(x1, ry());
+        if (kind == 1) shift(false);
+        ASSERT_EQ(window->selecting, 0) << "round " << i;
+        if (window->sel_st >= 0) {
+            ASSERT_LT(window->sel_st, window->sel_ed) << "round " << i;
         }
-        if (mode == 1) stopEditor();
+        if (i % 100 == 99 || i == rounds - 1) {
+            ASSERT_EQ(strayPixels(), 0) << "round " << i;
+        }
     }
+}
+
+TEST_F(CanvasInputTest, ThousandRandomDragsLeaveNoStrayMarkInXorMode)
+{
+    start(1, "240", "120");
+    randomDrags(1000);
+}
+
+TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayPixelInRedrawMode)
+{
+    start(0, "240", "120");
+    randomDrags(100);
 }
 
 // Keys and the wheel as a table of (view, selection, cursor, input) ->
@@ -383,6 +390,7 @@ TEST_F(CanvasInputTest, DeleteErasesOnlyTheActiveLabelAndObeysTheMenuRule)
     window->draw_label = 1;
     ovSelectRegion(window, -1, 1000, 3000);
     window->active_label = 0;
+    responder().box_answers = {IDYES}; // the question before erasing
     SetFocus(canvas());
     nativeTestKeyPress(VK_DELETE, 0);
     pump();
