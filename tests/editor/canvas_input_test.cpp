@@ -390,7 +390,7 @@ TEST_F(CanvasInputTest, DeleteErasesOnlyTheActiveLabelAndObeysTheMenuRule)
     window->draw_label = 1;
     ovSelectRegion(window, -1, 1000, 3000);
     window->active_label = 0;
-    responder().box_answers = {IDYES}; // the question before erasing
+    responder().box_answers = {IDOK}; // the question before erasing
     SetFocus(canvas());
     nativeTestKeyPress(VK_DELETE, 0);
     pump();
@@ -404,6 +404,7 @@ TEST_F(CanvasInputTest, DeleteErasesOnlyTheActiveLabelAndObeysTheMenuRule)
     const int level = axGetGroupCurrentLevel(item, item->component.group_id);
     axSetWindowSenseLevel(window->frame, item->component.group_id, item->component.sense_level - 1);
     ASSERT_FALSE(axIsSensitive(item));
+    SetFocus(canvas()); // the question box had it
     nativeTestKeyPress(VK_DELETE, 0);
     pump();
     EXPECT_FALSE(ovIsWindowProcessing(window));
@@ -411,6 +412,7 @@ TEST_F(CanvasInputTest, DeleteErasesOnlyTheActiveLabelAndObeysTheMenuRule)
 
     axSetWindowSenseLevel(window->frame, item->component.group_id, level);
     ASSERT_TRUE(axIsSensitive(item));
+    SetFocus(canvas());
     nativeTestKeyPress(VK_DELETE, 0);
     ASSERT_TRUE(pumpUntil([&] { return window->wave->total_length == kSamples - 2001; }))
         << window->wave->total_length;
