@@ -454,8 +454,10 @@ void ovButtonMotionCB(AxComponent *canvas, void *data)
     const int cy = clampY(window, y);
     switch (axGetCallbackReason(canvas)) {
     case AX_CR_BUTTON1_PRESS: ovLButtonPress(window, cx, cy); break;
-    case AX_CR_BUTTON3_PRESS: prepareLabelItems(window); break;
-    case AX_CR_BUTTON2_PRESS: ovMButtonPress(window); break;
+    // The toolkit numbers the buttons as the window system does: 2 is the
+    // right one, 3 the middle one.
+    case AX_CR_BUTTON2_PRESS: prepareLabelItems(window); break;
+    case AX_CR_BUTTON3_PRESS: ovMButtonPress(window); break;
     case AX_CR_BUTTON1_RELEASE: ovLButtonRelease(window, x, y); break;
     case AX_CR_BUTTON1_MOTION:
         if (x < 0 || x > waveformWidth(window))
