@@ -446,4 +446,45 @@ TEST_F(CanvasInputTest, LabelEdgeDragSwapsEndAndStart)
     EXPECT_EQ(window->sel_st, -1) << "a label drag selects nothing";
 }
 
+// Dragging past the right or left edge scrolls one step per motion report
+// (a sixteenth of the view, one sample below 32); the selection's moving
+// end moves with the view. The Ctrl wheel zooms about the view's centre.
+TEST_F(CanvasInputTest, AutoScrollStepsPerReportAndCtrlWheelZoomsAboutTheCentre)
+{
+    start(0);
+    const int c0 = channelY(0);
+    struct Case {
+        int64_t length, step;
+    } cases[] = {{20, 1}, {3200, 200}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        ovSelectRegion(window, -1, -1, -1);
+        ASSERT_TRUE(ovZoomRegion(window, 2000, c.length) || window->offset == 2000);
+        pump();
+        press(width() / 2, c0);
+        const int64_t pressed = window->sel_st;
+        move(width() + 15, c0);
+        EXPECT_EQ(window->offset, 2000 + c.step);
+        move(width() + 30, c0);
+        EXPECT_EQ(window->offset, 2000 + 2 * c.step);
+        move(-10, c0);
+        EXPECT_EQ(window->offset, 2000 + c.step);
+        release(-10, c0);
+        EXPECT_EQ(window->length, c.length);
+        EXPECT_EQ(window->selecting, 0);
+        // The moving end keeps its pixel while the view moves under it:
+        // two steps right and one back.
+        EXPECT_EQ(window->sel_st, pressed);
+        EXPECT_EQ(window->sel_ed, pressed + c.step);
+    }
+
+    ovZoomRegion(window, 0, kSamples);
+    pump();
+    nativeTestWheel(canvas(), clientX(20), clientY(c0), 1, 0, MK_CONTROL);
+    pump();
+    EXPECT_LT(window->length, kSamples);
+    EXPECT_NEAR(static_cast<double>(window->offset) + window->length / 2.0, kSamples / 2.0, 2.0)
+        << "about the centre, not the pointer";
+}
+
 } // namespace
