@@ -152,7 +152,7 @@ protected:
     }
     int64_t samp(int x) const { return ovDrawPosToSamp(window, x); }
     int selChannel(void) const { return window->wave->sel_channel; }
-    void randomDrags(int rounds);
+    void randomDrags(int rounds, unsigned seed);
 
     std::vector<COLORREF> pixels(void) const
     {
@@ -275,9 +275,9 @@ TEST_F(CanvasInputTest, ShiftClickExtendsAndAnEdgeIsGrabbedWithoutRequantising)
 // Random drags, clicks, Shift extends and edge grabs with the pointer
 // leaving the canvas above and below: in XOR mode every inverted mark is
 // inverted back by its pair, so the canvas equals a clean redraw.
-void CanvasInputTest::randomDrags(int rounds)
+void CanvasInputTest::randomDrags(int rounds, unsigned seed)
 {
-    std::mt19937 random(20261215);
+    std::mt19937 random(seed);
     const int w = width();
     const int h = window->height;
     auto rx = [&] { return static_cast<int>(random() % static_cast<unsigned>(w + 1)); };
@@ -304,16 +304,36 @@ void CanvasInputTest::randomDrags(int rounds)
     }
 }
 
-TEST_F(CanvasInputTest, ThousandRandomDragsLeaveNoStrayMarkInXorMode)
+// A thousand drags in XOR mode, in four runs of fixed seeds so that they
+// can run side by side.
+TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeA)
 {
-    start(1, "240", "120");
-    randomDrags(1000);
+    start(1, "160", "100");
+    randomDrags(250, 20261215);
+}
+
+TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeB)
+{
+    start(1, "160", "100");
+    randomDrags(250, 1);
+}
+
+TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeC)
+{
+    start(1, "160", "100");
+    randomDrags(250, 2);
+}
+
+TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeD)
+{
+    start(1, "160", "100");
+    randomDrags(250, 3);
 }
 
 TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayPixelInRedrawMode)
 {
-    start(0, "240", "120");
-    randomDrags(100);
+    start(0, "160", "100");
+    randomDrags(100, 4);
 }
 
 // Keys and the wheel as a table of (view, selection, cursor, input) ->
