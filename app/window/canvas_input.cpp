@@ -352,7 +352,7 @@ void releaseLabelDrag(OvWindowRec *window, int x)
     ovRefreshWindowState(window, 1);
 }
 
-void releaseSelection(OvWindowRec *window, int y)
+void releaseSelection(OvWindowRec *window)
 {
     OvWaveRec *wave = window->wave;
     ovLockWindowMutex(window);
@@ -376,7 +376,9 @@ void releaseSelection(OvWindowRec *window, int y)
             window->sel_ed_d = g_drag.anchor_x;
         }
         if (!ovIsWaveProcessing(wave)) {
-            if (ovGetCursorChannel(window, y) != wave->sel_channel) wave->sel_channel = -1;
+            // The channel is judged where the marks were last drawn: the
+            // release may come without a motion to its own position.
+            if (ovGetCursorChannel(window, g_drag.anchor_y) != wave->sel_channel) wave->sel_channel = -1;
             if (window->pause_play == 1) {
                 window->point = window->sel_st;
                 window->point_d = window->sel_st_d;
@@ -452,7 +454,8 @@ void ovButtonMotionCB(AxComponent *canvas, void *data)
     const int cy = clampY(window, y);
     switch (axGetCallbackReason(canvas)) {
     case AX_CR_BUTTON1_PRESS: ovLButtonPress(window, cx, cy); break;
-    // The toolkit numbers the right button 2 and the middle button 3.
+    // The toolkit numbers the buttons as the window system does: 2 is the
+    // right one, 3 the middle one.
     case AX_CR_BUTTON2_PRESS: prepareLabelItems(window); break;
     case AX_CR_BUTTON3_PRESS: ovMButtonPress(window); break;
     case AX_CR_BUTTON1_RELEASE: ovLButtonRelease(window, x, y); break;
@@ -564,7 +567,7 @@ void ovLButtonRelease(OvWindowRec *window, int x, int y)
     } else if (window->label_drag != 0) {
         releaseLabelDrag(window, x);
     } else if (window->selecting == 1 && selectionChangeable(window->wave)) {
-        releaseSelection(window, clampY(window, y));
+        releaseSelection(window);
     }
 }
 

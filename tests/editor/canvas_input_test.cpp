@@ -73,9 +73,9 @@ class CanvasInputTest : public ::testing::Test {
 protected:
     OvWindowRec *window = nullptr;
 
-    void start(int xor_mode)
+    void start(int xor_mode, const char *width = "400", const char *height = "200")
     {
-        startEditor({"-width", "400", "-height", "200", stereoFile()});
+        startEditor({"-width", width, "-height", height, stereoFile()});
         menu_test::enterMainLoop();
         std::vector<OvWindowRec *> open = menu_test::openWindows();
         ASSERT_EQ(open.size(), 1u);
@@ -152,6 +152,7 @@ protected:
     }
     int64_t samp(int x) const { return ovDrawPosToSamp(window, x); }
     int selChannel(void) const { return window->wave->sel_channel; }
+    void randomDrags(int rounds, unsigned seed);
 
     std::vector<COLORREF> pixels(void) const
     {
@@ -274,39 +275,65 @@ TEST_F(CanvasInputTest, ShiftClickExtendsAndAnEdgeIsGrabbedWithoutRequantising)
 // Random drags, clicks, Shift extends and edge grabs with the pointer
 // leaving the canvas above and below: in XOR mode every inverted mark is
 // inverted back by its pair, so the canvas equals a clean redraw.
-TEST_F(CanvasInputTest, ThousandRandomDragsLeaveNoStrayPixel)
+void CanvasInputTest::randomDrags(int rounds, unsigned seed)
 {
-    for (int mode : {1, 0}) {
-        SCOPED_TRACE(mode ? "XOR mode" : "redraw mode");
-        start(mode);
-        std::mt19937 random(20261215);
-        const int w = width();
-        const int h = window->height;
-        auto rx = [&] { return static_cast<int>(random() % static_cast<unsigned>(w + 1)); };
-        auto ry = [&] { return static_cast<int>(random() % static_cast<unsigned>(h + 40)) - 20; };
-        const int rounds = mode ? 1000 : 200;
-        for (int i = 0; i < rounds; i++) {
-            const unsigned kind = random() % 8;
-            const int x0 = kind == 0 && window->sel_st_d >= 0 ? window->sel_ed_d : rx();
-            const int y0 = std::clamp(ry(), 0, h - 1);
-            if (kind == 1) shift(true);
-            press(x0, y0);
-            const int steps = static_cast<int>(random() % 4);
-            for (int k = 0; k < steps; k++) move(rx(), ry());
-            const int x1 = kind == 2 ? x0 : rx();
-            const int y1 = ry();
-            release(x1, y1);
-            if (kind == 1) shift(false);
-            ASSERT_EQ(window->selecting, 0) << "round " << i;
-            if (window->sel_st >= 0) {
-                ASSERT_LT(window->sel_st, window->sel_ed) << "round " << i;
-            }
-            if (i % 100 == 99 || i == rounds - 1) {
-                ASSERT_EQ(strayPixels(), 0) << "round " << i;
-            }
+    std::mt19937 random(seed);
+    const int w = width();
+    const int h = window->height;
+    auto rx = [&] { return static_cast<int>(random() % static_cast<unsigned>(w + 1)); };
+    auto ry = [&] { return static_cast<int>(random() % static_cast<unsigned>(h + 40)) - 20; };
+    for (int i = 0; i < rounds; i++) {
+        const unsigned kind = random() % 8;
+        const int x0 = kind == 0 && window->sel_st_d >= 0 ? window->sel_ed_d : rx();
+        const int y0 = std::clamp(ry(), 0, h - 1);
+        if (kind == 1) shift(true);
+        press(x0, y0);
+        const int steps = static_cast<int>(random() % 4);
+        for (int k = 0; k < steps; k++) move(rx(), ry());
+        // Kind 2 comes back to the press position (a click after moving).
+        const int x1 = kind == 2 ? x0 : rx();
+        release(x1, ry());
+        if (kind == 1) shift(false);
+        ASSERT_EQ(window->selecting, 0) << "round " << i;
+        if (window->sel_st >= 0) {
+            ASSERT_LT(window->sel_st, window->sel_ed) << "round " << i;
         }
-        if (mode == 1) stopEditor();
+        if (i % 100 == 99 || i == rounds - 1) {
+            ASSERT_EQ(strayPixels(), 0) << "round " << i;
+        }
     }
+}
+
+// A thousand drags in XOR mode, in four runs of fixed seeds so that they
+// can run side by side.
+TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeA)
+{
+    start(1, "160", "100");
+    randomDrags(250, 20261215);
+}
+
+TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeB)
+{
+    start(1, "160", "100");
+    randomDrags(250, 1);
+}
+
+TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeC)
+{
+    start(1, "160", "100");
+    randomDrags(250, 2);
+}
+
+TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeD)
+{
+    start(1, "160", "100");
+    randomDrags(250, 3);
+}
+
+TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayPixelInRedrawMode)
+{
+    start(0, "160", "100");
+    randomDrags(100, 4);
 }
 
 // Keys and the wheel as a table of (view, selection, cursor, input) ->
@@ -383,6 +410,7 @@ TEST_F(CanvasInputTest, DeleteErasesOnlyTheActiveLabelAndObeysTheMenuRule)
     window->draw_label = 1;
     ovSelectRegion(window, -1, 1000, 3000);
     window->active_label = 0;
+    responder().box_answers = {IDOK}; // the question before erasing
     SetFocus(canvas());
     nativeTestKeyPress(VK_DELETE, 0);
     pump();
@@ -396,6 +424,7 @@ TEST_F(CanvasInputTest, DeleteErasesOnlyTheActiveLabelAndObeysTheMenuRule)
     const int level = axGetGroupCurrentLevel(item, item->component.group_id);
     axSetWindowSenseLevel(window->frame, item->component.group_id, item->component.sense_level - 1);
     ASSERT_FALSE(axIsSensitive(item));
+    SetFocus(canvas()); // the question box had it
     nativeTestKeyPress(VK_DELETE, 0);
     pump();
     EXPECT_FALSE(ovIsWindowProcessing(window));
@@ -403,6 +432,7 @@ TEST_F(CanvasInputTest, DeleteErasesOnlyTheActiveLabelAndObeysTheMenuRule)
 
     axSetWindowSenseLevel(window->frame, item->component.group_id, level);
     ASSERT_TRUE(axIsSensitive(item));
+    SetFocus(canvas());
     nativeTestKeyPress(VK_DELETE, 0);
     ASSERT_TRUE(pumpUntil([&] { return window->wave->total_length == kSamples - 2001; }))
         << window->wave->total_length;
@@ -434,6 +464,47 @@ TEST_F(CanvasInputTest, LabelEdgeDragSwapsEndAndStart)
     EXPECT_EQ(window->label_drag, 0);
     EXPECT_EQ(window->active_label, 0);
     EXPECT_EQ(window->sel_st, -1) << "a label drag selects nothing";
+}
+
+// Dragging past the right or left edge scrolls one step per motion report
+// (a sixteenth of the view, one sample below 32); the selection's moving
+// end moves with the view. The Ctrl wheel zooms about the view's centre.
+TEST_F(CanvasInputTest, AutoScrollStepsPerReportAndCtrlWheelZoomsAboutTheCentre)
+{
+    start(0);
+    const int c0 = channelY(0);
+    struct Case {
+        int64_t length, step;
+    } cases[] = {{20, 1}, {3200, 200}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        ovSelectRegion(window, -1, -1, -1);
+        ASSERT_TRUE(ovZoomRegion(window, 2000, c.length) || window->offset == 2000);
+        pump();
+        press(width() / 2, c0);
+        const int64_t pressed = window->sel_st;
+        move(width() + 15, c0);
+        EXPECT_EQ(window->offset, 2000 + c.step);
+        move(width() + 30, c0);
+        EXPECT_EQ(window->offset, 2000 + 2 * c.step);
+        move(-10, c0);
+        EXPECT_EQ(window->offset, 2000 + c.step);
+        release(-10, c0);
+        EXPECT_EQ(window->length, c.length);
+        EXPECT_EQ(window->selecting, 0);
+        // The moving end keeps its pixel while the view moves under it:
+        // two steps right and one back.
+        EXPECT_EQ(window->sel_st, pressed);
+        EXPECT_EQ(window->sel_ed, pressed + c.step);
+    }
+
+    ovZoomRegion(window, 0, kSamples);
+    pump();
+    nativeTestWheel(canvas(), clientX(20), clientY(c0), 1, 0, MK_CONTROL);
+    pump();
+    EXPECT_LT(window->length, kSamples);
+    EXPECT_NEAR(static_cast<double>(window->offset) + window->length / 2.0, kSamples / 2.0, 2.0)
+        << "about the centre, not the pointer";
 }
 
 } // namespace

@@ -1,0 +1,191 @@
+// Playing from a headless editor on the virtual-clock sound device: the
+// middle button and the space key start and stop, the cursor follows the
+// position the device reports, the pause-cursor toggle stops a play, Stop
+// in pause mode takes the cursor back, and refusals say so.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/command/menu_commands.h"
+#include "app/wave/edit_entry.h"
+#include "app/wave/engine_state.h"
+#include "app/wave/playback.h"
+#include "app/wave/wave_core.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/canvas_input.h"
+#include "app/window/play_commands.h"
+#include "app/window/selection.h"
+#include "app/window/window_rec.h"
+#include "audio/pcm/pcm_port.h"
+#include "audio/pcm/virtual_port.h"
+#include "base/thread.h"
+#include "editor_harness.h"
+#include "menu_test_support.h"
+#include "toolkit/core/callback.h"
+#include "toolkit/core/component.h"
+#include "toolkit/widgets/button.h"
+#include "toolkit/widgets/tool_bar.h"
+
+namespace {
+
+using namespace editor_harness;
+
+constexpr int kSamples = 8000;
+
+class PlayCommandsTest : public ::testing::Test {
+protected:
+    OvWindowRec *window = nullptr;
+
+    void SetUp() override
+    {
+        axClearVirtualPcm();
+        startEditor({"-width", "400", "-height", "200", writeWav("play.wav", 8000, kSamples)});
+        menu_test::enterMainLoop();
+        std::vector<OvWindowRec *> open = menu_test::openWindows();
+        ASSERT_EQ(open.size(), 1u);
+        window = open[0];
+        strcpy(window->config->wave_state->audio_driver, "wave/virtual");
+        window->config->play_draw = 1;
+        axRemoveCallback(window->canvas, AX_BUTTON_PRESS_CALLBACK, ovButtonMotionCB, window);
+        axAddCallback(window->canvas, AX_BUTTON_PRESS_CALLBACK, ovButtonMotionCB, window);
+        axRemoveCallback(window->canvas, AX_KEY_PRESS_CALLBACK, ovKeyPressCB, window);
+        axAddCallback(window->canvas, AX_KEY_PRESS_CALLBACK, ovKeyPressCB, window);
+    }
+    void TearDown() override
+    {
+        stopPlaying();
+        stopEditor();
+    }
+
+    bool playing(void) const { return window->wave->core->play_flag == 1; }
+    // Lets the device's clock run until done() holds.
+    bool runUntil(const std::function<bool()> &done)
+    {
+        return pumpUntil([&] {
+            axAdvanceVirtualPcm(AX_PCM_OUTPUT, 128);
+            return done();
+        });
+    }
+    void stopPlaying(void)
+    {
+        if (!window) return;
+        OvWaveRec *wave = window->wave;
+        if (playing()) ovStopProcess(wave);
+        runUntil([&] { return !playing(); });
+        if (wave->core->play_thread) waitThreadWin(wave->core->play_thread);
+        pump();
+    }
+    void middleClick(void)
+    {
+        HWND hwnd = axGetWindowHandleWin(window->canvas);
+        nativeTestMouseButton(hwnd, 100, 50, 2, 1, 0);
+        nativeTestMouseButton(hwnd, 100, 50, 2, 0, 0);
+        pump();
+    }
+    void typeSpace(void)
+    {
+        SetFocus(axGetWindowHandleWin(window->canvas));
+        nativeTestType(" ");
+        pump();
+    }
+    size_t playErrors(void) const
+    {
+        size_t n = 0;
+        for (const std::string &box : responder().boxes)
+            if (box.find("Can't play this file.") != std::string::npos) n++;
+        return n;
+    }
+};
+
+// The middle button plays the selection and stops it; the cursor walks
+// with the position heard; space plays the whole file without selection
+// and stops it again.
+TEST_F(PlayCommandsTest, MiddleButtonAndSpacePlayAndStopWithTheCursorFollowing)
+{
+    ovSelectRegion(window, -1, 1000, 5000);
+    middleClick();
+    ASSERT_TRUE(
+        runUntil([&] { return playing() && ovGetAudioRec() && ovGetAudioRec()->wave == window->wave; }));
+    EXPECT_EQ(window->wave->play_offset, 1000);
+    EXPECT_EQ(window->wave->play_length, 4001);
+    ASSERT_TRUE(runUntil([&] { return window->point > 1200; })) << window->point;
+    EXPECT_LE(window->point, 5000);
+    EXPECT_GE(window->play_point, 1000);
+    middleClick();
+    ASSERT_TRUE(runUntil([&] { return !playing(); }));
+    stopPlaying();
+    EXPECT_EQ(playErrors(), 0u);
+
+    ovSelectRegion(window, -1, -1, -1);
+    typeSpace();
+    ASSERT_TRUE(runUntil([&] { return playing(); }));
+    EXPECT_EQ(window->wave->play_offset, 0);
+    EXPECT_EQ(window->wave->play_length, kSamples);
+    typeSpace();
+    ASSERT_TRUE(runUntil([&] { return !playing(); }));
+    stopPlaying();
+    EXPECT_EQ(playErrors(), 0u);
+}
+
+// Switching the pause cursor on stops a play and sets both toggles; Stop
+// with nothing playing in pause mode takes the cursor to the selection.
+TEST_F(PlayCommandsTest, PauseCursorStopsAPlayAndStopTakesTheCursorBack)
+{
+    ovPlayFileCB(nullptr, window);
+    ASSERT_TRUE(runUntil([&] { return playing(); }));
+    AxComponent *item = menu_test::find(window->frame, "pauseCursorMenuItem");
+    ASSERT_NE(item, nullptr);
+    axSetToggleState(item, 1);
+    ovPauseCursorCB(item, window);
+    EXPECT_EQ(window->pause_play, 1);
+    ASSERT_TRUE(runUntil([&] { return !playing(); })) << "the play was stopped";
+    stopPlaying();
+    int state = 0;
+    if (window->pause_cursor_tool_item) {
+        axGetCheckToolItemState(window->pause_cursor_tool_item, &state);
+        EXPECT_EQ(state, 1);
+    }
+
+    ovSelectRegion(window, -1, 2500, 4000);
+    window->point = 7000;
+    ovPlayStopCB(nullptr, window);
+    EXPECT_EQ(window->point, 2500);
+    ovSelectRegion(window, -1, -1, -1);
+    window->point = 7000;
+    ovPlayStopCB(nullptr, window);
+    EXPECT_EQ(window->point, 0);
+
+    // In pause mode playing starts at the cursor inside the range.
+    window->point = 3000;
+    ASSERT_NE(ovPlayRegion(window, 2000, 6000, -1), 0);
+    EXPECT_EQ(window->wave->play_start_offset, 1000);
+    stopPlaying();
+}
+
+// A frequency window, a window whose document is being processed and
+// multi-order data cannot play: each refusal says "Can't play this file."
+TEST_F(PlayCommandsTest, RefusalsShowTheMessage)
+{
+    window->data_type = OV_WINDOW_FREQUENCY_DATA;
+    EXPECT_EQ(ovPlayRegionDefault(window, -1, -1), 0);
+    ovPlayWaveCB(nullptr, window);
+    window->data_type = OV_WINDOW_TIME_DATA;
+    EXPECT_EQ(playErrors(), 2u);
+
+    window->num_blocked = 1;
+    ovPlayWindowCB(nullptr, window);
+    window->num_blocked = 0;
+    EXPECT_EQ(playErrors(), 3u);
+    EXPECT_FALSE(playing());
+}
+
+} // namespace
