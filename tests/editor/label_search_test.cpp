@@ -120,6 +120,7 @@ TEST_F(LabelSearchTest, NearestLabelByTimeDirectionAndKind)
         {2.45, -1, 0, 0, 1, 1, 400},
         {2.45, 0, 1, 0, 2, 0, 3600}, // normal labels only
         {1.9, 0, 0, 1, 1, 0, 3200},  // region labels only: its start is nearer
+        {2.0, 0, 0, 1, 1, 0, 4000},  // start and end as near: the start
         {3.0, 1, 0, 1, -1, -1, -1},  // no region starts at or after 3 s
         {0.5, -1, 0, 0, -1, -1, -1}, // nothing starts before 0.5 s
         {10.0, 0, 0, 0, -1, -1, -1}, // farther than the whole document

@@ -15,11 +15,13 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
+#include "app/command/sense_level.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
 #include "app/window/labels_draw.h"
+#include "app/window/selection.h"
 #include "app/window/window_rec.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"
@@ -268,17 +270,40 @@ TEST_F(LabelsDrawTest, KeysAtTheLeftShiftEverythingAndARegionRunsOffTheRightEdge
 }
 
 // The window's own refresh draws the labels over the copy of the wave
-// image, and leaves them off when labels are hidden.
+// image, and leaves them off when labels are hidden; clearing the active
+// label takes its squares away, clearing the selection greys what needs
+// one.
 TEST_F(LabelsDrawTest, RefreshDrawsTheLabelsOnTheCanvas)
 {
     ASSERT_NE(window->canvas, nullptr);
     setLabels({{1.0, -1.0, -1}, {2.0, 3.0, -1}});
+    window->active_label = 0;
     ovUpdateLabels(window);
+    EXPECT_EQ(window->active_label, 0);
     HDC dc = axGetImageDCArch(window->canvas);
     ASSERT_NE(dc, nullptr);
     const int p = xOf(1.0), s = xOf(2.0);
     EXPECT_EQ(GetPixel(dc, p, 3) & 0xffffff, kBlue);
+    EXPECT_EQ(GetPixel(dc, p - 2, 3) & 0xffffff, kBlue) << "the active label's square";
     EXPECT_EQ(GetPixel(dc, s + 3, 3) & 0xffffff, kRegionBG);
+
+    ovClearActiveLabel(window);
+    EXPECT_EQ(window->active_label, -1);
+    EXPECT_EQ(GetPixel(dc, p, 3) & 0xffffff, kBlue);
+    EXPECT_NE(GetPixel(dc, p - 2, 3) & 0xffffff, kBlue);
+
+    AxComponent *crop = menu_test::find(window->frame, "cropWave");
+    ASSERT_NE(crop, nullptr);
+    ovSelectRegion(window, -1, 100, 2000);
+    ovSetSelectionSenseLevel(window, 1);
+    EXPECT_TRUE(axIsSensitive(crop));
+    ovClearSelection(window);
+    EXPECT_EQ(window->sel_st, -1);
+    EXPECT_EQ(window->sel_ed, -1);
+    EXPECT_EQ(window->sel_st_d, -1);
+    EXPECT_EQ(window->sel_ed_d, -1);
+    EXPECT_FALSE(axIsSensitive(crop));
+
     window->draw_label = 0;
     ovRefreshWindow(window);
     EXPECT_NE(GetPixel(dc, p, 3) & 0xffffff, kBlue);
