@@ -48,6 +48,7 @@ constexpr int kRegionLabelGroup = 100;
 constexpr int kLabelPartGroup = 105;
 constexpr int kButtonWidth = 60;
 constexpr int kDataTextWidth = 80;
+constexpr int kRowSpacing = 7;
 
 OvInfoLabelPageRec *pageOf(OvInfoAreaRec *area, int kind)
 {
@@ -319,17 +320,20 @@ bool buildLabelPage(OvInfoAreaRec *area, OvInfoLabelPageRec *page, const PageNam
     page->tab = axAddTabItem(area->tab_box, n.tab, -1, "STitle", axGetString(n.title), "lGroupId", n.group,
                              "lSenseLevel", 10, nullptr);
     if (!page->tab) return false;
+    // Below the list three rows of one tall field height each, and the
+    // spacing between them.
+    const int row = axGetDefaultFieldHeight(1);
     page->list =
-        axCreateList(page->tab, n.list, "iInitialHeight", 10, "iHeight", -3 * axGetDefaultFieldHeight(1),
+        axCreateList(page->tab, n.list, "iInitialHeight", 10, "iHeight", -(3 * row + 2 * kRowSpacing),
                      "FCallbackFunc", n.list_cb, "PCallbackData", area, nullptr);
-    page->text_box = axCreateBox(page->tab, n.text_box, 0, "eOrientation", 0, nullptr);
+    page->text_box = axCreateBox(page->tab, n.text_box, row, "eOrientation", 0, nullptr);
     if (!page->list || !page->text_box) return false;
     page->data_text = pageText(page->text_box, n.data_text, kDataTextWidth, area);
     page->string_text = pageText(page->text_box, n.string_text, -1, area);
     page->button_box =
-        axCreateBox(page->tab, n.button_box, 0, "eOrientation", 0, "lGroupId", kLabelPartGroup, nullptr);
+        axCreateBox(page->tab, n.button_box, row, "eOrientation", 0, "lGroupId", kLabelPartGroup, nullptr);
     page->button_box2 =
-        axCreateBox(page->tab, n.button_box2, 0, "eOrientation", 0, "lGroupId", kLabelPartGroup, nullptr);
+        axCreateBox(page->tab, n.button_box2, row, "eOrientation", 0, "lGroupId", kLabelPartGroup, nullptr);
     if (!page->button_box || !page->button_box2) return false;
     page->update_button =
         pageButton(page->button_box, "updateButton", "OV_UPDATE_LABEL_LABEL", n.button_cb, area);
@@ -519,6 +523,9 @@ void ovSelectionTabTextCB(AxComponent *field, void *data)
     if (!area || area->selection_updating) return;
     OvWindowRec *window = area->window;
     if (ovIsWindowWaveNone(window)) return;
+    // A number counts when Enter confirms it: keystroke by keystroke, typing
+    // 700 into the start field would first select from 7.
+    if (axGetCallbackReason(field) != AX_CR_ACTIVATE) return;
     // The callback comes from the text inside the parameter field.
     AxComponent *which = nullptr;
     for (AxComponent *candidate : {area->start_point_text, area->end_point_text, area->length_point_text})

@@ -364,6 +364,37 @@ TEST_F(TextFieldTest, TypingNeverFiresTheFramesAccelerators)
     EXPECT_EQ(g_accelerator_keys, 2);
 }
 
+TEST_F(TextFieldTest, AReadOnlyFieldKeepsOnlyCaretAndCopyKeys)
+{
+    AxWindowProcSeams seams = saved_seams;
+    seams.translate_accelerator = countAccelerator;
+    axSetWindowProcSeams(&seams);
+    AxComponent *field = axCreateTextField(frame, "shown", "STextString", "1.5", "bEditable", 0, nullptr);
+    show();
+    SetFocus(axGetWindowHandleWin(field));
+    const struct {
+        UINT key, modifiers;
+        int reaches_frame;
+    } cases[] = {
+        {VK_LEFT, 0, 0},
+        {VK_END, NATIVE_TEST_SHIFT, 0},
+        {'C', NATIVE_TEST_CONTROL, 0},
+        {'A', NATIVE_TEST_CONTROL, 0},
+        {'0', 0, 1},
+        {'F', 0, 1},
+        {'Z', NATIVE_TEST_CONTROL, 1},
+        {'V', NATIVE_TEST_CONTROL, 1},
+        {VK_DELETE, 0, 1},
+    };
+    for (const auto &c : cases) {
+        g_accelerator_keys = 0;
+        nativeTestKeyPress(c.key, c.modifiers);
+        pump();
+        EXPECT_EQ(g_accelerator_keys, c.reaches_frame) << c.key << " modifiers " << c.modifiers;
+    }
+    EXPECT_STREQ(axGetTextString(field), "1.5");
+}
+
 TEST_F(TextFieldTest, ComboBoxesAnswerWithTheirEntries)
 {
     g_selected = -1;

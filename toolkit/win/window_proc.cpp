@@ -16,6 +16,7 @@
 #include "toolkit/core/layout.h"
 #include "toolkit/core/toplevel.h"
 #include "toolkit/widgets/button.h"
+#include "toolkit/widgets/text_field.h"
 #include "toolkit/win/dpi.h"
 
 namespace {
@@ -340,6 +341,35 @@ bool textFieldTakesKey(WPARAM vk)
     }
     if (vk == VK_ESCAPE || vk == VK_TAB || vk == VK_RETURN || (vk >= VK_F1 && vk <= VK_F24)) return false;
     return true;
+}
+
+// A read-only field only moves its caret, selects and copies: what else
+// is typed there edits nothing, so the frame's shortcuts keep those keys.
+bool readOnlyFieldTakesKey(WPARAM vk)
+{
+    if (GetKeyState(VK_MENU) & 0x8000) return false;
+    const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    switch (vk) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END: return true;
+    case 'A':
+    case 'C':
+    case VK_INSERT: return control;
+    default: return false;
+    }
+}
+
+// Text fields and areas the user cannot edit (combo boxes keep their keys:
+// a letter picks an entry).
+bool isReadOnlyTextField(AxComponent *target)
+{
+    return (axIsKindOf(target, "TextField") || axIsKindOf(target, "TextArea")) && !axIsTextEditable(target);
 }
 
 bool isTextControl(AxComponent *target, HWND hwnd)
@@ -695,7 +725,11 @@ int axTranslateAllAcceleratorWin(const MSG *msg)
         }
         if (msg->wParam == VK_TAB) return dialogTab(active_hwnd, msg);
         // Typing in a field never fires the frame's accelerators.
-        if (isTextControl(target, msg->hwnd) && textFieldTakesKey(msg->wParam)) return 0;
+        if (isTextControl(target, msg->hwnd)) {
+            const bool takes = isReadOnlyTextField(target) ? readOnlyFieldTakesKey(msg->wParam)
+                                                           : textFieldTakesKey(msg->wParam);
+            if (takes) return 0;
+        }
     }
     if ((msg->message == WM_MOUSEWHEEL || msg->message == WM_MOUSEHWHEEL) && axIsFrame(active)) {
         AxComponent *canvas = canvasUnderCursor(active_hwnd);
