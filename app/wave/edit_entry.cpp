@@ -65,7 +65,13 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
         result = ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread,
                                        value1, value2, value3);
     }
+    // What the final reports need is read while the document still counts
+    // as busy: once the flag is down its window may close and free the
+    // document, and only the reports themselves (which check that the
+    // window still takes them) go near it.
     ovLockMutex(wave);
+    OvWaveStateRec *state = wave->wave_state;
+    void *window = windowOf(wave);
     const int flag = wave->core->process_flag;
     const int finished = wave->core->process_finished;
     const int process_result = wave->core->process_result;
@@ -74,9 +80,7 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
     wave->core->process_finished = 1;
     ovUnlockMutex(wave);
 
-    OvWaveStateRec *state = wave->wave_state;
     if (state == nullptr) return result;
-    void *window = windowOf(wave);
     if (ovIsGenerateEdit(edit_type) && result == nullptr) {
         int code = process_result == 1 ? OV_ERROR_GENERATE_STOPPED : OV_ERROR_GENERATE_FAILED;
         if (state->error_func != nullptr) state->error_func(wave, in_thread, code, edit_type, window);

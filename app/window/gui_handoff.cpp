@@ -7,13 +7,25 @@
 // window closed in the meantime is recognised (its pointer is no longer
 // listed, or its window no longer carries it) and a worker waiting for it
 // is released with the answer 0 instead of sleeping for ever.
+//
+// A worker may still report after it has let go of its document (the end
+// of an edit is reported after the document stops counting as busy), so a
+// window may close between a worker's last two reports. Every window that
+// takes reports is listed with the number of workers posting to it at the
+// moment; a window that goes leaves the list once none is, and a worker
+// that finds its window unlisted drops the report without reading it.
 #include "app/window/gui_handoff.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -58,6 +70,11 @@ const int kSpecgramEdit = 21;
 
 std::mutex g_events_mutex;
 std::condition_variable g_events_done;
+// The windows that take reports, each with the number of workers posting
+// to it now (guarded by g_events_mutex).
+std::map<OvWindowRec *, int> *g_attached = nullptr;
+std::condition_variable g_posting_done;
+std::atomic<void (*)(OvWindowRec *)> g_posting_seam{nullptr};
 // Records posted and not yet run or dropped (guarded by g_events_mutex).
 std::vector<OvUserEventRec *> *g_pending = nullptr;
 
@@ -77,6 +94,59 @@ std::vector<OvUserEventRec *> &pending(void)
 {
     if (!g_pending) g_pending = new std::vector<OvUserEventRec *>();
     return *g_pending;
+}
+
+std::map<OvWindowRec *, int> &attached(void)
+{
+    if (!g_attached) g_attached = new std::map<OvWindowRec *, int>();
+    return *g_attached;
+}
+
+// A child forked by any thread holds only that thread: the workers that
+// were posting or waiting in the parent do not exist there. Their counts
+// would keep a closing window waiting for ever (a forked quit), and a
+// waiter's state in the condition variables would never be taken back.
+void lockBeforeFork(void) { g_events_mutex.lock(); }
+
+void unlockInParent(void) { g_events_mutex.unlock(); }
+
+void forgetWorkersInChild(void)
+{
+    if (g_attached)
+        for (auto &entry : *g_attached) entry.second = 0;
+    // Nobody waits for these any more: the GUI thread frees them.
+    if (g_pending)
+        for (OvUserEventRec *record : *g_pending) record->need_wait = 0;
+    new (&g_events_done) std::condition_variable();
+    new (&g_posting_done) std::condition_variable();
+    g_events_mutex.unlock();
+}
+
+void guardForks(void)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { pthread_atfork(lockBeforeFork, unlockInParent, forgetWorkersInChild); });
+}
+
+// Counts the caller as posting to window; false when the window is not
+// (or no longer) taking reports, and then it must not be read.
+bool enterPosting(OvWindowRec *window)
+{
+    std::lock_guard<std::mutex> lock(g_events_mutex);
+    auto it = attached().find(window);
+    if (it == attached().end()) return false;
+    it->second++;
+    return true;
+}
+
+void leavePosting(OvWindowRec *window)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_events_mutex);
+        auto it = attached().find(window);
+        if (it != attached().end() && it->second > 0) it->second--;
+    }
+    g_posting_done.notify_all();
 }
 
 // Takes the record out of the list; false when it was not listed (run or
@@ -340,6 +410,12 @@ int ovPostUserEvent(OvWindowRec *window, int code, int64_t cb_pos, int edit_type
 {
     if (!window) return 1;
     int need_wait = needEventWait(code, cb_pos);
+    // A finished edit without a new version names no core: nothing to wait on.
+    if (code == OV_EVENT_EDIT_FINISH && !cb_data) need_wait = 0;
+    // The window closed while its worker was on the way here: nobody reads
+    // the report (a waiting worker gets the answer of a dropped report).
+    if (!enterPosting(window)) return need_wait ? 0 : 1;
+    if (auto seam = g_posting_seam.load()) seam(window);
     OvUserEventRec *record =
         static_cast<OvUserEventRec *>(xaxMalloc(static_cast<int>(sizeof(OvUserEventRec))));
     *record = OvUserEventRec{};
@@ -350,8 +426,6 @@ int ovPostUserEvent(OvWindowRec *window, int code, int64_t cb_pos, int edit_type
     OvWaveRec *answer_wave = code == OV_EVENT_EDIT_FINISH ? static_cast<OvWaveRec *>(cb_data) : window->wave;
     OvWaveRec *shown = code == OV_EVENT_EDIT_FINISH ? static_cast<OvWaveRec *>(cb_data) : window->wave;
     record->core = shown ? shown->core : nullptr;
-    // A finished edit without a new version names no core: nothing to wait on.
-    if (code == OV_EVENT_EDIT_FINISH && !cb_data) need_wait = 0;
     record->need_wait = need_wait;
     record->answer_wave = need_wait ? answer_wave : nullptr;
     if (need_wait) ovResetEvent(answer_wave);
@@ -363,13 +437,19 @@ int ovPostUserEvent(OvWindowRec *window, int code, int64_t cb_pos, int edit_type
     int posted = axPostUserEvent(window->frame, code, record);
     axThreadLeave();
     if (!posted) {
-        std::lock_guard<std::mutex> lock(g_events_mutex);
-        // The GUI thread cannot have seen a record that was never posted.
-        unlist(record);
+        {
+            // The GUI thread cannot have seen a record that was never
+            // posted, and the window cannot have dropped it yet.
+            std::lock_guard<std::mutex> lock(g_events_mutex);
+            unlist(record);
+        }
+        leavePosting(window);
         axFree(record);
         axDebug(10, "ovPostUserEvent", "the event 0x%x could not be posted\n", code);
         return need_wait ? 0 : 1;
     }
+    // The window is not read from here on: it may go.
+    leavePosting(window);
     if (!need_wait) return 1;
     std::unique_lock<std::mutex> lock(g_events_mutex);
     g_events_done.wait(lock, [record] { return record->done != 0; });
@@ -431,6 +511,9 @@ int ovAttachUserEvents(OvWindowRec *window)
     if (!window || !window->frame) return 0;
     if (!axAddUserEventCallback(window->frame, ovEventCB)) return 0;
     axAddCallback(window->frame, AX_DESTROY_CALLBACK, detachOnDestroy, window);
+    guardForks();
+    std::lock_guard<std::mutex> lock(g_events_mutex);
+    attached().emplace(window, 0);
     return 1;
 }
 
@@ -441,7 +524,14 @@ void ovDetachUserEvents(OvWindowRec *window)
         if (body.window == window) body.closed = true;
     std::vector<OvUserEventRec *> dropped;
     {
-        std::lock_guard<std::mutex> lock(g_events_mutex);
+        std::unique_lock<std::mutex> lock(g_events_mutex);
+        // A worker posting now still reads the window; it needs nothing of
+        // this thread to finish. Later ones find the window unlisted.
+        g_posting_done.wait(lock, [window] {
+            auto it = attached().find(window);
+            return it == attached().end() || it->second == 0;
+        });
+        attached().erase(window);
         std::vector<OvUserEventRec *> &list = pending();
         for (auto it = list.begin(); it != list.end();) {
             if ((*it)->window == window) {
@@ -453,6 +543,15 @@ void ovDetachUserEvents(OvWindowRec *window)
         }
     }
     for (OvUserEventRec *record : dropped) finishRecord(record, 0);
+}
+
+void ovSetPostingSeam(void (*seam)(OvWindowRec *window)) { g_posting_seam = seam; }
+
+int ovGetNumPostingWorkers(OvWindowRec *window)
+{
+    std::lock_guard<std::mutex> lock(g_events_mutex);
+    auto it = attached().find(window);
+    return it == attached().end() ? -1 : it->second;
 }
 
 int waveOptionCallback(OvWaveRec *wave, int in_thread, int dispatch, AxOptions *options, OvWindowRec *window)

@@ -48,8 +48,16 @@ int ovEventCB(AxComponent *component, int code, void *data);
 // Registers ovEventCB on the window's frame and marks the window as one
 // whose events may run. ovDetachUserEvents drops the window's queued events
 // (a waiting worker gets 0) and must run before the window record goes.
+// A window that goes waits there for the workers posting to it at that
+// moment (they need nothing of the GUI thread to finish); a worker that
+// comes later drops its report unread.
 int ovAttachUserEvents(OvWindowRec *window);
 void ovDetachUserEvents(OvWindowRec *window);
+// How many workers are posting to window now; -1 when it takes no reports.
+int ovGetNumPostingWorkers(OvWindowRec *window);
+// A function a worker calls while it is counted as posting to window,
+// before it reads the window (tests hold a worker there; NULL: none).
+void ovSetPostingSeam(void (*seam)(OvWindowRec *window));
 
 // The bodies; dispatch 1 when the engine calls directly (the toolkit then
 // handles one pending message), 0 from ovEventCB.

@@ -4,6 +4,8 @@
 // and reports for a window that closed are dropped without harm.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -19,6 +21,8 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
+#include "app/wave/edit_entry.h"
+#include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
@@ -430,4 +434,155 @@ TEST_F(HandoffTest, TheCursorFollowsAProcessOnlyOnceTheThinnedWaveIsDrawnToItsEn
     }
     wave->thin_length = saved_thin;
     wave->length = saved_length;
+}
+
+namespace {
+
+// Pumps the GUI thread until done holds, for up to 20 s (a loaded machine
+// runs the workers slowly).
+bool pumpLong(const std::function<bool()> &done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        pump();
+        std::this_thread::sleep_for(2ms);
+    }
+    return done();
+}
+
+int editThreadBusy(OvWaveCoreRec *core)
+{
+    axLockMutex(core->wave_mutex);
+    const int busy = core->edit_thread_busy;
+    axUnlockMutex(core->wave_mutex);
+    return busy;
+}
+
+// The test's own reference to a core, so that it outlives the window and
+// shows the worker's end; the last reference frees it (and joins the
+// worker).
+void holdCore(OvWaveCoreRec *core)
+{
+    axLockMutex(core->wave_mutex);
+    core->ref_count++;
+    axUnlockMutex(core->wave_mutex);
+}
+
+void dropCore(OvWaveCoreRec *core)
+{
+    axLockMutex(core->wave_mutex);
+    const int left = --core->ref_count;
+    axUnlockMutex(core->wave_mutex);
+    if (left < 1) ovReleaseWaveCore(core, nullptr);
+}
+
+std::atomic<int> g_closed_at_finish{0};
+
+// The end of the edit closes its window: the document no longer counts as
+// busy here, while the worker still has its end-of-process report to post.
+int closeAtEditFinish(OvWindowRec *window, OvWaveRec *, int, int)
+{
+    if (ovCloseWindow(window, 0, 0) == 1) g_closed_at_finish++;
+    return 1;
+}
+
+} // namespace
+
+// A worker that reaches the hand-off only after its window closed (it was
+// between the end of its edit and its report) must not read the freed
+// window: the report is dropped, a waiting one answered as dropped.
+TEST_F(HandoffTest, AReportForAWindowClosedBeforeItWasPostedIsDroppedUnread)
+{
+    start(2);
+    OvWindowRec *closing = windows()[1];
+    ASSERT_EQ(ovCloseWindow(closing, 0, 0), 1);
+    pump();
+    ASSERT_EQ(windows().size(), 1u);
+    int quiet = -1, waiting = -1, finished = -1;
+    onWorker([&] {
+        quiet = ovPostUserEvent(closing, OV_EVENT_PROCESS, 100, 21, nullptr);
+        waiting = ovPostUserEvent(closing, OV_EVENT_PROCESS, OV_PROCESS_STARTED, 3, nullptr);
+        finished = ovPostUserEvent(closing, OV_EVENT_EDIT_FINISH, 0, 3, nullptr);
+    });
+    EXPECT_EQ(quiet, 1);
+    EXPECT_EQ(waiting, 0);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(g_refreshes.load(), 0);
+    EXPECT_EQ(ovGetNumPostingWorkers(closing), -1);
+    EXPECT_EQ(ovGetNumPostingWorkers(windows()[0]), 0);
+}
+
+// The whole path of a real edit on its worker: the window closes while the
+// end of the edit is handled, and the worker's last report must neither
+// read the freed window nor keep the worker waiting.
+TEST_F(HandoffTest, AWindowClosedAtTheEndOfAnEditIsNotReadByTheWorkersLastReport)
+{
+    start(2);
+    OvWindowRec *closing = windows()[1];
+    OvWaveRec *wave = closing->wave;
+    OvWaveCoreRec *core = wave->core;
+    holdCore(core);
+    g_closed_at_finish = 0;
+    OvHandoffHooks hooks = ovGetHandoffHooks();
+    hooks.edit_finish = closeAtEditFinish;
+    ovSetHandoffHooks(&hooks);
+    int running = 0;
+    editWave(wave, OV_EDIT_AMPLIFY, 0, 0, wave->total_length, nullptr, nullptr, nullptr, 0.5, 0.0, 0.0,
+             nullptr, nullptr, 1, &running);
+    EXPECT_EQ(running, 1) << "the edit must run on a worker";
+    EXPECT_TRUE(pumpLong([&] { return g_closed_at_finish.load() == 1 && editThreadBusy(core) == 0; }));
+    EXPECT_EQ(windows().size(), 1u);
+    dropCore(core);
+}
+
+using HandoffDeathTest = HandoffTest;
+
+// A worker held inside its post until the test lets it go.
+std::promise<void> *g_held_entered = nullptr;
+std::shared_future<void> g_held_release;
+
+void holdPosting(OvWindowRec *)
+{
+    if (g_held_entered) {
+        g_held_entered->set_value();
+        g_held_entered = nullptr;
+    }
+    g_held_release.wait();
+}
+
+// A child forked while a worker posts to a window (a quit run in a forked
+// child) holds no worker: closing that window there must not wait for the
+// worker of the parent, which never leaves.
+TEST_F(HandoffDeathTest, AChildForkedWhileAWorkerPostsClosesTheWindowWithoutWaiting)
+{
+    start(2);
+    OvWindowRec *closing = windows()[1];
+    OvWaveRec *wave = closing->wave;
+    std::promise<void> entered, release;
+    g_held_entered = &entered;
+    g_held_release = release.get_future().share();
+    ovSetPostingSeam(holdPosting);
+    std::thread worker([&] { ovWaveState.edit_func(wave, 1, 100, 21, closing); });
+    const bool held = entered.get_future().wait_for(20s) == std::future_status::ready;
+    EXPECT_TRUE(held);
+    EXPECT_EQ(ovGetNumPostingWorkers(closing), 1);
+    if (held) {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        EXPECT_EXIT(
+            {
+                // A wait for the worker would hang: end it as a failure.
+                alarm(30);
+                const int closed = ovCloseWindow(closing, 0, 0);
+                _exit(closed == 1 && windows().size() == 1u ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    release.set_value();
+    worker.join();
+    ovSetPostingSeam(nullptr);
+    // In the parent the worker got through; the window closes as usual.
+    EXPECT_EQ(ovGetNumPostingWorkers(closing), 0);
+    pump();
+    EXPECT_EQ(ovCloseWindow(closing, 0, 0), 1);
+    EXPECT_EQ(windows().size(), 1u);
 }
