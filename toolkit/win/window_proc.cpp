@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/debug.h"
@@ -36,6 +37,56 @@ AxComponent *findIn(AxComponent *component, HWND hwnd)
     if (axGetWindowHandleWin(component) == hwnd) return component;
     for (AxComponent *child = axGetChild(component); child; child = axGetNextSibling(child))
         if (AxComponent *found = findIn(child, hwnd)) return found;
+    return nullptr;
+}
+
+// Components found by handle (GUI thread). Every message looks its window's
+// component up, and a walk over all the trees for each made start-up slow;
+// a component found once is kept and taken again while the walk would still
+// answer it: it lives and holds the handle, nothing above it holds the same
+// handle (an image shares its nearest windowed ancestor's, which the walk
+// meets first), and its tree hangs in the window list. A native handle is
+// never reused for another window (its generation changes), so an entry
+// that passes names the right component; one that fails is looked up anew.
+struct FoundComponent {
+    AxComponent *component;
+    uint64_t serial;
+};
+std::unordered_map<HWND, FoundComponent> g_found;
+// The size after the last sweep of entries whose component went.
+size_t g_found_swept = 0;
+
+bool stillFound(const FoundComponent &found, HWND hwnd)
+{
+    AxComponent *component = found.component;
+    if (!axIsComponentAlive(component, found.serial) || axGetWindowHandleWin(component) != hwnd) return false;
+    AxComponent *root = component;
+    for (AxComponent *up = axGetParent(component); up; up = axGetParent(up)) {
+        if (axGetWindowHandleWin(up) == hwnd) return false;
+        root = up;
+    }
+    AxComponentList *list = axGetComponentList();
+    return list && (list->first_window == root || root->component.prev_sibling);
+}
+
+// Entries of destroyed windows are dropped once the map has doubled, so it
+// stays in proportion to the live windows at a constant cost per entry.
+void sweepFound(void)
+{
+    if (g_found.size() < 64 || g_found.size() < 2 * g_found_swept) return;
+    for (auto it = g_found.begin(); it != g_found.end();) {
+        if (axIsComponentAlive(it->second.component, it->second.serial))
+            ++it;
+        else
+            it = g_found.erase(it);
+    }
+    g_found_swept = g_found.size();
+}
+
+AxComponent *walkForHandle(AxComponentList *list, HWND hwnd)
+{
+    for (AxComponent *w = list->first_window; w; w = axGetNextSibling(w))
+        if (AxComponent *found = findIn(w, hwnd)) return found;
     return nullptr;
 }
 
@@ -545,9 +596,16 @@ AxComponent *axFindComponentOfHandle(HWND hwnd)
 {
     AxComponentList *list = axGetComponentList();
     if (!list || !hwnd) return nullptr;
-    for (AxComponent *w = list->first_window; w; w = axGetNextSibling(w))
-        if (AxComponent *found = findIn(w, hwnd)) return found;
-    return nullptr;
+    auto it = g_found.find(hwnd);
+    if (it != g_found.end() && stillFound(it->second, hwnd)) return it->second.component;
+    AxComponent *found = walkForHandle(list, hwnd);
+    if (found) {
+        g_found[hwnd] = FoundComponent{found, axGetComponentSerial(found)};
+        sweepFound();
+    } else if (it != g_found.end()) {
+        g_found.erase(it);
+    }
+    return found;
 }
 
 AxComponent *getCurrentWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
