@@ -173,6 +173,8 @@ int64_t pageLog(OvWindowRec *window, int toward)
     }
     const double w = right - b;
     const double to = toward < 0 ? b - w : b + w;
+    // A bin at or below 0 Hz has no place on the axis: no page then.
+    if (!std::isfinite(to)) return -1;
     if (axis != nullptr && axis->length > 0) {
         double fraction = 0.0;
         return ovXValueToCustomXIndex(axis, 0, axis->length, 1, &fraction, to);
