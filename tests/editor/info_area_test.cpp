@@ -194,6 +194,8 @@ TEST_F(InfoAreaTest, ListsShowEveryLabelOfTheirKindInTheWindowsTimeFormat)
     }
 
     window->config->time_format = 2;
+    EXPECT_EQ(ovCreateInfoArea(nullptr, window), nullptr);
+    EXPECT_EQ(ovUpdateLabelList(nullptr), 0);
     // Positions in the lists and label indexes, both ways (sorted store:
     // n1, d1, d2, n2).
     int is_region = -1;
