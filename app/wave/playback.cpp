@@ -372,8 +372,25 @@ int ovAudioCallbackFunc(AxAudioDriver *driver, uint32_t call_type, void *data, v
     return ovIsProcessStopped(wave) ? 0 : 1;
 }
 
-int playWaveAudio(OvWaveRec *wave, int loop, int in_thread)
+namespace {
+
+// Where a play's last reports go, read while the document is still known
+// to be alive: once its busy flag is down its window may close and free it
+// while a report waits on the GUI thread.
+struct PlayEnd {
+    OvWaveStateRec *state = nullptr;
+    void *window = nullptr;
+};
+
+int reportEnd(const PlayEnd &end, OvWaveRec *wave, int in_thread, int64_t position)
 {
+    if (end.state == nullptr || end.state->play_func == nullptr) return 1;
+    return end.state->play_func(wave, in_thread, position, end.window);
+}
+
+int playAudio(OvWaveRec *wave, int loop, int in_thread, PlayEnd *end)
+{
+    if (wave != nullptr) *end = PlayEnd{.state = wave->wave_state, .window = windowOf(wave)};
     if (!ovIsWavePlayable(wave)) {
         if (wave != nullptr && wave->core != nullptr) {
             ovLockMutex(wave);
@@ -514,18 +531,30 @@ int playWaveAudio(OvWaveRec *wave, int loop, int in_thread)
     if (play.loop != 1 && play.result == 1 && !ovIsProcessStopped(wave)) {
         play.result = report(wave, in_thread, OV_PROCESS_FINAL_POSITION);
     }
-    ovLockMutex(wave);
-    wave->core->process_flag = 0;
-    ovUnlockMutex(wave);
-    if (device_open && file_open) play.result = report(wave, in_thread, OV_PROCESS_FINISHED);
-    ovLockMutex(wave);
-    wave->core->process_flag = 0;
-    wave->core->process_finished = 1;
-    wave->core->play_flag = 0;
-    ovUnlockMutex(wave);
-    ovEndAudio(record);
+    // From here on only the core (kept by the play's reference) and the
+    // audio record are touched: the document may be gone once the flag is
+    // down and the last report waits.
+    OvWaveCoreRec *core = wave->core;
+    axLockMutex(core->wave_mutex);
+    core->process_flag = 0;
+    axUnlockMutex(core->wave_mutex);
+    if (device_open && file_open) play.result = reportEnd(*end, wave, in_thread, OV_PROCESS_FINISHED);
+    axLockMutex(core->wave_mutex);
+    core->process_flag = 0;
+    core->process_finished = 1;
+    core->play_flag = 0;
+    record->wave = nullptr;
+    axUnlockMutex(core->wave_mutex);
     play_loop_thread = 0;
     return play.result;
+}
+
+} // namespace
+
+int playWaveAudio(OvWaveRec *wave, int loop, int in_thread)
+{
+    PlayEnd end;
+    return playAudio(wave, loop, in_thread, &end);
 }
 
 int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
@@ -610,11 +639,9 @@ unsigned playWaveThread(void *request)
     OvWaveRec *wave = job->wave;
     int result = 0;
     if (job->by_device == 1) {
-        result = playWaveAudio(wave, job->loop, 1);
-        OvWaveStateRec *state = wave->wave_state;
-        if (result == 0 && state != nullptr && state->play_func != nullptr) {
-            state->play_func(wave, 1, OV_PROCESS_ERROR, windowOf(wave));
-        }
+        PlayEnd end;
+        result = playAudio(wave, job->loop, 1, &end);
+        if (result == 0) reportEnd(end, wave, 1, OV_PROCESS_ERROR);
     } else {
         result = playWaveFile(wave, job->offset, job->length);
         ovLockMutex(wave);

@@ -8,11 +8,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
 #include "app/wave/playback.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_core.h"
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
 #include "audio/play_sound.h"
@@ -365,6 +369,90 @@ TEST_F(PlaybackTest, RecordingIntoARegionReplacesItWithWhatTheInputDelivered)
     std::vector<int16_t> tail = region(600, 400);
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(versionSamples<int16_t>(wave->prev), expected);
+}
+
+// Reports of a play whose window closes while its last report waits on the
+// GUI thread: the report is held until the test has freed the document, as
+// the closing window does, and then answers as a dropped report does.
+struct EndGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool finishing = false;
+    bool freed = false;
+    bool error_reported = false;
+};
+
+EndGate &endGate()
+{
+    static EndGate gate;
+    return gate;
+}
+
+int closeWhileFinishing(OvWaveRec *, int, int64_t position, void *)
+{
+    EndGate &gate = endGate();
+    std::unique_lock<std::mutex> lock(gate.lock);
+    if (position == OV_PROCESS_FINISHED) {
+        gate.finishing = true;
+        gate.changed.notify_all();
+        gate.changed.wait(lock, [&gate] { return gate.freed; });
+        return 0;
+    }
+    if (position == OV_PROCESS_ERROR) {
+        gate.error_reported = true;
+        gate.changed.notify_all();
+    }
+    return 1;
+}
+
+TEST_F(PlaybackTest, TheEndOfAPlayReadsNothingOfADocumentFreedWhileItsLastReportWaits)
+{
+    state.play_func = closeWhileFinishing;
+    OvWaveRec *wave = document(2000);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 1);
+    EndGate &gate = endGate();
+    for (int i = 0; i < 200000; i++) {
+        {
+            std::lock_guard<std::mutex> guard(gate.lock);
+            if (gate.finishing) break;
+        }
+        axAdvanceVirtualPcm(AX_PCM_OUTPUT, 64);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    {
+        std::lock_guard<std::mutex> guard(gate.lock);
+        ASSERT_TRUE(gate.finishing);
+    }
+    // The document no longer counts as busy, so its window may close: the
+    // core stays (the play thread holds it, and so does the test, to join
+    // the thread at the end), the document goes.
+    EXPECT_EQ(ovIsWaveProcessing(wave), 0);
+    OvWaveCoreRec *core = wave->core;
+    axLockMutex(core->wave_mutex);
+    core->ref_count++;
+    axUnlockMutex(core->wave_mutex);
+    chains.erase(std::find(chains.begin(), chains.end(), wave));
+    ovFreeWaveHistory(wave);
+    {
+        std::unique_lock<std::mutex> lock(gate.lock);
+        gate.freed = true;
+        gate.changed.notify_all();
+        // The dropped report fails the play, which is reported as an error.
+        EXPECT_TRUE(
+            gate.changed.wait_for(lock, std::chrono::seconds(10), [&gate] { return gate.error_reported; }));
+    }
+    // The thread lets go of the core last; the test's reference then
+    // frees it, joining the thread.
+    int left = -1;
+    for (int i = 0; i < 100000 && left < 0; i++) {
+        axLockMutex(core->wave_mutex);
+        if (core->play_thread_busy == 0) left = --core->ref_count;
+        axUnlockMutex(core->wave_mutex);
+        if (left < 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_EQ(left, 0);
+    ovReleaseWaveCore(core, nullptr);
 }
 
 } // namespace
