@@ -10,6 +10,7 @@
 
 #include "app/window/label_dialog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -184,8 +185,9 @@ bool checkRange(OvLabelDialogRec *d, double time, double end_time, int channel_o
         showFormatted(d->dialog, "OV_LABEL_CHANNEL_RANGE_ERROR_MESSAGE", ovGetNumChannel(wave));
         return false;
     }
-    const double rate = ovGetSampRate(wave);
-    const double duration = rate > 0.0 ? static_cast<double>(ovGetTotalLength(wave)) / rate : 0.0;
+    // The end of the window's axis: seconds in a time window, hertz in a
+    // frequency window, the axis unit of a document with its own axis.
+    const double duration = std::max(ovSampToDim(d->window, ovGetTotalLength(wave)), 0.0);
     const bool time_ok = time >= 0.0 && time <= duration;
     const bool end_ok = end_time < 0.0 || (end_time >= time && end_time <= duration);
     if (time_ok && end_ok) return true;

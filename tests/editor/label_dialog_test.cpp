@@ -138,6 +138,26 @@ TEST_F(LabelDialogTest, InsertChecksChannelAndTimeAgainstTheDocument)
     }
 }
 
+// In a frequency window label times are hertz: the range is the window's
+// axis (up to half the sampling rate), not the duration in seconds.
+TEST_F(LabelDialogTest, InAFrequencyWindowTheRangeIsTheWindowsAxis)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(2 * kRate), 100);
+    start({writeWav16("spectrum.wav", kRate, 1, samples)});
+    window->config->time_format = 0;
+    window->data_type = OV_WINDOW_FREQUENCY_DATA;
+    clearLabels();
+    cursorAt(0);
+    answers({});
+    runDialog([&] { command(ovInsertLabelCB); }, {{.time = "30000"}, {.time = "1000"}});
+    EXPECT_EQ(responder().frames_closed, 0) << "the second time was taken";
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind("Error: The times must lie between 0 and 22050.", 0), 0u) << boxes()[0];
+    std::vector<Label> labels = labelsOf(window);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_DOUBLE_EQ(labels[0].time, 1000.0);
+}
+
 TEST_F(LabelDialogTest, ChangeShowsTheLabelInTheTimeFormatAndKeepsJapaneseTextThroughAFile)
 {
     std::vector<int16_t> samples(static_cast<size_t>(2 * kRate), 100); // 2 s mono
