@@ -131,8 +131,10 @@ BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, const G
     std::vector<int64_t> source_columns(static_cast<size_t>(span_width));
     for (int64_t dx = left; dx < right; dx++)
         source_columns[static_cast<size_t>(dx - left)] = sourceAt(columns, dx - columns.start);
-    // Read every source pixel first: source and destination may share a surface.
-    std::vector<SourcePixel> pixels;
+    // Read every source pixel first: source and destination may share a
+    // surface. The buffer is kept between blits: a fresh one for every
+    // copy of a canvas cost more than the copy itself.
+    static thread_local std::vector<SourcePixel> pixels;
     if (source != nullptr) {
         pixels.resize(static_cast<size_t>(span_width * (bottom - top)));
         SourcePixel *out = pixels.data();

@@ -73,7 +73,7 @@ class CanvasInputTest : public ::testing::Test {
 protected:
     OvWindowRec *window = nullptr;
 
-    void start(int xor_mode, const char *width = "400", const char *height = "200")
+    void start(int xor_mode, const char *width = "400", const char *height = "200", int meter = 1)
     {
         startEditor({"-width", width, "-height", height, stereoFile()});
         menu_test::enterMainLoop();
@@ -85,6 +85,9 @@ protected:
         // The drawing method is fixed for a run; choose it before anything
         // is selected and redraw.
         ovGetTopLevelRec()->rubber_band_selection = xor_mode;
+        // The level meter is drawn again over every refresh, a bar per
+        // decibel, and has no part in the selection's marks.
+        window->config->display_meter = meter;
         ovDrawWave(window);
         pump();
     }
@@ -308,31 +311,31 @@ void CanvasInputTest::randomDrags(int rounds, unsigned seed)
 // can run side by side.
 TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeA)
 {
-    start(1, "160", "100");
+    start(1, "160", "100", 0);
     randomDrags(250, 20261215);
 }
 
 TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeB)
 {
-    start(1, "160", "100");
+    start(1, "160", "100", 0);
     randomDrags(250, 1);
 }
 
 TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeC)
 {
-    start(1, "160", "100");
+    start(1, "160", "100", 0);
     randomDrags(250, 2);
 }
 
 TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeD)
 {
-    start(1, "160", "100");
+    start(1, "160", "100", 0);
     randomDrags(250, 3);
 }
 
 TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayPixelInRedrawMode)
 {
-    start(0, "160", "100");
+    start(0, "160", "100", 0);
     randomDrags(100, 4);
 }
 

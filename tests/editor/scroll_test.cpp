@@ -73,8 +73,10 @@ using Command = void (*)(AxComponent *, void *);
 
 TEST_F(ScrollTest, BarPagesHeadTailAndWindowSteps)
 {
-    std::vector<OvWindowRec *> open =
-        start({writeRamp("long.wav"), writeWav("b.wav", kRate, 1000), writeWav("c.wav", kRate, 1000)});
+    // Small windows: every scroll redraws and copies each canvas, and the
+    // steps here depend on the views' samples only.
+    std::vector<OvWindowRec *> open = start({"-width", "200", "-height", "100", writeRamp("long.wav"),
+                                             writeWav("b.wav", kRate, 1000), writeWav("c.wav", kRate, 1000)});
     ASSERT_EQ(open.size(), 3u);
     OvWindowRec *window = open[0];
     ASSERT_EQ(window->wave->total_length, kLong);

@@ -19,12 +19,16 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/edit_commands.h"
+#include "app/window/overview.h"
+#include "app/window/selection.h"
+#include "app/window/top_level.h"
 #include "app/window/undo_chain.h"
 #include "app/window/window_rec.h"
 #include "base/memory.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
+#include "native/testing.h"
 #include "toolkit/core/component.h"
 
 namespace {
@@ -227,6 +231,42 @@ TEST_F(UndoChainTest, ANewEditKeepsARedoVersionAnotherWindowShows)
     ovCloseWindowAlways(second, 0);
     editor_harness::pump();
     EXPECT_EQ(chainOf(window->wave), (std::vector<OvWaveRec *>{v0, v2}));
+}
+
+// Where selections are drawn in XOR mode, undo restores the edit's region
+// as the selection: the overview strip on screen shows it as a clean
+// drawing of the strip does, not the strip as it was before the region
+// was inverted into it.
+TEST_F(UndoChainTest, UndoShowsTheRestoredSelectionOnTheOverviewStripInXorMode)
+{
+    menu_test::enterMainLoop();
+    ovGetTopLevelRec()->rubber_band_selection = 1;
+    ovDrawWave(window);
+    editor_harness::pump();
+    ASSERT_NE(window->overview_canvas, nullptr);
+    HWND strip = axGetWindowHandleWin(window->overview_canvas);
+    auto screen = [&] {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < window->overview_draw_height; y++)
+            for (int x = 0; x < window->overview_width; x++) out.push_back(nativeTestGetPixel(strip, x, y));
+        return out;
+    };
+    edit(OV_EDIT_ERASE, 100, 299);
+    ovSelectRegion(window, -1, -1, -1);
+    editor_harness::pump();
+    ovUndoWaveCB(nullptr, window);
+    ASSERT_TRUE(waitIdle(window));
+    editor_harness::pump();
+    ASSERT_EQ(window->sel_st, 100);
+    ASSERT_EQ(window->sel_ed, 299);
+    const std::vector<COLORREF> shown = screen();
+    ovDrawOverview(window, 1);
+    editor_harness::pump();
+    const std::vector<COLORREF> clean = screen();
+    ASSERT_EQ(shown.size(), clean.size());
+    int differ = 0;
+    for (size_t i = 0; i < shown.size(); i++) differ += shown[i] != clean[i];
+    EXPECT_EQ(differ, 0) << "pixels of the strip that miss the restored selection";
 }
 
 } // namespace
