@@ -177,10 +177,11 @@ void ovRefreshWindowWithSelection(OvWindowRec *window, int channel, int start_d,
     if (!canvasReady(window)) return;
     AxComponent *canvas = window->canvas;
     ovCopyImage(window);
-    if (!rubberBand() && window->wave && window->overview_canvas) {
+    if (!rubberBand() && window->wave && window->overview_canvas)
         ovReverseRegionForComponent(canvas, window, channel, start_d, end_d, overview_flag);
-        if (overview_flag == 1) axRefreshCanvas(window->overview_canvas);
-    }
+    // In XOR mode the overview's mark was inverted in place: it reaches
+    // the screen only with a refresh as well.
+    if (window->wave && window->overview_canvas && overview_flag == 1) axRefreshCanvas(window->overview_canvas);
     ovDrawRegionLabels(canvas, window);
     ovDrawLabels(canvas, window);
     if (draw_cursor == 1) {

@@ -18,6 +18,12 @@
 #include "app/window/coordinates.h"
 #include "app/window/selection.h"
 #include "app/window/selection_commands.h"
+#include "app/window/overview.h"
+#include "app/window/top_level.h"
+#include "app/window/undo_chain.h"
+#include "app/command/menu_commands.h"
+#include "edit_test_support.h"
+#include "native/testing.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
@@ -199,3 +205,45 @@ TEST_F(SelectionCommandsTest, SameRegionGoesToLinkedWindowsOfTheSameKindThatAreI
 }
 
 } // namespace
+
+// In XOR mode the selection is inverted in place on the overview: it shows
+// once selected and again after a delete and its undo.
+TEST_F(SelectionCommandsTest, OverviewShowsTheSelectionThroughEditAndUndo)
+{
+    std::vector<int16_t> samples(8000, 0);
+    std::vector<OvWindowRec *> open = start({writeWav16("xor.wav", 8000, 1, samples)});
+    ASSERT_EQ(open.size(), 1u);
+    OvWindowRec *window = open[0];
+    ASSERT_NE(window->overview_canvas, nullptr);
+    ovGetTopLevelRec()->rubber_band_selection = 1;
+    ovDrawWave(window);
+    ovDrawOverview(window, 1);
+    menu_test::pumpWithShortcuts();
+    // Silence: a flat line at the middle, the background a quarter higher.
+    const int64_t inside = 3500, outside = 7000;
+    const COLORREF plain = nativeTestGetPixel(axGetWindowHandleWin(window->overview_canvas),
+                                              ovSampToOverviewDisp(window, double(inside)),
+                                              window->overview_draw_height / 4);
+    auto marked = [&](int64_t samp) {
+        return nativeTestGetPixel(axGetWindowHandleWin(window->overview_canvas),
+                                  ovSampToOverviewDisp(window, double(samp)),
+                                  window->overview_draw_height / 4) != plain;
+    };
+
+    ovSelectRegion(window, -1, 2000, 5000);
+    menu_test::pumpWithShortcuts();
+    EXPECT_TRUE(marked(inside)) << "selected";
+    EXPECT_FALSE(marked(outside)) << "selected";
+
+    OvWaveRec *before = window->wave;
+    ovDeleteWaveCB(nullptr, window);
+    ASSERT_TRUE(edit_test::waitNewVersion(window, before));
+    menu_test::pumpWithShortcuts();
+    OvWaveRec *deleted = window->wave;
+    ovUndoWaveCB(nullptr, window);
+    ASSERT_TRUE(edit_test::waitNewVersion(window, deleted));
+    menu_test::pumpWithShortcuts();
+    ASSERT_EQ(window->sel_st, 2000);
+    EXPECT_TRUE(marked(inside)) << "undone";
+    EXPECT_FALSE(marked(outside)) << "undone";
+}
