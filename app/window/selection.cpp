@@ -181,7 +181,8 @@ void ovRefreshWindowWithSelection(OvWindowRec *window, int channel, int start_d,
         ovReverseRegionForComponent(canvas, window, channel, start_d, end_d, overview_flag);
     // In XOR mode the overview's mark was inverted in place: it reaches
     // the screen only with a refresh as well.
-    if (window->wave && window->overview_canvas && overview_flag == 1) axRefreshCanvas(window->overview_canvas);
+    if (window->wave && window->overview_canvas && overview_flag == 1)
+        axRefreshCanvas(window->overview_canvas);
     ovDrawRegionLabels(canvas, window);
     ovDrawLabels(canvas, window);
     if (draw_cursor == 1) {

@@ -13,20 +13,20 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
+#include "app/command/menu_commands.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/overview.h"
 #include "app/window/selection.h"
 #include "app/window/selection_commands.h"
-#include "app/window/overview.h"
 #include "app/window/top_level.h"
 #include "app/window/undo_chain.h"
-#include "app/command/menu_commands.h"
-#include "edit_test_support.h"
-#include "native/testing.h"
 #include "app/window/window_rec.h"
+#include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
+#include "native/testing.h"
 
 namespace {
 
@@ -221,9 +221,9 @@ TEST_F(SelectionCommandsTest, OverviewShowsTheSelectionThroughEditAndUndo)
     menu_test::pumpWithShortcuts();
     // Silence: a flat line at the middle, the background a quarter higher.
     const int64_t inside = 3500, outside = 7000;
-    const COLORREF plain = nativeTestGetPixel(axGetWindowHandleWin(window->overview_canvas),
-                                              ovSampToOverviewDisp(window, double(inside)),
-                                              window->overview_draw_height / 4);
+    const COLORREF plain =
+        nativeTestGetPixel(axGetWindowHandleWin(window->overview_canvas),
+                           ovSampToOverviewDisp(window, double(inside)), window->overview_draw_height / 4);
     auto marked = [&](int64_t samp) {
         return nativeTestGetPixel(axGetWindowHandleWin(window->overview_canvas),
                                   ovSampToOverviewDisp(window, double(samp)),
