@@ -247,3 +247,61 @@ TEST_F(SelectionCommandsTest, OverviewShowsTheSelectionThroughEditAndUndo)
     EXPECT_TRUE(marked(inside)) << "undone";
     EXPECT_FALSE(marked(outside)) << "undone";
 }
+
+namespace {
+
+std::vector<COLORREF> overviewPixels(OvWindowRec *window)
+{
+    HWND hwnd = axGetWindowHandleWin(window->overview_canvas);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < window->overview_draw_height; y++)
+        for (int x = 0; x < window->overview_width; x++) out.push_back(nativeTestGetPixel(hwnd, x, y));
+    return out;
+}
+
+// Pixels of the overview that differ from a redraw from scratch.
+int overviewStray(OvWindowRec *window)
+{
+    const std::vector<COLORREF> before = overviewPixels(window);
+    ovDrawOverview(window, 1);
+    menu_test::pumpWithShortcuts();
+    const std::vector<COLORREF> after = overviewPixels(window);
+    int differ = 0;
+    for (size_t i = 0; i < before.size(); i++) differ += before[i] != after[i];
+    return differ;
+}
+
+} // namespace
+
+// The overview's XOR mark of a selection covers the same columns however
+// it was put there (a selection, a canvas redraw, a redraw of the
+// overview), so that each inversion is undone by its pair.
+TEST_F(SelectionCommandsTest, OverviewMarkMatchesACleanRedrawAfterEachStep)
+{
+    std::vector<int16_t> samples(8000);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>((i % 80) * 200 - 8000);
+    std::vector<OvWindowRec *> open = start({writeWav16("xor.wav", 8000, 1, samples)});
+    ASSERT_EQ(open.size(), 1u);
+    OvWindowRec *window = open[0];
+    ASSERT_NE(window->overview_canvas, nullptr);
+    ovGetTopLevelRec()->rubber_band_selection = 1;
+    ovDrawWave(window);
+    ovDrawOverview(window, 1);
+    menu_test::pumpWithShortcuts();
+
+    const struct {
+        int64_t st, ed;
+    } cases[] = {{2000, 5000}, {123, 4567}, {7001, 7999}, {10, 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.st);
+        ovSelectRegion(window, -1, c.st, c.ed);
+        menu_test::pumpWithShortcuts();
+        EXPECT_EQ(overviewStray(window), 0) << "selected";
+        ovDrawWave(window);
+        menu_test::pumpWithShortcuts();
+        EXPECT_EQ(overviewStray(window), 0) << "canvas redrawn";
+    }
+    ovClearRegion(window);
+    menu_test::pumpWithShortcuts();
+    EXPECT_EQ(overviewStray(window), 0) << "cleared";
+}
