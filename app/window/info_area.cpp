@@ -8,6 +8,7 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -539,7 +540,10 @@ void ovSelectionTabTextCB(AxComponent *field, void *data)
     } else if (which == area->end_point_text) {
         if (v > 0 && v > st) ovSelectRegion(window, channel, st, v);
     } else if (v > 0 && st >= 0) {
-        ovSelectRegion(window, channel, st, st + v);
+        // A length past the end selects to the end; the sum must not
+        // overflow on the way.
+        const int64_t total = window->wave->total_length;
+        ovSelectRegion(window, channel, st, st + std::min(v, total));
     }
 }
 

@@ -140,11 +140,19 @@ void ovReverseRegionForComponent(AxComponent *target, OvWindowRec *window, int c
     if (!window) return;
     ovReverseMainRegion(target, window, channel, start_d, end_d);
     if (overview_flag != 1 || !window->overview_canvas) return;
-    if (rubberBand())
-        ovReverseOverviewRegion(window, channel, overviewPixel(window, start_d),
-                                overviewPixel(window, end_d));
-    else
+    if (rubberBand()) {
+        // The window's own selection is marked from its samples, as the
+        // overview's redraw and the drag scroll mark it: a pixel's round
+        // trip can land one column off, and the XOR pair would miss.
+        const bool own = hasSelection(window) && start_d == window->sel_st_d && end_d == window->sel_ed_d;
+        ovReverseOverviewRegion(window, channel,
+                                own ? ovSampToOverviewDisp(window, static_cast<double>(window->sel_st))
+                                    : overviewPixel(window, start_d),
+                                own ? ovSampToOverviewDisp(window, static_cast<double>(window->sel_ed))
+                                    : overviewPixel(window, end_d));
+    } else {
         ovDrawOverview(window, 0);
+    }
 }
 
 void ovReverseRegion(OvWindowRec *window, int channel, int start_d, int end_d)

@@ -253,6 +253,9 @@ TEST_F(InfoAreaTest, PointFieldsSetTheSelectionAndIgnoreNumbersOutOfRule)
         {"selectionStartPointText", "0", 0, 700},      {"selectionStartPointText", "-1", 500, 700},
         {"selectionEndPointText", "500", 500, 700},    {"selectionEndPointText", "400", 500, 700},
         {"selectionEndPointText", "900", 500, 900},    {"selectionEndPointText", "x", 500, 700},
+        // Numbers past the end select up to the last sample.
+        {"selectionLengthPointText", "9223372036854775807", 500, kPoints - 1},
+        {"selectionEndPointText", "99999999999999999999", 500, kPoints - 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.typed);

@@ -13,14 +13,20 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
+#include "app/command/menu_commands.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/overview.h"
 #include "app/window/selection.h"
 #include "app/window/selection_commands.h"
+#include "app/window/top_level.h"
+#include "app/window/undo_chain.h"
 #include "app/window/window_rec.h"
+#include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
+#include "native/testing.h"
 
 namespace {
 
@@ -199,3 +205,103 @@ TEST_F(SelectionCommandsTest, SameRegionGoesToLinkedWindowsOfTheSameKindThatAreI
 }
 
 } // namespace
+
+// In XOR mode the selection is inverted in place on the overview: it shows
+// once selected and again after a delete and its undo.
+TEST_F(SelectionCommandsTest, OverviewShowsTheSelectionThroughEditAndUndo)
+{
+    std::vector<int16_t> samples(8000, 0);
+    std::vector<OvWindowRec *> open = start({writeWav16("xor.wav", 8000, 1, samples)});
+    ASSERT_EQ(open.size(), 1u);
+    OvWindowRec *window = open[0];
+    ASSERT_NE(window->overview_canvas, nullptr);
+    ovGetTopLevelRec()->rubber_band_selection = 1;
+    ovDrawWave(window);
+    ovDrawOverview(window, 1);
+    menu_test::pumpWithShortcuts();
+    // Silence: a flat line at the middle, the background a quarter higher.
+    const int64_t inside = 3500, outside = 7000;
+    const COLORREF plain =
+        nativeTestGetPixel(axGetWindowHandleWin(window->overview_canvas),
+                           ovSampToOverviewDisp(window, double(inside)), window->overview_draw_height / 4);
+    auto marked = [&](int64_t samp) {
+        return nativeTestGetPixel(axGetWindowHandleWin(window->overview_canvas),
+                                  ovSampToOverviewDisp(window, double(samp)),
+                                  window->overview_draw_height / 4) != plain;
+    };
+
+    ovSelectRegion(window, -1, 2000, 5000);
+    menu_test::pumpWithShortcuts();
+    EXPECT_TRUE(marked(inside)) << "selected";
+    EXPECT_FALSE(marked(outside)) << "selected";
+
+    OvWaveRec *before = window->wave;
+    ovDeleteWaveCB(nullptr, window);
+    ASSERT_TRUE(edit_test::waitNewVersion(window, before));
+    menu_test::pumpWithShortcuts();
+    OvWaveRec *deleted = window->wave;
+    ovUndoWaveCB(nullptr, window);
+    ASSERT_TRUE(edit_test::waitNewVersion(window, deleted));
+    menu_test::pumpWithShortcuts();
+    ASSERT_EQ(window->sel_st, 2000);
+    EXPECT_TRUE(marked(inside)) << "undone";
+    EXPECT_FALSE(marked(outside)) << "undone";
+}
+
+namespace {
+
+std::vector<COLORREF> overviewPixels(OvWindowRec *window)
+{
+    HWND hwnd = axGetWindowHandleWin(window->overview_canvas);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < window->overview_draw_height; y++)
+        for (int x = 0; x < window->overview_width; x++) out.push_back(nativeTestGetPixel(hwnd, x, y));
+    return out;
+}
+
+// Pixels of the overview that differ from a redraw from scratch.
+int overviewStray(OvWindowRec *window)
+{
+    const std::vector<COLORREF> before = overviewPixels(window);
+    ovDrawOverview(window, 1);
+    menu_test::pumpWithShortcuts();
+    const std::vector<COLORREF> after = overviewPixels(window);
+    int differ = 0;
+    for (size_t i = 0; i < before.size(); i++) differ += before[i] != after[i];
+    return differ;
+}
+
+} // namespace
+
+// The overview's XOR mark of a selection covers the same columns however
+// it was put there (a selection, a canvas redraw, a redraw of the
+// overview), so that each inversion is undone by its pair.
+TEST_F(SelectionCommandsTest, OverviewMarkMatchesACleanRedrawAfterEachStep)
+{
+    std::vector<int16_t> samples(8000);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>((i % 80) * 200 - 8000);
+    std::vector<OvWindowRec *> open = start({writeWav16("xor.wav", 8000, 1, samples)});
+    ASSERT_EQ(open.size(), 1u);
+    OvWindowRec *window = open[0];
+    ASSERT_NE(window->overview_canvas, nullptr);
+    ovGetTopLevelRec()->rubber_band_selection = 1;
+    ovDrawWave(window);
+    ovDrawOverview(window, 1);
+    menu_test::pumpWithShortcuts();
+
+    const struct {
+        int64_t st, ed;
+    } cases[] = {{2000, 5000}, {123, 4567}, {7001, 7999}, {10, 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.st);
+        ovSelectRegion(window, -1, c.st, c.ed);
+        menu_test::pumpWithShortcuts();
+        EXPECT_EQ(overviewStray(window), 0) << "selected";
+        ovDrawWave(window);
+        menu_test::pumpWithShortcuts();
+        EXPECT_EQ(overviewStray(window), 0) << "canvas redrawn";
+    }
+    ovClearRegion(window);
+    menu_test::pumpWithShortcuts();
+    EXPECT_EQ(overviewStray(window), 0) << "cleared";
+}
