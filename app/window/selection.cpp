@@ -186,7 +186,8 @@ void ovRefreshWindowWithSelection(OvWindowRec *window, int channel, int start_d,
     AxComponent *canvas = window->canvas;
     ovCopyImage(window);
     if (window->wave && window->overview_canvas) {
-        if (!rubberBand()) ovReverseRegionForComponent(canvas, window, channel, start_d, end_d, overview_flag);
+        if (!rubberBand())
+            ovReverseRegionForComponent(canvas, window, channel, start_d, end_d, overview_flag);
         // In XOR mode the strip's image already holds the marks the last
         // inversion left there; it must reach the screen all the same.
         if (overview_flag == 1) axRefreshCanvas(window->overview_canvas);

@@ -247,12 +247,18 @@ TEST_F(InfoAreaTest, PointFieldsSetTheSelectionAndIgnoreNumbersOutOfRule)
         const char *field, *typed;
         int64_t st, ed;
     } cases[] = {
-        {"selectionLengthPointText", "100", 500, 600}, {"selectionLengthPointText", "0", 500, 700},
-        {"selectionLengthPointText", "-5", 500, 700},  {"selectionStartPointText", "700", 500, 700},
-        {"selectionStartPointText", "900", 500, 700},  {"selectionStartPointText", "450", 450, 700},
-        {"selectionStartPointText", "0", 0, 700},      {"selectionStartPointText", "-1", 500, 700},
-        {"selectionEndPointText", "500", 500, 700},    {"selectionEndPointText", "400", 500, 700},
-        {"selectionEndPointText", "900", 500, 900},    {"selectionEndPointText", "x", 500, 700},
+        {"selectionLengthPointText", "100", 500, 600},
+        {"selectionLengthPointText", "0", 500, 700},
+        {"selectionLengthPointText", "-5", 500, 700},
+        {"selectionStartPointText", "700", 500, 700},
+        {"selectionStartPointText", "900", 500, 700},
+        {"selectionStartPointText", "450", 450, 700},
+        {"selectionStartPointText", "0", 0, 700},
+        {"selectionStartPointText", "-1", 500, 700},
+        {"selectionEndPointText", "500", 500, 700},
+        {"selectionEndPointText", "400", 500, 700},
+        {"selectionEndPointText", "900", 500, 900},
+        {"selectionEndPointText", "x", 500, 700},
         // Numbers past the end select up to the last sample.
         {"selectionLengthPointText", "9223372036854775807", 500, kPoints - 1},
         {"selectionEndPointText", "99999999999999999999", 500, kPoints - 1},
@@ -310,6 +316,16 @@ TEST_F(InfoAreaTest, KeysTypedIntoFieldsStayThereAndOtherShortcutsStillWork)
         EXPECT_EQ(window->wave, cropped) << "Ctrl+Z undoes";
         EXPECT_EQ(window->length, length) << "\"F\" with Shift zooms full out";
     }
+    // A read-only time field keeps the editing keys too: Delete there must
+    // not delete the selected samples, nor Ctrl+Z undo.
+    ovSelectRegion(window, -1, 100, 200);
+    SetFocus(axGetWindowHandleWin(editOf(area->start_time_text)));
+    nativeTestKeyPress(VK_DELETE, 0);
+    nativeTestKeyPress(VK_BACK, 0);
+    nativeTestKeyPress('Z', NATIVE_TEST_CONTROL);
+    menu_test::pumpWithShortcuts();
+    EXPECT_FALSE(ovIsWindowProcessing(window));
+    EXPECT_EQ(window->wave, cropped);
     // A shortcut no text field uses still reaches the window from the
     // label text: Ctrl+I hides the information area.
     SetFocus(axGetWindowHandleWin(area->normal.string_text));

@@ -364,7 +364,7 @@ TEST_F(TextFieldTest, TypingNeverFiresTheFramesAccelerators)
     EXPECT_EQ(g_accelerator_keys, 2);
 }
 
-TEST_F(TextFieldTest, AReadOnlyFieldKeepsOnlyCaretAndCopyKeys)
+TEST_F(TextFieldTest, AReadOnlyFieldLeavesOnlyPlainLettersAndOtherShortcutsToTheFrame)
 {
     AxWindowProcSeams seams = saved_seams;
     seams.translate_accelerator = countAccelerator;
@@ -382,9 +382,12 @@ TEST_F(TextFieldTest, AReadOnlyFieldKeepsOnlyCaretAndCopyKeys)
         {'A', NATIVE_TEST_CONTROL, 0},
         {'0', 0, 1},
         {'F', 0, 1},
-        {'Z', NATIVE_TEST_CONTROL, 1},
-        {'V', NATIVE_TEST_CONTROL, 1},
-        {VK_DELETE, 0, 1},
+        {'Z', NATIVE_TEST_CONTROL, 0},
+        {'V', NATIVE_TEST_CONTROL, 0},
+        {'X', NATIVE_TEST_CONTROL, 0},
+        {VK_DELETE, 0, 0},
+        {VK_BACK, 0, 0},
+        {'S', NATIVE_TEST_CONTROL, 1},
     };
     for (const auto &c : cases) {
         g_accelerator_keys = 0;

@@ -394,8 +394,10 @@ bool textFieldTakesKey(WPARAM vk)
     return true;
 }
 
-// A read-only field only moves its caret, selects and copies: what else
-// is typed there edits nothing, so the frame's shortcuts keep those keys.
+// A read-only field only moves its caret, selects and copies: plain
+// letters typed there edit nothing, so the frame's shortcuts keep them.
+// The editing keys stay in the field all the same: a user deleting or
+// pasting in a text field never means to edit the document.
 bool readOnlyFieldTakesKey(WPARAM vk)
 {
     if (GetKeyState(VK_MENU) & 0x8000) return false;
@@ -408,9 +410,14 @@ bool readOnlyFieldTakesKey(WPARAM vk)
     case VK_UP:
     case VK_DOWN:
     case VK_HOME:
-    case VK_END: return true;
+    case VK_END:
+    case VK_BACK:
+    case VK_DELETE: return true;
     case 'A':
     case 'C':
+    case 'V':
+    case 'X':
+    case 'Z':
     case VK_INSERT: return control;
     default: return false;
     }
