@@ -56,12 +56,19 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
     OvWaveRec *result = ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread,
                                               value1, value2, value3);
     for (;;) {
+        // A failed step keeps the document claimed, so a new name chosen in
+        // its error report restarts the same operation.
         ovLockMutex(wave);
         bool restart = result == nullptr && wave->core->restart_flag == 1;
+        if (restart) {
+            wave->core->process_flag = 1;
+            wave->core->process_finished = 0;
+            wave->core->restart_flag = 0;
+            wave->core->process_result = 1;
+            wave->core->process_errno = 0;
+        }
         ovUnlockMutex(wave);
         if (!restart) break;
-        // Another operation took the document meanwhile: it is not ours to end.
-        if (!ovClaimProcess(wave)) return nullptr;
         result = ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread,
                                        value1, value2, value3);
     }

@@ -53,8 +53,10 @@ void ovBeginProcessWork(OvWaveRec *wave)
 void ovFailProcess(OvWaveRec *wave, int result)
 {
     if (wave == nullptr || wave->core == nullptr) return;
+    // The process flag stays up: the operation that claimed the document
+    // lowers it once its error report is answered and its last look at the
+    // document is over, so the window cannot close under it meanwhile.
     ovLockMutex(wave);
-    wave->core->process_flag = 0;
     wave->core->process_finished = 1;
     wave->core->process_result = result;
     ovUnlockMutex(wave);

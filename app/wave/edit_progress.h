@@ -27,6 +27,7 @@ void ovReportProgress(OvProgressRec *progress, int64_t position, int force);
 int ovIsProcessStopped(OvWaveRec *wave);
 // Marks the start of an operation's work: process_finished 0.
 void ovBeginProcessWork(OvWaveRec *wave);
-// Ends a failed operation that reports its own error: process_flag 0,
-// process_finished 1 and the result code, under the wave mutex.
+// Ends a failed operation that reports its own error: process_finished 1
+// and the result code, under the wave mutex. The process flag is left to
+// the claimant (which lowers it after the report).
 void ovFailProcess(OvWaveRec *wave, int result);

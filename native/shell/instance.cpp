@@ -42,10 +42,12 @@ struct Listener {
     std::string path;
     std::string id;
     std::thread thread;
+    pid_t owner = 0; // the process whose thread listens
 };
 
-Listener *g_listener;    // GUI thread (made and closed there)
-std::mutex g_inbox_lock; // guards g_inbox and g_expected_uid
+Listener *g_listener;         // GUI thread (made and closed there)
+Listener *g_parents_listener; // in a forked child: the parent's, left alone
+std::mutex g_inbox_lock;      // guards g_inbox and g_expected_uid
 std::vector<std::vector<std::string>> g_inbox;
 long g_expected_uid = -1;
 
@@ -300,6 +302,7 @@ int nativeInstanceListen(const char *id)
     listener->fd = fd;
     listener->path = path;
     listener->id = id;
+    listener->owner = getpid();
     listener->thread = std::thread(listenLoop, fd, listener->wake[0]);
     g_listener = listener;
     return 1;
@@ -310,6 +313,16 @@ void nativeInstanceClose(void)
     Listener *listener = g_listener;
     if (!listener) return;
     g_listener = nullptr;
+    if (listener->owner != getpid()) {
+        // A forked child: the listening thread and the socket's name belong
+        // to the parent. Only this process's copies of the descriptors go;
+        // the record stays reachable, as its thread cannot be joined here.
+        close(listener->fd);
+        close(listener->wake[0]);
+        close(listener->wake[1]);
+        g_parents_listener = listener;
+        return;
+    }
     char stop = 1;
     if (write(listener->wake[1], &stop, 1) < 0) {
         // The thread ends with the process; nothing more to do here.

@@ -3,11 +3,14 @@
 // within one block, coalesced progress, and a worker whose document is
 // freed by the GUI while the worker still finishes.
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 
 #include "app/wave/edit_progress.h"
 #include "base/event.h"
+#include "base/memory.h"
 #include "tests/app/edit_harness.h"
 
 namespace {
@@ -218,6 +221,42 @@ TEST_F(EditEntryTest, AnEditThatEndsBeforeItsWorkBeganStillReportsItsEnd)
     EXPECT_EQ(editReports().finishes, 1);
     EXPECT_EQ(editReports().finished_version, source);
     EXPECT_TRUE(editReports().errors.empty());
+}
+
+// A save whose file cannot be written reports its error while the document
+// still counts as busy (the window cannot close under the worker), and a
+// new name given in that report runs the same save again.
+TEST_F(EditEntryTest, AFailedThreadedSaveReportsWhileBusyAndANewNameRestartsIt)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    static std::vector<int> flags_at_error;
+    static std::string new_name;
+    flags_at_error.clear();
+    new_name = input("second.wav");
+    state.error_func = [](OvWaveRec *failed, int, int, int, void *) {
+        ovLockMutex(failed);
+        flags_at_error.push_back(failed->core->process_flag);
+        if (flags_at_error.size() == 1) {
+            axFree(failed->new_filename);
+            failed->new_filename = xaxStrClone(new_name.c_str());
+            failed->core->restart_flag = 1;
+        }
+        ovUnlockMutex(failed);
+        return 1;
+    };
+    const std::string folder_name = input("taken.wav");
+    ASSERT_EQ(mkdir(folder_name.c_str(), 0755), 0);
+    int running = 0;
+    editWave(wave, OV_EDIT_WRITE, 0, 0, 0, nullptr, folder_name.c_str(), nullptr, 1.0, 0, 0, nullptr, nullptr,
+             1, &running);
+    ASSERT_EQ(running, 1);
+    waitForEdit(wave);
+    EXPECT_EQ(flags_at_error, std::vector<int>{1});
+    EXPECT_EQ(editReports().finishes, 1);
+    EXPECT_EQ(wave->core->process_flag, 0);
+    struct stat info {};
+    EXPECT_EQ(stat(new_name.c_str(), &info), 0) << "the restarted save wrote the new name";
 }
 
 } // namespace

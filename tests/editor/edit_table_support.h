@@ -21,10 +21,13 @@
 
 #include "../toolkit/dialog_script.h"
 #include "app/wave/open_wave.h"
+#include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
+#include "base/mutex.h"
+#include "base/thread.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 #include "toolkit/widgets/param_field.h"
@@ -160,6 +163,20 @@ inline bool waitForNewVersion(OvWindowRec *window, OvWaveRec *before)
 inline bool waitForIdle(OvWindowRec *window)
 {
     return pumpFor([&] { return !ovIsWindowProcessing(window); });
+}
+
+// Joins the document's last edit worker once it has left its work.
+inline void finishEditWorker(OvWindowRec *window)
+{
+    OvWaveCoreRec *core = window->wave->core;
+    AxThread *thread = nullptr;
+    pumpFor([&] {
+        axLockMutex(core->wave_mutex);
+        thread = core->edit_thread_busy == 0 ? core->edit_thread : nullptr;
+        axUnlockMutex(core->wave_mutex);
+        return thread != nullptr;
+    });
+    if (thread != nullptr) waitThreadWin(thread);
 }
 
 using Step = std::function<void(AxComponent *frame)>;

@@ -212,6 +212,9 @@ TEST_F(SittingDeathTest, OpenCutUndoRedoPasteFadeAmplifySaveAsFlacCloseAndQuit)
     // the saved file keeps what was saved. The quit runs in a child forked
     // here, with the editor as the sitting left it (a child started afresh
     // would find this editor running and hand its files over to it).
+    // The invert's worker is joined first: a worker still finishing when
+    // the child is forked would leave its memory to the child's leak check.
+    finishEditWorker(reopened);
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
