@@ -102,11 +102,3 @@ void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
 
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
-
-void ovAnalysisRegionCB(AxComponent *, void *) {}
-
-void ovAnalysisWideCB(AxComponent *, void *) {}
-
-void ovAnalysisNarrowCB(AxComponent *, void *) {}
-
-void ovAnalysisCQTCB(AxComponent *, void *) {}
