@@ -411,22 +411,22 @@ TEST_F(AnalysisWindowTest, SpectrogramStopRefusalAndKeys)
         << responder().boxes[0];
 
     // The kind shown chosen again, and after "noSpectrogram": the kept
-    // document, not a new one.
-    ASSERT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_WIDE, OV_SPECGRAM_TYPE_SPECTRUM), 1);
+    // document, not a new one (narrow band: fewer frames to draw).
+    ASSERT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_NARROW, OV_SPECGRAM_TYPE_SPECTRUM), 1);
     OvWaveRec *shown = window->specgram;
     ASSERT_NE(shown, nullptr);
     for (bool hide : {false, true}) {
         SCOPED_TRACE(hide ? "after noSpectrogram" : "while shown");
         if (hide) ovNoSpectrogramCB(nullptr, window);
-        ASSERT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_WIDE, OV_SPECGRAM_TYPE_SPECTRUM), 1);
+        ASSERT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_NARROW, OV_SPECGRAM_TYPE_SPECTRUM), 1);
         EXPECT_EQ(window->specgram, shown);
         EXPECT_EQ(window->first_sub_area->wave, shown);
         EXPECT_EQ(window->specgram_flag, 1);
     }
 
-    // Keys: the wide band spectrogram's keys toggle reaches the spectrum
+    // Keys: the narrow band spectrogram's keys toggle reaches the spectrum
     // window but not a cepstrum (time) window.
-    ASSERT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_WIDE, OV_SPECGRAM_TYPE_SPECTRUM), 1);
+    ASSERT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_NARROW, OV_SPECGRAM_TYPE_SPECTRUM), 1);
     AxComponent *keys = menu_test::find(window->frame, "spectrogramDrawKeys");
     ASSERT_NE(keys, nullptr);
     for (int type : {OV_ANALYSIS_CEPSTRUM, OV_ANALYSIS_SPECTRUM}) {
