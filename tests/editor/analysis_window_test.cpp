@@ -177,6 +177,7 @@ TEST_F(AnalysisWindowTest, RegionAnalysesMatchNumpyInOneReusedWindow)
         EXPECT_EQ(analysis->draw_horizontal_keys, c.data_type) << "keys under frequency results only";
         ASSERT_NE(analysis->wave, nullptr);
         EXPECT_EQ(analysis->wave->total_length, kHalf);
+        EXPECT_EQ(analysis->wave->freq_axis, 0) << "one value a point: levels, not bins";
         expectNear(documentValues(analysis->wave), fixtureValues(std::string("aw_") + c.expected + ".f64"),
                    c.tolerance, c.type == OV_ANALYSIS_PHASE ? 2 * kPi : 0);
         EXPECT_EQ(window->wave->core->process_flag, 0);
