@@ -41,7 +41,7 @@ struct OvFilteringDialogRec {
     double sidelobe;   // dB
     double transition; // normalised
     double gain;
-    double samp_rate; // of the target document: the Hz texts and the axis
+    double samp_rate;    // of the target document: the Hz texts and the axis
     OvWaveRec *spectrum; // the response in dB over 0 .. 1 (Nyquist)
     DVector *filter;     // the taps
     OvWindowRec *window; // the target window
