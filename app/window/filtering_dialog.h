@@ -50,7 +50,12 @@ struct OvFilteringDialogRec {
     AxComponent *window_frame;
     uint64_t window_serial;
     uint64_t dialog_serial;
+    int updating; // set while the dialog moves its own controls
 };
+
+// Room of one information line of the plot, and the most lines shown.
+#define OV_FILTER_INFO_LINE_SIZE 128
+#define OV_FILTER_INFO_MAX_LINES 3
 
 // The program's one record (its fields hold their first values before the
 // dialog is built).
@@ -83,3 +88,7 @@ void updateFilter(OvFilteringDialogRec *record);
 void updateFilterImage(OvFilteringDialogRec *record);
 // The cutoff and transition lines at the top right of a plot width wide.
 void updateFilterInfoString(OvFilteringDialogRec *record, int width);
+// The texts of those lines ("Lowpass Cutoff:  5512.5 [Hz]"): the high-pass
+// cutoff (not for a low-pass), the low-pass cutoff (not for a high-pass)
+// and the transition width, in hertz of the target's rate; the count.
+int ovGetFilterInfoLines(const OvFilteringDialogRec *record, char lines[][OV_FILTER_INFO_LINE_SIZE]);
