@@ -249,6 +249,13 @@ TEST_F(FilteringDialogTest, SlidersDesignTheFilterAndItsPlottedResponse)
         slide("transitionSlider", 10);
         expectDesign("lowpass");
         EXPECT_NE(canvasPixels(), pixels) << "the plot follows the sliders";
+        // The track bar itself, moved with the keyboard, designs too.
+        const int taps = record()->filter->length;
+        keyOn(AX_PARAM_FIELD(field("sidelobeSlider"))->field, VK_RIGHT);
+        pump();
+        EXPECT_NE(position("sidelobeSlider"), 60);
+        EXPECT_DOUBLE_EQ(record()->sidelobe, position("sidelobeSlider"));
+        EXPECT_NE(record()->filter->length, taps);
 
         choose(OV_FILTER_BANDSTOP);
         slide("hpCutoffSlider", 60);
