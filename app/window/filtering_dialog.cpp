@@ -10,13 +10,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "app/wave/analysis.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/coordinates.h"
 #include "app/window/graphics.h"
 #include "app/window/scales.h"
 #include "app/window/wave_image.h"
