@@ -97,8 +97,6 @@ void ovSaveByNormalLabelCB(AxComponent *, void *) {}
 
 void ovSaveByRegionLabelCB(AxComponent *, void *) {}
 
-void ovPopupFilteringDialogCB(AxComponent *, void *) {}
-
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
 
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
