@@ -93,10 +93,6 @@ void ovExtractWaveCB(AxComponent *, void *) {}
 
 void ovExtractAutosaveWaveCB(AxComponent *, void *) {}
 
-void ovSaveByNormalLabelCB(AxComponent *, void *) {}
-
-void ovSaveByRegionLabelCB(AxComponent *, void *) {}
-
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
