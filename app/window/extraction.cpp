@@ -25,7 +25,10 @@ int ovGetEdge(OvWindowRec *window, int64_t a, int64_t b, int64_t *start, int64_t
     return 1;
 }
 
-OvWindowRec *ovExtractWindowAt(OvWindowRec *, const char *, int64_t, int64_t, int, int, int) { return nullptr; }
+OvWindowRec *ovExtractWindowAt(OvWindowRec *, const char *, int64_t, int64_t, int, int, int)
+{
+    return nullptr;
+}
 
 OvWindowRec *ovExtractRegionWindow(OvWindowRec *window, int64_t a, int64_t b, int x, int y)
 {

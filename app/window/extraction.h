@@ -40,7 +40,8 @@ int ovGetAutosaveIdString(OvWindowRec *window, int n, char *buffer);
 // name. The extension with its dot goes into extension (may be NULL).
 // Both buffers hold OV_AUTOSAVE_NAME_SIZE bytes. 1 on success, 0 without
 // a file name or when the name does not fit.
-int ovGetAutosaveBaseName(OvWindowRec *window, const char *folder, int name_only, char *buffer, char *extension);
+int ovGetAutosaveBaseName(OvWindowRec *window, const char *folder, int name_only, char *buffer,
+                          char *extension);
 // The next piece file name and its base (both OV_AUTOSAVE_NAME_SIZE
 // bytes; base may be NULL). 1 on success, 0 when no name can be made.
 int ovGetAutosaveFileName(OvWindowRec *window, char *filename, char *base);
