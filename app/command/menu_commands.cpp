@@ -89,10 +89,6 @@ void ovShowAllToolBar(OvWindowRec *window, int show)
 
 // Commands still to come.
 
-void ovExtractWaveCB(AxComponent *, void *) {}
-
-void ovExtractAutosaveWaveCB(AxComponent *, void *) {}
-
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}

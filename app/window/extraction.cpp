@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/command/menu_commands.h"
 #include "app/wave/wave_access.h"
 #include "app/window/window_rec.h"
 
@@ -24,7 +25,46 @@ int ovGetEdge(OvWindowRec *window, int64_t a, int64_t b, int64_t *start, int64_t
     return 1;
 }
 
-// Extraction into a window arrives with the extraction commands.
-OvWindowRec *ovExtractRegionWindow(OvWindowRec *, int64_t, int64_t, int, int) { return nullptr; }
+OvWindowRec *ovExtractWindowAt(OvWindowRec *, const char *, int64_t, int64_t, int, int, int)
+{
+    return nullptr;
+}
+
+OvWindowRec *ovExtractRegionWindow(OvWindowRec *window, int64_t a, int64_t b, int x, int y)
+{
+    return ovExtractWindowAt(window, nullptr, a, b, 0, x, y);
+}
+
+int ovGetAutosaveIdString(OvWindowRec *, int, char *buffer)
+{
+    if (buffer) buffer[0] = '\0';
+    return 0;
+}
+
+int ovGetAutosaveBaseName(OvWindowRec *, const char *, int, char *buffer, char *extension)
+{
+    if (buffer) buffer[0] = '\0';
+    if (extension) extension[0] = '\0';
+    return 0;
+}
+
+int ovGetAutosaveFileName(OvWindowRec *, char *filename, char *base)
+{
+    if (filename) filename[0] = '\0';
+    if (base) base[0] = '\0';
+    return 0;
+}
 
 OvWindowRec *ovExtractAutosaveWindowAt(OvWindowRec *, int, int) { return nullptr; }
+
+void ovExtractWaveCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (window) ovExtractRegionWindow(window, window->sel_st, window->sel_ed, -1, -1);
+}
+
+void ovExtractAutosaveWaveCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (window) ovExtractAutosaveWindowAt(window, -1, -1);
+}

@@ -22,6 +22,7 @@
 #include "app/wave/edit_entry.h"
 #include "app/wave/safe_save.h"
 #include "app/wave/wave_access.h"
+#include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/extraction.h"
@@ -79,12 +80,18 @@ Spec parseSpec(std::string_view text, size_t *pos, Conversion *conv)
     }
     for (; i < text.size(); i++) {
         const char f = text[i];
-        if (f == '-') c.left = true;
-        else if (f == '+') c.plus = true;
-        else if (f == ' ') c.space = true;
-        else if (f == '#') c.alternate = true;
-        else if (f == '0') c.zero = true;
-        else break;
+        if (f == '-')
+            c.left = true;
+        else if (f == '+')
+            c.plus = true;
+        else if (f == ' ')
+            c.space = true;
+        else if (f == '#')
+            c.alternate = true;
+        else if (f == '0')
+            c.zero = true;
+        else
+            break;
     }
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
         c.width = c.width * 10 + (text[i] - '0');
@@ -114,8 +121,10 @@ std::string printSerial(const Conversion &c, uint64_t value)
     } while (value != 0);
     std::string prefix;
     const bool is_signed = c.letter == 'd' || c.letter == 'i';
-    if (is_signed && c.plus) prefix = "+";
-    else if (is_signed && c.space) prefix = " ";
+    if (is_signed && c.plus)
+        prefix = "+";
+    else if (is_signed && c.space)
+        prefix = " ";
     if (c.alternate && c.letter == 'o' && digits[0] != '0') digits.insert(digits.begin(), '0');
     if (c.alternate && c.letter == 'x' && digits != "0") prefix += "0x";
     const size_t used = prefix.size() + digits.size();
@@ -174,9 +183,12 @@ bool printSuffixFormat(const char *format, int n, std::string *out)
         i++;
         Conversion c;
         const Spec spec = parseSpec(text, &i, &c);
-        if (spec == Spec::kPercent) out->push_back('%');
-        else if (spec == Spec::kSerial) *out += printSerial(c, static_cast<uint64_t>(n));
-        else return false;
+        if (spec == Spec::kPercent)
+            out->push_back('%');
+        else if (spec == Spec::kSerial)
+            *out += printSerial(c, static_cast<uint64_t>(n));
+        else
+            return false;
     }
     return true;
 }
@@ -204,7 +216,7 @@ DocName docNameOf(OvWindowRec *window)
 
 std::string autosaveId(OvWindowRec *window, int n)
 {
-    char id[OV_AUTOSAVE_NAME_SIZE] = "";
+    char id[OV_AUTOSAVE_ID_SIZE] = "";
     if (!ovGetAutosaveIdString(window, n, id)) return std::string();
     return id;
 }
@@ -430,14 +442,16 @@ OvSaveByLabelFileInfo *ovGetSaveByLabelFileInfo(OvWindowRec *window, int kind, i
 
 // --- Names ---
 
-int ovUpdateSaveByLabelFileName(OvWindowRec *window, int rule, const char *suffix_format, const char *save_dir,
-                                OvSaveByLabelFileInfo *info, int index, char *label_part)
+int ovUpdateSaveByLabelFileName(OvWindowRec *window, int rule, const char *suffix_format,
+                                const char *save_dir, OvSaveByLabelFileInfo *info, int index,
+                                char *label_part)
 {
     if (info == nullptr || rule < 0 || rule > OV_SBL_RULE_AUTOSAVE) return 0;
     const OvConfigRec *config = configOf(window);
     const DocName doc = docNameOf(window);
     const std::string folder = folderPrefix(save_dir);
-    const std::string part = rule == OV_SBL_RULE_AUTOSAVE ? std::string() : labelPart(window, info->label, byData(rule));
+    const std::string part =
+        rule == OV_SBL_RULE_AUTOSAVE ? std::string() : labelPart(window, info->label, byData(rule));
     std::string stem;
     int n = 0;
     if (rule == OV_SBL_RULE_AUTOSAVE) {
@@ -449,7 +463,7 @@ int ovUpdateSaveByLabelFileName(OvWindowRec *window, int rule, const char *suffi
         else
             stem = part.empty() ? doc.name : part;
         n = config->sbl_index_from_1st == 0 && !part.empty() ? info->repetition_index
-                                                               : info->repetition_index + 1;
+                                                             : info->repetition_index + 1;
     }
     std::string suffix;
     if (!repetitionSuffix(window, suffix_format, n, &suffix)) return 0;
@@ -494,7 +508,7 @@ int ovUpdateSaveByLabelFileNameCustom(OvWindowRec *window, const char *format, c
     std::string suffix;
     if (!serial) {
         const int n = config->sbl_index_from_1st == 0 && !part.empty() ? info->repetition_index
-                                                                        : info->repetition_index + 1;
+                                                                       : info->repetition_index + 1;
         if (!repetitionSuffix(window, suffix_format, n, &suffix)) return 0;
     }
     copyLabelPart(label_part, part);
@@ -502,8 +516,8 @@ int ovUpdateSaveByLabelFileNameCustom(OvWindowRec *window, const char *format, c
 }
 
 int ovUpdateSaveByLabelFileNames(OvWindowRec *window, int rule, const char *custom_format,
-                                 const char *suffix_format, const char *save_dir, OvSaveByLabelFileInfo *infos,
-                                 int count, int *empty_count)
+                                 const char *suffix_format, const char *save_dir,
+                                 OvSaveByLabelFileInfo *infos, int count, int *empty_count)
 {
     if (empty_count != nullptr) *empty_count = 0;
     if (infos == nullptr || count <= 0) return 0;
@@ -563,7 +577,10 @@ int ovSaveByLabel(OvWindowRec *window, OvSaveByLabelFileInfo *infos, int count, 
         OvWaveRec *piece =
             ovExtractWaveFile(window->wave, infos[i].start, infos[i].length, name, nullptr, nullptr, nullptr);
         if (piece == nullptr) {
-            const std::string message = messageWith("OV_SBL_WRITE_ERROR_MESSAGE", name, axGetString("OV_EDIT_ERROR_MESSAGE"));
+            const int cause = window->wave->core != nullptr ? window->wave->core->process_errno : 0;
+            const std::string message =
+                messageWith("OV_SBL_WRITE_ERROR_MESSAGE", name,
+                            cause != 0 ? strerror(cause) : axGetString("OV_EDIT_ERROR_MESSAGE"));
             axDisplayError(parent, axGetString("OV_ERROR_TITLE"), "%s", message.c_str());
             result = 0;
             break;
