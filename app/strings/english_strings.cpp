@@ -431,6 +431,8 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_SBL_CREATE_DIR_QUESTION_MESSAGE", "The folder %s does not exist.\nCreate it?"},
     {"OV_SBL_CREATE_DIR_ERROR_MESSAGE", "Can't create the folder %s: %s"},
     {"OV_SBL_WRITE_ERROR_MESSAGE", "Can't write %s: %s"},
+    {"OV_AUTOSAVE_DIR_CREATE_QUESTION_MESSAGE", "The autosave folder %s does not exist.\nCreate it?"},
+    {"OV_AUTOSAVE_DIR_CREATE_ERROR_MESSAGE", "Can't create the autosave folder %s:\n%s"},
     {nullptr, nullptr},
 };
 // clang-format on

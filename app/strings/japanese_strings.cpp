@@ -423,6 +423,8 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_SBL_CREATE_DIR_QUESTION_MESSAGE", "フォルダ %s は存在しません。\n作成しますか?"},
     {"OV_SBL_CREATE_DIR_ERROR_MESSAGE", "フォルダ %s を作成できません: %s"},
     {"OV_SBL_WRITE_ERROR_MESSAGE", "%s を書き込めません: %s"},
+    {"OV_AUTOSAVE_DIR_CREATE_QUESTION_MESSAGE", "自動保存フォルダ %s がありません。\n作成しますか?"},
+    {"OV_AUTOSAVE_DIR_CREATE_ERROR_MESSAGE", "自動保存フォルダ %s を作成できません:\n%s"},
     {nullptr, nullptr},
 };
 // clang-format on
