@@ -30,6 +30,7 @@
 #include "app/window/window_rec.h"
 #include "base/file.h"
 #include "base/memory.h"
+#include "base/path.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
@@ -253,12 +254,20 @@ std::string labelPart(OvWindowRec *window, const OvLabelRec &label, bool by_data
 
 bool byData(int rule) { return rule == OV_SBL_RULE_DATA || rule == OV_SBL_RULE_ORIG_AND_DATA; }
 
-// The save folder with its separator ("" for none).
-std::string folderPrefix(const char *save_dir)
+// The save folder with its separator. Without one the pieces go beside
+// the document, never into the current folder.
+std::string folderPrefix(OvWindowRec *window, const char *save_dir)
 {
-    if (!isSet(save_dir)) return std::string();
-    std::string dir = save_dir;
-    if (dir.back() != '/') dir.push_back('/');
+    std::string dir;
+    if (isSet(save_dir)) {
+        dir = save_dir;
+    } else if (const char *source = ovGetOrigFileName(window != nullptr ? window->wave : nullptr);
+               isSet(source)) {
+        char *parent = xaxGetDirName(source);
+        if (parent != nullptr) dir = parent;
+        axFree(parent);
+    }
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     return dir;
 }
 
@@ -449,7 +458,7 @@ int ovUpdateSaveByLabelFileName(OvWindowRec *window, int rule, const char *suffi
     if (info == nullptr || rule < 0 || rule > OV_SBL_RULE_AUTOSAVE) return 0;
     const OvConfigRec *config = configOf(window);
     const DocName doc = docNameOf(window);
-    const std::string folder = folderPrefix(save_dir);
+    const std::string folder = folderPrefix(window, save_dir);
     const std::string part =
         rule == OV_SBL_RULE_AUTOSAVE ? std::string() : labelPart(window, info->label, byData(rule));
     std::string stem;
@@ -512,7 +521,7 @@ int ovUpdateSaveByLabelFileNameCustom(OvWindowRec *window, const char *format, c
         if (!repetitionSuffix(window, suffix_format, n, &suffix)) return 0;
     }
     copyLabelPart(label_part, part);
-    return joinName(folderPrefix(save_dir), stem, suffix + doc.extension, info->filename) ? 1 : 0;
+    return joinName(folderPrefix(window, save_dir), stem, suffix + doc.extension, info->filename) ? 1 : 0;
 }
 
 int ovUpdateSaveByLabelFileNames(OvWindowRec *window, int rule, const char *custom_format,
@@ -595,5 +604,5 @@ int ovSaveByLabel(OvWindowRec *window, OvSaveByLabelFileInfo *infos, int count, 
 
 int ovProcessSaveByLabel(OvWindowRec *window, int64_t, int)
 {
-    return window != nullptr && window->sbl_flag == 1 && window->sbl_piece != nullptr ? 1 : 0;
+    return window != nullptr && window->sbl_flag == 1 ? 1 : 0;
 }

@@ -232,7 +232,7 @@ struct NamingCase {
     int data_as_filename = 0;
     int id_type = 0;
     int empty = -1; // expected empty label parts, -1: not checked
-    bool in_source_folder = false;
+    bool in_source_folder = false; // no save folder given
 };
 
 TEST_F(SaveByLabelTest, NamingRulesGiveTheExpectedNamesAndNeverRepeatOne)
@@ -375,7 +375,9 @@ TEST_F(SaveByLabelTest, NamingRulesGiveTheExpectedNamesAndNeverRepeatOne)
         OvSaveByLabelFileInfo *infos = ovGetSaveByLabelFileInfo(window, OV_SBL_KIND_REGION, c.rule, &count);
         ASSERT_NE(infos, nullptr);
         ASSERT_EQ(count, static_cast<int>(c.labels.size()));
-        const std::string dir = c.in_source_folder ? editor_harness::scratchFolder() : out;
+        // No save folder: the pieces go beside the document.
+        const std::string dir = c.in_source_folder ? "" : out;
+        const std::string folder = c.in_source_folder ? editor_harness::scratchFolder() : out;
         int empty = -7;
         const int built = ovUpdateSaveByLabelFileNames(window, c.rule, c.custom, c.suffix, dir.c_str(), infos,
                                                        count, &empty);
@@ -386,7 +388,7 @@ TEST_F(SaveByLabelTest, NamingRulesGiveTheExpectedNamesAndNeverRepeatOne)
             std::vector<std::string> names;
             for (int i = 0; i < count; i++) {
                 const std::string name = infos[i].filename;
-                EXPECT_EQ(name.rfind(dir + "/", 0), 0u) << name << " lies in the save folder";
+                EXPECT_EQ(name.rfind(folder + "/", 0), 0u) << name << " lies in the save folder";
                 names.push_back(name.substr(name.find_last_of('/') + 1));
             }
             EXPECT_EQ(names, c.names);
