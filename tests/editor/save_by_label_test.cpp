@@ -231,7 +231,7 @@ struct NamingCase {
     int to_space = 0;
     int data_as_filename = 0;
     int id_type = 0;
-    int empty = -1; // expected empty label parts, -1: not checked
+    int empty = -1;                // expected empty label parts, -1: not checked
     bool in_source_folder = false; // no save folder given
 };
 
