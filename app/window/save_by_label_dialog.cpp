@@ -26,6 +26,7 @@
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
 #include "toolkit/widgets/button.h"
+#include "toolkit/widgets/combo_box.h"
 #include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/widgets/param_field.h"
@@ -278,6 +279,11 @@ void popdownCB(AxComponent *component, void *data)
     const int reason = axGetCallbackReason(component != nullptr ? component : dialog->dialog);
     if (reason == AX_CR_HELP) return;
     if (reason == AX_CR_OK) {
+        // Return in a format field presses OK for the dialog: it only
+        // shows the names of the new format.
+        if (axIsComboBoxFocused(AX_PARAM_FIELD(dialog->custom_format_field)->field) ||
+            axIsComboBoxFocused(AX_PARAM_FIELD(dialog->suffix_format_field)->field))
+            dialog->enter_pressed = 1;
         const int built = ovUpdateSaveByLabelList(dialog, nullptr);
         if (!built || dialog->enter_pressed) {
             dialog->enter_pressed = 0;

@@ -37,6 +37,7 @@
 #include "app/window/window_rec.h"
 #include "base/file.h"
 #include "base/memory.h"
+#include "base/path.h"
 #include "editor_harness.h"
 #include "golden_tsv.h"
 #include "menu_test_support.h"
@@ -584,11 +585,19 @@ TEST_F(SaveByLabelTest, TheSourceFileIsNeverReplaced)
     fixtureRegions({"song", "x", "song"});
     const std::string before = readBytes(source);
     config()->sbl_no_overwrite_prompt = 1;
+    config()->sbl_create_window = 1;
     runDialog("saveByRegionLabel", [&](AxComponent *) {
         EXPECT_EQ(listed(), (std::vector<std::string>{"song-01.wav", "x.wav", "song-02.wav"}));
         pressOk();
     });
     EXPECT_EQ(readBytes(source), before);
+    // Each piece shows in a window of its own, with its samples.
+    std::vector<std::string> shown;
+    for (OvWindowRec *w : menu_test::openWindows())
+        if (w != window)
+            shown.push_back(ovGetOrigFileName(w->wave) ? axGetBaseName(ovGetOrigFileName(w->wave)) : "");
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"song-01.wav", "song-02.wav", "x.wav"}));
     EXPECT_EQ(filesIn(editor_harness::scratchFolder()),
               (std::vector<std::string>{"song-01.wav", "song-02.wav", "song.wav", "x.wav"}));
 
@@ -630,6 +639,12 @@ TEST_F(SaveByLabelTest, TheCustomFormatIsKeptWhenTheDialogReopens)
     responder().steps.push_back([&](AxComponent *frame) {
         EXPECT_EQ(textOf(fieldOf(frame, "saveByLabelNamingCustomFormatField")), "%L-%03d");
         EXPECT_EQ(ovGetSaveByLabelDialog()->rule, OV_SBL_RULE_CUSTOM);
+        // Return in the format field only shows the new names.
+        type(frame, "saveByLabelNamingCustomFormatField", "%L+%d");
+        keyOn(fieldOf(frame, "saveByLabelNamingCustomFormatField"), VK_RETURN);
+        menu_test::pumpWithShortcuts();
+        EXPECT_TRUE(axIsVisible(frame));
+        EXPECT_EQ(listed(), (std::vector<std::string>{"a+1.wav", "b+2.wav", "c+3.wav"}));
         type(frame, "saveByLabelNamingCustomFormatField", "%s");
         pressOk();
     });
@@ -638,6 +653,7 @@ TEST_F(SaveByLabelTest, TheCustomFormatIsKeptWhenTheDialogReopens)
         pressCancel();
     });
     EXPECT_TRUE(second_turn) << "a wrong format keeps the dialog open";
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"a-001.wav", "b-002.wav", "c-003.wav"}));
     EXPECT_EQ(responder().boxes, (std::vector<std::string>{"Error: Format string is wrong."}));
 }
 
