@@ -14,10 +14,12 @@
 
 #include "app/window/save_by_label.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/wave/edit_entry.h"
 #include "app/wave/safe_save.h"
@@ -322,34 +324,36 @@ int buildName(OvWindowRec *window, int rule, const char *custom_format, const ch
 }
 
 // Moves a taken name on: the next repetition numbers first; when the
-// number does not change the name (a serial conversion, or the edge-point
-// IDs), a "-k" before the extension. At most count + 1 names are taken,
-// so one of count + 2 tries is free.
+// number no longer changes the name (a serial conversion, or the
+// edge-point IDs), a "-k" before the extension. At most count + 1 names
+// are taken, so a free one comes within a few tries.
 int moveOn(OvWindowRec *window, int rule, const char *custom_format, const char *suffix_format,
            const char *save_dir, OvSaveByLabelFileInfo *infos, int i, char *label_part)
 {
     OvSaveByLabelFileInfo *info = &infos[i];
     const int32_t repetition = info->repetition_index;
-    const std::string first = info->filename;
-    for (int k = 1; k <= i + 2; k++) {
+    const std::string extension = docNameOf(window).extension;
+    std::vector<std::string> tried = {info->filename};
+    bool found = false;
+    for (int k = 1; k <= 2 * (i + 2) && !found; k++) {
         info->repetition_index = repetition + k;
-        if (!buildName(window, rule, custom_format, suffix_format, save_dir, info, i, label_part)) {
-            info->repetition_index = repetition;
-            return 0;
+        const int built =
+            buildName(window, rule, custom_format, suffix_format, save_dir, info, i, label_part);
+        info->repetition_index = repetition;
+        if (!built) return 0;
+        std::string name = info->filename;
+        if (std::find(tried.begin(), tried.end(), name) != tried.end()) {
+            const size_t slash = name.find_last_of('/') + 1;
+            const size_t stem = name.size() - extension.size();
+            const std::string tail = "-" + std::to_string(k) + extension;
+            if (stem < slash ||
+                !joinName(name.substr(0, slash), name.substr(slash, stem - slash), tail, info->filename))
+                return 0;
         }
-        if (strcmp(info->filename, first.c_str()) == 0) {
-            const DocName doc = docNameOf(window);
-            std::string name = info->filename;
-            const size_t stem = name.size() >= doc.extension.size() ? name.size() - doc.extension.size() : 0;
-            const std::string folder = name.substr(0, name.find_last_of('/') + 1);
-            const std::string tail = "-" + std::to_string(k) + doc.extension;
-            const std::string base = name.substr(folder.size(), stem - folder.size());
-            if (!joinName(folder, base, tail, info->filename)) return 0;
-        }
-        if (!nameTaken(window, infos, i, info->filename)) break;
+        tried.push_back(info->filename);
+        found = !nameTaken(window, infos, i, info->filename);
     }
-    info->repetition_index = repetition;
-    return nameTaken(window, infos, i, info->filename) ? 0 : 1;
+    return found ? 1 : 0;
 }
 
 void showError(AxComponent *parent, const char *key)
