@@ -89,14 +89,6 @@ void ovShowAllToolBar(OvWindowRec *window, int show)
 
 // Commands still to come.
 
-void ovExtractWaveCB(AxComponent *, void *) {}
-
-void ovExtractAutosaveWaveCB(AxComponent *, void *) {}
-
-void ovSaveByNormalLabelCB(AxComponent *, void *) {}
-
-void ovSaveByRegionLabelCB(AxComponent *, void *) {}
-
 void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
 
 void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}

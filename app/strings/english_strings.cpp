@@ -427,6 +427,12 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "The audio device is in use by another document: stop playing first."},
     {"OV_LABEL_CHANNEL_RANGE_ERROR_MESSAGE", "The channel must be empty or 0 (all channels), or 1 to %d."},
     {"OV_LABEL_TIME_RANGE_ERROR_MESSAGE", "The times must lie between 0 and %s, the end not before the start."},
+    {"OV_SBL_CREATE_DIR_QUESTION_TITLE", "Create Folder"},
+    {"OV_SBL_CREATE_DIR_QUESTION_MESSAGE", "The folder %s does not exist.\nCreate it?"},
+    {"OV_SBL_CREATE_DIR_ERROR_MESSAGE", "Can't create the folder %s: %s"},
+    {"OV_SBL_WRITE_ERROR_MESSAGE", "Can't write %s: %s"},
+    {"OV_AUTOSAVE_DIR_CREATE_QUESTION_MESSAGE", "The autosave folder %s does not exist.\nCreate it?"},
+    {"OV_AUTOSAVE_DIR_CREATE_ERROR_MESSAGE", "Can't create the autosave folder %s:\n%s"},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -419,6 +419,12 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "オーディオデバイスは他の文書が使用中です。先に再生を止めてください。"},
     {"OV_LABEL_CHANNEL_RANGE_ERROR_MESSAGE", "チャンネルは空欄か 0 (全チャンネル)、または 1 から %d までで指定してください。"},
     {"OV_LABEL_TIME_RANGE_ERROR_MESSAGE", "時刻は 0 から %s までの範囲で、終了は開始より前にならないよう指定してください。"},
+    {"OV_SBL_CREATE_DIR_QUESTION_TITLE", "フォルダの作成"},
+    {"OV_SBL_CREATE_DIR_QUESTION_MESSAGE", "フォルダ %s は存在しません。\n作成しますか?"},
+    {"OV_SBL_CREATE_DIR_ERROR_MESSAGE", "フォルダ %s を作成できません: %s"},
+    {"OV_SBL_WRITE_ERROR_MESSAGE", "%s を書き込めません: %s"},
+    {"OV_AUTOSAVE_DIR_CREATE_QUESTION_MESSAGE", "自動保存フォルダ %s がありません。\n作成しますか?"},
+    {"OV_AUTOSAVE_DIR_CREATE_ERROR_MESSAGE", "自動保存フォルダ %s を作成できません:\n%s"},
     {nullptr, nullptr},
 };
 // clang-format on

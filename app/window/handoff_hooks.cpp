@@ -3,6 +3,7 @@
 #include "app/command/file_commands.h"
 #include "app/window/edit_commands.h"
 #include "app/window/gui_handoff.h"
+#include "app/window/save_by_label.h"
 #include "app/window/window_rec.h"
 
 namespace {
@@ -16,6 +17,13 @@ int askOtherSaveName(OvWindowRec *window, OvWaveRec *, char **path, char **plugi
     return *path ? 1 : 0;
 }
 
+// The progress of a piece written by save by label reaches its source
+// window.
+void processSaveByLabel(OvWindowRec *window, int64_t position, int edit_type)
+{
+    ovProcessSaveByLabel(window, position, edit_type);
+}
+
 } // namespace
 
 // Members already set (a test's own hooks) are kept.
@@ -27,6 +35,8 @@ void ovInstallHandoffHooks(void)
 
     // A suffix no plug-in writes: the save dialog asks for another name.
     if (!hooks.get_save_file_name) hooks.get_save_file_name = askOtherSaveName;
+
+    if (!hooks.save_by_label) hooks.save_by_label = processSaveByLabel;
 
     ovSetHandoffHooks(&hooks);
 }

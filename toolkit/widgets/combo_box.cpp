@@ -114,3 +114,10 @@ int axComboBoxSetParams(AxObject *object)
         axSetTextString(combo, t->text_string);
     return 1;
 }
+
+int axIsComboBoxFocused(AxComponent *combo)
+{
+    HWND hwnd = axIsComboBox(combo) && axIsCreated(combo) ? axGetWindowHandleWin(combo) : nullptr;
+    HWND focus = GetFocus();
+    return hwnd != nullptr && focus != nullptr && (focus == hwnd || IsChild(hwnd, focus)) ? 1 : 0;
+}

@@ -28,3 +28,6 @@ extern AxClassRec *axComboBoxClass;
 AxComponent *axCreateComboBox(AxComponent *parent, const char *name, ...);
 int axComboBoxCreate(AxObject *combo);
 int axComboBoxSetParams(AxObject *combo);
+// 1 when the keyboard focus is in the combo box (its text part included):
+// a Return there reached the dialog's default button from this field.
+int axIsComboBoxFocused(AxComponent *combo);
