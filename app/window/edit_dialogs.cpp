@@ -47,7 +47,6 @@
 namespace {
 
 constexpr int kTextSize = 128;
-constexpr double kMinusInfinityPercent = 1e-10;
 // Time format of the settings that counts in points.
 constexpr int kPointTimeFormat = 2;
 // The points of one document fit the plug-ins' 32-bit counts.
@@ -463,15 +462,6 @@ int pausePoints(OvWindowRec *window, int time_format, const char *text, int64_t 
 }
 
 } // namespace
-
-char *percentageTodBString(char *buffer, double percent)
-{
-    if (!(percent > kMinusInfinityPercent))
-        snprintf(buffer, OV_DB_STRING_SIZE, "-Inf");
-    else
-        snprintf(buffer, OV_DB_STRING_SIZE, "%.3f", 20.0 * std::log10(percent / 100.0));
-    return buffer;
-}
 
 // --- Rate dialog ---
 

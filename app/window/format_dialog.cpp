@@ -335,9 +335,6 @@ OvFormatDialogRec *ovGetFormatDialog(OvConfigRec *config) { return getDialog(&g_
 
 OvFormatDialogRec *ovGetPropertyDialog(OvConfigRec *config) { return getDialog(&g_property, config, 1); }
 
-// The preference dialog is not built yet: nothing to return.
-OvFormatDialogRec *ovGetPreferenceDialog(OvConfigRec *) { return nullptr; }
-
 AxComponent *ovGetFormatDialogWindow(void) { return alive(g_format) ? g_format.record.dialog : nullptr; }
 
 AxComponent *ovGetPropertyDialogWindow(void)
@@ -396,16 +393,4 @@ void ovPopupPropertyDialogCB(AxComponent *, void *data)
     auto *window = static_cast<OvWindowRec *>(data);
     if (!window || !window->config || !window->wave) return;
     ovPopupPropertyDialog(window->config, window, window->wave);
-}
-
-void ovPopupPreferenceDialogCB(AxComponent *, void *data)
-{
-    auto *window = static_cast<OvWindowRec *>(data);
-    if (!window || !window->config) return;
-    OvTopLevelRec *top = window->config->top_level;
-    if (top) top->dialog_window = window;
-    // The preference dialog arrives later; until then there is nothing to
-    // show (ovGetPreferenceDialog returns NULL).
-    OvFormatDialogRec *record = ovGetPreferenceDialog(window->config);
-    if (record && record->dialog) axPopupWindow(record->dialog);
 }
