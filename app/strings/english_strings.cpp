@@ -427,6 +427,8 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "The audio device is in use by another document: stop playing first."},
     {"OV_LABEL_CHANNEL_RANGE_ERROR_MESSAGE", "The channel must be empty or 0 (all channels), or 1 to %d."},
     {"OV_LABEL_TIME_RANGE_ERROR_MESSAGE", "The times must lie between 0 and %s, the end not before the start."},
+    {"OV_PREFERENCE_RANGE_ERROR_MESSAGE", "The value of `%s' must be from %s to %s."},
+    {"OV_PREFERENCE_POWER_OF_TWO_ERROR_MESSAGE", "The value of `%s' must be a power of two from %s to %s."},
     {nullptr, nullptr},
 };
 // clang-format on

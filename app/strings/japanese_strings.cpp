@@ -419,6 +419,8 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "オーディオデバイスは他の文書が使用中です。先に再生を止めてください。"},
     {"OV_LABEL_CHANNEL_RANGE_ERROR_MESSAGE", "チャンネルは空欄か 0 (全チャンネル)、または 1 から %d までで指定してください。"},
     {"OV_LABEL_TIME_RANGE_ERROR_MESSAGE", "時刻は 0 から %s までの範囲で、終了は開始より前にならないよう指定してください。"},
+    {"OV_PREFERENCE_RANGE_ERROR_MESSAGE", "`%s' の値は %s から %s までの範囲で指定してください。"},
+    {"OV_PREFERENCE_POWER_OF_TWO_ERROR_MESSAGE", "`%s' の値は %s から %s までの 2 のべき乗で指定してください。"},
     {nullptr, nullptr},
 };
 // clang-format on
