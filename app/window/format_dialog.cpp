@@ -24,6 +24,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/graphics.h"
 #include "app/window/info_lines.h"
+#include "app/window/preference_dialog.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
@@ -76,7 +77,11 @@ bool alive(const DialogSlot &slot)
     return slot.record.dialog && axIsComponentAlive(slot.record.dialog, slot.serial);
 }
 
-std::string bitsText(int bits) { return bits == kFloatBits ? "32 (float)" : std::to_string(bits); }
+std::string bitsText(int bits)
+{
+    char text[OV_DB_STRING_SIZE];
+    return ovSampBitToString(text, bits);
+}
 
 // The text of a format keyword or name as the list shows it.
 const char *formatText(const char *format)
