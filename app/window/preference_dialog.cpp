@@ -533,7 +533,10 @@ void fillFields(OvConfigRec *config)
     selectText(f[kFormat], format ? format : "");
     char bits[OV_DB_STRING_SIZE];
     selectText(f[kBits], ovSampBitToString(bits, config->bits_per_sample));
-    setNumber(f[kSampRate], "%.0f", config->samp_freq);
+    // Whole rates as the list writes them; a fractional one in full, so that
+    // OK does not round a rate the user never touched.
+    setNumber(f[kSampRate], config->samp_freq == std::floor(config->samp_freq) ? "%.0f" : "%.10g",
+              config->samp_freq);
     setNumber(f[kChannel], "%.0f", config->num_channel);
     // Entry 0 keeps the colours the settings have now.
     axSetSelectedListIndex(f[kLook], 0);

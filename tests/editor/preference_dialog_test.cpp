@@ -254,6 +254,8 @@ TEST_F(PreferenceDialogTest, EveryShowingStartsFromTheSettingsAndCancelChangesNo
     // edits do not.
     ovToggleToolBarCB(window->frame, window);
     ASSERT_EQ(config->no_tool_bar, 1);
+    config->samp_freq = 11025.5; // as a setup file may give it
+    const std::string changed_elsewhere = settingsText(config);
     std::map<std::string, std::string> second;
     openPreferences(
         window, {[&](AxComponent *frame) {
@@ -261,16 +263,23 @@ TEST_F(PreferenceDialogTest, EveryShowingStartsFromTheSettingsAndCancelChangesNo
             second["drawGridButton"] = std::to_string(checked(frame, "drawGridButton"));
             for (const char *name : {"sizeText", "sampRateComboBox", "bufferSizeComboBox", "lookComboBox"})
                 second[name] = shown(frame, name);
-            clickNamed(frame, "_CancelButton");
+            // OK with nothing edited gives every setting back as it was.
+            clickNamed(frame, "_OkButton");
         }});
     EXPECT_EQ(second, (std::map<std::string, std::string>{
                           {"useToolBarButton", "0"},
                           {"drawGridButton", std::to_string(config->draw_grid)},
                           {"sizeText", first["sizeText"]},
-                          {"sampRateComboBox", first["sampRateComboBox"]},
+                          {"sampRateComboBox", "11025.5"},
                           {"bufferSizeComboBox", first["bufferSizeComboBox"]},
                           {"lookComboBox", ""},
                       }));
+    EXPECT_TRUE(responder().boxes.empty());
+    // OK stores the list's text for the format keyword ("raw" becomes "Raw").
+    std::string expected = changed_elsewhere;
+    const size_t format = expected.find("file_format raw\n");
+    if (format != std::string::npos) expected.replace(format, 15, "file_format Raw");
+    EXPECT_EQ(settingsText(config), expected);
 }
 
 TEST_F(PreferenceDialogTest, RefusedValuesNameTheirFieldKeepTheDialogUpAndChangeNoSetting)
