@@ -433,6 +433,8 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_SBL_WRITE_ERROR_MESSAGE", "Can't write %s: %s"},
     {"OV_AUTOSAVE_DIR_CREATE_QUESTION_MESSAGE", "The autosave folder %s does not exist.\nCreate it?"},
     {"OV_AUTOSAVE_DIR_CREATE_ERROR_MESSAGE", "Can't create the autosave folder %s:\n%s"},
+    {"OV_PREFERENCE_RANGE_ERROR_MESSAGE", "The value of `%s' must be from %s to %s."},
+    {"OV_PREFERENCE_POWER_OF_TWO_ERROR_MESSAGE", "The value of `%s' must be a power of two from %s to %s."},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -47,7 +47,6 @@
 namespace {
 
 constexpr int kTextSize = 128;
-constexpr double kMinusInfinityPercent = 1e-10;
 // Time format of the settings that counts in points.
 constexpr int kPointTimeFormat = 2;
 // The points of one document fit the plug-ins' 32-bit counts.
@@ -112,27 +111,12 @@ OvWaveStateRec *stateOf(OvWindowRec *window)
 // The sample-bits texts of the bit lists: "32 (float)" stands for 33.
 const char kFloatBitsText[] = "32 (float)";
 
-void bitsToText(char *buffer, int bits)
-{
-    if (bits == 33)
-        snprintf(buffer, kTextSize, "%s", kFloatBitsText);
-    else
-        snprintf(buffer, kTextSize, "%d", bits);
-}
-
-int textToBits(const char *text)
-{
-    if (!text) return 0;
-    if (strcmp(text, kFloatBitsText) == 0) return 33;
-    return atoi(text);
-}
-
 const char *const kBitList[] = {"8", "16", "24", "32", kFloatBitsText, "64", nullptr};
 
 bool isListedBits(int bits)
 {
     for (int i = 0; kBitList[i]; i++)
-        if (textToBits(kBitList[i]) == bits) return true;
+        if (ovStringToSampBit(kBitList[i]) == bits) return true;
     return false;
 }
 
@@ -464,15 +448,6 @@ int pausePoints(OvWindowRec *window, int time_format, const char *text, int64_t 
 
 } // namespace
 
-char *percentageTodBString(char *buffer, double percent)
-{
-    if (!(percent > kMinusInfinityPercent))
-        snprintf(buffer, OV_DB_STRING_SIZE, "-Inf");
-    else
-        snprintf(buffer, OV_DB_STRING_SIZE, "%.3f", 20.0 * std::log10(percent / 100.0));
-    return buffer;
-}
-
 // --- Rate dialog ---
 
 // Room for the longest title of the rate dialogs ("Rate in Decibel").
@@ -636,7 +611,7 @@ void ovBitConvDialog(OvWindowRec *window)
     OvWaveRec *wave = window->wave;
     const int wave_bits = ovGetSampBit(wave);
     char text[kTextSize];
-    bitsToText(text, wave_bits);
+    ovSampBitToString(text, wave_bits);
     axSelectListItem(r->bit_combo, text);
     r->window = window;
     r->bits = wave_bits;
@@ -655,7 +630,7 @@ void popdownBitConvDialogCB(AxComponent *component, void *data)
     if (reason != AX_CR_OK && reason != AX_CR_CANCEL) return;
     if (reason == AX_CR_OK) {
         char *text = xaxGetTextString(r->bit_combo);
-        int bits = textToBits(text);
+        int bits = ovStringToSampBit(text);
         axFree(text);
         if (!isListedBits(bits)) {
             showParameterError(r->dialog, r->bit_combo);

@@ -9,12 +9,9 @@
 struct AxComponent;
 struct OvWindowRec;
 
-// Size of a buffer for percentageTodBString.
-#define OV_DB_STRING_SIZE 64
-
-// "%.3f" of 20 log10(percent / 100); "-Inf" at or below 1e-10 %. Returns
-// buffer (at least OV_DB_STRING_SIZE bytes).
-char *percentageTodBString(char *buffer, double percent);
+// percentageTodBString and OV_DB_STRING_SIZE live with the preference
+// dialog's value helpers.
+#include "app/window/preference_dialog.h"
 
 struct OvRateChangeDialogRec {
     AxComponent *dialog;

@@ -24,6 +24,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/graphics.h"
 #include "app/window/info_lines.h"
+#include "app/window/preference_dialog.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
@@ -76,7 +77,11 @@ bool alive(const DialogSlot &slot)
     return slot.record.dialog && axIsComponentAlive(slot.record.dialog, slot.serial);
 }
 
-std::string bitsText(int bits) { return bits == kFloatBits ? "32 (float)" : std::to_string(bits); }
+std::string bitsText(int bits)
+{
+    char text[OV_DB_STRING_SIZE];
+    return ovSampBitToString(text, bits);
+}
 
 // The text of a format keyword or name as the list shows it.
 const char *formatText(const char *format)
@@ -335,9 +340,6 @@ OvFormatDialogRec *ovGetFormatDialog(OvConfigRec *config) { return getDialog(&g_
 
 OvFormatDialogRec *ovGetPropertyDialog(OvConfigRec *config) { return getDialog(&g_property, config, 1); }
 
-// The preference dialog is not built yet: nothing to return.
-OvFormatDialogRec *ovGetPreferenceDialog(OvConfigRec *) { return nullptr; }
-
 AxComponent *ovGetFormatDialogWindow(void) { return alive(g_format) ? g_format.record.dialog : nullptr; }
 
 AxComponent *ovGetPropertyDialogWindow(void)
@@ -396,16 +398,4 @@ void ovPopupPropertyDialogCB(AxComponent *, void *data)
     auto *window = static_cast<OvWindowRec *>(data);
     if (!window || !window->config || !window->wave) return;
     ovPopupPropertyDialog(window->config, window, window->wave);
-}
-
-void ovPopupPreferenceDialogCB(AxComponent *, void *data)
-{
-    auto *window = static_cast<OvWindowRec *>(data);
-    if (!window || !window->config) return;
-    OvTopLevelRec *top = window->config->top_level;
-    if (top) top->dialog_window = window;
-    // The preference dialog arrives later; until then there is nothing to
-    // show (ovGetPreferenceDialog returns NULL).
-    OvFormatDialogRec *record = ovGetPreferenceDialog(window->config);
-    if (record && record->dialog) axPopupWindow(record->dialog);
 }

@@ -28,7 +28,6 @@ struct OvFormatDialogRec {
 
 OvFormatDialogRec *ovGetFormatDialog(OvConfigRec *config);
 OvFormatDialogRec *ovGetPropertyDialog(OvConfigRec *config);
-OvFormatDialogRec *ovGetPreferenceDialog(OvConfigRec *config);
 
 // The format dialog's component, NULL before it was built.
 AxComponent *ovGetFormatDialogWindow(void);

@@ -202,7 +202,7 @@ const char *waveformText(int edit_type)
     }
 }
 
-int bitsOf(const std::string &text) { return text == kFloatBitsText ? kFloatBits : atoi(text.c_str()); }
+int bitsOf(const std::string &text) { return ovStringToSampBit(text.c_str()); }
 
 void setFieldText(Field field, const char *format, double value)
 {
