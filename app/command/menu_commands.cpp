@@ -99,10 +99,6 @@ void ovSaveByRegionLabelCB(AxComponent *, void *) {}
 
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
-void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
-
-void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
-
 void ovAnalysisRegionCB(AxComponent *, void *) {}
 
 void ovAnalysisWideCB(AxComponent *, void *) {}
