@@ -99,10 +99,3 @@ void ovSaveByRegionLabelCB(AxComponent *, void *) {}
 
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
 
-void ovAnalysisRegionCB(AxComponent *, void *) {}
-
-void ovAnalysisWideCB(AxComponent *, void *) {}
-
-void ovAnalysisNarrowCB(AxComponent *, void *) {}
-
-void ovAnalysisCQTCB(AxComponent *, void *) {}
