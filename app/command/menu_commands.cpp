@@ -98,4 +98,3 @@ void ovSaveByNormalLabelCB(AxComponent *, void *) {}
 void ovSaveByRegionLabelCB(AxComponent *, void *) {}
 
 void ovPopupFilteringDialogCB(AxComponent *, void *) {}
-

@@ -427,6 +427,11 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "The audio device is in use by another document: stop playing first."},
     {"OV_LABEL_CHANNEL_RANGE_ERROR_MESSAGE", "The channel must be empty or 0 (all channels), or 1 to %d."},
     {"OV_LABEL_TIME_RANGE_ERROR_MESSAGE", "The times must lie between 0 and %s, the end not before the start."},
+    {"OV_ANALYSIS_RANGE_ERROR_MESSAGE", "The value of `%s' must be from %s to %s."},
+    {"OV_ANALYSIS_POSITIVE_ERROR_MESSAGE", "The value of `%s' must be greater than 0."},
+    {"OV_ANALYSIS_MINIMUM_ERROR_MESSAGE", "The value of `%s' must be %s or more."},
+    {"OV_ANALYSIS_MAX_FFT_LENGTH_ERROR_MESSAGE", "The value of `%s' must be %s or more: `%s' is rounded up to a power of two."},
+    {"OV_ANALYSIS_LIFTER_ERROR_MESSAGE", "The value of `%s' must be 0 or more and below %s ms."},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -419,6 +419,11 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "オーディオデバイスは他の文書が使用中です。先に再生を止めてください。"},
     {"OV_LABEL_CHANNEL_RANGE_ERROR_MESSAGE", "チャンネルは空欄か 0 (全チャンネル)、または 1 から %d までで指定してください。"},
     {"OV_LABEL_TIME_RANGE_ERROR_MESSAGE", "時刻は 0 から %s までの範囲で、終了は開始より前にならないよう指定してください。"},
+    {"OV_ANALYSIS_RANGE_ERROR_MESSAGE", "`%s' の値は %s から %s までの範囲で指定してください。"},
+    {"OV_ANALYSIS_POSITIVE_ERROR_MESSAGE", "`%s' の値は 0 より大きくしてください。"},
+    {"OV_ANALYSIS_MINIMUM_ERROR_MESSAGE", "`%s' の値は %s 以上にしてください。"},
+    {"OV_ANALYSIS_MAX_FFT_LENGTH_ERROR_MESSAGE", "`%s' の値は %s 以上にしてください (`%s' は 2 のべき乗に切り上げられます)。"},
+    {"OV_ANALYSIS_LIFTER_ERROR_MESSAGE", "`%s' の値は 0 以上、%s ms 未満にしてください。"},
     {nullptr, nullptr},
 };
 // clang-format on
