@@ -33,6 +33,7 @@
 #include "toolkit/core/strings.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/dialog_box.h"
+#include "toolkit/widgets/list.h"
 #include "toolkit/widgets/param_field.h"
 #include "toolkit/widgets/tab_box.h"
 #include "toolkit/widgets/text_field.h"
@@ -197,7 +198,8 @@ void setCompact(AxComponent *field, double value)
 
 void select(AxComponent *field, int index)
 {
-    axSetParams(field, "iSelectedListIndex", index < 0 ? 0 : index, nullptr);
+    AxComponent *combo = axIsParamField(field) ? AX_PARAM_FIELD(field)->field : field;
+    axSetSelectedListIndex(combo, index < 0 ? 0 : index);
 }
 
 void setCheck(AxComponent *button, int on) { axSetToggleState(button, on ? 1 : 0); }
