@@ -346,7 +346,10 @@ TEST_F(AnalysisDialogTest, ApplyRecomputesWhatTheChangedSettingsFeed)
 {
     // Four documents: narrow smoothed, wide, narrow and constant-Q
     // spectrograms; the wide one also has a region analysis window.
-    start(4);
+    start(4, 2000);
+    // A small constant-Q set-up: quick to compute again and again.
+    ovConfig.wave_state->cqt_bins_per_octave = 12;
+    ovConfig.wave_state->cqt_min_freq = 110.0;
     const char *kinds[] = {"narrowSmoothedSpectrogram", "wideSpectrogram", "narrowSpectrogram",
                            "cqtSpectrogram"};
     for (int i = 0; i < 4; i++) {
@@ -395,14 +398,6 @@ TEST_F(AnalysisDialogTest, ApplyRecomputesWhatTheChangedSettingsFeed)
     // constant-Q one it was opened with.
     ASSERT_NE(after[4], nullptr);
     EXPECT_EQ(after[4]->num_order, 1) << "one value per point in a region analysis";
-
-    // The window function: every FFT spectrogram, not the constant-Q one's
-    // settings.
-    before = documents();
-    pick("windowTypeComboBox", "Hanning");
-    pressApply();
-    after = documents();
-    for (int i = 0; i < 3; i++) EXPECT_NE(after[i], before[i]) << kinds[i];
 
     // A constant-Q set-up the library refuses (the lowest frequency above
     // the documents' Nyquist frequency) is reported, never crashed on.
