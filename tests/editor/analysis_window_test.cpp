@@ -267,6 +267,14 @@ TEST_F(AnalysisWindowTest, AroundTheCursorRefusalsNewWindowsAndReanalysis)
              window->wave->wave_state->cqt_min_freq = 27.5;
          },
          "Can't analyze this file."},
+        {"constant-Q with no bins per octave",
+         [&] {
+             window->wave->wave_state->cqt_bins_per_octave = 0;
+             window->point = 2000;
+             ovAnalysisAroundPoint(window, OV_SPECGRAM_KIND_CQT);
+             window->wave->wave_state->cqt_bins_per_octave = 48;
+         },
+         "Can't analyze this file."},
         {"no cursor", [&] { window->point = -1, ovAnalysisAroundPoint(window, OV_SPECGRAM_KIND_NARROW); },
          "Please set a region."},
     };
@@ -381,6 +389,18 @@ TEST_F(AnalysisWindowTest, SpectrogramStopRefusalAndKeys)
     noSpectrogram();
     EXPECT_TRUE(responder().boxes.empty()) << "a stop is no error";
 
+    // A frame longer than the FFT length limit: its own message only.
+    window->config->max_fft_length = 256;
+    window->config->narrow_frame = 40.0; // 320 points
+    EXPECT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_NARROW, OV_SPECGRAM_TYPE_SPECTRUM), 0);
+    window->config->max_fft_length = 65536;
+    menu_test::pumpWithShortcuts();
+    noSpectrogram();
+    ASSERT_EQ(responder().boxes.size(), 1u);
+    EXPECT_NE(responder().boxes[0].find("The analysis region is too long."), std::string::npos)
+        << responder().boxes[0];
+
+    responder().boxes.clear();
     window->wave->wave_state->cqt_min_freq = 5000.0;
     EXPECT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_CQT, OV_SPECGRAM_TYPE_CQT), 0);
     window->wave->wave_state->cqt_min_freq = 27.5;
@@ -389,6 +409,20 @@ TEST_F(AnalysisWindowTest, SpectrogramStopRefusalAndKeys)
     ASSERT_EQ(responder().boxes.size(), 1u);
     EXPECT_NE(responder().boxes[0].find("Can't analyze this file."), std::string::npos)
         << responder().boxes[0];
+
+    // The kind shown chosen again, and after "noSpectrogram": the kept
+    // document, not a new one.
+    ASSERT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_WIDE, OV_SPECGRAM_TYPE_SPECTRUM), 1);
+    OvWaveRec *shown = window->specgram;
+    ASSERT_NE(shown, nullptr);
+    for (bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "after noSpectrogram" : "while shown");
+        if (hide) ovNoSpectrogramCB(nullptr, window);
+        ASSERT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_WIDE, OV_SPECGRAM_TYPE_SPECTRUM), 1);
+        EXPECT_EQ(window->specgram, shown);
+        EXPECT_EQ(window->first_sub_area->wave, shown);
+        EXPECT_EQ(window->specgram_flag, 1);
+    }
 
     // Keys: the wide band spectrogram's keys toggle reaches the spectrum
     // window but not a cepstrum (time) window.
