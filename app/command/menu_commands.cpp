@@ -87,8 +87,3 @@ void ovShowAllToolBar(OvWindowRec *window, int show)
     if (clipboard && clipboard != window && !ovIsVisible(clipboard)) showToolBar(clipboard, show);
 }
 
-// Commands still to come.
-
-void ovPopupAnalysisDialogCB(AxComponent *, void *) {}
-
-void ovPopupSpectrogramDialogCB(AxComponent *, void *) {}
