@@ -250,7 +250,9 @@ int ovGetAutosaveBaseName(OvWindowRec *window, const char *folder, int name_only
         base = axGetBaseName(stem.c_str());
     } else if (folder && folder[0] != '\0' && axIsDir(folder)) {
         base = folder;
-        if (base.back() != '/' && base.back() != '\\') base += AX_DIR_SEPARATOR;
+        // Only '/' separates folders here: a trailing backslash is part of
+        // the folder's own name.
+        if (base.back() != AX_DIR_SEPARATOR) base += AX_DIR_SEPARATOR;
         base += axGetBaseName(stem.c_str());
     } else {
         base = stem;

@@ -156,10 +156,10 @@ protected:
     }
 };
 
-// The normalisation of ranges, and a selection dropped outside its window:
-// a window of the piece at the drop point, autosaved when the setting says
-// so.
-TEST_F(ExtractionTest, EdgesAreNormalisedAndADropOutsideTheWindowExtracts)
+// The normalisation of ranges, the naming steps of autosave, and a
+// selection dropped outside its window: a window of the piece at the drop
+// point, autosaved when the setting says so.
+TEST_F(ExtractionTest, EdgesNamesAndADropOutsideTheWindow)
 {
     const std::string folder = scratchFolder() + "/edge";
     startSmall({copyTo(folder, "song.wav")});
@@ -190,6 +190,46 @@ TEST_F(ExtractionTest, EdgesAreNormalisedAndADropOutsideTheWindowExtracts)
             EXPECT_EQ(ovGetEdge(window, c.a, c.b, nullptr, &only), 1);
             EXPECT_EQ(only, c.length);
         }
+    }
+
+    // The naming steps: IDs by type, and the base with and without folder.
+    ovSelectRegion(window, -1, 1000, 2000);
+    struct IdCase {
+        int type, n;
+        const char *id;
+    } ids[] = {{0, 3, "03"}, {1, 3, "003"},   {2, 3, "0003"},
+               {3, 3, "3"},  {0, 123, "123"}, {4, 7, "1000-2000"}};
+    for (const IdCase &c : ids) {
+        window->config->autosave_id_type = c.type;
+        char id[OV_AUTOSAVE_ID_SIZE];
+        EXPECT_EQ(ovGetAutosaveIdString(window, c.n, id), 1);
+        EXPECT_STREQ(id, c.id) << c.type;
+    }
+    window->config->autosave_id_type = 0;
+    const std::string pieces_dir = scratchFolder() + "/pieces";
+    const std::string backslash_dir = scratchFolder() + "/odd\\";
+    fs::create_directories(pieces_dir);
+    fs::create_directories(backslash_dir);
+    struct BaseCase {
+        std::string folder;
+        int name_only;
+        std::string base;
+    } bases[] = {
+        {"", 0, folder + "/song"},
+        {"", 1, "song"},
+        {pieces_dir, 0, pieces_dir + "/song"},
+        {pieces_dir + "/", 0, pieces_dir + "/song"},
+        {pieces_dir, 1, "song"},
+        {backslash_dir, 0, backslash_dir + "/song"},
+        {scratchFolder() + "/absent", 0, folder + "/song"},
+    };
+    for (const BaseCase &c : bases) {
+        SCOPED_TRACE(c.folder);
+        char base[OV_AUTOSAVE_NAME_SIZE];
+        char ext[OV_AUTOSAVE_NAME_SIZE];
+        EXPECT_EQ(ovGetAutosaveBaseName(window, c.folder.c_str(), c.name_only, base, ext), 1);
+        EXPECT_EQ(base, c.base);
+        EXPECT_STREQ(ext, ".wav");
     }
 
     const std::vector<Selection> selections = fixtureSelections();
