@@ -300,6 +300,12 @@ OvWindowRec *ovExtractAutosaveWindowAt(OvWindowRec *window, int x, int y)
         showErrorKey(window, "OV_SAVE_FIRST_ERROR_MESSAGE");
         return nullptr;
     }
+    int64_t length = 0;
+    // Without a range nothing is asked about the folder.
+    if (!ovGetEdge(window, window->sel_st, window->sel_ed, nullptr, &length)) {
+        showErrorKey(window, "OV_REGION_ERROR_MESSAGE");
+        return nullptr;
+    }
     if (!ensureAutosaveDir(window)) return nullptr;
     char filename[OV_AUTOSAVE_NAME_SIZE];
     char base[OV_AUTOSAVE_NAME_SIZE];

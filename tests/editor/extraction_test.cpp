@@ -429,9 +429,16 @@ TEST_F(ExtractionTest, AutosaveNeverReplacesOrWritesElsewhereThanAsked)
     config->autosave_id_type = 0;
 
     // A missing autosave folder: No writes nothing, Yes makes it (with its
-    // parents) and writes there only.
+    // parents) and writes there only. Without a selection nothing is asked.
     const std::string missing = scratchFolder() + "/made/for/pieces";
     snprintf(config->autosave_dir, sizeof(config->autosave_dir), "%s", missing.c_str());
+    answers({IDYES});
+    ovSelectRegion(window, -1, -1, -1);
+    ovExtractAutosaveWaveCB(nullptr, window);
+    pump();
+    ASSERT_EQ(boxes().size(), 1u) << joined(boxes());
+    EXPECT_TRUE(sawBox(boxes(), "Please set a region.")) << joined(boxes());
+    EXPECT_FALSE(fs::exists(scratchFolder() + "/made"));
     size_t files_before = static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
     answers({IDNO});
     EXPECT_EQ(autosave(0, 99), nullptr);
