@@ -250,7 +250,9 @@ int ovGetAutosaveBaseName(OvWindowRec *window, const char *folder, int name_only
         base = axGetBaseName(stem.c_str());
     } else if (folder && folder[0] != '\0' && axIsDir(folder)) {
         base = folder;
-        if (base.back() != '/' && base.back() != '\\') base += AX_DIR_SEPARATOR;
+        // Only '/' separates folders here: a trailing backslash is part of
+        // the folder's own name.
+        if (base.back() != AX_DIR_SEPARATOR) base += AX_DIR_SEPARATOR;
         base += axGetBaseName(stem.c_str());
     } else {
         base = stem;
@@ -296,6 +298,12 @@ OvWindowRec *ovExtractAutosaveWindowAt(OvWindowRec *window, int x, int y)
     if (ovIsWindowWaveNone(window)) return nullptr;
     if (!ovGetOrigFileName(window->wave)) {
         showErrorKey(window, "OV_SAVE_FIRST_ERROR_MESSAGE");
+        return nullptr;
+    }
+    int64_t length = 0;
+    // Without a range nothing is asked about the folder.
+    if (!ovGetEdge(window, window->sel_st, window->sel_ed, nullptr, &length)) {
+        showErrorKey(window, "OV_REGION_ERROR_MESSAGE");
         return nullptr;
     }
     if (!ensureAutosaveDir(window)) return nullptr;

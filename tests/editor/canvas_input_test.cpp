@@ -295,7 +295,10 @@ void CanvasInputTest::randomDrags(int rounds, unsigned seed)
         for (int k = 0; k < steps; k++) move(rx(), ry());
         // Kind 2 comes back to the press position (a click after moving).
         const int x1 = kind == 2 ? x0 : rx();
-        release(x1, ry());
+        // A selection dragged out of the window extracts it into a new
+        // window over this one: such drags end inside.
+        const int y1 = window->drag_selection == 1 ? std::clamp(ry(), 0, h - 1) : ry();
+        release(x1, y1);
         if (kind == 1) shift(false);
         ASSERT_EQ(window->selecting, 0) << "round " << i;
         if (window->sel_st >= 0) {

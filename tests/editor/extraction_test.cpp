@@ -18,6 +18,7 @@
 #include "app/command/menu_commands.h"
 #include "app/wave/label_file.h"
 #include "app/wave/safe_save.h"
+#include "app/window/canvas_input.h"
 #include "app/window/extraction.h"
 #include "app/window/selection.h"
 #include "app/window/spectrogram_subplot.h"
@@ -155,9 +156,13 @@ protected:
     }
 };
 
-TEST_F(ExtractionTest, EdgesAreNormalisedIntoTheDocument)
+// The normalisation of ranges, the naming steps of autosave, and a
+// selection dropped outside its window: a window of the piece at the drop
+// point, autosaved when the setting says so.
+TEST_F(ExtractionTest, EdgesNamesAndADropOutsideTheWindow)
 {
-    startSmall({copyTo(scratchFolder() + "/edge", "song.wav")});
+    const std::string folder = scratchFolder() + "/edge";
+    startSmall({copyTo(folder, "song.wav")});
     ASSERT_EQ(ovGetTotalLength(window->wave), kFrames);
     struct Case {
         const char *name;
@@ -186,6 +191,76 @@ TEST_F(ExtractionTest, EdgesAreNormalisedIntoTheDocument)
             EXPECT_EQ(only, c.length);
         }
     }
+
+    // The naming steps: IDs by type, and the base with and without folder.
+    ovSelectRegion(window, -1, 1000, 2000);
+    struct IdCase {
+        int type, n;
+        const char *id;
+    } ids[] = {{0, 3, "03"}, {1, 3, "003"},   {2, 3, "0003"},
+               {3, 3, "3"},  {0, 123, "123"}, {4, 7, "1000-2000"}};
+    for (const IdCase &c : ids) {
+        window->config->autosave_id_type = c.type;
+        char id[OV_AUTOSAVE_ID_SIZE];
+        EXPECT_EQ(ovGetAutosaveIdString(window, c.n, id), 1);
+        EXPECT_STREQ(id, c.id) << c.type;
+    }
+    window->config->autosave_id_type = 0;
+    const std::string pieces_dir = scratchFolder() + "/pieces";
+    const std::string backslash_dir = scratchFolder() + "/odd\\";
+    fs::create_directories(pieces_dir);
+    fs::create_directories(backslash_dir);
+    struct BaseCase {
+        std::string folder;
+        int name_only;
+        std::string base;
+    } bases[] = {
+        {"", 0, folder + "/song"},
+        {"", 1, "song"},
+        {pieces_dir, 0, pieces_dir + "/song"},
+        {pieces_dir + "/", 0, pieces_dir + "/song"},
+        {pieces_dir, 1, "song"},
+        {backslash_dir, 0, backslash_dir + "/song"},
+        {scratchFolder() + "/absent", 0, folder + "/song"},
+    };
+    for (const BaseCase &c : bases) {
+        SCOPED_TRACE(c.folder);
+        char base[OV_AUTOSAVE_NAME_SIZE];
+        char ext[OV_AUTOSAVE_NAME_SIZE];
+        EXPECT_EQ(ovGetAutosaveBaseName(window, c.folder.c_str(), c.name_only, base, ext), 1);
+        EXPECT_EQ(base, c.base);
+        EXPECT_STREQ(ext, ".wav");
+    }
+
+    const std::vector<Selection> selections = fixtureSelections();
+    const std::vector<std::vector<int16_t>> pieces = fixturePieces(selections);
+    ASSERT_EQ(pieces.size(), 10u);
+    OvWindowRec *source = window;
+    for (int by_drop : {0, 1}) {
+        SCOPED_TRACE(by_drop);
+        source->config->autosave_by_drop = by_drop;
+        // Piece 6, wide enough to be grabbed away from its edges.
+        ovSelectRegion(source, -1, selections[5].a, selections[5].b);
+        ASSERT_GE(source->sel_ed_d, source->sel_st_d + 20);
+        answers({});
+        const std::vector<OvWindowRec *> before = windows();
+        ovLButtonPress(source, (source->sel_st_d + source->sel_ed_d) / 2, 10);
+        ASSERT_EQ(source->drag_selection, 1);
+        ovLButtonRelease(source, -30, 10);
+        pump();
+        const std::vector<OvWindowRec *> made = newWindows(before);
+        ASSERT_EQ(made.size(), 1u) << joined(boxes());
+        EXPECT_EQ(edit_test::samplesOf(made[0]->wave), pieces[5]);
+        if (by_drop) {
+            EXPECT_STREQ(ovGetOrigFileName(made[0]->wave), (folder + "/song-01.wav").c_str());
+            EXPECT_EQ(wavSamples(folder + "/song-01.wav"), pieces[5]);
+            EXPECT_TRUE(fs::exists(folder + "/song_cut.txt"));
+        } else {
+            EXPECT_EQ(ovGetOrigFileName(made[0]->wave), nullptr);
+            EXPECT_FALSE(fs::exists(folder + "/song-01.wav"));
+        }
+    }
+    source->config->autosave_by_drop = 0;
 }
 
 TEST_F(ExtractionTest, ASelectionGoesIntoANewWindowWithItsLabelsAndSpectrogram)
@@ -354,9 +429,16 @@ TEST_F(ExtractionTest, AutosaveNeverReplacesOrWritesElsewhereThanAsked)
     config->autosave_id_type = 0;
 
     // A missing autosave folder: No writes nothing, Yes makes it (with its
-    // parents) and writes there only.
+    // parents) and writes there only. Without a selection nothing is asked.
     const std::string missing = scratchFolder() + "/made/for/pieces";
     snprintf(config->autosave_dir, sizeof(config->autosave_dir), "%s", missing.c_str());
+    answers({IDYES});
+    ovSelectRegion(window, -1, -1, -1);
+    ovExtractAutosaveWaveCB(nullptr, window);
+    pump();
+    ASSERT_EQ(boxes().size(), 1u) << joined(boxes());
+    EXPECT_TRUE(sawBox(boxes(), "Please set a region.")) << joined(boxes());
+    EXPECT_FALSE(fs::exists(scratchFolder() + "/made"));
     size_t files_before = static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
     answers({IDNO});
     EXPECT_EQ(autosave(0, 99), nullptr);
@@ -436,6 +518,17 @@ TEST_F(ExtractionTest, RefusedClearingAndFailedWritesKeepEarlierPiecesAndLabels)
     EXPECT_EQ(fileText(folder + "/song_cut.txt"), label_one);
     EXPECT_EQ(fileText(folder + "/song-01.wav"), piece_one);
     EXPECT_TRUE(fs::exists(folder + "/song-02.wav"));
+
+    // A label file that is not one, to be read because the region labels
+    // were switched to another file: reported, and left as it is.
+    ovSetRegionLabelFileName(ovGetLabels(window->wave), (folder + "/other.txt").c_str());
+    writeText(folder + "/song_cut.txt", "not a label file\n");
+    const int regions = ovGetNumRegionLabel(window->wave);
+    answers({});
+    EXPECT_NE(autosave(300, 399), nullptr);
+    EXPECT_TRUE(sawBox(boxes(), folder + "/song_cut.txt")) << joined(boxes());
+    EXPECT_EQ(fileText(folder + "/song_cut.txt"), "not a label file\n");
+    EXPECT_EQ(ovGetNumRegionLabel(window->wave), regions);
 }
 
 } // namespace
