@@ -86,4 +86,3 @@ void ovShowAllToolBar(OvWindowRec *window, int show)
     OvWindowRec *clipboard = top ? top->clipboard_window : nullptr;
     if (clipboard && clipboard != window && !ovIsVisible(clipboard)) showToolBar(clipboard, show);
 }
-
