@@ -293,9 +293,12 @@ AxComponent *ovCreateFilteringDialog(OvConfigRec *config)
         "FCallbackFunc", ovPopdownFilteringDialogCB, "PCallbackData", record, nullptr);
     if (!record->dialog) return nullptr;
     record->dialog_serial = axGetComponentSerial(record->dialog);
-    AxComponent *canvas = axCreateCanvas(record->dialog, "filteringCanvas", kCanvasSize, kCanvasSize,
-                                         "bBorderOn", 1, "bUseArrowKey", 1, "FCallbackFunc",
-                                         ovFilteringCanvasDrawCB, "PCallbackData", record, nullptr);
+    // A fixed plot: a canvas that takes the rest of the row would leave the
+    // slider panel after it out of the dialog's width.
+    AxComponent *canvas =
+        axCreateCanvas(record->dialog, "filteringCanvas", kCanvasSize, kCanvasSize, "iWidth", kCanvasSize,
+                       "iHeight", kCanvasSize, "bBorderOn", 1, "bUseArrowKey", 1, "FCallbackFunc",
+                       ovFilteringCanvasDrawCB, "PCallbackData", record, nullptr);
     if (!canvas || !createSettings(record)) {
         axDestroyComponent(record->dialog, 0);
         record->dialog = nullptr;

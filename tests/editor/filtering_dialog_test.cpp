@@ -197,6 +197,10 @@ TEST_F(FilteringDialogTest, SlidersDesignTheFilterAndItsPlottedResponse)
     runDialog(window, [&] {
         ASSERT_NE(record()->dialog, nullptr);
         EXPECT_STREQ(axGetTitle(frame()), "Filtering");
+        // The slider panel lies inside the dialog, beside the canvas.
+        AxComponent *area = record()->setting_area;
+        ASSERT_NE(area, nullptr);
+        EXPECT_LE(area->component.x + area->component.current_width, frame()->component.current_width);
         ASSERT_NE(record()->canvas, nullptr) << "the canvas was drawn";
         // The first opening: a band-pass over everything.
         EXPECT_EQ(axGetSelectedListIndex(field("filterTypeCombo")), OV_FILTER_BANDPASS);
