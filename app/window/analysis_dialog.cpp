@@ -43,7 +43,7 @@ namespace {
 constexpr char kHelpPath[] = "dialog/analysis.html";
 constexpr int kTextSize = 256;
 constexpr int kFieldOffset = 150;
-constexpr int kCQTFieldOffset = 210;
+constexpr int kCQTFieldOffset = 230;
 constexpr int kFieldSize = 160;
 // The largest FFT an analysis record takes (see ovGetAnalysisFFTLength).
 constexpr long kMaxFFTLength = 1L << 30;

@@ -191,7 +191,7 @@ struct FieldSpec {
 #define OV_TEXT(member) [](OvConfigRec *c) { return c->member; }
 #define OV_STATE_TEXT(member) [](OvConfigRec *c) { return stateOf(c)->member; }
 
-constexpr int kOffset = 140;
+constexpr int kOffset = 160;
 constexpr int kFieldSize = 160;
 
 FieldSpec check(Tab tab, const char *name, const char *key, const char *anchor, FlagOf flag)

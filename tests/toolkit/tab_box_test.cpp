@@ -5,6 +5,7 @@
 
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/container.h"
+#include "toolkit/widgets/param_field.h"
 #include "toolkit/widgets/tab_box.h"
 #include "toolkit/win/tab_box_win.h"
 #include "toolkit_test_support.h"
@@ -271,3 +272,36 @@ TEST_F(TabBoxTest, PagesPaintTheContainersBackgroundInBothThemes)
 }
 
 } // namespace
+
+// A window sized by its contents (no requested size, as a dialog) grows to
+// the widest field of its pages, also when a page was shown before the window
+// was; the fields' own sizes are fixed, their boxes flexible.
+TEST_F(TabBoxTest, AWindowSizedByItsContentsGrowsToTheWidestFieldOfItsPages)
+{
+    AxComponent *dialog = axCreateFrame("dialog", nullptr);
+    ASSERT_TRUE(dialog);
+    AxComponent *tabs = axCreateTabBox(dialog, "tabs", 200, "bSpacingOn", 1, nullptr);
+    ASSERT_TRUE(tabs);
+    AxComponent *first = axAddTabItem(tabs, "first", -1, "STitle", "First", "bSpacingOn", 1, nullptr);
+    AxComponent *second = axAddTabItem(tabs, "second", -1, "STitle", "Second", "bSpacingOn", 1, nullptr);
+    ASSERT_TRUE(first && second);
+    AxComponent *narrow = axCreateParamField(first, "narrow", 0, "STitle", "Narrow", "iFieldOffset", 60,
+                                             "iFieldSize", 80, nullptr);
+    AxComponent *wide = axCreateParamField(second, "wide", 0, "STitle", "Wide", "SDimension", "Hz",
+                                           "iFieldOffset", 180, "iFieldSize", 160, nullptr);
+    ASSERT_TRUE(narrow && wide);
+    axMapTabItem(tabs, 0);
+    axPopupWindow(dialog);
+    nativeTestPumpUntilIdle();
+    axMapTabItem(tabs, 1);
+    nativeTestPumpUntilIdle();
+    RECT client;
+    GetClientRect(axGetWindowHandleWin(dialog), &client);
+    // A field lies in the row of its title, value and unit.
+    AxComponent *row = AX_PARAM_FIELD(wide)->box;
+    EXPECT_GE(row->component.current_width, 180 + 160);
+    int right = row->component.current_width;
+    for (AxComponent *c = row; c != dialog; c = axGetParent(c)) right += c->component.x;
+    EXPECT_LE(right, client.right);
+    EXPECT_LE(tabs->component.x + tabs->component.current_width, client.right);
+}

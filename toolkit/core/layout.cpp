@@ -248,6 +248,17 @@ int optimum(AxComponent *b, const Axis &axis)
     return stacked(b, axis);
 }
 
+// A window's first layout sizes everything inside it afresh: sizes given
+// by earlier layouts of a part (a tab box showing a page before its window
+// was shown) must not hold the contents to their old extent.
+void unsettleContents(AxComponent *c)
+{
+    for (AxComponent *child = P(c).first_child; child; child = P(child).next_sibling) {
+        P(child).prev_width = P(child).prev_height = -1;
+        unsettleContents(child);
+    }
+}
+
 void resetTree(AxComponent *c, bool keep_current)
 {
     P(c).layout_mark = 0;
@@ -283,6 +294,7 @@ int getOptimumSize(AxComponent *b)
         // A window's first size is its requested size, grown to fit its
         // contents: flexible contents alone would shrink it to nothing.
         bool window = b->object.klass->window_flag != 0;
+        if (window) unsettleContents(b);
         for (int i = 0; i < 4; i++) {
             int width = getOptimumWidth(b);
             c.current_width = window && c.width > 0 ? std::max(width, c.width) : width;
