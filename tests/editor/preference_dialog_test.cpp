@@ -359,7 +359,8 @@ COLORREF canvasPixel(OvWindowRec *window)
 int rightEdgeInWindow(AxComponent *component)
 {
     int x = component->component.current_width;
-    for (AxComponent *c = component; c && !c->object.klass->window_flag; c = axGetParent(c)) x += c->component.x;
+    for (AxComponent *c = component; c && !c->object.klass->window_flag; c = axGetParent(c))
+        x += c->component.x;
     return x;
 }
 
@@ -367,29 +368,29 @@ TEST_F(PreferenceDialogTest, EveryFieldOfEveryTabLiesInsideTheDialog)
 {
     OvWindowRec *window = start({writeWav("tone.wav", 8000, 800)});
     ASSERT_NE(window, nullptr);
-    openPreferences(window, {[&](AxComponent *frame) {
-                        const int width = frame->component.current_width;
-                        AxComponent *tab_box = named(frame, "preferenceTabBox");
-                        EXPECT_LE(rightEdgeInWindow(tab_box), width);
-                        for (int tab = kFileTab; tab <= kAutosaveTab; tab++) {
-                            showTab(frame, tab);
-                            AxComponent *page = axGetSelectedTabItem(tab_box);
-                            ASSERT_NE(page, nullptr);
-                            EXPECT_LE(rightEdgeInWindow(page), width) << "tab " << tab;
-                            for (AxComponent *f = axGetChild(page); f; f = axGetNextSibling(f)) {
-                                // A field lies in the row of its title, value and unit.
-                                const AxParamFieldPart *p = axIsParamField(f) ? AX_PARAM_FIELD(f) : nullptr;
-                                AxComponent *shown_part = p ? p->box : f;
-                                if (p) {
-                                    EXPECT_GE(shown_part->component.current_width,
-                                              p->field_offset + p->field_size)
-                                        << f->object.name;
-                                }
-                                EXPECT_LE(rightEdgeInWindow(shown_part), width) << f->object.name;
-                            }
-                        }
-                        clickNamed(frame, "_CancelButton");
-                    }});
+    openPreferences(
+        window, {[&](AxComponent *frame) {
+            const int width = frame->component.current_width;
+            AxComponent *tab_box = named(frame, "preferenceTabBox");
+            EXPECT_LE(rightEdgeInWindow(tab_box), width);
+            for (int tab = kFileTab; tab <= kAutosaveTab; tab++) {
+                showTab(frame, tab);
+                AxComponent *page = axGetSelectedTabItem(tab_box);
+                ASSERT_NE(page, nullptr);
+                EXPECT_LE(rightEdgeInWindow(page), width) << "tab " << tab;
+                for (AxComponent *f = axGetChild(page); f; f = axGetNextSibling(f)) {
+                    // A field lies in the row of its title, value and unit.
+                    const AxParamFieldPart *p = axIsParamField(f) ? AX_PARAM_FIELD(f) : nullptr;
+                    AxComponent *shown_part = p ? p->box : f;
+                    if (p) {
+                        EXPECT_GE(shown_part->component.current_width, p->field_offset + p->field_size)
+                            << f->object.name;
+                    }
+                    EXPECT_LE(rightEdgeInWindow(shown_part), width) << f->object.name;
+                }
+            }
+            clickNamed(frame, "_CancelButton");
+        }});
 }
 
 TEST_F(PreferenceDialogTest, SkyWithApplyPaintsEveryWindowKeepsTheDialogAndTheSwapWarnsAtOnce)
