@@ -474,6 +474,8 @@ TEST_F(ExtractionTest, AnEmptyAutosaveLabelFileTakesTheFirstPiece)
     for (const char *text : {"", "# file: song.wav\n"}) {
         SCOPED_TRACE(text);
         writeText(folder + "/song_cut.txt", text);
+        // A fresh start each time: no labels for autosave to ask about.
+        ovClearLabel(ovGetLabels(window->wave), OV_LABEL_KIND_REGION);
         window->autosave_label_flag = 0;
         answers({});
         OvWindowRec *made = autosave(0, 99);
