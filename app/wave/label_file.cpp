@@ -128,14 +128,15 @@ bool isDigits(std::string_view text)
 // ---- writing ----
 
 // A text as one column of the base library's grammar: quoted when it is
-// empty or holds a blank, escaped, with a line feed as "\n" so that a label
-// stays on its line. A carriage return cannot be kept in a line; it goes.
-void putColumn(std::string &out, const char *text)
+// empty or holds a blank (or always, when asked), escaped, with a line feed
+// as "\n" so that a label stays on its line. A carriage return cannot be
+// kept in a line; it goes.
+void putColumn(std::string &out, const char *text, bool always_quote = false)
 {
     std::string plain;
     for (const char *p = text; *p != '\0'; p++)
         if (*p != '\r') plain += *p;
-    bool quote = plain.empty();
+    bool quote = always_quote || plain.empty();
     AxTrailScan trail;
     for (char c : plain)
         if (!trail.next(c) && (isBlank(c) || c == '\n')) quote = true;
@@ -144,6 +145,30 @@ void putColumn(std::string &out, const char *text)
     if (quote) out += '"';
     out += escaped.data();
     if (quote) out += '"';
+}
+
+// The last text column is the rest of the line as it stands, so that
+// other programs read it as written. A text the reader would take for
+// something else goes in the quoted column form instead: an empty one, one
+// with a line end, with blanks at either end (the reader trims them), or
+// one enclosed in double quotes itself.
+bool isQuotedLastColumn(std::string_view text)
+{
+    return text.size() >= 2 && text.front() == '"' && text.back() == '"';
+}
+
+bool needsColumnForm(std::string_view text)
+{
+    return text.empty() || text.find_first_of("\r\n") != std::string_view::npos || isBlank(text.front()) ||
+           isBlank(text.back()) || isQuotedLastColumn(text);
+}
+
+void putLastColumn(std::string &out, const char *text)
+{
+    if (needsColumnForm(text))
+        putColumn(out, text, true);
+    else
+        out += text;
 }
 
 // ESPS tools take the rest of a line as the label and unquote a double-
@@ -217,7 +242,7 @@ void putTexts(std::string &out, const OvLabelRec &label, bool data_first, bool a
     out += ' ';
     putColumn(out, data_first ? label.data : label.string);
     out += ' ';
-    putColumn(out, data_first ? label.string : label.data);
+    putLastColumn(out, data_first ? label.string : label.data);
 }
 
 bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec &label, int number)
@@ -249,7 +274,7 @@ bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec 
             putColumn(out, label.data);
         }
         out += ' ';
-        putColumn(out, label.string);
+        putLastColumn(out, label.string);
         out += '\n';
         return true;
     }
@@ -347,16 +372,22 @@ bool takeColumn(const char *&rest, std::string &column)
     return true;
 }
 
-// The last text column, which may hold blanks: quotes are removed and
-// backslash pairs unescaped as in the other columns; outer blanks go.
+// The last text column: the rest of the line as it stands, outer blanks
+// trimmed; a rest enclosed in double quotes is one quoted column, whose
+// quotes are removed and backslash pairs unescaped as in the other columns.
 std::string lastColumn(const char *rest)
 {
+    std::string_view line(rest);
+    const size_t first = skipBlanks(line, 0);
+    size_t last = line.size();
+    while (last > first && isBlank(line[last - 1])) last--;
+    line = line.substr(first, last - first);
+    if (!isQuotedLastColumn(line)) return std::string(line);
     std::string text;
     size_t kept = 0;
     bool escaped = false, quoted = false;
     AxTrailScan trail;
-    const std::string_view line(rest);
-    for (size_t i = skipBlanks(line, 0); i < line.size(); i++) {
+    for (size_t i = 0; i < line.size(); i++) {
         const char c = line[i];
         const bool is_trail = trail.next(c);
         if (escaped || is_trail) {
@@ -533,7 +564,9 @@ bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
 {
     int line_number = 0;
     errno = 0;
+    // An empty file holds no labels in any format, ESPS too.
     if (layout.format == OV_LABEL_FORMAT_ESPS && !skipEspsHeader(stream, &line_number)) {
+        if (ferror(stream) == 0 && line_number == 0) return true;
         if (ferror(stream) == 0) {
             setStatus(status, 0, 0, "%s: no \"#\" line ends the ESPS header", filename);
             return false;
@@ -570,7 +603,13 @@ int replaceLabels(OvWaveRec *wave, const std::vector<ParsedLabel> &list, const c
         ovAddChannelLabel(wave, label.channel, label.data.c_str(), label.string.c_str(), label.time,
                           label.end_time);
     OvLabelsRec *labels = wave->labels;
-    if (list.empty() || labels == nullptr) return 0;
+    if (labels == nullptr) return 0;
+    // What was just read is what the file holds, even when it held nothing.
+    if (region_flag == 1)
+        labels->region_label_changed = 0;
+    else
+        labels->label_changed = 0;
+    if (list.empty()) return 0;
     // Points depend on the sampling rate, which edits may change; the next
     // save writes seconds.
     const int recorded = format == OV_LABEL_FORMAT_POINT ? OV_LABEL_FORMAT_SEC : format;
@@ -699,9 +738,9 @@ int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_
     const bool whole = readLabelList(stream, filename, layout, list, status);
     axCloseFile(stream);
     if (!whole) return 0;
-    if (replaceLabels(wave, list, filename, format, region_flag) == 1) return 1;
-    setStatus(status, 0, 0, "%s: no labels", filename);
-    return 0;
+    // A file without labels is no fault: the status stays clear, so that
+    // callers can tell it from a file that could not be taken.
+    return replaceLabels(wave, list, filename, format, region_flag);
 }
 
 int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_flag)

@@ -7,8 +7,10 @@
 // running number before the time, region times joined by '-'. ESPS (12):
 // the xlabel header up to "#", then time, colour and text; normal labels
 // only. Text columns are quoted and escaped by the base library's column
-// grammar; the channel prefix is the channel + 1 and '/' in the separated
-// formats 3 and 9 (whose times hold ':'), ':' in the others.
+// grammar, except the last, which is the rest of the line as written
+// (quoted only where the reader would misread it); the channel prefix is
+// the channel + 1 and '/' in the separated formats 3 and 9 (whose times
+// hold ':'), ':' in the others.
 
 struct OvWaveRec;
 struct OvWaveStateRec;
@@ -70,9 +72,12 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
 // kind's default. The whole file is read before anything changes: a file
 // that cannot be read, or holds a line that is no label, leaves the labels
 // as they were and gives 0 (status tells the line). A file read whole
-// replaces the kind's labels; it gives 1 when it held at least one label,
-// and then names the kind's file and records its format (Points as
-// Seconds). Lines that begin with '#' or a backslash are skipped.
+// replaces the kind's labels, which are then unchanged and not saved; it
+// gives 1 when it held at least one label, and then names the kind's file
+// and records its format (Points as Seconds). A file without labels (empty,
+// or only comments, in every format) gives 0 with a clear status and leaves
+// the kind without labels and without a file. Lines that begin with '#' or
+// a backslash are skipped.
 int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_flag);
 int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag,
                   OvLabelFileStatus *status);

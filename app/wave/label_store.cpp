@@ -313,27 +313,41 @@ void ovRemoveLabel(OvLabelsRec *labels, int index)
     labels->num_label--;
 }
 
+namespace {
+
+// Forgets a kind's file. Labels that were in a file and are gone now differ
+// from what the file holds: the kind is changed. Labels that never reached
+// a file leave nothing to save. Either way nothing is written yet.
+void forgetKindFile(char **filename, int *changed, int *saved, bool removed)
+{
+    const bool was_in_file = *filename != nullptr || *saved == 1;
+    axFree(*filename);
+    *filename = nullptr;
+    *changed = removed && was_in_file ? 1 : 0;
+    *saved = 0;
+}
+
+} // namespace
+
 void ovClearLabel(OvLabelsRec *labels, int kind)
 {
     if (labels == nullptr) return;
+    const bool normal_kind = kind == OV_LABEL_KIND_ALL || kind == OV_LABEL_KIND_NORMAL;
+    const bool region_kind = kind == OV_LABEL_KIND_ALL || kind == OV_LABEL_KIND_REGION;
+    bool removed_normal = false, removed_region = false;
     for (int i = 0; i < labels->num_buffer; i++) {
         const OvLabelRec &slot = labels->label[i];
         if (!inUse(slot)) continue;
         const bool region = isRegion(slot);
-        if (kind == OV_LABEL_KIND_ALL || (kind == OV_LABEL_KIND_NORMAL && !region) ||
-            (kind == OV_LABEL_KIND_REGION && region))
-            ovRemoveLabel(labels, i);
+        if (region ? !region_kind : !normal_kind) continue;
+        (region ? removed_region : removed_normal) = true;
+        ovRemoveLabel(labels, i);
     }
-    if (kind == OV_LABEL_KIND_ALL || kind == OV_LABEL_KIND_NORMAL) {
-        axFree(labels->label_filename);
-        labels->label_filename = nullptr;
-        labels->label_changed = 0;
-    }
-    if (kind == OV_LABEL_KIND_ALL || kind == OV_LABEL_KIND_REGION) {
-        axFree(labels->region_label_filename);
-        labels->region_label_filename = nullptr;
-        labels->region_label_changed = 0;
-    }
+    if (normal_kind)
+        forgetKindFile(&labels->label_filename, &labels->label_changed, &labels->label_saved, removed_normal);
+    if (region_kind)
+        forgetKindFile(&labels->region_label_filename, &labels->region_label_changed,
+                       &labels->region_label_saved, removed_region);
 }
 
 int ovCopyLabels(OvWaveRec *dest, OvWaveRec *src)

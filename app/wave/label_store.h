@@ -84,6 +84,8 @@ int ovChangeChannelLabel(OvWaveRec *wave, int index, int channel, const char *da
 int ovChangeLabel(OvWaveRec *wave, int index, const char *data, const char *string, double time,
                   double end_time);
 void ovRemoveLabel(OvLabelsRec *labels, int index);
+// Removes the labels of a kind (OV_LABEL_KIND_*) and forgets its file: the
+// kind is no longer saved, and changed when labels that were in a file went.
 void ovClearLabel(OvLabelsRec *labels, int kind);
 // Carries the labels, file names and formats of src into dest (a new
 // version); 0 when src has none.

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/wave/amplitude_range.h"
 #include "app/wave/edit_types.h"
@@ -269,6 +270,29 @@ bool buildBitConvDialog(BitConvRecord *r)
     r->normalized_button = axCreateCheckBox(r->dialog, "floatNormalizedButton", "STitle",
                                             axGetString("OV_FLOAT_NORMALIZED_LABEL"), nullptr);
     return r->bit_combo && r->normalized_button;
+}
+
+// The bit list with the document's own bits selected; bits outside the
+// list (12 bits, say) take an entry of their own among the others, so that
+// the combo never shows what the document is not.
+void showBitChoices(AxComponent *combo, int wave_bits)
+{
+    char own[kTextSize];
+    ovSampBitToString(own, wave_bits);
+    std::vector<const char *> choices;
+    bool placed = isListedBits(wave_bits);
+    for (int i = 0; kBitList[i]; i++) {
+        if (!placed && ovStringToSampBit(kBitList[i]) > wave_bits) {
+            choices.push_back(own);
+            placed = true;
+        }
+        choices.push_back(kBitList[i]);
+    }
+    if (!placed) choices.push_back(own);
+    choices.push_back(nullptr);
+    axDeleteAllListItem(combo);
+    axAddListStrings(combo, listArg(choices.data()), -1);
+    axSelectListItem(combo, own);
 }
 
 // --- Sampling-rate conversion dialog ---
@@ -610,9 +634,7 @@ void ovBitConvDialog(OvWindowRec *window)
     if (!buildBitConvDialog(r)) return;
     OvWaveRec *wave = window->wave;
     const int wave_bits = ovGetSampBit(wave);
-    char text[kTextSize];
-    ovSampBitToString(text, wave_bits);
-    axSelectListItem(r->bit_combo, text);
+    showBitChoices(r->bit_combo, wave_bits);
     r->window = window;
     r->bits = wave_bits;
     r->reason = -1;
@@ -632,7 +654,7 @@ void popdownBitConvDialogCB(AxComponent *component, void *data)
         char *text = xaxGetTextString(r->bit_combo);
         int bits = ovStringToSampBit(text);
         axFree(text);
-        if (!isListedBits(bits)) {
+        if (!isListedBits(bits) && bits != r->bits) {
             showParameterError(r->dialog, r->bit_combo);
             return;
         }

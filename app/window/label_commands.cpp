@@ -176,12 +176,15 @@ std::string askLabelFileName(OvWindowRec *window, const char *initial_name, int 
 // the user cancelled the chooser.
 int saveLabelKind(OvWindowRec *window, int save_as, int region_flag)
 {
-    if (!hasWave(window) || ovIsLabelNone(window->wave)) {
+    OvLabelsRec *labels = hasWave(window) ? ovGetLabels(window->wave) : nullptr;
+    // Cleared labels that were in a file are a change worth saving: the
+    // file is emptied.
+    const int changed = region_flag ? ovIsRegionLabelChanged(labels) : ovIsNormalLabelChanged(labels);
+    if (!labels || (ovIsLabelNone(window->wave) && !changed)) {
         showErrorKey(window, "OV_FIND_DATA_ERROR_MESSAGE");
         return kSaveFailed;
     }
     OvWaveRec *wave = window->wave;
-    OvLabelsRec *labels = ovGetLabels(wave);
     int format = region_flag ? ovGetRegionLabelFormat(labels) : ovGetNormalLabelFormat(labels);
     const char *name = kindFileName(labels, region_flag);
     const int saved = region_flag ? ovIsRegionLabelSaved(labels) : ovIsNormalLabelSaved(labels);

@@ -116,6 +116,8 @@ std::vector<Label> normalTable()
         {-1, 5.0, -1.0, "only data", ""},
         {0, 6.0, -1.0, "  lead and trail  ", "line\nfeed"},
         {-1, 7.0, -1.0, longText("x "), longText("\xe3\x81\x82 y")},
+        {-1, 8.0, -1.0, "\"half", "C:\\dir\\a \"b\" #1.wav"},
+        {1, 9.0, -1.0, "'single' \"double\"", "\" x \""},
         {1, 10.0, -1.0, "121", "\\"},
     };
 }
@@ -259,12 +261,42 @@ TEST_F(LabelFileTest, EachLayoutWritesItsLines)
          7,
          1,
          {-1, 0.5, 1.0, "d", "two words"},
-         "# file: take\n500.000 1000.000 d \"two words\"\n"},
-        {"escaped_texts",
+         "# file: take\n500.000 1000.000 d two words\n"},
+        {"escaped_first_column_last_as_it_stands",
          0,
          0,
          {-1, 1.0, -1, "#c", "a\"b'c\\"},
-         "# file: take\n1.000000 a\\\"b\\'c\\\\ \\#c\n"},
+         "# file: take\n1.000000 a\\\"b\\'c\\\\ #c\n"},
+        {"last_column_path_as_it_stands",
+         6,
+         0,
+         {0, 1.0, -1, "d", "C:\\a \"b\".wav"},
+         "# file: take\n1:1.000000 d C:\\a \"b\".wav\n"},
+        {"indexed_string_as_it_stands",
+         5,
+         0,
+         {-1, 1.0, -1, "", "two words"},
+         "0001 0:00:01.000000 two words\n"},
+        {"indexed_with_data_string_as_it_stands",
+         11,
+         0,
+         {-1, 1.0, -1, "a b", "c 'd'"},
+         "0001 0:00:01.000000 \"a b\" c 'd'\n"},
+        {"separated_region_last_as_it_stands",
+         9,
+         1,
+         {-1, 1.0, 2.0, "d", "s t"},
+         "# file: take\n0:00:01.000000 0:00:02.000000 d s t\n"},
+        {"last_column_that_would_be_misread_is_quoted",
+         0,
+         0,
+         {-1, 1.0, -1, " lead", "s"},
+         "# file: take\n1.000000 s \" lead\"\n"},
+        {"quoted_text_in_the_last_column_keeps_its_quotes",
+         6,
+         0,
+         {-1, 1.0, -1, "d", "\"q\""},
+         "# file: take\n1.000000 d \"\\\"q\\\"\"\n"},
         {"esps",
          12,
          0,
@@ -318,7 +350,8 @@ TEST_F(LabelFileTest, ChannelPrefixesAndTimesNeverMix)
         {"indexed_end_ignored_for_normal", 5, 0, 2, "0001 0:00:01-0:00:02 x\n", {-1, 1.0, -1, "", "x"}},
         {"points_as_points", 8, 1, 2, "8000 24000 d s\n", {-1, 0.5, 1.5, "d", "s"}},
         {"crlf_and_comment", 0, 0, 2, "# file: x\r\n1.5 a b c\r\n", {-1, 1.5, -1, "b c", "a"}},
-        {"trailing_backslash_joins_nothing", 0, 0, 2, "1.5 a b\\\n", {-1, 1.5, -1, "b", "a"}},
+        // The last column is read as it stands, its backslash too.
+        {"trailing_backslash_joins_nothing", 0, 0, 2, "1.5 a b\\\n", {-1, 1.5, -1, "b\\", "a"}},
     };
     for (const ReadCase &c : cases) {
         const std::vector<Label> got = readBack(c.file, c.format, c.region_flag, c.channels);
@@ -474,6 +507,43 @@ TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
         EXPECT_EQ(ovGetNumRegionLabel(wave), 1);
         EXPECT_EQ(ovGetNormalLabelFileName(wave->labels), nullptr);
     }
+    // Every format reads an empty file as a list without labels, not as a
+    // fault: the status stays clear (callers tell it from a bad file), and
+    // the kind, saved before, now holds what the file holds: no labels, no
+    // change to save.
+    struct EmptyCase {
+        int format;
+        int region_flag;
+        const char *text;
+    } empty_cases[] = {
+        {OV_LABEL_FORMAT_SEC, 0, ""},
+        {OV_LABEL_FORMAT_POINT, 1, "# file: x\n"},
+        {OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC, 1, ""},
+        {OV_LABEL_FORMAT_ESPS, 0, ""},
+        {OV_LABEL_FORMAT_ESPS, 0, "signal x\ntype 0\n#\n"},
+    };
+    for (const EmptyCase &c : empty_cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "format " << c.format << " region " << c.region_flag << " \"" << c.text << "\"");
+        OvWaveRec *wave = newWave();
+        addAll(wave, {{-1, 1.0, -1, "", "normal"}, {-1, 2.0, 3.0, "", "region"}});
+        ASSERT_EQ(ovWriteLabel(wave, "take", input("saved.txt").c_str(), OV_LABEL_FORMAT_SEC, c.region_flag),
+                  1);
+        const std::string path = input("empty.lab");
+        writeText(path, c.text);
+        OvLabelFileStatus status;
+        EXPECT_EQ(ovReadLabelEx(wave, path.c_str(), c.format, c.region_flag, &status), 0);
+        EXPECT_STREQ(status.message, "");
+        EXPECT_EQ(status.line, 0);
+        EXPECT_EQ(status.error_number, 0);
+        OvLabelsRec *labels = wave->labels;
+        EXPECT_EQ(c.region_flag ? ovGetNumRegionLabel(wave) : ovGetNumNormalLabel(wave), 0);
+        EXPECT_EQ(c.region_flag ? ovGetNumNormalLabel(wave) : ovGetNumRegionLabel(wave), 1);
+        EXPECT_EQ(c.region_flag ? ovIsRegionLabelChanged(labels) : ovIsNormalLabelChanged(labels), 0);
+        EXPECT_EQ(c.region_flag ? ovIsRegionLabelSaved(labels) : ovIsNormalLabelSaved(labels), 0);
+        EXPECT_EQ(c.region_flag ? ovGetRegionLabelFileName(labels) : ovGetNormalLabelFileName(labels),
+                  nullptr);
+    }
     OvWaveRec *wave = newWave();
     OvLabelFileStatus status;
     EXPECT_EQ(ovReadLabelEx(wave, input("missing.txt").c_str(), 0, 0, &status), 0);
@@ -481,6 +551,29 @@ TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
     EXPECT_EQ(ovReadLabelEx(wave, home.path().c_str(), 0, 0, &status), 0);
     EXPECT_EQ(status.error_number, EISDIR) << status.message;
     EXPECT_EQ(wave->labels, nullptr);
+}
+
+// Labels just read from a file are unchanged and not yet saved by us (a
+// first save may ask where to), whatever the kind was before the read.
+TEST_F(LabelFileTest, LabelsJustReadAreUnchangedAndNotSaved)
+{
+    for (int region_flag = 0; region_flag <= 1; region_flag++) {
+        SCOPED_TRACE(region_flag);
+        OvWaveRec *wave = newWave();
+        addAll(wave, {{-1, 1.0, region_flag ? 1.5 : -1.0, "", "old"}});
+        ASSERT_EQ(ovWriteLabel(wave, "take", input("old.txt").c_str(), OV_LABEL_FORMAT_SEC, region_flag), 1);
+        ovAddLabel(wave, "changed since", 2.0, region_flag ? 2.5 : -1.0);
+        OvLabelsRec *labels = wave->labels;
+        ASSERT_EQ(region_flag ? ovIsRegionLabelChanged(labels) : ovIsNormalLabelChanged(labels), 1);
+        const std::string path = input("other.txt");
+        writeText(path, region_flag ? "3.0 4.0 s d\n" : "3.0 s d\n");
+        ASSERT_EQ(ovReadLabel(wave, path.c_str(), OV_LABEL_FORMAT_SEC, region_flag), 1);
+        EXPECT_EQ(region_flag ? ovIsRegionLabelChanged(labels) : ovIsNormalLabelChanged(labels), 0);
+        EXPECT_EQ(region_flag ? ovIsRegionLabelSaved(labels) : ovIsNormalLabelSaved(labels), 0);
+        EXPECT_STREQ(region_flag ? ovGetRegionLabelFileName(labels) : ovGetNormalLabelFileName(labels),
+                     path.c_str());
+        EXPECT_EQ(ovGetNumLabel(wave), 1);
+    }
 }
 
 TEST_F(LabelFileTest, EspsIsRefusedForRegionLabels)

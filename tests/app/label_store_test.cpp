@@ -127,6 +127,51 @@ TEST_F(LabelStoreTest, ClearingAKindDropsOnlyItsLabelsAndItsFileName)
     ovClearLabel(nullptr, OV_LABEL_KIND_ALL);
 }
 
+// After a clear the flags say what is true: nothing of the kind is saved
+// any more, and labels that were in a file (read or written) and are gone
+// now are a change; labels that never reached a file leave none.
+TEST_F(LabelStoreTest, ClearingForgetsTheSavedFlagAndMarksLabelsThatWereInAFile)
+{
+    struct Case {
+        const char *name;
+        const char *file;
+        int saved;
+        bool with_labels;
+        int changed_after;
+    } cases[] = {
+        {"saved_labels", "take.txt", 1, true, 1},
+        {"labels_read_from_a_file", "take.txt", 0, true, 1},
+        {"labels_in_no_file", nullptr, 0, true, 0},
+        {"no_labels_of_the_kind", "take.txt", 1, false, 0},
+    };
+    for (const Case &c : cases) {
+        for (int region = 0; region <= 1; region++) {
+            SCOPED_TRACE(std::string(c.name) + (region ? " region" : " normal"));
+            OvWaveRec *wave = newWave();
+            // The other kind keeps the store alive and must stay as it was.
+            ovAddLabel(wave, "other", 5.0, region ? -1.0 : 6.0);
+            if (c.with_labels) ovAddLabel(wave, "x", 1.0, region ? 2.0 : -1.0);
+            OvLabelsRec *labels = wave->labels;
+            if (region) {
+                ovSetRegionLabelFileName(labels, c.file);
+                labels->region_label_saved = c.saved;
+            } else {
+                ovSetNormalLabelFileName(labels, c.file);
+                labels->label_saved = c.saved;
+            }
+            ovSetNormalLabelFileName(labels, region ? "other.txt" : nullptr);
+            ovSetRegionLabelFileName(labels, region ? nullptr : "other.reg");
+            ovClearLabel(labels, region ? OV_LABEL_KIND_REGION : OV_LABEL_KIND_NORMAL);
+            EXPECT_EQ(region ? ovIsRegionLabelSaved(labels) : ovIsNormalLabelSaved(labels), 0);
+            EXPECT_EQ(region ? ovIsRegionLabelChanged(labels) : ovIsNormalLabelChanged(labels),
+                      c.changed_after);
+            EXPECT_EQ(region ? ovGetRegionLabelFileName(labels) : ovGetNormalLabelFileName(labels), nullptr);
+            EXPECT_EQ(region ? ovIsNormalLabelChanged(labels) : ovIsRegionLabelChanged(labels), 0);
+            EXPECT_EQ(ovGetNumLabel(wave), 1);
+        }
+    }
+}
+
 TEST_F(LabelStoreTest, CountsByChannelAndKind)
 {
     OvWaveRec *wave = newWave();

@@ -25,6 +25,7 @@
 #include "app/window/spectrogram_dialog.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/window_rec.h"
+#include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 #include "toolkit/widgets/button.h"
@@ -148,22 +149,7 @@ protected:
         typeInto(AX_PARAM_FIELD(pf)->field, value);
         pump();
     }
-    // Chooses a list entry with the arrow keys, from the first entry on.
-    void pick(const char *name, const char *entry)
-    {
-        AxComponent *pf = field(name);
-        if (!pf) return;
-        AxComponent *combo = AX_PARAM_FIELD(pf)->field;
-        for (int i = 0; i < 10 && axGetSelectedListIndex(combo) > 0; i++) {
-            keyOn(combo, VK_UP);
-            pump();
-        }
-        for (int i = 0; i < 10 && textOf(pf) != entry; i++) {
-            keyOn(combo, VK_DOWN);
-            pump();
-        }
-        EXPECT_EQ(textOf(pf), entry);
-    }
+    void pick(const char *name, const char *entry) { edit_test::chooseListEntry(field(name), entry); }
     // The space bar on a check box (a click could land on a list that a
     // combo box left open over it).
     void toggle(AxComponent *button)

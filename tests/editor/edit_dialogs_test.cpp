@@ -33,6 +33,7 @@
 #include "app/window/edit_dialogs.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
+#include "base/memory.h"
 #include "toolkit/core/component.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/widgets/param_field.h"
@@ -378,6 +379,49 @@ TEST_F(EditDialogsTest, BitConversionStartsOnlyForOtherBits)
     std::vector<int> converted = versionSamples(window->wave);
     ASSERT_EQ(converted.size(), original.size());
     for (size_t i = 0; i < original.size(); i++) EXPECT_NEAR(converted[i], original[i], 256) << i;
+}
+
+// A document of bits the list does not hold (12) sees its own bits in the
+// combo, as an entry of their own that OK accepts without converting; the
+// next document sees the plain list again.
+TEST_F(EditDialogsTest, BitConversionShowsBitsOutsideTheList)
+{
+    open(referenceSamples("loud"));
+    OvWaveRec *before = window->wave;
+    struct Seen {
+        std::string shown;
+        std::vector<std::string> entries;
+    };
+    auto look = [](Seen *seen) {
+        return [seen](AxComponent *frame) {
+            AxComponent *combo = control(frame, "bitComboBox");
+            seen->shown = textOf(combo);
+            seen->entries.clear();
+            for (int i = 0; i < axGetNumListItem(combo); i++) {
+                char *entry = axGetListItem(combo, i);
+                seen->entries.push_back(entry ? entry : "");
+                axFree(entry);
+            }
+            clickNamed(frame, "_OkButton");
+        };
+    };
+    Seen odd, plain;
+    before->samp_bit = 12;
+    script({look(&odd)});
+    choose("bitConv");
+    settle();
+    EXPECT_EQ(odd.shown, "12");
+    EXPECT_EQ(odd.entries, (std::vector<std::string>{"8", "12", "16", "24", "32", "32 (float)", "64"}));
+    EXPECT_EQ(window->wave, before) << "the document's own bits start nothing";
+    EXPECT_TRUE(responder().boxes.empty()) << ::testing::PrintToString(responder().boxes);
+
+    before->samp_bit = 16;
+    script({look(&plain)});
+    choose("bitConv");
+    settle();
+    EXPECT_EQ(plain.shown, "16");
+    EXPECT_EQ(plain.entries, (std::vector<std::string>{"8", "16", "24", "32", "32 (float)", "64"}));
+    EXPECT_EQ(window->wave, before);
 }
 
 // Each invalid field is named; valid ones are kept in the settings; no

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers for the tests of edits started from a window: small 16-bit WAV
 // files of given samples, the samples of a version as the engine reads
-// them, and waits for an edit to end in its window.
+// them, fixtures of raw numbers, waits for an edit to end in its window, and
+// the choice of a combo entry as a user makes it with the keyboard.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "../toolkit/dialog_script.h"
+#include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_access.h"
+#include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "editor_harness.h"
+#include "toolkit/widgets/list.h"
+#include "toolkit/widgets/param_field.h"
 
 namespace edit_test {
 
@@ -41,6 +47,45 @@ inline std::vector<int16_t> samplesOf(OvWaveRec *wave)
     axCloseFilePlugin(plugin);
     values.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return values;
+}
+
+// The values of a raw fixture file in the machine's byte order; empty when
+// the file cannot be read.
+template <typename T> std::vector<T> readRaw(const std::string &path)
+{
+    std::vector<T> values;
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (!fp) return values;
+    T v;
+    while (fread(&v, sizeof v, 1, fp) == 1) values.push_back(v);
+    fclose(fp);
+    return values;
+}
+
+// True when no edit, generation or save runs on the document.
+inline bool documentIdle(OvWaveRec *wave)
+{
+    ovLockMutex(wave);
+    const bool done = wave->core->process_flag == 0 && wave->core->edit_thread_busy == 0;
+    ovUnlockMutex(wave);
+    return done;
+}
+
+// Chooses an entry of a parameter field's combo with the arrow keys, from
+// the first entry on.
+inline void chooseListEntry(AxComponent *param_field, const std::string &entry)
+{
+    if (!param_field) return;
+    AxComponent *combo = AX_PARAM_FIELD(param_field)->field;
+    for (int i = 0; i < 10 && axGetSelectedListIndex(combo) > 0; i++) {
+        keyOn(combo, VK_UP);
+        editor_harness::pump();
+    }
+    for (int i = 0; i < 10 && textOf(param_field) != entry; i++) {
+        keyOn(combo, VK_DOWN);
+        editor_harness::pump();
+    }
+    EXPECT_EQ(textOf(param_field), entry);
 }
 
 // Pumps until the window's document is idle.

@@ -22,6 +22,7 @@
 #include "app/window/extraction.h"
 #include "app/window/selection.h"
 #include "app/window/spectrogram_subplot.h"
+#include "base/path.h"
 #include "base/replace_file.h"
 
 namespace {
@@ -462,6 +463,29 @@ TEST_F(ExtractionTest, AutosaveNeverReplacesOrWritesElsewhereThanAsked)
     EXPECT_TRUE(sawBox(boxes(), strerror(ENOTDIR))) << joined(boxes());
     EXPECT_EQ(fileText(blocked), "a file");
     config->autosave_dir[0] = '\0';
+}
+
+// An autosave label file that holds no labels yet (a user emptied it) is
+// taken as it is: the first piece goes into it and nothing is reported.
+TEST_F(ExtractionTest, AnEmptyAutosaveLabelFileTakesTheFirstPiece)
+{
+    const std::string folder = scratchFolder() + "/empty";
+    startSmall({copyTo(folder, "song.wav")});
+    for (const char *text : {"", "# file: song.wav\n"}) {
+        SCOPED_TRACE(text);
+        writeText(folder + "/song_cut.txt", text);
+        // A fresh start each time: no labels for autosave to ask about.
+        ovClearLabel(ovGetLabels(window->wave), OV_LABEL_KIND_REGION);
+        window->autosave_label_flag = 0;
+        answers({});
+        OvWindowRec *made = autosave(0, 99);
+        ASSERT_NE(made, nullptr) << joined(boxes());
+        EXPECT_TRUE(boxes().empty()) << joined(boxes());
+        EXPECT_EQ(ovGetNumRegionLabel(window->wave), 1);
+        EXPECT_EQ(ovIsRegionLabelChanged(ovGetLabels(window->wave)), 0);
+        const std::string written = fileText(folder + "/song_cut.txt");
+        EXPECT_NE(written.find(axGetBaseName(ovGetOrigFileName(made->wave))), std::string::npos) << written;
+    }
 }
 
 TEST_F(ExtractionTest, RefusedClearingAndFailedWritesKeepEarlierPiecesAndLabels)

@@ -29,6 +29,7 @@
 #include "app/window/undo_chain.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
+#include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 #include "toolkit/widgets/dialog_box.h"
@@ -45,34 +46,9 @@ using editor_harness::responder;
 
 std::string fixturePath(const std::string &name) { return std::string(AX_FIXTURE_DIR) + "/editor/" + name; }
 
-template <typename T> std::vector<T> readRaw(const std::string &name)
+template <typename T> std::vector<T> readFixture(const std::string &name)
 {
-    std::vector<T> values;
-    FILE *fp = fopen(fixturePath(name).c_str(), "rb");
-    if (!fp) return values;
-    T v;
-    while (fread(&v, sizeof v, 1, fp) == 1) values.push_back(v);
-    fclose(fp);
-    return values;
-}
-
-std::vector<int16_t> documentSamples(OvWaveRec *wave)
-{
-    std::vector<int16_t> values(static_cast<size_t>(wave->total_length * wave->num_channel) + 16);
-    AxPlugin *plugin = ovOpenWave(wave, "r");
-    if (!plugin) return {};
-    int n = axReadPlugin(plugin, values.data(), static_cast<int>(values.size()));
-    axCloseFilePlugin(plugin);
-    values.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return values;
-}
-
-bool idle(OvWaveRec *wave)
-{
-    ovLockMutex(wave);
-    bool done = wave->core->process_flag == 0 && wave->core->edit_thread_busy == 0;
-    ovUnlockMutex(wave);
-    return done;
+    return edit_test::readRaw<T>(fixturePath(name));
 }
 
 OvFilteringDialogRec *record() { return ovGetFilteringDialogRec(); }
@@ -157,8 +133,8 @@ protected:
     void expectDesign(const std::string &name)
     {
         SCOPED_TRACE(name);
-        std::vector<double> taps = readRaw<double>("filtering_" + name + "_taps.f64");
-        std::vector<double> db = readRaw<double>("filtering_" + name + "_db.f64");
+        std::vector<double> taps = readFixture<double>("filtering_" + name + "_taps.f64");
+        std::vector<double> db = readFixture<double>("filtering_" + name + "_db.f64");
         ASSERT_FALSE(taps.empty());
         ASSERT_NE(record()->filter, nullptr);
         ASSERT_EQ(static_cast<size_t>(record()->filter->length), taps.size());
@@ -324,8 +300,8 @@ TEST_F(FilteringDialogTest, SlidersDesignTheFilterAndItsPlottedResponse)
 
 TEST_F(FilteringDialogTest, OkFiltersTheDocumentAsTheConvolutionDoes)
 {
-    std::vector<int16_t> input = readRaw<int16_t>("filtering_input.s16");
-    std::vector<int16_t> expected = readRaw<int16_t>("filtering_lowpass.s16");
+    std::vector<int16_t> input = readFixture<int16_t>("filtering_input.s16");
+    std::vector<int16_t> expected = readFixture<int16_t>("filtering_lowpass.s16");
     ASSERT_EQ(input.size(), 6000u);
     ASSERT_EQ(expected.size(), input.size());
     start({editor_harness::writeWav16("stereo.wav", 8000, 2, input),
@@ -356,12 +332,12 @@ TEST_F(FilteringDialogTest, OkFiltersTheDocumentAsTheConvolutionDoes)
         expectDesign("lowpass");
         press(0);
     });
-    ASSERT_TRUE(pumpUntil([&] { return window->wave != original && idle(window->wave); }))
+    ASSERT_TRUE(pumpUntil([&] { return window->wave != original && edit_test::documentIdle(window->wave); }))
         << "OK starts the filtering";
     pump();
     EXPECT_EQ(window->wave->next, original) << "a new version";
     EXPECT_EQ(window->wave->total_length, 3000);
-    std::vector<int16_t> filtered = documentSamples(window->wave);
+    std::vector<int16_t> filtered = edit_test::samplesOf(window->wave);
     ASSERT_EQ(filtered.size(), expected.size());
     int off = 0;
     for (size_t i = 0; i < expected.size(); i++)
@@ -373,7 +349,7 @@ TEST_F(FilteringDialogTest, OkFiltersTheDocumentAsTheConvolutionDoes)
     ASSERT_TRUE(ovUndoRedoWave(window, 0));
     pump();
     EXPECT_EQ(window->wave, original);
-    EXPECT_EQ(documentSamples(window->wave), input);
+    EXPECT_EQ(edit_test::samplesOf(window->wave), input);
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
 #include "base/file.h"
+#include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 #include "toolkit/widgets/dialog_box.h"
@@ -45,27 +46,10 @@ using editor_harness::pump;
 using editor_harness::pumpUntil;
 using editor_harness::responder;
 
-template <typename T> std::vector<T> readRaw(const std::string &path)
-{
-    std::vector<T> values;
-    FILE *fp = fopen(path.c_str(), "rb");
-    if (!fp) return values;
-    T v;
-    while (fread(&v, sizeof v, 1, fp) == 1) values.push_back(v);
-    fclose(fp);
-    return values;
-}
-
-std::vector<int16_t> documentSamples(OvWaveRec *wave)
-{
-    std::vector<int16_t> values(static_cast<size_t>(wave->total_length * wave->num_channel) + 16);
-    AxPlugin *plugin = ovOpenWave(wave, "r");
-    if (!plugin) return {};
-    int n = axReadPlugin(plugin, values.data(), static_cast<int>(values.size()));
-    axCloseFilePlugin(plugin);
-    values.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return values;
-}
+using edit_test::chooseListEntry;
+using edit_test::documentIdle;
+using edit_test::readRaw;
+using edit_test::samplesOf;
 
 class GenerateDialogTest : public ::testing::Test {
 protected:
@@ -122,22 +106,7 @@ protected:
         typeInto(AX_PARAM_FIELD(pf)->field, text);
         pump();
     }
-    // Chooses a list entry with the arrow keys, from the first entry on.
-    void choose(const char *name, const char *entry)
-    {
-        AxComponent *pf = field(name);
-        if (!pf) return;
-        AxComponent *combo = AX_PARAM_FIELD(pf)->field;
-        for (int i = 0; i < 10 && axGetSelectedListIndex(combo) > 0; i++) {
-            keyOn(combo, VK_UP);
-            pump();
-        }
-        for (int i = 0; i < 10 && textOf(pf) != entry; i++) {
-            keyOn(combo, VK_DOWN);
-            pump();
-        }
-        EXPECT_EQ(textOf(pf), entry);
-    }
+    void choose(const char *name, const char *entry) { chooseListEntry(field(name), entry); }
     // The click is left for the dialog's own loop to deliver.
     void press(int button) { clickOn(AX_DIALOG_BOX(dialog)->buttons[button]); }
     void pressOk() { press(0); }
@@ -161,13 +130,6 @@ protected:
             if (w->wave == wave) return w;
         return nullptr;
     }
-    static bool idle(OvWaveRec *wave)
-    {
-        ovLockMutex(wave);
-        bool done = wave->core->process_flag == 0 && wave->core->edit_thread_busy == 0;
-        ovUnlockMutex(wave);
-        return done;
-    }
     // The window of a generated document (another than the first one's),
     // once its generation ended.
     OvWindowRec *generatedWindow(bool clock = false, OvWaveRec *before = nullptr)
@@ -178,7 +140,7 @@ protected:
             made = nullptr;
             for (OvWindowRec *w : menu_test::openWindows())
                 if (w->wave && w->wave->core && w->wave != before && (w != first || !before)) made = w;
-            return made && idle(made->wave);
+            return made && documentIdle(made->wave);
         });
         EXPECT_TRUE(done) << "no generated window";
         if (done && made->wave->core->edit_thread) waitThreadWin(made->wave->core->edit_thread);
@@ -210,7 +172,7 @@ TEST_F(GenerateDialogTest, TypedFieldsMakeANewWindowWhoseDocumentIsTheReference)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->wave->samp_rate, 11025.0);
     EXPECT_EQ(made->wave->num_channel, 1);
-    EXPECT_EQ(documentSamples(made->wave),
+    EXPECT_EQ(samplesOf(made->wave),
               readRaw<int16_t>(std::string(AX_FIXTURE_DIR) + "/app/generate_dialog_sawtooth.raw"));
     EXPECT_EQ(made->wave->modified, 1) << "an unnamed document asks to be saved";
     EXPECT_TRUE(responder().boxes.empty());
@@ -243,7 +205,7 @@ TEST_F(GenerateDialogTest, ANamedFileIsWrittenAndShown)
     EXPECT_STREQ(made->wave->filename, path.c_str());
     EXPECT_EQ(made->wave->modified, 0);
     EXPECT_TRUE(axIsFile(path.c_str()));
-    EXPECT_EQ(documentSamples(made->wave),
+    EXPECT_EQ(samplesOf(made->wave),
               readRaw<int16_t>(std::string(AX_FIXTURE_DIR) + "/app/generate_dialog_sawtooth.raw"));
     // The next popup starts without a file name.
     first = made;
@@ -262,7 +224,7 @@ TEST_F(GenerateDialogTest, AZeroDurationFillsTheTotalLengthAfterTheDelay)
     });
     OvWindowRec *made = generatedWindow(false, first->wave);
     ASSERT_NE(made, nullptr);
-    std::vector<int16_t> s = documentSamples(made->wave);
+    std::vector<int16_t> s = samplesOf(made->wave);
     ASSERT_EQ(s.size(), 16000u);
     EXPECT_TRUE(std::all_of(s.begin(), s.begin() + 4000, [](int16_t v) { return v == 0; }));
     EXPECT_EQ(s[4000], 16384) << "1.5 s of waveform from the delay on";
@@ -393,7 +355,7 @@ TEST_F(GenerateDialogTest, ARecordingTakesTheInputAndIsRefusedWhileAnotherDocume
     ASSERT_NE(made, nullptr);
     std::vector<int16_t> expected(1600);
     std::iota(expected.begin(), expected.end(), 0);
-    EXPECT_EQ(documentSamples(made->wave), expected) << "the input's ramp, every channel in turn";
+    EXPECT_EQ(samplesOf(made->wave), expected) << "the input's ramp, every channel in turn";
     EXPECT_TRUE(responder().boxes.empty());
 
     // While the first document plays, the device is taken.

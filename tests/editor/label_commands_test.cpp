@@ -344,6 +344,10 @@ TEST_F(LabelFileTest, SaveOfANeverSavedKindOpensTheChooserWhenTheSettingsAskForI
     EXPECT_EQ(ovGetNumNormalLabel(window->wave), 0);
     EXPECT_EQ(ovGetNumRegionLabel(window->wave), 1);
     EXPECT_EQ(ovGetNormalLabelFileName(ovGetLabels(window->wave)), nullptr);
+    // The file still holds the saved labels: the cleared kind is a change
+    // that is not saved.
+    EXPECT_EQ(ovIsNormalLabelChanged(ovGetLabels(window->wave)), 1);
+    EXPECT_EQ(ovIsNormalLabelSaved(ovGetLabels(window->wave)), 0);
 
     // Saving with no label at all is refused with a message.
     clearLabels();

@@ -156,6 +156,29 @@ TEST_F(EmfDrawingPluginTest, TheDrawingAreaIsThePrintableAreaAtTheScreensResolut
     }
 }
 
+// A scale that is not positive would divide the client size by zero (or
+// turn it over): it is refused and the last good scale stays.
+TEST_F(EmfDrawingPluginTest, AScaleThatIsNotPositiveIsRefused)
+{
+    const double bad[][2] = {{0, 0}, {0, 1}, {1, 0}, {-1, 1}, {1, -2}, {NAN, 1}};
+    AxComponent *canvas = emfCanvas(drawBox, nullptr);
+    ASSERT_TRUE(canvas);
+    AxDrawingPluginRec *rec = axGetPluginCanvasRec(canvas);
+    void *instance = axGetPluginCanvasInstance(canvas);
+    EXPECT_EQ(rec->set_paper(instance, int(kA4), 0, 20, 20, 20, 20), 1);
+    ASSERT_EQ(openOn(canvas, path("area.emf")), 1);
+    ASSERT_EQ(axSetDrawingScale(canvas, 2, 2), 1);
+    for (const auto &scale : bad) {
+        SCOPED_TRACE(testing::Message() << scale[0] << " x " << scale[1]);
+        EXPECT_EQ(rec->set_scale(instance, scale[0], scale[1]), 0);
+        int width = 0, height = 0;
+        EXPECT_EQ(rec->get_client_size(instance, &width, &height), 1);
+        EXPECT_EQ(width, 321);
+        EXPECT_EQ(height, 485);
+    }
+    EXPECT_EQ(axCloseDrawingTarget(canvas), 1);
+}
+
 TEST_F(EmfDrawingPluginTest, PaperIsLookedUpAndMatchedInTheTable)
 {
     AxComponent *canvas = emfCanvas(drawBox, nullptr);

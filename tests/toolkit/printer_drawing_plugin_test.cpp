@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -299,6 +300,17 @@ TEST_F(PrinterPluginTest, PaperMarginsPageRangeAndScale)
     rec->get_client_size(instance, &half_width, &half_height);
     EXPECT_EQ(half_width, 402);
     EXPECT_EQ(half_height, full_height);
+    // A scale that is not positive would divide the client size by zero:
+    // it is refused and the last good one stays.
+    for (const double bad : {0.0, -1.0, double(NAN)}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(rec->set_scale(instance, bad, 1.0), 0);
+        EXPECT_EQ(rec->set_scale(instance, 1.0, bad), 0);
+        EXPECT_EQ(axSetDrawingScale(canvas, bad, bad), 0);
+        rec->get_client_size(instance, &half_width, &half_height);
+        EXPECT_EQ(half_width, 402);
+        EXPECT_EQ(half_height, full_height);
+    }
     uint32_t caps = rec->get_drawing_caps(instance);
     EXPECT_EQ(caps & 0x40210u, 0x40210u) << std::hex << caps;
     EXPECT_EQ(caps & 0x30000u, 0x30000u);

@@ -183,8 +183,11 @@ int getPrintableSize(void *instance, double *width, double *height)
     return 1;
 }
 
+// The client size and the window extent are divided by the scale: none but
+// a positive one is taken.
 int setScale(void *instance, double x, double y)
 {
+    if (!(x > 0.0) || !(y > 0.0)) return 0;
     EmfInstance *p = instanceOf(instance);
     p->x_scale = x;
     p->y_scale = y;

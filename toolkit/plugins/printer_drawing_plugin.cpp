@@ -431,8 +431,10 @@ int getPrintableSize(void *instance, double *width, double *height)
     return 1;
 }
 
+// The client size is divided by the scale: none but a positive one is taken.
 int setScale(void *instance, double x, double y)
 {
+    if (!(x > 0.0) || !(y > 0.0)) return 0;
     of(instance)->x_scale = x;
     of(instance)->y_scale = y;
     return 1;
