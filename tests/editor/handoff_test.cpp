@@ -22,10 +22,12 @@
 #undef AX_TYPE_LIST
 
 #include "app/wave/edit_entry.h"
+#include "app/wave/edit_step.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/edit_commands.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
@@ -585,4 +587,170 @@ TEST_F(HandoffDeathTest, AChildForkedWhileAWorkerPostsClosesTheWindowWithoutWait
     pump();
     EXPECT_EQ(ovCloseWindow(closing, 0, 0), 1);
     EXPECT_EQ(windows().size(), 1u);
+}
+
+namespace {
+
+// A worker stopped at the door of one of its reports until the test opens
+// it: its end-of-edit report, or a process report at one position.
+struct ReportGate {
+    std::atomic<int> reached{0};
+    std::promise<void> open;
+    std::shared_future<void> opened;
+    int64_t position = 0;
+    OvEditFinishFunc finish_report = nullptr;
+    OvEditFunc process_report = nullptr;
+
+    bool released = false;
+
+    ReportGate() { opened = open.get_future().share(); }
+    void release(void)
+    {
+        if (released) return;
+        released = true;
+        open.set_value();
+    }
+    void pass(void)
+    {
+        if (reached.exchange(1) == 0) opened.wait();
+    }
+};
+ReportGate *g_gate = nullptr;
+
+int finishAfterGate(OvWaveRec *wave, OvWaveRec *new_wave, int in_thread, int edit_type, void *window)
+{
+    g_gate->pass();
+    return g_gate->finish_report(wave, new_wave, in_thread, edit_type, window);
+}
+
+int processAfterGate(OvWaveRec *wave, int in_thread, int64_t position, int edit_type, void *window)
+{
+    if (position == g_gate->position) g_gate->pass();
+    return g_gate->process_report(wave, in_thread, position, edit_type, window);
+}
+
+// Installs the gate in the engine's callbacks for one test.
+struct GateInstalled {
+    explicit GateInstalled(ReportGate *gate)
+    {
+        g_gate = gate;
+        gate->finish_report = ovWaveState.edit_finish_func;
+        gate->process_report = ovWaveState.edit_func;
+    }
+    ~GateInstalled()
+    {
+        // A test that failed half-way lets its worker go.
+        g_gate->release();
+        ovWaveState.edit_finish_func = g_gate->finish_report;
+        ovWaveState.edit_func = g_gate->process_report;
+        g_gate = nullptr;
+    }
+};
+
+// The window takes the new version at the end of the edit, as in the
+// editor.
+void takeNewVersions(void)
+{
+    OvHandoffHooks hooks = ovGetHandoffHooks();
+    hooks.edit_finish = ovEditFinish;
+    ovSetHandoffHooks(&hooks);
+}
+
+void startAmplify(OvWaveRec *wave)
+{
+    int running = 0;
+    editWave(wave, OV_EDIT_AMPLIFY, 0, 0, wave->total_length, nullptr, nullptr, nullptr, 0.5, 0.0, 0.0,
+             nullptr, nullptr, 1, &running);
+    EXPECT_EQ(running, 1) << "the edit must run on a worker";
+}
+
+} // namespace
+
+// The edit is over and its document no longer counts as busy, but its
+// window does not have the new version yet: closing now would free the
+// version (and ask nothing about it), so the window refuses until the end
+// of the edit has reached it.
+TEST_F(HandoffTest, AWindowDoesNotCloseBeforeItHasItsEditsNewVersion)
+{
+    start(2);
+    OvWindowRec *window = windows()[1];
+    OvWaveRec *wave = window->wave;
+    OvWaveCoreRec *core = wave->core;
+    holdCore(core);
+    takeNewVersions();
+    ReportGate gate;
+    GateInstalled installed(&gate);
+    ovWaveState.edit_finish_func = finishAfterGate;
+    startAmplify(wave);
+    EXPECT_TRUE(pumpLong([&] { return gate.reached.load() == 1; }));
+    EXPECT_EQ(ovIsWindowProcessing(window), 0);
+    EXPECT_EQ(ovCloseWindow(window, 0, 0), 0) << "the window went before it had the new version";
+    gate.release();
+    EXPECT_TRUE(pumpLong([&] { return editThreadBusy(core) == 0; }));
+    ASSERT_EQ(windows().size(), 2u);
+    EXPECT_NE(window->wave, wave);
+    EXPECT_EQ(window->wave->next, wave);
+    EXPECT_EQ(ovGetNumProcess(), 0);
+    dropCore(core);
+}
+
+// The window closes while its worker's last report (the end of the
+// process) is on the way, and the report is dropped: the process that the
+// window's start report counted must not stay counted, or Quit and the
+// Window menu would stay greyed for ever.
+TEST_F(HandoffTest, AWindowClosedWhileItsEditsLastReportIsOnTheWayLeavesNoProcessCounted)
+{
+    start(2);
+    OvWindowRec *window = windows()[1];
+    OvWaveRec *wave = window->wave;
+    OvWaveCoreRec *core = wave->core;
+    holdCore(core);
+    takeNewVersions();
+    ReportGate gate;
+    gate.position = OV_PROCESS_FINISHED;
+    GateInstalled installed(&gate);
+    ovWaveState.edit_func = processAfterGate;
+    startAmplify(wave);
+    EXPECT_TRUE(pumpLong([&] { return gate.reached.load() == 1; }));
+    EXPECT_EQ(ovGetNumProcess(), 1);
+    EXPECT_NE(window->wave, wave) << "the new version is shown";
+    // The new version is unsaved: the save question is answered No.
+    responder().box_answers = {IDNO};
+    responder().next_answer = 0;
+    EXPECT_EQ(ovCloseWindow(window, 0, 0), 1);
+    gate.release();
+    EXPECT_TRUE(pumpLong([&] { return editThreadBusy(core) == 0; }));
+    EXPECT_EQ(windows().size(), 1u);
+    EXPECT_EQ(ovGetNumProcess(), 0);
+    dropCore(core);
+}
+
+// A stop lowers the busy flag at once, but the worker reads the document
+// until it sees the stop: meanwhile the window must not free the document
+// and no other operation may start on it.
+TEST_F(HandoffTest, AStoppedEditKeepsItsDocumentUntilItsWorkerLetsGo)
+{
+    start(2);
+    OvWindowRec *window = windows()[1];
+    OvWaveRec *wave = window->wave;
+    OvWaveCoreRec *core = wave->core;
+    holdCore(core);
+    ReportGate gate;
+    gate.position = OV_PROCESS_STARTED;
+    GateInstalled installed(&gate);
+    ovWaveState.edit_func = processAfterGate;
+    startAmplify(wave);
+    EXPECT_TRUE(pumpLong([&] { return gate.reached.load() == 1; }));
+    EXPECT_EQ(ovStopProcess(wave), 1);
+    EXPECT_EQ(ovIsWindowProcessing(window), 0);
+    const int claimed = ovClaimProcess(wave);
+    EXPECT_EQ(claimed, 0) << "another operation started beside the stopped worker";
+    if (claimed == 1) ovProcessStop(wave);
+    EXPECT_EQ(ovCloseWindow(window, 0, 0), 0) << "the window freed its document under the worker";
+    gate.release();
+    EXPECT_TRUE(pumpLong([&] { return editThreadBusy(core) == 0; }));
+    EXPECT_EQ(ovGetNumProcess(), 0);
+    EXPECT_EQ(ovCloseWindow(window, 0, 0), 1);
+    EXPECT_EQ(windows().size(), 1u);
+    dropCore(core);
 }
