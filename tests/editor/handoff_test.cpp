@@ -668,12 +668,16 @@ void startAmplify(OvWaveRec *wave)
 
 // The edit is over and its document no longer counts as busy, but its
 // window does not have the new version yet: closing now would free the
-// version (and ask nothing about it), so the window refuses until the end
-// of the edit has reached it.
-TEST_F(HandoffTest, AWindowDoesNotCloseBeforeItHasItsEditsNewVersion)
+// version (and ask nothing about it; the last window, kept as the empty
+// window, would even hand the freed version to the worker's report), so
+// the window refuses until the end of the edit has reached it.
+class HandoffCloseTest : public HandoffTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HandoffCloseTest, AWindowDoesNotCloseBeforeItHasItsEditsNewVersion)
 {
-    start(2);
-    OvWindowRec *window = windows()[1];
+    const int count = GetParam();
+    start(count);
+    OvWindowRec *window = windows()[static_cast<size_t>(count - 1)];
     OvWaveRec *wave = window->wave;
     OvWaveCoreRec *core = wave->core;
     holdCore(core);
@@ -684,15 +688,20 @@ TEST_F(HandoffTest, AWindowDoesNotCloseBeforeItHasItsEditsNewVersion)
     startAmplify(wave);
     EXPECT_TRUE(pumpLong([&] { return gate.reached.load() == 1; }));
     EXPECT_EQ(ovIsWindowProcessing(window), 0);
-    EXPECT_EQ(ovCloseWindow(window, 0, 0), 0) << "the window went before it had the new version";
+    EXPECT_EQ(ovCloseWindow(window, 0, 1), 0)
+        << "the window let its document go before it had the new version";
     gate.release();
     EXPECT_TRUE(pumpLong([&] { return editThreadBusy(core) == 0; }));
-    ASSERT_EQ(windows().size(), 2u);
+    ASSERT_EQ(windows().size(), static_cast<size_t>(count));
+    ASSERT_NE(window->wave, nullptr);
     EXPECT_NE(window->wave, wave);
     EXPECT_EQ(window->wave->next, wave);
     EXPECT_EQ(ovGetNumProcess(), 0);
     dropCore(core);
 }
+
+// One of two windows, and the last window.
+INSTANTIATE_TEST_SUITE_P(Windows, HandoffCloseTest, ::testing::Values(2, 1));
 
 // The window closes while its worker's last report (the end of the
 // process) is on the way, and the report is dropped: the process that the
@@ -753,4 +762,24 @@ TEST_F(HandoffTest, AStoppedEditKeepsItsDocumentUntilItsWorkerLetsGo)
     EXPECT_EQ(ovCloseWindow(window, 0, 0), 1);
     EXPECT_EQ(windows().size(), 1u);
     dropCore(core);
+}
+
+// A generation reports its start, and when the user stops it, its error
+// report closes its window instead of an end report: the start must not
+// stay counted, neither for a window that goes nor for the last window,
+// which stays as the empty window.
+TEST_F(HandoffTest, AStoppedGenerationsWindowLeavesNoProcessCounted)
+{
+    start(2);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round == 0 ? "a window that goes" : "the last window");
+        OvWindowRec *window = windows()[0];
+        OvWaveRec *wave = window->wave;
+        onWorker([&] { ovWaveState.edit_func(wave, 1, OV_PROCESS_STARTED, 1000, window); });
+        EXPECT_EQ(ovGetNumProcess(), 1);
+        onWorker([&] { ovWaveState.error_func(wave, 1, OV_ERROR_GENERATE_STOPPED, 1000, window); });
+        EXPECT_EQ(ovGetNumProcess(), 0);
+    }
+    ASSERT_EQ(windows().size(), 1u);
+    EXPECT_EQ(windows()[0]->wave, nullptr);
 }
