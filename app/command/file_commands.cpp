@@ -276,7 +276,7 @@ void ovOpenFile(AxComponent *parent, OvWindowRec *window, int new_window_flag)
     if (replace) {
         // Freeing the document under a running worker, or without asking
         // for its unsaved changes, would lose the user's work.
-        if (ovIsWindowProcessing(window) || window->num_blocked > 0) {
+        if (ovIsWindowProcessing(window) || ovIsWaveClaimed(window->wave) || window->num_blocked > 0) {
             axDisplayWarning(window->frame, axGetString("OV_WARNING_TITLE"), "%s",
                              axGetString("OV_PROCESSING_WARNING_MESSAGE"));
             ovFreeWaveHistory(wave);

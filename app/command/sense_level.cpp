@@ -4,6 +4,7 @@
 #include "app/command/sense_level.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,16 @@ const int kCloseStyleBusy = 0;
 // end releases exactly those even when the clipboard flag or the
 // documents changed meanwhile. GUI thread only.
 std::vector<std::pair<OvWindowRec *, OvWindowRec *>> g_blocks; // (process window, blocked window)
+
+// The processes each window started and has not ended yet, and whether a
+// start took the right to play from the other windows. A window that goes
+// (or loses its document) before the end report of its process comes ends
+// what is still counted here. GUI thread only.
+struct StartedProcesses {
+    int count = 0;
+    bool took_playable = false;
+};
+std::map<OvWindowRec *, StartedProcesses> g_started;
 
 OvTopLevelRec *topLevelOf(OvWindowRec *window)
 {
@@ -140,7 +151,12 @@ void startProcess(OvWindowRec *window, OvTopLevelRec *top)
     int num_process = 0;
     if (top) {
         axLockMutex(top->main_mutex);
-        if (top->playable == 1 && ovIsWavePlaying(window->wave)) top->playable = 0;
+        StartedProcesses &started = g_started[window];
+        if (top->playable == 1 && ovIsWavePlaying(window->wave)) {
+            top->playable = 0;
+            started.took_playable = true;
+        }
+        started.count++;
         num_process = ++top->num_process;
         axUnlockMutex(top->main_mutex);
     }
@@ -174,6 +190,8 @@ void endProcess(OvWindowRec *window, OvTopLevelRec *top)
         if (top->num_process > 0) top->num_process--;
         num_process = top->num_process;
         axUnlockMutex(top->main_mutex);
+        auto it = g_started.find(window);
+        if (it != g_started.end() && --it->second.count <= 0) g_started.erase(it);
     }
     ovSetWindowsSenseLevel();
     OvWindowRec *w = window;
@@ -194,7 +212,49 @@ void endProcess(OvWindowRec *window, OvTopLevelRec *top)
     std::erase_if(g_blocks, [window](const auto &block) { return block.first == window; });
 }
 
+// Releases the windows that the processes of window blocked.
+void releaseBlockedBy(OvWindowRec *window)
+{
+    for (const auto &block : g_blocks) {
+        if (block.first != window) continue;
+        OvWindowRec *w = block.second;
+        void *mutex = waveMutexOf(w);
+        axLockMutex(mutex);
+        bool released = false;
+        if (w->num_blocked > 0) {
+            w->num_blocked--;
+            released = w->num_blocked == 0;
+        }
+        axUnlockMutex(mutex);
+        if (!released) continue;
+        ovSetWindowSenseLevel(w, 0);
+        setCloseStyle(w, kCloseStyleNormal);
+    }
+    std::erase_if(g_blocks, [window](const auto &block) { return block.first == window; });
+}
+
 } // namespace
+
+void ovEndWindowProcesses(OvWindowRec *window, int going)
+{
+    if (!window) return;
+    // A window that goes no longer counts as blocked by anyone.
+    if (going) std::erase_if(g_blocks, [window](const auto &block) { return block.second == window; });
+    auto it = g_started.find(window);
+    if (it == g_started.end()) return;
+    const StartedProcesses started = it->second;
+    g_started.erase(it);
+    axDebug(20, "ovEndWindowProcesses", "%d process(es) ended unreported\n", started.count);
+    OvTopLevelRec *top = topLevelOf(window);
+    if (top) {
+        axLockMutex(top->main_mutex);
+        top->num_process = std::max(0, top->num_process - started.count);
+        if (started.took_playable) top->playable = 1;
+        axUnlockMutex(top->main_mutex);
+    }
+    releaseBlockedBy(window);
+    ovSetWindowsSenseLevel();
+}
 
 void ovSetWindowSenseLevel(OvWindowRec *window, int windows_flag)
 {

@@ -24,6 +24,10 @@ void ovSetWindowsSenseLevel(void);
 // the process counters, the windows it blocks, their levels and close
 // styles.
 void ovSetProcessSenseLevel(OvWindowRec *window, int process);
+// The window's document leaves it (going 0) or the window goes (going 1)
+// while processes it started are still counted: their end reports will be
+// dropped, so they end here. A window that goes is forgotten as blocked.
+void ovEndWindowProcesses(OvWindowRec *window, int going);
 
 // The selection-dependent groups, whenever the selection is set or cleared.
 void ovSetSelectionSenseLevel(OvWindowRec *window, int has_selection);

@@ -47,6 +47,22 @@ void freePendingNames(OvWaveRec *wave)
     replaceText(&wave->new_file_type, nullptr);
 }
 
+void releaseClaim(OvWaveCoreRec *core)
+{
+    axLockMutex(core->wave_mutex);
+    core->claim_flag = 0;
+    axUnlockMutex(core->wave_mutex);
+}
+
+// Drops a reference to the core that a worker or run held; the last one frees it.
+void dropCoreReference(OvWaveCoreRec *core)
+{
+    axLockMutex(core->wave_mutex);
+    int left = --core->ref_count;
+    axUnlockMutex(core->wave_mutex);
+    if (left < 1) ovReleaseWaveCore(core, nullptr);
+}
+
 // The run of an edit that this operation has claimed, with the final
 // reports.
 OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int value, int64_t offset,
@@ -72,32 +88,44 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
         result = ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread,
                                        value1, value2, value3);
     }
-    // What the final reports need is read while the document still counts
-    // as busy: once the flag is down its window may close and free the
-    // document, and only the reports themselves (which check that the
-    // window still takes them) go near it.
+    // What the final reports need is read while the document is claimed.
+    // The busy flag goes down before them (their bodies see the document
+    // idle and may start the next operation); the claim stays until the
+    // report that hands a result over has been answered, so the window
+    // cannot free the document and its new version before it has them,
+    // except from that report's own body. A reference of this run keeps
+    // the core for the claim's release.
     ovLockMutex(wave);
     OvWaveStateRec *state = wave->wave_state;
+    OvWaveCoreRec *core = wave->core;
+    core->ref_count++;
     void *window = windowOf(wave);
-    const int flag = wave->core->process_flag;
-    const int finished = wave->core->process_finished;
-    const int process_result = wave->core->process_result;
+    const int flag = core->process_flag;
+    const int finished = core->process_finished;
+    const int process_result = core->process_result;
     freePendingNames(wave);
-    wave->core->process_flag = 0;
-    wave->core->process_finished = 1;
+    core->process_flag = 0;
+    core->process_finished = 1;
     ovUnlockMutex(wave);
 
-    if (state == nullptr) return result;
-    if (ovIsGenerateEdit(edit_type) && result == nullptr) {
+    if (state != nullptr && ovIsGenerateEdit(edit_type) && result == nullptr) {
+        // Nothing to hand over: the report's body closes the window.
+        releaseClaim(core);
         int code = process_result == 1 ? OV_ERROR_GENERATE_STOPPED : OV_ERROR_GENERATE_FAILED;
         if (state->error_func != nullptr) state->error_func(wave, in_thread, code, edit_type, window);
-    } else if (finished == 0) {
+    } else if (state != nullptr && finished == 0) {
         if (flag == 1 && state->edit_finish_func != nullptr) {
             state->edit_finish_func(wave, result, in_thread, edit_type, window);
         }
+        // The window may go from here on; the last report checks that it
+        // still takes reports.
+        releaseClaim(core);
         if (state->edit_func != nullptr)
             state->edit_func(wave, in_thread, OV_PROCESS_FINISHED, edit_type, window);
+    } else {
+        releaseClaim(core);
     }
+    dropCoreReference(core);
     return result;
 }
 
@@ -115,15 +143,6 @@ void fillRequest(OvEditRequestRec *request, OvWaveRec *wave, int edit_type, cons
     request->value2 = value2;
     request->value3 = value3;
     request->second_wave = static_cast<OvWaveRec *>(second);
-}
-
-// Drops a reference to the core that a worker held; the last one frees it.
-void dropCoreReference(OvWaveCoreRec *core)
-{
-    axLockMutex(core->wave_mutex);
-    int left = --core->ref_count;
-    axUnlockMutex(core->wave_mutex);
-    if (left < 1) ovReleaseWaveCore(core, nullptr);
 }
 
 bool isCallingThread(AxThread *thread)

@@ -732,11 +732,12 @@ int ovClaimProcess(OvWaveRec *wave)
 {
     if (wave == nullptr || wave->core == nullptr) return 0;
     ovLockMutex(wave);
-    bool busy = wave->core->process_flag == 1;
+    bool busy = wave->core->process_flag == 1 || wave->core->claim_flag == 1;
     if (!busy) {
         // Running from here on: an operation that ends before its sample
         // work begins still reports its end (or its own error).
         wave->core->process_flag = 1;
+        wave->core->claim_flag = 1;
         wave->core->process_finished = 0;
         wave->core->restart_flag = 0;
         wave->core->process_result = 1;

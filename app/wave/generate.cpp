@@ -147,11 +147,7 @@ struct AudioInput {
     AxAudioDriver *driver = nullptr;
 };
 
-bool audioRecordBusy()
-{
-    const OvAudioRec *record = ovGetAudioRec();
-    return record != nullptr && record->wave != nullptr;
-}
+bool audioRecordBusy() { return ovIsAudioRecordClaimed() == 1; }
 
 // Opens the input; on failure the process result tells why.
 bool openAudioInput(OvWaveRec *wave, int in_thread, AudioInput *input)
@@ -172,7 +168,8 @@ bool openAudioInput(OvWaveRec *wave, int in_thread, AudioInput *input)
     }
     input->record = ovBeginAudio(wave, in_thread);
     if (input->record == nullptr) {
-        setProcessResult(wave, OV_ERROR_AUDIO_DEVICE, 0);
+        // A play that started after the test above took the record.
+        setProcessResult(wave, audioRecordBusy() ? OV_ERROR_AUDIO_BUSY : OV_ERROR_AUDIO_DEVICE, 0);
         return false;
     }
     input->driver = input->record->driver;

@@ -39,6 +39,10 @@ namespace {
 // The program's one audio record; created by the GUI thread's first play
 // or recording and freed by the driver's exit callback.
 OvAudioRec *audio_record = nullptr;
+// Guards the claim of the audio record (its wave): plays and recordings of
+// different documents hold different document mutexes, so the claim needs
+// a lock of its own to let exactly one of two simultaneous starts have it.
+std::mutex audio_claim_mutex;
 // The thread that runs the play loop now: the device's callbacks that come
 // from any other thread report with in_thread 1.
 std::atomic<uint32_t> play_loop_thread{0};
@@ -80,6 +84,17 @@ int report(OvWaveRec *wave, int in_thread, int64_t position)
     OvWaveStateRec *state = wave->wave_state;
     if (state == nullptr || state->play_func == nullptr) return 1;
     return state->play_func(wave, in_thread, position, windowOf(wave));
+}
+
+// A play gives its document back: no longer playing nor busy.
+void releasePlay(OvWaveCoreRec *core)
+{
+    axLockMutex(core->wave_mutex);
+    core->play_flag = 0;
+    core->process_flag = 0;
+    core->claim_flag = 0;
+    core->process_finished = 1;
+    axUnlockMutex(core->wave_mutex);
 }
 
 bool isCallingThread(AxThread *thread)
@@ -204,6 +219,12 @@ Change regionChange(PlayLoop *play, int64_t *o, int64_t *t, int64_t *s, int64_t 
 
 OvAudioRec *ovGetAudioRec(void) { return audio_record; }
 
+int ovIsAudioRecordClaimed(void)
+{
+    std::lock_guard<std::mutex> claim(audio_claim_mutex);
+    return audio_record != nullptr && audio_record->wave != nullptr ? 1 : 0;
+}
+
 void ovResetPlayPositions(OvAudioRec *record, int64_t offset, int64_t end)
 {
     if (record == nullptr) return;
@@ -244,9 +265,8 @@ int64_t ovGetFilePlayPosition(OvAudioRec *record, int64_t device_position)
 int ovIsWavePlayable(OvWaveRec *wave)
 {
     if (wave == nullptr || wave->core == nullptr || wave->num_order != 1) return 0;
-    ovLockMutex(wave);
+    std::lock_guard<std::mutex> claim(audio_claim_mutex);
     bool busy = audio_record != nullptr && audio_record->wave != nullptr;
-    ovUnlockMutex(wave);
     return busy ? 0 : 1;
 }
 
@@ -275,6 +295,11 @@ int ovInitAudio(OvWaveStateRec *state)
         audio_record->suspend_release_pos = -1;
     }
     if (audio_record->driver != nullptr) {
+        // The driver of a play or recording that runs now stays.
+        std::lock_guard<std::mutex> claim(audio_claim_mutex);
+        if (audio_record->wave != nullptr) return 0;
+    }
+    if (audio_record->driver != nullptr) {
         // Its exit callback must not free the record that keeps going.
         axSetAudioExitCallback(audio_record->driver, axTerminateAudio);
         axFreeAudioDriver(audio_record->driver);
@@ -290,7 +315,6 @@ int ovInitAudio(OvWaveStateRec *state)
     }
     axSetAudioExitCallback(driver, ovTerminateAudio);
     audio_record->driver = driver;
-    audio_record->wave = nullptr;
     axStrCopy(audio_record->driver_name, sizeof audio_record->driver_name, used.c_str());
     return 1;
 }
@@ -301,8 +325,14 @@ OvAudioRec *ovBeginAudio(OvWaveRec *wave, int in_thread)
     if (record == nullptr || record->driver == nullptr || wave == nullptr) return nullptr;
     OvWaveStateRec *state = wave->wave_state;
     const int read_length = state != nullptr && state->play_read_length > 0 ? state->play_read_length : 4096;
+    {
+        // One document at a time has the record: a start that finds it
+        // taken by another one is refused.
+        std::lock_guard<std::mutex> claim(audio_claim_mutex);
+        if (record->wave != nullptr && record->wave != wave) return nullptr;
+        record->wave = wave;
+    }
     ovLockMutex(wave);
-    record->wave = wave;
     record->in_thread = in_thread;
     const int64_t bytes = ovGetByteCount(wave, read_length);
     if (bytes > record->buffer_size) {
@@ -332,11 +362,9 @@ OvAudioRec *ovBeginAudioSafe(OvWaveRec *wave, int in_thread)
 
 int ovEndAudioUnchecked(OvAudioRec *record)
 {
-    OvWaveRec *wave = record->wave;
-    if (wave == nullptr) return 0;
-    ovLockMutex(wave);
+    std::lock_guard<std::mutex> claim(audio_claim_mutex);
+    if (record->wave == nullptr) return 0;
     record->wave = nullptr;
-    ovUnlockMutex(wave);
     return 1;
 }
 
@@ -392,24 +420,19 @@ int playAudio(OvWaveRec *wave, int loop, int in_thread, PlayEnd *end)
 {
     if (wave != nullptr) *end = PlayEnd{.state = wave->wave_state, .window = windowOf(wave)};
     if (!ovIsWavePlayable(wave)) {
-        if (wave != nullptr && wave->core != nullptr) {
-            ovLockMutex(wave);
-            wave->core->play_flag = 0;
-            ovUnlockMutex(wave);
-        }
+        if (wave != nullptr && wave->core != nullptr) releasePlay(wave->core);
         return 0;
     }
     OvAudioRec *record = ovBeginAudio(wave, in_thread);
     if (record == nullptr || record->buffer == nullptr) {
-        ovLockMutex(wave);
-        wave->core->play_flag = 0;
-        ovUnlockMutex(wave);
+        releasePlay(wave->core);
         if (record != nullptr) ovEndAudio(record);
         return 0;
     }
     play_loop_thread = axGetCurrentThreadId();
     ovLockMutex(wave);
     wave->core->process_flag = 1;
+    wave->core->claim_flag = 1;
     wave->core->process_finished = 0;
     wave->core->play_flag = 1;
     const int channels = playChannels(wave);
@@ -537,14 +560,15 @@ int playAudio(OvWaveRec *wave, int loop, int in_thread, PlayEnd *end)
     OvWaveCoreRec *core = wave->core;
     axLockMutex(core->wave_mutex);
     core->process_flag = 0;
+    core->claim_flag = 0;
     axUnlockMutex(core->wave_mutex);
     if (device_open && file_open) play.result = reportEnd(*end, wave, in_thread, OV_PROCESS_FINISHED);
     axLockMutex(core->wave_mutex);
     core->process_flag = 0;
     core->process_finished = 1;
     core->play_flag = 0;
-    record->wave = nullptr;
     axUnlockMutex(core->wave_mutex);
+    ovEndAudio(record);
     play_loop_thread = 0;
     return play.result;
 }
@@ -644,9 +668,7 @@ unsigned playWaveThread(void *request)
         if (result == 0) reportEnd(end, wave, 1, OV_PROCESS_ERROR);
     } else {
         result = playWaveFile(wave, job->offset, job->length);
-        ovLockMutex(wave);
-        core->play_flag = 0;
-        ovUnlockMutex(wave);
+        releasePlay(core);
     }
     axLockMutex(core->wave_mutex);
     core->play_thread_busy = 0;
@@ -664,12 +686,17 @@ int ovPlayWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t start_of
     // One document plays at a time in the program.
     if (!ovIsWavePlayable(wave)) return 0;
     ovLockMutex(wave);
-    if (core->process_flag == 1 || core->play_flag == 1) {
+    if (core->process_flag == 1 || core->play_flag == 1 || core->claim_flag == 1) {
         ovUnlockMutex(wave);
         axDebug(10, "ovPlayWave", "playing failed because of busy\n");
         return 0;
     }
+    // The document is busy from here on, for the play command too: no
+    // edit may start on it and its window may not close under the play.
     core->play_flag = 1;
+    core->process_flag = 1;
+    core->claim_flag = 1;
+    core->process_finished = 0;
     wave->play_start_offset = start_offset;
     wave->play_offset = offset;
     wave->play_length = length;
@@ -681,9 +708,7 @@ int ovPlayWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t start_of
     const bool by_device = state == nullptr || state->play_by_device == 1;
     const bool threads = state != nullptr && state->thread_safe == 1 && state->use_thread == 1;
     if (by_device && !ovInitAudio(state)) {
-        ovLockMutex(wave);
-        core->play_flag = 0;
-        ovUnlockMutex(wave);
+        releasePlay(core);
         return 0;
     }
     if (threads) {
@@ -710,9 +735,7 @@ int ovPlayWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t start_of
     }
     if (!by_device) {
         int result = playWaveFile(wave, wave->play_offset, wave->play_length);
-        ovLockMutex(wave);
-        core->play_flag = 0;
-        ovUnlockMutex(wave);
+        releasePlay(core);
         return result;
     }
     return playWaveAudio(wave, loop, 0);

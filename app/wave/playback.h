@@ -38,6 +38,9 @@ int ovSetPlayRegion(OvWaveRec *wave, int64_t offset, int64_t length);
 int ovSetPlayStartOffset(OvWaveRec *wave, int64_t start_offset, int suspend);
 int ovIsWavePlayable(OvWaveRec *wave);
 int ovInitAudio(OvWaveStateRec *state);
+// Claims the audio record for wave and sets the driver up for it; NULL
+// when another document has it (a play or recording runs) or there is no
+// driver. ovEndAudio gives the claim back.
 OvAudioRec *ovBeginAudio(OvWaveRec *wave, int in_thread);
 OvAudioRec *ovBeginAudioSafe(OvWaveRec *wave, int in_thread);
 int ovEndAudio(OvAudioRec *record);
@@ -50,6 +53,8 @@ int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length);
 unsigned playWaveThread(void *request);
 // The program's audio record (NULL before the first use).
 OvAudioRec *ovGetAudioRec(void);
+// 1 while a play or recording has the audio record.
+int ovIsAudioRecordClaimed(void);
 
 // Play-position ring operations.
 void ovResetPlayPositions(OvAudioRec *record, int64_t offset, int64_t end);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/wave/engine_state.h"
 #include "base/memory.h"
 
 namespace {
@@ -39,6 +40,15 @@ int ovIsWavePlaying(OvWaveRec *wave)
 int ovIsWaveProcessing(OvWaveRec *wave)
 {
     return wave != nullptr && wave->core != nullptr && wave->core->process_flag == 1 ? 1 : 0;
+}
+
+int ovIsWaveClaimed(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->core == nullptr) return 0;
+    ovLockMutex(wave);
+    const int claimed = wave->core->claim_flag == 1 ? 1 : 0;
+    ovUnlockMutex(wave);
+    return claimed;
 }
 
 int ovIsWaveProcessFinished(OvWaveRec *wave)

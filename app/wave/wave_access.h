@@ -11,6 +11,10 @@ int ovIsWaveDouble(OvWaveRec *wave);
 int ovIsWaveInt32(OvWaveRec *wave);
 int ovIsWavePlaying(OvWaveRec *wave);
 int ovIsWaveProcessing(OvWaveRec *wave);
+// 1 while an operation's worker has not let go of the document (even
+// after a stop): the document must not be freed nor another operation
+// started on it.
+int ovIsWaveClaimed(OvWaveRec *wave);
 int ovIsWaveProcessFinished(OvWaveRec *wave);
 int ovGetProcessResult(OvWaveRec *wave);
 int ovIsWaveModified(OvWaveRec *wave);

@@ -39,6 +39,12 @@ struct OvWaveCoreRec {
 
     int process_finished;
     int process_flag;
+    // 1 from the claim of an operation (edit, play) until its worker has
+    // let go of the document. A stop lowers process_flag at once, as the
+    // signal to the worker; the worker may still read the document until
+    // it sees it, and meanwhile no other operation starts and its window
+    // does not free it.
+    int claim_flag;
     int play_flag;
     int restart_flag;
     int process_result;

@@ -545,6 +545,23 @@ void ovDetachUserEvents(OvWindowRec *window)
     for (OvUserEventRec *record : dropped) finishRecord(record, 0);
 }
 
+void ovWaitForPostingWorkers(OvWindowRec *window)
+{
+    if (!window) return;
+    std::unique_lock<std::mutex> lock(g_events_mutex);
+    g_posting_done.wait(lock, [window] {
+        auto it = attached().find(window);
+        return it == attached().end() || it->second == 0;
+    });
+}
+
+int ovIsRunningReport(OvWindowRec *window)
+{
+    for (const RunningBody &body : g_running)
+        if (body.window == window && !body.closed) return 1;
+    return 0;
+}
+
 void ovSetPostingSeam(void (*seam)(OvWindowRec *window)) { g_posting_seam = seam; }
 
 int ovGetNumPostingWorkers(OvWindowRec *window)

@@ -55,6 +55,14 @@ int ovAttachUserEvents(OvWindowRec *window);
 void ovDetachUserEvents(OvWindowRec *window);
 // How many workers are posting to window now; -1 when it takes no reports.
 int ovGetNumPostingWorkers(OvWindowRec *window);
+// Waits for the workers posting to window now (a posting worker reads the
+// window's document): called before a window that stays lets its document
+// go. Like the wait of ovDetachUserEvents it needs nothing of the GUI
+// thread, and a forked child has no workers to wait for.
+void ovWaitForPostingWorkers(OvWindowRec *window);
+// 1 while the GUI thread runs the body of a report for window (a worker
+// waits for it).
+int ovIsRunningReport(OvWindowRec *window);
 // A function a worker calls while it is counted as posting to window,
 // before it reads the window (tests hold a worker there; NULL: none).
 void ovSetPostingSeam(void (*seam)(OvWindowRec *window));

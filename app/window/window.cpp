@@ -278,6 +278,12 @@ void ovSetWaveWithRegion(OvWindowRec *window, OvWaveRec *wave, double offset_s, 
     window->sel_st = window->sel_ed = -1;
     window->sel_st_d = window->sel_ed_d = -1;
     if (wave != window->wave) {
+        // The end report of a process on the document that goes will be
+        // dropped.
+        if (window->wave) {
+            ovEndWindowProcesses(window, 0);
+            ovWaitForPostingWorkers(window);
+        }
         ovDestroyWindowWave(window, &window->specgram);
         ovDestroyWindowWave(window, &window->wave);
         cutRelatedWindow(window);
@@ -440,6 +446,7 @@ void ovDestroyWindow(OvWindowRec *window)
         if (top->dialog_window == window) top->dialog_window = nullptr;
         ovUnlockMainMutex(window);
     }
+    ovEndWindowProcesses(window, 1);
     ovDetachUserEvents(window);
     cutRelatedWindow(window);
     axFree(window->name);

@@ -14,6 +14,7 @@
 #include "app/wave/label_file.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
+#include "app/window/gui_handoff.h"
 #include "app/window/label_commands.h"
 #include "app/window/top_level.h"
 #include "app/window/window_pending.h"
@@ -89,6 +90,8 @@ void clearDialogAndRelated(OvWindowRec *window)
 
 void keepAsEmptyWindow(OvWindowRec *window)
 {
+    ovEndWindowProcesses(window, 0);
+    ovWaitForPostingWorkers(window);
     ovDestroyWindowWave(window, &window->specgram);
     ovDestroyWindowWave(window, &window->wave);
     ovSetWave(window, nullptr);
@@ -172,8 +175,12 @@ int ovCloseWindow(OvWindowRec *window, int quit_flag, int keep_last)
 {
     if (!window || !window->frame || window->visible_flag != 1) return 1;
     // A worker still runs on the document (or on one it shares): closing
-    // would free it under the worker. The frame refuses the same way.
-    if (ovIsWindowProcessing(window) || window->num_blocked > 0) {
+    // would free it under the worker. The frame refuses the same way. A
+    // stopped worker reads the document until it sees the stop, and a
+    // finished one until its window has its result; the body of the report
+    // that worker waits for may close the window, though.
+    const bool claimed = ovIsWaveClaimed(window->wave) && !ovIsRunningReport(window);
+    if (ovIsWindowProcessing(window) || claimed || window->num_blocked > 0) {
         axDisplayWarning(window->frame, axGetString("OV_WARNING_TITLE"), "%s",
                          axGetString("OV_PROCESSING_WARNING_MESSAGE"));
         return 0;

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -456,3 +458,77 @@ TEST_F(PlaybackTest, TheEndOfAPlayReadsNothingOfADocumentFreedWhileItsLastReport
 }
 
 } // namespace
+
+// The program has one audio record: a play or recording of one document
+// claims it, and a start for another document, however close in time, is
+// refused until the first gives it back.
+TEST_F(PlaybackTest, OnlyOneDocumentAtATimeClaimsTheAudioRecord)
+{
+    OvWaveRec *first = document(1000);
+    OvWaveRec *second = document(1000);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(ovInitAudio(&state), 1);
+
+    OvAudioRec *record = ovBeginAudio(first, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(ovIsAudioRecordClaimed(), 1);
+    EXPECT_EQ(ovBeginAudio(second, 0), nullptr) << "the second document took the record over";
+    EXPECT_EQ(ovIsWavePlayable(second), 0);
+    EXPECT_EQ(record->wave, first);
+    EXPECT_EQ(ovEndAudio(record), 1);
+    EXPECT_EQ(ovIsAudioRecordClaimed(), 0);
+    record = ovBeginAudio(second, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(ovEndAudio(record), 1);
+
+    // Two starts released at the same instant: exactly one claim holds.
+    for (int round = 0; round < 200; round++) {
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        OvAudioRec *claims[2] = {nullptr, nullptr};
+        auto start = [&](int i, OvWaveRec *wave) {
+            ready++;
+            while (!go.load()) std::this_thread::yield();
+            claims[i] = ovBeginAudio(wave, 1);
+        };
+        std::thread a(start, 0, first);
+        std::thread b(start, 1, second);
+        while (ready.load() < 2) std::this_thread::yield();
+        go = true;
+        a.join();
+        b.join();
+        ASSERT_EQ((claims[0] != nullptr) + (claims[1] != nullptr), 1) << "round " << round;
+        ovEndAudio(claims[0] != nullptr ? claims[0] : claims[1]);
+    }
+}
+
+// The play command runs on the play thread: until it ends the document is
+// busy, so no edit starts on it and its window cannot close under the play.
+TEST_F(PlaybackTest, ThePlayCommandKeepsItsDocumentBusyUntilItEnds)
+{
+    state.play_by_device = 0;
+    const std::string hold = input("hold.fifo");
+    unlink(hold.c_str());
+    ASSERT_EQ(mkfifo(hold.c_str(), 0600), 0);
+    // The command waits until the test opens the pipe for writing.
+    ASSERT_EQ(axSetPlayCommand(("cat " + hold + " >/dev/null; : %F").c_str()), 1);
+    OvWaveRec *wave = document(100);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 1);
+    EXPECT_EQ(ovIsWaveProcessing(wave), 1);
+    EXPECT_EQ(ovClaimProcess(wave), 0) << "an edit started during the play";
+    EXPECT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 0);
+
+    const int fd = ::open(hold.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    for (int i = 0; i < 10000 && ovIsWavePlaying(wave) == 1; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(wave->core->play_thread, nullptr);
+    waitThreadWin(wave->core->play_thread);
+    EXPECT_EQ(ovIsWavePlaying(wave), 0);
+    EXPECT_EQ(ovIsWaveProcessing(wave), 0);
+    EXPECT_EQ(ovIsWaveProcessFinished(wave), 1);
+    unlink(hold.c_str());
+}

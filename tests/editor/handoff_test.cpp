@@ -22,10 +22,12 @@
 #undef AX_TYPE_LIST
 
 #include "app/wave/edit_entry.h"
+#include "app/wave/edit_step.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/edit_commands.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
@@ -585,4 +587,199 @@ TEST_F(HandoffDeathTest, AChildForkedWhileAWorkerPostsClosesTheWindowWithoutWait
     pump();
     EXPECT_EQ(ovCloseWindow(closing, 0, 0), 1);
     EXPECT_EQ(windows().size(), 1u);
+}
+
+namespace {
+
+// A worker stopped at the door of one of its reports until the test opens
+// it: its end-of-edit report, or a process report at one position.
+struct ReportGate {
+    std::atomic<int> reached{0};
+    std::promise<void> open;
+    std::shared_future<void> opened;
+    int64_t position = 0;
+    OvEditFinishFunc finish_report = nullptr;
+    OvEditFunc process_report = nullptr;
+
+    bool released = false;
+
+    ReportGate() { opened = open.get_future().share(); }
+    void release(void)
+    {
+        if (released) return;
+        released = true;
+        open.set_value();
+    }
+    void pass(void)
+    {
+        if (reached.exchange(1) == 0) opened.wait();
+    }
+};
+ReportGate *g_gate = nullptr;
+
+int finishAfterGate(OvWaveRec *wave, OvWaveRec *new_wave, int in_thread, int edit_type, void *window)
+{
+    g_gate->pass();
+    return g_gate->finish_report(wave, new_wave, in_thread, edit_type, window);
+}
+
+int processAfterGate(OvWaveRec *wave, int in_thread, int64_t position, int edit_type, void *window)
+{
+    if (position == g_gate->position) g_gate->pass();
+    return g_gate->process_report(wave, in_thread, position, edit_type, window);
+}
+
+// Installs the gate in the engine's callbacks for one test.
+struct GateInstalled {
+    explicit GateInstalled(ReportGate *gate)
+    {
+        g_gate = gate;
+        gate->finish_report = ovWaveState.edit_finish_func;
+        gate->process_report = ovWaveState.edit_func;
+    }
+    ~GateInstalled()
+    {
+        // A test that failed half-way lets its worker go.
+        g_gate->release();
+        ovWaveState.edit_finish_func = g_gate->finish_report;
+        ovWaveState.edit_func = g_gate->process_report;
+        g_gate = nullptr;
+    }
+};
+
+// The window takes the new version at the end of the edit, as in the
+// editor.
+void takeNewVersions(void)
+{
+    OvHandoffHooks hooks = ovGetHandoffHooks();
+    hooks.edit_finish = ovEditFinish;
+    ovSetHandoffHooks(&hooks);
+}
+
+void startAmplify(OvWaveRec *wave)
+{
+    int running = 0;
+    editWave(wave, OV_EDIT_AMPLIFY, 0, 0, wave->total_length, nullptr, nullptr, nullptr, 0.5, 0.0, 0.0,
+             nullptr, nullptr, 1, &running);
+    EXPECT_EQ(running, 1) << "the edit must run on a worker";
+}
+
+} // namespace
+
+// The edit is over and its document no longer counts as busy, but its
+// window does not have the new version yet: closing now would free the
+// version (and ask nothing about it; the last window, kept as the empty
+// window, would even hand the freed version to the worker's report), so
+// the window refuses until the end of the edit has reached it.
+class HandoffCloseTest : public HandoffTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HandoffCloseTest, AWindowDoesNotCloseBeforeItHasItsEditsNewVersion)
+{
+    const int count = GetParam();
+    start(count);
+    OvWindowRec *window = windows()[static_cast<size_t>(count - 1)];
+    OvWaveRec *wave = window->wave;
+    OvWaveCoreRec *core = wave->core;
+    holdCore(core);
+    takeNewVersions();
+    ReportGate gate;
+    GateInstalled installed(&gate);
+    ovWaveState.edit_finish_func = finishAfterGate;
+    startAmplify(wave);
+    EXPECT_TRUE(pumpLong([&] { return gate.reached.load() == 1; }));
+    EXPECT_EQ(ovIsWindowProcessing(window), 0);
+    EXPECT_EQ(ovCloseWindow(window, 0, 1), 0)
+        << "the window let its document go before it had the new version";
+    gate.release();
+    EXPECT_TRUE(pumpLong([&] { return editThreadBusy(core) == 0; }));
+    ASSERT_EQ(windows().size(), static_cast<size_t>(count));
+    ASSERT_NE(window->wave, nullptr);
+    EXPECT_NE(window->wave, wave);
+    EXPECT_EQ(window->wave->next, wave);
+    EXPECT_EQ(ovGetNumProcess(), 0);
+    dropCore(core);
+}
+
+// One of two windows, and the last window.
+INSTANTIATE_TEST_SUITE_P(Windows, HandoffCloseTest, ::testing::Values(2, 1));
+
+// The window closes while its worker's last report (the end of the
+// process) is on the way, and the report is dropped: the process that the
+// window's start report counted must not stay counted, or Quit and the
+// Window menu would stay greyed for ever.
+TEST_F(HandoffTest, AWindowClosedWhileItsEditsLastReportIsOnTheWayLeavesNoProcessCounted)
+{
+    start(2);
+    OvWindowRec *window = windows()[1];
+    OvWaveRec *wave = window->wave;
+    OvWaveCoreRec *core = wave->core;
+    holdCore(core);
+    takeNewVersions();
+    ReportGate gate;
+    gate.position = OV_PROCESS_FINISHED;
+    GateInstalled installed(&gate);
+    ovWaveState.edit_func = processAfterGate;
+    startAmplify(wave);
+    EXPECT_TRUE(pumpLong([&] { return gate.reached.load() == 1; }));
+    EXPECT_EQ(ovGetNumProcess(), 1);
+    EXPECT_NE(window->wave, wave) << "the new version is shown";
+    // The new version is unsaved: the save question is answered No.
+    responder().box_answers = {IDNO};
+    responder().next_answer = 0;
+    EXPECT_EQ(ovCloseWindow(window, 0, 0), 1);
+    gate.release();
+    EXPECT_TRUE(pumpLong([&] { return editThreadBusy(core) == 0; }));
+    EXPECT_EQ(windows().size(), 1u);
+    EXPECT_EQ(ovGetNumProcess(), 0);
+    dropCore(core);
+}
+
+// A stop lowers the busy flag at once, but the worker reads the document
+// until it sees the stop: meanwhile the window must not free the document
+// and no other operation may start on it.
+TEST_F(HandoffTest, AStoppedEditKeepsItsDocumentUntilItsWorkerLetsGo)
+{
+    start(2);
+    OvWindowRec *window = windows()[1];
+    OvWaveRec *wave = window->wave;
+    OvWaveCoreRec *core = wave->core;
+    holdCore(core);
+    ReportGate gate;
+    gate.position = OV_PROCESS_STARTED;
+    GateInstalled installed(&gate);
+    ovWaveState.edit_func = processAfterGate;
+    startAmplify(wave);
+    EXPECT_TRUE(pumpLong([&] { return gate.reached.load() == 1; }));
+    EXPECT_EQ(ovStopProcess(wave), 1);
+    EXPECT_EQ(ovIsWindowProcessing(window), 0);
+    const int claimed = ovClaimProcess(wave);
+    EXPECT_EQ(claimed, 0) << "another operation started beside the stopped worker";
+    if (claimed == 1) ovProcessStop(wave);
+    EXPECT_EQ(ovCloseWindow(window, 0, 0), 0) << "the window freed its document under the worker";
+    gate.release();
+    EXPECT_TRUE(pumpLong([&] { return editThreadBusy(core) == 0; }));
+    EXPECT_EQ(ovGetNumProcess(), 0);
+    EXPECT_EQ(ovCloseWindow(window, 0, 0), 1);
+    EXPECT_EQ(windows().size(), 1u);
+    dropCore(core);
+}
+
+// A generation reports its start, and when the user stops it, its error
+// report closes its window instead of an end report: the start must not
+// stay counted, neither for a window that goes nor for the last window,
+// which stays as the empty window.
+TEST_F(HandoffTest, AStoppedGenerationsWindowLeavesNoProcessCounted)
+{
+    start(2);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round == 0 ? "a window that goes" : "the last window");
+        OvWindowRec *window = windows()[0];
+        OvWaveRec *wave = window->wave;
+        onWorker([&] { ovWaveState.edit_func(wave, 1, OV_PROCESS_STARTED, 1000, window); });
+        EXPECT_EQ(ovGetNumProcess(), 1);
+        onWorker([&] { ovWaveState.error_func(wave, 1, OV_ERROR_GENERATE_STOPPED, 1000, window); });
+        EXPECT_EQ(ovGetNumProcess(), 0);
+    }
+    ASSERT_EQ(windows().size(), 1u);
+    EXPECT_EQ(windows()[0]->wave, nullptr);
 }
