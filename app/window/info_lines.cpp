@@ -33,6 +33,9 @@ namespace {
 constexpr int kTextMargin = 15;
 constexpr int kScaleTextX = 65;
 constexpr int kScaleTextMargin = 25;
+// The time axis writes its labels with their baseline this far above the
+// band's bottom, in the same font as these lines.
+constexpr int kScaleLabelBaseline = 8;
 constexpr int kValueLineTop = 25;
 constexpr int kLineGap = 2;
 constexpr int kDefaultLineStep = 16;
@@ -85,6 +88,16 @@ int drawLine(AxComponent *target, int x, int y, const char *text, int box)
 }
 
 int lineStep(int height) { return height > 0 ? height + kLineGap : kDefaultLineStep; }
+
+// How far above the band's bottom the lowest line stands when the scales
+// are drawn: at least the fixed margin, and with a taller font high enough
+// that the line ends above the time axis's labels.
+int scaleTextMargin(AxComponent *target)
+{
+    int ex = 0, ey = 0, w = 0, h = 0;
+    if (!ovGetInfoStringExtent(target, "Time: 0", &ex, &ey, &w, &h) || h <= 0) return kScaleTextMargin;
+    return std::max(kScaleTextMargin, kScaleLabelBaseline + h + kLineGap);
+}
 
 struct CursorNote {
     int found;
@@ -176,12 +189,9 @@ void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, 
     if (window->data_type == OV_WINDOW_FREQUENCY_DATA) {
         appendf(&line, "Length: %s %s", a, unit);
     } else {
-        char hz[OV_INFO_STRING_SIZE];
-        if (length > 0.0)
-            std::snprintf(hz, sizeof hz, "%.4f", 1.0 / length);
-        else
-            std::snprintf(hz, sizeof hz, "oo");
-        appendf(&line, "Length: %s %s (%9s [Hz])", a, unit, hz);
+        // An empty selection has no period, hence no frequency.
+        appendf(&line, "Length: %s %s", a, unit);
+        if (length > 0.0) appendf(&line, " (%9.4f [Hz])", 1.0 / length);
     }
     drawLine(canvas, x, y, line.text, box);
 }
@@ -282,7 +292,7 @@ void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area)
     int draw_scale = config != nullptr && config->draw_scale;
     int y = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - kTextMargin;
     if (draw_scale) {
-        y = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - kScaleTextMargin;
+        y = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - scaleTextMargin(window->canvas);
         x = std::max(x, kScaleTextX);
     }
     int64_t target_samp = window->point >= 0 ? ovSampToTargetSamp(window, wave, window->point) : -1;

@@ -79,6 +79,9 @@ void drawChannels(OvWindowRec *window, OvWaveRec *wave)
                        x_factor, y_factor, zero_offset, draw_min, draw_max, 0, wave->peak_buf_length,
                        log_flag, 1, 0);
     }
+    if (wave->num_channel <= 0) return;
+    int last_max = static_cast<int>(std::floor(wave->num_channel * channel_height + 0.5));
+    ovDrawOverviewHScaleLabels(canvas, window, wave, wave->total_length, window->overview_width, last_max);
 }
 
 void drawBox(OvWindowRec *window, OvGraphicsRec *g)

@@ -486,11 +486,28 @@ int ovGetYAxisTitle(char *title, OvWindowRec *window, OvWaveRec *wave, int specg
 
 // --- Drawing ---
 
-int ovDrawHScaleCore(OvConfigRec *config, AxComponent *target, int data_type, int num_channel, int channel,
-                     double x_offset, double y_top, double x_width, double factor, double zero_offset,
-                     double tick, double ntick, int pn, double pixels_per_division,
-                     double x_width_vertical_keys, double y_width, double y_width_horizontal_keys,
-                     double draw_min, double draw_max, int ndmin, int ndmax, int log_flag, int for_print)
+namespace {
+
+// A horizontal label's text: the time code with time format 3, else the
+// tick label.
+void hLabelText(char *text, OvConfigRec *config, int data_type, double tick, int pn, int i, int j,
+                double ntick, int log_flag)
+{
+    if (data_type == OV_WINDOW_TIME_DATA && config->time_format == 3) {
+        axTimeToString(AX_TIME_FORMAT_SEC | AX_TIME_FORMAT_FLAG_SEPARATED, text, i * ntick);
+        ovTrimTrailingZeros(text);
+    } else {
+        tickLabel(text, tick, pn, i, j, ntick, log_flag);
+    }
+}
+
+// The horizontal scale; without labels when labels is false (the overview
+// strip writes them over its waveform afterwards).
+int hScaleCore(OvConfigRec *config, AxComponent *target, int data_type, int num_channel, int channel,
+               double x_offset, double y_top, double x_width, double factor, double zero_offset, double tick,
+               double ntick, int pn, double pixels_per_division, double x_width_vertical_keys, double y_width,
+               double y_width_horizontal_keys, double draw_min, double draw_max, int ndmin, int ndmax,
+               int log_flag, int for_print, bool labels)
 {
     AxGraphics *g = scaleGraphics();
     if (!config || !g || tooManyTicks(ndmin, ndmax)) return 0;
@@ -531,15 +548,10 @@ int ovDrawHScaleCore(OvConfigRec *config, AxComponent *target, int data_type, in
                 drawLine(target, g, x, draw_min, x, draw_min + kTickMark);
                 drawLine(target, g, x, draw_max, x, draw_max - kTickMark);
             }
-            if (!last_channel || !labelWanted(j, factor, pixels_per_division, 16, 4)) continue;
+            if (!labels || !last_channel || !labelWanted(j, factor, pixels_per_division, 16, 4)) continue;
             if (!for_print && x < kFirstLabelX) continue;
             char text[AX_TIME_STRING_SIZE];
-            if (data_type == OV_WINDOW_TIME_DATA && config->time_format == 3) {
-                axTimeToString(AX_TIME_FORMAT_SEC | AX_TIME_FORMAT_FLAG_SEPARATED, text, i * ntick);
-                ovTrimTrailingZeros(text);
-            } else {
-                tickLabel(text, tick, pn, i, j, ntick, log_flag);
-            }
+            hLabelText(text, config, data_type, tick, pn, i, j, ntick, log_flag);
             int ex = 0, ey = 0, ew = 0, eh = 0;
             axGetStringExtent(target, g, text, &ex, &ey, &ew, &eh, nullptr);
             label_height = std::max(label_height, eh);
@@ -572,6 +584,34 @@ int ovDrawHScaleCore(OvConfigRec *config, AxComponent *target, int data_type, in
     axSetGraphicsParams(g, "SForeground", config->scale_fg, "iLineWidth", 1, "eStringAlignment", kAlignLeft,
                         nullptr);
     return 1;
+}
+
+// The horizontal scale on screen over samples [0, x_width) of a band.
+int hScaleOnScreen(OvConfigRec *config, AxComponent *target, int data_type, int num_channel, int channel,
+                   double x_width, double min, double max, double unit_step, double y_width, double draw_min,
+                   double draw_max, int log_flag, bool labels)
+{
+    const double ppd = OV_HSCALE_PIXELS_PER_DIVISION;
+    double factor = 1.0, zero_offset = 0.0, x_min = 0.0, x_max = 0.0, tick = 1.0, ntick = 1.0, n = 1.0;
+    int pn = 0, ndmin = 0, ndmax = 0;
+    ovGetHScaleParams(x_width, log_flag, &factor, &zero_offset, &x_min, &x_max, min, max, unit_step, ppd,
+                      &tick, &ntick, &n, &pn, &ndmin, &ndmax);
+    return hScaleCore(config, target, data_type, num_channel, channel, 0, 0, x_width, factor, zero_offset,
+                      tick, ntick, pn, ppd, 0, y_width, 0, draw_min, draw_max, ndmin, ndmax, log_flag, 0,
+                      labels);
+}
+
+} // namespace
+
+int ovDrawHScaleCore(OvConfigRec *config, AxComponent *target, int data_type, int num_channel, int channel,
+                     double x_offset, double y_top, double x_width, double factor, double zero_offset,
+                     double tick, double ntick, int pn, double pixels_per_division,
+                     double x_width_vertical_keys, double y_width, double y_width_horizontal_keys,
+                     double draw_min, double draw_max, int ndmin, int ndmax, int log_flag, int for_print)
+{
+    return hScaleCore(config, target, data_type, num_channel, channel, x_offset, y_top, x_width, factor,
+                      zero_offset, tick, ntick, pn, pixels_per_division, x_width_vertical_keys, y_width,
+                      y_width_horizontal_keys, draw_min, draw_max, ndmin, ndmax, log_flag, for_print, true);
 }
 
 int ovDrawVScaleCore(OvConfigRec *config, AxComponent *target, int num_channel, int channel, double x_offset,
@@ -644,14 +684,8 @@ int ovDrawHScale(OvConfigRec *config, AxComponent *target, int data_type, int nu
                  double x_width, double min, double max, double unit_step, double y_width, double draw_min,
                  double draw_max, int log_flag)
 {
-    const double ppd = OV_HSCALE_PIXELS_PER_DIVISION;
-    double factor = 1.0, zero_offset = 0.0, x_min = 0.0, x_max = 0.0, tick = 1.0, ntick = 1.0, n = 1.0;
-    int pn = 0, ndmin = 0, ndmax = 0;
-    ovGetHScaleParams(x_width, log_flag, &factor, &zero_offset, &x_min, &x_max, min, max, unit_step, ppd,
-                      &tick, &ntick, &n, &pn, &ndmin, &ndmax);
-    return ovDrawHScaleCore(config, target, data_type, num_channel, channel, 0, 0, x_width, factor,
-                            zero_offset, tick, ntick, pn, ppd, 0, y_width, 0, draw_min, draw_max, ndmin,
-                            ndmax, log_flag, 0);
+    return hScaleOnScreen(config, target, data_type, num_channel, channel, x_width, min, max, unit_step,
+                          y_width, draw_min, draw_max, log_flag, true);
 }
 
 int ovDrawOverviewHScale(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel,
@@ -660,8 +694,49 @@ int ovDrawOverviewHScale(AxComponent *target, OvWindowRec *window, OvWaveRec *wa
     if (!window || !wave) return 0;
     double x_min = 0.0, x_max = 0.0, unit_step = 1.0;
     ovGetXRange(window, 0, length, &x_min, &x_max, &unit_step);
-    return ovDrawHScale(window->config, target, window->data_type, wave->num_channel, channel, x_width, x_min,
-                        x_max, unit_step, y_width, draw_min, draw_max, ovIsLogFrequencyAxis(window));
+    return hScaleOnScreen(window->config, target, window->data_type, wave->num_channel, channel, x_width,
+                          x_min, x_max, unit_step, y_width, draw_min, draw_max, ovIsLogFrequencyAxis(window),
+                          false);
+}
+
+int ovDrawOverviewHScaleLabels(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int64_t length,
+                               double x_width, double draw_max)
+{
+    OvConfigRec *config = window ? window->config : nullptr;
+    AxGraphics *g = scaleGraphics();
+    OvGraphicsRec *rec = ovGetGraphicsRec();
+    if (!config || !wave || !g || !config->draw_scale) return 0;
+    double x_min = 0.0, x_max = 0.0, unit_step = 1.0;
+    ovGetXRange(window, 0, length, &x_min, &x_max, &unit_step);
+    const int log_flag = ovIsLogFrequencyAxis(window);
+    const double ppd = OV_HSCALE_PIXELS_PER_DIVISION;
+    double factor = 1.0, zero_offset = 0.0, tick = 1.0, ntick = 1.0, n = 1.0;
+    int pn = 0, ndmin = 0, ndmax = 0;
+    ovGetHScaleParams(x_width, log_flag, &factor, &zero_offset, &x_min, &x_max, x_min, x_max, unit_step, ppd,
+                      &tick, &ntick, &n, &pn, &ndmin, &ndmax);
+    if (tooManyTicks(ndmin, ndmax)) return 0;
+    ScaleLock lock;
+    axSetGraphicsParams(g, "eStringAlignment", kAlignCentre, nullptr);
+    const int last_j = log_flag ? 9 : 1;
+    const int baseline = toInt(draw_max - 8);
+    for (int i = ndmin; i <= ndmax; i++)
+        for (int j = 1; j <= last_j; j++) {
+            const double x = roundHalfUp(tickValue(i, j, ntick, log_flag) * factor + zero_offset);
+            if (x < 0 || x > x_width || x < kFirstLabelX || !labelWanted(j, factor, ppd, 16, 4)) continue;
+            char text[AX_TIME_STRING_SIZE];
+            hLabelText(text, config, window->data_type, tick, pn, i, j, ntick, log_flag);
+            int ex = 0, ey = 0, ew = 0, eh = 0;
+            if (axGetStringExtent(target, g, text, &ex, &ey, &ew, &eh, nullptr)) {
+                const int left = toInt(x) - ew / 2 + ex;
+                // A label cut by the strip's right edge is not written.
+                if (left + ew > x_width) continue;
+                if (rec && rec->background)
+                    axFillRectangle(target, rec->background, left, baseline + ey, ew, eh);
+            }
+            axDrawString(target, g, toInt(x), baseline, text);
+        }
+    axSetGraphicsParams(g, "eStringAlignment", kAlignLeft, nullptr);
+    return 1;
 }
 
 int ovDrawVScale(OvConfigRec *config, AxComponent *target, int num_channel, int channel, double sign,

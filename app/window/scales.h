@@ -89,8 +89,15 @@ int ovDrawVScaleCore(OvConfigRec *config, AxComponent *target, int num_channel, 
 int ovDrawHScale(OvConfigRec *config, AxComponent *target, int data_type, int num_channel, int channel,
                  double x_width, double min, double max, double unit_step, double y_width, double draw_min,
                  double draw_max, int log_flag);
+// The overview strip's scale of a channel, without labels: they are
+// written by ovDrawOverviewHScaleLabels after the waveform.
 int ovDrawOverviewHScale(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel,
                          int64_t length, double x_width, double y_width, double draw_min, double draw_max);
+// The overview strip's time (or frequency) labels at the bottom of its
+// last channel (baseline draw_max - 8), each on a "Background" box so
+// that the waveform drawn before does not run through it.
+int ovDrawOverviewHScaleLabels(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int64_t length,
+                               double x_width, double draw_max);
 int ovDrawVScale(OvConfigRec *config, AxComponent *target, int num_channel, int channel, double sign,
                  double x_width, double keys_width, double min, double max, double data_factor,
                  double y_width, double y_width_horizontal_keys, double draw_min, double draw_max,

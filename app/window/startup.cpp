@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // The settings first: their option header's AX_TYPE_LIST is a dialog flag,
 // the toolkit's a keyword type, and only the toolkit's is used here.
@@ -49,6 +50,29 @@ const char *g_file_labels[] = {"[filename...]", nullptr};
 // An end through the exit routine without quitting (the option reader's
 // "-h" and its errors) leaves the toolkit's string tables to be freed.
 void releaseStringTables(void *) { axFreeStringTable(); }
+
+// What the toolkit gets as the command line: the program name and the file
+// arguments. A running instance is handed this vector and takes every entry
+// as a file to open, so the options never travel; they were applied here.
+// The toolkit keeps the addresses, hence the static storage.
+std::vector<char *> g_toolkit_argv;
+char **g_toolkit_argv_pointer;
+int g_toolkit_argc;
+
+void collectFiles(AxOptions *options, std::vector<char *> *files)
+{
+    files->clear();
+    for (char *path = axGetFile(options); path; path = axGetFile(options)) files->push_back(path);
+}
+
+void makeToolkitArguments(char *program, const std::vector<char *> &files)
+{
+    g_toolkit_argv.assign(1, program);
+    g_toolkit_argv.insert(g_toolkit_argv.end(), files.begin(), files.end());
+    g_toolkit_argc = static_cast<int>(g_toolkit_argv.size());
+    g_toolkit_argv.push_back(nullptr);
+    g_toolkit_argv_pointer = g_toolkit_argv.data();
+}
 
 } // namespace
 
@@ -100,17 +124,23 @@ AxTopLevel *ovStartApplication(int *argc, char ***argv)
 {
     axSetApplicationId(OV_APPLICATION_ID);
     ovAddStringTables();
-    AxTopLevel *top =
-        axInitialize(argc, argv, "SIconName", "orvane_icon", "bThreadSafe", 1, "bUseWindowMenu", 1,
-                     "SUniqueApplicationId", OV_UNIQUE_APPLICATION_ID, "SHelpPath", "help", "lPermissions",
-                     kRecordAudioPermission, "FTopLevelCallbackFunc", toplevelCB, nullptr);
     axAddExitCallback(releaseStringTables, nullptr);
+    // The options are read before the toolkit starts: "-h" and a wrong
+    // option end here whether or not another instance runs, and only the
+    // file names are handed to a running instance.
     axSetUsageLabelWidth(kUsageLabelWidth);
     axSetSetup(OV_SETUP_FILE);
     axSetHelpMessage(&ovHelpFlag, "Audio file editor version %s", OV_VERSION);
     AxOptions *options = _axGetOptions(*argc, *argv, OV_NUM_OPTIONS, OvOptionTable, 1, g_file_labels);
     axGetOptionsValue(*argc, *argv, options);
     axSetDebugLevel(ovDebugLevel);
+    std::vector<char *> files;
+    collectFiles(options, &files);
+    makeToolkitArguments(*argc > 0 && *argv ? (*argv)[0] : nullptr, files);
+    AxTopLevel *top = axInitialize(&g_toolkit_argc, &g_toolkit_argv_pointer, "SIconName", "orvane_icon",
+                                   "bThreadSafe", 1, "bUseWindowMenu", 1, "SUniqueApplicationId",
+                                   OV_UNIQUE_APPLICATION_ID, "SHelpPath", "help", "lPermissions",
+                                   kRecordAudioPermission, "FTopLevelCallbackFunc", toplevelCB, nullptr);
     ovConfig.use_lowlevel_thread = 1;
     if (axThreadStubQuery() == 1) axThreadStubSet(nullptr);
 
@@ -121,7 +151,7 @@ AxTopLevel *ovStartApplication(int *argc, char ***argv)
     ovSetupApplication(top, &ovConfig);
     axDebug(10, "main", "label_file = %s, label_format = %d, region_label_format = %d\n", ovLabelFile,
             ovWaveState.label_format, ovWaveState.region_label_format);
-    for (char *path = axGetFile(options); path; path = axGetFile(options)) {
+    for (char *path : files) {
         axDebug(10, "main", "file = %s\n", path);
         ovCreateWindow(path, ovLabelFile, ovRegionLabelFlag, &ovConfig, ovDisplayOffset, ovDisplayLength);
     }

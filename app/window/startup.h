@@ -24,8 +24,9 @@ int toplevelCB(AxTopLevel *toplevel, int reason, void *data);
 void ovSetupApplication(AxTopLevel *toplevel, OvConfigRec *config);
 
 // Steps of main before the main loop: the application id, string tables,
-// toolkit start, options, set-up and the windows of the file arguments (at
-// least one window exists afterwards). Returns the top level; a second
-// start with a running instance ends inside the toolkit's start, and
-// "-h"/"-help" end in the option reader.
+// options, toolkit start, set-up and the windows of the file arguments (at
+// least one window exists afterwards). Returns the top level. "-h"/"-help"
+// and wrong options end in the option reader, before the toolkit starts; a
+// second start with a running instance hands it its file names (never its
+// options) and ends inside the toolkit's start.
 AxTopLevel *ovStartApplication(int *argc, char ***argv);

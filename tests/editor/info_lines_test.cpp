@@ -229,6 +229,8 @@ TEST_F(InfoLinesTest, CursorLeftOfTheThinnedRangeShowsNoValue)
     }
 }
 
+// With the scales the lowest line stands at least 25 pixels up, and ends
+// above the time axis's labels (same font, baseline 8 above the bottom).
 TEST_F(InfoLinesTest, TextsStartClearOfTheScales)
 {
     OvSubAreaRec *area = window->first_sub_area;
@@ -243,8 +245,18 @@ TEST_F(InfoLinesTest, TextsStartClearOfTheScales)
         const Drawn *cursor = find("Time:");
         ASSERT_NE(cursor, nullptr);
         EXPECT_EQ(cursor->x, c.x) << c.draw_scale;
-        EXPECT_EQ(cursor->y,
-                  static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - c.bottom_margin);
+        const int bottom = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5));
+        if (c.draw_scale) {
+            int ex = 0, ey = 0, w = 0, h = 0;
+            ASSERT_TRUE(ovGetInfoStringExtent(window->canvas, cursor->text.c_str(), &ex, &ey, &w, &h));
+            ASSERT_GT(h, 0);
+            EXPECT_LE(cursor->y, bottom - c.bottom_margin);
+            const int line_bottom = cursor->y + ey + h;
+            const int label_top = bottom - 8 + ey;
+            EXPECT_LT(line_bottom, label_top) << "ascent " << -ey << ", height " << h;
+        } else {
+            EXPECT_EQ(cursor->y, bottom - c.bottom_margin);
+        }
         const Drawn *value = find("Amplitude:");
         ASSERT_NE(value, nullptr);
         EXPECT_EQ(value->x, c.x);
@@ -290,16 +302,19 @@ TEST_F(InfoLinesTest, SelectionAndLengthInEveryTimeFormat)
     }
 }
 
+// No selection, or one of no length, has no period: no frequency is shown.
 TEST_F(InfoLinesTest, EmptySelectionLengthHasNoFrequency)
 {
     window->config->time_format = 2;
-    window->sel_st = -1;
-    window->sel_ed = -1;
-    setCursor(10);
-    drawLines();
-    const Drawn *length = find("Length:");
-    ASSERT_NE(length, nullptr);
-    EXPECT_EQ(length->text, "Length:         0 [points] (       oo [Hz])");
+    for (int64_t at : {int64_t{-1}, int64_t{80}}) {
+        window->sel_st = at;
+        window->sel_ed = at;
+        setCursor(10);
+        drawLines();
+        const Drawn *length = find("Length:");
+        ASSERT_NE(length, nullptr) << at;
+        EXPECT_EQ(length->text, "Length:         0 [points]") << at;
+    }
 }
 
 TEST_F(InfoLinesTest, DimensionStringsByTimeFormat)

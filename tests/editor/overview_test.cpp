@@ -211,4 +211,44 @@ TEST_F(OverviewTest, WithoutPeakDataTheStripIsBlank)
     EXPECT_EQ(non_background, 0);
 }
 
+// A file whose every column of the strip is inked from top to bottom: the
+// time labels at the strip's bottom are still written over the waveform.
+TEST(OverviewLabelsTest, TimeLabelsStayReadableOverAFullWaveform)
+{
+    // The harness's sawtooth spans the data range in every 64 samples; with
+    // hundreds of samples a column, every column is inked top to bottom.
+    startEditor({writeWav("loud.wav", kRate, 400000)});
+    std::vector<OvWindowRec *> open = windows();
+    ASSERT_FALSE(open.empty());
+    OvWindowRec *window = open.front();
+    ovCreateGraphics(window->config);
+    if (window->wave->peak_buf == nullptr) ovReadWholeThinWave(window->wave);
+    AxComponent *canvas = menu_test::find(window->frame, "overviewCanvas");
+    ASSERT_NE(canvas, nullptr);
+    menu_test::enterMainLoop();
+    ASSERT_EQ(window->overview_canvas, canvas);
+    window->config->draw_scale = 1;
+    window->point = -1;
+    window->sel_st = window->sel_ed = -1;
+    ovDrawOverview(window, 1);
+    const int bottom = window->overview_draw_height;
+    HDC dc = axGetImageDCArch(canvas);
+    // In the label rows, away from the view box drawn along the edges, the
+    // labels' text and the background behind it break the waveform's ink.
+    int text = 0, background = 0;
+    for (int y = bottom - 28; y < bottom - 4; y++)
+        for (int x = 70; x < window->overview_width - 10; x++) {
+            COLORREF c = GetPixel(dc, x, y) & 0xffffff;
+            background += c == kWhite ? 1 : 0;
+            text += c != kBlack && c != kWhite ? 1 : 0;
+        }
+    EXPECT_GT(text, 30);
+    EXPECT_GT(background, 100);
+    // Above the labels the waveform's ink is untouched.
+    EXPECT_EQ(GetPixel(dc, window->overview_width / 2, 4) & 0xffffff, kBlack);
+    std::string path = std::string(AX_BUILD_DIR) + "/overview_labels.png";
+    nativeTestSaveWindowPng(axGetWindowHandleWin(window->frame), path.c_str());
+    stopEditor();
+}
+
 } // namespace

@@ -2,11 +2,14 @@
 // derived settings, the permission questions of the top-level callback,
 // quitting with the last window, "-h", and a second start handing its files
 // to the first.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -261,7 +264,8 @@ TEST_F(StartupTest, HelpEndsWithStatusOneAndLeavesTheSetupFileAlone)
     EXPECT_NE(access(setupFile().c_str(), F_OK), 0);
 }
 
-pid_t spawnEditor(const std::vector<std::string> &args, const std::string &folder)
+pid_t spawnEditor(const std::vector<std::string> &args, const std::string &folder,
+                  const std::string &output = "")
 {
     std::vector<std::string> all = {AX_ORVANE_PROGRAM};
     all.insert(all.end(), args.begin(), args.end());
@@ -271,6 +275,10 @@ pid_t spawnEditor(const std::vector<std::string> &args, const std::string &folde
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (!output.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -303,6 +311,59 @@ TEST_F(StartupTest, ASecondStartHandsItsFilesToTheRunningEditorAndEndsWithZero)
     std::vector<std::string> expected = {b, a};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
+}
+
+// The exit status of a second start, pumping the running editor meanwhile;
+// -1 when it did not end within twenty seconds (it is killed then).
+int waitForSecondStart(pid_t pid)
+{
+    int status = -1;
+    for (int i = 0; i < 4000; i++) {
+        pump();
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(5000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// A second start reads its own options: "-h" prints the usage text there
+// (nothing reaches the running editor), and with options and a file only
+// the file is handed over; the handing start leaves the settings alone.
+TEST_F(StartupTest, ASecondStartAppliesItsOptionsItselfAndHandsOverOnlyFileNames)
+{
+    std::string a = writeWav("running.wav", 8000, 400);
+    std::string b = writeWav("handed.wav", 8000, 400);
+    ASSERT_TRUE(startEditor({a}));
+    ASSERT_EQ(windows().size(), 1u);
+    unlink(setupFile().c_str());
+    const std::string output = scratchFolder() + "/second.out";
+    for (const char *help : {"-h", "-help"}) {
+        SCOPED_TRACE(help);
+        pid_t pid = spawnEditor({help}, scratchFolder(), output);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(waitForSecondStart(pid), 1);
+        // A start handed over is in the listener's inbox before its sender
+        // ends: one more pump would deliver it.
+        pump();
+        EXPECT_NE(readFile(output).find("usage: orvane [options...] [filename...]"), std::string::npos)
+            << readFile(output);
+        EXPECT_EQ(windows().size(), 1u);
+        EXPECT_TRUE(responder().boxes.empty()) << responder().boxes[0];
+    }
+    pid_t pid = spawnEditor({"-debug", "0", "-tf", "1", "handed.wav"}, scratchFolder(), output);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForSecondStart(pid), 0);
+    pumpUntil([] { return windows().size() == 2; });
+    ASSERT_EQ(windows().size(), 2u);
+    EXPECT_TRUE(responder().boxes.empty()) << responder().boxes[0];
+    std::vector<std::string> names = {originalName(windows()[0]), originalName(windows()[1])};
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {a, b};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_NE(access(setupFile().c_str(), F_OK), 0) << "the handing start wrote the settings";
 }
 
 // The frame call type reaches the callback the window registered for it.

@@ -329,6 +329,53 @@ TEST_F(WaveImageTest, ADocumentBeingReadIsDrawnPieceByPiece)
     EXPECT_TRUE(first == pixelsOf(window)) << "the read ends with the full picture";
 }
 
+// What the screen shows of the wave canvas (not its off-screen copy).
+std::vector<COLORREF> screenOf(OvWindowRec *window)
+{
+    std::vector<COLORREF> out;
+    HWND hwnd = axGetWindowHandleWin(window->canvas);
+    for (int y = 0; y < window->height; y++)
+        for (int x = 0; x < window->width; x++) out.push_back(nativeTestGetPixel(hwnd, x, y));
+    return out;
+}
+
+// A file long enough for the first draw to read it with progress reports,
+// each of which draws a piece and refreshes the canvas while its draw
+// callback still runs: the screen ends with the finished picture. A slow
+// sine leaves white above and below its curve (a dense tone would ink every
+// column from its minimum to its maximum and look like a black band).
+TEST_F(WaveImageTest, TheScreenShowsTheWholeWaveAfterAReadWithProgress)
+{
+    std::vector<int16_t> samples(88000);
+    for (size_t i = 0; i < samples.size(); i++)
+        samples[i] =
+            static_cast<int16_t>(std::lround(20000 * std::sin(2 * M_PI * static_cast<double>(i) / 16000.0)));
+    std::string path = writeWavOf("long.wav", samples);
+    ASSERT_TRUE(startEditor({path}));
+    ovWaveState.progress_step = 2000;
+    OvWindowRec *window = windows()[0];
+    plainPicture(window);
+    showWindows();
+    ASSERT_TRUE(window->wave_image);
+    EXPECT_EQ(window->first_sub_area->drawn_pos, window->wave->length);
+    std::vector<COLORREF> image = pixelsOf(window);
+    std::vector<COLORREF> screen = screenOf(window);
+    ASSERT_EQ(image.size(), screen.size());
+    // Right of the cursor's value line and above the selection lines the
+    // screen is the image, which holds both the background and the curve.
+    int differing = 0, white = 0, ink = 0;
+    for (int y = 0; y < kDrawMax - 100; y++)
+        for (int x = kWaveformWidth / 2; x < kWaveformWidth; x++) {
+            const size_t i = static_cast<size_t>(y * window->width + x);
+            differing += screen[i] != image[i] ? 1 : 0;
+            white += image[i] == 0xffffff ? 1 : 0;
+            ink += image[i] == 0 ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(white, (kDrawMax - 100) * kWaveformWidth / 4);
+    EXPECT_GT(ink, kWaveformWidth / 4);
+}
+
 // The printed page: the plot starts 90 pixels in (room for the vertical
 // scale) and 10 down; print_height 350 shared by two channels gives bands
 // of 175 rows; print_width 500 is the plot's width.

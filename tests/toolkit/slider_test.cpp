@@ -74,6 +74,49 @@ TEST_F(SliderTest, KindsStartWithTheirOwnDefaults)
     EXPECT_FALSE(axGetSliderValue(frame, nullptr));
 }
 
+// Dark pixels (the text colour, smoothed) in the band below the thumb and
+// the ticks, where a track bar that shows its value writes it.
+int valueTextPixels(AxComponent *track)
+{
+    HWND hwnd = axGetWindowHandleWin(track);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    int count = 0;
+    for (int y = 27; y < client.bottom; y++)
+        for (int x = 0; x < client.right; x++) {
+            COLORREF c = nativeTestGetPixel(hwnd, x, y);
+            count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128 ? 1 : 0;
+        }
+    return count;
+}
+
+// The value stays beside the bar through the control's own repaints, and
+// follows the value; without "bShowValue" no number is written.
+TEST_F(SliderTest, ATrackBarThatShowsItsValueKeepsItThroughRepaints)
+{
+    AxComponent *plain = axCreateTrackBar(frame, "plain", "iMinimum", 0, "iMaximum", 300, "iValue", 100,
+                                          "iWidth", 240, nullptr);
+    ASSERT_TRUE(plain);
+    nativeTestPumpUntilIdle();
+    EXPECT_EQ(valueTextPixels(plain), 0);
+    axDestroyComponent(plain, 0);
+    AxComponent *shown = axCreateTrackBar(frame, "shown", "iMinimum", 0, "iMaximum", 300, "iValue", 100,
+                                          "bShowValue", 1, "iWidth", 240, nullptr);
+    ASSERT_TRUE(shown);
+    nativeTestPumpUntilIdle();
+    EXPECT_GT(valueTextPixels(shown), 20);
+    InvalidateRect(axGetWindowHandleWin(shown), nullptr, TRUE);
+    nativeTestPumpUntilIdle();
+    const int at_100 = valueTextPixels(shown);
+    EXPECT_GT(at_100, 20);
+    axSetSliderValue(shown, 1);
+    nativeTestPumpUntilIdle();
+    const int at_1 = valueTextPixels(shown);
+    EXPECT_GT(at_1, 0);
+    EXPECT_LT(at_1, at_100) << "one digit instead of three";
+    nativeTestSaveWindowPng(axGetWindowHandleWin(frame), AX_BUILD_DIR "/track_bar_value.png");
+}
+
 TEST_F(SliderTest, DivisorComesFromTheLargerMagnitudeOfTheRange)
 {
     struct Case {

@@ -125,6 +125,9 @@ void singleInstance(AxTopLevel *top)
     int count = argv && argc > 1 ? argc - 1 : 0;
     if (nativeInstanceSend(id, count, argv ? argv + 1 : nullptr, kHandOffTimeoutMs)) {
         axDebug(10, "axTopLevelCreateArch", "a running instance took the command line\n");
+        // The settings belong to the running instance: this start, which
+        // may have read options already, leaves the setup file alone.
+        _axSetExitSetupWriter(nullptr);
         axQuit(0);
     }
 }

@@ -325,10 +325,40 @@ int axProcessSliderScrollWin(AxComponent *slider, WPARAM wparam)
     return 0;
 }
 
+namespace {
+
+// The window procedure's notification hook that was there before ours.
+int (*g_next_notify)(AxComponent *window, LPARAM lparam, LRESULT *result);
+
+// A track bar that shows its value writes it over its own painting, on
+// every paint: the control paints its whole client area.
+int trackBarNotify(AxComponent *window, LPARAM lparam, LRESULT *result)
+{
+    const NMHDR *header = reinterpret_cast<const NMHDR *>(lparam);
+    AxComponent *slider =
+        header && header->code == NM_CUSTOMDRAW ? axFindComponentOfHandle(header->hwndFrom) : nullptr;
+    if (!slider || !axIsTrackBar(slider) || !AX_SLIDER(slider)->show_value)
+        return g_next_notify ? g_next_notify(window, lparam, result) : 0;
+    const NMCUSTOMDRAW *draw = reinterpret_cast<const NMCUSTOMDRAW *>(lparam);
+    if (draw->dwDrawStage == CDDS_PREPAINT) {
+        *result = CDRF_NOTIFYPOSTPAINT;
+    } else {
+        if (draw->dwDrawStage == CDDS_POSTPAINT) axDrawTrackBarValueWin(slider, draw->hdc);
+        *result = CDRF_DODEFAULT;
+    }
+    return 1;
+}
+
+} // namespace
+
 void axInstallSliderSeamsWin(void)
 {
     AxWindowProcSeams window = axGetWindowProcSeams();
     window.process_scroll = processScroll;
+    if (window.notify != trackBarNotify) {
+        g_next_notify = window.notify;
+        window.notify = trackBarNotify;
+    }
     axSetWindowProcSeams(&window);
     AxPrimitiveSeams primitive = *axGetPrimitiveSeams();
     primitive.refresh_slider = refreshSlider;
