@@ -17,6 +17,11 @@ function(ax_add_test_suite name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # GoogleTest's header is most of the compile time of a test file; it is
+  # parsed once per program.
+  if(AX_TEST_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  endif()
   target_compile_definitions(${name} PRIVATE
     AX_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     AX_BUILD_DIR="${CMAKE_BINARY_DIR}")
