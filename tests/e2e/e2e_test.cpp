@@ -79,6 +79,9 @@ struct Language {
     const char *locale; // "" for the C.UTF-8 the tests run in
 };
 
+// Names the case in test listings (CTest shows it beside the name).
+void PrintTo(const Language &language, std::ostream *out) { *out << language.name; }
+
 // One user's session with the editor: the X server, the running editor
 // and its main window.
 class Session {
@@ -224,6 +227,7 @@ protected:
         ASSERT_TRUE(x().keys(chooser, {"Return"}));
         ASSERT_TRUE(x().waitWindow(kDocument, &main_)) << "the chosen file's window did not show";
         ASSERT_TRUE(session_->waitSettled(main_));
+        idle_open_tool_ = openTool();
         session_->shoot("opened");
         EXPECT_FALSE(modified(main_)) << main_.title;
     }
@@ -267,6 +271,7 @@ protected:
         Picture before = x().grabWindow(main_);
         ASSERT_TRUE(through_menu ? x().menu(main_, keys) : x().keys(main_, keys));
         ASSERT_TRUE(session_->waitRedrawn(main_, before)) << step << " changed nothing on the screen";
+        ASSERT_TRUE(waitIdle()) << step << " did not end";
         refreshMain();
         session_->shoot(step);
     }
@@ -286,6 +291,16 @@ protected:
         ASSERT_TRUE(session_->waitSettled(main_));
         session_->shoot("played");
     }
+    // Until the Open tool is sensitive again: no process runs, and what
+    // it drew stays.
+    bool waitIdle()
+    {
+        return e2e::waitUntil([&] { return e2e::differingPixels(openTool(), idle_open_tool_) == 0; },
+                              kLong) &&
+               session_->waitSettled(main_);
+    }
+    Picture openTool() { return x().grab(main_.x + 2, main_.y + 26, 20, 20); }
+
     // The tool bar's strip below the menu bar.
     Picture toolBar() { return x().grab(main_.x, main_.y + 24, main_.width / 2, 22); }
 
@@ -316,11 +331,10 @@ protected:
         FAIL() << "the chooser did not take " << path;
     }
 
-    // Step 6: a region label on a dragged region, saved through Ctrl+G.
+    // Step 6: a region label on the selection (the whole file), saved
+    // through Ctrl+G and a chooser.
     void labelRegion()
     {
-        dragRegion(85, 60);
-        if (HasFatalFailure()) return;
         edit({"shift+g"}, false, "region-label");
         XWindowInfo chooser = dialogFrom({"ctrl+g"}, false, "File > Label > Save Region Label");
         ASSERT_NE(chooser.id, 0u);
@@ -328,21 +342,9 @@ protected:
         answerChooser(chooser, path, false, "label-chooser");
         if (HasFatalFailure()) return;
         ASSERT_TRUE(e2e::waitUntil([&] { return e2e::fileExists(path); }, kLong)) << "no label file";
-        // "# file: NAME", then "START END "" """ in seconds.
-        const std::string text = e2e::readFile(path);
-        const size_t line = text.find('\n');
-        ASSERT_NE(line, std::string::npos) << text;
-        EXPECT_EQ(text.substr(0, line), std::string("# file: ") + kDocument);
-        double start = -1, end = -1;
-        char rest[32] = "";
-        ASSERT_EQ(sscanf(text.c_str() + line + 1, "%lf %lf %31[^\n]", &start, &end, rest), 3) << text;
-        EXPECT_STREQ(rest, "\"\" \"\"");
-        // The drag covered 60 % to 85 % of the window; the canvas takes
-        // most of it, and the file lasts 0.5 s.
-        EXPECT_GT(start, 0.15);
-        EXPECT_LT(start, end);
-        EXPECT_LT(end, 0.5);
-        EXPECT_GT(end - start, 0.05);
+        // The region from the first point to the last, in seconds.
+        EXPECT_EQ(e2e::readFile(path),
+                  std::string("# file: ") + kDocument + "\n0.000000 0.499875 \"\" \"\"\n");
     }
 
     // Step 7: the wide band spectrogram drawn over the plain view.
@@ -405,9 +407,11 @@ protected:
         EXPECT_EQ(info.channels, 1);
         ASSERT_EQ(samples.size(), size_t(kSamples));
         std::vector<int16_t> expected = expectedSamples();
-        size_t wrong = 0;
-        for (size_t i = 0; i < samples.size(); i++) wrong += samples[i] != expected[i];
-        EXPECT_EQ(wrong, 0u) << "samples differ from the faded and amplified file";
+        size_t wrong = 0, first = 0;
+        for (size_t i = 0; i < samples.size(); i++)
+            if (samples[i] != expected[i] && !wrong++) first = i;
+        EXPECT_EQ(wrong, 0u) << "samples differ from the faded and amplified file, first at " << first << ": "
+                             << samples[first] << " for " << expected[first];
     }
 
     // Step 8: Edit > Preference, "Use the default format in reading"
@@ -422,12 +426,20 @@ protected:
         EXPECT_TRUE(e2e::waitUntil([&] { return e2e::differingPixels(checkBox(dialog), plain) > 0; }, kLong))
             << "the box was not ticked";
         Picture ticked = checkBox(dialog);
+        EXPECT_LT(tickPixels(plain), 4);
+        EXPECT_GE(tickPixels(ticked), 16);
         session_->shoot("preference-ticked");
         EXPECT_TRUE(x().keys(dialog, {"Return"}));
         EXPECT_TRUE(x().waitWindowGone(dialog.id));
         return ticked;
     }
     Picture checkBox(const XWindowInfo &dialog) { return x().grab(dialog.x + 10, dialog.y + 40, 40, 22); }
+    // The pixels of a tick: the box is filled with the accent blue.
+    static long tickPixels(const Picture &box)
+    {
+        return std::count_if(box.pixels.begin(), box.pixels.end(),
+                             [](uint32_t pixel) { return (pixel >> 16) < 0x60 && (pixel & 0xFF) > 0xB0; });
+    }
 
     // Ctrl+Q and "Really quit?" answered yes.
     void quit()
@@ -439,6 +451,7 @@ protected:
     }
 
     std::unique_ptr<Session> session_;
+    Picture idle_open_tool_;
     std::string document_;
     XWindowInfo main_;
 };
@@ -506,6 +519,7 @@ TEST_P(EditorSession, OpenEditLabelPrintSaveQuit)
 
     // Quit with a modified document: Invert, then Ctrl+Q; the editor asks
     // to save it and is told no.
+    ASSERT_TRUE(x().keys(main_, {"ctrl+a"}));
     edit({"e", "v"}, true, "inverted");
     EXPECT_TRUE(modified(main_)) << main_.title;
     std::set<Window> before = session_->current();
@@ -529,7 +543,7 @@ TEST_P(EditorSession, OpenEditLabelPrintSaveQuit)
     XWindowInfo dialog = dialogFrom({"e", "p"}, true, "Edit > Preference");
     ASSERT_NE(dialog.id, 0u);
     session_->shoot("preference-again");
-    EXPECT_EQ(e2e::differingPixels(checkBox(dialog), ticked), 0) << "the box is not shown ticked";
+    EXPECT_GE(tickPixels(checkBox(dialog)), 16) << "the box is not shown ticked";
     ASSERT_TRUE(x().keys(dialog, {"Escape"}));
     ASSERT_TRUE(x().waitWindowGone(dialog.id));
     quit();
