@@ -4,14 +4,17 @@
 // in the build folder (e2e-artefacts/<scenario>/NN-step.png).
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sndfile.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -549,6 +552,159 @@ TEST_P(EditorSession, OpenEditLabelPrintSaveQuit)
     quit();
     if (HasFatalFailure()) return;
     EXPECT_EQ(session_->waitExit(), 0) << "quitting with nothing modified did not end the editor";
+}
+
+// A fixture for the runs beyond the session: an X server and a home.
+class EditorRun : public ::testing::Test {
+protected:
+    void start(const char *scenario, int display)
+    {
+        if (!e2e::onPath("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed: the end-to-end run needs an X server";
+        if (!e2e::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: it gives the X input";
+        session_ = std::make_unique<Session>(scenario, display);
+        if (!session_->x().ok()) GTEST_SKIP() << session_->x().why();
+    }
+    XSession &x() { return session_->x(); }
+    std::string document(const char *name)
+    {
+        const std::string path = session_->home() + "/" + name;
+        EXPECT_TRUE(e2e::copyFile(fixture(kDocument), path));
+        return path;
+    }
+    // Ctrl+Q, "Really quit?" answered yes; the editor ends with status 0.
+    void quit(const XWindowInfo &window)
+    {
+        XWindowInfo box;
+        ASSERT_TRUE(session_->openDialog(window, {"ctrl+q"}, false, &box)) << "File > Quit asked nothing";
+        ASSERT_TRUE(x().keys(box, {"y"}));
+        EXPECT_EQ(session_->waitExit(), 0);
+    }
+
+    std::unique_ptr<Session> session_;
+};
+
+// A second start hands its file to the first and ends; the first shows it
+// in a window of its own.
+TEST_F(EditorRun, SecondStartHandsItsFileToTheFirst)
+{
+    start("handoff", 83);
+    if (IsSkipped()) return;
+    const std::string first = document("first.wav"), second = document("second.wav");
+    ASSERT_GT(session_->start({first}), 0);
+    XWindowInfo window;
+    ASSERT_TRUE(x().waitWindow("first.wav", &window));
+    ASSERT_TRUE(session_->waitSettled(window));
+    session_->shoot("first");
+
+    const pid_t first_editor = session_->editor();
+    const pid_t second_editor = x().startEditor({second});
+    ASSERT_GT(second_editor, 0);
+    EXPECT_EQ(x().waitExit(second_editor, kLong), 0) << "the second start did not end";
+    XWindowInfo handed;
+    ASSERT_TRUE(x().waitWindow("second.wav", &handed)) << "the first instance showed no window of the file";
+    ASSERT_TRUE(session_->waitSettled(handed));
+    session_->shoot("handed");
+    EXPECT_TRUE(x().running(first_editor));
+    EXPECT_EQ(x().windows("first.wav").size(), 1u);
+    quit(handed);
+}
+
+// Writes a 16-bit mono WAV file of the given points, a ramp that wraps.
+bool writeLargeWav(const std::string &path, int points)
+{
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) return false;
+    std::vector<int16_t> samples(static_cast<size_t>(points));
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = int16_t(int(i * 37 % 60000) - 30000);
+    const bool written = sf_write_short(file, samples.data(), points) == points;
+    return sf_close(file) == 0 && written;
+}
+
+// Kill -9 while Ctrl+S replaces a large file: the file is afterwards the
+// old one or the new one, whole. The safe writer's temporary beside it is
+// left (nothing scans the user's folders); the dead process's private
+// folder in the cache is removed by the next start.
+TEST_F(EditorRun, KilledWhileSavingLeavesTheOldOrTheNewFile)
+{
+    start("killed-save", 84);
+    if (IsSkipped()) return;
+    const std::string path = session_->home() + "/large.wav";
+    const int points = 44100 * 60;
+    ASSERT_TRUE(writeLargeWav(path, points));
+    const std::string old_bytes = e2e::readFile(path);
+    ASSERT_GT(session_->start({path}), 0);
+    XWindowInfo window;
+    ASSERT_TRUE(x().waitWindow("large.wav", &window));
+    ASSERT_TRUE(session_->waitSettled(window));
+    const std::string cache = session_->home() + "/.cache/orvane/tmp";
+    const std::vector<std::string> private_files = e2e::filesBelow(cache);
+    ASSERT_FALSE(private_files.empty()) << "no private folder in " << cache;
+    const std::string dead_folder = private_files[0].substr(0, private_files[0].find('/'));
+
+    // Inverted whole, then saved over the file; killed once the new file
+    // beside it has begun.
+    Picture before = x().grabWindow(window);
+    ASSERT_TRUE(x().keys(window, {"ctrl+a"}));
+    ASSERT_TRUE(x().menu(window, {"e", "v"}));
+    ASSERT_TRUE(e2e::waitUntil([&] { return x().refresh(&window) && modified(window); }, kLong))
+        << "Invert did not modify the file";
+    ASSERT_TRUE(session_->waitRedrawn(window, before));
+    session_->shoot("inverted");
+    auto besides = [&] {
+        std::vector<std::string> names;
+        for (const std::string &name : e2e::filesBelow(session_->home()))
+            if (name.find('/') == std::string::npos && name != "large.wav") names.push_back(name);
+        return names;
+    };
+    ASSERT_TRUE(besides().empty());
+    // The kill follows the creation of the new file at once: the folder is
+    // watched. Pressed again when the first press came while the inversion
+    // still ran (saving is greyed then).
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, session_->home().c_str(), IN_CREATE), 0);
+    bool begun = false;
+    for (int attempt = 0; attempt < 4 && !begun; attempt++) {
+        ASSERT_TRUE(x().keys(window, {"ctrl+s"}));
+        pollfd ready{.fd = watch, .events = POLLIN, .revents = 0};
+        begun = poll(&ready, 1, attempt < 3 ? 8000 : kLong) == 1;
+    }
+    if (begun) kill(session_->editor(), SIGKILL);
+    close(watch);
+    session_->shoot("saving");
+    ASSERT_TRUE(begun) << "saving wrote nothing beside; the file is "
+                       << (e2e::readFile(path) == old_bytes ? "old" : "changed");
+    EXPECT_EQ(session_->waitExit(), 128 + SIGKILL);
+
+    const std::string now = e2e::readFile(path);
+    if (now != old_bytes) {
+        SF_INFO info;
+        std::vector<int16_t> samples = readSamples(path, &info);
+        ASSERT_EQ(samples.size(), size_t(points)) << "the file is neither the old one nor the new one";
+        for (size_t i = 0; i < samples.size(); i += 997)
+            ASSERT_EQ(samples[i], int16_t(-std::max(-32767, int(int16_t(int(i * 37 % 60000) - 30000)))));
+    }
+    const std::vector<std::string> left = besides();
+    for (const std::string &name : left) {
+        std::cout << "left beside the file after the kill: " << name << "\n";
+        EXPECT_EQ(name.rfind("large.wav.", 0), 0u) << name;
+    }
+    RecordProperty("left_beside", left.empty() ? "" : left[0]);
+
+    // The next start removes the dead process's private folder.
+    ASSERT_TRUE(std::filesystem::exists(cache + "/" + dead_folder));
+    ASSERT_GT(session_->start({}), 0);
+    XWindowInfo empty;
+    ASSERT_TRUE(x().waitWindow("orvane", &empty));
+    EXPECT_FALSE(std::filesystem::exists(cache + "/" + dead_folder)) << "the dead folder stayed";
+    EXPECT_EQ(besides(), left) << "the user's folder was changed";
+    session_->shoot("restarted");
+    quit(empty);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EditorSession,
