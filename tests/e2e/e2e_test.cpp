@@ -675,6 +675,9 @@ TEST_F(EditorRun, KilledWhileSavingLeavesTheOldOrTheNewFile)
         begun = poll(&ready, 1, attempt < 3 ? 8000 : kLong) == 1;
     }
     if (begun) kill(session_->editor(), SIGKILL);
+    alignas(inotify_event) char event[sizeof(inotify_event) + 256] = {};
+    if (begun && read(watch, event, sizeof event) > 0)
+        std::cout << "created while saving: " << reinterpret_cast<inotify_event *>(event)->name << "\n";
     close(watch);
     session_->shoot("saving");
     ASSERT_TRUE(begun) << "saving wrote nothing beside; the file is "
@@ -682,6 +685,7 @@ TEST_F(EditorRun, KilledWhileSavingLeavesTheOldOrTheNewFile)
     EXPECT_EQ(session_->waitExit(), 128 + SIGKILL);
 
     const std::string now = e2e::readFile(path);
+    std::cout << "after the kill the file is the " << (now == old_bytes ? "old" : "new") << " one\n";
     if (now != old_bytes) {
         SF_INFO info;
         std::vector<int16_t> samples = readSamples(path, &info);
