@@ -649,10 +649,16 @@ TEST_F(EditorRun, KilledWhileSavingLeavesTheOldOrTheNewFile)
     // Inverted whole, then saved over the file; killed once the new file
     // beside it has begun.
     Picture before = x().grabWindow(window);
-    ASSERT_TRUE(x().keys(window, {"ctrl+a"}));
-    ASSERT_TRUE(x().menu(window, {"e", "v"}));
-    ASSERT_TRUE(e2e::waitUntil([&] { return x().refresh(&window) && modified(window); }, kLong))
-        << "Invert did not modify the file";
+    // Tried again while the file's reading still greys the commands.
+    bool inverted = false;
+    for (int attempt = 0; attempt < 4 && !inverted; attempt++) {
+        ASSERT_TRUE(x().keys(window, {"ctrl+a"}));
+        ASSERT_TRUE(x().menu(window, {"e", "v"}));
+        inverted = e2e::waitUntil([&] { return x().refresh(&window) && modified(window); },
+                                  attempt < 3 ? 10000 : kLong);
+        if (!inverted) x().keys(window, {"Escape", "Escape"});
+    }
+    ASSERT_TRUE(inverted) << "Invert did not modify the file";
     ASSERT_TRUE(session_->waitRedrawn(window, before));
     session_->shoot("inverted");
     auto besides = [&] {

@@ -343,17 +343,32 @@ bool XSession::refresh(XWindowInfo *window)
     return false;
 }
 
+// Whether child lies below (or is) ancestor in the window tree.
+bool XSession::within(Window child, Window ancestor)
+{
+    for (int depth = 0; child && depth < 16; depth++) {
+        if (child == ancestor) return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, child, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) return false;
+        child = parent;
+    }
+    return false;
+}
+
 bool XSession::focus(const XWindowInfo &window)
 {
-    for (int attempt = 0; attempt < 10; attempt++) {
+    for (int attempt = 0; attempt < 20; attempt++) {
         XRaiseWindow(display_, window.id);
         XSetInputFocus(display_, window.id, RevertToPointerRoot, CurrentTime);
         XSync(display_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30 + attempt * 30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + attempt * 20));
         Window focused = 0;
         int revert = 0;
         XGetInputFocus(display_, &focused, &revert);
-        if (focused == window.id) return true;
+        if (within(focused, window.id)) return true;
     }
     return false;
 }

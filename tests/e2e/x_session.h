@@ -88,6 +88,7 @@ public:
 
 private:
     std::vector<std::string> environment() const;
+    bool within(Window child, Window ancestor);
 
     Display *display_ = nullptr;
     pid_t server_ = -1;
