@@ -360,7 +360,7 @@ bool XSession::within(Window child, Window ancestor)
 
 bool XSession::focus(const XWindowInfo &window)
 {
-    for (int attempt = 0; attempt < 20; attempt++) {
+    for (int attempt = 0; attempt < 8; attempt++) {
         XRaiseWindow(display_, window.id);
         XSetInputFocus(display_, window.id, RevertToPointerRoot, CurrentTime);
         XSync(display_, False);
@@ -391,7 +391,10 @@ bool XSession::xdotool(const std::vector<std::string> &args)
 
 bool XSession::keys(const XWindowInfo &window, const std::vector<std::string> &names)
 {
-    if (!focus(window)) return false;
+    // The server may not report a focus that GTK keeps on a child of its
+    // own; the keys go to the window that has it, which the checks after
+    // them catch when it is the wrong one.
+    focus(window);
     std::vector<std::string> args = {"key", "--delay", "60"};
     args.insert(args.end(), names.begin(), names.end());
     return xdotool(args);
@@ -406,7 +409,8 @@ bool XSession::menu(const XWindowInfo &window, const std::vector<std::string> &l
 
 bool XSession::type(const XWindowInfo &window, const std::string &text)
 {
-    return focus(window) && xdotool({"type", "--delay", "15", text});
+    focus(window);
+    return xdotool({"type", "--delay", "15", text});
 }
 
 bool XSession::click(int x, int y)
