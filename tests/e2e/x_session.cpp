@@ -120,6 +120,14 @@ int ignoreXError(Display *, XErrorEvent *) { return 0; }
 
 void makeFolder(const std::string &path) { mkdir(path.c_str(), 0700); }
 
+// Whether the X server of the display is the process given: its lock file
+// holds its process id.
+bool ownsDisplay(int number, pid_t pid)
+{
+    const std::string lock = readFile("/tmp/.X" + std::to_string(number) + "-lock");
+    return atol(lock.c_str()) == long(pid) && waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
 } // namespace
 
 bool waitUntil(const std::function<bool()> &done, int milliseconds)
@@ -231,6 +239,12 @@ XSession::XSession(int first_display, int last_display, const std::string &folde
                 return display_ != nullptr || waitpid(pid, nullptr, WNOHANG) == pid;
             },
             15000);
+        // Two runs may race for a number: the display is ours only when
+        // the server's lock names our process.
+        if (display_ && !ownsDisplay(number, pid)) {
+            XCloseDisplay(display_);
+            display_ = nullptr;
+        }
         if (display_) {
             server_ = pid;
             number_ = number;
