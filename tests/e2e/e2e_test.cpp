@@ -575,6 +575,14 @@ protected:
         EXPECT_TRUE(e2e::copyFile(fixture(kDocument), path));
         return path;
     }
+    // The Open tool shows its yellow folder when no process runs.
+    bool openToolSensitive(const XWindowInfo &window)
+    {
+        Picture tool = x().grab(window.x + 2, window.y + 26, 20, 20);
+        return std::count_if(tool.pixels.begin(), tool.pixels.end(), [](uint32_t pixel) {
+                   return (pixel >> 16) > 0xB0 && ((pixel >> 8) & 0xFF) > 0x8C && (pixel & 0xFF) < 0x80;
+               }) >= 5;
+    }
     // Ctrl+Q, "Really quit?" answered yes; the editor ends with status 0.
     void quit(const XWindowInfo &window)
     {
@@ -651,16 +659,13 @@ TEST_F(EditorRun, KilledWhileSavingLeavesTheOldOrTheNewFile)
 
     // Inverted whole, then saved over the file; killed once the new file
     // beside it has begun.
-    // Tried again while the file's reading still greys the commands.
-    bool inverted = false;
-    for (int attempt = 0; attempt < 4 && !inverted; attempt++) {
-        ASSERT_TRUE(x().keys(window, {"ctrl+a"}));
-        ASSERT_TRUE(x().menu(window, {"e", "v"}));
-        inverted = e2e::waitUntil([&] { return x().refresh(&window) && modified(window); },
-                                  attempt < 3 ? 10000 : kLong);
-        if (!inverted) x().keys(window, {"Escape", "Escape"});
-    }
-    ASSERT_TRUE(inverted) << "Invert did not modify the file";
+    // The commands are greyed while the file is read: first that ends.
+    ASSERT_TRUE(e2e::waitUntil([&] { return openToolSensitive(window); }, kLong));
+    ASSERT_TRUE(x().keys(window, {"ctrl+a"}));
+    ASSERT_TRUE(x().menu(window, {"e", "v"}));
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] { return x().refresh(&window) && modified(window) && openToolSensitive(window); }, kLong))
+        << "Invert did not modify the file";
     session_->shoot("inverted");
     auto besides = [&] {
         std::vector<std::string> names;
