@@ -556,19 +556,21 @@ int playAudio(OvWaveRec *wave, int loop, int in_thread, PlayEnd *end)
     }
     // From here on only the core (kept by the play's reference) and the
     // audio record are touched: the document may be gone once the flag is
-    // down and the last report waits.
+    // down and the last report waits. The device is free before the end is
+    // reported: the GUI recomputes what can play from it then, and nothing
+    // recomputes it later.
     OvWaveCoreRec *core = wave->core;
     axLockMutex(core->wave_mutex);
     core->process_flag = 0;
     core->claim_flag = 0;
     axUnlockMutex(core->wave_mutex);
+    ovEndAudio(record);
     if (device_open && file_open) play.result = reportEnd(*end, wave, in_thread, OV_PROCESS_FINISHED);
     axLockMutex(core->wave_mutex);
     core->process_flag = 0;
     core->process_finished = 1;
     core->play_flag = 0;
     axUnlockMutex(core->wave_mutex);
-    ovEndAudio(record);
     play_loop_thread = 0;
     return play.result;
 }

@@ -171,6 +171,23 @@ TEST_F(PlayCommandsTest, PauseCursorStopsAPlayAndStopTakesTheCursorBack)
     stopPlaying();
 }
 
+// A play that runs to its end gives the play commands back: Play and its
+// tool are sensitive again once the device is free, without another
+// command to recompute them.
+TEST_F(PlayCommandsTest, PlayingToTheEndMakesPlayAvailableAgain)
+{
+    AxComponent *item = menu_test::find(window->frame, "playFile");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(axIsSensitive(item));
+    ovPlayFileCB(nullptr, window);
+    ASSERT_TRUE(runUntil([&] { return playing() && !axIsSensitive(item); })) << "greyed while playing";
+    ASSERT_TRUE(runUntil([&] { return !playing(); })) << "the play reached the end";
+    if (window->wave->core->play_thread) waitThreadWin(window->wave->core->play_thread);
+    pump();
+    EXPECT_TRUE(axIsSensitive(item)) << "Play Entire File stayed greyed after the play ended";
+    EXPECT_EQ(playErrors(), 0u);
+}
+
 // A frequency window, a window whose document is being processed and
 // multi-order data cannot play: each refusal says "Can't play this file."
 TEST_F(PlayCommandsTest, RefusalsShowTheMessage)

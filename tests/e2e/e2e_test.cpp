@@ -1,0 +1,730 @@
+// The editor end to end, as a user drives it: the real program on the GTK
+// back end on an X server of its own, with nothing but X input (xdotool)
+// and what it writes to files. Pictures of the screen after each step stay
+// in the build folder (e2e-artefacts/<scenario>/NN-step.png).
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sndfile.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/x_session.h"
+
+namespace {
+
+using e2e::Picture;
+using e2e::XSession;
+using e2e::XWindowInfo;
+
+constexpr int kLong = 30000; // a window, a file or an exit, under load
+const char kDocument[] = "session.wav";
+const int kSamples = 4000;
+
+std::string fixture(const std::string &name) { return std::string(AX_FIXTURE_DIR) + "/e2e/" + name; }
+
+std::string artefacts(const std::string &scenario)
+{
+    return std::string(AX_BUILD_DIR) + "/e2e-artefacts/" + scenario;
+}
+
+// A private folder for one run, removed with it.
+class WorkFolder {
+public:
+    WorkFolder()
+    {
+        char name[] = "/tmp/orvane-e2e-XXXXXX";
+        path_ = mkdtemp(name) ? name : "";
+    }
+    ~WorkFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::vector<int16_t> readSamples(const std::string &path, SF_INFO *info)
+{
+    *info = SF_INFO{};
+    SNDFILE *file = sf_open(path.c_str(), SFM_READ, info);
+    if (!file) return {};
+    std::vector<int16_t> samples(size_t(info->frames * info->channels));
+    samples.resize(size_t(sf_read_short(file, samples.data(), sf_count_t(samples.size()))));
+    sf_close(file);
+    return samples;
+}
+
+std::vector<int16_t> expectedSamples()
+{
+    const std::string bytes = e2e::readFile(fixture("session_expected.s16"));
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); i++)
+        samples[i] = int16_t(uint16_t(uint8_t(bytes[2 * i])) | uint16_t(uint8_t(bytes[2 * i + 1]) << 8));
+    return samples;
+}
+
+struct Language {
+    const char *name;
+    const char *locale; // "" for the C.UTF-8 the tests run in
+};
+
+// Names the case in test listings (CTest shows it beside the name).
+void PrintTo(const Language &language, std::ostream *out) { *out << language.name; }
+
+// One user's session with the editor: the X server, the running editor
+// and its main window.
+class Session {
+public:
+    Session(const std::string &scenario, int first_display)
+        : x_(first_display, 89, work_.path()), album_(&x_, artefacts(scenario))
+    {
+    }
+    ~Session()
+    {
+        if (editor_ > 0 && x_.running(editor_)) {
+            kill(editor_, SIGKILL);
+            x_.waitExit(editor_, 5000);
+        }
+    }
+
+    XSession &x() { return x_; }
+    const std::string &home() const { return x_.home(); }
+    void shoot(const std::string &step) { album_.shoot(step); }
+
+    pid_t start(const std::vector<std::string> &args)
+    {
+        std::vector<std::string> all = {"-width", "800", "-height", "300"};
+        all.insert(all.end(), args.begin(), args.end());
+        editor_ = x_.startEditor(all);
+        return editor_;
+    }
+    pid_t editor() const { return editor_; }
+    int waitExit() { return x_.waitExit(editor_, kLong); }
+
+    // The viewable windows now, to tell a new dialog from them later.
+    std::set<Window> current()
+    {
+        std::set<Window> ids;
+        for (const XWindowInfo &info : x_.windows("")) ids.insert(info.id);
+        return ids;
+    }
+    bool waitNewWindow(const std::set<Window> &before, XWindowInfo *found, int milliseconds = kLong)
+    {
+        return e2e::waitUntil(
+            [&] {
+                // The largest new window: an input method's may come too.
+                bool any = false;
+                for (const XWindowInfo &info : x_.windows(""))
+                    if (!before.count(info.id) && info.width > 50 && info.height > 30 &&
+                        (!any || info.width * info.height > found->width * found->height)) {
+                        *found = info;
+                        any = true;
+                    }
+                return any;
+            },
+            milliseconds);
+    }
+    // Keys (or a menu's mnemonics) that open a dialog; pressed again when
+    // the first press came before the window took the keyboard.
+    bool openDialog(const XWindowInfo &window, const std::vector<std::string> &keys, bool through_menu,
+                    XWindowInfo *dialog)
+    {
+        std::set<Window> before = current();
+        for (int attempt = 0; attempt < 3; attempt++) {
+            if (!(through_menu ? x_.menu(window, keys) : x_.keys(window, keys))) return false;
+            if (waitNewWindow(before, dialog, attempt < 2 ? 8000 : kLong)) return waitSettled(*dialog);
+            // A menu left open takes the next keys: close it first.
+            x_.keys(window, {"Escape", "Escape"});
+        }
+        return false;
+    }
+
+    // Waits until the window's picture differs from before and then holds
+    // still for a moment: the drawing of an edit is done.
+    bool waitRedrawn(const XWindowInfo &window, const Picture &before)
+    {
+        if (!e2e::waitUntil([&] { return e2e::differingPixels(x_.grabWindow(window), before) != 0; }, kLong))
+            return false;
+        return waitSettled(window);
+    }
+    bool waitSettled(const XWindowInfo &window)
+    {
+        Picture last = x_.grabWindow(window);
+        return e2e::waitUntil(
+            [&] {
+                usleep(250000);
+                Picture now = x_.grabWindow(window);
+                bool same = e2e::differingPixels(now, last) == 0;
+                last = now;
+                return same;
+            },
+            kLong);
+    }
+
+private:
+    WorkFolder work_;
+    XSession x_;
+    e2e::Album album_;
+    pid_t editor_ = -1;
+};
+
+bool modified(const XWindowInfo &window) { return window.title.find(" *") != std::string::npos; }
+
+class EditorSession : public ::testing::TestWithParam<Language> {
+protected:
+    void SetUp() override
+    {
+        if (!e2e::onPath("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed: the end-to-end run needs an X server";
+        if (!e2e::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: it gives the X input";
+        if (GetParam().locale[0] && !localeInstalled(GetParam().locale))
+            GTEST_SKIP() << GetParam().locale << " is not installed (tools/install-deps generates it)";
+        session_ = std::make_unique<Session>(std::string("session-") + GetParam().name,
+                                             GetParam().locale[0] ? 82 : 81);
+        if (!session_->x().ok()) GTEST_SKIP() << session_->x().why();
+        session_->x().setLocale(GetParam().locale);
+        document_ = session_->home() + "/" + kDocument;
+        ASSERT_TRUE(e2e::copyFile(fixture(kDocument), document_));
+    }
+
+    static bool localeInstalled(const std::string &locale)
+    {
+        std::string list;
+        if (e2e::runProgram({"locale", "-a"}, 10000, &list) != 0) return false;
+        std::string wanted = locale;
+        std::transform(wanted.begin(), wanted.end(), wanted.begin(), ::tolower);
+        wanted.erase(std::remove(wanted.begin(), wanted.end(), '-'), wanted.end());
+        std::transform(list.begin(), list.end(), list.begin(), ::tolower);
+        return list.find(wanted) != std::string::npos;
+    }
+
+    XSession &x() { return session_->x(); }
+    void refreshMain() { ASSERT_TRUE(x().refresh(&main_)) << "the document's window is gone"; }
+
+    // Step 1: File > Open, the path typed into GTK's chooser (Ctrl+L).
+    void openThroughChooser()
+    {
+        ASSERT_GT(session_->start({}), 0);
+        XWindowInfo empty;
+        ASSERT_TRUE(x().waitWindow("orvane", &empty)) << "no empty window";
+        ASSERT_TRUE(session_->waitSettled(empty));
+        session_->shoot("started");
+        XWindowInfo chooser;
+        ASSERT_TRUE(session_->openDialog(empty, {"ctrl+o"}, false, &chooser))
+            << "File > Open showed no chooser";
+        session_->shoot("chooser");
+        ASSERT_TRUE(x().keys(chooser, {"ctrl+l"}));
+        ASSERT_TRUE(x().type(chooser, document_));
+        session_->shoot("chooser-typed");
+        ASSERT_TRUE(x().keys(chooser, {"Return"}));
+        ASSERT_TRUE(x().waitWindow(kDocument, &main_)) << "the chosen file's window did not show";
+        ASSERT_TRUE(session_->waitSettled(main_));
+        idle_open_tool_ = openTool();
+        session_->shoot("opened");
+        EXPECT_FALSE(modified(main_)) << main_.title;
+    }
+
+    // The canvas row and columns of a fraction of the window's width.
+    int canvasY() const { return main_.y + main_.height * 6 / 10; }
+    int canvasX(int percent) const { return main_.x + main_.width * percent / 100; }
+
+    // Step 2: a region dragged with the left button, right to left.
+    void dragRegion(int from_percent, int to_percent)
+    {
+        Picture before = x().grabWindow(main_);
+        ASSERT_TRUE(x().focus(main_));
+        ASSERT_TRUE(x().drag(canvasX(from_percent), canvasX(to_percent), canvasY()));
+        ASSERT_TRUE(session_->waitRedrawn(main_, before)) << "the drag drew no selection";
+        // The selection is drawn inverted between the pointer's ends.
+        Picture after = x().grabWindow(main_);
+        const int inside = (from_percent + to_percent) / 2, outside = to_percent / 2;
+        auto column = [&](int percent) {
+            return x().grab(canvasX(percent), main_.y + main_.height / 2, 1, main_.height / 4);
+        };
+        (void)after;
+        EXPECT_NE(e2e::differingPixels(column(inside), columnBefore(before, inside)), 0);
+        EXPECT_EQ(e2e::differingPixels(column(outside), columnBefore(before, outside)), 0);
+    }
+    Picture columnBefore(const Picture &window, int percent) const
+    {
+        Picture column;
+        column.width = 1;
+        column.height = main_.height / 4;
+        const int x = main_.width * percent / 100;
+        for (int y = 0; y < column.height; y++)
+            column.pixels.push_back(
+                window.pixels[size_t(main_.height / 2 + y) * size_t(window.width) + size_t(x)]);
+        return column;
+    }
+
+    // An edit through keys or a menu, waited for until it is drawn.
+    void edit(const std::vector<std::string> &keys, bool through_menu, const char *step)
+    {
+        Picture before = x().grabWindow(main_);
+        ASSERT_TRUE(through_menu ? x().menu(main_, keys) : x().keys(main_, keys));
+        ASSERT_TRUE(session_->waitRedrawn(main_, before)) << step << " changed nothing on the screen";
+        ASSERT_TRUE(waitIdle()) << step << " did not end";
+        refreshMain();
+        session_->shoot(step);
+    }
+
+    // Step 3: the whole file played on ALSA's "null" device (the setup
+    // file names it): while it plays, the tool bar greys what cannot run
+    // (Play, Open, Undo); when it ends, the tool bar is as before.
+    void playWholeFile()
+    {
+        Picture before = toolBar();
+        ASSERT_TRUE(x().keys(main_, {"shift+e"}));
+        bool started = e2e::waitUntil([&] { return e2e::differingPixels(toolBar(), before) != 0; }, kLong);
+        session_->shoot("playing");
+        ASSERT_TRUE(started) << "Sound > Play Entire File showed nothing playing";
+        ASSERT_TRUE(e2e::waitUntil([&] { return e2e::differingPixels(toolBar(), before) == 0; }, kLong))
+            << "playing did not end";
+        ASSERT_TRUE(session_->waitSettled(main_));
+        session_->shoot("played");
+    }
+    // Until the Open tool is sensitive again: no process runs, and what
+    // it drew stays.
+    bool waitIdle()
+    {
+        return e2e::waitUntil([&] { return e2e::differingPixels(openTool(), idle_open_tool_) == 0; },
+                              kLong) &&
+               session_->waitSettled(main_);
+    }
+    Picture openTool() { return x().grab(main_.x + 2, main_.y + 26, 20, 20); }
+
+    // The tool bar's strip below the menu bar.
+    Picture toolBar() { return x().grab(main_.x, main_.y + 24, main_.width / 2, 22); }
+
+    // A dialog's window after keys or a menu that open it.
+    XWindowInfo dialogFrom(const std::vector<std::string> &keys, bool through_menu, const char *what)
+    {
+        XWindowInfo dialog;
+        EXPECT_TRUE(session_->openDialog(main_, keys, through_menu, &dialog)) << what << " showed no dialog";
+        return dialog;
+    }
+
+    // A file chooser answered with a typed path.
+    void answerChooser(const XWindowInfo &chooser, const std::string &path, bool location_bar,
+                       const char *step)
+    {
+        for (int attempt = 0; attempt < 3; attempt++) {
+            if (location_bar) {
+                ASSERT_TRUE(x().keys(chooser, {"ctrl+l"}));
+            }
+            ASSERT_TRUE(session_->waitSettled(chooser));
+            ASSERT_TRUE(x().keys(chooser, {"ctrl+a"}));
+            ASSERT_TRUE(x().type(chooser, path));
+            ASSERT_TRUE(session_->waitSettled(chooser));
+            session_->shoot(step);
+            ASSERT_TRUE(x().keys(chooser, {"Return"}));
+            if (x().waitWindowGone(chooser.id, attempt < 2 ? 8000 : kLong)) return;
+        }
+        FAIL() << "the chooser did not take " << path;
+    }
+
+    // Step 6: a region label on the selection (the whole file), saved
+    // through Ctrl+G and a chooser.
+    void labelRegion()
+    {
+        edit({"shift+g"}, false, "region-label");
+        XWindowInfo chooser = dialogFrom({"ctrl+g"}, false, "File > Label > Save Region Label");
+        ASSERT_NE(chooser.id, 0u);
+        const std::string path = session_->home() + "/session.lab";
+        answerChooser(chooser, path, false, "label-chooser");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(e2e::waitUntil([&] { return e2e::fileExists(path); }, kLong)) << "no label file";
+        // The region from the first point to the last, in seconds.
+        EXPECT_EQ(e2e::readFile(path),
+                  std::string("# file: ") + kDocument + "\n0.000000 0.499875 \"\" \"\"\n");
+    }
+
+    // Step 7: the wide band spectrogram drawn over the plain view.
+    void showSpectrogram()
+    {
+        Picture plain = x().grabWindow(main_);
+        edit({"v", "g", "w"}, true, "spectrogram");
+        const long changed = e2e::differingPixels(x().grabWindow(main_), plain);
+        EXPECT_GT(changed, long(plain.pixels.size() / 10)) << "the spectrogram hardly changed the window";
+        edit({"v", "g", "o"}, true, "no-spectrogram");
+    }
+
+    // Step 9: File > Print to "Print to file (PDF)", the first destination
+    // when there is no print server.
+    void printToPdf()
+    {
+        XWindowInfo dialog = dialogFrom({"f", "p"}, true, "File > Print");
+        ASSERT_NE(dialog.id, 0u);
+        session_->shoot("print-dialog");
+        const std::string pdf = session_->home() + "/session.pdf";
+        // The file field lies at a fixed place of the dialog.
+        ASSERT_TRUE(x().click(dialog.x + 250, dialog.y + 58));
+        ASSERT_TRUE(x().type(dialog, pdf));
+        session_->shoot("print-file");
+        ASSERT_TRUE(x().keys(dialog, {"Return"}));
+        ASSERT_TRUE(x().waitWindowGone(dialog.id));
+        std::string info;
+        ASSERT_TRUE(e2e::waitUntil(
+            [&] {
+                return e2e::fileExists(pdf) && e2e::runProgram({"pdfinfo", pdf}, 10000, &info) == 0;
+            },
+            kLong))
+            << "no PDF was printed";
+        int pages = 0;
+        const size_t at = info.find("Pages:");
+        ASSERT_NE(at, std::string::npos) << info;
+        pages = atoi(info.c_str() + at + 6);
+        EXPECT_GE(pages, 1);
+    }
+
+    // Step 10: File > Save As a FLAC file; its samples are the fixture's.
+    void saveAsFlac()
+    {
+        XWindowInfo chooser = dialogFrom({"f", "a"}, true, "File > Save As");
+        ASSERT_NE(chooser.id, 0u);
+        answerChooser(chooser, flac(), false, "save-chooser");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(x().waitWindow("session.flac", &main_)) << "the window did not take the new name";
+        session_->shoot("saved");
+        EXPECT_FALSE(modified(main_)) << main_.title;
+        expectFlacSamples();
+    }
+    std::string flac() const { return session_->home() + "/session.flac"; }
+    void expectFlacSamples()
+    {
+        SF_INFO info;
+        std::vector<int16_t> samples = readSamples(flac(), &info);
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_FLAC);
+        EXPECT_EQ(info.samplerate, 8000);
+        EXPECT_EQ(info.channels, 1);
+        ASSERT_EQ(samples.size(), size_t(kSamples));
+        std::vector<int16_t> expected = expectedSamples();
+        size_t wrong = 0, first = 0;
+        for (size_t i = 0; i < samples.size(); i++)
+            if (samples[i] != expected[i] && !wrong++) first = i;
+        EXPECT_EQ(wrong, 0u) << "samples differ from the faded and amplified file, first at " << first << ": "
+                             << samples[first] << " for " << expected[first];
+    }
+
+    // Step 8: Edit > Preference, "Use the default format in reading"
+    // ticked, OK. The picture of its box, ticked, is returned.
+    Picture tickPreference()
+    {
+        XWindowInfo dialog = dialogFrom({"e", "p"}, true, "Edit > Preference");
+        if (!dialog.id) return {};
+        Picture plain = checkBox(dialog);
+        session_->shoot("preference");
+        EXPECT_TRUE(x().click(dialog.x + 60, dialog.y + 51));
+        EXPECT_TRUE(e2e::waitUntil([&] { return e2e::differingPixels(checkBox(dialog), plain) > 0; }, kLong))
+            << "the box was not ticked";
+        Picture ticked = checkBox(dialog);
+        EXPECT_LT(tickPixels(plain), 4);
+        EXPECT_GE(tickPixels(ticked), 16);
+        session_->shoot("preference-ticked");
+        EXPECT_TRUE(x().keys(dialog, {"Return"}));
+        EXPECT_TRUE(x().waitWindowGone(dialog.id));
+        return ticked;
+    }
+    Picture checkBox(const XWindowInfo &dialog) { return x().grab(dialog.x + 10, dialog.y + 40, 40, 22); }
+    // The pixels of a tick: the box is filled with the accent blue.
+    static long tickPixels(const Picture &box)
+    {
+        return std::count_if(box.pixels.begin(), box.pixels.end(),
+                             [](uint32_t pixel) { return (pixel >> 16) < 0x60 && (pixel & 0xFF) > 0xB0; });
+    }
+
+    // Ctrl+Q and "Really quit?" answered yes.
+    void quit()
+    {
+        XWindowInfo box = dialogFrom({"ctrl+q"}, false, "File > Quit");
+        ASSERT_NE(box.id, 0u);
+        session_->shoot("really-quit");
+        ASSERT_TRUE(x().keys(box, {"y"}));
+    }
+
+    std::unique_ptr<Session> session_;
+    Picture idle_open_tool_;
+    std::string document_;
+    XWindowInfo main_;
+};
+
+TEST_P(EditorSession, OpenEditLabelPrintSaveQuit)
+{
+    // The sound device, as a user names it in the setup file.
+    mkdir((session_->home() + "/.config").c_str(), 0700);
+    mkdir((session_->home() + "/.config/orvane").c_str(), 0700);
+    const std::string setup = session_->home() + "/.config/orvane/.orvane";
+    {
+        FILE *file = fopen(setup.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs("audio_driver wave/null\n", file);
+        fclose(file);
+    }
+
+    openThroughChooser();
+    if (HasFatalFailure()) return;
+
+    dragRegion(85, 60);
+    if (HasFatalFailure()) return;
+    session_->shoot("selected");
+
+    playWholeFile();
+    if (HasFatalFailure()) return;
+
+    // Cut, undo, redo, then the cut region concatenated to the tail (this
+    // editor's paste): the region lies in the file's constant part, so the
+    // samples are the file's again.
+    edit({"ctrl+x"}, false, "cut");
+    EXPECT_TRUE(modified(main_)) << main_.title;
+    edit({"ctrl+z"}, false, "undone");
+    edit({"ctrl+y"}, false, "redone");
+    edit({"ctrl+d"}, false, "concatenated");
+    if (HasFatalFailure()) return;
+
+    // Fade in and amplify to 50 % over the whole file.
+    ASSERT_TRUE(x().keys(main_, {"ctrl+a"}));
+    edit({"e", "i"}, true, "faded-in");
+    {
+        Picture picture = x().grabWindow(main_);
+        XWindowInfo dialog = dialogFrom({"e", "m"}, true, "Edit > Amplify");
+        ASSERT_NE(dialog.id, 0u);
+        ASSERT_TRUE(x().keys(dialog, {"Tab", "Tab", "ctrl+a"}));
+        ASSERT_TRUE(x().type(dialog, "50"));
+        session_->shoot("amplify-dialog");
+        ASSERT_TRUE(x().keys(dialog, {"Return"}));
+        ASSERT_TRUE(x().waitWindowGone(dialog.id));
+        ASSERT_TRUE(session_->waitRedrawn(main_, picture)) << "amplifying changed nothing";
+        session_->shoot("amplified");
+    }
+
+    labelRegion();
+    if (HasFatalFailure()) return;
+    showSpectrogram();
+    if (HasFatalFailure()) return;
+    printToPdf();
+    if (HasFatalFailure()) return;
+    saveAsFlac();
+    if (HasFatalFailure()) return;
+
+    Picture ticked = tickPreference();
+    ASSERT_FALSE(ticked.pixels.empty());
+
+    // Quit with a modified document: Invert, then Ctrl+Q; the editor asks
+    // to save it and is told no.
+    ASSERT_TRUE(x().keys(main_, {"ctrl+a"}));
+    edit({"e", "v"}, true, "inverted");
+    EXPECT_TRUE(modified(main_)) << main_.title;
+    std::set<Window> before = session_->current();
+    quit();
+    if (HasFatalFailure()) return;
+    XWindowInfo save_box;
+    ASSERT_TRUE(session_->waitNewWindow(before, &save_box)) << "no question about the modified file";
+    session_->shoot("save-changes");
+    ASSERT_TRUE(x().keys(save_box, {"n"}));
+    ASSERT_EQ(session_->waitExit(), 0);
+    expectFlacSamples();
+    EXPECT_NE(e2e::readFile(setup).find("\nuse_default True\n"), std::string::npos) << e2e::readFile(setup);
+    EXPECT_NE(e2e::readFile(setup).find("\naudio_driver wave/null\n"), std::string::npos);
+
+    // The next start shows the preference as it was left; quitting with
+    // nothing modified asks nothing more than "Really quit?".
+    ASSERT_GT(session_->start({flac()}), 0);
+    ASSERT_TRUE(x().waitWindow("session.flac", &main_));
+    ASSERT_TRUE(session_->waitSettled(main_));
+    session_->shoot("restarted");
+    XWindowInfo dialog = dialogFrom({"e", "p"}, true, "Edit > Preference");
+    ASSERT_NE(dialog.id, 0u);
+    session_->shoot("preference-again");
+    EXPECT_GE(tickPixels(checkBox(dialog)), 16) << "the box is not shown ticked";
+    ASSERT_TRUE(x().keys(dialog, {"Escape"}));
+    ASSERT_TRUE(x().waitWindowGone(dialog.id));
+    quit();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(session_->waitExit(), 0) << "quitting with nothing modified did not end the editor";
+}
+
+// A fixture for the runs beyond the session: an X server and a home.
+class EditorRun : public ::testing::Test {
+protected:
+    void start(const char *scenario, int display)
+    {
+        if (!e2e::onPath("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed: the end-to-end run needs an X server";
+        if (!e2e::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: it gives the X input";
+        session_ = std::make_unique<Session>(scenario, display);
+        if (!session_->x().ok()) GTEST_SKIP() << session_->x().why();
+    }
+    XSession &x() { return session_->x(); }
+    std::string document(const char *name)
+    {
+        const std::string path = session_->home() + "/" + name;
+        EXPECT_TRUE(e2e::copyFile(fixture(kDocument), path));
+        return path;
+    }
+    // The Open tool shows its yellow folder when no process runs.
+    bool openToolSensitive(const XWindowInfo &window)
+    {
+        Picture tool = x().grab(window.x + 2, window.y + 26, 20, 20);
+        return std::count_if(tool.pixels.begin(), tool.pixels.end(), [](uint32_t pixel) {
+                   return (pixel >> 16) > 0xB0 && ((pixel >> 8) & 0xFF) > 0x8C && (pixel & 0xFF) < 0x80;
+               }) >= 5;
+    }
+    // Ctrl+Q, "Really quit?" answered yes; the editor ends with status 0.
+    void quit(const XWindowInfo &window)
+    {
+        XWindowInfo box;
+        ASSERT_TRUE(session_->openDialog(window, {"ctrl+q"}, false, &box)) << "File > Quit asked nothing";
+        ASSERT_TRUE(x().keys(box, {"y"}));
+        EXPECT_EQ(session_->waitExit(), 0);
+    }
+
+    std::unique_ptr<Session> session_;
+};
+
+// A second start hands its file to the first and ends; the first shows it
+// in a window of its own.
+TEST_F(EditorRun, SecondStartHandsItsFileToTheFirst)
+{
+    start("handoff", 83);
+    if (IsSkipped()) return;
+    const std::string first = document("first.wav"), second = document("second.wav");
+    ASSERT_GT(session_->start({first}), 0);
+    XWindowInfo window;
+    ASSERT_TRUE(x().waitWindow("first.wav", &window));
+    ASSERT_TRUE(session_->waitSettled(window));
+    session_->shoot("first");
+
+    const pid_t first_editor = session_->editor();
+    const pid_t second_editor = x().startEditor({second});
+    ASSERT_GT(second_editor, 0);
+    EXPECT_EQ(x().waitExit(second_editor, kLong), 0) << "the second start did not end";
+    XWindowInfo handed;
+    ASSERT_TRUE(x().waitWindow("second.wav", &handed)) << "the first instance showed no window of the file";
+    session_->waitSettled(handed); // for the picture only
+    session_->shoot("handed");
+    EXPECT_TRUE(x().running(first_editor));
+    EXPECT_EQ(x().windows("first.wav").size(), 1u);
+    quit(handed);
+}
+
+// Writes a 16-bit mono WAV file of the given points, a ramp that wraps.
+bool writeLargeWav(const std::string &path, int points)
+{
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) return false;
+    std::vector<int16_t> samples(static_cast<size_t>(points));
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = int16_t(int(i * 37 % 60000) - 30000);
+    const bool written = sf_write_short(file, samples.data(), points) == points;
+    return sf_close(file) == 0 && written;
+}
+
+// Kill -9 while Ctrl+S replaces a large file: the file is afterwards the
+// old one or the new one, whole. The safe writer's temporary beside it is
+// left (nothing scans the user's folders); the dead process's private
+// folder in the cache is removed by the next start.
+TEST_F(EditorRun, KilledWhileSavingLeavesTheOldOrTheNewFile)
+{
+    start("killed-save", 84);
+    if (IsSkipped()) return;
+    const std::string path = session_->home() + "/large.wav";
+    const int points = 44100 * 60;
+    ASSERT_TRUE(writeLargeWav(path, points));
+    const std::string old_bytes = e2e::readFile(path);
+    ASSERT_GT(session_->start({path}), 0);
+    XWindowInfo window;
+    ASSERT_TRUE(x().waitWindow("large.wav", &window));
+    ASSERT_TRUE(session_->waitSettled(window));
+    const std::string cache = session_->home() + "/.cache/orvane/tmp";
+    const std::vector<std::string> private_files = e2e::filesBelow(cache);
+    ASSERT_FALSE(private_files.empty()) << "no private folder in " << cache;
+    const std::string dead_folder = private_files[0].substr(0, private_files[0].find('/'));
+
+    // Inverted whole, then saved over the file; killed once the new file
+    // beside it has begun.
+    // The commands are greyed while the file is read: first that ends.
+    ASSERT_TRUE(e2e::waitUntil([&] { return openToolSensitive(window); }, kLong));
+    ASSERT_TRUE(x().keys(window, {"ctrl+a"}));
+    ASSERT_TRUE(x().menu(window, {"e", "v"}));
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] { return x().refresh(&window) && modified(window) && openToolSensitive(window); }, kLong))
+        << "Invert did not modify the file";
+    session_->shoot("inverted");
+    auto besides = [&] {
+        std::vector<std::string> names;
+        for (const std::string &name : e2e::filesBelow(session_->home()))
+            if (name.find('/') == std::string::npos && name != "large.wav") names.push_back(name);
+        return names;
+    };
+    ASSERT_TRUE(besides().empty());
+    // The kill follows the creation of the new file at once: the folder is
+    // watched. Pressed again when the first press came while the inversion
+    // still ran (saving is greyed then).
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, session_->home().c_str(), IN_CREATE), 0);
+    bool begun = false;
+    for (int attempt = 0; attempt < 4 && !begun; attempt++) {
+        ASSERT_TRUE(x().keys(window, {"ctrl+s"}));
+        pollfd ready{.fd = watch, .events = POLLIN, .revents = 0};
+        begun = poll(&ready, 1, attempt < 3 ? 8000 : kLong) == 1;
+    }
+    if (begun) kill(session_->editor(), SIGKILL);
+    alignas(inotify_event) char event[sizeof(inotify_event) + 256] = {};
+    if (begun && read(watch, event, sizeof event) > 0)
+        std::cout << "created while saving: " << reinterpret_cast<inotify_event *>(event)->name << "\n";
+    close(watch);
+    session_->shoot("saving");
+    ASSERT_TRUE(begun) << "saving wrote nothing beside; the file is "
+                       << (e2e::readFile(path) == old_bytes ? "old" : "changed");
+    EXPECT_EQ(session_->waitExit(), 128 + SIGKILL);
+
+    const std::string now = e2e::readFile(path);
+    std::cout << "after the kill the file is the " << (now == old_bytes ? "old" : "new") << " one\n";
+    if (now != old_bytes) {
+        SF_INFO info;
+        std::vector<int16_t> samples = readSamples(path, &info);
+        ASSERT_EQ(samples.size(), size_t(points)) << "the file is neither the old one nor the new one";
+        for (size_t i = 0; i < samples.size(); i += 997)
+            ASSERT_EQ(samples[i], int16_t(-std::max(-32767, int(int16_t(int(i * 37 % 60000) - 30000)))));
+    }
+    const std::vector<std::string> left = besides();
+    for (const std::string &name : left) {
+        std::cout << "left beside the file after the kill: " << name << "\n";
+        EXPECT_EQ(name.rfind("large.wav.", 0), 0u) << name;
+    }
+    RecordProperty("left_beside", left.empty() ? "" : left[0]);
+
+    // The next start removes the dead process's private folder.
+    ASSERT_TRUE(std::filesystem::exists(cache + "/" + dead_folder));
+    ASSERT_GT(session_->start({}), 0);
+    XWindowInfo empty;
+    ASSERT_TRUE(x().waitWindow("orvane", &empty));
+    EXPECT_FALSE(std::filesystem::exists(cache + "/" + dead_folder)) << "the dead folder stayed";
+    EXPECT_EQ(besides(), left) << "the user's folder was changed";
+    session_->shoot("restarted");
+    quit(empty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EditorSession,
+                         ::testing::Values(Language{"english", ""}, Language{"japanese", "ja_JP.UTF-8"}),
+                         [](const ::testing::TestParamInfo<Language> &info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,533 @@
+#include "tests/e2e/x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char **environ;
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The environment variables a run sets itself, dropped from the inherited
+// ones.
+bool ownVariable(const std::string &entry)
+{
+    static const char *const kOwn[] = {"DISPLAY=",
+                                       "HOME=",
+                                       "XDG_CONFIG_HOME=",
+                                       "XDG_CACHE_HOME=",
+                                       "XDG_RUNTIME_DIR=",
+                                       "XDG_DATA_HOME=",
+                                       "AX_NATIVE_BACKEND=",
+                                       "AX_TEST=",
+                                       "LANG=",
+                                       "LANGUAGE=",
+                                       "LC_",
+                                       "WAYLAND_DISPLAY=",
+                                       "DBUS_SESSION_BUS_ADDRESS="};
+    for (const char *own : kOwn)
+        if (entry.rfind(own, 0) == 0) return true;
+    return false;
+}
+
+pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string> &env, int output_fd)
+{
+    std::vector<char *> argv, envp;
+    for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string &entry : env) envp.push_back(const_cast<char *>(entry.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (output_fd >= 0) posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
+    pid_t pid = -1;
+    int failed = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+std::vector<std::string> inheritedEnvironment()
+{
+    std::vector<std::string> env;
+    for (char **entry = environ; *entry; entry++)
+        if (!ownVariable(*entry)) env.push_back(*entry);
+    return env;
+}
+
+// The exit status of a child, waited for at most the time given.
+int waitChild(pid_t pid, int milliseconds)
+{
+    int status = 0;
+    pid_t done = 0;
+    waitUntil(
+        [&] {
+            done = waitpid(pid, &status, WNOHANG);
+            return done != 0;
+        },
+        milliseconds);
+    if (done != pid) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+std::string propertyText(Display *display, Window window, Atom property, Atom type)
+{
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actual, &format, &count, &after,
+                           &data) != Success)
+        return "";
+    std::string text;
+    if (data && actual == type && format == 8) text.assign(reinterpret_cast<char *>(data), count);
+    if (data) XFree(data);
+    return text;
+}
+
+std::string titleOf(Display *display, Window window)
+{
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    std::string title = propertyText(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8);
+    if (title.empty()) title = propertyText(display, window, XA_WM_NAME, XA_STRING);
+    return title;
+}
+
+// X errors of windows that vanish between a query and the next request
+// are expected here.
+int ignoreXError(Display *, XErrorEvent *) { return 0; }
+
+void makeFolder(const std::string &path) { mkdir(path.c_str(), 0700); }
+
+// Whether the X server of the display is the process given: its lock file
+// holds its process id.
+bool ownsDisplay(int number, pid_t pid)
+{
+    const std::string lock = readFile("/tmp/.X" + std::to_string(number) + "-lock");
+    return atol(lock.c_str()) == long(pid) && waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()> &done, int milliseconds)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (Clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+bool onPath(const char *program)
+{
+    const char *path = getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+bool fileExists(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool copyFile(const std::string &from, const std::string &to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    return in.good() && out.good();
+}
+
+std::vector<std::string> filesBelow(const std::string &folder)
+{
+    std::vector<std::string> found;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return found;
+    while (dirent *entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        std::string path = folder + "/" + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            for (const std::string &below : filesBelow(path)) found.push_back(name + "/" + below);
+        } else {
+            found.push_back(name);
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+int runProgram(const std::vector<std::string> &argv, int milliseconds, std::string *output)
+{
+    char name[] = "/tmp/e2e-outputXXXXXX";
+    int fd = output ? mkstemp(name) : -1;
+    if (output && fd < 0) return -1;
+    pid_t pid = spawn(argv, inheritedEnvironment(), fd);
+    int status = pid < 0 ? -1 : waitChild(pid, milliseconds);
+    if (pid > 0 && status < 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (output) {
+        close(fd);
+        *output = readFile(name);
+        unlink(name);
+    }
+    return status;
+}
+
+XSession::XSession(int first_display, int last_display, const std::string &folder)
+{
+    XSetErrorHandler(ignoreXError);
+    makeFolder(folder);
+    home_ = folder + "/home";
+    runtime_ = folder + "/run";
+    makeFolder(home_);
+    makeFolder(runtime_);
+    chmod(runtime_.c_str(), 0700);
+    if (!onPath("Xvfb")) {
+        why_ = "Xvfb is not installed";
+        return;
+    }
+    for (int number = first_display; number <= last_display && !display_; number++) {
+        const std::string name = ":" + std::to_string(number);
+        if (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0 ||
+            access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
+            continue;
+        pid_t pid = spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                          inheritedEnvironment(), -1);
+        if (pid < 0) continue;
+        waitUntil(
+            [&] {
+                display_ = XOpenDisplay(name.c_str());
+                return display_ != nullptr || waitpid(pid, nullptr, WNOHANG) == pid;
+            },
+            15000);
+        // Two runs may race for a number: the display is ours only when
+        // the server's lock names our process.
+        if (display_ && !ownsDisplay(number, pid)) {
+            XCloseDisplay(display_);
+            display_ = nullptr;
+        }
+        if (display_) {
+            server_ = pid;
+            number_ = number;
+        } else {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, WNOHANG);
+        }
+    }
+    if (!display_) why_ = "no X display could be started";
+}
+
+XSession::~XSession()
+{
+    if (display_) XCloseDisplay(display_);
+    if (server_ > 0) {
+        kill(server_, SIGTERM);
+        if (waitChild(server_, 5000) < 0) {
+            kill(server_, SIGKILL);
+            waitpid(server_, nullptr, 0);
+        }
+    }
+}
+
+std::vector<std::string> XSession::environment() const
+{
+    std::vector<std::string> env = inheritedEnvironment();
+    env.push_back("DISPLAY=:" + std::to_string(number_));
+    env.push_back("HOME=" + home_);
+    env.push_back("XDG_CONFIG_HOME=" + home_ + "/.config");
+    env.push_back("XDG_CACHE_HOME=" + home_ + "/.cache");
+    env.push_back("XDG_DATA_HOME=" + home_ + "/.local/share");
+    env.push_back("XDG_RUNTIME_DIR=" + runtime_);
+    env.push_back("GDK_BACKEND=x11");
+    env.push_back("NO_AT_BRIDGE=1");
+    if (!locale_.empty()) {
+        env.push_back("LANG=" + locale_);
+        env.push_back("LC_ALL=" + locale_);
+        env.push_back("LANGUAGE=" + locale_.substr(0, locale_.find('.')));
+    } else {
+        env.push_back("LANG=C.UTF-8");
+    }
+    return env;
+}
+
+pid_t XSession::startEditor(const std::vector<std::string> &args)
+{
+    std::vector<std::string> argv = {AX_ORVANE_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return spawn(argv, environment(), -1);
+}
+
+int XSession::waitExit(pid_t pid, int milliseconds) { return waitChild(pid, milliseconds); }
+
+bool XSession::running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+std::vector<XWindowInfo> XSession::windows(const std::string &title_prefix)
+{
+    std::vector<XWindowInfo> found;
+    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XSync(display_, False);
+    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; i++) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        std::string title = titleOf(display_, children[i]);
+        if (title.empty() || title.rfind(title_prefix, 0) != 0) continue;
+        found.push_back(XWindowInfo{.id = children[i],
+                                    .title = title,
+                                    .x = attributes.x,
+                                    .y = attributes.y,
+                                    .width = attributes.width,
+                                    .height = attributes.height});
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+bool XSession::waitWindow(const std::string &title_prefix, XWindowInfo *found, int milliseconds)
+{
+    return waitUntil(
+        [&] {
+            std::vector<XWindowInfo> list = windows(title_prefix);
+            if (list.empty()) return false;
+            *found = list.back();
+            return true;
+        },
+        milliseconds);
+}
+
+bool XSession::waitWindowGone(Window window, int milliseconds)
+{
+    return waitUntil(
+        [&] {
+            for (const XWindowInfo &info : windows(""))
+                if (info.id == window) return false;
+            return true;
+        },
+        milliseconds);
+}
+
+bool XSession::refresh(XWindowInfo *window)
+{
+    for (const XWindowInfo &info : windows(""))
+        if (info.id == window->id) {
+            *window = info;
+            return true;
+        }
+    return false;
+}
+
+// Whether child lies below (or is) ancestor in the window tree.
+bool XSession::within(Window child, Window ancestor)
+{
+    for (int depth = 0; child && depth < 16; depth++) {
+        if (child == ancestor) return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, child, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) return false;
+        child = parent;
+    }
+    return false;
+}
+
+bool XSession::focus(const XWindowInfo &window)
+{
+    for (int attempt = 0; attempt < 8; attempt++) {
+        XRaiseWindow(display_, window.id);
+        XSetInputFocus(display_, window.id, RevertToPointerRoot, CurrentTime);
+        XSync(display_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + attempt * 20));
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focused, &revert);
+        if (within(focused, window.id)) return true;
+    }
+    return false;
+}
+
+bool XSession::xdotool(const std::vector<std::string> &args)
+{
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = inheritedEnvironment();
+    env.push_back("DISPLAY=:" + std::to_string(number_));
+    pid_t pid = spawn(argv, env, -1);
+    if (pid < 0) return false;
+    int status = waitChild(pid, 30000);
+    if (status < 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    return status == 0;
+}
+
+bool XSession::keys(const XWindowInfo &window, const std::vector<std::string> &names)
+{
+    // The server may not report a focus that GTK keeps on a child of its
+    // own; the keys go to the window that has it, which the checks after
+    // them catch when it is the wrong one.
+    focus(window);
+    std::vector<std::string> args = {"key", "--delay", "60"};
+    args.insert(args.end(), names.begin(), names.end());
+    return xdotool(args);
+}
+
+bool XSession::menu(const XWindowInfo &window, const std::vector<std::string> &letters)
+{
+    std::vector<std::string> names = {"alt"};
+    names.insert(names.end(), letters.begin(), letters.end());
+    return keys(window, names);
+}
+
+bool XSession::type(const XWindowInfo &window, const std::string &text)
+{
+    focus(window);
+    return xdotool({"type", "--delay", "15", text});
+}
+
+bool XSession::click(int x, int y)
+{
+    return xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.1", "click", "1"});
+}
+
+bool XSession::drag(int x_from, int x_to, int y)
+{
+    const std::string row = std::to_string(y);
+    return xdotool({"mousemove",
+                    std::to_string(x_from),
+                    row,
+                    "sleep",
+                    "0.2",
+                    "mousedown",
+                    "1",
+                    "sleep",
+                    "0.2",
+                    "mousemove",
+                    std::to_string((x_from + x_to) / 2),
+                    row,
+                    "sleep",
+                    "0.2",
+                    "mousemove",
+                    std::to_string(x_to),
+                    row,
+                    "sleep",
+                    "0.2",
+                    "mouseup",
+                    "1"});
+}
+
+Picture XSession::grab(int x, int y, int width, int height)
+{
+    Picture picture;
+    XImage *image = XGetImage(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height),
+                              AllPlanes, ZPixmap);
+    if (!image) return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.reserve(size_t(width) * size_t(height));
+    for (int row = 0; row < height; row++)
+        for (int column = 0; column < width; column++)
+            picture.pixels.push_back(uint32_t(XGetPixel(image, column, row)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return picture;
+}
+
+Picture XSession::grabWindow(const XWindowInfo &window)
+{
+    return grab(window.x, window.y, window.width, window.height);
+}
+
+bool XSession::savePng(const Picture &picture, const std::string &path)
+{
+    if (picture.pixels.empty()) return false;
+    GdkPixbuf *pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, picture.width, picture.height);
+    if (!pixbuf) return false;
+    guchar *rows = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < picture.height; y++)
+        for (int x = 0; x < picture.width; x++) {
+            const uint32_t pixel = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+            guchar *out = rows + y * stride + x * 3;
+            out[0] = guchar(pixel >> 16);
+            out[1] = guchar(pixel >> 8);
+            out[2] = guchar(pixel);
+        }
+    const std::string temporary = path + ".part";
+    bool saved = gdk_pixbuf_save(pixbuf, temporary.c_str(), "png", nullptr, nullptr);
+    g_object_unref(pixbuf);
+    return saved && rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+Album::Album(XSession *session, const std::string &folder) : session_(session), folder_(folder)
+{
+    std::string path;
+    std::stringstream parts(folder);
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        path += part + "/";
+        mkdir(path.c_str(), 0755);
+    }
+    for (const std::string &old : filesBelow(folder)) unlink((folder + "/" + old).c_str());
+}
+
+void Album::shoot(const std::string &step)
+{
+    char name[16];
+    snprintf(name, sizeof name, "%02d-", ++count_);
+    Display *display = session_->display();
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    session_->savePng(session_->grab(0, 0, width, height), folder_ + "/" + name + step + ".png");
+}
+
+long differingPixels(const Picture &a, const Picture &b)
+{
+    if (a.width != b.width || a.height != b.height) return -1;
+    long count = 0;
+    for (size_t i = 0; i < a.pixels.size(); i++) count += a.pixels[i] != b.pixels[i];
+    return count;
+}
+
+} // namespace e2e
