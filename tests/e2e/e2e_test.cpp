@@ -227,10 +227,8 @@ protected:
         ASSERT_TRUE(session_->openDialog(empty, {"ctrl+o"}, false, &chooser))
             << "File > Open showed no chooser";
         session_->shoot("chooser");
-        ASSERT_TRUE(x().keys(chooser, {"ctrl+l"}));
-        ASSERT_TRUE(x().type(chooser, document_));
-        session_->shoot("chooser-typed");
-        ASSERT_TRUE(x().keys(chooser, {"Return"}));
+        answerChooser(chooser, document_, true, "chooser-typed");
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(x().waitWindow(kDocument, &main_)) << "the chosen file's window did not show";
         ASSERT_TRUE(session_->waitSettled(main_));
         idle_open_tool_ = openTool();
@@ -288,8 +286,14 @@ protected:
     void playWholeFile()
     {
         Picture before = toolBar();
-        ASSERT_TRUE(x().keys(main_, {"shift+e"}));
-        bool started = e2e::waitUntil([&] { return e2e::differingPixels(toolBar(), before) != 0; }, kLong);
+        // Pressed again when the key came before the window took the
+        // keyboard.
+        bool started = false;
+        for (int attempt = 0; attempt < 3 && !started; attempt++) {
+            ASSERT_TRUE(x().keys(main_, {"shift+e"}));
+            started = e2e::waitUntil([&] { return e2e::differingPixels(toolBar(), before) != 0; },
+                                     attempt < 2 ? 6000 : kLong);
+        }
         session_->shoot("playing");
         ASSERT_TRUE(started) << "Sound > Play Entire File showed nothing playing";
         ASSERT_TRUE(e2e::waitUntil([&] { return e2e::differingPixels(toolBar(), before) == 0; }, kLong))
@@ -661,11 +665,18 @@ TEST_F(EditorRun, KilledWhileSavingLeavesTheOldOrTheNewFile)
     // beside it has begun.
     // The commands are greyed while the file is read: first that ends.
     ASSERT_TRUE(e2e::waitUntil([&] { return openToolSensitive(window); }, kLong));
-    ASSERT_TRUE(x().keys(window, {"ctrl+a"}));
-    ASSERT_TRUE(x().menu(window, {"e", "v"}));
-    ASSERT_TRUE(e2e::waitUntil(
-        [&] { return x().refresh(&window) && modified(window) && openToolSensitive(window); }, kLong))
-        << "Invert did not modify the file";
+    // Tried again only when nothing runs and nothing changed: the keys
+    // came before the window took the keyboard.
+    auto inverted = [&] { return x().refresh(&window) && modified(window) && openToolSensitive(window); };
+    bool done = false;
+    for (int attempt = 0; attempt < 3 && !done; attempt++) {
+        ASSERT_TRUE(x().keys(window, {"ctrl+a"}));
+        ASSERT_TRUE(x().menu(window, {"e", "v"}));
+        done = e2e::waitUntil(inverted, 10000);
+        if (!done && !openToolSensitive(window)) done = e2e::waitUntil(inverted, kLong);
+        if (!done) x().keys(window, {"Escape", "Escape"});
+    }
+    ASSERT_TRUE(done) << "Invert did not modify the file";
     session_->shoot("inverted");
     auto besides = [&] {
         std::vector<std::string> names;

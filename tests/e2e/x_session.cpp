@@ -374,15 +374,21 @@ bool XSession::within(Window child, Window ancestor)
 
 bool XSession::focus(const XWindowInfo &window)
 {
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    if (within(focused, window.id)) return true;
     for (int attempt = 0; attempt < 8; attempt++) {
         XRaiseWindow(display_, window.id);
         XSetInputFocus(display_, window.id, RevertToPointerRoot, CurrentTime);
         XSync(display_, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + attempt * 20));
-        Window focused = 0;
-        int revert = 0;
         XGetInputFocus(display_, &focused, &revert);
-        if (within(focused, window.id)) return true;
+        if (within(focused, window.id)) {
+            // GTK takes keys once it has seen the focus come in.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return true;
+        }
     }
     return false;
 }
