@@ -249,7 +249,9 @@ protected:
         ASSERT_TRUE(session_->waitRedrawn(main_, before)) << "the drag drew no selection";
         // The selection is drawn inverted between the pointer's ends.
         Picture after = x().grabWindow(main_);
-        const int inside = (from_percent + to_percent) / 2, outside = to_percent / 2;
+        // Outside on the right: the information lines on the left change
+        // with the selection.
+        const int inside = (from_percent + to_percent) / 2, outside = (from_percent + 100) / 2;
         auto column = [&](int percent) {
             return x().grab(canvasX(percent), main_.y + main_.height / 2, 1, main_.height / 4);
         };
