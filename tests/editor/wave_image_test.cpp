@@ -287,14 +287,21 @@ void recordDraw(OvWindowRec *window, OvSubAreaRec *area, int64_t position, doubl
     g_steps.push_back({position, area->drawn_pos, lastInkColumn(window)});
 }
 
+// A sine of amplitude 20000 with the given period in samples.
+std::vector<int16_t> sine(size_t count, double period)
+{
+    std::vector<int16_t> samples(count);
+    for (size_t i = 0; i < count; i++)
+        samples[i] =
+            static_cast<int16_t>(std::lround(20000 * std::sin(2 * M_PI * static_cast<double>(i) / period)));
+    return samples;
+}
+
 TEST_F(WaveImageTest, ADocumentBeingReadIsDrawnPieceByPiece)
 {
     // A sine whose every column reaches the band's ink (no flat stretch),
     // longer than the blocks the read reports after.
-    std::vector<int16_t> samples(400000);
-    for (size_t i = 0; i < samples.size(); i++)
-        samples[i] =
-            static_cast<int16_t>(std::lround(20000 * std::sin(2 * M_PI * static_cast<double>(i) / 37.0)));
+    std::vector<int16_t> samples = sine(400000, 37.0);
     std::string path = writeWavOf("busy.wav", samples);
     g_steps.clear();
     OvHandoffHooks hooks{};
@@ -346,10 +353,7 @@ std::vector<COLORREF> screenOf(OvWindowRec *window)
 // column from its minimum to its maximum and look like a black band).
 TEST_F(WaveImageTest, TheScreenShowsTheWholeWaveAfterAReadWithProgress)
 {
-    std::vector<int16_t> samples(88000);
-    for (size_t i = 0; i < samples.size(); i++)
-        samples[i] =
-            static_cast<int16_t>(std::lround(20000 * std::sin(2 * M_PI * static_cast<double>(i) / 16000.0)));
+    std::vector<int16_t> samples = sine(88000, 16000.0);
     std::string path = writeWavOf("long.wav", samples);
     ASSERT_TRUE(startEditor({path}));
     ovWaveState.progress_step = 2000;
