@@ -170,7 +170,10 @@ int pump(void) { return nativeTestPumpUntilIdle(); }
 
 bool pumpUntil(const std::function<bool()> &done)
 {
-    for (int i = 0; i < 400; i++) {
+    // A deadline, not a count of turns: on a loaded machine a worker of the
+    // sanitizer build can take seconds for what takes milliseconds alone.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
         pump();
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

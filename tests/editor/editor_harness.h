@@ -70,7 +70,7 @@ void stopEditor(void);
 
 // Dispatches until nothing waits; the count.
 int pump(void);
-// Pumps until done() or about two seconds of real time have passed
+// Pumps until done() or 30 seconds of real time have passed
 // (workers run on real threads); true when done() held.
 bool pumpUntil(const std::function<bool()> &done);
 
