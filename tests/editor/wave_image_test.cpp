@@ -297,6 +297,18 @@ std::vector<int16_t> sine(size_t count, double period)
     return samples;
 }
 
+// The editor on path, its first read reporting progress every 2000 points,
+// drawn plain and shown; its window, or nullptr.
+OvWindowRec *openWithProgress(const std::string &path)
+{
+    if (!startEditor({path})) return nullptr;
+    ovWaveState.progress_step = 2000;
+    OvWindowRec *window = windows()[0];
+    plainPicture(window);
+    showWindows();
+    return window;
+}
+
 TEST_F(WaveImageTest, ADocumentBeingReadIsDrawnPieceByPiece)
 {
     // A sine whose every column reaches the band's ink (no flat stretch),
@@ -307,12 +319,8 @@ TEST_F(WaveImageTest, ADocumentBeingReadIsDrawnPieceByPiece)
     OvHandoffHooks hooks{};
     hooks.draw_sub_area = recordDraw;
     ovSetHandoffHooks(&hooks);
-    ASSERT_TRUE(startEditor({path}));
-    ovWaveState.progress_step = 2000;
-    OvWindowRec *window = windows()[0];
-    plainPicture(window);
-    showWindows();
-    ASSERT_TRUE(window->wave_image);
+    OvWindowRec *window = openWithProgress(path);
+    ASSERT_TRUE(window && window->wave_image);
     ASSERT_GE(g_steps.size(), 3u) << "the read reported its progress";
     const int64_t length = window->wave->length;
     int64_t previous = 0;
@@ -355,12 +363,8 @@ TEST_F(WaveImageTest, TheScreenShowsTheWholeWaveAfterAReadWithProgress)
 {
     std::vector<int16_t> samples = sine(88000, 16000.0);
     std::string path = writeWavOf("long.wav", samples);
-    ASSERT_TRUE(startEditor({path}));
-    ovWaveState.progress_step = 2000;
-    OvWindowRec *window = windows()[0];
-    plainPicture(window);
-    showWindows();
-    ASSERT_TRUE(window->wave_image);
+    OvWindowRec *window = openWithProgress(path);
+    ASSERT_TRUE(window && window->wave_image);
     EXPECT_EQ(window->first_sub_area->drawn_pos, window->wave->length);
     std::vector<COLORREF> image = pixelsOf(window);
     std::vector<COLORREF> screen = screenOf(window);
