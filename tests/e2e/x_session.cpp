@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,21 +49,42 @@ bool ownVariable(const std::string &entry)
     return false;
 }
 
+// The program's path as execve takes it: a name without a slash is
+// looked up on PATH.
+std::string programPath(const std::string &name)
+{
+    if (name.find('/') != std::string::npos) return name;
+    const char *path = getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return name;
+}
+
+// Starts a program whose life is tied to the test's: when the test process
+// dies (a crash, or CTest ending it at its time limit), the kernel kills
+// the program too, so no X server or editor outlives its test.
 pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string> &env, int output_fd)
 {
+    const std::string program = programPath(args[0]);
     std::vector<char *> argv, envp;
     for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
     for (const std::string &entry : env) envp.push_back(const_cast<char *>(entry.c_str()));
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (output_fd >= 0) posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
-    pid_t pid = -1;
-    int failed = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
+    const pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    // The child: async-signal-safe calls only until exec.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+    int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, 0) < 0) _exit(127);
+    if (output_fd >= 0 && dup2(output_fd, 1) < 0) _exit(127);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
 }
 
 std::vector<std::string> inheritedEnvironment()
@@ -126,6 +147,18 @@ bool ownsDisplay(int number, pid_t pid)
 {
     const std::string lock = readFile("/tmp/.X" + std::to_string(number) + "-lock");
     return atol(lock.c_str()) == long(pid) && waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+// Whether another X server holds the display number. A lock left by a
+// server that was killed names a process that is gone; Xvfb takes such a
+// number over itself.
+bool displayInUse(int number)
+{
+    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+    if (access(lock.c_str(), F_OK) != 0)
+        return access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0;
+    const long holder = atol(readFile(lock).c_str());
+    return holder <= 0 || kill(pid_t(holder), 0) == 0 || errno != ESRCH;
 }
 
 } // namespace
@@ -227,9 +260,7 @@ XSession::XSession(int first_display, int last_display, const std::string &folde
     }
     for (int number = first_display; number <= last_display && !display_; number++) {
         const std::string name = ":" + std::to_string(number);
-        if (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0 ||
-            access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
-            continue;
+        if (displayInUse(number)) continue;
         pid_t pid = spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
                           inheritedEnvironment(), -1);
         if (pid < 0) continue;

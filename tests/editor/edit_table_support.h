@@ -157,12 +157,12 @@ template <typename Done> bool pumpFor(Done done)
 inline bool waitForNewVersion(OvWindowRec *window, OvWaveRec *before)
 {
     return pumpFor(
-        [&] { return window->wave != nullptr && window->wave != before && !ovIsWindowProcessing(window); });
+        [&] { return window->wave != nullptr && window->wave != before && editor_harness::isIdle(window); });
 }
 
 inline bool waitForIdle(OvWindowRec *window)
 {
-    return pumpFor([&] { return !ovIsWindowProcessing(window); });
+    return pumpFor([&] { return editor_harness::isIdle(window); });
 }
 
 // Joins the document's last edit worker once it has left its work.

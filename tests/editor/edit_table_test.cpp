@@ -148,7 +148,7 @@ protected:
         ASSERT_NE(clipboard, nullptr);
         ASSERT_TRUE(pumpFor([&] {
             return clipboard->wave && clipboard->wave->total_length == end - start + 1 &&
-                   !ovIsWindowProcessing(clipboard);
+                   editor_harness::isIdle(clipboard);
         }));
         ovSelectRegion(from, -1, -1, -1);
     }

@@ -91,13 +91,14 @@ inline void chooseListEntry(AxComponent *param_field, const std::string &entry)
 // Pumps until the window's document is idle.
 inline bool waitIdle(OvWindowRec *window)
 {
-    return editor_harness::pumpUntil([&] { return !ovIsWindowProcessing(window); });
+    return editor_harness::pumpUntil([&] { return editor_harness::isIdle(window); });
 }
 
 // Pumps until the window shows another version than before and is idle.
 inline bool waitNewVersion(OvWindowRec *window, OvWaveRec *before)
 {
-    return editor_harness::pumpUntil([&] { return window->wave != before && !ovIsWindowProcessing(window); });
+    return editor_harness::pumpUntil(
+        [&] { return window->wave != before && editor_harness::isIdle(window); });
 }
 
 // The versions of a chain from the oldest to the newest.

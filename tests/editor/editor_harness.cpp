@@ -13,6 +13,7 @@
 // The settings first: their option header's AX_TYPE_LIST is a dialog flag,
 // the toolkit's a keyword type.
 #include "app/settings/config.h"
+#include "app/wave/wave_access.h"
 #undef AX_TYPE_LIST
 
 #include "app/window/startup.h"
@@ -180,6 +181,12 @@ bool pumpUntil(const std::function<bool()> &done)
     }
     pump();
     return done();
+}
+
+bool isIdle(OvWindowRec *window)
+{
+    if (ovIsWindowWaveNone(window)) return true;
+    return !ovIsWindowProcessing(window) && !ovIsWaveClaimed(window->wave);
 }
 
 std::vector<OvWindowRec *> windows(void)

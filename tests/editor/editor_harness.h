@@ -73,6 +73,11 @@ int pump(void);
 // Pumps until done() or 30 seconds of real time have passed
 // (workers run on real threads); true when done() held.
 bool pumpUntil(const std::function<bool()> &done);
+// True when the window's document takes a new operation: nothing runs on
+// it and no worker still holds it. A worker lowers its busy flag before
+// its final reports and lets go of the document after them, so a test
+// that waits only for the busy flag can start its next edit too early.
+bool isIdle(OvWindowRec *window);
 
 // The wave windows of the ring in the toolkit's window order.
 std::vector<OvWindowRec *> windows(void);

@@ -53,7 +53,7 @@ int saveFilterIndex(const char *filter)
 
 bool writeFinished(OvWindowRec *window, const std::string &path)
 {
-    return pumpUntil([&] { return !ovIsWaveProcessing(window->wave) && access(path.c_str(), F_OK) == 0; });
+    return pumpUntil([&] { return isIdle(window) && access(path.c_str(), F_OK) == 0; });
 }
 
 class FileCommandsTest : public ::testing::Test {

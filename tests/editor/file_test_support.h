@@ -70,7 +70,8 @@ inline std::vector<double> documentSamples(OvWindowRec *window)
     OvWaveRec *wave = window ? window->wave : nullptr;
     if (!wave) return out;
     editor_harness::pumpUntil([&] {
-        return !ovIsWaveProcessing(wave) && wave->thin_length == 1 && wave->length == ovGetTotalLength(wave);
+        return !ovIsWaveProcessing(wave) && !ovIsWaveClaimed(wave) && wave->thin_length == 1 &&
+               wave->length == ovGetTotalLength(wave);
     });
     if (wave->thin_length != 1 || ovGetWaveOffset(wave) != 0 || wave->length != ovGetTotalLength(wave))
         return out;

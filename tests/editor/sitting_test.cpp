@@ -163,7 +163,7 @@ TEST_F(SittingDeathTest, OpenCutUndoRedoPasteFadeAmplifySaveAsFlacCloseAndQuit)
     responder().file_answers.push_back({saved, flac});
     ASSERT_TRUE(choose(window, "saveAs"));
     ASSERT_TRUE(pumpFor(
-        [&] { return exists(saved) && !ovIsWindowProcessing(window) && window->wave->modified == 0; }));
+        [&] { return exists(saved) && editor_harness::isIdle(window) && window->wave->modified == 0; }));
     EXPECT_EQ(responder().choosers.back(), "Save As...");
     SoundFile flac_file = readSoundFile(saved);
     EXPECT_EQ(flac_file.format & SF_FORMAT_TYPEMASK, SF_FORMAT_FLAC);

@@ -170,7 +170,7 @@ protected:
                      static_cast<WPARAM>(item->component.component_id & 0xFFFF), 0);
         menu_test::pumpWithShortcuts();
         // An edit on a worker thread reports its end on the GUI thread.
-        pumpUntil([&] { return !ovIsWaveProcessing(window->wave); });
+        pumpUntil([&] { return isIdle(window); });
         pump();
     }
 
