@@ -5,6 +5,8 @@
 // as the key itself. Texts are UTF-8 in both tables; "&" in a label marks
 // its access key, and texts that callers format are printf formats.
 
+#include <string>
+
 #include "toolkit/core/strings.h"
 
 extern const AxStringTableEntry ovEnglishStringTable[];
@@ -15,3 +17,7 @@ extern const AxStringTableEntry ovJapaneseStringTable[];
 // that order. The toolkit then merges the table of the locale it settles
 // on (LANG, LC_ALL) over the English one.
 void ovAddStringTables(void);
+
+// The text of a message key with its printf arguments filled in, whatever
+// their length; the key's text as it stands when the format fails.
+std::string ovFormatMessage(const char *key, ...);

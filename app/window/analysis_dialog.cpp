@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/strings/string_tables.h"
 #include "app/wave/data_type.h"
 #include "app/wave/engine_state.h"
 #include "app/window/analysis_window.h"
@@ -282,18 +283,6 @@ struct CQTValues {
     double transition_factor;
 };
 
-// A message with the field's title and up to two more texts.
-std::string formatted(const char *key, const char *a, const char *b = "", const char *c = "")
-{
-    const char *format = axGetString(key);
-    const int size = snprintf(nullptr, 0, format, a, b, c);
-    if (size < 0) return format;
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    snprintf(text.data(), text.size(), format, a, b, c);
-    text.resize(static_cast<size_t>(size));
-    return text;
-}
-
 std::string numberText(double value)
 {
     char text[kTextSize];
@@ -310,13 +299,13 @@ bool refuse(OvAnalysisDialogRec *r, const std::string &message)
 
 bool refuseInvalid(OvAnalysisDialogRec *r, AxComponent *field)
 {
-    return refuse(r, formatted("OV_PARAMETER_ERROR_MESSAGE", fieldTitle(field)));
+    return refuse(r, ovFormatMessage("OV_PARAMETER_ERROR_MESSAGE", fieldTitle(field)));
 }
 
 bool refuseRange(OvAnalysisDialogRec *r, AxComponent *field, double low, double high)
 {
-    return refuse(r, formatted("OV_ANALYSIS_RANGE_ERROR_MESSAGE", fieldTitle(field), numberText(low).c_str(),
-                               numberText(high).c_str()));
+    return refuse(r, ovFormatMessage("OV_ANALYSIS_RANGE_ERROR_MESSAGE", fieldTitle(field),
+                                     numberText(low).c_str(), numberText(high).c_str()));
 }
 
 bool readLongIn(OvAnalysisDialogRec *r, AxComponent *field, long low, long high, long *value)
@@ -330,7 +319,8 @@ bool readLongIn(OvAnalysisDialogRec *r, AxComponent *field, long low, long high,
 bool readPositive(OvAnalysisDialogRec *r, AxComponent *field, double *value)
 {
     if (!parseDouble(textOf(field), value)) return refuseInvalid(r, field);
-    if (!(*value > 0.0)) return refuse(r, formatted("OV_ANALYSIS_POSITIVE_ERROR_MESSAGE", fieldTitle(field)));
+    if (!(*value > 0.0))
+        return refuse(r, ovFormatMessage("OV_ANALYSIS_POSITIVE_ERROR_MESSAGE", fieldTitle(field)));
     return true;
 }
 
@@ -361,16 +351,16 @@ bool checkMainTab(OvAnalysisDialogRec *r, MainValues *v)
     // below that would refuse them all as too long.
     const long least_max = nextPowerOfTwo(v->fft_length);
     if (v->max_fft_length < least_max) {
-        return refuse(r, formatted("OV_ANALYSIS_MAX_FFT_LENGTH_ERROR_MESSAGE",
-                                   fieldTitle(r->max_fft_length_combo),
-                                   numberText(static_cast<double>(least_max)).c_str(),
-                                   fieldTitle(r->fft_length_combo)));
+        return refuse(r, ovFormatMessage("OV_ANALYSIS_MAX_FFT_LENGTH_ERROR_MESSAGE",
+                                         fieldTitle(r->max_fft_length_combo),
+                                         numberText(static_cast<double>(least_max)).c_str(),
+                                         fieldTitle(r->fft_length_combo)));
     }
     if (!parseDouble(textOf(r->lifter_combo), &v->lifter)) return refuseInvalid(r, r->lifter_combo);
     const double limit = lifterLimitMs(r->config, v->max_fft_length);
     if (v->lifter < 0.0 || v->lifter >= limit) {
-        return refuse(r, formatted("OV_ANALYSIS_LIFTER_ERROR_MESSAGE", fieldTitle(r->lifter_combo),
-                                   numberText(limit).c_str()));
+        return refuse(r, ovFormatMessage("OV_ANALYSIS_LIFTER_ERROR_MESSAGE", fieldTitle(r->lifter_combo),
+                                         numberText(limit).c_str()));
     }
     return true;
 }
@@ -383,9 +373,9 @@ bool checkCQTTab(OvAnalysisDialogRec *r, CQTValues *v)
     if (!parseDouble(textOf(r->cqt_transition_factor_combo), &v->transition_factor))
         return refuseInvalid(r, r->cqt_transition_factor_combo);
     if (v->transition_factor < kMinTransitionFactor) {
-        return refuse(r, formatted("OV_ANALYSIS_MINIMUM_ERROR_MESSAGE",
-                                   fieldTitle(r->cqt_transition_factor_combo),
-                                   numberText(kMinTransitionFactor).c_str()));
+        return refuse(r, ovFormatMessage("OV_ANALYSIS_MINIMUM_ERROR_MESSAGE",
+                                         fieldTitle(r->cqt_transition_factor_combo),
+                                         numberText(kMinTransitionFactor).c_str()));
     }
     return true;
 }

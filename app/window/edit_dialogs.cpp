@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/strings/string_tables.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
@@ -94,13 +95,8 @@ const char *fieldTitle(AxComponent *field)
 // "The value of `%s' is invalid." over the dialog.
 void showParameterError(AxComponent *dialog, AxComponent *field)
 {
-    char *message = nullptr;
-    const char *format = axGetString("OV_PARAMETER_ERROR_MESSAGE");
-    int size = snprintf(nullptr, 0, format, fieldTitle(field)) + 1;
-    message = static_cast<char *>(xaxMalloc(size));
-    snprintf(message, static_cast<size_t>(size), format, fieldTitle(field));
-    axDisplayError(dialog, axGetString("OV_ERROR_TITLE"), "%s", message);
-    axFree(message);
+    const std::string message = ovFormatMessage("OV_PARAMETER_ERROR_MESSAGE", fieldTitle(field));
+    axDisplayError(dialog, axGetString("OV_ERROR_TITLE"), "%s", message.c_str());
 }
 
 OvWaveStateRec *stateOf(OvWindowRec *window)

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/command/file_commands.h"
+#include "app/strings/string_tables.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
@@ -311,22 +312,11 @@ void showError(AxComponent *parent, const char *key)
     axDisplayErrorNoTitle(parent, "%s", axGetString(key));
 }
 
-// The text of a message key with one %s filled in.
-std::string messageWith(const char *key, const char *argument)
-{
-    const char *format = axGetString(key);
-    const int size = snprintf(nullptr, 0, format, argument);
-    if (size < 0) return format;
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    snprintf(text.data(), text.size(), format, argument);
-    text.resize(static_cast<size_t>(size));
-    return text;
-}
-
 // "The value of `%s' is invalid." over the dialog, naming the field.
 void showParameterError(Field field)
 {
-    const std::string message = messageWith("OV_PARAMETER_ERROR_MESSAGE", fieldTitle(g_dialog.fields[field]));
+    const std::string message =
+        ovFormatMessage("OV_PARAMETER_ERROR_MESSAGE", fieldTitle(g_dialog.fields[field]));
     axDisplayErrorNoTitle(g_dialog.dialog, "%s", message.c_str());
 }
 
@@ -542,7 +532,7 @@ OvWindowRec *ovCreateWindowForWaveformGenerate(OvConfigRec *config, const char *
     OvWaveRec *wave = xovNewGenerateWave(config->wave_state, bits, channels, rate, config->draw_detail,
                                          length_s, delay_s, duration_s, &delay, &duration);
     if (!wave) {
-        const std::string message = messageWith("OV_OPEN_ERROR_MESSAGE", filename ? filename : "");
+        const std::string message = ovFormatMessage("OV_OPEN_ERROR_MESSAGE", filename ? filename : "");
         axDisplayError(nullptr, axGetString("OV_ERROR_TITLE"), "%s", message.c_str());
         return nullptr;
     }

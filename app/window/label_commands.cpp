@@ -16,6 +16,7 @@
 
 #include "app/command/menu_commands.h"
 #include "app/command/sense_level.h"
+#include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
 #include "app/wave/label_store.h"
@@ -47,19 +48,6 @@ OvWindowRec *windowOf(void *data) { return static_cast<OvWindowRec *>(data); }
 bool hasWave(OvWindowRec *window) { return window && window->wave && !ovIsWaveNone(window->wave); }
 
 OvLabelsRec *labelsOf(OvWindowRec *window) { return hasWave(window) ? ovGetLabels(window->wave) : nullptr; }
-
-// The text of a string key holding one printf argument, whatever its
-// length.
-std::string formatted(const char *key, const char *argument)
-{
-    const char *format = axGetString(key);
-    const int size = snprintf(nullptr, 0, format, argument);
-    if (size < 0) return format;
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    snprintf(text.data(), text.size(), format, argument);
-    text.resize(static_cast<size_t>(size));
-    return text;
-}
 
 void showError(AxComponent *parent, const std::string &text)
 {
@@ -501,7 +489,7 @@ void openLabel(OvWindowRec *window, int region_flag)
         labelsUpdated(window);
         return;
     }
-    std::string text = formatted("OV_OPEN_ERROR_MESSAGE", name.c_str());
+    std::string text = ovFormatMessage("OV_OPEN_ERROR_MESSAGE", name.c_str());
     if (status.message[0] != '\0') text += std::string("\n") + status.message;
     showError(window->frame, text);
     // A file read whole but empty replaced the kind.

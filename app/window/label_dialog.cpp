@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/command/sense_level.h"
+#include "app/strings/string_tables.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
 #include "app/window/coordinates.h"
@@ -165,14 +166,7 @@ bool parseChannel(const std::string &text, int num_channel, int *channel)
 // argument.
 template <typename T> void showFormatted(AxComponent *parent, const char *key, T argument)
 {
-    const char *format = axGetString(key);
-    const int size = snprintf(nullptr, 0, format, argument);
-    std::string text = format;
-    if (size >= 0) {
-        text.assign(static_cast<size_t>(size) + 1, '\0');
-        snprintf(text.data(), text.size(), format, argument);
-        text.resize(static_cast<size_t>(size));
-    }
+    const std::string text = ovFormatMessage(key, argument);
     axDisplayError(parent, axGetString("OV_ERROR_TITLE"), "%s", text.c_str());
 }
 

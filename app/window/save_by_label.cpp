@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/strings/string_tables.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/safe_save.h"
 #include "app/wave/wave_access.h"
@@ -361,18 +362,6 @@ void showError(AxComponent *parent, const char *key)
     axDisplayError(parent, axGetString("OV_ERROR_TITLE"), "%s", axGetString(key));
 }
 
-// The text of a message key with two %s filled in.
-std::string messageWith(const char *key, const char *first, const char *second)
-{
-    const char *format = axGetString(key);
-    const int size = snprintf(nullptr, 0, format, first, second);
-    if (size < 0) return format;
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    snprintf(text.data(), text.size(), format, first, second);
-    text.resize(static_cast<size_t>(size));
-    return text;
-}
-
 // Shows a written piece in a window of its own, or frees it.
 void placePiece(OvWindowRec *window, OvWaveRec *piece, int create_window)
 {
@@ -592,8 +581,8 @@ int ovSaveByLabel(OvWindowRec *window, OvSaveByLabelFileInfo *infos, int count, 
         if (piece == nullptr) {
             const int cause = window->wave->core != nullptr ? window->wave->core->process_errno : 0;
             const std::string message =
-                messageWith("OV_SBL_WRITE_ERROR_MESSAGE", name,
-                            cause != 0 ? strerror(cause) : axGetString("OV_EDIT_ERROR_MESSAGE"));
+                ovFormatMessage("OV_SBL_WRITE_ERROR_MESSAGE", name,
+                                cause != 0 ? strerror(cause) : axGetString("OV_EDIT_ERROR_MESSAGE"));
             axDisplayError(parent, axGetString("OV_ERROR_TITLE"), "%s", message.c_str());
             result = 0;
             break;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/command/menu_commands.h"
+#include "app/strings/string_tables.h"
 #include "app/wave/wave_access.h"
 #include "app/window/save_by_label.h"
 #include "app/window/window_rec.h"
@@ -78,18 +79,6 @@ AxComponent *parentOf(OvSaveByLabelDialog *dialog)
 void showError(AxComponent *parent, const std::string &message)
 {
     axDisplayError(parent, axGetString("OV_ERROR_TITLE"), "%s", message.c_str());
-}
-
-// The text of a message key with its %s filled in (one or two).
-std::string messageWith(const char *key, const char *first, const char *second = "")
-{
-    const char *format = axGetString(key);
-    const int size = snprintf(nullptr, 0, format, first, second);
-    if (size < 0) return format;
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    snprintf(text.data(), text.size(), format, first, second);
-    text.resize(static_cast<size_t>(size));
-    return text;
 }
 
 // The document's folder ("" without a file name).
@@ -254,10 +243,10 @@ int ensureSaveFolder(OvSaveByLabelDialog *dialog)
     if (dir.empty() || axIsDir(dir.c_str())) return 1;
     AxComponent *parent = parentOf(dialog);
     if (axExist(dir.c_str())) {
-        showError(parent, messageWith("OV_SBL_CREATE_DIR_ERROR_MESSAGE", dir.c_str(), strerror(ENOTDIR)));
+        showError(parent, ovFormatMessage("OV_SBL_CREATE_DIR_ERROR_MESSAGE", dir.c_str(), strerror(ENOTDIR)));
         return 0;
     }
-    const std::string question = messageWith("OV_SBL_CREATE_DIR_QUESTION_MESSAGE", dir.c_str());
+    const std::string question = ovFormatMessage("OV_SBL_CREATE_DIR_QUESTION_MESSAGE", dir.c_str());
     const int answer = axCreateMessageBox(parent, axGetString("OV_SBL_CREATE_DIR_QUESTION_TITLE"),
                                           question.c_str(), "eDialogType", AX_DIALOG_QUESTION,
                                           "eMessageBoxButtonType", AX_MESSAGE_BOX_YES_NO, nullptr);
@@ -265,7 +254,7 @@ int ensureSaveFolder(OvSaveByLabelDialog *dialog)
     errno = 0;
     if (!axCreateDirRecursive(dir.c_str(), 0777) || !axIsDir(dir.c_str())) {
         const int cause = errno != 0 ? errno : ENOENT;
-        showError(parent, messageWith("OV_SBL_CREATE_DIR_ERROR_MESSAGE", dir.c_str(), strerror(cause)));
+        showError(parent, ovFormatMessage("OV_SBL_CREATE_DIR_ERROR_MESSAGE", dir.c_str(), strerror(cause)));
         return 0;
     }
     // The names were built for a folder that did not exist yet.
