@@ -341,6 +341,33 @@ TEST_F(DialogTest, RefusingToOverwriteShowsTheSaveDialogAgainWithTheSuffixedName
         folder + "/take.wav");
 }
 
+// A start name with a folder and no starting folder opens in the name's
+// folder; a starting folder given wins.
+TEST_F(DialogTest, ASaveDialogStartsInTheFolderOfItsStartName)
+{
+    struct Case {
+        std::string initial_dir, initial_name, folder_seen, name_seen;
+    };
+    const Case cases[] = {
+        {"", folder + "/take.wav", folder, "take.wav"},
+        {"", "take.wav", "", "take.wav"},
+        {"/elsewhere", folder + "/take.wav", "/elsewhere", "take.wav"},
+        {"", "/take.wav", "/", "take.wav"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.initial_dir + " | " + c.initial_name);
+        script = Script{};
+        script.actions = {cancel()};
+        EXPECT_EQ(xaxGetSaveFileName(keeper, "Save", "SInitialDir",
+                                     c.initial_dir.empty() ? nullptr : c.initial_dir.c_str(),
+                                     "SInitialFileName", c.initial_name.c_str(), nullptr),
+                  nullptr);
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].initial_folder, c.folder_seen);
+        EXPECT_EQ(script.seen[0].initial_name, c.name_seen);
+    }
+}
+
 TEST_F(DialogTest, FolderChooserStartsInTheInitialFolder)
 {
     std::string chosen = folder + "/フォルダ one";

@@ -111,7 +111,17 @@ char *xchooseFile(AxComponent *dialog, AxComponent *parent, bool save, int *filt
     ofn.nMaxFile = DWORD(file.size());
     ofn.lpstrFileTitle = file_title.data();
     ofn.nMaxFileTitle = DWORD(file_title.size());
-    ofn.lpstrInitialDir = hasText(d->initial_dir) ? d->initial_dir : nullptr;
+    // Without a starting folder, a start name with a folder opens there (a
+    // document's own folder, say), not in the process's current folder.
+    std::string start_folder;
+    if (hasText(d->initial_dir)) {
+        start_folder = d->initial_dir;
+    } else if (start && start != d->initial_file_name) {
+        const char *name = static_cast<const char *>(d->initial_file_name);
+        const size_t slash = size_t(start - name) - 1;
+        start_folder.assign(name, slash > 0 ? slash : 1);
+    }
+    ofn.lpstrInitialDir = start_folder.empty() ? nullptr : start_folder.c_str();
     ofn.lpstrTitle = titleOf(dialog);
     ofn.Flags = flagsOf(d);
     BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
