@@ -344,44 +344,62 @@ TEST_F(EditOpsTest, TheNewVersionCarriesItsOwnCopyOfTheLabels)
 
 // The new version of an edit comes with its peak file and amplitude range,
 // made while it was written: the same as a first whole read of its file
-// makes.
+// makes. Its samples are the edit's, whether they went out as they were
+// read (the points outside the region) or were made anew.
 TEST_F(EditOpsTest, AnEditWritesTheNewVersionsPeaksAsAFreshReadWould)
 {
     state.process_buffer_length = 8192;
-    for (int64_t points : {static_cast<int64_t>(100000), static_cast<int64_t>(700)}) {
-        SCOPED_TRACE(points);
-        std::vector<int16_t> values(static_cast<size_t>(points) * 2);
-        uint32_t noise = 99;
-        for (size_t i = 0; i < values.size(); i++) {
-            noise = noise * 1664525u + 1013904223u;
-            values[i] = static_cast<int16_t>(static_cast<int>(noise >> 17) - 16384);
+    struct Case {
+        const char *name;
+        bool amplify; // else a deletion
+    };
+    for (const Case &edit : {Case{"delete", false}, Case{"amplify", true}}) {
+        for (int64_t points : {static_cast<int64_t>(100000), static_cast<int64_t>(700)}) {
+            SCOPED_TRACE(testing::Message() << edit.name << " of " << points);
+            std::vector<int16_t> values(static_cast<size_t>(points) * 2);
+            uint32_t noise = 99;
+            for (size_t i = 0; i < values.size(); i++) {
+                noise = noise * 1664525u + 1013904223u;
+                values[i] = static_cast<int16_t>(static_cast<int>(noise >> 17) - 16384);
+            }
+            const std::string path = input("peaks.raw");
+            writeValues(path, values);
+            int error = 0;
+            OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1,
+                                      0, 0, &error, 0);
+            ASSERT_NE(wave, nullptr);
+            chains.push_back(wave);
+            const int64_t offset = points / 3;
+            const int64_t length = points / 5;
+            OvWaveRec *version =
+                edit.amplify ? ovAmplifyWave(wave, offset, length, 0.5) : ovDeleteWave(wave, offset, length);
+            ASSERT_NE(version, nullptr);
+            ASSERT_NE(version->peak_filename, nullptr);
+            EXPECT_EQ(version->amp_range_valid, 1);
+            // The points before and after the region, in their places.
+            const std::vector<unsigned char> written = fileBytes(version->filename);
+            const int64_t after = edit.amplify ? offset + length : offset;
+            ASSERT_EQ(static_cast<int64_t>(written.size()),
+                      (edit.amplify ? points : points - length) * 2 * static_cast<int64_t>(sizeof(int16_t)));
+            EXPECT_EQ(0, memcmp(written.data(), values.data(), static_cast<size_t>(offset) * 4));
+            EXPECT_EQ(0, memcmp(written.data() + after * 4, values.data() + (offset + length) * 2,
+                                static_cast<size_t>(points - offset - length) * 4));
+            OvWaveRec *fresh = keep(getWave(&state, nullptr, version->filename, "input_raw", "raw", 16, 2, 1,
+                                            8000.0, 0, 0, 0, &error, 0));
+            ASSERT_NE(fresh, nullptr);
+            ASSERT_GT(ovReadWholeThinWave(fresh), 0);
+            ASSERT_NE(fresh->peak_filename, nullptr);
+            EXPECT_EQ(fileBytes(version->peak_filename), fileBytes(fresh->peak_filename));
+            EXPECT_EQ(version->peak_length, fresh->peak_length);
+            EXPECT_EQ(version->peak_thin_length, fresh->peak_thin_length);
+            EXPECT_EQ(version->min16, fresh->min16);
+            EXPECT_EQ(version->max16, fresh->max16);
+            // Its first whole view reads the peaks, and shows what the fresh one shows.
+            ASSERT_EQ(ovReadWholeThinWave(version), ovReadWholeThinWave(fresh));
+            EXPECT_EQ(version->thin_length, fresh->thin_length);
+            EXPECT_EQ(0, memcmp(version->data, fresh->data,
+                                static_cast<size_t>(version->length * 2 * sizeof(int16_t))));
         }
-        const std::string path = input("peaks.raw");
-        writeValues(path, values);
-        int error = 0;
-        OvWaveRec *wave =
-            getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1, 0, 0, &error, 0);
-        ASSERT_NE(wave, nullptr);
-        chains.push_back(wave);
-        OvWaveRec *version = ovDeleteWave(wave, points / 3, points / 5);
-        ASSERT_NE(version, nullptr);
-        ASSERT_NE(version->peak_filename, nullptr);
-        EXPECT_EQ(version->amp_range_valid, 1);
-        OvWaveRec *fresh = keep(getWave(&state, nullptr, version->filename, "input_raw", "raw", 16, 2, 1,
-                                        8000.0, 0, 0, 0, &error, 0));
-        ASSERT_NE(fresh, nullptr);
-        ASSERT_GT(ovReadWholeThinWave(fresh), 0);
-        ASSERT_NE(fresh->peak_filename, nullptr);
-        EXPECT_EQ(fileBytes(version->peak_filename), fileBytes(fresh->peak_filename));
-        EXPECT_EQ(version->peak_length, fresh->peak_length);
-        EXPECT_EQ(version->peak_thin_length, fresh->peak_thin_length);
-        EXPECT_EQ(version->min16, fresh->min16);
-        EXPECT_EQ(version->max16, fresh->max16);
-        // Its first whole view reads the peaks, and shows what the fresh one shows.
-        ASSERT_EQ(ovReadWholeThinWave(version), ovReadWholeThinWave(fresh));
-        EXPECT_EQ(version->thin_length, fresh->thin_length);
-        EXPECT_EQ(0, memcmp(version->data, fresh->data,
-                            static_cast<size_t>(version->length * 2 * sizeof(int16_t))));
     }
 }
 
