@@ -321,7 +321,7 @@ int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bit
     }
     // The loops hand over pieces of a megabyte, which go past this buffer.
     setvbuf(raw, nullptr, _IOFBF, 1 << 16);
-    OvEditOutputRec output{raw, containerBits(version_bits), nullptr, nullptr, 0, 0};
+    OvEditOutputRec output{raw, containerBits(version_bits), nullptr, nullptr, 0, 0, nullptr};
     if (edit_type != OV_EDIT_COPY_ALL && edit_type != OV_EDIT_WRITE) {
         ovBeginEditPeaks(&output, wave, version_bits, outputChannels(wave, edit_type),
                          expectedLength(wave, edit_type, offset, length, rate, second));
