@@ -192,3 +192,12 @@ int axSetFileBlockBuffer(FILE *stream, char *block)
     if (stream == nullptr || block == nullptr) return 0;
     return setvbuf(stream, block, _IOFBF, AX_FILE_BLOCK_BYTES) == 0 ? 1 : 0;
 }
+
+int axSeekFileForBlocks(FILE *stream, int64_t offset)
+{
+    if (stream == nullptr || offset < 0) return 0;
+    if (fseeko(stream, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
+    // On a seekable stream being read, fflush gives up the data read ahead
+    // and leaves the file offset at the stream's position.
+    return fflush(stream) == 0 ? 1 : 0;
+}

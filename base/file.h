@@ -27,6 +27,11 @@ FILE *axOpenFile(const char *path, const char *mode);
 // must outlive the stream (the C library would take the size only with a
 // buffer of the caller's); 1 on success.
 int axSetFileBlockBuffer(FILE *stream, char *block);
+// Moves a stream being read to offset from the start with nothing read
+// ahead, so that reads of a whole block or more from there go straight
+// into the caller's memory instead of through the stream's buffer (which a
+// plain seek fills from the block boundary before offset); 1 on success.
+int axSeekFileForBlocks(FILE *stream, int64_t offset);
 int axCloseFile(FILE *stream);
 int axSeekFile(FILE *stream, int64_t offset, int origin);
 int axSeekFile64(FILE *stream, int64_t offset, int origin);

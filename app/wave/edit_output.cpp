@@ -8,6 +8,7 @@
 #include "app/wave/thin_block.h"
 #include "app/wave/thin_read.h"
 #include "app/wave/wave_rec.h"
+#include "app/wave/wave_thin_length.h"
 #include "base/binary_io.h"
 #include "base/memory.h"
 
@@ -17,6 +18,30 @@ namespace {
 
 thread_local OvEditOutputRec *current_output = nullptr;
 thread_local OvWaveRec *kept_peaks = nullptr;
+
+// The stand-in's peak buffer becomes the new version's (which has none yet)
+// when the version thins its whole length as the stand-in did (the length
+// and the peak file are the same, checked by the caller): then it is the
+// buffer that loading the peak file would give.
+bool takePeakBuffer(OvWaveRec *new_wave, OvWaveRec *peaks)
+{
+    if (peaks->peak_buf_length <= 0 || new_wave->peak_buf != nullptr) return false;
+    int64_t length = 0;
+    int64_t thin = ovGetThinReadLength(new_wave, new_wave->total_length, 0, &length);
+    if (thin < new_wave->peak_thin_length)
+        thin = ovGetThinReadLength(new_wave, new_wave->total_length, new_wave->peak_thin_length, &length);
+    if (thin != peaks->peak_buf_thin_length || length < peaks->peak_buf_length) return false;
+    ScopedMutex lock(new_wave->core->wave_mutex);
+    new_wave->peak_buf = peaks->peak_buf;
+    new_wave->peak_buf_alloc_size = peaks->peak_buf_alloc_size;
+    new_wave->peak_buf_length = peaks->peak_buf_length;
+    new_wave->peak_buf_thin_length = peaks->peak_buf_thin_length;
+    peaks->peak_buf = nullptr;
+    peaks->peak_buf_alloc_size = 0;
+    peaks->peak_buf_length = 0;
+    peaks->peak_buf_thin_length = 0;
+    return true;
+}
 
 } // namespace
 
@@ -51,11 +76,11 @@ void ovFeedEditPeaks(OvEditOutputRec *output, int bits, const void *data, int64_
         for (int64_t i = 0; i < values; i++)
             rounded[static_cast<size_t>(i)] = static_cast<double>(static_cast<float>(in[i]));
         calculatePeakData(output->peaks, nullptr, &out_pos, 0, &output->peak_position, rounded.data(), values,
-                          output->peak_file, 1);
+                          output->peak_file, 1, output->peak_buffer);
         return;
     }
     calculatePeakData(output->peaks, nullptr, &out_pos, 0, &output->peak_position, data, values,
-                      output->peak_file, 1);
+                      output->peak_file, 1, output->peak_buffer);
 }
 
 int ovBeginEditPeaks(OvEditOutputRec *output, OvWaveRec *wave, int samp_bit, int num_channel,
@@ -79,6 +104,7 @@ int ovBeginEditPeaks(OvEditOutputRec *output, OvWaveRec *wave, int samp_bit, int
     output->peaks = peaks;
     output->peak_file = fp;
     output->peak_position = 0;
+    output->peak_buffer = xovBeginPeakBuffer(peaks);
     return 1;
 }
 
@@ -86,12 +112,16 @@ void ovEndEditPeaks(OvEditOutputRec *output, int complete)
 {
     if (output == nullptr || output->peaks == nullptr) return;
     OvWaveRec *peaks = output->peaks;
-    ovFinishPeakFile(peaks, output->peak_file, complete);
+    ovFinishPeakFile(peaks, output->peak_file, complete, output->peak_buffer);
+    ovEndPeakBuffer(output->peak_buffer, complete && ovHasPeakFileReady(peaks) ? 1 : 0);
     output->peaks = nullptr;
     output->peak_file = nullptr;
+    output->peak_buffer = nullptr;
     ovDropEditPeaks();
     if (complete && ovHasPeakFileReady(peaks)) {
         peaks->amp_range_valid = 1;
+        // The peak buffer was laid out for the length expected.
+        if (peaks->total_length != output->peak_position) ovFreePeakBuffer(peaks);
         peaks->total_length = output->peak_position;
         kept_peaks = peaks;
     } else {
@@ -119,7 +149,7 @@ int ovAdoptEditPeaks(OvWaveRec *new_wave)
         new_wave->min_d = peaks->min_d;
         new_wave->max_d = peaks->max_d;
         new_wave->amp_range_valid = 1;
-        readPeakBuffer(new_wave, 0);
+        if (!takePeakBuffer(new_wave, peaks)) readPeakBuffer(new_wave, 0);
         adopted = 1;
     }
     ovFreeWave(peaks, 1);

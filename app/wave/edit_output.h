@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
+struct OvPeakBufferRec;
 struct OvWaveRec;
 
 struct OvEditOutputRec {
@@ -18,8 +19,9 @@ struct OvEditOutputRec {
     int bits;         // its sample code: 16, 24, 32, 33 or 64
     OvWaveRec *peaks; // the stand-in version that collects the peaks, or NULL
     FILE *peak_file;
-    int64_t peak_position; // points fed so far
-    int failed;            // a scratch write failed
+    int64_t peak_position;        // points fed so far
+    int failed;                   // a scratch write failed
+    OvPeakBufferRec *peak_buffer; // the stand-in's peak buffer being built, or NULL
 };
 
 // Installs (or with NULL removes) the output of the calling thread's next
@@ -42,7 +44,9 @@ int ovBeginEditPeaks(OvEditOutputRec *output, OvWaveRec *wave, int samp_bit, int
 void ovEndEditPeaks(OvEditOutputRec *output, int complete);
 // Gives the new version the peak file and amplitude range kept by the
 // calling thread's last complete collection (when its format matches) and
-// loads its peak buffer; 1 when adopted.
+// its peak buffer: the one built during the collection when the version
+// thins as the stand-in did, else loaded from the peak file; 1 when
+// adopted.
 int ovAdoptEditPeaks(OvWaveRec *new_wave);
 // Drops a kept collection that no version took.
 void ovDropEditPeaks(void);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -313,7 +312,7 @@ int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bit
                      int *overflow, int callback_flag, int in_thread, int *error_number)
 {
     const int version_bits = bits > 0 ? bits : wave->samp_bit;
-    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ovOpenEmptiedFile(name, 1);
     FILE *raw = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (raw == nullptr) {
         *error_number = errno;
@@ -322,7 +321,7 @@ int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bit
     }
     // The loops hand over pieces of a megabyte, which go past this buffer.
     setvbuf(raw, nullptr, _IOFBF, 1 << 16);
-    OvEditOutputRec output{raw, containerBits(version_bits), nullptr, nullptr, 0, 0};
+    OvEditOutputRec output{raw, containerBits(version_bits), nullptr, nullptr, 0, 0, nullptr};
     if (edit_type != OV_EDIT_COPY_ALL && edit_type != OV_EDIT_WRITE) {
         ovBeginEditPeaks(&output, wave, version_bits, outputChannels(wave, edit_type),
                          expectedLength(wave, edit_type, offset, length, rate, second));

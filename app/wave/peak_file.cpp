@@ -4,7 +4,6 @@
 
 #include "app/wave/peak_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,7 +33,7 @@ constexpr size_t kPeakWriteBuffer = 1 << 16;
 // opened again without following a link.
 FILE *openNamedFile(const char *name)
 {
-    const int fd = open(name, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ovOpenEmptiedFile(name, 0);
     FILE *fp = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (fp == nullptr) {
         if (fd >= 0) close(fd);

@@ -27,6 +27,10 @@
 namespace {
 
 constexpr int kDefaultBlockPoints = 8192;
+// Blocks bound for the engine's scratch file are this many times longer:
+// at the default length a block of stereo 16-bit samples is read straight
+// from the file and written straight from where it was read.
+constexpr int64_t kScratchBlockFactor = 8;
 using Reader = OvRegionReader;
 using Sink = OvRegionSink;
 
@@ -37,6 +41,7 @@ int64_t blockLength(const OvWaveRec *wave, int64_t available)
     const OvWaveStateRec *state = wave->wave_state;
     int64_t block = state != nullptr && state->process_buffer_length > 0 ? state->process_buffer_length
                                                                          : kDefaultBlockPoints;
+    if (ovHasEditScratch()) block *= kScratchBlockFactor;
     return std::max<int64_t>(1, std::min(block, available));
 }
 
@@ -136,8 +141,8 @@ int64_t cropWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWav
             for (int64_t p = 0; p < got; p++) {
                 for (int o = 0; o < orders; o++) out.put(in.value(p, sel, o));
             }
-        } else {
-            out.copy(in.buffer.data(), in.bytes, got);
+        } else if (!out.copy(in.buffer.data(), in.bytes, got)) {
+            return -1;
         }
         if (!out.flush()) return -1;
         done += got;
@@ -185,12 +190,11 @@ int64_t processWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, Ax
         if (got < 1) return -1;
         int64_t start = std::max<int64_t>(0, std::min(got, offset - position));
         int64_t end = std::max<int64_t>(0, std::min(got, offset + length - position));
-        out.copy(in.buffer.data(), in.bytes, start);
+        if (!out.copy(in.buffer.data(), in.bytes, start)) return -1;
         for (int64_t p = start; p < end; p++) {
             processPoint(in, &out, wave, edit_type, p, position + p - offset, length, channel, value);
         }
-        out.copy(in.at(end), in.bytes, got - end);
-        if (!out.flush()) return -1;
+        if (!out.copy(in.at(end), in.bytes, got - end) || !out.flush()) return -1;
         position += got;
         ovReportProgress(&progress, position, 0);
         if (ovIsProcessStopped(wave)) break;
@@ -228,7 +232,7 @@ int64_t writeSourceBlocks(PasteJob *job, int64_t position)
         ovUnlockMutex(source);
         if (got < 1) return -1;
         if (same) {
-            job->out->copy(job->source_in->buffer.data(), job->source_in->bytes, got);
+            if (!job->out->copy(job->source_in->buffer.data(), job->source_in->bytes, got)) return -1;
         } else {
             for (int64_t p = 0; p < got; p++) {
                 for (int j = 0; j < job->wave->num_channel; j++) {
@@ -355,7 +359,10 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
         }
         int64_t start = std::max<int64_t>(0, std::min(got, offset - position));
         int64_t end = std::max<int64_t>(0, std::min(got, offset + covered - position));
-        out.copy(in.buffer.data(), in.bytes, start);
+        if (!out.copy(in.buffer.data(), in.bytes, start)) {
+            failed = true;
+            break;
+        }
         if (!material_done && offset < position + got) {
             int64_t n = writeMaterial(&job, position);
             material_done = true;
@@ -389,8 +396,7 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
                 }
             }
         }
-        out.copy(in.at(end), in.bytes, got - end);
-        if (!out.flush()) {
+        if (!out.copy(in.at(end), in.bytes, got - end) || !out.flush()) {
             failed = true;
             break;
         }

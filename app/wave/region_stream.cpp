@@ -96,10 +96,16 @@ void OvRegionSink::storeAt(int64_t index, double v)
     }
 }
 
-void OvRegionSink::copy(const char *source, int source_bytes, int64_t points)
+bool OvRegionSink::copy(const char *source, int source_bytes, int64_t points)
 {
     int64_t count = points * per_point;
-    if (count <= 0) return;
+    if (count <= 0) return true;
+    if (source_bytes == bytes && edit != nullptr && edit->raw != nullptr) {
+        if (!flush() || !drain()) return false;
+        ovFeedEditPeaks(edit, bits, source, count);
+        written += points;
+        return ovWriteEditRaw(edit, source, count);
+    }
     reserve(count);
     if (source_bytes == bytes) {
         memcpy(buffer.data() + values * bytes, source, static_cast<size_t>(count * bytes));
@@ -107,6 +113,7 @@ void OvRegionSink::copy(const char *source, int source_bytes, int64_t points)
         for (int64_t i = 0; i < count; i++) storeAt(values + i, ovLoadRawValue(source, source_bytes, i));
     }
     values += count;
+    return true;
 }
 
 bool OvRegionSink::flush()

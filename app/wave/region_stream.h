@@ -55,8 +55,10 @@ struct OvRegionSink {
         storeAt(values++, v);
     }
     // Whole points in a source format, unchanged (converted when the
-    // formats differ).
-    void copy(const char *source, int source_bytes, int64_t points);
+    // formats differ). Bound for the scratch file in the same format they
+    // go out from where they lie, after the values held, their peaks taken
+    // on the way. False when a write failed.
+    bool copy(const char *source, int source_bytes, int64_t points);
     // The end of a block: its values are counted and their peaks taken
     // while they are in cache. A plug-in gets them now; the scratch file
     // gets them in large writes.

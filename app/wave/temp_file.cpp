@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/wave/engine_state.h"
@@ -141,4 +142,24 @@ int ovRemovePeakFile(OvWaveRec *wave)
     wave->peak_length = 0;
     wave->peak_thin_length = 256;
     return removed;
+}
+
+int ovOpenEmptiedFile(const char *name, int create)
+{
+    if (name == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd = open(name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (create == 1 ? O_CREAT : 0), 0600);
+    if (fd < 0) return -1;
+    // Only a file that holds data is truncated: ext4 writes out on close
+    // any file truncated to nothing, and a new temporary name is empty.
+    struct stat info;
+    if (fstat(fd, &info) != 0 || (info.st_size > 0 && ftruncate(fd, 0) != 0)) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }

@@ -31,3 +31,7 @@ int ovGetTempFile(OvWaveStateRec *state, const char *extension, char *out);
 char *ovMakeBackupFile(const char *path);
 // Deletes the version's peak file and forgets it; 1 when there was one.
 int ovRemovePeakFile(OvWaveRec *wave);
+// Opens name for writing from its start, emptied, never through a link;
+// create 1 makes it (mode 0600) when it does not exist. The descriptor, or
+// -1 with errno set.
+int ovOpenEmptiedFile(const char *name, int create);

@@ -310,10 +310,11 @@ int64_t calculatePeakDataWith(OvWaveRec *wave, void *out, int64_t *out_pos, int6
 } // namespace
 
 int64_t calculatePeakData(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
-                          const void *block, int64_t block_values, FILE *peak_file, int range_flag)
+                          const void *block, int64_t block_values, FILE *peak_file, int range_flag,
+                          OvPeakBufferRec *builder)
 {
     return calculatePeakDataWith(wave, out, out_pos, out_values, in_pos, block, block_values, peak_file,
-                                 range_flag, nullptr);
+                                 range_flag, builder);
 }
 
 int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int make_peak, int callback_flag,
@@ -498,13 +499,13 @@ int64_t ovReadThinWaveRange(OvWaveRec *wave, int in_thread, int64_t offset, int6
     return readThinWave(wave, offset, length, 0, 0, 0, in_thread);
 }
 
-void ovFinishPeakFile(OvWaveRec *wave, FILE *peak_file, int complete)
+void ovFinishPeakFile(OvWaveRec *wave, FILE *peak_file, int complete, OvPeakBufferRec *builder)
 {
     if (wave == nullptr || peak_file == nullptr) return;
     if (complete == 1) {
         int64_t out_pos = 0;
         ScopedMutex lock(wave->core->wave_mutex);
-        finishPartial(wave, nullptr, &out_pos, 0, true, peak_file);
+        finishPartial(wave, nullptr, &out_pos, 0, true, peak_file, builder);
     }
     closePeakFile(wave, peak_file, complete == 1);
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 struct AxPlugin;
+struct OvPeakBufferRec;
 struct OvWaveRec;
 
 // The whole version with the peak file made and progress shown; -1 for NULL.
@@ -39,13 +40,15 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
 // amplitude range (range_flag 1), the peak file's records, and the thinned
 // output (out may be NULL). out_pos counts the values in out, in_pos the
 // points done. Returns the values of the block, or 0 once out holds
-// out_values values.
+// out_values values. The peak records also go to builder (when any), the
+// version's peak buffer being built.
 int64_t calculatePeakData(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t out_values, int64_t *in_pos,
-                          const void *block, int64_t block_values, FILE *peak_file, int range_flag);
+                          const void *block, int64_t block_values, FILE *peak_file, int range_flag,
+                          OvPeakBufferRec *builder = nullptr);
 
 // Ends a peak file written block by block through calculatePeakData: the
-// last partial block's record goes out and the file is closed; an
-// incomplete, failed or empty one is removed.
-void ovFinishPeakFile(OvWaveRec *wave, FILE *peak_file, int complete);
+// last partial block's record goes out (to builder too) and the file is
+// closed; an incomplete, failed or empty one is removed.
+void ovFinishPeakFile(OvWaveRec *wave, FILE *peak_file, int complete, OvPeakBufferRec *builder = nullptr);
 // 1 when the version has a peak file with records.
 int ovHasPeakFileReady(OvWaveRec *wave);

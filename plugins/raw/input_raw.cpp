@@ -76,7 +76,7 @@ struct RawReader : RawFormatSlots {
         if (fp == nullptr || point < 0) return 0;
         const int64_t target = point * format.num_channel;
         if (target > total) return 0;
-        if (fseeko(fp, static_cast<off_t>(target * rawFileSampleBytes(format)), SEEK_SET) != 0) return 0;
+        if (axSeekFileForBlocks(fp, target * rawFileSampleBytes(format)) != 1) return 0;
         position = target;
         return 1;
     }

@@ -106,7 +106,7 @@ struct WavReader {
         code = wavSampleCodeOf(&info);
         readTags();
         position = 0;
-        if (fseeko(fp, info.header_size, SEEK_SET) != 0) {
+        if (axSeekFileForBlocks(fp, info.header_size) != 1) {
             close();
             return 0;
         }
@@ -139,7 +139,7 @@ struct WavReader {
         int64_t sample = frame * info.num_channel;
         if (sample > info.length) return 0;
         int64_t offset = info.header_size + sample * (info.samp_bit / 8);
-        if (fseeko(fp, offset, SEEK_SET) != 0) return 0;
+        if (axSeekFileForBlocks(fp, offset) != 1) return 0;
         position = sample;
         return 1;
     }

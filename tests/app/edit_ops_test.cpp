@@ -9,6 +9,7 @@
 
 #include "app/wave/edit_progress.h"
 #include "app/wave/label_store.h"
+#include "app/wave/peak_file.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/thin_read.h"
 #include "base/file.h"
@@ -342,47 +343,104 @@ TEST_F(EditOpsTest, TheNewVersionCarriesItsOwnCopyOfTheLabels)
     ovFreeWaveHistory(extract);
 }
 
+// The peak buffer that a version came with is the one its peak file gives.
+void expectPeakBufferOfItsPeakFile(OvWaveRec *version)
+{
+    const int64_t length = version->peak_buf_length;
+    const int64_t thin = version->peak_buf_thin_length;
+    ASSERT_GT(length, 0);
+    std::vector<int16_t> had(static_cast<size_t>(length) * 2);
+    memcpy(had.data(), version->peak_buf, had.size() * sizeof(int16_t));
+    memset(version->peak_buf, 0x55, had.size() * sizeof(int16_t));
+    ASSERT_EQ(readPeakBuffer(version, 0), length);
+    EXPECT_EQ(version->peak_buf_thin_length, thin);
+    EXPECT_EQ(0, memcmp(had.data(), version->peak_buf, had.size() * sizeof(int16_t)));
+}
+
 // The new version of an edit comes with its peak file and amplitude range,
 // made while it was written: the same as a first whole read of its file
-// makes.
+// makes. Its samples are the edit's, whether they went out as they were
+// read (the points outside the region) or were made anew.
 TEST_F(EditOpsTest, AnEditWritesTheNewVersionsPeaksAsAFreshReadWould)
 {
     state.process_buffer_length = 8192;
-    for (int64_t points : {static_cast<int64_t>(100000), static_cast<int64_t>(700)}) {
-        SCOPED_TRACE(points);
-        std::vector<int16_t> values(static_cast<size_t>(points) * 2);
-        uint32_t noise = 99;
-        for (size_t i = 0; i < values.size(); i++) {
-            noise = noise * 1664525u + 1013904223u;
-            values[i] = static_cast<int16_t>(static_cast<int>(noise >> 17) - 16384);
+    struct Case {
+        const char *name;
+        bool amplify; // else a deletion
+    };
+    for (const Case &edit : {Case{"delete", false}, Case{"amplify", true}}) {
+        for (int64_t points : {static_cast<int64_t>(100000), static_cast<int64_t>(700)}) {
+            SCOPED_TRACE(testing::Message() << edit.name << " of " << points);
+            std::vector<int16_t> values(static_cast<size_t>(points) * 2);
+            uint32_t noise = 99;
+            for (size_t i = 0; i < values.size(); i++) {
+                noise = noise * 1664525u + 1013904223u;
+                values[i] = static_cast<int16_t>(static_cast<int>(noise >> 17) - 16384);
+            }
+            const std::string path = input("peaks.raw");
+            writeValues(path, values);
+            int error = 0;
+            OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1,
+                                      0, 0, &error, 0);
+            ASSERT_NE(wave, nullptr);
+            chains.push_back(wave);
+            const int64_t offset = points / 3;
+            const int64_t length = points / 5;
+            OvWaveRec *version =
+                edit.amplify ? ovAmplifyWave(wave, offset, length, 0.5) : ovDeleteWave(wave, offset, length);
+            ASSERT_NE(version, nullptr);
+            ASSERT_NE(version->peak_filename, nullptr);
+            EXPECT_EQ(version->amp_range_valid, 1);
+            expectPeakBufferOfItsPeakFile(version);
+            // The points before and after the region, in their places.
+            const std::vector<unsigned char> written = fileBytes(version->filename);
+            const int64_t after = edit.amplify ? offset + length : offset;
+            ASSERT_EQ(static_cast<int64_t>(written.size()),
+                      (edit.amplify ? points : points - length) * 2 * static_cast<int64_t>(sizeof(int16_t)));
+            EXPECT_EQ(0, memcmp(written.data(), values.data(), static_cast<size_t>(offset) * 4));
+            EXPECT_EQ(0, memcmp(written.data() + after * 4, values.data() + (offset + length) * 2,
+                                static_cast<size_t>(points - offset - length) * 4));
+            OvWaveRec *fresh = keep(getWave(&state, nullptr, version->filename, "input_raw", "raw", 16, 2, 1,
+                                            8000.0, 0, 0, 0, &error, 0));
+            ASSERT_NE(fresh, nullptr);
+            ASSERT_GT(ovReadWholeThinWave(fresh), 0);
+            ASSERT_NE(fresh->peak_filename, nullptr);
+            EXPECT_EQ(fileBytes(version->peak_filename), fileBytes(fresh->peak_filename));
+            EXPECT_EQ(version->peak_length, fresh->peak_length);
+            EXPECT_EQ(version->peak_thin_length, fresh->peak_thin_length);
+            EXPECT_EQ(version->min16, fresh->min16);
+            EXPECT_EQ(version->max16, fresh->max16);
+            // Its first whole view reads the peaks, and shows what the fresh one shows.
+            ASSERT_EQ(ovReadWholeThinWave(version), ovReadWholeThinWave(fresh));
+            EXPECT_EQ(version->thin_length, fresh->thin_length);
+            EXPECT_EQ(0, memcmp(version->data, fresh->data,
+                                static_cast<size_t>(version->length * 2 * sizeof(int16_t))));
         }
-        const std::string path = input("peaks.raw");
-        writeValues(path, values);
-        int error = 0;
-        OvWaveRec *wave =
-            getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1, 0, 0, &error, 0);
-        ASSERT_NE(wave, nullptr);
-        chains.push_back(wave);
-        OvWaveRec *version = ovDeleteWave(wave, points / 3, points / 5);
-        ASSERT_NE(version, nullptr);
-        ASSERT_NE(version->peak_filename, nullptr);
-        EXPECT_EQ(version->amp_range_valid, 1);
-        OvWaveRec *fresh = keep(getWave(&state, nullptr, version->filename, "input_raw", "raw", 16, 2, 1,
-                                        8000.0, 0, 0, 0, &error, 0));
-        ASSERT_NE(fresh, nullptr);
-        ASSERT_GT(ovReadWholeThinWave(fresh), 0);
-        ASSERT_NE(fresh->peak_filename, nullptr);
-        EXPECT_EQ(fileBytes(version->peak_filename), fileBytes(fresh->peak_filename));
-        EXPECT_EQ(version->peak_length, fresh->peak_length);
-        EXPECT_EQ(version->peak_thin_length, fresh->peak_thin_length);
-        EXPECT_EQ(version->min16, fresh->min16);
-        EXPECT_EQ(version->max16, fresh->max16);
-        // Its first whole view reads the peaks, and shows what the fresh one shows.
-        ASSERT_EQ(ovReadWholeThinWave(version), ovReadWholeThinWave(fresh));
-        EXPECT_EQ(version->thin_length, fresh->thin_length);
-        EXPECT_EQ(0, memcmp(version->data, fresh->data,
-                            static_cast<size_t>(version->length * 2 * sizeof(int16_t))));
     }
+}
+
+// With a whole view coarser than the peak file (merged from its records),
+// the peak buffer built during the edit is still the peak file's.
+TEST_F(EditOpsTest, AnEditBuildsThePeakBufferOfACoarseWholeView)
+{
+    state.point_limit = 333;
+    std::vector<int16_t> values(200000 * 2);
+    uint32_t noise = 5;
+    for (int16_t &value : values) {
+        noise = noise * 1664525u + 1013904223u;
+        value = static_cast<int16_t>(static_cast<int>(noise >> 16) - 32768);
+    }
+    const std::string path = input("coarse.raw");
+    writeValues(path, values);
+    int error = 0;
+    OvWaveRec *wave =
+        getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1, 0, 0, &error, 0);
+    ASSERT_NE(wave, nullptr);
+    chains.push_back(wave);
+    OvWaveRec *version = ovDeleteWave(wave, 70001, 333);
+    ASSERT_NE(version, nullptr);
+    EXPECT_GT(version->peak_buf_thin_length, version->peak_thin_length);
+    expectPeakBufferOfItsPeakFile(version);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "base/debug.h"
 #include "temp_home.h"
@@ -163,6 +165,37 @@ TEST(FileStreams, SeeksBeyondFourGigabytes)
     EXPECT_NE(stored, far + 8);
     EXPECT_EQ(axSeekFile64Swapped(stream, &stored, 1, SEEK_SET), 0);
     EXPECT_EQ(axTellFile(stream), far + 8);
+    fclose(stream);
+}
+
+// A block stream moved with nothing read ahead reads on from exactly there,
+// in blocks and in small reads, after a read that filled its buffer and
+// after a seek back into what was read.
+TEST(FileStreams, BlockSeeksReadOnFromTheOffset)
+{
+    FILE *stream = tmpfile();
+    ASSERT_NE(stream, nullptr);
+    std::vector<char> block(AX_FILE_BLOCK_BYTES);
+    ASSERT_EQ(axSetFileBlockBuffer(stream, block.data()), 1);
+    std::vector<unsigned char> bytes(3 * AX_FILE_BLOCK_BYTES + 1000);
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<unsigned char>(i * 7 + i / 251);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), stream), bytes.size());
+    ASSERT_EQ(fseeko(stream, 0, SEEK_SET), 0);
+    char header[44];
+    ASSERT_EQ(fread(header, 1, sizeof header, stream), sizeof header);
+    std::vector<unsigned char> got(AX_FILE_BLOCK_BYTES);
+    for (int64_t offset : {int64_t{44}, int64_t{300001}, int64_t{44}, int64_t{2 * AX_FILE_BLOCK_BYTES}}) {
+        SCOPED_TRACE(offset);
+        ASSERT_EQ(axSeekFileForBlocks(stream, offset), 1);
+        EXPECT_EQ(axTellFile(stream), offset);
+        ASSERT_EQ(fread(got.data(), 1, got.size(), stream), got.size());
+        EXPECT_EQ(0, memcmp(got.data(), bytes.data() + offset, got.size()));
+        ASSERT_EQ(fread(got.data(), 1, 100, stream), 100u);
+        EXPECT_EQ(0, memcmp(got.data(), bytes.data() + offset + AX_FILE_BLOCK_BYTES, 100));
+        EXPECT_EQ(axTellFile(stream), offset + AX_FILE_BLOCK_BYTES + 100);
+    }
+    EXPECT_EQ(axSeekFileForBlocks(stream, -1), 0);
+    EXPECT_EQ(axSeekFileForBlocks(nullptr, 0), 0);
     fclose(stream);
 }
 
