@@ -164,10 +164,16 @@ TEST_F(PlayCommandsTest, PauseCursorStopsAPlayAndStopTakesTheCursorBack)
     ovPlayStopCB(nullptr, window);
     EXPECT_EQ(window->point, 0);
 
-    // In pause mode playing starts at the cursor inside the range.
+    // In pause mode playing starts at the cursor inside the range. The play
+    // thread takes the start offset as it begins: it waits for the
+    // document's lock until the offset has been looked at.
     window->point = 3000;
-    ASSERT_NE(ovPlayRegion(window, 2000, 6000, -1), 0);
-    EXPECT_EQ(window->wave->play_start_offset, 1000);
+    ovLockMutex(window->wave);
+    const int started = ovPlayRegion(window, 2000, 6000, -1);
+    const int64_t start_offset = window->wave->play_start_offset;
+    ovUnlockMutex(window->wave);
+    ASSERT_NE(started, 0);
+    EXPECT_EQ(start_offset, 1000);
     stopPlaying();
 }
 
