@@ -282,9 +282,14 @@ protected:
         session_->shoot(step);
     }
 
-    // Step 3: the whole file played on ALSA's "null" device (the setup
-    // file names it): while it plays, the tool bar greys what cannot run
-    // (Play, Open, Undo); when it ends, the tool bar is as before.
+    // What the sound device was given, as ALSA's file recorder wrote it.
+    std::string playedPath() const { return session_->home() + "/played.raw"; }
+    size_t playedBytes() const { return e2e::readFile(playedPath()).size(); }
+
+    // Step 3: the whole file played on ALSA's "null" device through a file
+    // recorder (the setup file names it): the device gets the file's
+    // sound, and the tool bar, which greys Play, Open and Undo while a play
+    // runs, is as before when it has ended.
     void playWholeFile()
     {
         Picture before = toolBar();
@@ -293,14 +298,17 @@ protected:
         bool started = false;
         for (int attempt = 0; attempt < 3 && !started; attempt++) {
             ASSERT_TRUE(x().keys(main_, {"shift+e"}));
-            started = e2e::waitUntil([&] { return e2e::differingPixels(toolBar(), before) != 0; },
-                                     attempt < 2 ? 6000 : kLong);
+            started = e2e::waitUntil(
+                [&] { return playedBytes() > 0 || e2e::differingPixels(toolBar(), before) != 0; },
+                attempt < 2 ? 6000 : kLong);
         }
         session_->shoot("playing");
-        ASSERT_TRUE(started) << "Sound > Play Entire File showed nothing playing";
+        ASSERT_TRUE(started) << "Sound > Play Entire File played nothing";
         ASSERT_TRUE(e2e::waitUntil([&] { return e2e::differingPixels(toolBar(), before) == 0; }, kLong))
             << "playing did not end";
         ASSERT_TRUE(session_->waitSettled(main_));
+        // 4000 points of 16 bits, whatever the device added around them.
+        EXPECT_GE(playedBytes(), size_t(8000)) << "the device did not get the whole file";
         session_->shoot("played");
     }
     // Until the Open tool is sensitive again: no process runs, and what
@@ -477,7 +485,18 @@ TEST_P(EditorSession, OpenEditLabelPrintSaveQuit)
     {
         FILE *file = fopen(setup.c_str(), "w");
         ASSERT_NE(file, nullptr);
-        fputs("audio_driver wave/null\n", file);
+        fputs("audio_driver wave/e2eplay\n", file);
+        fclose(file);
+    }
+    // ALSA's "null" device takes sound as fast as it comes, so a play can
+    // begin and end between two looks at the screen; the user's ALSA
+    // configuration puts a file recorder in front of it.
+    {
+        FILE *file = fopen((session_->home() + "/.asoundrc").c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fprintf(file,
+                "pcm.e2eplay {\n  type file\n  slave.pcm \"null\"\n  file \"%s\"\n  format \"raw\"\n}\n",
+                playedPath().c_str());
         fclose(file);
     }
 
@@ -544,7 +563,7 @@ TEST_P(EditorSession, OpenEditLabelPrintSaveQuit)
     ASSERT_EQ(session_->waitExit(), 0);
     expectFlacSamples();
     EXPECT_NE(e2e::readFile(setup).find("\nuse_default True\n"), std::string::npos) << e2e::readFile(setup);
-    EXPECT_NE(e2e::readFile(setup).find("\naudio_driver wave/null\n"), std::string::npos);
+    EXPECT_NE(e2e::readFile(setup).find("\naudio_driver wave/e2eplay\n"), std::string::npos);
 
     // The next start shows the preference as it was left; quitting with
     // nothing modified asks nothing more than "Really quit?".
