@@ -10,6 +10,7 @@
 
 #include "app/window/preference_dialog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -35,6 +36,7 @@
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/list.h"
@@ -418,7 +420,24 @@ void altCtrlSwapCB(AxComponent *, void *)
                      axGetString("OV_NEED_RESTART_WARNING_MESSAGE"));
 }
 
-AxComponent *createField(AxComponent *parent, const FieldSpec &spec)
+// Room beside a title: a check box's square and gap, a field title's gap.
+constexpr int kCheckIndicatorWidth = 13 + 4 + 6;
+constexpr int kTitleGap = 8;
+
+// The column where a tab's values begin: the widest title of the tab may
+// push it right of the column its fields ask for, in any language.
+int valueColumnOf(int tab)
+{
+    int column = 0;
+    for (int f = 0; f < kFieldCount; f++) {
+        const FieldSpec &spec = fieldSpecs()[f];
+        if (spec.tab != tab || spec.kind == kCheckKind) continue;
+        column = std::max(column, axGetControlStringWidth(axGetString(spec.title_key)) + kTitleGap);
+    }
+    return column;
+}
+
+AxComponent *createField(AxComponent *parent, const FieldSpec &spec, int value_column)
 {
     char help[256];
     if (spec.anchor)
@@ -429,9 +448,12 @@ AxComponent *createField(AxComponent *parent, const FieldSpec &spec)
     const char *title = axGetString(spec.title_key);
     if (spec.kind == kCheckKind) {
         const bool swap = strcmp(spec.name, "altCtrlSwapButton") == 0;
-        return axCreateCheckBox(parent, spec.name, "STitle", title, "SHelpPath", help_path, "FCallbackFunc",
-                                swap ? altCtrlSwapCB : nullptr, "PCallbackData", nullptr, nullptr);
+        return axCreateCheckBox(parent, spec.name, "STitle", title, "iWidth",
+                                axGetControlStringWidth(title) + kCheckIndicatorWidth, "SHelpPath", help_path,
+                                "FCallbackFunc", swap ? altCtrlSwapCB : nullptr, "PCallbackData", nullptr,
+                                nullptr);
     }
+    const int offset = std::max(spec.offset, value_column);
     const char *unit =
         spec.unit ? (strncmp(spec.unit, "OV_", 3) == 0 ? axGetString(spec.unit) : spec.unit) : "";
     int type = AX_PARAM_FIELD_TEXT;
@@ -442,15 +464,15 @@ AxComponent *createField(AxComponent *parent, const FieldSpec &spec)
     if (spec.name && strcmp(spec.name, "audioDriverComboBox") == 0) list = getAudioDriverList();
     if (spec.kind == kFolderKind)
         return axCreateParamField(parent, spec.name, 0, "STitle", title, "eFieldType", type, "bEditable", 1,
-                                  "iFieldOffset", spec.offset, "iFieldSize", spec.size, "iDimensionSize", 60,
+                                  "iFieldOffset", offset, "iFieldSize", spec.size, "iDimensionSize", 60,
                                   "SHelpPath", help_path, nullptr);
     if (spec.kind == kComboKind)
         return axCreateParamField(parent, spec.name, 0, "STitle", title, "SDimension", unit, "eFieldType",
                                   type, "bEditable", spec.editable, "bSelectOnly", spec.editable ? 0 : 1,
                                   "LListStrings", listArg(list), "iSelectedListIndex", -1, "iFieldOffset",
-                                  spec.offset, "iFieldSize", spec.size, "SHelpPath", help_path, nullptr);
+                                  offset, "iFieldSize", spec.size, "SHelpPath", help_path, nullptr);
     return axCreateParamField(parent, spec.name, 0, "STitle", title, "SDimension", unit, "eFieldType", type,
-                              "bEditable", spec.kind == kFontKind ? 0 : 1, "iFieldOffset", spec.offset,
+                              "bEditable", spec.kind == kFontKind ? 0 : 1, "iFieldOffset", offset,
                               "iFieldSize", spec.size, "SHelpPath", help_path, nullptr);
 }
 
@@ -474,10 +496,13 @@ bool buildDialog(void)
         if (!tabs[t]) return false;
     }
     const OvWaveStateRec *state = stateOf(record->config);
+    int value_columns[kTabCount];
+    for (int t = 0; t < kTabCount; t++) value_columns[t] = valueColumnOf(t);
     for (int f = 0; f < kFieldCount; f++) {
         // Threads are offered only where the engine can run them.
         if (f == kUseThread && state->thread_safe != 1) continue;
-        g_dialog.fields[f] = createField(tabs[fieldSpecs()[f].tab], fieldSpecs()[f]);
+        const int tab = fieldSpecs()[f].tab;
+        g_dialog.fields[f] = createField(tabs[tab], fieldSpecs()[f], value_columns[tab]);
         if (!g_dialog.fields[f]) return false;
     }
     axMapTabItem(record->tab_box, 0);

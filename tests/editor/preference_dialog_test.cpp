@@ -21,11 +21,14 @@
 #include "../toolkit/dialog_script.h"
 #include "app/command/menu_commands.h"
 #include "app/wave/engine_state.h"
+#include "app/strings/string_tables.h"
 #include "app/window/preference_dialog.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"
 #include "file_test_support.h"
 #include "menu_test_support.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/widgets/param_field.h"
@@ -364,33 +367,61 @@ int rightEdgeInWindow(AxComponent *component)
     return x;
 }
 
-TEST_F(PreferenceDialogTest, EveryFieldOfEveryTabLiesInsideTheDialog)
+// Every field lies inside the dialog and shows its whole title: a check
+// box beside its square, a field's title before the column of its value.
+void expectEveryFieldFitsTheDialog(AxComponent *frame)
+{
+    const int width = frame->component.current_width;
+    AxComponent *tab_box = named(frame, "preferenceTabBox");
+    EXPECT_LE(rightEdgeInWindow(tab_box), width);
+    for (int tab = kFileTab; tab <= kAutosaveTab; tab++) {
+        showTab(frame, tab);
+        AxComponent *page = axGetSelectedTabItem(tab_box);
+        ASSERT_NE(page, nullptr);
+        EXPECT_LE(rightEdgeInWindow(page), width) << "tab " << tab;
+        for (AxComponent *f = axGetChild(page); f; f = axGetNextSibling(f)) {
+            // A field lies in the row of its title, value and unit.
+            const AxParamFieldPart *p = axIsParamField(f) ? AX_PARAM_FIELD(f) : nullptr;
+            AxComponent *shown_part = p ? p->box : f;
+            const int title_width = axGetControlStringWidth(f->component.title);
+            if (p) {
+                EXPECT_GE(shown_part->component.current_width, p->field_offset + p->field_size)
+                    << f->object.name;
+                EXPECT_LE(title_width, p->field_offset) << f->object.name << ": " << f->component.title;
+            } else {
+                const int check_square_and_gap = 13 + 4;
+                EXPECT_LE(title_width + check_square_and_gap, f->component.current_width)
+                    << f->object.name << ": " << f->component.title;
+            }
+            EXPECT_LE(rightEdgeInWindow(shown_part), width) << f->object.name;
+        }
+    }
+}
+
+TEST_F(PreferenceDialogTest, EveryFieldOfEveryTabLiesInsideTheDialogWithItsWholeTitle)
 {
     OvWindowRec *window = start({writeWav("tone.wav", 8000, 800)});
     ASSERT_NE(window, nullptr);
-    openPreferences(
-        window, {[&](AxComponent *frame) {
-            const int width = frame->component.current_width;
-            AxComponent *tab_box = named(frame, "preferenceTabBox");
-            EXPECT_LE(rightEdgeInWindow(tab_box), width);
-            for (int tab = kFileTab; tab <= kAutosaveTab; tab++) {
-                showTab(frame, tab);
-                AxComponent *page = axGetSelectedTabItem(tab_box);
-                ASSERT_NE(page, nullptr);
-                EXPECT_LE(rightEdgeInWindow(page), width) << "tab " << tab;
-                for (AxComponent *f = axGetChild(page); f; f = axGetNextSibling(f)) {
-                    // A field lies in the row of its title, value and unit.
-                    const AxParamFieldPart *p = axIsParamField(f) ? AX_PARAM_FIELD(f) : nullptr;
-                    AxComponent *shown_part = p ? p->box : f;
-                    if (p) {
-                        EXPECT_GE(shown_part->component.current_width, p->field_offset + p->field_size)
-                            << f->object.name;
-                    }
-                    EXPECT_LE(rightEdgeInWindow(shown_part), width) << f->object.name;
-                }
-            }
-            clickNamed(frame, "_CancelButton");
-        }});
+    openPreferences(window, {[&](AxComponent *frame) {
+                        expectEveryFieldFitsTheDialog(frame);
+                        clickNamed(frame, "_CancelButton");
+                    }});
+}
+
+TEST_F(PreferenceDialogTest, JapaneseTitlesFitTheDialogToo)
+{
+    OvWindowRec *window = start({writeWav("tone.wav", 8000, 800)});
+    ASSERT_NE(window, nullptr);
+    // The tables a start in a Japanese locale merges.
+    axFreeStringTable();
+    axSetInternalLanguage("ja_JP.utf8");
+    ovAddStringTables();
+    axInitStringTable();
+    openPreferences(window, {[&](AxComponent *frame) {
+                        EXPECT_STRNE(frame->component.title, "Preference");
+                        expectEveryFieldFitsTheDialog(frame);
+                        clickNamed(frame, "_CancelButton");
+                    }});
 }
 
 TEST_F(PreferenceDialogTest, SkyWithApplyPaintsEveryWindowKeepsTheDialogAndTheSwapWarnsAtOnce)

@@ -96,6 +96,8 @@ int axDrawString(AxComponent *target, AxGraphics *graphics, int x, int y, const 
     return axIsDrawableArch(target) ? axDrawStringArch(target, graphics, x, y, text) : 0;
 }
 
+int axGetControlStringWidth(const char *text) { return hasText(text) ? axGetControlStringWidthWin(text) : 0; }
+
 int axGetStringExtent(AxComponent *target, AxGraphics *graphics, const char *text, int *x, int *y, int *width,
                       int *height, int *advance)
 {

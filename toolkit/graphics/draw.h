@@ -33,6 +33,9 @@ void axFillArc(AxComponent *target, AxGraphics *graphics, int x, int y, int widt
 int axDrawString(AxComponent *target, AxGraphics *graphics, int x, int y, const char *text);
 int axGetStringExtent(AxComponent *target, AxGraphics *graphics, const char *text, int *x, int *y, int *width,
                       int *height, int *advance);
+// The width of a text in the font of the toolkit's controls (labels, check
+// boxes, buttons), for a dialog that sizes its fields to their titles.
+int axGetControlStringWidth(const char *text);
 int axDrawPolygon(AxComponent *target, AxGraphics *graphics, AxPolygon *polygon);
 int axFillPolygon(AxComponent *target, AxGraphics *graphics, AxPolygon *polygon);
 

@@ -342,6 +342,21 @@ int axGetStringExtentWin(AxComponent *target, AxGraphics *graphics, const char *
     return 1;
 }
 
+int axGetControlStringWidthWin(const char *text)
+{
+    HWND desktop = GetDesktopWindow();
+    HDC dc = GetDC(desktop);
+    if (!dc) return 0;
+    AxTopLevel *top = axGetTopLevel();
+    HGDIOBJ font = top && top->arch.gui_font ? top->arch.gui_font : GetStockObject(DEFAULT_GUI_FONT);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text ? text : "", text ? int(strlen(text)) : 0, &size);
+    SelectObject(dc, old);
+    ReleaseDC(desktop, dc);
+    return int(size.cx);
+}
+
 int axCopyImageArch(AxComponent *source, AxComponent *destination, int sx, int sy, int width, int height,
                     int dx, int dy)
 {

@@ -20,6 +20,8 @@ int axFillArcArch(AxComponent *target, AxGraphics *graphics, int x, int y, int w
 int axDrawPolygonArch(AxComponent *target, AxGraphics *graphics, AxPolygon *polygon);
 int axFillPolygonArch(AxComponent *target, AxGraphics *graphics, AxPolygon *polygon);
 int axDrawStringArch(AxComponent *target, AxGraphics *graphics, int x, int y, const char *text);
+// The width of a text in the font the toolkit gives its controls.
+int axGetControlStringWidthWin(const char *text);
 int axGetStringExtentWin(AxComponent *target, AxGraphics *graphics, const char *text, int *x, int *y,
                          int *width, int *height, int *advance);
 int axCopyImageArch(AxComponent *source, AxComponent *destination, int sx, int sy, int width, int height,
