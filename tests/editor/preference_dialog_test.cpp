@@ -20,8 +20,8 @@
 
 #include "../toolkit/dialog_script.h"
 #include "app/command/menu_commands.h"
-#include "app/wave/engine_state.h"
 #include "app/strings/string_tables.h"
+#include "app/wave/engine_state.h"
 #include "app/window/preference_dialog.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"
