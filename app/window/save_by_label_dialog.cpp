@@ -8,6 +8,7 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/combo_box.h"
 #include "toolkit/widgets/dialog_box.h"
@@ -37,6 +39,8 @@ namespace {
 
 constexpr int kFieldOffset = 160;
 constexpr int kFieldSize = 200;
+// Room between a field's title and its value.
+constexpr int kTitleGap = 8;
 constexpr int kListHeight = 200;
 constexpr char kHelpPath[] = "dialog/save_by_label.html";
 
@@ -145,13 +149,25 @@ AxComponent *checkBox(AxComponent *parent, const char *name, const char *key)
                             "PCallbackData", &g_dialog, nullptr);
 }
 
+// The column where the values begin: right of the widest field title, so
+// that every title shows in full in any language.
+int valueColumn()
+{
+    int column = kFieldOffset;
+    for (const char *key :
+         {"OV_SBL_SAVE_DIR_LABEL", "OV_SBL_NAMING_RULE_LABEL", "OV_SBL_NAMING_CUSTOM_FORMAT_LABEL",
+          "OV_SBL_NAMING_REPETITION_SUFFIX_FORMAT_LABEL"})
+        column = std::max(column, axGetControlStringWidth(axGetString(key)) + kTitleGap);
+    return column;
+}
+
 AxComponent *comboField(AxComponent *parent, const char *name, const char *title_key, const char *desc_key,
-                        const char *const *list)
+                        const char *const *list, int offset)
 {
     return axCreateParamField(parent, name, 0, "STitle", axGetString(title_key), "SDescription",
                               desc_key != nullptr ? axGetString(desc_key) : "", "eFieldType",
                               AX_PARAM_FIELD_COMBO, "bEditable", 1, "LListStrings", listArg(list),
-                              "iSelectedListIndex", -1, "STextString", "", "iFieldOffset", kFieldOffset,
+                              "iSelectedListIndex", -1, "STextString", "", "iFieldOffset", offset,
                               "iFieldSize", kFieldSize, nullptr);
 }
 
@@ -164,23 +180,24 @@ bool createDialog()
     if (g_dialog.dialog == nullptr) return false;
     g_serial = axGetComponentSerial(g_dialog.dialog);
     AxComponent *d = g_dialog.dialog;
+    const int offset = valueColumn();
     for (int i = 0; i < OV_SBL_NUM_RULES; i++) g_rule_texts[i] = axGetString(kRuleKeys[i]);
     g_rule_texts[OV_SBL_NUM_RULES] = nullptr;
     g_dialog.save_dir_field =
         axCreateParamField(d, "saveByLabelSaveDirField", 0, "STitle", axGetString("OV_SBL_SAVE_DIR_LABEL"),
                            "eFieldType", AX_PARAM_FIELD_DIRECTORY, "bEditable", 1, "STextString", "",
-                           "iFieldOffset", kFieldOffset, "iFieldSize", kFieldSize, nullptr);
+                           "iFieldOffset", offset, "iFieldSize", kFieldSize, nullptr);
     g_dialog.naming_rule_field = axCreateParamField(
         d, "saveByLabelNamingRuleField", 0, "STitle", axGetString("OV_SBL_NAMING_RULE_LABEL"), "eFieldType",
         AX_PARAM_FIELD_COMBO, "bEditable", 0, "bSelectOnly", 1, "LListStrings", listArg(g_rule_texts),
-        "iSelectedListIndex", 0, "iFieldOffset", kFieldOffset, "iFieldSize", kFieldSize, "FCallbackFunc",
+        "iSelectedListIndex", 0, "iFieldOffset", offset, "iFieldSize", kFieldSize, "FCallbackFunc",
         ovSelectSaveByLabelNamingRule, "PCallbackData", &g_dialog, nullptr);
     g_dialog.custom_format_field =
         comboField(d, "saveByLabelNamingCustomFormatField", "OV_SBL_NAMING_CUSTOM_FORMAT_LABEL",
-                   "OV_SBL_NAMING_CUSTOM_FORMAT_FIELD_DESC", kCustomFormats);
+                   "OV_SBL_NAMING_CUSTOM_FORMAT_FIELD_DESC", kCustomFormats, offset);
     g_dialog.suffix_format_field = comboField(
         d, "saveByLabelNamingRepetitionSuffixFormatField", "OV_SBL_NAMING_REPETITION_SUFFIX_FORMAT_LABEL",
-        "OV_SBL_NAMING_REPETITION_SUFFIX_FORMAT_FIELD_DESC", kSuffixFormats);
+        "OV_SBL_NAMING_REPETITION_SUFFIX_FORMAT_FIELD_DESC", kSuffixFormats, offset);
     g_dialog.index_from_1st_check =
         checkBox(d, "saveByLabelIndexFrom1stCheckBox", "OV_SBL_INDEX_FROM_1ST_LABEL");
     g_dialog.illegal_char_to_space_check =

@@ -29,6 +29,7 @@
 #undef AX_TYPE_LIST
 
 #include "../toolkit/dialog_script.h"
+#include "app/strings/string_tables.h"
 #include "app/wave/label_store.h"
 #include "app/wave/safe_save.h"
 #include "app/wave/wave_access.h"
@@ -41,6 +42,8 @@
 #include "editor_harness.h"
 #include "golden_tsv.h"
 #include "menu_test_support.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/widgets/param_field.h"
@@ -665,6 +668,50 @@ TEST_F(SaveByLabelTest, TheCustomFormatIsKeptWhenTheDialogReopens)
     EXPECT_TRUE(second_turn) << "a wrong format keeps the dialog open";
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"a-001.wav", "b-002.wav", "c-003.wav"}));
     EXPECT_EQ(responder().boxes, (std::vector<std::string>{"Error: Format string is wrong."}));
+}
+
+// --- Layout ---
+
+// The right edge of a component, in its window's coordinates.
+int rightEdgeInWindow(AxComponent *component)
+{
+    int x = component->component.current_width;
+    for (AxComponent *c = component; c && !c->object.klass->window_flag; c = axGetParent(c))
+        x += c->component.x;
+    return x;
+}
+
+// Every field shows its whole title before its value, and every value lies
+// inside the dialog, in English and in Japanese.
+TEST_F(SaveByLabelTest, EveryFieldTitleShowsInFullInEitherLanguage)
+{
+    start();
+    clearLabels();
+    fixtureRegions({"a", "b", "c"});
+    for (const char *language : {"C", "ja_JP.utf8"}) {
+        SCOPED_TRACE(language);
+        axFreeStringTable();
+        axSetInternalLanguage(language);
+        ovAddStringTables();
+        axInitStringTable();
+        // Built again in the new language.
+        if (OvSaveByLabelDialog *old = ovGetSaveByLabelDialog()) axDestroyComponent(old->dialog, 0);
+        runDialog("saveByRegionLabel", [&](AxComponent *frame) {
+            const int width = frame->component.current_width;
+            for (const char *name :
+                 {"saveByLabelSaveDirField", "saveByLabelNamingRuleField",
+                  "saveByLabelNamingCustomFormatField", "saveByLabelNamingRepetitionSuffixFormatField"}) {
+                AxComponent *f = findNamed(frame, name);
+                ASSERT_NE(f, nullptr) << name;
+                const AxParamFieldPart *p = AX_PARAM_FIELD(f);
+                EXPECT_LE(axGetControlStringWidth(f->component.title), p->field_offset)
+                    << name << ": " << f->component.title;
+                EXPECT_GE(p->box->component.current_width, p->field_offset + p->field_size) << name;
+                EXPECT_LE(rightEdgeInWindow(p->box), width) << name;
+            }
+            pressCancel();
+        });
+    }
 }
 
 } // namespace
