@@ -670,6 +670,28 @@ TEST_F(SaveByLabelTest, TheCustomFormatIsKeptWhenTheDialogReopens)
     EXPECT_EQ(responder().boxes, (std::vector<std::string>{"Error: Format string is wrong."}));
 }
 
+// A custom format of an earlier run is kept even when the dialog opens on
+// another rule: choosing the custom rule brings it back, not a preset.
+TEST_F(SaveByLabelTest, ACustomFormatOfAnEarlierRunSurvivesAnotherRule)
+{
+    start();
+    clearLabels();
+    fixtureRegions({"a", "b", "c"});
+    config()->sbl_naming_rule = OV_SBL_RULE_ORIG_AND_LABEL;
+    axStrCopy(config()->sbl_naming_custom_format, OV_CONFIG_TEXT_SIZE, "%F_%L");
+    runDialog("saveByRegionLabel", [&](AxComponent *frame) {
+        EXPECT_EQ(listed(), (std::vector<std::string>{"song-a.wav", "song-b.wav", "song-c.wav"}));
+        EXPECT_EQ(textOf(fieldOf(frame, "saveByLabelNamingCustomFormatField")), "%F_%L");
+        axSetSelectedListIndex(fieldOf(frame, "saveByLabelNamingRuleField"), OV_SBL_RULE_CUSTOM);
+        ovSelectSaveByLabelNamingRule(fieldOf(frame, "saveByLabelNamingRuleField"), ovGetSaveByLabelDialog());
+        EXPECT_EQ(ovGetSaveByLabelDialog()->rule, OV_SBL_RULE_CUSTOM);
+        EXPECT_EQ(textOf(fieldOf(frame, "saveByLabelNamingCustomFormatField")), "%F_%L");
+        EXPECT_EQ(listed(), (std::vector<std::string>{"song_a.wav", "song_b.wav", "song_c.wav"}));
+        pressCancel();
+    });
+    EXPECT_STREQ(config()->sbl_naming_custom_format, "%F_%L");
+}
+
 // --- Layout ---
 
 // The right edge of a component, in its window's coordinates.
