@@ -126,6 +126,11 @@ bool customFormatKept(const OvSaveByLabelDialog *dialog)
     return dialog->custom_format_confirmed == 1 || ovCheckSaveByLabelNamingCustomFormatText(format) == 1;
 }
 
+bool suffixUsable(const std::string &suffix)
+{
+    return suffix.empty() || ovCheckSaveByLabelNamingRepetitionSuffixFormatText(suffix.c_str()) == 1;
+}
+
 void presetCustomFormat(OvSaveByLabelDialog *dialog, int rule)
 {
     if (customFormatKept(dialog)) return;
@@ -332,11 +337,17 @@ int ovUpdateSaveByLabelList(OvSaveByLabelDialog *dialog, const char *initial_dir
         return 0;
     }
     storeText(dialog->custom_format, custom);
-    const std::string suffix = textOf(dialog->suffix_format_field);
-    if (dialog->rule != OV_SBL_RULE_AUTOSAVE && !suffix.empty() &&
-        !ovCheckSaveByLabelNamingRepetitionSuffixFormatText(suffix.c_str())) {
-        if (!quiet) showError(parent, axGetString("OV_SBL_NAMING_WRONG_FORMAT_ERROR_MESSAGE"));
-        return 0;
+    std::string suffix = textOf(dialog->suffix_format_field);
+    if (!suffixUsable(suffix)) {
+        if (dialog->rule != OV_SBL_RULE_AUTOSAVE) {
+            if (!quiet) showError(parent, axGetString("OV_SBL_NAMING_WRONG_FORMAT_ERROR_MESSAGE"));
+            return 0;
+        }
+        // The serial rule shows the suffix field disabled: a wrong text
+        // typed under another rule gives way to the last good format.
+        suffix = dialog->suffix_format != nullptr ? dialog->suffix_format : "";
+        if (!suffixUsable(suffix)) suffix.clear();
+        axSetTextString(dialog->suffix_format_field, suffix.c_str());
     }
     storeText(dialog->suffix_format, suffix);
 

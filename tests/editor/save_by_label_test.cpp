@@ -692,6 +692,37 @@ TEST_F(SaveByLabelTest, ACustomFormatOfAnEarlierRunSurvivesAnotherRule)
     EXPECT_STREQ(config()->sbl_naming_custom_format, "%F_%L");
 }
 
+// A wrong suffix format typed under a naming rule is refused there; the
+// serial rule, which shows the suffix field disabled, goes on with the last
+// good format instead of failing on a text the user cannot edit, and the
+// wrong text never reaches the settings.
+TEST_F(SaveByLabelTest, AWrongSuffixFormatNeitherBlocksTheSerialRuleNorIsStored)
+{
+    start();
+    clearLabels();
+    fixtureRegions({"a", "b", "c"});
+    axStrCopy(config()->sbl_naming_repetition_suffix_format, OV_CONFIG_TEXT_SIZE, "_%d");
+    const std::string dir = makeFolder("serial");
+    responder().steps.push_back([&](AxComponent *frame) {
+        type(frame, "saveByLabelNamingRepetitionSuffixFormatField", "-%s");
+        type(frame, "saveByLabelSaveDirField", dir.c_str());
+        pressOk();
+    });
+    runDialog("saveByRegionLabel", [&](AxComponent *frame) {
+        EXPECT_EQ(responder().boxes, (std::vector<std::string>{"Error: Format string is wrong."}));
+        axSetSelectedListIndex(fieldOf(frame, "saveByLabelNamingRuleField"), OV_SBL_RULE_AUTOSAVE);
+        ovSelectSaveByLabelNamingRule(fieldOf(frame, "saveByLabelNamingRuleField"), ovGetSaveByLabelDialog());
+        EXPECT_EQ(ovGetSaveByLabelDialog()->rule, OV_SBL_RULE_AUTOSAVE);
+        EXPECT_EQ(listed(), (std::vector<std::string>{"song_1.wav", "song_2.wav", "song_3.wav"}));
+        EXPECT_EQ(textOf(fieldOf(frame, "saveByLabelNamingRepetitionSuffixFormatField")), "_%d");
+        pressOk();
+    });
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"song_1.wav", "song_2.wav", "song_3.wav"}));
+    EXPECT_STREQ(config()->sbl_naming_repetition_suffix_format, "_%d");
+    EXPECT_EQ(config()->sbl_naming_rule, OV_SBL_RULE_AUTOSAVE);
+    EXPECT_EQ(responder().boxes.size(), 1u);
+}
+
 // --- Layout ---
 
 // The right edge of a component, in its window's coordinates.
