@@ -501,6 +501,24 @@ TEST_F(SpectrogramDialogTest, ControlsStoreAndRedrawWithoutRecomputing)
         for (int x = 0; x < open[0]->width; x += 2) untouched.push_back(nativeTestGetPixel(canvas, x, y));
     EXPECT_EQ(untouched, settled) << "the old target is not redrawn";
     EXPECT_EQ(open[0]->specgram, kept);
+
+    // Changed elsewhere (the setup file, the preference dialog): the next
+    // opening shows the settings, not what the controls were left at.
+    ovConfig.spectrogram_range = 55;
+    ovConfig.spectrogram_limit_threshold = -40;
+    ovConfig.spectrogram_simplified = 1;
+    ovConfig.spectrogram_gray_scale = 0;
+    runDialog(open[0], [&](AxComponent *frame) {
+        EXPECT_EQ(AX_PARAM_FIELD(paramFieldNamed(frame, "spectrogramRangeTrackBar"))->value, 55);
+        EXPECT_EQ(AX_PARAM_FIELD(paramFieldNamed(frame, "spectrogramLimitThresholdTrackBar"))->value, -40);
+        int state = -1;
+        axGetToggleState(findNamed(frame, "spectrogramSimplifiedCheckBox"), &state);
+        EXPECT_EQ(state, 1);
+        axGetToggleState(findNamed(frame, "spectrogramGrayScaleCheckBox"), &state);
+        EXPECT_EQ(state, 0);
+    });
+    EXPECT_EQ(ovConfig.spectrogram_range, 55) << "OK keeps what the controls show";
+    EXPECT_EQ(ovConfig.spectrogram_gray_scale, 0);
 }
 
 } // namespace
