@@ -11,6 +11,7 @@
 
 #include "app/window/spectrogram_dialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "toolkit/core/component.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/param_field.h"
@@ -30,6 +32,8 @@ namespace {
 constexpr char kHelpPath[] = "dialog/spectrogram.html";
 constexpr int kFieldOffset = 120;
 constexpr int kFieldSize = 180;
+// Room between a track bar's title and the bar.
+constexpr int kTitleGap = 8;
 
 OvSpectrogramDialogRec g_record;
 bool g_made = false;
@@ -42,14 +46,23 @@ bool dialogAlive(const OvSpectrogramDialogRec *record)
 
 std::string helpOf(const char *anchor) { return std::string(kHelpPath) + "#" + anchor; }
 
+// The column where both track bars begin: right of the wider title, in
+// any language ("Limiting Threshold (dB)" is wider than the usual column).
+int trackBarColumn(void)
+{
+    const int widest = std::max(axGetControlStringWidth(axGetString("OV_SPECTROGRAM_RANGE_LABEL")),
+                                axGetControlStringWidth(axGetString("OV_SPECTROGRAM_LIMIT_THRESHOLD_LABEL")));
+    return std::max(kFieldOffset, widest + kTitleGap);
+}
+
 AxComponent *trackBar(OvSpectrogramDialogRec *r, const char *name, const char *title_key, int minimum,
                       int maximum, int value, const char *anchor)
 {
     const std::string help = helpOf(anchor);
     return axCreateParamField(r->dialog, name, 0, "STitle", axGetString(title_key), "eFieldType",
-                              AX_PARAM_FIELD_TRACK, "iFieldOffset", kFieldOffset, "iFieldSize", kFieldSize,
-                              "bShowScale", 1, "bShowValue", 1, "bTrackCallbackOn", 1, "iMinimum", minimum,
-                              "iMaximum", maximum, "iValue", value, "SHelpPath", help.c_str(),
+                              AX_PARAM_FIELD_TRACK, "iFieldOffset", trackBarColumn(), "iFieldSize",
+                              kFieldSize, "bShowScale", 1, "bShowValue", 1, "bTrackCallbackOn", 1, "iMinimum",
+                              minimum, "iMaximum", maximum, "iValue", value, "SHelpPath", help.c_str(),
                               "FCallbackFunc", spectrogramTrackBarCB, "PCallbackData", r, nullptr);
 }
 

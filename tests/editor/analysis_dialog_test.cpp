@@ -17,6 +17,7 @@
 #undef AX_TYPE_LIST
 
 #include "../toolkit/dialog_script.h"
+#include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/analysis_dialog.h"
@@ -28,6 +29,8 @@
 #include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/list.h"
@@ -88,6 +91,20 @@ Snapshot snapshot()
                     s.cqt_use_erb,
                     s.cqt_block_margin_factor,
                     s.cqt_block_transition_factor};
+}
+
+// Every parameter field under root shows its whole title before the
+// column of its value.
+void expectWholeFieldTitles(AxComponent *root)
+{
+    for (AxComponent *c = axGetChild(root); c; c = axGetNextSibling(c)) {
+        if (axIsParamField(c)) {
+            const char *title = c->component.title ? c->component.title : "";
+            EXPECT_LE(axGetControlStringWidth(title), AX_PARAM_FIELD(c)->field_offset)
+                << c->object.name << ": " << title;
+        }
+        expectWholeFieldTitles(c);
+    }
 }
 
 class AnalysisDialogTest : public ::testing::Test {
@@ -428,6 +445,24 @@ protected:
         ASSERT_NE(ovGetSpectrogramDialog(), nullptr);
         EXPECT_FALSE(axIsVisible(AX_DIALOG_BOX(ovGetSpectrogramDialog()->dialog)->frame));
     }
+    // The analysis dialog's and this dialog's titles, each in full.
+    void checkEveryTitle()
+    {
+        openAnalysisDialog(open[0]);
+        expectWholeFieldTitles(frame());
+        pressCancel();
+        runDialog(open[0], [&](AxComponent *frame) {
+            expectWholeFieldTitles(frame);
+            for (const char *name : {"spectrogramSimplifiedCheckBox", "spectrogramGrayScaleCheckBox"}) {
+                AxComponent *box = findNamed(frame, name);
+                ASSERT_NE(box, nullptr);
+                const int check_square_and_gap = 13 + 4;
+                EXPECT_LE(axGetControlStringWidth(box->component.title) + check_square_and_gap,
+                          box->component.current_width)
+                    << name;
+            }
+        });
+    }
     static AxComponent *slider(AxComponent *frame, const char *name)
     {
         AxComponent *pf = paramFieldNamed(frame, name);
@@ -436,6 +471,23 @@ protected:
     }
 };
 
+TEST_F(SpectrogramDialogTest, EveryTitleShowsInFull)
+{
+    start(1);
+    checkEveryTitle();
+}
+
+TEST_F(SpectrogramDialogTest, EveryJapaneseTitleShowsInFull)
+{
+    start(1);
+    // The tables a start in a Japanese locale merges.
+    axFreeStringTable();
+    axSetInternalLanguage("ja_JP.utf8");
+    ovAddStringTables();
+    axInitStringTable();
+    ASSERT_STRNE(axGetString("OV_SPECTROGRAM_LIMIT_THRESHOLD_LABEL"), "Limiting Threshold (dB)");
+    checkEveryTitle();
+}
 TEST_F(SpectrogramDialogTest, ControlsStoreAndRedrawWithoutRecomputing)
 {
     // Views longer than a second are the ones drawn simplified.
@@ -501,6 +553,24 @@ TEST_F(SpectrogramDialogTest, ControlsStoreAndRedrawWithoutRecomputing)
         for (int x = 0; x < open[0]->width; x += 2) untouched.push_back(nativeTestGetPixel(canvas, x, y));
     EXPECT_EQ(untouched, settled) << "the old target is not redrawn";
     EXPECT_EQ(open[0]->specgram, kept);
+
+    // Changed elsewhere (the setup file, the preference dialog): the next
+    // opening shows the settings, not what the controls were left at.
+    ovConfig.spectrogram_range = 55;
+    ovConfig.spectrogram_limit_threshold = -40;
+    ovConfig.spectrogram_simplified = 1;
+    ovConfig.spectrogram_gray_scale = 0;
+    runDialog(open[0], [&](AxComponent *frame) {
+        EXPECT_EQ(AX_PARAM_FIELD(paramFieldNamed(frame, "spectrogramRangeTrackBar"))->value, 55);
+        EXPECT_EQ(AX_PARAM_FIELD(paramFieldNamed(frame, "spectrogramLimitThresholdTrackBar"))->value, -40);
+        int state = -1;
+        axGetToggleState(findNamed(frame, "spectrogramSimplifiedCheckBox"), &state);
+        EXPECT_EQ(state, 1);
+        axGetToggleState(findNamed(frame, "spectrogramGrayScaleCheckBox"), &state);
+        EXPECT_EQ(state, 0);
+    });
+    EXPECT_EQ(ovConfig.spectrogram_range, 55) << "OK keeps what the controls show";
+    EXPECT_EQ(ovConfig.spectrogram_gray_scale, 0);
 }
 
 } // namespace

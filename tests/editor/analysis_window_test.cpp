@@ -425,30 +425,40 @@ TEST_F(AnalysisWindowTest, SpectrogramStopRefusalAndKeys)
         EXPECT_EQ(window->specgram_flag, 1);
     }
 
-    // Keys: the narrow band spectrogram's keys toggle reaches the spectrum
-    // window but not a cepstrum (time) window.
+    // Keys: the narrow band spectrogram's keys, switched on and off, reach
+    // the spectrum window but never a cepstrum (time) window, whose axis
+    // is no frequency axis.
     ASSERT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_NARROW, OV_SPECGRAM_TYPE_SPECTRUM), 1);
     AxComponent *keys = menu_test::find(window->frame, "spectrogramDrawKeys");
     ASSERT_NE(keys, nullptr);
+    window->config->draw_piano_keys_for_spectrum = 0;
     for (int type : {OV_ANALYSIS_CEPSTRUM, OV_ANALYSIS_SPECTRUM}) {
-        SCOPED_TRACE(type);
         window->config->analysis_type_code = type;
-        window->config->draw_piano_keys_for_spectrum = 0;
-        window->draw_vertical_keys = 0;
+        axSetToggleState(keys, 0);
+        ovCheckSpectrogramDrawKeysCB(keys, window);
         OvWindowRec *analysis = ovAnalysisWindow(window, kSines, kRegion, 0, 0);
         ASSERT_NE(analysis, nullptr);
-        const int before = analysis->draw_horizontal_keys;
-        int state = 0;
-        axGetToggleState(keys, &state);
-        axSetToggleState(keys, state ? 0 : 1);
-        ovCheckSpectrogramDrawKeysCB(keys, window);
-        EXPECT_EQ(window->draw_vertical_keys, state ? 0 : 1);
-        if (analysis->data_type == OV_WINDOW_FREQUENCY_DATA) {
-            EXPECT_EQ(analysis->draw_horizontal_keys, window->draw_vertical_keys);
-        } else {
-            EXPECT_EQ(analysis->draw_horizontal_keys, before);
+        ASSERT_EQ(analysis->draw_horizontal_keys, 0);
+        for (int on : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", keys " << on);
+            axSetToggleState(keys, on);
+            ovCheckSpectrogramDrawKeysCB(keys, window);
+            EXPECT_EQ(window->draw_vertical_keys, on);
+            const int expected = analysis->data_type == OV_WINDOW_FREQUENCY_DATA ? on : 0;
+            EXPECT_EQ(analysis->draw_horizontal_keys, expected);
         }
     }
+    // The toggle of the cepstrum window itself (a time window with a
+    // Spectrogram menu) leaves the sound window's time axis alone.
+    window->config->analysis_type_code = OV_ANALYSIS_CEPSTRUM;
+    OvWindowRec *cepstrum = ovAnalysisWindow(window, kSines, kRegion, 0, 0);
+    ASSERT_NE(cepstrum, nullptr);
+    ASSERT_EQ(cepstrum->data_type, OV_WINDOW_TIME_DATA);
+    AxComponent *cepstrum_keys = menu_test::find(cepstrum->frame, "spectrogramDrawKeys");
+    ASSERT_NE(cepstrum_keys, nullptr);
+    axSetToggleState(cepstrum_keys, 1);
+    ovCheckSpectrogramDrawKeysCB(cepstrum_keys, cepstrum);
+    EXPECT_EQ(window->draw_horizontal_keys, 0);
 }
 
 } // namespace
