@@ -21,6 +21,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/edit_commands.h"
+#include "app/window/label_edit.h"
 #include "app/window/label_search.h"
 #include "app/window/selection.h"
 #include "app/window/top_level.h"
@@ -403,6 +404,105 @@ TEST_F(LabelSearchTest, SupportFlagsOfferToClearWhatDoesNotFit)
         EXPECT_EQ(static_cast<size_t>(ovGetNumNormalLabel(window->wave)), c.normals_left);
         EXPECT_EQ(static_cast<size_t>(ovGetNumRegionLabel(window->wave)), c.regions_left);
     }
+}
+
+// The label updates after a crop, a delete and an extraction, called
+// directly with the ranges of their examples: what goes, what moves, what
+// shrinks, and what an extraction leaves out.
+class LabelRangeEditTest : public ::testing::Test {
+protected:
+    OvWindowRec *source = nullptr;
+    OvWindowRec *destination = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(startEditor({editor_harness::writeWav("range_a.wav", kRate, kSamples),
+                                 editor_harness::writeWav("range_b.wav", kRate, kSamples)}));
+        menu_test::enterMainLoop();
+        const std::vector<OvWindowRec *> windows = menu_test::openWindows();
+        ASSERT_EQ(windows.size(), 2u);
+        source = windows[0];
+        destination = windows[1];
+        ASSERT_TRUE(edit_test::waitIdle(source));
+        ASSERT_TRUE(edit_test::waitIdle(destination));
+    }
+    void TearDown() override { stopEditor(); }
+
+    static void setLabels(OvWindowRec *window, const std::vector<Label> &labels)
+    {
+        if (window->wave->labels) ovClearLabel(window->wave->labels, OV_LABEL_KIND_ALL);
+        window->active_label = -1;
+        for (const Label &l : labels)
+            ASSERT_GE(ovAddChannelLabel(window->wave, l.channel, "d", "s", l.time, l.end_time), 0);
+    }
+};
+
+TEST_F(LabelRangeEditTest, CropDeleteAndExtractMoveLabelsAsTheirExamplesSay)
+{
+    using Times = std::vector<std::pair<double, double>>;
+    const std::vector<Label> labels = {
+        {0.5, -1.0, -1}, {1.5, -1.0, -1}, {2.0, -1.0, 1}, {3.0, -1.0, -1}, {0.5, 1.5, -1},
+        {2.5, 4.0, 0},   {1.5, 3.0, -1},  {0.5, 3.0, -1}, {1.2, 1.8, -1},  {0.2, 1.0, -1},
+    };
+    struct Case {
+        const char *what;
+        int (*edit)(OvWindowRec *, int64_t, int64_t);
+        int64_t start, length;
+        Times after;
+    };
+    const Case cases[] = {
+        {"crop to [1 s, 3 s)",
+         ovCropLabel,
+         kRate,
+         2 * kRate,
+         // 0.5 s and 3 s go, 1.5 s and 2 s move back a second; [0.5, 1.5]
+         // starts at 0, [2.5, 4] ends at the new end, [0.2, 1.0] ends
+         // where the crop begins and goes.
+         {{0.5, -1.0}, {1.0, -1.0}, {0.0, 0.5}, {1.5, 2.0}, {0.5, 2.0}, {0.0, 2.0}, {0.2, 0.8}}},
+        {"delete of [1 s, 2 s)",
+         ovShiftLabelAfterDelete,
+         kRate,
+         kRate,
+         // 1.5 s goes, 2 s and 3 s move back; [0.5, 1.5] shrinks to 1 s,
+         // [1.5, 3] keeps its rest from 1 s, [0.5, 3] loses the second,
+         // [1.2, 1.8] lay inside and goes.
+         {{0.5, -1.0}, {1.0, -1.0}, {2.0, -1.0}, {0.5, 1.0}, {1.5, 3.0}, {1.0, 2.0}, {0.5, 2.0}, {0.2, 1.0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setLabels(source, labels);
+        source->wave->labels->label_changed = source->wave->labels->region_label_changed = 0;
+        EXPECT_EQ(c.edit(source, c.start, c.length), 1);
+        expectTimes(source->wave, c.after, c.what);
+        EXPECT_EQ(source->wave->labels->label_changed, 1);
+        EXPECT_EQ(source->wave->labels->region_label_changed, 1);
+    }
+
+    // Extracting [1 s, 2 s]: starts inside are copied from 0 (a point at
+    // the last point is not), a region entering from before starts at 0,
+    // one leaving is cut at the range's end, one enclosing the range is
+    // not copied.
+    setLabels(source, labels);
+    setLabels(destination, {});
+    EXPECT_EQ(ovExtractLabel(destination, source, kRate, kRate + 1), 1);
+    expectTimes(destination->wave, {{0.5, -1.0}, {0.0, 0.5}, {0.5, 1.0}, {0.2, 0.8}}, "the extract");
+    OvLabelsRec *copied = destination->wave->labels;
+    for (int i = 0; i < copied->num_buffer; i++) {
+        if (copied->label[i].time < 0.0) continue;
+        EXPECT_STREQ(copied->label[i].data, "d");
+        EXPECT_STREQ(copied->label[i].string, "s");
+    }
+    setLabels(destination, {});
+    EXPECT_EQ(ovExtractLabel(destination, source, 0, kRate / 10), 0) << "nothing starts in [0, 0.1 s)";
+    EXPECT_EQ(ovIsLabelNone(destination->wave), 1);
+
+    // Without a store nothing changes and the result says so.
+    setLabels(destination, {});
+    OvLabelsRec *store = destination->wave->labels;
+    destination->wave->labels = nullptr;
+    EXPECT_EQ(ovCropLabel(destination, 0, kRate), 0);
+    EXPECT_EQ(ovShiftLabelAfterDelete(destination, 0, kRate), 0);
+    destination->wave->labels = store;
 }
 
 // Cut removes the labels of the range and moves later ones back, and the
