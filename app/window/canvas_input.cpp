@@ -483,10 +483,15 @@ void ovButtonMotionCB(AxComponent *canvas, void *data)
     case AX_CR_BUTTON3_PRESS: ovMButtonPress(window); break;
     case AX_CR_BUTTON1_RELEASE: ovLButtonRelease(window, x, y); break;
     case AX_CR_BUTTON1_MOTION:
-        if (x < 0 || x > waveformWidth(window))
+        if (x < 0 || x > waveformWidth(window)) {
+            const int64_t offset = window->offset;
             ovLButtonScroll(window, x, y);
-        else
+            // The view cannot move past an end of the document: the
+            // moving end follows the pointer to the edge instead.
+            if (window->offset == offset) ovLButtonMotion(window, cx, cy);
+        } else {
             ovLButtonMotion(window, cx, cy);
+        }
         break;
     default: break;
     }

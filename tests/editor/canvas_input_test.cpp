@@ -420,6 +420,31 @@ TEST_F(CanvasInputTest, EdgeDragsAndAutoScrollLeaveNoStrayMarkC)
     edgeDragsWithAutoScroll(120, 11);
 }
 
+// With the whole document in view the view cannot scroll: a drag past
+// either end of the waveform takes the moving end to that end, however
+// few motion reports the drag gave on the way.
+TEST_F(CanvasInputTest, DragPastTheEndOfAWholeViewReachesTheDocumentsEnd)
+{
+    start(1);
+    const int c0 = channelY(0);
+    ovZoomRegion(window, 0, kSamples);
+    pump();
+    ASSERT_EQ(window->length, kSamples);
+    press(width() / 2, c0);
+    move(width() + 25, c0);
+    release(width() + 25, c0);
+    EXPECT_EQ(window->sel_st, samp(width() / 2));
+    EXPECT_EQ(window->sel_ed, kSamples - 1);
+    EXPECT_EQ(window->offset, 0);
+
+    press(width() / 3, c0);
+    move(-30, c0);
+    release(-30, c0);
+    EXPECT_EQ(window->sel_st, 0);
+    EXPECT_EQ(window->sel_ed, samp(width() / 3));
+    EXPECT_EQ(strayPixels(), 0);
+}
+
 // The pointer's shape over the canvas: Shift over the selection's channel
 // shows the sizing shape of the nearer end, and the default comes back
 // once Shift is let go and the pointer moves on, as after every other
