@@ -18,7 +18,9 @@
 #include "app/command/sense_level.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/info_area.h"
 #include "app/window/selection.h"
+#include "app/window/selection_commands.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "app/window/zoom.h"
@@ -26,6 +28,7 @@
 #include "menu_test_support.h"
 #include "native/testing.h"
 #include "toolkit/core/component.h"
+#include "toolkit/widgets/text_field.h"
 
 namespace {
 
@@ -35,9 +38,11 @@ class SelectionTest : public ::testing::Test {
 protected:
     OvWindowRec *window = nullptr;
 
-    void open(const std::string &file, int xor_mode)
+    void open(const std::string &file, int xor_mode, bool info = false)
     {
-        startEditor({"-width", "400", "-height", "200", file});
+        std::vector<std::string> args = {"-width", "400", "-height", "200", file};
+        if (info) args.insert(args.begin(), "-info");
+        startEditor(args);
         menu_test::enterMainLoop();
         std::vector<OvWindowRec *> open = menu_test::openWindows();
         ASSERT_EQ(open.size(), 1u);
@@ -101,6 +106,39 @@ TEST_F(SelectionTest, EndsAreOrderedClampedAndARequestThatMeetsItselfClears)
             EXPECT_EQ(deleteSensitive(), c.channel < 0);
         }
     }
+}
+
+// The information area's selection tab follows every change of the
+// selection, its clearing included (a click inside the selection, the
+// "selectRegion" toggle), as it does after a click outside it.
+TEST_F(SelectionTest, ClearingTheSelectionShowsInTheInformationArea)
+{
+    std::vector<int16_t> samples(8000, 0);
+    open(writeWav16("one.wav", 8000, 1, samples), 0, true);
+    OvInfoAreaRec *area = window->info_area;
+    ASSERT_NE(area, nullptr);
+    auto text = [](AxComponent *field) {
+        const char *value = field ? axGetTextString(field) : nullptr;
+        return std::string(value ? value : "(none)");
+    };
+    ovSelectRegion(window, -1, 500, 700);
+    pump();
+    ASSERT_EQ(text(area->length_point_text), "200");
+    ovSelectRegion(window, -1, -1, -1);
+    pump();
+    EXPECT_EQ(text(area->start_point_text), "500") << "the start number stays";
+    EXPECT_EQ(text(area->end_point_text), "500");
+    EXPECT_EQ(text(area->length_point_text), "0");
+
+    window->offset = 1000;
+    window->length = 2000;
+    ovSelectRegionCB(nullptr, window);
+    pump();
+    ASSERT_EQ(text(area->length_point_text), "1999");
+    ovSelectRegionCB(nullptr, window);
+    pump();
+    EXPECT_EQ(window->sel_st, -1);
+    EXPECT_EQ(text(area->length_point_text), "0");
 }
 
 // Three samples in a view of a million samples: one column of the canvas
