@@ -142,6 +142,19 @@ void moveCursorTo(OvWindowRec *window, int64_t samp)
     ovMoveAllCursor(window);
 }
 
+// One piece of the selection's inverted mark (XOR mode): from_d .. to_d on
+// the main canvas's image, and on the overview the span between the
+// samples those ends stand for. The samples, not the pixels, place the
+// overview's span: an end that lies between pixels (set from the keys or
+// a command and grabbed) or beyond the view has no pixel that gives its
+// sample back, and the span must meet the one the strip drew from it.
+void invertPiece(OvWindowRec *window, int channel, int from_d, int64_t from, int to_d, int64_t to)
+{
+    ovReverseRegionForComponent(window->wave_image, window, channel, from_d, to_d, 0);
+    ovReverseOverviewRegion(window, channel, ovSampToOverviewDisp(window, static_cast<double>(from)),
+                            ovSampToOverviewDisp(window, static_cast<double>(to)));
+}
+
 // --- Left press ---
 
 // Starts a drag of the selection's moving end from the press at y.
@@ -177,13 +190,16 @@ void extendSelection(OvWindowRec *window, int x, int y)
     const int p = ovSampToDrawPos(window, static_cast<double>(s));
     const bool start = p < (window->sel_st_d + window->sel_ed_d) / 2;
     if (start) {
-        if (rubberBand()) ovReverseRegion(window, wave->sel_channel, p, window->sel_st_d);
+        if (rubberBand()) invertPiece(window, wave->sel_channel, p, s, window->sel_st_d, window->sel_st);
         window->sel_st = s;
         window->sel_st_d = p;
     } else {
-        if (rubberBand()) ovReverseRegion(window, wave->sel_channel, window->sel_ed_d, p);
-        window->sel_ed = std::min(s, wave->total_length - 1);
-        window->sel_ed_d = ovSampToDrawPos(window, static_cast<double>(window->sel_ed));
+        const int64_t end = std::min(s, wave->total_length - 1);
+        const int end_d = ovSampToDrawPos(window, static_cast<double>(end));
+        if (rubberBand())
+            invertPiece(window, wave->sel_channel, window->sel_ed_d, window->sel_ed, end_d, end);
+        window->sel_ed = end;
+        window->sel_ed_d = end_d;
     }
     ovUnlockWindowMutex(window);
     ovRefreshWindowState(window, 1);
@@ -198,9 +214,9 @@ void startSelection(OvWindowRec *window, int x, int y)
     if (window->selecting == 1) {
         // A selection still being drawn (its release was lost) is dropped
         // with the rectangle it left.
-        if (rubberBand())
-            ovReverseRegion(window, g_drag.drawn_channel, window->sel_st_d,
-                            window->sel_ed_d >= 0 ? window->sel_ed_d : window->sel_st_d);
+        if (rubberBand() && window->sel_ed >= 0)
+            invertPiece(window, g_drag.drawn_channel, window->sel_st_d, window->sel_st, window->sel_ed_d,
+                        window->sel_ed);
         window->sel_st = window->sel_ed = -1;
         window->sel_st_d = window->sel_ed_d = -1;
         ovRefreshWindowState(window, 1);
@@ -228,35 +244,39 @@ void moveSelectionEnd(OvWindowRec *window, int64_t s, int y)
 {
     OvWaveRec *wave = window->wave;
     const int p = ovSampToDrawPos(window, static_cast<double>(s));
+    const int64_t moved = ovDrawPosToSamp(window, p);
     const int c = wave->sel_channel;
     const int cy = ovGetCursorChannel(window, y);
     const int ca = ovGetCursorChannel(window, g_drag.anchor_y);
+    // The fixed end, the moving end's last place and its new one.
     const int st = window->sel_st_d;
+    const int64_t st_s = window->sel_st;
     const int ax = g_drag.anchor_x;
+    const int64_t ax_s = window->sel_ed;
     const bool xor_mode = rubberBand();
     int effect = c;
     if (ovIsWaveProcessing(wave) || c < 0 || (cy == c && ca == c)) {
-        if (xor_mode) ovReverseRegion(window, c, ax, p);
+        if (xor_mode) invertPiece(window, c, ax, ax_s, p, moved);
     } else if (cy == c) {
         // Back onto the selection's channel.
         if (xor_mode) {
-            ovReverseRegion(window, -1, st, ax);
-            ovReverseRegion(window, c, st, p);
+            invertPiece(window, -1, st, st_s, ax, ax_s);
+            invertPiece(window, c, st, st_s, p, moved);
         }
     } else if (ca == c) {
         // Just left the selection's channel: all channels for now.
         if (xor_mode) {
-            ovReverseRegion(window, c, st, ax);
-            ovReverseRegion(window, -1, st, p);
+            invertPiece(window, c, st, st_s, ax, ax_s);
+            invertPiece(window, -1, st, st_s, p, moved);
         }
         effect = -1;
     } else {
-        if (xor_mode) ovReverseRegion(window, -1, ax, p);
+        if (xor_mode) invertPiece(window, -1, ax, ax_s, p, moved);
         effect = -1;
     }
     g_drag.drawn_channel = effect;
     window->sel_ed_d = p;
-    window->sel_ed = ovDrawPosToSamp(window, p);
+    window->sel_ed = moved;
     if (xor_mode)
         ovRefreshWindowState(window, 1);
     else
@@ -404,6 +424,9 @@ void updatePointerShape(OvWindowRec *window, int x, int y, int p, double f)
     if (hasSelection(window) && ovIsShiftPressOnRegionChannel(window, y)) {
         ovSetWindowCursor(window,
                           p < (window->sel_st_d + window->sel_ed_d) / 2 ? kShapeLeftEdge : kShapeRightEdge);
+        // Letting Shift go sends no motion: the next one brings the
+        // default shape back.
+        g_drag.shape_set = 1;
     } else if (window->active_label >= 0 &&
                ovFindLabelIndexNearTime(window, 0, nullptr, f) == window->active_label) {
         ovSetWindowCursor(window, kShapeMove);
@@ -460,10 +483,15 @@ void ovButtonMotionCB(AxComponent *canvas, void *data)
     case AX_CR_BUTTON3_PRESS: ovMButtonPress(window); break;
     case AX_CR_BUTTON1_RELEASE: ovLButtonRelease(window, x, y); break;
     case AX_CR_BUTTON1_MOTION:
-        if (x < 0 || x > waveformWidth(window))
+        if (x < 0 || x > waveformWidth(window)) {
+            const int64_t offset = window->offset;
             ovLButtonScroll(window, x, y);
-        else
+            // The view cannot move past an end of the document: the
+            // moving end follows the pointer to the edge instead.
+            if (window->offset == offset) ovLButtonMotion(window, cx, cy);
+        } else {
             ovLButtonMotion(window, cx, cy);
+        }
         break;
     default: break;
     }
@@ -613,11 +641,13 @@ void ovLButtonScroll(OvWindowRec *window, int x, int y)
     }
     const bool drawing = window->selecting == 1;
     if (drawing) {
-        if (ovGetCursorChannel(window, clampY(window, y)) != wave->sel_channel) wave->sel_channel = -1;
+        // The old mark goes on the channel it was drawn on (all channels
+        // while the pointer is off the selection's channel).
         if (rubberBand())
-            ovReverseOverviewRegion(window, wave->sel_channel,
+            ovReverseOverviewRegion(window, g_drag.drawn_channel,
                                     ovSampToOverviewDisp(window, static_cast<double>(window->sel_st)),
                                     ovSampToOverviewDisp(window, static_cast<double>(window->sel_ed)));
+        if (ovGetCursorChannel(window, clampY(window, y)) != wave->sel_channel) wave->sel_channel = -1;
         window->sel_ed = new_ed;
     }
     ovUnlockWindowMutex(window);
@@ -628,9 +658,12 @@ void ovLButtonScroll(OvWindowRec *window, int x, int y)
         ovReverseOverviewRegion(window, wave->sel_channel,
                                 ovSampToOverviewDisp(window, static_cast<double>(window->sel_st)),
                                 ovSampToOverviewDisp(window, static_cast<double>(window->sel_ed)));
-    window->sel_st_d = ovSampToDrawPos(window, static_cast<double>(window->sel_st));
-    window->sel_ed_d = ovSampToDrawPos(window, static_cast<double>(window->sel_ed));
+    // The pixels the redraw of the image marked (never narrower than one).
+    ovUpdateDisplayRegion(window);
+    // The marks are now on the channel judged from this y: the release
+    // judges it from the same y.
     g_drag.anchor_x = window->sel_ed_d;
+    g_drag.anchor_y = clampY(window, y);
     g_drag.drawn_channel = wave->sel_channel;
     ovUnlockWindowMutex(window);
 }

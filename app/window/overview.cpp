@@ -257,24 +257,26 @@ void seek(OvWindowRec *window, int64_t offset)
     window->play_point = offset;
 }
 
+// Plays the whole document from offset. A refused play ends the scrub:
+// its message was shown once, and the gesture's motions do not ask again.
 void playFrom(OvWindowRec *window, int64_t offset)
 {
-    ovPlayRegion(window, 0, window->wave->total_length - 1, offset);
     g_gesture.scrub_started = 1;
+    if (ovPlayRegion(window, 0, window->wave->total_length - 1, offset) == 0) g_gesture.drag = kDragNone;
 }
 
 void scrubPress(OvWindowRec *window, int x)
 {
     if (window->data_type == OV_WINDOW_FREQUENCY_DATA) return;
     const int64_t offset = sampAt(window, x);
+    g_gesture.drag = kDragScrub;
+    g_gesture.last_scrub = offset;
     if (ovIsWavePlaying(window->wave)) {
         seek(window, offset);
     } else {
         ovUpdatePoint(window, offset);
         playFrom(window, offset);
     }
-    g_gesture.drag = kDragScrub;
-    g_gesture.last_scrub = offset;
 }
 
 void scrubMotion(OvWindowRec *window, int x)

@@ -110,6 +110,9 @@ void ovSelectRegion(OvWindowRec *window, int channel, int64_t start, int64_t end
     if (clear) {
         clearSelectionFields(window);
         ovSetSelectionSenseLevel(window, 0);
+        // The information area shows no selection either, as after a
+        // click that clears it (its start number stays).
+        ovUpdateInfoAreaSelection(window);
     } else {
         ovUpdateDisplayRegion(window);
         wave->sel_channel = channel;

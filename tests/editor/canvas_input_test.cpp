@@ -23,6 +23,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/canvas_input.h"
 #include "app/window/coordinates.h"
+#include "app/window/overview.h"
 #include "app/window/selection.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
@@ -31,6 +32,7 @@
 #include "menu_test_support.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/core/component.h"
+#include "toolkit/core/primitive.h"
 
 namespace {
 
@@ -156,6 +158,7 @@ protected:
     int64_t samp(int x) const { return ovDrawPosToSamp(window, x); }
     int selChannel(void) const { return window->wave->sel_channel; }
     void randomDrags(int rounds, unsigned seed);
+    void edgeDragsWithAutoScroll(int rounds, unsigned seed);
 
     std::vector<COLORREF> pixels(void) const
     {
@@ -172,6 +175,25 @@ protected:
         ovDrawWave(window);
         pump();
         std::vector<COLORREF> after = pixels();
+        int differ = 0;
+        for (size_t i = 0; i < before.size(); i++) differ += before[i] != after[i];
+        return differ;
+    }
+    std::vector<COLORREF> overviewPixels(void) const
+    {
+        HWND hwnd = axGetWindowHandleWin(window->overview_canvas);
+        std::vector<COLORREF> out;
+        for (int y = 0; y < window->overview_draw_height; y++)
+            for (int x = 0; x < window->overview_width; x++) out.push_back(nativeTestGetPixel(hwnd, x, y));
+        return out;
+    }
+    // The overview strip now and after a redraw from scratch.
+    int overviewStray(void)
+    {
+        std::vector<COLORREF> before = overviewPixels();
+        ovDrawOverview(window, 1);
+        pump();
+        std::vector<COLORREF> after = overviewPixels();
         int differ = 0;
         for (size_t i = 0; i < before.size(); i++) differ += before[i] != after[i];
         return differ;
@@ -340,6 +362,111 @@ TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayPixelInRedrawMode)
 {
     start(0, "160", "100", 0);
     randomDrags(100, 4);
+}
+
+// The overview strip carries the selection as an inverted span in XOR
+// mode: drags from edges of selections that lie between pixels or beyond
+// the view, across channels, and past the canvas's ends so that the view
+// scrolls, leave the strip and the canvas as a clean redraw draws them.
+void CanvasInputTest::edgeDragsWithAutoScroll(int rounds, unsigned seed)
+{
+    ASSERT_NE(window->overview_canvas, nullptr);
+    std::mt19937 random(seed);
+    const int w = width();
+    const int h = window->height;
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int i = 0; i < rounds; i++) {
+        SCOPED_TRACE(i);
+        ovZoomRegion(window, 2000, 1600);
+        pump();
+        // Ends off the pixel grid, so that a grabbed edge keeps a sample
+        // that no pixel gives back.
+        const int64_t st = 2000 + below(700) * 3 + 1;
+        const int channel = below(2) ? 0 : -1;
+        const int64_t ed = st + 101 + below(400);
+        ovSelectRegion(window, channel, st, ed);
+        pump();
+        const int x0 = below(2) ? window->sel_st_d : window->sel_ed_d;
+        const int y0 = below(h);
+        press(x0, y0);
+        const int steps = 1 + below(4);
+        // About a fifth of the reports lie beyond an end of the waveform.
+        for (int k = 0; k < steps; k++) {
+            const int x = below(w + 40) - 20;
+            move(x, below(h));
+        }
+        release(below(w), y0);
+        ASSERT_EQ(window->selecting, 0);
+        ASSERT_EQ(overviewStray(), 0);
+        ASSERT_EQ(strayPixels(), 0);
+    }
+}
+
+TEST_F(CanvasInputTest, EdgeDragsAndAutoScrollLeaveNoStrayMarkA)
+{
+    start(1, "160", "100", 0);
+    edgeDragsWithAutoScroll(120, 7);
+}
+
+TEST_F(CanvasInputTest, EdgeDragsAndAutoScrollLeaveNoStrayMarkB)
+{
+    start(1, "160", "100", 0);
+    edgeDragsWithAutoScroll(120, 9);
+}
+
+TEST_F(CanvasInputTest, EdgeDragsAndAutoScrollLeaveNoStrayMarkC)
+{
+    start(1, "160", "100", 0);
+    edgeDragsWithAutoScroll(120, 11);
+}
+
+// With the whole document in view the view cannot scroll: a drag past
+// either end of the waveform takes the moving end to that end, however
+// few motion reports the drag gave on the way.
+TEST_F(CanvasInputTest, DragPastTheEndOfAWholeViewReachesTheDocumentsEnd)
+{
+    start(1);
+    const int c0 = channelY(0);
+    ovZoomRegion(window, 0, kSamples);
+    pump();
+    ASSERT_EQ(window->length, kSamples);
+    press(width() / 2, c0);
+    move(width() + 25, c0);
+    release(width() + 25, c0);
+    EXPECT_EQ(window->sel_st, samp(width() / 2));
+    EXPECT_EQ(window->sel_ed, kSamples - 1);
+    EXPECT_EQ(window->offset, 0);
+
+    press(width() / 3, c0);
+    move(-30, c0);
+    release(-30, c0);
+    EXPECT_EQ(window->sel_st, 0);
+    EXPECT_EQ(window->sel_ed, samp(width() / 3));
+    EXPECT_EQ(strayPixels(), 0);
+}
+
+// The pointer's shape over the canvas: Shift over the selection's channel
+// shows the sizing shape of the nearer end, and the default comes back
+// once Shift is let go and the pointer moves on, as after every other
+// special shape.
+TEST_F(CanvasInputTest, ShiftSizingShapeGoesWhenShiftIsReleased)
+{
+    start(0);
+    ovSelectRegion(window, -1, 2000, 4000);
+    pump();
+    const int c0 = channelY(0);
+    const int mid = (window->sel_st_d + window->sel_ed_d) / 2;
+    auto hover = [&](int x) {
+        nativeTestMouseMove(canvas(), clientX(x), clientY(c0), 0);
+        pump();
+        return AX_PRIMITIVE(window->canvas)->cursor;
+    };
+    ASSERT_EQ(hover(mid - 30), nullptr);
+    shift(true);
+    EXPECT_NE(hover(mid - 30), nullptr) << "Shift shows the sizing shape";
+    shift(false);
+    hover(mid - 20);
+    EXPECT_EQ(hover(mid - 10), nullptr) << "the default shape is back";
 }
 
 // Keys and the wheel as a table of (view, selection, cursor, input) ->

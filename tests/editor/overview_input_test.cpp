@@ -276,3 +276,24 @@ TEST_F(OverviewInputTest, RightButtonScrubsFromThePressAndTheReleaseStops)
 }
 
 } // namespace
+
+namespace {
+
+// A scrub that cannot play says so once: the motions of the same gesture
+// do not try again and stack a message box per motion report.
+TEST_F(OverviewInputTest, ARefusedScrubSaysSoOnceForTheWholeGesture)
+{
+    strcpy(window->config->wave_state->audio_driver, "wave/virtual");
+    axClearVirtualPcm();
+    setView(0, kSamples);
+    window->num_blocked = 1; // another window's process blocks playing
+    press(width / 4, kRight);
+    move(width / 3);
+    move(width / 2);
+    release(width / 2, kRight);
+    window->num_blocked = 0;
+    EXPECT_EQ(responder().boxes.size(), 1u);
+    EXPECT_EQ(ovIsWavePlaying(window->wave), 0);
+}
+
+} // namespace
