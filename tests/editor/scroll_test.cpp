@@ -184,8 +184,9 @@ TEST_F(ScrollTest, LogarithmicFrequencyAxisKeepsTheWidthInDecades)
 }
 
 // The vertical bar moves a manual range over the data's range (the ramp
-// holds -12500 .. 12499) and keeps its width until it meets the data's
-// bottom; the bar's own value gives the range back where it stands.
+// holds -12500 .. 12499) and keeps its width, stopping at the data's
+// bottom; the bar's own value gives the range back where it stands, and a
+// range wider than the data's (zoomed out to full scale) stays as it is.
 TEST_F(ScrollTest, VerticalBarMovesTheManualRangeKeepingItsWidth)
 {
     std::vector<OvWindowRec *> open = start({"-width", "200", "-height", "100", writeRamp("vbar.wav")});
@@ -215,7 +216,8 @@ TEST_F(ScrollTest, VerticalBarMovesTheManualRangeKeepingItsWidth)
     } cases[] = {
         {0, 10499.0, 12499.0},       // the top of the data
         {5000, -2000.5, -0.5},       // the middle
-        {9200, -12500.0, -10500.08}, // stops at the data's bottom
+        {9200, -12500.0, -10500.0},  // stops at the data's bottom
+        {10000, -12500.0, -10500.0}, // past the bar's reach: still the width
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
@@ -225,6 +227,20 @@ TEST_F(ScrollTest, VerticalBarMovesTheManualRangeKeepingItsWidth)
         ovScrollAmplitudeCB(window->vscroll, window);
         EXPECT_NEAR(window->amp_min, c.min, 1e-6);
         EXPECT_NEAR(window->amp_max, c.max, 1e-6);
+    }
+
+    // Zoomed out to full scale the range holds the whole data: a click on
+    // the bar must not snap it to the data's range.
+    window->amp_min = -2000.0;
+    window->amp_max = 2000.0;
+    for (int i = 0; i < 5; i++) ovZoomOutAmplitudeCB(nullptr, window);
+    ASSERT_DOUBLE_EQ(window->amp_min, -32768.0);
+    ASSERT_DOUBLE_EQ(window->amp_max, 32768.0);
+    for (int v : {0, 5000}) {
+        axSetSliderValue(window->vscroll, v);
+        ovScrollAmplitudeCB(window->vscroll, window);
+        EXPECT_DOUBLE_EQ(window->amp_min, -32768.0) << v;
+        EXPECT_DOUBLE_EQ(window->amp_max, 32768.0) << v;
     }
 }
 
