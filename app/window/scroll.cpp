@@ -177,18 +177,22 @@ void ovScrollAmplitudeCB(AxComponent *scroll_bar, void *data)
     double dmin = 0.0, dmax = 0.0;
     const double data_range = ovGetDataRange(window, target, scaled ? 1 : 0, &dmin, &dmax);
     if (!(data_range > 0.0)) return;
-    const double top = dmax - value / kVscrollRange * data_range;
+    const double width = scaled ? std::log10(std::max(window->amp_max, kLogFloor)) -
+                                      std::log10(std::max(window->amp_min, kLogFloor))
+                                : window->amp_max - window->amp_min;
+    // A range as wide as the data's shows all of it: the bar has nothing
+    // to move, and a click on it must not narrow the range to the data's.
+    if (width >= data_range) return;
+    // The range keeps its width: at the data's bottom it stops there.
+    const double top = std::max(dmax - value / kVscrollRange * data_range, dmin + width);
     if (scaled) {
-        const double width = std::log10(std::max(window->amp_max, kLogFloor)) -
-                             std::log10(std::max(window->amp_min, kLogFloor));
         const double high = std::pow(10.0, top);
-        const double low = std::pow(10.0, std::max(dmin, top - width));
+        const double low = std::pow(10.0, top - width);
         window->amp_max = high <= kScaledZero ? 0.0 : high;
         window->amp_min = low <= kScaledZero ? 0.0 : low;
     } else {
-        const double width = window->amp_max - window->amp_min;
         window->amp_max = top;
-        window->amp_min = std::max(dmin, top - width);
+        window->amp_min = top - width;
     }
     ovRedrawWave(window);
 }

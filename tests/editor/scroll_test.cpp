@@ -19,6 +19,7 @@
 
 #include "app/command/components.h"
 #include "app/command/menu_commands.h"
+#include "app/wave/amplitude_range.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/playback.h"
@@ -180,6 +181,67 @@ TEST_F(ScrollTest, LogarithmicFrequencyAxisKeepsTheWidthInDecades)
     }
     window->data_type = OV_WINDOW_TIME_DATA;
     window->log_axis = 0;
+}
+
+// The vertical bar moves a manual range over the data's range (the ramp
+// holds -12500 .. 12499) and keeps its width, stopping at the data's
+// bottom; the bar's own value gives the range back where it stands, and a
+// range wider than the data's (zoomed out to full scale) stays as it is.
+TEST_F(ScrollTest, VerticalBarMovesTheManualRangeKeepingItsWidth)
+{
+    std::vector<OvWindowRec *> open = start({"-width", "200", "-height", "100", writeRamp("vbar.wav")});
+    ASSERT_EQ(open.size(), 1u);
+    OvWindowRec *window = open[0];
+    OvWaveRec *wave = window->wave;
+    ASSERT_DOUBLE_EQ(ovGetMinAmplitude(wave), -12500.0);
+    ASSERT_DOUBLE_EQ(ovGetMaxAmplitude(wave), 12499.0);
+
+    // Automatic: the bar moves nothing.
+    axSetSliderValue(window->vscroll, 3000);
+    ovScrollAmplitudeCB(window->vscroll, window);
+    EXPECT_GE(window->amp_min, window->amp_max) << "still automatic";
+
+    ovSetWindowAmpMinMax(window, wave, -1000.0, 1000.0);
+    int value = -1, size = -1;
+    axGetParams(window->vscroll, "iValue", &value, "iPageSize", &size, nullptr);
+    EXPECT_EQ(value, 4600);
+    EXPECT_EQ(size, 800);
+    ovScrollAmplitudeCB(window->vscroll, window);
+    EXPECT_NEAR(window->amp_min, -1000.0, 2.5) << "the bar's own value keeps the range";
+    EXPECT_NEAR(window->amp_max, 1000.0, 2.5);
+
+    const struct {
+        int value;
+        double min, max;
+    } cases[] = {
+        {0, 10499.0, 12499.0},       // the top of the data
+        {5000, -2000.5, -0.5},       // the middle
+        {9200, -12500.0, -10500.0},  // stops at the data's bottom
+        {10000, -12500.0, -10500.0}, // past the bar's reach: still the width
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        window->amp_min = -1000.0;
+        window->amp_max = 1000.0;
+        axSetSliderValue(window->vscroll, c.value);
+        ovScrollAmplitudeCB(window->vscroll, window);
+        EXPECT_NEAR(window->amp_min, c.min, 1e-6);
+        EXPECT_NEAR(window->amp_max, c.max, 1e-6);
+    }
+
+    // Zoomed out to full scale the range holds the whole data: a click on
+    // the bar must not snap it to the data's range.
+    window->amp_min = -2000.0;
+    window->amp_max = 2000.0;
+    for (int i = 0; i < 5; i++) ovZoomOutAmplitudeCB(nullptr, window);
+    ASSERT_DOUBLE_EQ(window->amp_min, -32768.0);
+    ASSERT_DOUBLE_EQ(window->amp_max, 32768.0);
+    for (int v : {0, 5000}) {
+        axSetSliderValue(window->vscroll, v);
+        ovScrollAmplitudeCB(window->vscroll, window);
+        EXPECT_DOUBLE_EQ(window->amp_min, -32768.0) << v;
+        EXPECT_DOUBLE_EQ(window->amp_max, 32768.0) << v;
+    }
 }
 
 TEST_F(ScrollTest, GoTailWhilePlayingTheWholeFileMakesPlaybackJump)
