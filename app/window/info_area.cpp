@@ -32,6 +32,7 @@
 #include "toolkit/core/callback.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/strings.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/container.h"
 #include "toolkit/widgets/list.h"
@@ -48,6 +49,8 @@ constexpr int kNormalLabelGroup = 90;
 constexpr int kRegionLabelGroup = 100;
 constexpr int kLabelPartGroup = 105;
 constexpr int kButtonWidth = 60;
+// A title wider than the button widens it by this much beyond the text.
+constexpr int kButtonTextMargin = 12;
 constexpr int kDataTextWidth = 80;
 constexpr int kRowSpacing = 7;
 
@@ -306,8 +309,10 @@ const PageNames kNormalNames = {
 AxComponent *pageButton(AxComponent *box, const char *name, const char *title, AxCallbackFunc callback,
                         OvInfoAreaRec *area)
 {
-    return axCreatePushButton(box, name, "STitle", axGetString(title), "iWidth", kButtonWidth, "lGroupId",
-                              kLabelPartGroup, "FCallbackFunc", callback, "PCallbackData", area, nullptr);
+    const char *text = axGetString(title);
+    const int width = std::max(kButtonWidth, axGetControlStringWidth(text) + kButtonTextMargin);
+    return axCreatePushButton(box, name, "STitle", text, "iWidth", width, "lGroupId", kLabelPartGroup,
+                              "FCallbackFunc", callback, "PCallbackData", area, nullptr);
 }
 
 AxComponent *pageText(AxComponent *box, const char *name, int width, OvInfoAreaRec *area)
@@ -343,10 +348,12 @@ bool buildLabelPage(OvInfoAreaRec *area, OvInfoLabelPageRec *page, const PageNam
     page->edit_button = pageButton(page->button_box, "editButton", "OV_EDIT_LABEL_LABEL", n.button_cb, area);
     page->erase_button =
         pageButton(page->button_box, "eraseButton", "OV_ERASE_LABEL_LABEL", n.button_cb, area);
-    page->cat_button = pageButton(page->button_box, "catButton", "OV_CAT_LABEL_LABEL", n.button_cb, area);
     page->play_button = pageButton(page->button_box2, "playButton", "OV_PLAY_LABEL_LABEL", n.button_cb, area);
     page->prev_button = pageButton(page->button_box2, "prevButton", "OV_PREV_LABEL_LABEL", n.button_cb, area);
     page->next_button = pageButton(page->button_box2, "nextButton", "OV_NEXT_LABEL_LABEL", n.button_cb, area);
+    // Five buttons with their whole titles do not fit one row of the
+    // area's width, so Concatenate ends the second row.
+    page->cat_button = pageButton(page->button_box2, "catButton", "OV_CAT_LABEL_LABEL", n.button_cb, area);
     return page->data_text && page->string_text;
 }
 

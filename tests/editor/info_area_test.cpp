@@ -37,6 +37,7 @@
 #include "menu_test_support.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/frame.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/widgets/param_field.h"
 #include "toolkit/widgets/tab_box.h"
@@ -132,11 +133,7 @@ protected:
     }
     void press(const char *button, OvInfoLabelPageRec *page)
     {
-        AxComponent *box = std::strcmp(button, "playButton") == 0 || std::strcmp(button, "prevButton") == 0 ||
-                                   std::strcmp(button, "nextButton") == 0
-                               ? page->button_box2
-                               : page->button_box;
-        AxComponent *target = menu_test::find(box, button);
+        AxComponent *target = menu_test::find(page->tab, button);
         ASSERT_NE(target, nullptr) << button;
         ASSERT_TRUE(axIsSensitive(target)) << button;
         HWND hwnd = axGetWindowHandleWin(target);
@@ -161,6 +158,32 @@ protected:
         if (wave->core->play_thread) waitThreadWin(wave->core->play_thread);
     }
 };
+
+// The right edge of a component in the coordinates of one of its ancestors.
+int rightEdgeIn(AxComponent *component, AxComponent *ancestor)
+{
+    int x = component->component.current_width;
+    for (AxComponent *c = component; c && c != ancestor; c = axGetParent(c)) x += c->component.x;
+    return x;
+}
+
+TEST_F(InfoAreaTest, EveryLabelButtonShowsItsWholeTitleInsideItsPage)
+{
+    start(1);
+    label(-1, "n1", "first", 0.05);
+    label(-1, "d1", "s1", 0.1, 0.2);
+    for (OvInfoLabelPageRec *page : {&area->region, &area->normal}) {
+        showPage(page);
+        const int page_width = page->tab->component.current_width;
+        for (AxComponent *box : {page->button_box, page->button_box2})
+            for (AxComponent *button = axGetChild(box); button; button = axGetNextSibling(button)) {
+                SCOPED_TRACE(button->component.title);
+                EXPECT_LE(rightEdgeIn(button, page->tab), page_width);
+                EXPECT_LE(axGetControlStringWidth(button->component.title) + 8,
+                          button->component.current_width);
+            }
+    }
+}
 
 TEST_F(InfoAreaTest, ListsShowEveryLabelOfTheirKindInTheWindowsTimeFormat)
 {
