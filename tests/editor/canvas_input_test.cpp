@@ -334,29 +334,15 @@ void CanvasInputTest::randomDrags(int rounds, unsigned seed)
 
 // A thousand drags in XOR mode, in four runs of fixed seeds so that they
 // can run side by side.
-TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeA)
+class XorRandomDragTest : public CanvasInputTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(XorRandomDragTest, LeavesNoStrayMark)
 {
     start(1, "160", "100", 0);
-    randomDrags(250, 20261215);
+    randomDrags(250, GetParam());
 }
 
-TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeB)
-{
-    start(1, "160", "100", 0);
-    randomDrags(250, 1);
-}
-
-TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeC)
-{
-    start(1, "160", "100", 0);
-    randomDrags(250, 2);
-}
-
-TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayMarkInXorModeD)
-{
-    start(1, "160", "100", 0);
-    randomDrags(250, 3);
-}
+INSTANTIATE_TEST_SUITE_P(Seeds, XorRandomDragTest, ::testing::Values(20261215u, 1u, 2u, 3u));
 
 TEST_F(CanvasInputTest, RandomDragsLeaveNoStrayPixelInRedrawMode)
 {
@@ -402,23 +388,16 @@ void CanvasInputTest::edgeDragsWithAutoScroll(int rounds, unsigned seed)
     }
 }
 
-TEST_F(CanvasInputTest, EdgeDragsAndAutoScrollLeaveNoStrayMarkA)
+// Three runs of fixed seeds, side by side.
+class EdgeDragAutoScrollTest : public CanvasInputTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(EdgeDragAutoScrollTest, LeavesNoStrayMark)
 {
     start(1, "160", "100", 0);
-    edgeDragsWithAutoScroll(120, 7);
+    edgeDragsWithAutoScroll(120, GetParam());
 }
 
-TEST_F(CanvasInputTest, EdgeDragsAndAutoScrollLeaveNoStrayMarkB)
-{
-    start(1, "160", "100", 0);
-    edgeDragsWithAutoScroll(120, 9);
-}
-
-TEST_F(CanvasInputTest, EdgeDragsAndAutoScrollLeaveNoStrayMarkC)
-{
-    start(1, "160", "100", 0);
-    edgeDragsWithAutoScroll(120, 11);
-}
+INSTANTIATE_TEST_SUITE_P(Seeds, EdgeDragAutoScrollTest, ::testing::Values(7u, 9u, 11u));
 
 // With the whole document in view the view cannot scroll: a drag past
 // either end of the waveform takes the moving end to that end, however
