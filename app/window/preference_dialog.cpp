@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/command/menu_commands.h"
 #include "app/command/view_commands.h"
@@ -420,21 +421,20 @@ void altCtrlSwapCB(AxComponent *, void *)
                      axGetString("OV_NEED_RESTART_WARNING_MESSAGE"));
 }
 
-// Room beside a title: a check box's square and gap, a field title's gap.
+// Room beside a check box's title: its square and gap.
 constexpr int kCheckIndicatorWidth = 13 + 4 + 6;
-constexpr int kTitleGap = 8;
 
 // The column where a tab's values begin: the widest title of the tab may
 // push it right of the column its fields ask for, in any language.
 int valueColumnOf(int tab)
 {
-    int column = 0;
+    std::vector<const char *> titles;
     for (int f = 0; f < kFieldCount; f++) {
         const FieldSpec &spec = fieldSpecs()[f];
-        if (spec.tab != tab || spec.kind == kCheckKind) continue;
-        column = std::max(column, axGetControlStringWidth(axGetString(spec.title_key)) + kTitleGap);
+        if (spec.tab == tab && spec.kind != kCheckKind) titles.push_back(axGetString(spec.title_key));
     }
-    return column;
+    titles.push_back(nullptr);
+    return axGetParamFieldTitleOffset(0, titles.data());
 }
 
 AxComponent *createField(AxComponent *parent, const FieldSpec &spec, int value_column)

@@ -8,7 +8,6 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +26,6 @@
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
-#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/combo_box.h"
 #include "toolkit/widgets/dialog_box.h"
@@ -39,8 +37,6 @@ namespace {
 
 constexpr int kFieldOffset = 160;
 constexpr int kFieldSize = 200;
-// Room between a field's title and its value.
-constexpr int kTitleGap = 8;
 constexpr int kListHeight = 200;
 constexpr char kHelpPath[] = "dialog/save_by_label.html";
 
@@ -158,12 +154,11 @@ AxComponent *checkBox(AxComponent *parent, const char *name, const char *key)
 // that every title shows in full in any language.
 int valueColumn()
 {
-    int column = kFieldOffset;
-    for (const char *key :
-         {"OV_SBL_SAVE_DIR_LABEL", "OV_SBL_NAMING_RULE_LABEL", "OV_SBL_NAMING_CUSTOM_FORMAT_LABEL",
-          "OV_SBL_NAMING_REPETITION_SUFFIX_FORMAT_LABEL"})
-        column = std::max(column, axGetControlStringWidth(axGetString(key)) + kTitleGap);
-    return column;
+    const char *const titles[] = {axGetString("OV_SBL_SAVE_DIR_LABEL"),
+                                  axGetString("OV_SBL_NAMING_RULE_LABEL"),
+                                  axGetString("OV_SBL_NAMING_CUSTOM_FORMAT_LABEL"),
+                                  axGetString("OV_SBL_NAMING_REPETITION_SUFFIX_FORMAT_LABEL"), nullptr};
+    return axGetParamFieldTitleOffset(kFieldOffset, titles);
 }
 
 AxComponent *comboField(AxComponent *parent, const char *name, const char *title_key, const char *desc_key,

@@ -11,7 +11,6 @@
 
 #include "app/window/spectrogram_dialog.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -21,7 +20,6 @@
 #include "toolkit/core/component.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
-#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/param_field.h"
@@ -32,8 +30,6 @@ namespace {
 constexpr char kHelpPath[] = "dialog/spectrogram.html";
 constexpr int kFieldOffset = 120;
 constexpr int kFieldSize = 180;
-// Room between a track bar's title and the bar.
-constexpr int kTitleGap = 8;
 
 OvSpectrogramDialogRec g_record;
 bool g_made = false;
@@ -50,9 +46,9 @@ std::string helpOf(const char *anchor) { return std::string(kHelpPath) + "#" + a
 // any language ("Limiting Threshold (dB)" is wider than the usual column).
 int trackBarColumn(void)
 {
-    const int widest = std::max(axGetControlStringWidth(axGetString("OV_SPECTROGRAM_RANGE_LABEL")),
-                                axGetControlStringWidth(axGetString("OV_SPECTROGRAM_LIMIT_THRESHOLD_LABEL")));
-    return std::max(kFieldOffset, widest + kTitleGap);
+    const char *const titles[] = {axGetString("OV_SPECTROGRAM_RANGE_LABEL"),
+                                  axGetString("OV_SPECTROGRAM_LIMIT_THRESHOLD_LABEL"), nullptr};
+    return axGetParamFieldTitleOffset(kFieldOffset, titles);
 }
 
 AxComponent *trackBar(OvSpectrogramDialogRec *r, const char *name, const char *title_key, int minimum,

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "toolkit/core/callback.h"
 #include "toolkit/core/primitive.h"
 #include "toolkit/core/strings.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/combo_box.h"
 #include "toolkit/widgets/container.h"
@@ -718,3 +720,13 @@ void axSetParamFieldDialogSeams(const AxParamFieldDialogSeams *seams)
 }
 
 AxParamFieldDialogSeams axGetParamFieldDialogSeams(void) { return g_seams; }
+
+int axGetParamFieldTitleOffset(int minimum, const char *const *titles)
+{
+    // Room between a title and its value.
+    constexpr int kTitleGap = 8;
+    int offset = minimum;
+    for (int i = 0; titles && titles[i]; i++)
+        offset = std::max(offset, axGetControlStringWidth(titles[i]) + kTitleGap);
+    return offset;
+}

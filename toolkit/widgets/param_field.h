@@ -80,6 +80,9 @@ int axParamFieldSetParams(AxObject *object);
 // Reads the field's current value or text into iValue or STextString.
 int axParamFieldGetParams(AxObject *object);
 int axIsParamField(AxComponent *component);
+// The field offset at which each of the titles (a NULL-ended list) shows in
+// full before its value, in the controls' font; never less than minimum.
+int axGetParamFieldTitleOffset(int minimum, const char *const *titles);
 
 // The standard dialogs behind the selection button; they come with the
 // dialog front ends. Each returns a new text the caller frees with axFree,
