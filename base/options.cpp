@@ -12,6 +12,7 @@
 #include "base/exit.h"
 #include "base/file.h"
 #include "base/folders.h"
+#include "base/kanji/multibyte.h"
 #include "base/memory.h"
 #include "base/path.h"
 #include "base/setup.h"
@@ -30,12 +31,21 @@ const int kUsagePartSize = 256;
 int lowType(intptr_t type) { return static_cast<int>(type & 0xff); }
 bool hasText(const char *text) { return text != nullptr && text[0] != '\0'; }
 
-// Texts and characters given by the user are taken whole: a '|' or '@' in
-// a file name or a lone '|' is the value itself. Only defaults are choice
-// lists for these types.
+// Texts a program wrote itself come back whole from its setup file: a '|'
+// or '@' in a file name or a command is part of the value there.
 bool isTakenWhole(int type)
 {
     return type == AX_TYPE_STRING || type == AX_TYPE_STRING_A || type == AX_TYPE_CHAR;
+}
+
+// At most 191 bytes of text, ending on a whole character.
+std::string cutToOptionText(const char *text)
+{
+    const size_t most = AX_OPTION_TEXT_SIZE - 1;
+    if (strnlen(text, most + 1) <= most) return text;
+    size_t cut = most;
+    while (cut > 0 && axIsTrailByteAtMB(text, static_cast<int>(cut))) cut--;
+    return std::string(text, cut);
 }
 
 // The value a text stands for: the item marked with '@' of a '|' list,
@@ -68,24 +78,9 @@ long toLong(const char *text, long low, long high)
     return value;
 }
 
-bool isDigits(const char *text)
-{
-    if (text[0] == '\0') return false;
-    for (const char *p = text; *p != '\0'; p++) {
-        if (*p < '0' || *p > '9') return false;
-    }
-    return true;
-}
-
 int toBoolean(const char *text)
 {
-    if (text[0] == 'T' || strcmp(text, "1") == 0 || strcmp(text, "ON") == 0 || strcmp(text, "On") == 0) {
-        return 1;
-    }
-    // Other whole numbers come back as themselves, so that a stored 2
-    // survives the setup file.
-    if (isDigits(text)) return static_cast<int>(toLong(text, 0, INT_MAX));
-    return 0;
+    return text[0] == 'T' || strcmp(text, "1") == 0 || strcmp(text, "ON") == 0 || strcmp(text, "On") == 0;
 }
 
 void setString(AxOption *option, const std::string &text, bool initial)
@@ -138,17 +133,25 @@ int clearValue(AxOption *option, bool initial)
     return -1;
 }
 
-int convertOptionValue(AxOption *option, const char *text, bool initial)
+// How a text becomes a value: through the choice rule of the command line
+// and the defaults, or taken whole as the setup file keeps it.
+enum class Reading { kChoice, kWhole };
+
+// An allocated string has room for any text; every other value keeps at
+// most 191 bytes.
+std::string valueFor(int type, const char *text, Reading reading)
+{
+    std::string value =
+        reading == Reading::kWhole && isTakenWhole(type) ? std::string(text) : chooseValue(text);
+    return type == AX_TYPE_STRING ? value : cutToOptionText(value.c_str());
+}
+
+int convertOptionValue(AxOption *option, const char *text, bool initial, Reading reading = Reading::kChoice)
 {
     if (option == nullptr) return -1;
     if (!hasText(text)) return clearValue(option, initial);
     int type = lowType(option->type);
-    std::string value = isTakenWhole(type) && !initial ? std::string(text) : chooseValue(text);
-    if (type == AX_TYPE_STRING_A && value.size() >= AX_OPTION_TEXT_SIZE) {
-        axWarning("Value too long (at most %d characters): %.40s...\n", AX_OPTION_TEXT_SIZE - 1,
-                  value.c_str());
-        return -1;
-    }
+    std::string value = valueFor(type, text, reading);
     if (option->value == nullptr) return type == AX_TYPE_BOOLEAN ? 0 : 1;
     return storeValue(option, value, initial);
 }
@@ -458,7 +461,7 @@ void axFreeOptionsValues(AxOptions *options, int free_strings)
     }
     axFree(options->files);
     axFree(options->given);
-    _axForgetRefusedSetupLines(options);
+    _axForgetCutSetupLines(options);
     if (options == global_options) {
         global_options = nullptr;
         axRemoveExitCallback(releaseGlobalOptions, options);
@@ -545,6 +548,11 @@ int axConvertOptionValue(AxOption *option, const char *value)
     return convertOptionValue(option, value, false);
 }
 
+int _axConvertSetupValue(AxOption *option, const char *value)
+{
+    return convertOptionValue(option, value, false, Reading::kWhole);
+}
+
 int axGetOptionValueString(AxOption *option, char *buf, int size)
 {
     if (option == nullptr || option->value == nullptr || buf == nullptr) return 0;
@@ -590,10 +598,8 @@ int _axGetOptionSetupString(AxOption *option, char *buf, int size)
     int type = static_cast<int>(option->type);
     bool is_float = axEqOptionType(type, AX_TYPE_FLOAT);
     if (axEqOptionType(type, AX_TYPE_BOOLEAN)) {
-        int value = *static_cast<const int *>(option->value);
-        if (value == 1 || value == 0) return axStrCopy(buf, size, value ? "True" : "False") != nullptr;
-        snprintf(buf, static_cast<size_t>(size), "%d", value);
-        return 1;
+        bool is_true = *static_cast<const int *>(option->value) == 1;
+        return axStrCopy(buf, size, is_true ? "True" : "False") != nullptr;
     }
     if (!is_float && !axEqOptionType(type, AX_TYPE_DOUBLE)) return axGetOptionValueString(option, buf, size);
     double value =

@@ -102,3 +102,6 @@ AxOptions *_axGetGlobalOptions(void);
 // Value text for the setup file: numbers in a form that reads back to the
 // same value.
 int _axGetOptionSetupString(AxOption *option, char *buf, int size);
+// axConvertOptionValue for a value read from the setup file: texts and
+// characters are taken whole (the file keeps them escaped, as written).
+int _axConvertSetupValue(AxOption *option, const char *value);

@@ -32,18 +32,18 @@ const int kSetupLineSize = 2 * (AX_LABEL_SIZE + AX_VALUE_SIZE);
 // Written for an empty text; an empty value itself would be skipped.
 const char kEmptyText[] = "\"\"";
 
-// Setup lines whose value their row refused (too long for it), so that the
-// next write puts the user's line back instead of the value the row kept.
+// Setup lines whose value was too long for its row and was cut, so that the
+// next write puts the user's line back instead of the cut value.
 // The line is written only while the row still holds that kept value: a
 // change the program made since wins. Main thread only, like the rest.
-struct RefusedLine {
+struct CutLine {
     const AxOptions *options;
     int row;
     char *line;
     char *kept;
-    RefusedLine *next;
+    CutLine *next;
 };
-RefusedLine *refused_lines = nullptr;
+CutLine *cut_lines = nullptr;
 
 bool hasText(const char *text) { return text != nullptr && text[0] != '\0'; }
 
@@ -131,49 +131,55 @@ bool isEmptyTextMark(const char *line)
     return length == 2 && strncmp(p, kEmptyText, 2) == 0;
 }
 
-RefusedLine **findRefused(const AxOptions *options, int row)
+CutLine **findCut(const AxOptions *options, int row)
 {
-    RefusedLine **link = &refused_lines;
+    CutLine **link = &cut_lines;
     while (*link != nullptr && ((*link)->options != options || (*link)->row != row)) {
         link = &(*link)->next;
     }
     return link;
 }
 
-void dropRefused(RefusedLine **link)
+void dropCut(CutLine **link)
 {
-    RefusedLine *entry = *link;
+    CutLine *entry = *link;
     *link = entry->next;
     axFree(entry->line);
     axFree(entry->kept);
     axFree(entry);
 }
 
-void forgetRefused(const AxOptions *options, int row)
+void forgetCut(const AxOptions *options, int row)
 {
-    RefusedLine **link = findRefused(options, row);
-    if (*link != nullptr) dropRefused(link);
+    CutLine **link = findCut(options, row);
+    if (*link != nullptr) dropCut(link);
 }
 
-void keepRefused(AxOptions *options, int row, const char *line)
+void keepCut(AxOptions *options, int row, const char *line)
 {
     if (options->option[row].value == nullptr) return;
-    forgetRefused(options, row);
-    auto *entry = static_cast<RefusedLine *>(xaxMalloc(sizeof(RefusedLine)));
+    forgetCut(options, row);
+    auto *entry = static_cast<CutLine *>(xaxMalloc(sizeof(CutLine)));
     entry->options = options;
     entry->row = row;
     entry->line = xaxStrClone(line);
     entry->kept = xaxStrClone(valueText(&options->option[row]).c_str());
-    entry->next = refused_lines;
-    refused_lines = entry;
+    entry->next = cut_lines;
+    cut_lines = entry;
 }
 
-// The refused line to write for the row, or NULL.
-const char *refusedLineFor(const AxOptions *options, int row)
+// The user's line to write for the row, or NULL.
+const char *cutLineFor(const AxOptions *options, int row)
 {
-    RefusedLine *entry = *findRefused(options, row);
+    CutLine *entry = *findCut(options, row);
     if (entry == nullptr) return nullptr;
     return valueText(&options->option[row]) == entry->kept ? entry->line : nullptr;
+}
+
+bool isCutForRow(const AxOption *row, const char *value)
+{
+    return axEqOptionType(static_cast<int>(row->type), AX_TYPE_STRING_A) &&
+           strlen(value) >= static_cast<size_t>(AX_OPTION_TEXT_SIZE);
 }
 
 void applyLine(AxOptions *options, const char *line, const char *key, const char *value, bool empty_mark)
@@ -186,10 +192,14 @@ void applyLine(AxOptions *options, const char *line, const char *key, const char
         if (!match) continue;
         if (options->given != nullptr && options->given[i]) {
             axDebug(80, "axReadSetup", "%s: already updated\n", key);
-        } else if (axConvertOptionValue(row, empty_mark ? "" : value) < 0 && !empty_mark) {
-            keepRefused(options, i, line);
         } else {
-            forgetRefused(options, i);
+            bool cut = !empty_mark && isCutForRow(row, value);
+            _axConvertSetupValue(row, empty_mark ? "" : value);
+            if (cut) {
+                keepCut(options, i, line);
+            } else {
+                forgetCut(options, i);
+            }
         }
         return;
     }
@@ -222,9 +232,9 @@ std::string setupText(AxOptions *options)
     for (int i = 0; i < options->num_option; i++) {
         AxOption *row = &options->option[i];
         char *key = xaxGetOptionLabel(row, 0);
-        const char *refused = key != nullptr ? refusedLineFor(options, i) : nullptr;
-        if (refused != nullptr) {
-            text += refused;
+        const char *cut = key != nullptr ? cutLineFor(options, i) : nullptr;
+        if (cut != nullptr) {
+            text += cut;
             text += '\n';
         } else if (key != nullptr && row->value != nullptr) {
             text += key;
@@ -342,12 +352,12 @@ int axIsSetupFileName(const char *path)
     return own != nullptr && other != nullptr && strcmp(own, other) == 0 ? 1 : 0;
 }
 
-void _axForgetRefusedSetupLines(const AxOptions *options)
+void _axForgetCutSetupLines(const AxOptions *options)
 {
-    RefusedLine **link = &refused_lines;
+    CutLine **link = &cut_lines;
     while (*link != nullptr) {
         if ((*link)->options == options)
-            dropRefused(link);
+            dropCut(link);
         else
             link = &(*link)->next;
     }

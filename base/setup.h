@@ -28,6 +28,6 @@ void *axGetInstanceHandle(void);
 // is not put in its place.
 int _axReadSetupAt(const char *path, AxOptions *options);
 
-// Forgets the setup lines that rows of these options refused when read;
+// Forgets the setup lines that rows of these options cut when read;
 // called when the options are freed.
-void _axForgetRefusedSetupLines(const AxOptions *options);
+void _axForgetCutSetupLines(const AxOptions *options);

@@ -110,22 +110,23 @@ TEST_F(SettingsHarness, DisplayRangeAndDebugLevelComeFromTheCommandLine)
     EXPECT_EQ(ovDebugLevel, 40);
 }
 
-TEST_F(SettingsHarness, OverLongValueOnTheCommandLineIsReportedNotCut)
+TEST_F(SettingsHarness, OverLongValueOnTheCommandLineIsCut)
 {
     std::string long_command(300, 'x');
     start({"-play", long_command});
-    EXPECT_NE(errors().find("Value too long"), std::string::npos);
-    EXPECT_EQ(settingsExitStatuses(), std::vector<int>{1});
-    EXPECT_STREQ(ovConfig.play_command, "");
+    EXPECT_TRUE(settingsExitStatuses().empty());
+    EXPECT_EQ(std::string(ovConfig.play_command), std::string(191, 'x'));
 }
 
-TEST_F(SettingsHarness, OverLongValueInTheSetupFileIsReportedAndTheDefaultKept)
+TEST_F(SettingsHarness, OverLongValueInTheSetupFileIsCutAndItsLineKept)
 {
-    writeSetup("temp_dir /" + std::string(250, 't') + "\nwave_bg yellow\n");
+    std::string line = "temp_dir /" + std::string(250, 't');
+    writeSetup(line + "\nwave_bg yellow\n");
     start({});
-    EXPECT_NE(errors().find("Value too long"), std::string::npos);
-    EXPECT_STREQ(ovConfig.temp_dir, "");
+    EXPECT_EQ(std::string(ovConfig.temp_dir), "/" + std::string(190, 't'));
     EXPECT_STREQ(ovConfig.wave_bg, "yellow");
+    axExit(0);
+    EXPECT_NE(readWholeFile(setupPath()).find(line + "\n"), std::string::npos);
 }
 
 TEST_F(SettingsHarness, UnknownFlagEndsWithTheUsage)

@@ -80,7 +80,7 @@ TEST_F(OptionsTest, DefaultsCommandLineAndFiles)
     AxOptions *options =
         parse({"demo", "-f", "48000.5", "a.wav", "-", "-output", "x|@y.wav", "/abs/b.wav", "-m", "1"});
     EXPECT_EQ(demo.freq, 48000.5);
-    EXPECT_STREQ(demo.output, "x|@y.wav") << "a file name is taken whole";
+    EXPECT_STREQ(demo.output, "y.wav") << "a value names its choice like a default list";
     EXPECT_EQ(demo.mode, 1);
     EXPECT_EQ(demo.verbose, 0);
     EXPECT_EQ(taken(xaxStrClone(axGetFile(options))), h / "a.wav");
@@ -229,16 +229,21 @@ TEST(OptionValues, ConversionByType)
         {AX_TYPE_DOUBLE, &real, "8000", 1, "8000.0"},
         {AX_TYPE_DOUBLE, &real, "0.125", 1, "0.125"},
         {AX_TYPE_CHAR, &character, "xyz", 1, "x"},
-        {AX_TYPE_CHAR, &character, "|", 1, "|"},
-        {AX_TYPE_STRING, &string, "a b|c", 1, "a b|c"},
-        {AX_TYPE_STRING, &string, "@name", 1, "@name"},
+        {AX_TYPE_CHAR, &character, "@x", 1, "x"},
+        {AX_TYPE_CHAR, &character, "|", 1, ""},
+        {AX_TYPE_STRING, &string, "a b|c", 1, "a b"},
+        {AX_TYPE_STRING, &string, "@name", 1, "name"},
+        {AX_TYPE_STRING, &string, "x|@y.wav|z", 1, "y.wav"},
         {AX_TYPE_STRING, &string, "", -1, ""},
-        {AX_TYPE_STRING_A, array, "text|more", 1, "text|more"},
+        {AX_TYPE_STRING_A, array, "text|more", 1, "text"},
+        {AX_TYPE_STRING_A, array, "@text", 1, "text"},
         {AX_TYPE_BOOLEAN, &boolean, "True", 0, "True"},
         {AX_TYPE_BOOLEAN, &boolean, "On", 0, "True"},
         {AX_TYPE_BOOLEAN, &boolean, "yes", 0, "False"},
         {AX_TYPE_BOOLEAN, &boolean, "1", 0, "True"},
         {AX_TYPE_BOOLEAN, &boolean, "0", 0, "False"},
+        {AX_TYPE_BOOLEAN, &boolean, "2", 0, "False"},
+        {AX_TYPE_BOOLEAN, &boolean, "Off|@On", 0, "True"},
     };
     for (const Case &c : cases) {
         AxOption row = {"-x", nullptr, nullptr, "x", c.type, c.value, nullptr};
@@ -248,10 +253,10 @@ TEST(OptionValues, ConversionByType)
         EXPECT_STREQ(text, c.as_text) << c.type << " " << c.text;
     }
     EXPECT_EQ(string, nullptr) << "an empty text clears a string";
-    boolean = 2;
+    boolean = 5;
     AxOption two = {"-x", nullptr, nullptr, "x", AX_TYPE_BOOLEAN, &boolean, nullptr};
     EXPECT_EQ(axConvertOptionValue(&two, "2"), 0);
-    EXPECT_EQ(boolean, 2) << "a stored 2 survives the text form";
+    EXPECT_EQ(boolean, 0) << "only a 'T', \"1\", \"ON\" or \"On\" is true";
     AxOption none = {"-x", nullptr, nullptr, "x", AX_TYPE_INT, nullptr, nullptr};
     EXPECT_EQ(axConvertOptionValue(&none, "5"), 1);
     char text[8];
@@ -271,19 +276,31 @@ TEST(OptionValues, DefaultsChooseFromLists)
     axFree(string);
 }
 
-TEST(OptionValues, OverLongTextsAreRefusedOrKeptWhole)
+// A fixed array takes the first 191 bytes, never half a character; an
+// allocated string has room for the whole text.
+TEST(OptionValues, OverLongTextsAreCutAtAWholeCharacter)
 {
     char array[AX_OPTION_TEXT_SIZE] = "old";
-    char *string = nullptr;
     AxOption fixed = {"-a", nullptr, nullptr, "a", AX_TYPE_STRING_A, array, nullptr};
+    const std::string kana = "\xe3\x81\x82"; // three bytes in UTF-8
+    struct Case {
+        std::string text, kept;
+    } cases[] = {
+        {std::string(191, 'f'), std::string(191, 'f')},
+        {std::string(300, 'x'), std::string(191, 'x')},
+        {std::string(190, 'a') + kana, std::string(190, 'a')},
+        {std::string(189, 'b') + kana + "c", std::string(189, 'b')},
+        {std::string(188, 'c') + kana + "dd", std::string(188, 'c') + kana},
+        {std::string(200, 'p') + "|@q", "q"},
+        {std::string(150, 'r') + "|" + std::string(100, 's'), std::string(150, 'r')},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(axConvertOptionValue(&fixed, c.text.c_str()), 1) << c.text.size();
+        EXPECT_EQ(std::string(array), c.kept) << c.text.size();
+    }
+    char *string = nullptr;
     AxOption grown = {"-s", nullptr, nullptr, "s", AX_TYPE_STRING, &string, nullptr};
-    std::string fits(191, 'f'), too_long(192, 'l'), path(300, 'p');
-    axSetWarningFlag(0);
-    EXPECT_EQ(axConvertOptionValue(&fixed, too_long.c_str()), -1);
-    axSetWarningFlag(1);
-    EXPECT_STREQ(array, "old") << "never cut to another name";
-    EXPECT_EQ(axConvertOptionValue(&fixed, fits.c_str()), 1);
-    EXPECT_EQ(std::string(array), fits);
+    std::string path(300, 'p');
     EXPECT_EQ(axConvertOptionValue(&grown, path.c_str()), 1);
     EXPECT_EQ(std::string(string), path);
     axFree(string);

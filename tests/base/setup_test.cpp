@@ -120,7 +120,7 @@ TEST_F(SetupTest, WrittenFormat)
     strcpy(settings.fixed, " lead");
     ASSERT_EQ(axWriteSetup(path().c_str(), options), 1);
     EXPECT_EQ(readText(path()), "flag False\n"
-                                "two 2\n"
+                                "two False\n"
                                 "count 3\n"
                                 "small 0\n"
                                 "big 0\n"
@@ -160,7 +160,7 @@ TEST_F(SetupTest, RoundTripKeepsEveryValue)
         AxOptions *again = load(read);
         ASSERT_EQ(axReadSetup(path().c_str(), again), 1);
         EXPECT_EQ(read.flag, 1);
-        EXPECT_EQ(read.two, 2);
+        EXPECT_EQ(read.two, 0) << "a 2 is written False";
         EXPECT_EQ(read.count, -12);
         EXPECT_EQ(read.small, -300);
         EXPECT_EQ(read.big, INT32_MIN);
@@ -320,22 +320,23 @@ TEST_F(SetupTest, FailedWriteLeavesTheOldFile)
 
 namespace {
 
-// A value the row refuses (too long for its array) keeps the row's value;
-// writing the file again must not replace the user's line with that value.
-TEST_F(SetupTest, RefusedLineIsWrittenBackUnchanged)
+// A hand-written value too long for its array is cut to what the row can
+// hold; writing the file again must not replace the user's line with the
+// cut value.
+TEST_F(SetupTest, CutLineIsWrittenBackUnchanged)
 {
-    std::string refused = "fixed " + std::string(300, 'x') + "\\ y";
-    std::ofstream(path()) << refused << "\ncount 9\n";
+    std::string cut_line = "fixed " + std::string(300, 'x') + "\\ y";
+    std::ofstream(path()) << cut_line << "\ncount 9\n";
     {
         Settings settings;
         AxOptions *options = load(settings);
         ASSERT_EQ(axReadSetup(path().c_str(), options), 1);
-        EXPECT_STREQ(settings.fixed, "");
+        EXPECT_EQ(std::string(settings.fixed), std::string(191, 'x'));
         EXPECT_EQ(settings.count, 9);
         settings.count = 10;
         ASSERT_EQ(axWriteSetup(path().c_str(), options), 1);
         std::string text = readText(path());
-        EXPECT_NE(text.find("\n" + refused + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n" + cut_line + "\n"), std::string::npos) << text;
         EXPECT_NE(text.find("\ncount 10\n"), std::string::npos) << text;
 
         strcpy(settings.fixed, "changed");
@@ -345,7 +346,7 @@ TEST_F(SetupTest, RefusedLineIsWrittenBackUnchanged)
         EXPECT_EQ(text.find(std::string(300, 'x')), std::string::npos);
         axFreeOptionsValues(options, 1);
     }
-    std::ofstream(path()) << refused << "\nfixed short\n";
+    std::ofstream(path()) << cut_line << "\nfixed short\n";
     Settings settings;
     AxOptions *options = load(settings);
     ASSERT_EQ(axReadSetup(path().c_str(), options), 1);
@@ -353,6 +354,38 @@ TEST_F(SetupTest, RefusedLineIsWrittenBackUnchanged)
     ASSERT_EQ(axWriteSetup(path().c_str(), options), 1);
     EXPECT_NE(readText(path()).find("\nfixed short\n"), std::string::npos) << "a later line wins";
     axFreeOptionsValues(options, 1);
+}
+
+// Values the program wrote come back as written, though the same text on
+// the command line would name a choice; the numbers follow the choice rule.
+TEST_F(SetupTest, ReadValuesOfEveryType)
+{
+    struct Case {
+        const char *line;
+        const char *key;
+        const char *value;
+    } cases[] = {
+        {"name a|@b", "name", "a|@b"}, {"name @home", "name", "@home"}, {"fixed x|y", "fixed", "x|y"},
+        {"letter |", "letter", "|"},   {"count 5|6", "count", "5"},     {"count 1|@7", "count", "7"},
+        {"choice @3", "choice", "3"},  {"flag True", "flag", "True"},   {"flag 2", "flag", "False"},
+        {"flag On", "flag", "True"},   {"flag yes", "flag", "False"},
+    };
+    for (const Case &c : cases) {
+        std::ofstream(path()) << "flag True\n" << c.line << "\n";
+        Settings settings;
+        AxOptions *options = load(settings);
+        ASSERT_EQ(axReadSetup(path().c_str(), options), 1);
+        for (int i = 0; i < 12; i++) {
+            char *key = xaxGetOptionLabel(&settings.table[i], 0);
+            bool match = key != nullptr && strcmp(key, c.key) == 0;
+            axFree(key);
+            if (!match) continue;
+            char text[AX_OPTION_TEXT_SIZE];
+            ASSERT_EQ(axGetOptionValueString(&settings.table[i], text, sizeof(text)), 1);
+            EXPECT_STREQ(text, c.value) << c.line;
+        }
+        axFreeOptionsValues(options, 1);
+    }
 }
 
 } // namespace
