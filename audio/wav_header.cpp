@@ -166,15 +166,16 @@ bool readFormatChunk(AxWavHeader *header, uint32_t size, FILE *fp, int check)
     return n > 0 && axSkipRiffChunk(size - static_cast<uint32_t>(n), fp);
 }
 
-// Walks the chunks after "WAVE": "fmt " must come before "data".
+// Walks the chunks after "WAVE": the samples are those of the first "data"
+// chunk after "fmt "; every chunk before "fmt " is stepped over, a "data"
+// chunk too, as its samples could not be told apart without the format.
 int64_t readChunksToData(AxWavHeader *header, FILE *fp, int check)
 {
     char id[4];
     uint32_t size;
     bool have_format = false;
     while (axReadRiffFourCC(id, &size, fp) == 8) {
-        if (axEqRiffFourCC(id, "data")) {
-            if (!have_format) break;
+        if (axEqRiffFourCC(id, "data") && have_format) {
             header->data_size = size;
             return ftello(fp);
         }

@@ -308,6 +308,53 @@ TEST(WavHeader, ChunksBeforeTheFormatAndOddChunksAreSteppedOver)
     fclose(fp);
 }
 
+// A "data" chunk met before "fmt " is stepped over like any other chunk:
+// the samples are those of the first "data" chunk after the format.
+TEST(WavHeader, DataBeforeTheFormatIsSteppedOver)
+{
+    std::vector<unsigned char> sox = readFixture("wav_pcm16.wav");
+    const std::vector<unsigned char> riff(sox.begin(), sox.begin() + 12);
+    const std::vector<unsigned char> format(sox.begin() + 12, sox.begin() + 36);
+    const std::vector<unsigned char> data(sox.begin() + 36, sox.end());
+    const std::vector<unsigned char> early = {'d', 'a', 't', 'a', 4, 0, 0, 0, 1, 2, 3, 4};
+    struct Case {
+        const char *what;
+        std::vector<std::vector<unsigned char>> chunks;
+        int64_t header_size;
+        uint32_t data_size;
+        const char *failure;
+    } cases[] = {
+        {"data, fmt, data", {early, format, data}, 12 + 12 + 24 + 8, 96, ""},
+        {"fmt, data", {format, data}, 44, 96, ""},
+        {"data, fmt", {early, format}, 0, 0, "Sorry, missing data chunk"},
+        {"data alone", {data}, 0, 0, "Can't find fmt chunk"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes = riff;
+        for (const std::vector<unsigned char> &chunk : c.chunks)
+            bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        put32(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+        FILE *fp = fileOf(bytes);
+        AxWavHeader header;
+        EXPECT_EQ(readWavHeader(&header, fp, 1, 0), c.header_size);
+        EXPECT_STREQ(axGetWavErrorText(), c.failure);
+        if (c.header_size > 0) {
+            EXPECT_EQ(header.data_size, c.data_size);
+            AxWaveInfo info;
+            axInitWaveInfo(&info);
+            ASSERT_EQ(axReadWavInfo(&info, fp), 1);
+            ASSERT_EQ(fseeko(fp, info.header_size, SEEK_SET), 0);
+            std::vector<int16_t> samples(48);
+            ASSERT_EQ(axReadWavData(&info, samples.data(), 48, fp), 48);
+            for (int i = 0; i < 48; i++) {
+                EXPECT_EQ(samples[i], static_cast<int16_t>(data[8 + 2 * i] | (data[9 + 2 * i] << 8))) << i;
+            }
+        }
+        fclose(fp);
+    }
+}
+
 TEST(WavHeader, IsWavFileOpensAndChecks)
 {
     std::string dir = AX_FIXTURE_DIR;
