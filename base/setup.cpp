@@ -253,7 +253,8 @@ bool replaceFile(const std::string &path, const std::string &text)
 {
     int error = 0;
     if (axReplaceFileContents(path.c_str(), text.data(), text.size(), 0600, &error) == 1) return true;
-    axMessage("Can't write setup file: %s (%s)\n", path.c_str(), strerror(error));
+    axDebug(1, "axWriteSetup", "%s: %s\n", path.c_str(), strerror(error));
+    axMessage("Can't open setup file: %s\n", path.c_str());
     return false;
 }
 
