@@ -106,7 +106,11 @@ struct Output {
     }
 };
 
-int readLogicalLine(char *buffer, int size, Source &in, int *was_cut)
+// What becomes of a line that does not fit: its rest is the next line, or
+// it is consumed for a caller that ignores such a line whole.
+enum class Overflow { kRestIsNextLine, kConsumeLine };
+
+int readLogicalLine(char *buffer, int size, Source &in, int *was_cut, Overflow overflow)
 {
     if (buffer == nullptr || size <= 0) return -1;
     Output out{buffer, size};
@@ -134,6 +138,7 @@ int readLogicalLine(char *buffer, int size, Source &in, int *was_cut)
         }
         seen = true;
         bool stored = out.put(c);
+        if (!stored && overflow == Overflow::kRestIsNextLine) break;
         if (is_trail || was_escaped) continue;
         if (c == '\\') {
             escaped = true;
@@ -150,7 +155,7 @@ int readLogicalLine(char *buffer, int size, Source &in, int *was_cut)
 }
 
 // One physical line; a backslash before the line end joins the next one.
-// The part of a line that does not fit is read and dropped.
+// The byte that does not fit is lost; the rest is left for the next read.
 bool readRawLine(char *buffer, int size, Source &in)
 {
     Output out{buffer, size};
@@ -169,6 +174,7 @@ bool readRawLine(char *buffer, int size, Source &in)
             continue;
         }
         bool stored = out.put(c);
+        if (!stored) break;
         escaped = c == '\\' && !is_trail && !escaped;
         if (escaped) backslash_stored = stored;
     }
@@ -403,21 +409,30 @@ private:
 
 } // namespace
 
-int _axFGetNLineChecked(char *buffer, int size, FILE *stream, int *was_cut)
+namespace {
+
+int readLogicalLineFrom(char *buffer, int size, FILE *stream, int *was_cut, Overflow overflow)
 {
     if (stream != nullptr) {
         Source in(nullptr, stream);
-        return readLogicalLine(buffer, size, in, was_cut);
+        return readLogicalLine(buffer, size, in, was_cut, overflow);
     }
     FILE *console = axGetStdIn();
     QuietConsole quiet(console);
     Source in(nullptr, console);
-    return readLogicalLine(buffer, size, in, was_cut);
+    return readLogicalLine(buffer, size, in, was_cut, overflow);
+}
+
+} // namespace
+
+int _axFGetNLineChecked(char *buffer, int size, FILE *stream, int *was_cut)
+{
+    return readLogicalLineFrom(buffer, size, stream, was_cut, Overflow::kConsumeLine);
 }
 
 int axFGetNLine(char *buffer, int size, FILE *stream)
 {
-    return _axFGetNLineChecked(buffer, size, stream, nullptr);
+    return readLogicalLineFrom(buffer, size, stream, nullptr, Overflow::kRestIsNextLine);
 }
 
 int axFGetLine(char *buffer, FILE *stream) { return axFGetNLine(buffer, AX_LINE_SIZE, stream); }

@@ -53,6 +53,7 @@ int axCountCSVFileColumns(const char *path);
 int axCountFileNumbers(const char *path);
 int64_t axGetFileSize(const char *path, int64_t offset);
 
-// axFGetNLine that also tells whether the line was longer than the buffer
-// (its rest is read and dropped either way).
+// axFGetNLine for callers that ignore an over-long line whole: the line is
+// read to its end, and was_cut (when not NULL) tells whether it was longer
+// than the buffer.
 int _axFGetNLineChecked(char *buffer, int size, FILE *stream, int *was_cut);

@@ -72,9 +72,14 @@ TEST(LogicalLines, Grammar)
     for (const Case &c : cases) EXPECT_EQ(logicalLines(c.input), c.lines) << c.name;
 }
 
-TEST(LogicalLines, LongLineIsCutAndItsRestDropped)
+// The byte that does not fit is lost; the rest of the line comes with the
+// next call. The checked reader, for callers that ignore an over-long line
+// whole, consumes the line.
+TEST(LogicalLines, LongLineIsCutAndItsRestReadNext)
 {
-    EXPECT_EQ(logicalLines("0123456789abc\nnext\n", 8), (Lines{"0123456", "next"}));
+    EXPECT_EQ(logicalLines("0123456789abc\nnext\n", 8), (Lines{"0123456", "89abc", "next"}));
+    EXPECT_EQ(logicalLines("ab'c d'ef # x\nn\n", 4), (Lines{"ab'", " d'", "f ", "n"}));
+    EXPECT_EQ(logicalLines("0123456\nnext\n", 8), (Lines{"0123456", "next"})) << "a line that fits";
     TextStream in("0123456789\nshort\n");
     char buffer[8];
     int cut = -1;
@@ -91,7 +96,7 @@ TEST(RawLines, JoinsButKeepsCommentsAndQuotes)
     char buffer[8];
     std::vector<std::string> lines;
     while (axFGetNString(buffer, sizeof(buffer), in.get()) != nullptr) lines.push_back(buffer);
-    EXPECT_EQ(lines, (Lines{"ab", "x # 'y", "long li", "end"}));
+    EXPECT_EQ(lines, (Lines{"ab", "x # 'y", "long li", "e here", "end"}));
     EXPECT_EQ(axFGetNString(buffer, sizeof(buffer), nullptr), nullptr);
 
     const char *text = "one\ntwo";
@@ -104,7 +109,7 @@ TEST(RawLines, JoinsButKeepsCommentsAndQuotes)
     EXPECT_EQ(axSGetNLine(buffer, sizeof(buffer), rest), nullptr);
     rest = axSGetNLine(buffer, 4, "abcdef\nz");
     EXPECT_STREQ(buffer, "abc");
-    EXPECT_STREQ(rest, "z");
+    EXPECT_STREQ(rest, "ef\nz");
 }
 
 TEST(Columns, Grammar)
