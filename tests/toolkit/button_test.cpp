@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/widgets/button.h"
+#include "toolkit/widgets/container.h"
 #include "toolkit/widgets/label.h"
 #include "toolkit_test_support.h"
 
@@ -121,6 +122,29 @@ TEST_F(ButtonTest, DefaultAndCancelButtonsAreKnownToTheFrameUntilFreed)
     axDestroyComponent(cancel, 0);
     EXPECT_EQ(AX_FRAME(frame)->default_button, nullptr);
     EXPECT_EQ(AX_FRAME(frame)->cancel_button, nullptr);
+}
+
+// Buttons that go with the box holding them are freed, not destroyed: the
+// frame must forget them too, or Return and Escape would press freed ones.
+TEST_F(ButtonTest, ButtonsFreedWithTheirBoxAreForgottenByTheFrame)
+{
+    AxComponent *box = axCreateBox(frame, "row", 0, nullptr);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(axCreatePushButton(box, "ok", "bDefaultButton", 1, "FCallbackFunc", record, nullptr));
+    ASSERT_TRUE(axCreatePushButton(box, "cancel", "bCancelButton", 1, "FCallbackFunc", record, nullptr));
+    AxComponent *field = axCreateCheckBox(frame, "field", nullptr);
+    ASSERT_TRUE(field);
+    show();
+    axDeleteComponent(box);
+    SetFocus(axGetWindowHandleWin(field));
+    for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_ESCAPE)}) {
+        nativeTestKeyPress(key, 0);
+        while (axProcessPendingEvent(top())) {
+        }
+    }
+    EXPECT_TRUE(g_calls.empty());
+    AxComponent *again = axCreatePushButton(frame, "again", "bDefaultButton", 1, nullptr);
+    EXPECT_EQ(AX_FRAME(frame)->default_button, again);
 }
 
 TEST_F(ButtonTest, MnemonicsAreTakenOutOfTitles)

@@ -78,8 +78,8 @@ TEST_F(CallbackTest, MouseInputArrivesWithReasonsAndClientPositions)
     nativeTestMouseButton(canvasHwnd(), 30, 31, 1, 1, 0);
     nativeTestMouseButton(canvasHwnd(), 30, 31, 1, 0, 0);
     pump();
-    std::vector<int> expected = {AX_CR_POINTER_MOTION,  AX_CR_FOCUS_IN,      AX_CR_BUTTON1_PRESS,
-                                 AX_CR_BUTTON1_RELEASE, AX_CR_BUTTON2_PRESS, AX_CR_BUTTON2_RELEASE};
+    std::vector<int> expected = {AX_CR_PTR_MOTION,      AX_CR_FOCUS_IN,      AX_CR_LBUTTON_PRESS,
+                                 AX_CR_LBUTTON_RELEASE, AX_CR_RBUTTON_PRESS, AX_CR_RBUTTON_RELEASE};
     std::vector<int> got = reasons();
     // Focus comes with the first press; whether before or after it depends on
     // the order of the press's own steps, so the reasons are compared as sets.
@@ -88,11 +88,11 @@ TEST_F(CallbackTest, MouseInputArrivesWithReasonsAndClientPositions)
     EXPECT_EQ(g_events[0].y, 21);
     for (const Event &e : g_events) {
         EXPECT_EQ(e.component, canvas);
-        if (e.reason == AX_CR_BUTTON1_PRESS) {
+        if (e.reason == AX_CR_LBUTTON_PRESS) {
             EXPECT_EQ(e.x, 10);
             EXPECT_EQ(e.y, 12);
         }
-        if (e.reason == AX_CR_BUTTON1_RELEASE) {
+        if (e.reason == AX_CR_LBUTTON_RELEASE) {
             EXPECT_EQ(e.x, 11);
             EXPECT_EQ(e.y, 13);
         }

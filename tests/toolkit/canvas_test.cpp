@@ -9,7 +9,10 @@
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/graphics.h"
+#include "toolkit/widgets/button.h"
 #include "toolkit/widgets/canvas.h"
+#include "toolkit/widgets/container.h"
+#include "toolkit/widgets/label.h"
 #include "toolkit/widgets/slider.h"
 
 namespace {
@@ -175,6 +178,35 @@ void destroyOwnWindow(AxComponent *canvas, void *data)
 {
     ++*static_cast<int *>(data);
     axDestroyComponent(axGetWindow(canvas), 0);
+}
+
+// A canvas goes only where children may go: a button or a label holds none.
+TEST_F(CanvasTest, IsMadeOnlyUnderAParentThatHoldsChildren)
+{
+    frame = axCreateFrame("canvas-parents", nullptr);
+    ASSERT_TRUE(frame);
+    AxComponent *box = axCreateBox(frame, "box", 0, nullptr);
+    AxComponent *button = axCreatePushButton(frame, "button", nullptr);
+    AxComponent *label = axCreateLabel(frame, "label", nullptr);
+    ASSERT_TRUE(box && button && label);
+    struct Case {
+        const char *name;
+        AxComponent *parent;
+        bool made;
+    } cases[] = {
+        {"no parent", nullptr, false}, {"push button", button, false},
+        {"label", label, false},       {"box", box, true},
+        {"frame", frame, true},
+    };
+    for (const Case &c : cases) {
+        AxComponent *canvas = axCreateCanvas(c.parent, "inner", 40, 30, nullptr);
+        EXPECT_EQ(canvas != nullptr, c.made) << c.name;
+        if (canvas) {
+            EXPECT_EQ(axGetParent(canvas), c.parent) << c.name;
+        }
+    }
+    EXPECT_EQ(axGetChild(button), nullptr);
+    EXPECT_EQ(axGetChild(label), nullptr);
 }
 
 TEST_F(CanvasTest, ADrawFunctionMayDestroyItsOwnWindow)

@@ -91,6 +91,42 @@ TEST_F(StringTableTest, JapaneseTablesInTheirLocalesCodesBecomeUtf8)
     }
 }
 
+// Texts the user reads in prompts, buttons and menus, in either language;
+// the close question is spelt right.
+TEST_F(StringTableTest, BuiltInTextsOfPromptsButtonsAndMenus)
+{
+    struct Case {
+        const char *internal;
+        const char *key;
+        const char *text;
+    } cases[] = {
+        {"C", "AX_QUIT_QUESTION_MESSAGE", "Really quit?"},
+        {"C", "AX_CLOSE_QUESTION_MESSAGE", "Really close window?"},
+        {"C", "AX_MODIFY_QUIT_QUESTION_MESSAGE", "Modified files exist.\nQuit anyway?"},
+        {"C", "AX_OVERWRITE_PROMPT_MESSAGE", "Overwrite existing file \"%s\"?"},
+        {"C", "AX_SAVE_CHANGES_PROMPT_MESSAGE", "Do you want to save changes to \n\"%s\"?"},
+        {"C", "AX_PAGE_SETUP_MARGIN_LEFT_LABEL", " Left:"},
+        {"C", "AX_CLOSE_QUESTION_TITLE", "Close"},
+        {"C", "AX_FILE_SELECTION_BUTTON", "Select..."},
+        {"C", "AX_HELP_WITH_NAME_MENU_LABEL", "%s Hel&p"},
+        {"C", "AX_PREFERENCE_MENU_LABEL", "Prefere&nce..."},
+        {"C", "Enhanced Meta File", "Enhanced Meta File"},
+        {"ja_JP.SJIS", "AX_SAVE_AS_MENU_LABEL", "名前を付けて保存(&A)..."},
+        {"ja_JP.SJIS", "AX_QUIT_WITH_NAME_MENU_LABEL", "%sを終了(&Q)"},
+        {"ja_JP.SJIS", "AX_FONT_SAMPLE_CONTENTS", "Aaあぁアァ亜宇"},
+        {"ja_JP.SJIS", "AX_FONT_SAMPLE_CONTENTS_C", "AaBbYyZz"},
+        {"ja_JP.SJIS", "AX_ERROR_TITLE", "エラー"},
+        // The Japanese table has no character-set label: the key shows.
+        {"ja_JP.SJIS", "AX_FONT_CHARSET_LABEL", "AX_FONT_CHARSET_LABEL"},
+    };
+    for (const Case &c : cases) {
+        axFreeStringTable();
+        axSetInternalLanguage(c.internal);
+        axInitStringTable();
+        EXPECT_STREQ(axGetString(c.key), c.text) << c.internal << " " << c.key;
+    }
+}
+
 TEST_F(StringTableTest, RegistrationAndSupportedLocales)
 {
     EXPECT_STREQ(axAddStringTable("ja_JP.SJIS", nullptr), "ja_JP.SJIS");

@@ -335,17 +335,17 @@ int axPrimitiveGetCallbackReasonArch(AxComponent *component)
     case WM_VSCROLL: return axIsCanvas(component) ? AX_CR_SCROLL : AX_CR_VALUE_CHANGED;
     case WM_MOUSEMOVE: {
         WPARAM w = p->wparam;
-        return w & MK_LBUTTON   ? AX_CR_BUTTON1_MOTION
-               : w & MK_RBUTTON ? AX_CR_BUTTON2_MOTION
-               : w & MK_MBUTTON ? AX_CR_BUTTON3_MOTION
-                                : AX_CR_POINTER_MOTION;
+        return w & MK_LBUTTON   ? AX_CR_LBUTTON_MOTION
+               : w & MK_RBUTTON ? AX_CR_RBUTTON_MOTION
+               : w & MK_MBUTTON ? AX_CR_MBUTTON_MOTION
+                                : AX_CR_PTR_MOTION;
     }
-    case WM_LBUTTONDOWN: return AX_CR_BUTTON1_PRESS;
-    case WM_RBUTTONDOWN: return AX_CR_BUTTON2_PRESS;
-    case WM_MBUTTONDOWN: return AX_CR_BUTTON3_PRESS;
-    case WM_LBUTTONUP: return AX_CR_BUTTON1_RELEASE;
-    case WM_RBUTTONUP: return AX_CR_BUTTON2_RELEASE;
-    case WM_MBUTTONUP: return AX_CR_BUTTON3_RELEASE;
+    case WM_LBUTTONDOWN: return AX_CR_LBUTTON_PRESS;
+    case WM_RBUTTONDOWN: return AX_CR_RBUTTON_PRESS;
+    case WM_MBUTTONDOWN: return AX_CR_MBUTTON_PRESS;
+    case WM_LBUTTONUP: return AX_CR_LBUTTON_RELEASE;
+    case WM_RBUTTONUP: return AX_CR_RBUTTON_RELEASE;
+    case WM_MBUTTONUP: return AX_CR_MBUTTON_RELEASE;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL: return wheelReason(component, p->message, p->wparam);
     case WM_CUT:
@@ -354,9 +354,9 @@ int axPrimitiveGetCallbackReasonArch(AxComponent *component)
     case WM_CLEAR:
     case WM_UNDO: return AX_CR_VALUE_CHANGED;
     case AX_TASK_TRAY_MESSAGE:
-        return p->lparam == WM_LBUTTONDOWN   ? AX_CR_BUTTON1_PRESS
-               : p->lparam == WM_RBUTTONDOWN ? AX_CR_BUTTON2_PRESS
-               : p->lparam == WM_MBUTTONDOWN ? AX_CR_BUTTON3_PRESS
+        return p->lparam == WM_LBUTTONDOWN   ? AX_CR_LBUTTON_PRESS
+               : p->lparam == WM_RBUTTONDOWN ? AX_CR_RBUTTON_PRESS
+               : p->lparam == WM_MBUTTONDOWN ? AX_CR_MBUTTON_PRESS
                                              : -1;
     default: return AX_CR_NONE;
     }

@@ -127,14 +127,20 @@ int buttonGetParams(AxObject *object)
 
 int buttonDestroy(AxObject *object)
 {
+    leaveRadioGroup(reinterpret_cast<AxComponent *>(object));
+    return axPrimitiveClassRec.destroy(object);
+}
+
+// Runs whenever the button is freed, also with the box or window that holds
+// it (whose children are freed without being destroyed), so that Return
+// and Escape never reach a button that has gone.
+void buttonPartFree(AxObject *object)
+{
     AxComponent *button = reinterpret_cast<AxComponent *>(object);
     AxComponent *window = axGetWindow(button);
-    if (window && axIsFrame(window)) {
-        if (AX_FRAME(window)->default_button == button) AX_FRAME(window)->default_button = nullptr;
-        if (AX_FRAME(window)->cancel_button == button) AX_FRAME(window)->cancel_button = nullptr;
-    }
-    leaveRadioGroup(button);
-    return axPrimitiveClassRec.destroy(object);
+    if (!window || !axIsFrame(window)) return;
+    if (AX_FRAME(window)->default_button == button) AX_FRAME(window)->default_button = nullptr;
+    if (AX_FRAME(window)->cancel_button == button) AX_FRAME(window)->cancel_button = nullptr;
 }
 
 AxComponent *createKind(const char *kind, AxComponent *parent, const char *name, va_list *list)
@@ -167,7 +173,7 @@ AxClassRec axButtonClassRec = {
     .param_count = int32_t(sizeof(kButtonParams) / sizeof(kButtonParams[0])),
     .params = kButtonParams,
     .part_init = buttonPartInit,
-    .part_free = nullptr,
+    .part_free = buttonPartFree,
     .initialized = 0,
     .class_initialize = nullptr,
     .reserved = nullptr,

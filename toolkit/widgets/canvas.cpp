@@ -302,6 +302,7 @@ AxComponent *axCreateCanvas(AxComponent *parent, const char *name, int width, in
     std::vector<AxArg> args;
     axGatherSetArgs(&list, &args);
     va_end(list);
+    if (!parent || !axIsCreated(parent) || !axIsCompositeComponent(parent)) return nullptr;
     args.push_back(AxArg{"iInitialWidth", width});
     args.push_back(AxArg{"iInitialHeight", height});
     return axCreateComponentArg(axCanvasClass, nullptr, name, parent, args.data(), int(args.size()));
