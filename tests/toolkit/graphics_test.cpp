@@ -46,6 +46,7 @@ TEST(ColorNames, LookupsFollowTheXListAndTheHashForm)
         {"silver", 0xC0C0C0},
         {"max", 0xFFFFFF},
         {"navajo white", 0xADDEFF},
+        {"DebianRed", 0},
     };
     for (const ColorCase &c : cases)
         EXPECT_EQ(axColorNameToPixelArch(c.name), c.pixel) << (c.name ? c.name : "NULL");
@@ -65,10 +66,13 @@ TEST(ColorNames, TableHoldsEveryXNameAndTheFixedRows)
         in >> r >> g >> b;
         std::string name;
         std::getline(in >> std::ws, name);
+        if (name == "DebianRed") continue; // the distribution's own, not an X name
         EXPECT_EQ(axColorNameToPixelArch(name.c_str()), long(r | g << 8 | b << 16)) << name;
         checked++;
     }
     EXPECT_EQ(axGetColorNameCount(), checked - 2 + 5);
+    // 4 fixed rows, the 752 X names without their white and black, silver.
+    EXPECT_EQ(axGetColorNameCount(), 755);
     EXPECT_STREQ(axGetColorNameAt(0, nullptr), "white");
     EXPECT_STREQ(axGetColorNameAt(3, nullptr), "min");
     EXPECT_STREQ(axGetColorNameAt(4, nullptr), "snow");
@@ -78,7 +82,8 @@ TEST(ColorNames, TableHoldsEveryXNameAndTheFixedRows)
 TEST(ColorNames, PixelNamesTakeTheFirstRow)
 {
     const ColorCase cases[] = {
-        {"white", 0xFFFFFF}, {"black", 0}, {"silver", 0xC0C0C0}, {"#010203", 0x030201}, {"snow", 0xFAFAFF},
+        {"white", 0xFFFFFF},   {"black", 0},       {"silver", 0xC0C0C0},
+        {"#010203", 0x030201}, {"snow", 0xFAFAFF}, {"#d70751", 0x5107D7},
     };
     char buffer[AX_COLOR_NAME_SIZE];
     for (const ColorCase &c : cases) {

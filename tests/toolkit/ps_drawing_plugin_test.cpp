@@ -397,13 +397,16 @@ TEST_F(PSPluginTest, LandscapeFillsItsTurnedAreaAtEveryScale)
         ps_test::BoundingBox declared = ps_test::declaredBox(text);
         EXPECT_EQ(declared.llx, 57);
         EXPECT_EQ(declared.urx, 539);
-        EXPECT_EQ(declared.ury, 786);
+        EXPECT_EQ(declared.ury, 785);
         std::vector<ps_test::BoundingBox> inks = ps_test::inkBoxes(path("landscape.ps"));
         ASSERT_EQ(inks.size(), 1u);
-        EXPECT_NEAR(inks[0].llx, declared.llx, 1.0);
-        EXPECT_NEAR(inks[0].lly, declared.lly, 1.0);
-        EXPECT_NEAR(inks[0].urx, declared.urx, 1.0);
-        EXPECT_NEAR(inks[0].ury, declared.ury, 1.0);
+        // The box is rounded to whole points and the drawing placed at the
+        // rounded origin (57, not 56.69); Ghostscript's box is rounded out
+        // to its device pixels.
+        EXPECT_NEAR(inks[0].llx, declared.llx, 1.5);
+        EXPECT_NEAR(inks[0].lly, declared.lly, 1.5);
+        EXPECT_NEAR(inks[0].urx, declared.urx, 1.5);
+        EXPECT_NEAR(inks[0].ury, declared.ury, 1.5);
         axDestroyComponent(frame_, 0);
         frame_ = nullptr;
     }

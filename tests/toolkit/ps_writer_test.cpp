@@ -63,17 +63,20 @@ protected:
         return text;
     }
 
-    // The declared box holds every page's ink (to a rounding step).
+    // The declared box holds every page's ink to within a point and a
+    // half: its corners are the area's corners rounded to whole points,
+    // the drawing is placed at the origin rounded to a whole point, and
+    // Ghostscript rounds the ink's box out to its pixels.
     void expectInkInsideBox(const char *name, const std::string &text)
     {
         if (!ps_test::hasGhostscript()) return;
         ps_test::BoundingBox declared = ps_test::declaredBox(text);
         ASSERT_TRUE(declared.found);
         for (const ps_test::BoundingBox &ink : ps_test::inkBoxes(path(name))) {
-            EXPECT_GE(ink.llx, declared.llx - 0.5) << name;
-            EXPECT_GE(ink.lly, declared.lly - 0.5) << name;
-            EXPECT_LE(ink.urx, declared.urx + 0.5) << name;
-            EXPECT_LE(ink.ury, declared.ury + 0.5) << name;
+            EXPECT_GE(ink.llx, declared.llx - 1.5) << name;
+            EXPECT_GE(ink.lly, declared.lly - 1.5) << name;
+            EXPECT_LE(ink.urx, declared.urx + 1.5) << name;
+            EXPECT_LE(ink.ury, declared.ury + 1.5) << name;
         }
     }
 
@@ -89,11 +92,11 @@ TEST_F(PSWriterTest, HeaderPrologAndPageAreWrittenAsFixed)
     EXPECT_EQ(axPSDrawLine(ps, 0, 0, 10, 0), 1);
     EXPECT_EQ(axPSDrawLine(ps, 10, 0, 10, 10), 1);
     std::string text = finish(ps, "a4.ps");
-    // The box is rounded outward: the area runs from 57 to 538.9 and 785.5.
+    // The box's corners: 56.69 + 481.89 and 56.69 + 728.50 points, rounded.
     const std::string expected = "%!PS-Adobe-2.0\n"
                                  "%%Creator: axPSFile\n"
                                  "%%DocumentFonts: Helvetica\n"
-                                 "%%BoundingBox: 57 57 539 786\n"
+                                 "%%BoundingBox: 57 57 539 785\n"
                                  "%%Pages: (atend)\n"
                                  "%%EndComments\n"
                                  "/axpsdict 50 dict def\n"
@@ -143,6 +146,34 @@ TEST_F(PSWriterTest, HeaderPrologAndPageAreWrittenAsFixed)
     expectInkInsideBox("a4.ps", text);
 }
 
+// The box's upper corner is the origin plus the area (exchanged in
+// landscape, halved with the half option), each rounded to the nearest
+// point. The expected lines were worked out by hand from 20 mm = 56.693 pt.
+TEST_F(PSWriterTest, TheBoundingBoxIsTheAreaRoundedToWholePoints)
+{
+    struct Case {
+        const char *name;
+        int options;
+        double width_mm, height_mm;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"a4-inside-margins.ps", kA4Area, 170, 257, "%%BoundingBox: 57 57 539 785\n"},
+        {"a4-whole.ps", kA4Area, 210, 297, "%%BoundingBox: 57 57 652 899\n"},
+        {"a4-half.ps", kA4Area | AX_PS_HALF, 170, 257, "%%BoundingBox: 57 57 298 421\n"},
+        {"a4-landscape.ps", kA4Area | AX_PS_LANDSCAPE, 257, 170, "%%BoundingBox: 57 57 539 785\n"},
+        {"small.eps", kA4Area | AX_PS_EPS, 100, 50, "%%BoundingBox: 57 57 340 198\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AxPSWriter *ps = axPSOpen(path(c.name).c_str(), c.options, c.width_mm, c.height_mm);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_EQ(axPSBeginDocument(ps), 1);
+        std::string text = finish(ps, c.name);
+        EXPECT_NE(text.find(c.line), std::string::npos) << text.substr(0, 200);
+    }
+}
+
 TEST_F(PSWriterTest, AFullAreaFillMeetsTheDeclaredBoxInEveryLayout)
 {
     struct Case {
@@ -189,14 +220,13 @@ TEST_F(PSWriterTest, AFullAreaFillMeetsTheDeclaredBoxInEveryLayout)
         ps_test::BoundingBox declared = ps_test::declaredBox(text);
         std::vector<ps_test::BoundingBox> inks = ps_test::inkBoxes(path(c.name));
         ASSERT_EQ(inks.size(), 1u);
-        // The fill covers the area: its ink meets the declared box, which
-        // holds it (rounded outward by less than a point).
-        EXPECT_NEAR(inks[0].llx, declared.llx, 1.0);
-        EXPECT_NEAR(inks[0].lly, declared.lly, 1.0);
-        EXPECT_NEAR(inks[0].urx, declared.urx, 1.0);
-        EXPECT_NEAR(inks[0].ury, declared.ury, 1.0);
-        EXPECT_LE(inks[0].urx, declared.urx + 0.01);
-        EXPECT_LE(inks[0].ury, declared.ury + 0.01);
+        // The fill covers the area: its ink meets the declared box, whose
+        // corners are rounded to whole points (the drawing stands at the
+        // rounded origin, and Ghostscript rounds its box out to pixels).
+        EXPECT_NEAR(inks[0].llx, declared.llx, 1.5);
+        EXPECT_NEAR(inks[0].lly, declared.lly, 1.5);
+        EXPECT_NEAR(inks[0].urx, declared.urx, 1.5);
+        EXPECT_NEAR(inks[0].ury, declared.ury, 1.5);
         // The red corner: top left of the drawing is the page's top left
         // in portrait and its bottom left in landscape (turned a quarter
         // counter-clockwise).
@@ -391,27 +421,31 @@ TEST_F(PSWriterTest, ArcsFollowTheirSweepAndNeverWriteNonNumbers)
     std::string text = finish(ps, "arcs.ps");
     EXPECT_EQ(text.find("inf"), std::string::npos);
     EXPECT_EQ(text.find("nan"), std::string::npos);
-    std::vector<std::pair<double, double>> ends;
+    // The start is written to a tenth of a degree, the end in whole degrees.
+    std::vector<std::pair<double, int>> ends;
     for (size_t at = text.find(" arc\n"); at != std::string::npos; at = text.find(" arc\n", at + 1)) {
         size_t line = text.rfind('\n', at) + 1;
-        double r, a1, a2;
-        ASSERT_EQ(sscanf(text.c_str() + line, "0.0 0.0 %lf %lf %lf arc", &r, &a1, &a2), 3);
+        double r, a1;
+        int a2 = 0, used = 0;
+        ASSERT_EQ(sscanf(text.c_str() + line, "0.0 0.0 %lf %lf %d%n", &r, &a1, &a2, &used), 3);
+        EXPECT_EQ(text.compare(line + size_t(used), 5, " arc\n"), 0) << text.substr(line, at - line);
         ends.emplace_back(a1, a2);
     }
     ASSERT_EQ(ends.size(), 5u);
     EXPECT_DOUBLE_EQ(ends[0].first, -90.0);
-    EXPECT_DOUBLE_EQ(ends[0].second, 0.0);
+    EXPECT_EQ(ends[0].second, 0);
     EXPECT_DOUBLE_EQ(ends[1].first, 30.0);
-    EXPECT_DOUBLE_EQ(ends[1].second, 390.0);
+    EXPECT_EQ(ends[1].second, 390);
     // On a 2:1 ellipse, 300 and 420 degrees seen on the ellipse are
     // 360 - 73.9 and 360 + 73.9 on its circle: a sweep through 360.
     EXPECT_NEAR(ends[2].first, 286.1, 0.06);
-    EXPECT_NEAR(ends[2].second, 433.9, 0.06);
+    EXPECT_EQ(ends[2].second, 434);
     EXPECT_NEAR(ends[3].first, -63.4, 0.06);
-    EXPECT_NEAR(ends[3].second, 63.4, 0.06);
-    // A tiny sweep stays tiny: its end is not rounded below its start.
-    EXPECT_GE(ends[4].second, ends[4].first);
-    EXPECT_LT(ends[4].second - ends[4].first, 1.0);
+    EXPECT_EQ(ends[3].second, 63);
+    // A tiny sweep from 10.3 stays tiny: its end is not rounded below its
+    // start, which would make PostScript draw the whole circle.
+    EXPECT_DOUBLE_EQ(ends[4].first, 10.3);
+    EXPECT_EQ(ends[4].second, 11);
     EXPECT_DOUBLE_EQ(axPSArcAngle(100, 50, 90), 90.0);
     EXPECT_DOUBLE_EQ(axPSArcAngle(100, 50, -270), -270.0);
     EXPECT_NEAR(axPSArcAngle(100, 50, 135), 180 - 63.435, 1e-3);
@@ -433,6 +467,22 @@ TEST_F(PSWriterTest, NegativeSweepsDrawTheirOwnSide)
     EXPECT_NEAR(inks[0].urx, 57 + 300, 1.0);
     EXPECT_NEAR(inks[0].lly, 57 + 728.5 - 300, 1.0);
     EXPECT_NEAR(inks[0].ury, 57 + 728.5 - 200, 1.0);
+}
+
+TEST_F(PSWriterTest, ATinySweepDrawsASliverNotTheWholeEllipse)
+{
+    if (!ps_test::hasGhostscript()) GTEST_SKIP() << "gs is missing";
+    AxPSWriter *ps = open("sliver.eps", kA4Area | AX_PS_EPS);
+    ASSERT_EQ(axPSBeginDocument(ps), 1);
+    axPSFillArc(ps, 100, 100, 200, 200, 10.3, 0.1);
+    finish(ps, "sliver.eps");
+    std::vector<ps_test::BoundingBox> inks = ps_test::inkBoxes(path("sliver.eps"));
+    ASSERT_EQ(inks.size(), 1u);
+    // A thin slice from the centre (200, 200) out to the rim near 10
+    // degrees (x 100 cos 10.3 = 98.4 further), not the whole disc.
+    EXPECT_NEAR(inks[0].llx, 57 + 200, 1.0);
+    EXPECT_NEAR(inks[0].urx, 57 + 298.4, 1.0);
+    EXPECT_LT(inks[0].ury - inks[0].lly, 25.0);
 }
 
 TEST_F(PSWriterTest, PolygonsAreDefinedOnEveryPageThatUsesThem)
@@ -469,8 +519,10 @@ TEST_F(PSWriterTest, PolygonsAreDefinedOnEveryPageThatUsesThem)
     EXPECT_EQ(countOf(second, "/axpspolygon1 {"), 1);
     EXPECT_LT(second.find("/axpspolygon1 {"), second.find("translate axpspolygon1\n"));
     EXPECT_EQ(countOf(second, "/axpspolygon151 {"), 1);
-    // Winding fill, not even-odd.
-    EXPECT_EQ(text.find("eofill"), std::string::npos);
+    // Each of the three calls that fill is an even-odd fill.
+    EXPECT_EQ(countOf(first, "translate axpspolygon1\neofill\n"), 1);
+    EXPECT_EQ(countOf(second, "translate axpspolygon1\neofill\n"), 1);
+    EXPECT_EQ(countOf(text, "\nfill\n"), 0);
     // The polygons past the main dictionary's room went to dictionaries of
     // their own, each closed with its page.
     std::istringstream lines(first.substr(first.find("%%Page: 1 1")));
@@ -484,12 +536,13 @@ TEST_F(PSWriterTest, PolygonsAreDefinedOnEveryPageThatUsesThem)
     EXPECT_EQ(closed, opened + 1);
 }
 
-TEST_F(PSWriterTest, ASelfCrossingPolygonIsFilledByTheWindingRule)
+TEST_F(PSWriterTest, ASelfCrossingPolygonIsFilledByTheEvenOddRule)
 {
     if (!ps_test::hasGhostscript()) GTEST_SKIP() << "gs is missing";
     AxPSWriter *ps = open("star.eps", kA4Area | AX_PS_EPS);
     ASSERT_EQ(axPSBeginDocument(ps), 1);
-    // A five-pointed star drawn in one stroke: its centre is wound twice.
+    // A five-pointed star drawn in one stroke: its centre is wound twice,
+    // so the even-odd rule leaves it open while the points are filled.
     axPSBeginPolygon(ps, 100, 0);
     axPSPolygonLineTo(ps, 160, 190);
     axPSPolygonLineTo(ps, 0, 70);
@@ -501,9 +554,14 @@ TEST_F(PSWriterTest, ASelfCrossingPolygonIsFilledByTheWindingRule)
     ASSERT_TRUE(ps_test::clean(ps_test::renderPng(path("star.eps"), png, 72, false)));
     test_png::Picture picture = test_png::readPng(png);
     ASSERT_GT(picture.width, 0);
-    // The centre (100, 110) in drawing units: page (157, 785.5 - 110).
-    int x = 57 + 100, y = picture.height - int(57 + 728.5 - 110);
-    EXPECT_EQ(picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)], 0u);
+    // Drawing (x, y) is page (57 + x, 785.5 - y).
+    auto pixelAt = [&](int x, int y) {
+        int column = 57 + x, row = picture.height - int(57 + 728.5 - y);
+        return picture.pixels[size_t(row) * size_t(picture.width) + size_t(column)];
+    };
+    EXPECT_EQ(pixelAt(100, 110), 0xFFFFFFu); // the centre
+    EXPECT_EQ(pixelAt(100, 30), 0u);         // the top point
+    EXPECT_EQ(pixelAt(30, 75), 0u);          // the left point
 }
 
 TEST_F(PSWriterTest, AFileClosedBeforeItBeganIsStillWhole)
@@ -580,7 +638,7 @@ TEST_F(PSWriterTest, UnitsAndNullWritersAreHandled)
     EXPECT_EQ(height, 729);
     axPSSetCopies(ps, 3, 0);
     std::string text = finish(ps, "units.ps");
-    EXPECT_NE(text.find("%%BoundingBox: 28 43 510 772\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("%%BoundingBox: 28 43 510 771\n"), std::string::npos) << text;
     EXPECT_NE(text.find("<<     /NumCopies 3 /Collate false>> setpagedevice\n"), std::string::npos);
 }
 

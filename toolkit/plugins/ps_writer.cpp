@@ -50,9 +50,8 @@ void writeHeader(AxPSWriter *ps)
     double k = pageFactor(ps);
     double w = ps->landscape ? ps->height : ps->width;
     double h = ps->landscape ? ps->width : ps->height;
-    // Rounded outward, so the box holds all of the drawing area.
-    int urx = static_cast<int>(std::ceil(originX(ps) + k * w - 1e-6));
-    int ury = static_cast<int>(std::ceil(originY(ps) + k * h - 1e-6));
+    int urx = roundInt(ps->origin_x + k * w);
+    int ury = roundInt(ps->origin_y + k * h);
     put(ps, ps->eps ? "%%!PS-Adobe-2.0 EPSF-2.0\n" : "%%!PS-Adobe-2.0\n");
     put(ps, "%%%%Creator: %s\n", ps->creator);
     put(ps, "%%%%DocumentFonts: %s\n", ps->font_name);

@@ -117,6 +117,15 @@ void arcEnds(double w, double h, double start, double arc, double *a1, double *a
     }
 }
 
+// The arc's end in whole degrees. An end rounded below its start would
+// make PostScript draw the whole ellipse, so such an end is rounded up.
+double wholeEnd(double a1, double a2)
+{
+    double start = std::floor(a1 * 10.0 + 0.5) / 10.0; // as written, to a tenth
+    double end = std::floor(a2 + 0.5);
+    return a2 >= a1 && end < start ? std::ceil(start) : end;
+}
+
 int arc(AxPSWriter *ps, int x, int y, int width, int height, double start, double sweep, bool fill)
 {
     if (!ax_ps::pageOpen(ps)) return 0;
@@ -135,9 +144,7 @@ int arc(AxPSWriter *ps, int x, int y, int width, int height, double start, doubl
     put(ps, "%.0f %.0f moveto\n", cx, cy);
     put(ps, "currentpoint gsave translate %.3f 1.0 scale\n", double(W) / H);
     if (!fill) put(ps, "newpath\n");
-    // Both ends keep a tenth of a degree: a rounded end before its start
-    // would make PostScript draw the whole ellipse.
-    put(ps, "0.0 0.0 %.1f %.1f %.1f arc\n", H / 2.0, a1, a2);
+    put(ps, "0.0 0.0 %.1f %.1f %.f arc\n", H / 2.0, a1, wholeEnd(a1, a2));
     put(ps, fill ? "closepath fill\n" : "stroke\n");
     put(ps, "grestore\n");
     return status(ps);
@@ -168,8 +175,9 @@ int drawPolygon(AxPSWriter *ps, long number, int dx, int dy, bool fill)
     ax_ps::endPath(ps);
     if (proc.defined_page != ps->page_count) definePolygon(ps, number);
     put(ps, "gsave %d %d translate axpspolygon%ld\n", ax_ps::toSize(ps, dx), ax_ps::toDY(ps, dy), number);
-    // The non-zero winding rule, as the window drawing fills.
-    put(ps, fill ? "fill\n" : "stroke\n");
+    // The even-odd rule: a self-crossing outline leaves its doubly wound
+    // middle open.
+    put(ps, fill ? "eofill\n" : "stroke\n");
     put(ps, "grestore\n");
     return status(ps);
 }
