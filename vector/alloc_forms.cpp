@@ -126,7 +126,6 @@ template <class E> void heapSortWithIndex(E *a, int32_t *idx, int64_t n)
     }
 }
 
-// The sort runs on a clone, so that x keeps its order.
 // The index sort orders x itself and gives the positions its elements held;
 // fewer than two elements have no order to give.
 template <class V> LVector *sortIndex(V *x)
