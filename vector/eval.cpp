@@ -1,4 +1,4 @@
-// The expression evaluator: the format is checked and turned into a postfix
+// The expression evaluator: the format is read into a postfix
 // list with an operator stack, then the list is reduced operator by
 // operator with the vector operators, x serving as the working vector of
 // the result.
