@@ -163,16 +163,18 @@ List *readVectors(const char *path, int num, int swap, int width, ElemReader<VEl
     return list;
 }
 
-// A number of text stored in the element type; integers saturate at the
-// element's range as the vector library's readers do.
+// A number of text stored in the element type. Integers saturate at the
+// 32-bit range; a short keeps the low 16 bits of that integer, as the
+// vector library's readers and the short writers do.
 template <class V> bool parseText(const char *text, VElem<V> *out)
 {
     using E = VElem<V>;
     if constexpr (std::is_integral_v<E>) {
         long long value;
         if (sscanf(text, "%lld", &value) != 1) return false;
-        *out = static_cast<E>(
-            std::clamp<long long>(value, std::numeric_limits<E>::min(), std::numeric_limits<E>::max()));
+        using L = std::numeric_limits<int32_t>;
+        auto integer = static_cast<int32_t>(std::clamp<long long>(value, L::min(), L::max()));
+        *out = static_cast<E>(static_cast<std::make_unsigned_t<E>>(integer));
     } else if constexpr (std::is_same_v<E, float>) {
         float value;
         if (sscanf(text, "%f", &value) != 1) return false;

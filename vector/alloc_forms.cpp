@@ -9,6 +9,7 @@
 #include "vector/derived.h"
 #include "vector/element.h"
 #include "vector/math.h"
+#include "vector/math_core.h"
 #include "vector/operator.h"
 #include "vector/operator_core.h"
 #include "vector/operator_scalar.h"
@@ -125,25 +126,24 @@ template <class E> void heapSortWithIndex(E *a, int32_t *idx, int64_t n)
     }
 }
 
-// The sort runs on a clone, so that x keeps its order.
+// The index sort orders x itself and gives the positions its elements held;
+// fewer than two elements have no order to give.
 template <class V> LVector *sortIndex(V *x)
 {
-    if (x == nullptr) return nullptr;
-    V *w = cloneOf(x);
-    if (w == nullptr) return nullptr;
-    int n = w->length;
-    LVector *r = nullptr;
-    if (void *slot = n > 0 ? offerSlot(w, slotOf("sortidx")) : nullptr) {
-        r = xlvallocul(w->plugin, n, 1);
+    if (x == nullptr || x->length < 2) return nullptr;
+    int n = x->length;
+    if (void *slot = offerSlot(x, slotOf("sortidx"))) {
+        LVector *r = xlvallocul(x->plugin, n, 1);
         lvinit(r, 0, 1, n - 1);
-        callSlot<int>(slot, w->instance, r->instance, n);
-    } else {
-        bringUpToDate(w);
-        r = n > 0 ? xlvinit(0, 1, n - 1) : xlvalloc(0);
-        if (r != nullptr) heapSortWithIndex(w->data, r->data, n);
-        if (r != nullptr && !x->locked) lvunlock(r);
+        callSlot<int>(slot, x->instance, r->instance, n);
+        return r;
     }
-    freeVector(w);
+    LVector *r = xlvinit(0, 1, n - 1);
+    {
+        HostChange<V> host(x);
+        heapSortWithIndex(x->data, r->data, n);
+    }
+    if (!x->locked) lvunlock(r);
     return r;
 }
 

@@ -135,8 +135,9 @@ FVector *xfvrandn(int n);
 FVector *xfvrandnul(AxPlugin *plugin, int n, int unlock_flag);
 
 // Index sort and the n smallest values: index vectors of positions in x.
-// The positions of x's elements in ascending order of their real parts; x
-// is left as it was. NULL for a NULL x.
+// x's real parts are sorted ascending in place and the result gives, for
+// each place, the position its element held before. NULL for a NULL x or
+// one of fewer than two elements.
 LVector *xdvsortidx(DVector *x);
 LVector *xfvsortidx(FVector *x);
 LVector *xlvsortidx(LVector *x);

@@ -392,10 +392,12 @@ template <class V> V *cplxVector(V *re, V *im)
 
 // ---- conversions ----
 
+// A double becomes a short through a 32-bit integer, of which the low 16
+// bits are kept, as the short file writers keep them.
 template <class To, class From> Elem<To> convertElement(Elem<From> v)
 {
     if constexpr (std::is_same_v<Elem<To>, int16_t> && !isInteger<From>)
-        return axSaturateToInt16(v);
+        return static_cast<int16_t>(static_cast<uint16_t>(axSaturateToInt32(v)));
     else if constexpr (std::is_same_v<Elem<To>, int32_t> && !isInteger<From>)
         return axSaturateToInt32(v);
     else

@@ -1,4 +1,4 @@
-// The expression evaluator: the format is checked and turned into a postfix
+// The expression evaluator: the format is read into a postfix
 // list with an operator stack, then the list is reduced operator by
 // operator with the vector operators, x serving as the working vector of
 // the result.
@@ -177,14 +177,16 @@ void removeNode(List list, AxDVEvalNode *node)
 DVector *workingVector(AxDVEvalNode *node, DVector *x, AxDVEvalNode **result, bool second)
 {
     if (*result == node) return x;
-    // A working copy made by an earlier operation is the node's own already.
-    if (node->owned == 1) return node->value.vector;
     if (*result == nullptr) {
         dvcopy(x, node->value.vector);
+        if (node->owned == 1) xdvfree(node->value.vector);
+        node->owned = 0;
         node->value.vector = x;
         *result = node;
         return x;
     }
+    // A working copy made by an earlier operation is the node's own already.
+    if (node->owned == 1) return node->value.vector;
     if (second)
         axDebug(100, "axDVEvalStackCalc", "original v2 = %lx\n",
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(node->value.vector)));
@@ -285,10 +287,6 @@ int axDVEvalStackCalc(AxDVEvalNode **head, AxDVEvalNode **tail, DVector *x)
     AxDVEvalNode *result = nullptr;
     if (!reduce(list, x, &result)) return 0;
     AxDVEvalNode *last = *tail;
-    if (last == nullptr || last != *head) {
-        axDebug(10, "axDVEvalStackCalc", "error: operands left over\n");
-        return 0;
-    }
     axDebug(80, "axDVEvalStackCalc", "last_stack->token = %s\n", last->token);
     if (result == nullptr) {
         if (isVectorOperand(last)) {
@@ -298,7 +296,9 @@ int axDVEvalStackCalc(AxDVEvalNode **head, AxDVEvalNode **tail, DVector *x)
             if (x->length > 0) dvinit(x, last->value.number, 0, x->length);
         }
     }
-    removeNode(list, last);
+    // Operands that no operator consumed take no part, but their nodes and
+    // clones go with the list.
+    freeList(*head);
     *head = nullptr;
     *tail = nullptr;
     return 1;
@@ -312,10 +312,7 @@ struct Parser {
     DVector *x;
     AxDVEvalNode *head = nullptr, *tail = nullptr;  // the postfix list
     AxDVEvalNode *bottom = nullptr, *top = nullptr; // the operator stack
-    bool expect_operand = true;
-    int depth = 0;
-    bool aliased = false;
-    int count = 0; // tokens handled so far
+    int count = 0;                                  // tokens handled so far
 
     ~Parser()
     {
@@ -347,11 +344,23 @@ struct Parser {
         return false;
     }
 
+    AxDVEvalNode *vectorNode(DVector *v);
     bool operand(const char **at, va_list *args);
     bool closeParenthesis();
     bool binaryOperator(const char *token);
     bool read(const char *format, va_list *args);
 };
+
+// x was cleared before the format is read, so as an operand it reads as
+// those zeros: the node works on a copy of them, never on x while x is
+// being written.
+AxDVEvalNode *Parser::vectorNode(DVector *v)
+{
+    if (v != x) return axDVEvalNewVectorNode("%v", v);
+    AxDVEvalNode *node = axDVEvalNewVectorNode("%v", xdvclone(x));
+    node->owned = 1;
+    return node;
+}
 
 bool Parser::operand(const char **at, va_list *args)
 {
@@ -374,38 +383,32 @@ bool Parser::operand(const char **at, va_list *args)
         *at = p + 1;
     }
     axDebug(100, "dvevalf", "i = %d, token = %s\n", count++, token);
-    if (!expect_operand) return fail("wrong expression");
     AxDVEvalNode *node;
     if (kind == 'v') {
         DVector *v = va_arg(*args, DVector *);
         if (v == nullptr) return fail("NULL vector");
-        if (v == x) {
-            aliased = true;
-            return fail("result vector given as an operand");
-        }
-        node = axDVEvalNewVectorNode("%v", v);
+        node = vectorNode(v);
     } else if (kind == 'd') {
         node = axDVEvalNewValueNode(token, static_cast<double>(va_arg(*args, int32_t)));
     } else {
         node = axDVEvalNewValueNode(token, va_arg(*args, double));
     }
     append(node);
-    expect_operand = false;
     return true;
 }
 
 bool Parser::closeParenthesis()
 {
-    if (expect_operand || depth == 0) return fail("wrong parenthesis");
     while (top != nullptr && top->token[0] != '(') moveTopToOutput();
+    if (top == nullptr) return fail("wrong parenthesis");
     axDVEvalFreeNode(axDVEvalPop(&bottom, &top), 1);
-    depth--;
     return true;
 }
 
+// Moves the stack's operators that bind at least as tightly as the token to
+// the output, so that every operator groups from the left, then pushes it.
 bool Parser::binaryOperator(const char *token)
 {
-    if (expect_operand) return fail("wrong expression");
     while (top != nullptr && top->token[0] != '(') {
         axDebug(100, "dvevalf", "token = %s, last_op_stack->token = %s\n", token, top->token);
         int diff = 0;
@@ -416,13 +419,15 @@ bool Parser::binaryOperator(const char *token)
     }
     axDebug(100, "dvevalf", "push token %s to operator stack\n", token);
     axDVEvalPush(&bottom, &top, axDVEvalNewNode(token));
-    expect_operand = true;
     return true;
 }
 
-// A blank, a tab, a line end or a backslash separates tokens.
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\\'; }
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\\'; }
 
+// Reads the format into the postfix list; a character that is no token
+// ends the reading, and what was read so far is evaluated. The shape of
+// the expression is left to the evaluation, which refuses an operator
+// short of operands.
 bool Parser::read(const char *format, va_list *args)
 {
     for (const char *p = format; *p != '\0'; p++) {
@@ -435,20 +440,16 @@ bool Parser::read(const char *format, va_list *args)
         const char token[2] = {c, '\0'};
         axDebug(100, "dvevalf", "i = %d, token = %s\n", count++, token);
         if (c == '(') {
-            if (!expect_operand) return fail("wrong expression");
             axDVEvalPush(&bottom, &top, axDVEvalNewNode(token));
-            depth++;
         } else if (c == ')') {
             if (!closeParenthesis()) return false;
         } else if (precedence(c) > 0) {
             if (!binaryOperator(token)) return false;
         } else {
             axWarning("warning: dvevalf: unknown token: %c\n", c);
-            return false;
+            break;
         }
     }
-    if (depth != 0) return fail("wrong parenthesis");
-    if (expect_operand) return fail("wrong expression");
     while (top != nullptr) moveTopToOutput();
     return true;
 }
@@ -463,17 +464,13 @@ void zeroFill(DVector *x)
 int dvevalf(DVector *x, const char *format, ...)
 {
     if (x == nullptr || format == nullptr) return 0;
+    zeroFill(x);
     Parser parser;
     parser.x = x;
     va_list args;
     va_start(args, format);
     bool parsed = parser.read(format, &args);
     va_end(args);
-    if (!parsed) {
-        if (!parser.aliased) zeroFill(x);
-        return 0;
-    }
-    zeroFill(x);
-    if (!axDVEvalStackCalc(&parser.head, &parser.tail, x)) return 0;
-    return 1;
+    if (!parsed) return 0;
+    return axDVEvalStackCalc(&parser.head, &parser.tail, x);
 }

@@ -22,10 +22,14 @@ struct AxDVEvalNode {
     } value;
 };
 
-// 1 when the expression was evaluated into x, 0 after a warning: a malformed
-// format (unknown conversion or character, unbalanced parentheses, too few
-// or too many operands), x given also as an operand, or an operator that
-// fails. x is never resized; its first x->length elements take the result.
+// 1 when the expression was evaluated into x, else 0. x is cleared first
+// and, given also as an operand, reads as those zeros. An unknown
+// conversion or a ")" without its "(" is refused with a warning; a
+// character that is no token ends the format with a warning and what was
+// read is evaluated; an operator short of operands, or a "(" left open,
+// fails in the evaluation with a debug line. Operands that no operator
+// consumes take no part. x is never resized; its first x->length elements
+// take the result.
 int dvevalf(DVector *x, const char *format, ...);
 
 // Evaluates the postfix list from head to tail into x; on success the list

@@ -176,8 +176,9 @@ template <class V> int writeTextFile(const char *path, V *x)
     return out.finish(ok) && x->length > 0 ? 1 : 0;
 }
 
-// A number of the element's type at the start of text (blanks skipped);
-// integers saturate at the element's range.
+// A number of the element's type at the start of text (blanks skipped).
+// Integers saturate at the 32-bit range; a short keeps the low 16 bits of
+// that integer, as its binary writers do.
 template <class V> bool parseNumber(const char *text, Elem<V> *out)
 {
     char *end = nullptr;
@@ -185,8 +186,9 @@ template <class V> bool parseNumber(const char *text, Elem<V> *out)
     if constexpr (isInteger<V>) {
         long long value = strtoll(text, &end, 10);
         if (end == text) return false;
-        using L = std::numeric_limits<Elem<V>>;
-        *out = static_cast<Elem<V>>(std::clamp<long long>(value, L::min(), L::max()));
+        using L = std::numeric_limits<int32_t>;
+        auto integer = static_cast<int32_t>(std::clamp<long long>(value, L::min(), L::max()));
+        *out = static_cast<Elem<V>>(static_cast<std::make_unsigned_t<Elem<V>>>(integer));
     } else if constexpr (isSingle<V>) {
         float value = strtof(text, &end);
         if (end == text) return false;

@@ -80,11 +80,11 @@ template <class V> void divideElement(V *x, int i, Pair<V> p, int reverse, Divid
                 R m = c * c + d * d;
                 return storePair(x, i, (a * c + b * d) / m, (b * c - a * d) / m);
             }
-            warn.raise();
+            warn.raise(i);
             return storePair(x, i, overTiny(a), overTiny(b));
         }
         if (c != 0) return storePair(x, i, a / c, b / c);
-        warn.raise();
+        warn.raise(i);
         return storePair(x, i, overTiny(a), overTiny(b));
     }
     if (xc) {
@@ -93,11 +93,11 @@ template <class V> void divideElement(V *x, int i, Pair<V> p, int reverse, Divid
             if (yc) return storePair(x, i, (c * a + d * b) / m, (d * a - c * b) / m);
             return storePair(x, i, c * a / m, -c * b / m);
         }
-        warn.raise();
+        warn.raise(i);
         return storePair(x, i, overTiny(c), yc ? overTiny(d) : R(0));
     }
     if (a != 0) return storePair(x, i, c / a, R(0));
-    warn.raise();
+    warn.raise(i);
     storePair(x, i, overTiny(c), R(0));
 }
 
@@ -107,7 +107,7 @@ template <class V> void integerDivide(V *x, const V *y, int i, int reverse, Divi
     int64_t num = reverse ? y->data[i] : x->data[i], den = reverse ? x->data[i] : y->data[i];
     auto quotient = [&](int64_t n) {
         if (den != 0) return intQuotient<Elem<V>>(n, den);
-        warn.raise();
+        warn.raise(i);
         return store<V>(overTiny<double>(static_cast<double>(n)));
     };
     x->data[i] = quotient(num);
@@ -355,14 +355,14 @@ template <class V> void scalarElement(V *x, int i, Real<V> v, Op op, int reverse
     case Op::divide:
         if (!reverse) {
             if (v != 0) return storePair(x, i, a / v, b / v);
-            warn.raise();
+            warn.raise(i);
             return storePair(x, i, overTiny(a), overTiny(b));
         }
         if (a != 0 || b != 0) {
             R m = a * a + b * b;
             return storePair(x, i, v * a / m, -v * b / m);
         }
-        warn.raise();
+        warn.raise(i);
         return storePair(x, i, overTiny(v), R(0));
     case Op::power:
         if (b != 0) {

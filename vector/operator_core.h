@@ -108,21 +108,23 @@ template <class R> void complexExpTimes(R &a, R &b, R l, R k)
 // A part divided by the replacement divisor; a zero part stays 0.
 template <class R> R overTiny(R part) { return part != 0 ? part / static_cast<R>(kTiny) : R(0); }
 
-// The divide-by-zero warning, written once for a whole call.
-// front is the double member's front-end name; V's own name is formed only
-// when the warning is due.
+// The divide-by-zero warning: every element whose divisor is zero is
+// reported once, however many of its parts were divided. front is the
+// double member's front-end name; V's own name is formed only when the
+// warning is due.
 template <class V> class DivideWarning {
 public:
     explicit DivideWarning(const char *dv_front) : dv_front_(dv_front) {}
-    void raise() { raised_ = true; }
-    ~DivideWarning()
+    void raise(int element)
     {
-        if (raised_) axWarning("warning: %s: divide by zero\n", memberName<V>(dv_front_));
+        if (element == last_) return;
+        last_ = element;
+        axWarning("warning: %s: divide by zero\n", memberName<V>(dv_front_));
     }
 
 private:
     const char *dv_front_;
-    bool raised_ = false;
+    int last_ = -1;
 };
 
 } // namespace axvec

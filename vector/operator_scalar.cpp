@@ -60,14 +60,14 @@ void cplxElement(V *x, int i, Real<V> c, Real<V> d, Op op, int reverse, DivideWa
                 R m = c * c + d * d;
                 return storeBoth(x, i, (a * c + b * d) / m, (b * c - a * d) / m);
             }
-            warn.raise();
+            warn.raise(i);
             return storeBoth(x, i, overTiny(a), overTiny(b));
         }
         if (a != 0 || b != 0) {
             R m = a * a + b * b;
             return storeBoth(x, i, (c * a + d * b) / m, (d * a - c * b) / m);
         }
-        warn.raise();
+        warn.raise(i);
         return storeBoth(x, i, overTiny(c), overTiny(d));
     case Op::power:
         if (!reverse) {
@@ -143,7 +143,7 @@ template <class V> void integerRampElement(V *x, int i, int64_t r, Op op, int re
     int64_t b = has_imag ? x->imag[i] : 0;
     auto quotient = [&](int64_t num, int64_t den) -> E {
         if (den != 0) return intQuotient<E>(num, den);
-        warn.raise();
+        warn.raise(i);
         return num == 0 ? E(0) : num > 0 ? std::numeric_limits<E>::max() : std::numeric_limits<E>::min();
     };
     switch (op) {
@@ -184,14 +184,14 @@ template <class V> void rampElement(V *x, int i, Real<V> r, Op op, int reverse, 
     case Op::divide:
         if (!reverse) {
             if (r != 0) return storeBoth(x, i, a / r, b / r);
-            warn.raise();
+            warn.raise(i);
             return storeBoth(x, i, overZero(a, r), overZero(b, r));
         }
         if (a != 0 || b != 0) {
             R m = a * a + b * b;
             return storeBoth(x, i, r * a / m, -r * b / m);
         }
-        warn.raise();
+        warn.raise(i);
         return storeBoth(x, i, overZero(r, a), R(0));
     case Op::power:
         if (b != 0) {

@@ -371,16 +371,15 @@ template <class V> int zeroCrossings(V *x, int direction)
         return callSlot<int>(fn, x->instance, x->length, direction);
     if (x->length < 2) return 0;
     bringUpToDate(x);
-    int count = 0, last_sign = 0;
-    for (int i = 0; i < x->length; i++) {
-        Elem<V> a = x->data[i];
-        int s = (a > 0) - (a < 0);
-        if (s == 0) continue;
-        if (last_sign != 0 && s != last_sign) {
-            bool rising = s > 0;
-            if (direction == 0 || (direction > 0) == rising) count++;
-        }
-        last_sign = s;
+    // Neighbours of opposite sign cross; a zero element starts or ends no
+    // crossing. Signs are compared, so integer products never wrap.
+    auto sign = [](Elem<V> a) { return (a > 0) - (a < 0); };
+    int count = 0;
+    for (int i = 1; i < x->length; i++) {
+        int before = sign(x->data[i - 1]), after = sign(x->data[i]);
+        if (before * after >= 0) continue;
+        bool rising = after > 0;
+        if (direction == 0 || (direction > 0) == rising) count++;
     }
     return count;
 }

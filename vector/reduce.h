@@ -86,9 +86,9 @@ float fvstd(FVector *x, float *mean_out);
 double lvstd(LVector *x, double *mean_out);
 double svstd(SVector *x, double *mean_out);
 
-// Sign changes of the real parts, zeros between them passed over: all for
-// direction 0, rising ones for a positive direction, falling ones for a
-// negative one.
+// Neighbouring real parts of opposite sign (a zero element starts or ends
+// no crossing): all for direction 0, rising ones for a positive direction,
+// falling ones for a negative one.
 int dvzerocross(DVector *x, int direction);
 int fvzerocross(FVector *x, int direction);
 int lvzerocross(LVector *x, int direction);

@@ -51,14 +51,15 @@ int writeWave(DVector *x, const char *path, const char *plugin_name, int samp_bi
     while (written < x->length) {
         int count = std::min(x->length - written, kBlockSamples);
         int result = host->write(plugin, x->data + written, count, weight);
-        if (result > 0) written += std::min(result, count);
-        if (callback != nullptr && result > 0 && callback(x, kBlockWritten, written, user_data) == 0) {
+        // A block of which nothing was written ends the writing as an error
+        // does: a plug-in that reports no progress would be offered the same
+        // block for ever. A block written in part goes on from where it ended.
+        if (result <= 0) break;
+        written += std::min(result, count);
+        if (callback != nullptr && callback(x, kBlockWritten, written, user_data) == 0) {
             host->close(plugin);
             return written;
         }
-        // A block that is not written whole ends the writing: retrying a
-        // plug-in that reports no progress would never end.
-        if (result < count) break;
     }
     host->close(plugin);
     if (callback != nullptr) callback(x, kFinished, written, user_data);

@@ -171,9 +171,14 @@ TEST_F(MatrixFiles, TextColumnsAndLines)
     SVector *s = xsvreadcol(path("s").c_str(), 0);
     ASSERT_EQ(s->length, 3);
     EXPECT_EQ(s->data[0], 0);
-    EXPECT_EQ(s->data[1], INT16_MAX); // saturates as the vector readers do
-    EXPECT_EQ(s->data[2], INT16_MIN);
+    EXPECT_EQ(s->data[1], 4464); // the low 16 bits of the integer read
+    EXPECT_EQ(s->data[2], -4464);
     xsvfree(s);
+    SVector *lines = xsvreadtxt(path("s").c_str());
+    ASSERT_EQ(lines->length, 2);
+    EXPECT_EQ(lines->data[0], 4464);
+    EXPECT_EQ(lines->data[1], -4464);
+    xsvfree(lines);
     LVector *l = xlvreadtxt(path("t").c_str());
     EXPECT_EQ(l->data[1], 2);
     xlvfree(l);

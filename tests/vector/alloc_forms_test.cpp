@@ -312,14 +312,12 @@ struct SortIdxCase {
     std::vector<int32_t> order;
 };
 
-TEST(IndexSort, PositionsInSortedOrderWithTheHeapSortTies)
+TEST(IndexSort, SortsTheArgumentAndGivesThePositionsWithTheHeapSortTies)
 {
     const SortIdxCase cases[] = {
         {{3, 1, 2}, {1, 2, 0}},
         {{5, 5, 5}, {1, 2, 0}},
         {{2, 2, 1, 1}, {3, 2, 1, 0}},
-        {{7}, {0}},
-        {{}, {}},
         {{4, -1, 9, 0}, {1, 3, 0, 2}},
     };
     for (const SortIdxCase &c : cases) {
@@ -327,15 +325,28 @@ TEST(IndexSort, PositionsInSortedOrderWithTheHeapSortTies)
         LVector *r = xdvsortidx(x);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(positions(r), c.order);
-        EXPECT_EQ(values(x), c.x) << "the argument is left as it was";
+        std::vector<double> sorted = c.x;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(values(x), sorted) << "the argument ends sorted";
         xlvfree(r);
+        xdvfree(x);
+    }
+    for (std::vector<double> few : {std::vector<double>{7}, std::vector<double>{}}) {
+        DVector *x = xdvfromarray(few.data(), static_cast<int>(few.size()));
+        EXPECT_EQ(xdvsortidx(x), nullptr) << few.size() << " elements";
         xdvfree(x);
     }
     const int32_t longs[] = {70000, 5};
     LVector *l = xlvfromarray(longs, 2);
     LVector *r = xlvsortidx(l);
     EXPECT_EQ(positions(r), (std::vector<int32_t>{1, 0}));
-    EXPECT_EQ(l->data[0], 70000);
+    EXPECT_EQ(positions(l), (std::vector<int32_t>{5, 70000}));
+    const int16_t shorts[] = {-3, 8, -9};
+    SVector *sv = xsvfromarray(shorts, 3);
+    LVector *sr = xsvsortidx(sv);
+    EXPECT_EQ(positions(sr), (std::vector<int32_t>{2, 0, 1}));
+    EXPECT_EQ(sv->data[0], -9);
+    EXPECT_EQ(sv->data[2], 8);
     const float floats[] = {NAN, 1, 0};
     FVector *f = xfvfromarray(floats, 3);
     LVector *fr = xfvsortidx(f);
@@ -343,6 +354,8 @@ TEST(IndexSort, PositionsInSortedOrderWithTheHeapSortTies)
     EXPECT_EQ(xdvsortidx(nullptr), nullptr);
     xlvfree(l);
     xlvfree(r);
+    xsvfree(sv);
+    xlvfree(sr);
     xlvfree(fr);
     xfvfree(f);
 }

@@ -185,27 +185,27 @@ TEST(VectorConstruction, ReallocZeroesRegrownElements)
     xdvfree(fresh);
 }
 
-TEST(VectorConstruction, ConversionsTruncateAndSaturate)
+TEST(VectorConstruction, ConversionsTruncateAndShortsKeepTheLow16Bits)
 {
-    const double values[] = {40000.9, -1.7, 2.5, -40000.0, -2.9, 0.1};
-    DVector *x = xdvfromarray(values, 6);
+    const double values[] = {40000.9, -1.7, 2.5, -40000.0, -2.9, 0.1, 32768.0, 1e12};
+    DVector *x = xdvfromarray(values, 8);
     SVector *s = xdvtosv(x);
-    EXPECT_EQ(std::vector<int16_t>(s->data, s->data + 6),
-              (std::vector<int16_t>{32767, -1, 2, -32768, -2, 0}));
+    EXPECT_EQ(std::vector<int16_t>(s->data, s->data + 8),
+              (std::vector<int16_t>{-25536, -1, 2, 25536, -2, 0, -32768, -1}));
     LVector *l = xdvtolv(x);
     EXPECT_EQ(l->data[4], -2);
     FVector *f = xdvtofv(x);
     EXPECT_EQ(f->data[5], 0.1f);
-    dviinit(x, -3.5, 0, 6);
+    dviinit(x, -3.5, 0, 8);
     SVector *sc = xdvtosv(x);
     ASSERT_NE(sc->imag, nullptr);
     EXPECT_EQ(sc->imag[0], -3);
     DVector *back = xsvtodv(s);
-    EXPECT_EQ(back->data[3], -32768.0);
+    EXPECT_EQ(back->data[6], -32768.0);
     LVector *widened = xsvtolv(s);
-    EXPECT_EQ(widened->data[3], -32768);
+    EXPECT_EQ(widened->data[6], -32768);
     FVector *sf = xsvtofv(s);
-    EXPECT_EQ(sf->data[0], 32767.0f);
+    EXPECT_EQ(sf->data[0], -25536.0f);
     xdvfree(x);
     xsvfree(s);
     xlvfree(l);

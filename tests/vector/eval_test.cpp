@@ -98,26 +98,21 @@ const EvalCase kCases[] = {
      [](DVector *x, Operands &o) { return dvevalf(x, "%v+%v\n", o.a, o.b); },
      1,
      {11, 22, 33},
-     nullptr},
+     "warning: dvevalf: unknown token: \n\n"},
     {"working copy used again",
      2,
      [](DVector *x, Operands &o) { return dvevalf(x, "%v*%v+(%d-%v)*%v", o.p, o.q, 1, o.r, o.q); },
      1,
      {-9, -12},
      nullptr},
-    {"empty format", 2, [](DVector *x, Operands &) { return dvevalf(x, ""); }, 0, {0, 0}, "wrong expression"},
-    {"blanks only",
-     2,
-     [](DVector *x, Operands &) { return dvevalf(x, "   "); },
-     0,
-     {0, 0},
-     "wrong expression"},
+    {"empty format", 2, [](DVector *x, Operands &) { return dvevalf(x, ""); }, 0, {0, 0}, nullptr},
+    {"blanks only", 2, [](DVector *x, Operands &) { return dvevalf(x, " \t\\ "); }, 0, {0, 0}, nullptr},
     {"leading minus",
      3,
      [](DVector *x, Operands &o) { return dvevalf(x, "-%v", o.a); },
      0,
      {0, 0, 0},
-     "wrong expression"},
+     nullptr},
     {"unopened parenthesis",
      3,
      [](DVector *x, Operands &o) { return dvevalf(x, "%v+%v)", o.a, o.b); },
@@ -129,13 +124,19 @@ const EvalCase kCases[] = {
      [](DVector *x, Operands &) { return dvevalf(x, "(%d+%d", 1, 2); },
      0,
      {0, 0},
-     "wrong parenthesis"},
-    {"unclosed inner parenthesis",
+     nullptr},
+    {"unclosed inner parenthesis over numbers",
+     2,
+     [](DVector *x, Operands &) { return dvevalf(x, "%d*(%d+%d", 2, 1, 2); },
+     0,
+     {0, 0},
+     nullptr},
+    {"unclosed inner parenthesis over vectors keeps the partial result",
      2,
      [](DVector *x, Operands &o) { return dvevalf(x, "%v*(%v+%v", o.p, o.q, o.r); },
      0,
-     {0, 0},
-     "wrong parenthesis"},
+     {8, 10},
+     "dvoper: unknouwn operation: (\n"},
     {"unknown conversion",
      2,
      [](DVector *x, Operands &) { return dvevalf(x, "%q"); },
@@ -148,30 +149,42 @@ const EvalCase kCases[] = {
      0,
      {0, 0},
      "unknown type: x"},
-    {"stray character",
+    {"stray character ends the format",
      3,
-     [](DVector *x, Operands &o) { return dvevalf(x, "%v+%v;", o.a, o.b); },
-     0,
-     {0, 0, 0},
-     "unknown token: ;"},
+     [](DVector *x, Operands &o) { return dvevalf(x, "%v+%v;%v", o.a, o.b, o.a); },
+     1,
+     {11, 22, 33},
+     "warning: dvevalf: unknown token: ;\n"},
     {"number literal",
      2,
      [](DVector *x, Operands &) { return dvevalf(x, "%d+2", 1); },
      0,
      {0, 0},
      "unknown token: 2"},
-    {"operand left over",
+    {"operand left over takes no part",
      3,
      [](DVector *x, Operands &o) { return dvevalf(x, "%v+%v %d", o.a, o.b, 1); },
-     0,
-     {0, 0, 0},
-     "wrong expression"},
-    {"two operators",
+     1,
+     {11, 21, 31},
+     nullptr},
+    {"number left over after a vector result",
+     3,
+     [](DVector *x, Operands &o) { return dvevalf(x, "(%v+%v) %d", o.a, o.b, 7); },
+     1,
+     {11, 22, 33},
+     nullptr},
+    {"number result over operands left over",
+     3,
+     [](DVector *x, Operands &o) { return dvevalf(x, "%v %d*%d", o.a, 2, 3); },
+     1,
+     {6, 6, 6},
+     nullptr},
+    {"two operators keep the partial result",
      3,
      [](DVector *x, Operands &o) { return dvevalf(x, "%v+*%v", o.a, o.b); },
      0,
-     {0, 0, 0},
-     "wrong expression"},
+     {10, 40, 90},
+     nullptr},
     {"NULL vector",
      3,
      [](DVector *x, Operands &) { return dvevalf(x, "%v", static_cast<DVector *>(nullptr)); },
@@ -212,16 +225,57 @@ INSTANTIATE_TEST_SUITE_P(Formats, Evaluator, ::testing::ValuesIn(kCases), [](con
     return name;
 });
 
-TEST(EvaluatorAliasing, ResultGivenAsOperandFailsAndLeavesItUnchanged)
+TEST(EvaluatorAliasing, ResultGivenAsOperandReadsAsZeros)
 {
-    ErrorCapture capture;
-    DVector *x = vec({1, 2});
-    DVector *b = vec({5, 5});
-    EXPECT_EQ(dvevalf(x, "%v+%v", x, b), 0);
-    EXPECT_EQ(values(x), (std::vector<double>{1, 2}));
-    EXPECT_NE(capture.take().find("result vector given as an operand"), std::string::npos);
-    xdvfree(x);
-    xdvfree(b);
+    struct Case {
+        const char *name;
+        std::function<int(DVector *x, DVector *b)> call;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {"x first", [](DVector *x, DVector *b) { return dvevalf(x, "%v+%v", x, b); }, {5, 6}},
+        {"x second", [](DVector *x, DVector *b) { return dvevalf(x, "%v+%v", b, x); }, {5, 6}},
+        {"x after a result",
+         [](DVector *x, DVector *b) { return dvevalf(x, "%v*%d+%v", b, 2, x); },
+         {10, 12}},
+        {"x under a number", [](DVector *x, DVector *) { return dvevalf(x, "%d-%v", 3, x); }, {3, 3}},
+    };
+    for (const auto &c : cases) {
+        ErrorCapture capture;
+        DVector *x = vec({1, 2});
+        DVector *b = vec({5, 6});
+        EXPECT_EQ(c.call(x, b), 1) << c.name;
+        EXPECT_EQ(values(x), c.expected) << c.name;
+        EXPECT_EQ(values(b), (std::vector<double>{5, 6}));
+        EXPECT_EQ(capture.take(), "");
+        xdvfree(x);
+        xdvfree(b);
+    }
+}
+
+TEST(EvaluatorFailures, EvaluationErrorsAreDebugLines)
+{
+    struct Case {
+        std::function<int(DVector *)> call;
+        const char *line;
+    };
+    const Case cases[] = {
+        {[](DVector *x) { return dvevalf(x, "-%lf", 1.0); }, "axDVEvalStackCalc: error: operand1 == NULL\n"},
+        {[](DVector *x) { return dvevalf(x, "(%d+%d", 1, 2); },
+         "axDVEvalStackCalc: error: operand1 == NULL\n"},
+        {[](DVector *x) { return dvevalf(x, "%d*(%d+%d", 2, 1, 2); },
+         "axDVEvalStackCalc: error: unknown operator (\n"},
+    };
+    for (const auto &c : cases) {
+        ErrorCapture capture;
+        axSetDebugLevel(10);
+        DVector *x = vec({4, 4});
+        EXPECT_EQ(c.call(x), 0);
+        axSetDebugLevel(-1);
+        EXPECT_NE(capture.take().find(c.line), std::string::npos) << c.line;
+        EXPECT_EQ(values(x), (std::vector<double>{0, 0}));
+        xdvfree(x);
+    }
 }
 
 TEST(EvaluatorAliasing, ComplexOperandsKeepTheirImaginaryParts)

@@ -263,15 +263,21 @@ TEST_F(VectorFiles, TextReadersFollowTheLineGrammar)
     DVector *x = xdvalloc(5);
     EXPECT_EQ(dvreadtxt(path("grammar.txt").c_str(), x), 1);
     EXPECT_EQ(values(x), (std::vector<double>{1.5, 2, 35, 0, 0}));
-    store(path("ints.txt"), "3000000000\n-40000\n");
-    LVector *l = xlvalloc(2);
-    SVector *s = xsvalloc(2);
+    store(path("ints.txt"), "3000000000\n-40000\n40000\n-32768\n");
+    LVector *l = xlvalloc(4);
+    SVector *s = xsvalloc(4);
     EXPECT_EQ(lvreadtxt(path("ints.txt").c_str(), l), 1);
     EXPECT_EQ(svreadtxt(path("ints.txt").c_str(), s), 1);
     EXPECT_EQ(l->data[0], 2147483647);
     EXPECT_EQ(l->data[1], -40000);
-    EXPECT_EQ(s->data[0], 32767);
-    EXPECT_EQ(s->data[1], -32768);
+    // A short keeps the low 16 bits of the integer read.
+    const int16_t shorts[] = {-1, 25536, -25536, -32768};
+    for (int i = 0; i < 4; i++) EXPECT_EQ(s->data[i], shorts[i]) << i;
+    SVector *column = xsvalloc(2);
+    EXPECT_EQ(svreadcol(path("ints.txt").c_str(), 0, column), 1);
+    EXPECT_EQ(column->data[0], -1);
+    EXPECT_EQ(column->data[1], 25536);
+    xsvfree(column);
 
     store(path("columns.txt"), "1 10\n# skipped\n2 x\n3 30\n4\n5 50\n");
     DVector *col = vec({9, 9, 9, 9, 9});
@@ -625,6 +631,19 @@ TEST_F(WaveFiles, ABlockThatWritesNothingEndsTheWriting)
     EXPECT_EQ(dvwritewavefile(x, "out.wav", nullptr, 16, 1, 8000, 1.0), 0);
     EXPECT_EQ(rec_.blocks.size(), 1u);
     EXPECT_EQ(rec_.closed, 2);
+    xdvfree(x);
+}
+
+TEST_F(WaveFiles, ABlockWrittenInPartGoesOnWhereItEnded)
+{
+    DVector *x = xdvinit(0, 0, 20000);
+    rec_.write_result = [](int count) { return std::min(count, 5000); };
+    EXPECT_EQ(dvwritewavefilecb(x, "out.wav", nullptr, 16, 1, 8000, 1.0, recordProgress, &rec_), 20000);
+    EXPECT_EQ(rec_.blocks, (std::vector<int>{8192, 8192, 8192, 5000}));
+    using P = std::pair<int, int64_t>;
+    EXPECT_EQ(rec_.progress,
+              (std::vector<P>{{8, 0}, {16, 5000}, {16, 10000}, {16, 15000}, {16, 20000}, {32, 20000}}));
+    EXPECT_EQ(rec_.closed, 1);
     xdvfree(x);
 }
 

@@ -110,13 +110,13 @@ TEST_F(FindFrame, AllocatingFormsOfferTheCloneAndLeaveTheArgument)
     xdvfree(x);
 }
 
-TEST_F(FindFrame, IndexSortIsServedOnACopy)
+TEST_F(FindFrame, IndexSortIsServedOnTheArgument)
 {
     DVector *x = bound({3, 1, 2});
     LVector *r = xdvsortidx(x);
     EXPECT_EQ(calls, (std::vector<std::string>{"sortidx 3"}));
     EXPECT_EQ(std::vector<int32_t>(r->data, r->data + 3), (std::vector<int32_t>{1, 2, 0}));
-    EXPECT_EQ(values(x), (std::vector<double>{3, 1, 2}));
+    EXPECT_EQ(values(x), (std::vector<double>{1, 2, 3}));
     xlvfree(r);
     xdvfree(x);
 }

@@ -131,27 +131,41 @@ TEST(Operators, ComplexArithmeticMatchesStdComplex)
     xdvfree(zero_real);
 }
 
-TEST(Operators, DivisionByZeroWarnsOncePerCall)
+TEST(Operators, DivisionByZeroWarnsForEveryElement)
 {
     ErrorCapture errors;
     DVector *x = vec({2, 0});
     dvscoper(x, "/", 0);
     EXPECT_EQ(re(x), (std::vector<double>{2e10, 0}));
-    EXPECT_EQ(errors.take(), "warning: dvscoper: divide by zero\n");
+    EXPECT_EQ(errors.take(), "warning: dvscoper: divide by zero\nwarning: dvscoper: divide by zero\n");
     DVector *y = vec({2, 0, 4});
     dvscoper(y, "!/", 1);
     EXPECT_EQ(re(y), (std::vector<double>{0.5, 1e10, 0.25}));
     EXPECT_EQ(errors.take(), "warning: dvscoper: divide by zero\n");
     DVector *big = xdvinit(1, 0, 1000), *zeros = xdvinit(0, 0, 1000);
     dvoper(big, "/", zeros);
-    EXPECT_EQ(errors.take(), "warning: dvoper: divide by zero\n");
+    EXPECT_EQ(countOf(errors.take(), "warning: dvoper: divide by zero\n"), 1000);
     FVector *f = xfvinit(1, 0, 2), *fz = xfvinit(0, 0, 2);
     fvdivide(f, fz, 0);
     EXPECT_EQ(f->data[0], 1.0f / static_cast<float>(1e-10));
-    EXPECT_EQ(errors.take(), "warning: fvoper: divide by zero\n");
-    for (DVector *v : {x, y, big, zeros}) xdvfree(v);
+    EXPECT_EQ(countOf(errors.take(), "warning: fvoper: divide by zero\n"), 2);
+    // One line for an element, however many of its parts were divided.
+    DVector *c = cvec({{2, 3}, {0, 0}});
+    DVector *one_zero = vec({0, 1});
+    dvoper(c, "/", one_zero);
+    EXPECT_EQ(errors.take(), "warning: dvoper: divide by zero\n");
+    LVector *l = xlvrialloc(2);
+    l->data[0] = 4, l->imag[0] = 6, l->data[1] = 1, l->imag[1] = 1;
+    LVector *lz = xlvinit(0, 0, 2);
+    lvoper(l, "/", lz);
+    EXPECT_EQ(countOf(errors.take(), "warning: lvoper: divide by zero\n"), 2);
+    lvlinoper(l, "/", 0, 0);
+    EXPECT_EQ(countOf(errors.take(), "warning: lvlinoper: divide by zero\n"), 2);
+    for (DVector *v : {x, y, big, zeros, c, one_zero}) xdvfree(v);
     xfvfree(f);
     xfvfree(fz);
+    xlvfree(l);
+    xlvfree(lz);
 }
 
 TEST(Operators, ScalarOperatorsOnComplexVectors)
@@ -224,13 +238,13 @@ TEST(IntegerOperators, RoundingVersusTruncation)
         EXPECT_EQ(lre(x), c.after) << c.op << " " << c.v;
         xlvfree(x);
     }
-    EXPECT_EQ(errors.take(), "warning: lvscoper: divide by zero\n");
+    EXPECT_EQ(countOf(errors.take(), "warning: lvscoper: divide by zero\n"), 2);
 
     const int32_t a[] = {7, -7, 5, 0, INT_MIN}, b[] = {2, 2, 0, 0, -1};
     LVector *x = xlvfromarray(a, 5), *y = xlvfromarray(b, 5);
     lvoper(x, "/", y);
     EXPECT_EQ(lre(x), (std::vector<int32_t>{3, -3, INT_MAX, 0, INT_MAX}));
-    EXPECT_EQ(errors.take(), "warning: lvoper: divide by zero\n");
+    EXPECT_EQ(countOf(errors.take(), "warning: lvoper: divide by zero\n"), 2);
     xlvfree(x);
     xlvfree(y);
 }

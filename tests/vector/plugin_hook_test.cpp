@@ -367,6 +367,19 @@ TEST_F(PluginHook, LockProtocolCallOrderAndFlags)
     axFreeVectorPlugin(p);
 }
 
+TEST_F(PluginHook, GrowingWithoutReallocMemoryCopiesIntoANewBuffer)
+{
+    AxPlugin *p = axLoadVectorPlugin("full");
+    const double values[] = {1, 2, 3};
+    DVector *x = xdvfromarrayplugin(p, values, 3);
+    calls.clear();
+    ASSERT_EQ(xdvrealloc(x, 5), x);
+    EXPECT_EQ(calls, (std::vector<std::string>{"alloc_memory 40", "free_memory"}));
+    EXPECT_EQ(std::vector<double>(x->data, x->data + 5), (std::vector<double>{1, 2, 3, 0, 0}));
+    xdvfree(x);
+    axFreeVectorPlugin(p);
+}
+
 TEST_F(PluginHook, RangeFillIsOfferedToTheInstance)
 {
     AxPlugin *p = axLoadVectorPlugin("full");

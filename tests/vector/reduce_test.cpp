@@ -363,16 +363,17 @@ TEST(Reductions, VarianceIsTwoPass)
     xlvfree(l);
 }
 
-TEST(ZeroCrossings, ThroughAnExactZeroCount)
+TEST(ZeroCrossings, AZeroElementStartsOrEndsNoCrossing)
 {
     struct Case {
         std::vector<double> x;
         int all, rising, falling;
     };
     const Case cases[] = {
-        {{1, -1, -2, 3, 0, -1, 2}, 4, 2, 2},
-        {{3, 0, -1}, 1, 0, 1},
-        {{-3, 0, 0, 2}, 1, 1, 0},
+        {{1, -1, -2, 3, 0, -1, 2}, 3, 2, 1},
+        {{3, 0, -1}, 0, 0, 0},
+        {{-3, 0, 0, 2}, 0, 0, 0},
+        {{-3, 2, 0, -1}, 1, 1, 0},
         {{3, 0, 3}, 0, 0, 0},
         {{0, 0, 5}, 0, 0, 0},
         {{}, 0, 0, 0},
