@@ -16,6 +16,7 @@
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/graphics/dib.h"
 #include "toolkit/graphics/image_handler.h"
+#include "toolkit/plugins/image_plugin.h"
 #include "toolkit/win/image_platform_win.h"
 
 namespace {
@@ -227,6 +228,25 @@ TEST_F(ImageHandlerTest, StoredPicturesLoadAsImageMagickDecodesThem)
             EXPECT_LE(largestDifference(pixelsOf(bitmap), expected), c.tolerance);
             axFreeDIBitmap(bitmap);
         }
+}
+
+TEST_F(ImageHandlerTest, PaletteAndRunLengthBmpFilesLoadThroughThePlatformOnly)
+{
+    // The built-in BMP plug-in reads only direct-colour files; the loader
+    // still reads these through the platform.
+    const char *files[][2] = {{"pal8.bmp", "pal8_bmp.rgba"},
+                              {"pal4.bmp", "pal4_bmp.rgba"},
+                              {"pal1.bmp", "pal1_bmp.rgba"},
+                              {"rle8.bmp", "rle8_bmp.rgba"}};
+    const AxDIBitmapPluginRec *bmp = axGetBmpDIBitmapPluginRec();
+    for (const auto &file : files) {
+        SCOPED_TRACE(file[0]);
+        AxDIBitmap *bitmap = axCreateDIBitmapFromFile(fixture(file[0]).c_str());
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(largestDifference(pixelsOf(bitmap), fileBytes(fixture(file[1]))), 0);
+        axFreeDIBitmap(bitmap);
+        EXPECT_EQ(bmp->is_supported(fixture(file[0]).c_str()), 0);
+    }
 }
 
 TEST_F(ImageHandlerTest, PictureOfAnotherKindOpensWithoutTypeIndex)

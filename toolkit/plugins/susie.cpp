@@ -133,7 +133,7 @@ void appendSPI(AxSusieSPI *spi)
 bool hasLibrarySuffix(const char *name)
 {
     const char *suffix = axGetSuffix(name);
-    return suffix != nullptr && (axStrCaseCmp(suffix, ".spi") == 0 || axStrCaseCmp(suffix, ".so") == 0);
+    return suffix != nullptr && (axStrCaseCmp(suffix, ".sph") == 0 || axStrCaseCmp(suffix, ".so") == 0);
 }
 
 bool isLoaded(const std::string &path)
@@ -453,7 +453,7 @@ AxDIBitmapPluginRec g_rec = {
                .free = freeSusie,
                .description = "Susie Input Plugin",
                .information = "Susie Input Plugin Version 0.1\n"
-                              "Reads pictures through Susie-style input libraries (NAME.spi or NAME.so)\n"
+                              "Reads pictures through Susie-style input libraries (NAME.sph or NAME.so)\n"
                               "found in the plug-in folders.\n",
                .init_instance = initInstance,
                .free_instance = freeInstance,

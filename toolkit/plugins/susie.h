@@ -2,7 +2,7 @@
 // The Susie image plug-in adapter: a built-in "dibitmap 0.1" plug-in that
 // reads pictures through Susie-style input libraries (API "00IN").
 //
-// On Linux a Susie library is a shared object named NAME.spi or NAME.so in
+// On Linux a Susie library is a shared object named NAME.sph or NAME.so in
 // one of the plug-in folders, exporting the four entry points below with
 // C linkage and these types. The blocks a library hands over are made with
 // malloc and freed by the adapter with free; each carries its true size,
