@@ -1,7 +1,6 @@
-// The callbacks behind the menu bar, the tool bar and the frame of a wave
-// window. Commands that other parts of the editor implement later are
-// kept here as empty bodies, so that every item exists and does nothing
-// visible until its command arrives.
+// The toggles of the Sound menu and its tool buttons, and the tool-bar
+// toggle of the window menu. The other commands of the menus are defined
+// with the code they drive (edits, labels, views, dialogs).
 #include "app/command/menu_commands.h"
 
 // The settings first: their option header's AX_TYPE_LIST is a dialog flag,

@@ -1,8 +1,9 @@
 #pragma once
 // The callbacks of the menu bar, the tool bar, the frame and the canvases
-// of a wave window. Close, quit, the frame's destroy notification and the
-// play toggles work now; the other commands arrive with the editing,
-// view, label and analysis code and until then do nothing visible.
+// of a wave window, as the command tables name them. Each is defined with
+// the code it drives: the file commands in file_commands.cpp, the edit,
+// label, view, zoom, scroll and analysis commands under app/window/, the
+// Sound toggles and the tool-bar toggle in menu_commands.cpp.
 
 #include "app/command/print_commands.h"
 #include "app/command/view_commands.h"

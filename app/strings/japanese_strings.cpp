@@ -1,6 +1,7 @@
 // The editor's Japanese texts (UTF-8): the keys of the English table in
-// the same order, less the seven keys (totals of tracks and discs, the
-// anchor's label and menu items) that have no Japanese text of their own.
+// the same order, less the ten keys (ID3 version, totals of tracks and
+// discs, the anchor's label, menu items and warnings) that have no Japanese
+// text of their own.
 #include "app/strings/string_tables.h"
 
 // clang-format off
@@ -279,7 +280,6 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_INFO_DIALOG_COMPOSER_LABEL", "作曲者"},
     {"OV_INFO_DIALOG_LYRICIST_LABEL", "作詞者"},
     {"OV_INFO_DIALOG_GENRE_LABEL", "ジャンル"},
-    {"OV_INFO_DIALOG_ID3_VERSION_LABEL", "ID3v2"},
     {"OV_INFO_DIALOG_RELEASE_LABEL", "リリース"},
     {"OV_INFO_DIALOG_TEMPO_LABEL", "テンポ"},
     {"OV_INFO_DIALOG_TRACK_LABEL", "トラック"},
@@ -414,8 +414,6 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_FILTERING_DIALOG_HIGHPASS_CUTOFF", "高域通過のカットオフ"},
     {"OV_FILTERING_DIALOG_LOWPASS_CUTOFF", "低域通過のカットオフ"},
     {"OV_FILTERING_DIALOG_TRANSITION", "遷移帯域幅"},
-    {"OV_NO_ANCHOR_ON_CURSOR_WARNING_MESSAGE", "カーソルの付近にアンカーがありません。"},
-    {"OV_ANCHOR_ALREADY_EXIST_WARNING_MESSAGE", "アンカーは既にあります。"},
     {"OV_SAVE_FILE_IN_USE_ERROR_MESSAGE", "%s に保存できません:\n開いている別の文書がこのファイルを読んでいます。その文書を先に閉じるか、別の名前を選んでください。"},
     {"OV_PRINT_ERROR_MESSAGE", "印刷できませんでした: 出力を書き込めません。"},
     {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "オーディオデバイスは他の文書が使用中です。先に再生を止めてください。"},

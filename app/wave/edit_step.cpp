@@ -47,9 +47,8 @@ void *windowOf(OvWaveRec *wave)
     return wave != nullptr && wave->core != nullptr ? wave->core->owner_window : nullptr;
 }
 
-// 0 up to 16 bits, 1 for 17 to 31 bits (the 24-bit scale), 2 for 32 bits,
-// 3 for doubles.
-int scaleClass(int bits) { return bits <= 16 ? 0 : bits <= 31 ? 1 : bits == 32 ? 2 : 3; }
+// 0 up to 16 bits, 1 for 17 to 24 bits, 2 for 25 to 32 bits, 3 for doubles.
+int scaleClass(int bits) { return bits <= 16 ? 0 : bits <= 24 ? 1 : bits <= 32 ? 2 : 3; }
 
 void replaceText(char **slot, const char *text)
 {
@@ -273,13 +272,8 @@ bool isScratchFormat(const char *writer, const char *file_type)
            strcmp(file_type, "raw") == 0;
 }
 
-// The sample code a file of these bits is written in: at least 16, and 17
-// to 31 bits in the 24-bit container.
-int containerBits(int bits)
-{
-    if (bits < 16) return 16;
-    return bits > 16 && bits < 32 ? 24 : bits;
-}
+// The sample code a scratch file of these bits is written in: at least 16.
+int containerBits(int bits) { return bits < 16 ? 16 : ovGetContainerBits(bits); }
 
 // The points the new file of an edit will hold.
 int64_t expectedLength(OvWaveRec *wave, int edit_type, int64_t offset, int64_t length, double rate,
@@ -458,9 +452,7 @@ AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filenam
     }
     info->samp_bit = bits > 0 ? bits : wave->samp_bit;
     if (orig_flag != 1 && info->samp_bit < 16) info->samp_bit = 16;
-    // The I/O plug-ins take 17 to 31 bits on the 24-bit scale, in the
-    // 24-bit container.
-    if (info->samp_bit > 16 && info->samp_bit < 32) info->samp_bit = 24;
+    info->samp_bit = ovGetContainerBits(info->samp_bit);
     info->num_channel = outputChannels(wave, edit_type);
     info->samp_rate = rate > 0.0 ? rate : wave->samp_rate;
     int64_t points = length > 0 ? length : wave->total_length;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/wave/engine_state.h"
+#include "app/wave/sample_access.h"
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
 #include "audio/wave_info.h"
@@ -39,12 +40,8 @@ void prepareWaveInfo(AxWaveInfo *info, const char *file_type, int samp_bit, int 
 {
     axInitWaveInfo(info);
     // A temporary file holds at least 16 bits; 17 to 31 bits travel in the
-    // 24-bit container, whose scale they are held on.
-    if (samp_bit > 16 && samp_bit < 32 && samp_bit != 24) {
-        info->samp_bit = 24;
-    } else {
-        info->samp_bit = orig_flag == 1 || samp_bit > 16 ? samp_bit : 16;
-    }
+    // container of their scale.
+    info->samp_bit = orig_flag == 1 || samp_bit > 16 ? ovGetContainerBits(samp_bit) : 16;
     info->num_channel = num_channel;
     info->samp_rate = samp_rate;
     if (!isEmpty(file_type)) axStrCopy(info->file_type, sizeof info->file_type, file_type);

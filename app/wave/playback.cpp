@@ -18,6 +18,7 @@
 #include "app/wave/edit_progress.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
+#include "app/wave/sample_access.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
@@ -67,8 +68,7 @@ int deviceBits(const OvWaveRec *wave)
 {
     if (wave->samp_bit > 32) return 64;
     if (wave->samp_bit <= 16) return 16;
-    // 17 to 31 bits are held on the 24-bit scale.
-    return wave->samp_bit < 32 ? 24 : 32;
+    return ovGetContainerBits(wave->samp_bit);
 }
 
 void clampRegion(OvWaveRec *wave)
@@ -619,8 +619,8 @@ int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
         return 0;
     }
     const int channel = channels == 1 && wave->num_channel > 1 ? wave->sel_channel : -1;
-    // 17 to 31 bits are on the 24-bit scale, 32 bits on the 32-bit scale.
-    const double divisor = wave->samp_bit <= 16 ? 1.0 : wave->samp_bit < 32 ? 256.0 : 65536.0;
+    // 17 to 24 bits are on the 24-bit scale, 25 to 32 bits on the 32-bit scale.
+    const double divisor = wave->samp_bit <= 16 ? 1.0 : wave->samp_bit <= 24 ? 256.0 : 65536.0;
     const int block = std::max(state != nullptr ? state->audio_buffer_size / channels : 0,
                                state != nullptr ? state->play_read_length : 4096);
     std::vector<char> buffer(static_cast<size_t>(ovGetByteCount(wave, block)));

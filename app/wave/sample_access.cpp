@@ -11,16 +11,17 @@ namespace {
 
 struct SampleRange {
     int max_bits; // the widest bits of this class
-    double lowest;
     double highest;
 };
 
-// Each class keeps its own scale, the one the I/O plug-ins hand the data
-// over in: 17 to 31 bits on the 24-bit scale, 32 bits on the 32-bit scale.
+// Each class keeps its own scale: 17 to 24 bits on the 24-bit scale, 25 to
+// 32 bits on the 32-bit scale. Clipping is symmetric (-highest .. highest),
+// so that an inverted or mirrored sample always fits; the out-of-range test
+// admits the full two's-complement range of the scale.
 constexpr SampleRange kSampleRanges[] = {
-    {16, -32768.0, 32767.0},
-    {31, -8388608.0, 8388607.0},
-    {32, -2147483648.0, 2147483647.0},
+    {16, 32767.0},
+    {24, 8388607.0},
+    {32, 2147483647.0},
 };
 
 const SampleRange *rangeOf(int bits)
@@ -61,6 +62,12 @@ double loadValue(OvWaveRec *wave, const void *buffer, int64_t index)
 
 } // namespace
 
+int ovGetContainerBits(int bits)
+{
+    if (bits <= 16 || bits > 32) return bits;
+    return bits <= 24 ? 24 : 32;
+}
+
 double ovGetMaxSampleValue(int bits)
 {
     const SampleRange *range = rangeOf(bits);
@@ -70,29 +77,25 @@ double ovGetMaxSampleValue(int bits)
 double ovGetFullScaleValue(int bits)
 {
     const SampleRange *range = rangeOf(bits);
-    return range != nullptr ? -range->lowest : 1.0;
+    return range != nullptr ? range->highest + 1.0 : 1.0;
 }
 
 double ovGetClippedValue(int bits, int *overflow, double value)
 {
     const SampleRange *range = rangeOf(bits);
     if (range == nullptr) return value;
-    double rounded = std::isnan(value) ? 0.0 : axRound(value);
-    double clipped = rounded < range->lowest    ? range->lowest
-                     : rounded > range->highest ? range->highest
-                                                : rounded;
-    if (clipped != rounded || std::isnan(value)) {
-        if (overflow != nullptr) *overflow = 1;
-        axDebug(80, "ovGetClippedValue", "overflow\n");
-    }
-    return clipped;
+    if (value >= -range->highest && value <= range->highest) return axRound(value);
+    if (overflow != nullptr) *overflow = 1;
+    axDebug(80, "ovGetClippedValue", "overflow\n");
+    if (std::isnan(value)) return 0.0;
+    return value < 0.0 ? -range->highest : range->highest;
 }
 
 int ovIsOutOfRange(int bits, double value)
 {
     const SampleRange *range = rangeOf(bits);
     if (range == nullptr) return 0;
-    return value < range->lowest || value > range->highest ? 1 : 0;
+    return value < -range->highest - 1.0 || value > range->highest ? 1 : 0;
 }
 
 int ovGetValue(OvWaveRec *wave, int channel, int order, int64_t position, int64_t length, const void *buffer,

@@ -3,22 +3,25 @@
 // of a wave's buffers by channel, order and point.
 //
 // Integer samples are held on the scale of their width class: up to 16
-// bits as 16-bit integers, 17 to 31 bits on the 24-bit scale (as the I/O
-// plug-ins hand them over), 32 bits on the 32-bit scale, each with its full two's-complement range
-// (-32768 .. 32767 for 16 bits). Above 32 bits samples are doubles and are
-// never clipped.
+// bits as 16-bit integers, 17 to 24 bits on the 24-bit scale, 25 to 32 bits
+// on the 32-bit scale. Above 32 bits samples are doubles and are never
+// clipped.
 
 #include <cstdint>
 
 #include "app/wave/wave_rec.h"
 
+// The sample code that data of these bits travels in through the I/O
+// plug-ins: 24 for 17 to 24 bits, 32 for 25 to 32 bits, else bits.
+int ovGetContainerBits(int bits);
 double ovGetMaxSampleValue(int bits);
 double ovGetFullScaleValue(int bits);
-// The value rounded half up and limited to the range of bits; overflow
-// (when given) is set to 1 only when the limit changed the value. Above 32
-// bits the value is returned unchanged.
+// The value rounded half up when it lies within -largest .. largest of
+// bits, else that limit with overflow (when given) set to 1. Above 32 bits
+// the value is returned unchanged.
 double ovGetClippedValue(int bits, int *overflow, double value);
-// 1 when the value lies outside the range of bits; never above 32 bits.
+// 1 when the value lies outside the two's-complement range of bits (-32768
+// .. 32767 up to 16 bits); never above 32 bits.
 int ovIsOutOfRange(int bits, double value);
 
 // Values of a buffer in the wave's sample format holding length points. A

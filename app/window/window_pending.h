@@ -1,7 +1,8 @@
 #pragma once
-// Entry points of the wave windows that later steps fill in. The drawing
-// entries live with their subsystems; this header gathers them for the
-// window life cycle.
+// What the life cycle of a wave window calls beyond its own record: the
+// drawing, selection, overview and information-area entries (each defined
+// with its subsystem) and the raw-format dialog that an open asks when no
+// plug-in claims a file.
 
 #include "app/window/coordinates.h"
 #include "app/window/info_area.h"

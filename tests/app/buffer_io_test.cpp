@@ -142,13 +142,15 @@ TEST_F(BufferIoTest, ValueBufferClipsToTheWritersBitsAndReportsOnlyChanges)
     OvWaveRec *wave = make(24, 1); // an edit converting 24 bits to 16
     ASSERT_EQ(ovAllocValueBuffer(wave, 3), 1);
     int overflow = 0;
-    ovSetValueBufValue(writer, wave, 0, 0, 0, &overflow, -32768.0);
+    ovSetValueBufValue(writer, wave, 0, 0, 0, &overflow, -32767.0);
     EXPECT_EQ(overflow, 0);
     ovSetValueBufValue(writer, wave, 0, 0, 1, &overflow, 50000.0);
     EXPECT_EQ(overflow, 1);
-    ovSetValueBufValue(writer, wave, 0, 0, 2, &overflow, -50000.0);
+    overflow = 0;
+    ovSetValueBufValue(writer, wave, 0, 0, 2, &overflow, -32768.0);
+    EXPECT_EQ(overflow, 1);
     EXPECT_EQ(ovWriteValueBuf(writer, wave, 3, 0), 3);
-    EXPECT_EQ(memoryInstance(writer)->written, bytesOf(std::vector<int16_t>{-32768, 32767, -32768}));
+    EXPECT_EQ(memoryInstance(writer)->written, bytesOf(std::vector<int16_t>{-32767, 32767, -32767}));
     ovFreeWave(wave, 1);
     freeMemoryPlugin(writer);
 }

@@ -202,9 +202,10 @@ TEST_F(EditOpsTest, BitConversionFactorsFollowTheScaleOfEachWidth)
         int to;
         double factor;
     };
-    const Case cases[] = {{16, 24, 256.0},     {16, 20, 256.0},      {16, 28, 256.0}, {16, 32, 65536.0},
-                          {24, 16, 1.0 / 256}, {20, 28, 1.0},        {28, 32, 256.0}, {32, 20, 1.0 / 256},
-                          {8, 16, 1.0},        {32, 16, 1.0 / 65536}};
+    const Case cases[] = {{16, 24, 256.0},   {16, 20, 256.0},       {16, 17, 256.0},      {16, 25, 65536.0},
+                          {16, 28, 65536.0}, {16, 32, 65536.0},     {24, 16, 1.0 / 256},  {20, 28, 256.0},
+                          {24, 25, 256.0},   {28, 32, 1.0},         {28, 24, 1.0 / 256},  {32, 20, 1.0 / 256},
+                          {8, 16, 1.0},      {28, 16, 1.0 / 65536}, {32, 16, 1.0 / 65536}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         wave->samp_bit = c.from;
@@ -217,45 +218,55 @@ TEST_F(EditOpsTest, BitConversionFactorsFollowTheScaleOfEachWidth)
     EXPECT_EQ(ovGetBitConvFactor(wave, 64), 1.0);
 }
 
-// Three-byte little-endian samples, as a 24-bit raw file holds them.
-std::vector<unsigned char> pack24(const std::vector<int32_t> &values)
+// Little-endian samples of 3 or 4 bytes, as a 24- or 32-bit raw file holds
+// them.
+std::vector<unsigned char> packLittle(const std::vector<int32_t> &values, int bytes_per_value)
 {
     std::vector<unsigned char> bytes;
     for (int32_t v : values) {
-        for (int b = 0; b < 3; b++)
+        for (int b = 0; b < bytes_per_value; b++)
             bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * b)));
     }
     return bytes;
 }
 
-// A document of 20 or 28 bits (as the raw reader takes it) keeps its
-// values through an edit and a save, on the 24-bit scale the plug-ins use.
+// A document of 20 bits is held on the 24-bit scale and one of 28 bits on
+// the 32-bit scale; each keeps its values through an edit and a save, and
+// is written in the container of its scale.
 TEST_F(EditOpsTest, TwentyAndTwentyEightBitDataKeepTheirScaleThroughAnEditAndASave)
 {
-    for (int bits : {20, 28}) {
-        SCOPED_TRACE(bits);
-        std::vector<int32_t> values = {8000000, -8388608, 40000, -1, 8388607, 12345};
-        const std::string path = input("deep" + std::to_string(bits) + ".raw");
-        writeValues(path, pack24(values));
+    struct Case {
+        int bits;
+        int container;
+        int32_t largest;
+    };
+    const Case cases[] = {{20, 24, 8388607}, {28, 32, 2147483647}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bits);
+        const int bytes = c.container / 8;
+        std::vector<int32_t> values = {c.largest - 400000, -c.largest, 40000000 >> (32 - c.container), -1,
+                                       c.largest,          12345};
+        const std::string path = input("deep" + std::to_string(c.bits) + ".raw");
+        writeValues(path, packLittle(values, bytes));
         int error = 0;
-        OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "little", 24, 1, 1, 8000.0, 1,
-                                  0, 0, &error, 0);
+        OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "little", c.container, 1, 1,
+                                  8000.0, 1, 0, 0, &error, 0);
         ASSERT_NE(wave, nullptr);
         chains.push_back(wave);
-        wave->samp_bit = bits;
+        wave->samp_bit = c.bits;
         OvWaveRec *version = ovAmplifyWave(wave, 2, 1, 2.0);
         ASSERT_NE(version, nullptr);
         std::vector<int32_t> expected = values;
-        expected[2] = 80000;
+        expected[2] *= 2;
         EXPECT_EQ(versionSamples<int32_t>(version), expected);
         EXPECT_EQ(version->overflow, 0);
         OvWaveRec *louder = ovAmplifyWave(version, 0, 1, 2.0);
         ASSERT_NE(louder, nullptr);
-        EXPECT_EQ(versionSamples<int32_t>(louder)[0], 8388607);
+        EXPECT_EQ(versionSamples<int32_t>(louder)[0], c.largest);
         EXPECT_EQ(louder->overflow, 1);
-        const std::string saved = input("saved" + std::to_string(bits) + ".raw");
+        const std::string saved = input("saved" + std::to_string(c.bits) + ".raw");
         ASSERT_EQ(ovWriteWave(saved.c_str(), "output_raw", "little", version, 0), 1);
-        EXPECT_EQ(fileBytes(saved), pack24(expected));
+        EXPECT_EQ(fileBytes(saved), packLittle(expected, bytes));
     }
 }
 

@@ -240,12 +240,13 @@ TEST_F(GenerateTest, WhiteNoiseHasTheGainAsDeviationInEveryChannel)
 
 TEST_F(GenerateTest, FullGainClipsAtTheTopAndSetsTheOverflowFlag)
 {
-    // A quarter of the rate puts the points on the peaks: 32768 clips.
+    // A quarter of the rate puts the points on the peaks: 32768 clips to
+    // 32767 and -32768 to -32767.
     OvWaveRec *wave = generate({"", OV_EDIT_GENERATE_SINE, 16, 1, 8000, 2000, 0, 1.0, 0, 0.01, 0});
     ASSERT_NE(wave, nullptr);
     std::vector<int16_t> s = versionSamples<int16_t>(wave);
     EXPECT_EQ(s[1], 32767);
-    EXPECT_EQ(s[3], -32768);
+    EXPECT_EQ(s[3], -32767);
     EXPECT_EQ(wave->overflow, 1);
 }
 

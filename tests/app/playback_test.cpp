@@ -282,40 +282,55 @@ TEST_F(PlaybackTest, AJumpOutsideTheRegionPlaysOnFromTheNewPointOverTheWholeFile
 }
 
 // The play command gets a 16-bit WAV file of the whole region (longer than
-// the old limit of 16384 points), 24-bit samples divided by 256, framed by
-// half a second of silence; it runs on the play thread.
+// the old limit of 16384 points), framed by half a second of silence; it
+// runs on the play thread. Samples of 17 to 24 bits are on the 24-bit scale
+// and are divided by 256, those of 25 to 32 bits by 65536.
 TEST_F(PlaybackTest, ThePlayCommandPlaysTheWholeRegionScaledToSixteenBits)
 {
+    struct Case {
+        int bits;
+        int container;
+        double divisor;
+    };
+    const Case cases[] = {{24, 24, 256.0}, {20, 24, 256.0}, {28, 32, 65536.0}};
     state.play_by_device = 0;
-    const std::string out = input("command.wav");
-    ASSERT_EQ(axSetPlayCommand(("cp %F " + out).c_str()), 1);
-    std::vector<int32_t> deep;
-    for (int i = 0; i < 30000; i++) deep.push_back((i * 2731) % 16000000 - 8000000);
-    std::vector<unsigned char> packed;
-    for (int32_t v : deep) {
-        for (int b = 0; b < 3; b++)
-            packed.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * b)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bits);
+        const std::string tag = std::to_string(c.bits);
+        const std::string out = input("command" + tag + ".wav");
+        ASSERT_EQ(axSetPlayCommand(("cp %F " + out).c_str()), 1);
+        const double top = c.divisor * 32000.0;
+        std::vector<int32_t> deep;
+        for (int i = 0; i < 30000; i++)
+            deep.push_back(static_cast<int32_t>(std::fmod(i * 2731.0 * c.divisor, 2.0 * top) - top));
+        std::vector<unsigned char> packed;
+        for (int32_t v : deep) {
+            for (int b = 0; b < c.container / 8; b++)
+                packed.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * b)));
+        }
+        const std::string path = input("deep" + tag + ".raw");
+        writeValues(path, packed);
+        int error = 0;
+        OvWaveRec *wave = getWave(&state, nullptr, path.c_str(), "input_raw", "little", c.container, 1, 1,
+                                  8000.0, 1, 0, 0, &error, 0);
+        ASSERT_NE(wave, nullptr);
+        chains.push_back(wave);
+        wave->samp_bit = c.bits;
+        ASSERT_EQ(ovPlayWave(wave, 1000, 20000, 0, 0), 1);
+        for (int i = 0; i < 10000 && wave->core->play_flag == 1; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_NE(wave->core->play_thread, nullptr) << "the command ran on the play thread";
+        waitThreadWin(wave->core->play_thread);
+        OvWaveRec *played = open(out);
+        ASSERT_NE(played, nullptr);
+        EXPECT_EQ(played->samp_bit, 16);
+        std::vector<int16_t> expected(4000, 0);
+        for (int i = 1000; i < 21000; i++)
+            expected.push_back(
+                static_cast<int16_t>(std::floor(deep[static_cast<size_t>(i)] / c.divisor + 0.5)));
+        expected.insert(expected.end(), 4000, 0);
+        EXPECT_EQ(versionSamples<int16_t>(played), expected);
     }
-    const std::string path = input("deep.raw");
-    writeValues(path, packed);
-    int error = 0;
-    OvWaveRec *wave =
-        getWave(&state, nullptr, path.c_str(), "input_raw", "little", 24, 1, 1, 8000.0, 1, 0, 0, &error, 0);
-    ASSERT_NE(wave, nullptr);
-    chains.push_back(wave);
-    ASSERT_EQ(ovPlayWave(wave, 1000, 20000, 0, 0), 1);
-    for (int i = 0; i < 10000 && wave->core->play_flag == 1; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_NE(wave->core->play_thread, nullptr) << "the command ran on the play thread";
-    waitThreadWin(wave->core->play_thread);
-    OvWaveRec *played = open(out);
-    ASSERT_NE(played, nullptr);
-    EXPECT_EQ(played->samp_bit, 16);
-    std::vector<int16_t> expected(4000, 0);
-    for (int i = 1000; i < 21000; i++)
-        expected.push_back(static_cast<int16_t>(std::floor(deep[static_cast<size_t>(i)] / 256.0 + 0.5)));
-    expected.insert(expected.end(), 4000, 0);
-    EXPECT_EQ(versionSamples<int16_t>(played), expected);
 }
 
 // The file handed to the play command has a name anyone can predict in the

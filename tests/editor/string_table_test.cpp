@@ -129,7 +129,7 @@ TEST_F(StringTableTest, KeysAndEnglishTextsFollowTheGoldenList)
         }
     }
     EXPECT_EQ(j, japanese.size());
-    EXPECT_EQ(japanese.size(), 429u);
+    EXPECT_EQ(japanese.size(), 426u);
 }
 
 TEST_F(StringTableTest, EveryTextIsPresentUtf8AndEveryKeyUnique)
@@ -180,8 +180,9 @@ TEST_F(StringTableTest, LookupFollowsTheLanguage)
         // Keys without a Japanese text show the English one.
         {"ja_JP.utf8", "OV_ANCHOR_LABEL", "Anchor"},
         {"ja_JP.utf8", "OV_INFO_DIALOG_TRACK_TOTAL_LABEL", "Total Tracks"},
-        {"ja_JP.utf8", "OV_ANCHOR_ALREADY_EXIST_WARNING_MESSAGE", "アンカーは既にあります。"},
-        {"ja_JP.utf8", "OV_NO_ANCHOR_ON_CURSOR_WARNING_MESSAGE", "カーソルの付近にアンカーがありません。"},
+        {"ja_JP.utf8", "OV_INFO_DIALOG_ID3_VERSION_LABEL", "ID3v2"},
+        {"ja_JP.utf8", "OV_ANCHOR_ALREADY_EXIST_WARNING_MESSAGE", "Anchor already exists."},
+        {"ja_JP.utf8", "OV_NO_ANCHOR_ON_CURSOR_WARNING_MESSAGE", "No anchor exists around the cursor."},
         {"ja_JP.utf8", "OV_NO_SUCH_KEY", nullptr},
     };
     for (const Case &c : cases) {
