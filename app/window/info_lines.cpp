@@ -189,9 +189,13 @@ void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, 
     if (window->data_type == OV_WINDOW_FREQUENCY_DATA) {
         appendf(&line, "Length: %s %s", a, unit);
     } else {
-        // An empty selection has no period, hence no frequency.
-        appendf(&line, "Length: %s %s", a, unit);
-        if (length > 0.0) appendf(&line, " (%9.4f [Hz])", 1.0 / length);
+        // An empty selection's period is infinitely short.
+        char hz[OV_INFO_STRING_SIZE];
+        if (length > 0.0)
+            std::snprintf(hz, sizeof hz, "%.4f", 1.0 / length);
+        else
+            std::snprintf(hz, sizeof hz, "oo");
+        appendf(&line, "Length: %s %s (%9s [Hz])", a, unit, hz);
     }
     drawLine(canvas, x, y, line.text, box);
 }

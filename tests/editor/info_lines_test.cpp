@@ -302,8 +302,9 @@ TEST_F(InfoLinesTest, SelectionAndLengthInEveryTimeFormat)
     }
 }
 
-// No selection, or one of no length, has no period: no frequency is shown.
-TEST_F(InfoLinesTest, EmptySelectionLengthHasNoFrequency)
+// No selection, or one of no length, has a zero period: its frequency
+// reads "oo", in the same nine columns as a number.
+TEST_F(InfoLinesTest, EmptySelectionLengthShowsInfiniteFrequency)
 {
     window->config->time_format = 2;
     for (int64_t at : {int64_t{-1}, int64_t{80}}) {
@@ -313,7 +314,7 @@ TEST_F(InfoLinesTest, EmptySelectionLengthHasNoFrequency)
         drawLines();
         const Drawn *length = find("Length:");
         ASSERT_NE(length, nullptr) << at;
-        EXPECT_EQ(length->text, "Length:         0 [points]") << at;
+        EXPECT_EQ(length->text, "Length:         0 [points] (       oo [Hz])") << at;
     }
 }
 
