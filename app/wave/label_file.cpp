@@ -405,17 +405,10 @@ std::string toLocaleCode(const char *text)
     return converted;
 }
 
-// A time text: a number, or hours:minutes:seconds; nothing else on it.
+// A time text as the time printer's parser reads it; a time that is no
+// finite number of seconds at or after 0 is none.
 bool parseTime(const std::string &text, const ReadLayout &layout, double *seconds)
 {
-    int colons = 0;
-    bool digit = false;
-    for (char c : text) {
-        if (c == ':') colons++;
-        if (c >= '0' && c <= '9') digit = true;
-        if (strchr("0123456789.+-eE:", c) == nullptr) return false;
-    }
-    if (!digit || colons > 2) return false;
     double value = 0.0;
     if (ovStringToLabelTime(text.c_str(), layout.format, &value) != 1) return false;
     value *= layout.factor;
@@ -503,32 +496,45 @@ bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLab
     return true;
 }
 
-// Lines that hold no label by their look: blank ones and comments.
+// Lines that hold no label by their look: blank ones, comments, and the
+// extension lines that other editors write after a label, which begin with
+// a backslash (no line of any of our formats does).
 bool isSkippedLine(const std::string &line)
 {
     const size_t first = skipBlanks(line, 0);
-    return first == line.size() || line[first] == '#';
+    return first == line.size() || line[first] == '#' || line[first] == '\\';
 }
 
 // The ESPS header ends with the first line that begins with '#'; a file
-// without one holds no labels.
-void skipEspsHeader(FILE *stream)
+// without one holds no labels. Counts the lines it reads.
+void skipEspsHeader(FILE *stream, int *line_number)
 {
     std::string line;
-    while (readJoinedLine(stream, line))
+    while (readJoinedLine(stream, line)) {
+        (*line_number)++;
         if (!line.empty() && line[0] == '#') return;
+    }
 }
 
-// The labels of a file; false only when the file could not be read.
+// The labels of a file; false only when the file could not be read. The
+// status keeps the first line that held no label (lines joined by a
+// backslash count as one), for callers that must not replace a file that
+// is no label file.
 bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
                    std::vector<ParsedLabel> &list, OvLabelFileStatus *status)
 {
     errno = 0;
-    if (layout.format == OV_LABEL_FORMAT_ESPS) skipEspsHeader(stream);
+    int line_number = 0;
+    if (layout.format == OV_LABEL_FORMAT_ESPS) skipEspsHeader(stream, &line_number);
     std::string line;
     while (ferror(stream) == 0 && readJoinedLine(stream, line)) {
+        line_number++;
+        if (isSkippedLine(line)) continue;
         ParsedLabel label{};
-        if (!isSkippedLine(line) && parseLabelLine(line, layout, &label)) list.push_back(std::move(label));
+        if (parseLabelLine(line, layout, &label))
+            list.push_back(std::move(label));
+        else if (status != nullptr && status->line == 0)
+            status->line = line_number;
     }
     if (ferror(stream) != 0) {
         const int error = errno != 0 ? errno : EIO;
@@ -692,8 +698,8 @@ int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_fl
 {
     OvLabelFileStatus status;
     const int result = ovReadLabelEx(wave, filename, format, region_flag, &status);
-    // A file that is there but cannot be taken is worth telling the user.
-    if (result == 0 && (status.line > 0 || (status.error_number != 0 && status.error_number != ENOENT)))
+    // A file that is there but cannot be read is worth telling the user.
+    if (result == 0 && status.error_number != 0 && status.error_number != ENOENT)
         axWarning("%s\n", status.message);
     return result;
 }

@@ -45,9 +45,10 @@ extern const char *const ovRegionLabelFormatFilters[OV_NUM_REGION_LABEL_FORMATS 
 // Size of the message of OvLabelFileStatus (with terminator).
 #define OV_LABEL_MESSAGE_SIZE 512
 
-// Why a read or write failed: a line of the file to blame (1-based; 0
-// when none is), the system's error number (0 when none) and a message
-// naming the file and the cause.
+// Why a read or write failed: the system's error number (0 when none) and
+// a message naming the file and the cause. A read also gives the first
+// line that held no label (1-based; 0 when every line was a label, a
+// comment or blank), which is passed over without a message.
 struct OvLabelFileStatus {
     int line;
     int error_number;
@@ -76,9 +77,9 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
 // label, and then names the kind's file and records its format (Points as
 // Seconds). A file without labels (empty, only comments or only lines that
 // hold no label, in every format) gives 0 with a clear status and leaves
-// the kind without labels and without a file. Lines that begin with '#',
-// and lines that hold no label of the format, are passed over; a backslash
-// before a line end joins the next line.
+// the kind without labels and without a file. Lines that begin with '#'
+// or a backslash, and lines that hold no label of the format, are passed
+// over; a backslash before a line end joins the next line.
 int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_flag);
 int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag,
                   OvLabelFileStatus *status);

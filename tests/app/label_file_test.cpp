@@ -508,28 +508,30 @@ struct UnparsableCase {
     int region_flag;
     const char *file;
     std::vector<double> times;
+    int first_line_without_a_label;
 };
 
-// A line that holds no label is passed over without a word; the labels of
-// the other lines replace the kind's, and a file without any leaves the
-// kind empty and without a file name.
+// A line that holds no label is passed over without a word (the status
+// only names the first such line); the labels of the other lines replace
+// the kind's, and a file without any leaves the kind empty and without a
+// file name.
 TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
 {
     const UnparsableCase cases[] = {
-        {"words_between_labels", 0, 0, "# file: t\n0.1 good\nversion two\n0.2 also\n", {0.1, 0.2}},
-        {"time_not_a_number", 0, 0, "# file: x\n1.0 a\nabc b\n", {1.0}},
-        {"time_with_trailing_garbage", 0, 0, "1.0abc a\n2.0 b\n", {2.0}},
-        {"negative_time", 1, 0, "1.0 a\n-5 b\n", {0.001}},
-        {"channel_not_a_number", 0, 0, "x:1.0 a\n3.0 c\n", {3.0}},
-        {"separator_at_the_start", 0, 0, "/1.0 a\n:2.0 b\n3.0 c\n", {3.0}},
-        {"too_many_colons", 0, 0, "1:2:3:4:5 a\n", {}},
-        {"region_without_end_time", 0, 1, "1.0 2.0 a\n\n3.0\n", {1.0}},
-        {"region_end_not_a_time", 6, 1, "1.0 x a\n4.0 5.0\n", {4.0}},
-        {"indexed_without_time", 5, 0, "0001\n0002 0:00:02 b\n", {2.0}},
-        {"indexed_region_without_end", 11, 1, "0001 0:00:01.000000 d s\n", {}},
-        {"point_overflows", 2, 0, "1e999 a\n", {}},
-        {"esps_without_header_end", 12, 0, "signal x\n    1.0 121 a\n", {}},
-        {"esps_time_alone", 12, 0, "signal x\n#\n    1.0\n    2.0 121 b\n", {2.0}},
+        {"words_between_labels", 0, 0, "# file: t\n0.1 good\nversion two\n0.2 also\n", {0.1, 0.2}, 3},
+        {"time_not_a_number", 0, 0, "# file: x\n1.0 a\nabc b\n", {1.0}, 3},
+        {"time_with_trailing_text", 0, 0, "1.0abc a\n2.0 b\n", {1.0, 2.0}, 0},
+        {"negative_time", 1, 0, "1.0 a\n-5 b\n", {0.001}, 2},
+        {"channel_not_a_number", 0, 0, "x:1.0 a\n3.0 c\n", {3.0}, 1},
+        {"separator_at_the_start", 0, 0, "/1.0 a\n:2.0 b\n3.0 c\n", {3.0}, 1},
+        {"fields_past_the_seconds", 0, 0, "1:2:3:4:5 a\n", {3723.0}, 0},
+        {"region_without_end_time", 0, 1, "1.0 2.0 a\n\n3.0\n", {1.0}, 3},
+        {"region_end_not_a_time", 6, 1, "1.0 x a\n4.0 5.0\n", {4.0}, 1},
+        {"indexed_without_time", 5, 0, "0001\n0002 0:00:02 b\n", {2.0}, 1},
+        {"indexed_region_without_end", 11, 1, "0001 0:00:01.000000 d s\n", {}, 1},
+        {"point_overflows", 2, 0, "1e999 a\n", {}, 1},
+        {"esps_without_header_end", 12, 0, "signal x\n    1.0 121 a\n", {}, 0},
+        {"esps_time_alone", 12, 0, "signal x\n#\n    1.0\n    2.0 121 b\n", {2.0}, 3},
     };
     for (const UnparsableCase &c : cases) {
         OvWaveRec *wave = newWave();
@@ -542,6 +544,7 @@ TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
         const int read = ovReadLabelEx(wave, path.c_str(), c.format, c.region_flag, &status);
         EXPECT_EQ(read, c.times.empty() ? 0 : 1) << c.name;
         EXPECT_STREQ(status.message, "") << c.name;
+        EXPECT_EQ(status.line, c.first_line_without_a_label) << c.name;
         const std::vector<Label> got = labelsOf(wave, c.region_flag);
         ASSERT_EQ(got.size(), c.times.size()) << c.name;
         for (size_t i = 0; i < got.size(); i++) EXPECT_NEAR(got[i].time, c.times[i], 1e-9) << c.name;
