@@ -433,13 +433,6 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_SBL_WRITE_ERROR_MESSAGE", "Can't write %s: %s"},
     {"OV_AUTOSAVE_DIR_CREATE_QUESTION_MESSAGE", "The autosave folder %s does not exist.\nCreate it?"},
     {"OV_AUTOSAVE_DIR_CREATE_ERROR_MESSAGE", "Can't create the autosave folder %s:\n%s"},
-    {"OV_PREFERENCE_RANGE_ERROR_MESSAGE", "The value of `%s' must be from %s to %s."},
-    {"OV_PREFERENCE_POWER_OF_TWO_ERROR_MESSAGE", "The value of `%s' must be a power of two from %s to %s."},
-    {"OV_ANALYSIS_RANGE_ERROR_MESSAGE", "The value of `%s' must be from %s to %s."},
-    {"OV_ANALYSIS_POSITIVE_ERROR_MESSAGE", "The value of `%s' must be greater than 0."},
-    {"OV_ANALYSIS_MINIMUM_ERROR_MESSAGE", "The value of `%s' must be %s or more."},
-    {"OV_ANALYSIS_MAX_FFT_LENGTH_ERROR_MESSAGE", "The value of `%s' must be %s or more: `%s' is rounded up to a power of two."},
-    {"OV_ANALYSIS_LIFTER_ERROR_MESSAGE", "The value of `%s' must be 0 or more and below %s ms."},
     {nullptr, nullptr},
 };
 // clang-format on

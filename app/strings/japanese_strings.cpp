@@ -425,13 +425,6 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_SBL_WRITE_ERROR_MESSAGE", "%s を書き込めません: %s"},
     {"OV_AUTOSAVE_DIR_CREATE_QUESTION_MESSAGE", "自動保存フォルダ %s がありません。\n作成しますか?"},
     {"OV_AUTOSAVE_DIR_CREATE_ERROR_MESSAGE", "自動保存フォルダ %s を作成できません:\n%s"},
-    {"OV_PREFERENCE_RANGE_ERROR_MESSAGE", "`%s' の値は %s から %s までの範囲で指定してください。"},
-    {"OV_PREFERENCE_POWER_OF_TWO_ERROR_MESSAGE", "`%s' の値は %s から %s までの 2 のべき乗で指定してください。"},
-    {"OV_ANALYSIS_RANGE_ERROR_MESSAGE", "`%s' の値は %s から %s までの範囲で指定してください。"},
-    {"OV_ANALYSIS_POSITIVE_ERROR_MESSAGE", "`%s' の値は 0 より大きくしてください。"},
-    {"OV_ANALYSIS_MINIMUM_ERROR_MESSAGE", "`%s' の値は %s 以上にしてください。"},
-    {"OV_ANALYSIS_MAX_FFT_LENGTH_ERROR_MESSAGE", "`%s' の値は %s 以上にしてください (`%s' は 2 のべき乗に切り上げられます)。"},
-    {"OV_ANALYSIS_LIFTER_ERROR_MESSAGE", "`%s' の値は 0 以上、%s ms 未満にしてください。"},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -35,7 +35,6 @@ namespace {
 
 // Installed once by the label store at start-up, then only read.
 OvLabelsCopyFunc labels_copy_func = nullptr;
-OvLabelsEditFunc labels_edit_func = nullptr;
 
 // Room kept free beyond the samples: headers, tags, the file system's own.
 constexpr int64_t kFreeSpaceMargin = 1 << 20;
@@ -361,7 +360,6 @@ void dropVersion(OvWaveRec *version)
 } // namespace
 
 void ovSetLabelsCopyFunc(OvLabelsCopyFunc func) { labels_copy_func = func; }
-void ovSetLabelsEditFunc(OvLabelsEditFunc func) { labels_edit_func = func; }
 
 double ovGetBitConvFactor(OvWaveRec *wave, int bits)
 {
@@ -758,29 +756,6 @@ int64_t editLengthOf(OvWaveRec *wave, int edit_type, int64_t offset, int64_t len
     return length;
 }
 
-// What the edit removed and inserted at its offset, for the labels.
-void moveLabels(OvWaveRec *new_wave, OvWaveRec *wave, int edit_type, int64_t offset, int64_t length,
-                void *second)
-{
-    if (labels_edit_func == nullptr) return;
-    int64_t removed = 0;
-    int64_t inserted = 0;
-    switch (edit_type) {
-    case OV_EDIT_DELETE: removed = length > 0 ? length : wave->total_length - offset; break;
-    case OV_EDIT_INSERT:
-        inserted = second != nullptr ? static_cast<OvWaveRec *>(second)->total_length : 0;
-        break;
-    case OV_EDIT_INSERT_PAUSE: inserted = length; break;
-    case OV_EDIT_REPLACE:
-        removed = length;
-        inserted = second != nullptr ? static_cast<OvWaveRec *>(second)->total_length : 0;
-        break;
-    case OV_EDIT_CROP: labels_edit_func(new_wave, edit_type, 0, offset, 0); return;
-    default: return;
-    }
-    labels_edit_func(new_wave, edit_type, offset, removed, inserted);
-}
-
 } // namespace
 
 OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *text, int value, int64_t offset,
@@ -899,6 +874,5 @@ OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *tex
         wave->edit_length = editLengthOf(wave, edit_type, offset, length, second);
     }
     ovUnlockMutex(wave);
-    if (edit_type != OV_EDIT_EXTRACT) moveLabels(new_wave, wave, edit_type, offset, length, second);
     return new_wave;
 }

@@ -63,12 +63,8 @@ double ovGetBitConvFactor(OvWaveRec *wave, int bits);
 // a window shows is unlinked and kept for that window. 1; 0 for NULL.
 int ovSetPrevWave(OvWaveRec *wave, OvWaveRec *new_wave);
 
-// Seams for the label store, which installs them at start-up. The copy
-// gives the new version its own copy of the labels; the edit hook moves
-// the new version's labels after an edit that removed or inserted points
-// (removed points at offset, then inserted points at offset).
+// Seam for the label store, which installs it at start-up: the copy gives
+// the new version its own copy of the labels. The window moves them after
+// a crop or a delete, once the new version is its own.
 typedef OvLabelsRec *(*OvLabelsCopyFunc)(OvLabelsRec *labels);
-typedef void (*OvLabelsEditFunc)(OvWaveRec *new_wave, int edit_type, int64_t offset, int64_t removed,
-                                 int64_t inserted);
 void ovSetLabelsCopyFunc(OvLabelsCopyFunc func);
-void ovSetLabelsEditFunc(OvLabelsEditFunc func);

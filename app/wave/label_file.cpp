@@ -1,7 +1,8 @@
 // Label files in thirteen formats. A file is read whole into a list before
-// the store changes, so a bad file leaves the labels as they were; a file is
-// written through a new file beside the target that replaces it only when
-// every byte reached the disk.
+// the store changes, so a file that cannot be read leaves the labels as they
+// were; lines that hold no label are passed over. A file is written through
+// a new file beside the target that replaces it only when every byte
+// reached the disk.
 
 #include "app/wave/label_file.h"
 
@@ -67,13 +68,11 @@ const char *const ovRegionLabelFormatFilters[OV_NUM_REGION_LABEL_FORMATS + 1] = 
 
 namespace {
 
-// The ESPS (xlabel) header written before the labels, and the colour of a
-// label whose data names none.
+// The ESPS (xlabel) header written before the labels, and the colour of
+// every label.
 constexpr const char *kEspsHeaderTail = "type 0\ncolor 121\nfont -misc-*-bold-*-*-*-15-*-*-*-*-*-*-*\n"
                                         "separator ;\nnfields 1\n#\n";
 constexpr const char *kEspsColour = "121";
-// Longest colour number taken from a label's data.
-constexpr size_t kMaxColourDigits = 9;
 
 void setStatus(OvLabelFileStatus *status, int line, int error_number, const char *format, ...)
     AX_PRINTF(4, 5);
@@ -150,17 +149,26 @@ void putColumn(std::string &out, const char *text, bool always_quote = false)
 // The last text column is the rest of the line as it stands, so that
 // other programs read it as written. A text the reader would take for
 // something else goes in the quoted column form instead: an empty one, one
-// with a line end, with blanks at either end (the reader trims them), or
-// one enclosed in double quotes itself.
+// with a line end, with blanks at either end (the reader trims them), one
+// enclosed in double quotes itself, or one whose last backslash would join
+// the next line to it.
 bool isQuotedLastColumn(std::string_view text)
 {
     return text.size() >= 2 && text.front() == '"' && text.back() == '"';
 }
 
+bool endsInJoiningBackslash(std::string_view text)
+{
+    bool escaped = false;
+    AxTrailScan trail;
+    for (char c : text) escaped = !trail.next(c) && c == '\\' && !escaped;
+    return escaped;
+}
+
 bool needsColumnForm(std::string_view text)
 {
     return text.empty() || text.find_first_of("\r\n") != std::string_view::npos || isBlank(text.front()) ||
-           isBlank(text.back()) || isQuotedLastColumn(text);
+           isBlank(text.back()) || isQuotedLastColumn(text) || endsInJoiningBackslash(text);
 }
 
 void putLastColumn(std::string &out, const char *text)
@@ -169,40 +177,6 @@ void putLastColumn(std::string &out, const char *text)
         putColumn(out, text, true);
     else
         out += text;
-}
-
-// ESPS tools take the rest of a line as the label and unquote a double-
-// quoted one: a text with blanks, quotes or field separators is quoted with
-// '"' and '\' escaped; the others stay plain, backslashes and all.
-void putEspsText(std::string &out, const char *text)
-{
-    const size_t length = strlen(text);
-    bool plain = length > 0;
-    for (size_t i = 0; plain && i < length; i++)
-        if (strchr("\" ;\t\n\r", text[i]) != nullptr) plain = false;
-    if (plain) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (size_t i = 0; i < length; i++) {
-        if (text[i] == '\r') continue;
-        if (text[i] == '\n') {
-            out += "\\n";
-            continue;
-        }
-        if (text[i] == '"' || text[i] == '\\') out += '\\';
-        out += text[i];
-    }
-    out += '"';
-}
-
-// The colour column of an ESPS line: the label's data when it is a colour
-// number, else the usual colour.
-const char *espsColour(const char *data)
-{
-    const std::string_view text(data);
-    return isDigits(text) && text.size() <= kMaxColourDigits ? data : kEspsColour;
 }
 
 // A name on a header line must not end the line.
@@ -253,9 +227,9 @@ bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec 
         out += "    ";
         if (!putTime(out, format, label.time)) return false;
         out += "  ";
-        out += espsColour(label.data);
+        out += kEspsColour;
         out += ' ';
-        putEspsText(out, label.string);
+        putColumn(out, label.string);
         out += '\n';
         return true;
     }
@@ -335,22 +309,32 @@ struct ReadLayout {
     int num_channel;
 };
 
-// One physical line of any length; LF, CR LF and CR end it. A backslash
-// before the line end joins nothing.
-bool readPhysicalLine(FILE *stream, std::string &line)
+// One line of any length; LF, CR LF and CR end it, and a backslash before
+// the line end (not itself escaped, nor the second byte of a double-byte
+// character) joins the next line in its place.
+bool readJoinedLine(FILE *stream, std::string &line)
 {
     line.clear();
+    bool any = false, escaped = false;
+    AxTrailScan trail;
     int c;
     while ((c = getc(stream)) != EOF) {
-        if (c == '\n') return true;
-        if (c == '\r') {
-            const int next = getc(stream);
-            if (next != '\n' && next != EOF) ungetc(next, stream);
-            return true;
+        any = true;
+        if (c == '\n' || c == '\r') {
+            if (c == '\r') {
+                const int next = getc(stream);
+                if (next != '\n' && next != EOF) ungetc(next, stream);
+            }
+            if (!escaped) return true;
+            line.pop_back();
+            escaped = false;
+            continue;
         }
+        const bool is_trail = trail.next(static_cast<char>(c));
         line += static_cast<char>(c);
+        escaped = c == '\\' && !is_trail && !escaped;
     }
-    return !line.empty();
+    return any;
 }
 
 size_t skipBlanks(std::string_view text, size_t position)
@@ -408,28 +392,6 @@ std::string lastColumn(const char *rest)
     return text;
 }
 
-// The text of an ESPS line after its colour: the rest of the line, or a
-// double-quoted text with '\' escapes.
-std::string espsText(const char *rest)
-{
-    std::string_view line(rest);
-    const size_t first = skipBlanks(line, 0);
-    size_t last = line.size();
-    while (last > first && isBlank(line[last - 1])) last--;
-    line = line.substr(first, last - first);
-    if (line.size() < 2 || line.front() != '"' || line.back() != '"') return std::string(line);
-    std::string text;
-    for (size_t i = 1; i + 1 < line.size(); i++) {
-        if (line[i] == '\\' && i + 2 < line.size()) {
-            i++;
-            text += line[i] == 'n' ? '\n' : line[i];
-        } else {
-            text += line[i];
-        }
-    }
-    return text;
-}
-
 // Texts come in the file's kanji code; the store keeps the locale's.
 std::string toLocaleCode(const char *text)
 {
@@ -443,17 +405,10 @@ std::string toLocaleCode(const char *text)
     return converted;
 }
 
-// A time text: a number, or hours:minutes:seconds; nothing else on it.
+// A time text as the time printer's parser reads it; a time that is no
+// finite number of seconds at or after 0 is none.
 bool parseTime(const std::string &text, const ReadLayout &layout, double *seconds)
 {
-    int colons = 0;
-    bool digit = false;
-    for (char c : text) {
-        if (c == ':') colons++;
-        if (c >= '0' && c <= '9') digit = true;
-        if (strchr("0123456789.+-eE:", c) == nullptr) return false;
-    }
-    if (!digit || colons > 2) return false;
     double value = 0.0;
     if (ovStringToLabelTime(text.c_str(), layout.format, &value) != 1) return false;
     value *= layout.factor;
@@ -462,24 +417,32 @@ bool parseTime(const std::string &text, const ReadLayout &layout, double *second
     return true;
 }
 
-// Splits the channel prefix off the first column by the format's layout: a
-// '/' in the separated formats, whose times hold ':'; in the others a ':'
-// that leaves a plain number or an h:mm:ss time behind it. Without a prefix
-// the channel is -1.
+// Where the channel prefix of a first column ends: the first '/'; without
+// one, in the formats whose times hold no ':', a ':' that leaves a plain
+// number or an h:mm:ss time behind it (the running number in the indexed
+// formats). A separator at the very start is none.
+size_t channelSeparator(const std::string &column, int format)
+{
+    size_t separator = column.find('/');
+    if (separator == std::string::npos && !isSeparatedFormat(format)) {
+        if (isIndexedFormat(format)) {
+            separator = column.find(':');
+        } else {
+            int colons = 0;
+            for (char c : column) colons += c == ':' ? 1 : 0;
+            if (colons == 1 || colons == 3) separator = column.find(':');
+        }
+    }
+    return separator == 0 ? std::string::npos : separator;
+}
+
+// Splits the channel prefix off the first column; without one the channel
+// is -1. False when the prefix is no number.
 bool splitChannel(std::string &column, const ReadLayout &layout, int *channel)
 {
     *channel = -1;
     if (layout.format == OV_LABEL_FORMAT_ESPS) return true;
-    size_t separator = std::string::npos;
-    if (isSeparatedFormat(layout.format)) {
-        separator = column.find('/');
-    } else if (isIndexedFormat(layout.format)) {
-        separator = column.find_first_of("/:");
-    } else {
-        int colons = 0;
-        for (char c : column) colons += c == ':' ? 1 : 0;
-        if (colons == 1 || colons == 3) separator = column.find(':');
-    }
+    const size_t separator = channelSeparator(column, layout.format);
     if (separator == std::string::npos) return true;
     const std::string prefix = column.substr(0, separator);
     if (!isDigits(prefix) || prefix.size() > 9) return false;
@@ -490,20 +453,16 @@ bool splitChannel(std::string &column, const ReadLayout &layout, int *channel)
     return true;
 }
 
-// What parseLabelLine gives for a line that is no label but no fault
-// either: an ESPS line with a time alone.
-constexpr const char *kSkipLine = "";
-
-// Why a line is no label, or NULL when it is one (stored in label).
-const char *parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLabel *label)
+// True when the line is a label (stored in label).
+bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLabel *label)
 {
     const char *rest = line.c_str();
     std::string first, time_text, end_text;
-    if (!takeColumn(rest, first)) return "no time";
-    if (!splitChannel(first, layout, &label->channel)) return "the channel is not a number";
+    if (!takeColumn(rest, first)) return false;
+    if (!splitChannel(first, layout, &label->channel)) return false;
     label->end_time = -1.0;
     if (isIndexedFormat(layout.format)) {
-        if (!takeColumn(rest, time_text)) return "no time after the number";
+        if (!takeColumn(rest, time_text)) return false;
         const size_t dash = time_text.find('-', 1);
         if (dash != std::string::npos) {
             end_text = time_text.substr(dash + 1);
@@ -512,20 +471,17 @@ const char *parseLabelLine(const std::string &line, const ReadLayout &layout, Pa
     } else {
         time_text = first;
         if (layout.region_flag == 1 && layout.format != OV_LABEL_FORMAT_ESPS && !takeColumn(rest, end_text))
-            return "no end time";
+            return false;
     }
-    if (!parseTime(time_text, layout, &label->time)) return "the time is not a time";
-    if (layout.region_flag == 1) {
-        if (end_text.empty()) return "no end time";
-        if (!parseTime(end_text, layout, &label->end_time)) return "the end time is not a time";
-    }
+    if (!parseTime(time_text, layout, &label->time)) return false;
+    if (layout.region_flag == 1 && !parseTime(end_text, layout, &label->end_time)) return false;
     const std::string texts = toLocaleCode(rest);
     rest = texts.c_str();
     std::string column;
     switch (layout.format) {
     case OV_LABEL_FORMAT_ESPS:
-        if (!takeColumn(rest, label->data)) return kSkipLine;
-        label->string = espsText(rest);
+        if (!takeColumn(rest, label->data)) return false;
+        takeColumn(rest, label->string);
         break;
     case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC: label->string = lastColumn(rest); break;
     default:
@@ -537,53 +493,48 @@ const char *parseLabelLine(const std::string &line, const ReadLayout &layout, Pa
         }
         break;
     }
-    return nullptr;
+    return true;
 }
 
-// Lines that hold no label: blank ones, comments, and the extension lines
-// that other editors write after a label, which begin with a backslash.
+// Lines that hold no label by their look: blank ones, comments, and the
+// extension lines that other editors write after a label, which begin with
+// a backslash (no line of any of our formats does).
 bool isSkippedLine(const std::string &line)
 {
     const size_t first = skipBlanks(line, 0);
     return first == line.size() || line[first] == '#' || line[first] == '\\';
 }
 
-// The ESPS header ends with the first line that begins with '#'.
-bool skipEspsHeader(FILE *stream, int *line_number)
+// The ESPS header ends with the first line that begins with '#'; a file
+// without one holds no labels. Counts the lines it reads.
+void skipEspsHeader(FILE *stream, int *line_number)
 {
     std::string line;
-    while (readPhysicalLine(stream, line)) {
+    while (readJoinedLine(stream, line)) {
         (*line_number)++;
-        if (!line.empty() && line[0] == '#') return true;
+        if (!line.empty() && line[0] == '#') return;
     }
-    return false;
 }
 
+// The labels of a file; false only when the file could not be read. The
+// status keeps the first line that held no label (lines joined by a
+// backslash count as one), for callers that must not replace a file that
+// is no label file.
 bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
                    std::vector<ParsedLabel> &list, OvLabelFileStatus *status)
 {
-    int line_number = 0;
     errno = 0;
-    // An empty file holds no labels in any format, ESPS too.
-    if (layout.format == OV_LABEL_FORMAT_ESPS && !skipEspsHeader(stream, &line_number)) {
-        if (ferror(stream) == 0 && line_number == 0) return true;
-        if (ferror(stream) == 0) {
-            setStatus(status, 0, 0, "%s: no \"#\" line ends the ESPS header", filename);
-            return false;
-        }
-    }
+    int line_number = 0;
+    if (layout.format == OV_LABEL_FORMAT_ESPS) skipEspsHeader(stream, &line_number);
     std::string line;
-    while (ferror(stream) == 0 && readPhysicalLine(stream, line)) {
+    while (ferror(stream) == 0 && readJoinedLine(stream, line)) {
         line_number++;
         if (isSkippedLine(line)) continue;
         ParsedLabel label{};
-        const char *fault = parseLabelLine(line, layout, &label);
-        if (fault == kSkipLine) continue;
-        if (fault != nullptr) {
-            setStatus(status, line_number, 0, "%s: line %d: %s", filename, line_number, fault);
-            return false;
-        }
-        list.push_back(std::move(label));
+        if (parseLabelLine(line, layout, &label))
+            list.push_back(std::move(label));
+        else if (status != nullptr && status->line == 0)
+            status->line = line_number;
     }
     if (ferror(stream) != 0) {
         const int error = errno != 0 ? errno : EIO;
@@ -747,8 +698,8 @@ int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_fl
 {
     OvLabelFileStatus status;
     const int result = ovReadLabelEx(wave, filename, format, region_flag, &status);
-    // A file that is there but cannot be taken is worth telling the user.
-    if (result == 0 && (status.line > 0 || (status.error_number != 0 && status.error_number != ENOENT)))
+    // A file that is there but cannot be read is worth telling the user.
+    if (result == 0 && status.error_number != 0 && status.error_number != ENOENT)
         axWarning("%s\n", status.message);
     return result;
 }

@@ -5,8 +5,8 @@
 // Plain formats (0-4, 6-10): a "# file: name" line, then one label a line:
 // [channel prefix] time [end time] texts. Indexed formats (5, 11): a
 // running number before the time, region times joined by '-'. ESPS (12):
-// the xlabel header up to "#", then time, colour and text; normal labels
-// only. Text columns are quoted and escaped by the base library's column
+// the xlabel header up to "#", then time, the colour 121 and the text in
+// the column form; normal labels only. Text columns are quoted and escaped by the base library's column
 // grammar, except the last, which is the rest of the line as written
 // (quoted only where the reader would misread it); the channel prefix is
 // the channel + 1 and '/' in the separated formats 3 and 9 (whose times
@@ -45,9 +45,10 @@ extern const char *const ovRegionLabelFormatFilters[OV_NUM_REGION_LABEL_FORMATS 
 // Size of the message of OvLabelFileStatus (with terminator).
 #define OV_LABEL_MESSAGE_SIZE 512
 
-// Why a read or write failed: the 1-based line of a file that is not a
-// label file (0 when no line is to blame), the system's error number (0
-// when none) and a message naming the file, the line and the cause.
+// Why a read or write failed: the system's error number (0 when none) and
+// a message naming the file and the cause. A read also gives the first
+// line that held no label (1-based; 0 when every line was a label, a
+// comment or blank), which is passed over without a message.
 struct OvLabelFileStatus {
     int line;
     int error_number;
@@ -70,14 +71,15 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
 
 // Replaces the labels of a kind by those of a file; format -1 takes the
 // kind's default. The whole file is read before anything changes: a file
-// that cannot be read, or holds a line that is no label, leaves the labels
-// as they were and gives 0 (status tells the line). A file read whole
-// replaces the kind's labels, which are then unchanged and not saved; it
-// gives 1 when it held at least one label, and then names the kind's file
-// and records its format (Points as Seconds). A file without labels (empty,
-// or only comments, in every format) gives 0 with a clear status and leaves
-// the kind without labels and without a file. Lines that begin with '#' or
-// a backslash are skipped.
+// that cannot be opened or read leaves the labels as they were and gives 0
+// (status tells why). A file read whole replaces the kind's labels, which
+// are then unchanged and not saved; it gives 1 when it held at least one
+// label, and then names the kind's file and records its format (Points as
+// Seconds). A file without labels (empty, only comments or only lines that
+// hold no label, in every format) gives 0 with a clear status and leaves
+// the kind without labels and without a file. Lines that begin with '#'
+// or a backslash, and lines that hold no label of the format, are passed
+// over; a backslash before a line end joins the next line.
 int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_flag);
 int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag,
                   OvLabelFileStatus *status);

@@ -1,8 +1,7 @@
-// The analysis dialog. Its controls are made once; every opening puts the
-// current settings into them, so that a change made elsewhere (the setup
-// file, the preference dialog) is never overwritten by stale texts. OK and
-// Apply check both tabs before anything is stored: one refused value
-// leaves every setting as it was.
+// The analysis dialog. Its controls are made once and filled from the
+// settings then; later openings show what the user left in them. OK and
+// Apply read every control into its setting without a word; a length the
+// analyses could not allocate keeps its setting.
 
 // The settings first: their option header's AX_TYPE_LIST is a dialog flag,
 // the toolkit's a keyword type, and only the toolkit's is used here.
@@ -11,15 +10,12 @@
 
 #include "app/window/analysis_dialog.h"
 
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "app/strings/string_tables.h"
 #include "app/wave/data_type.h"
 #include "app/wave/engine_state.h"
 #include "app/window/analysis_window.h"
@@ -52,8 +48,6 @@ constexpr long kMaxFFTLength = 1L << 30;
 // semitone its window bank grows to gigabytes for no visible gain, and a
 // slip of the finger ("1200" for "12") should not ask for that.
 constexpr long kMaxBinsPerOctave = 240;
-// The transform's block window needs a transition factor of 2 at least.
-constexpr double kMinTransitionFactor = 2.0;
 
 const char *const kAnalysisTypes[] = {"Spectrum",
                                       "Smoothed Spectrum",
@@ -106,12 +100,6 @@ int listIndexOf(const char *const *list, const std::string &text)
     for (int i = 0; list[i] != nullptr; i++)
         if (text == list[i]) return i;
     return -1;
-}
-
-const char *fieldTitle(AxComponent *field)
-{
-    const char *title = field ? field->component.title : nullptr;
-    return title ? title : "";
 }
 
 // --- Building ---
@@ -234,150 +222,22 @@ void fillFromSettings(OvAnalysisDialogRec *r)
     setCompact(r->cqt_transition_factor_combo, state->cqt_block_transition_factor);
 }
 
-// --- Reading and checking ---
+// --- Reading ---
 
-// The whole text, blanks around it aside, as a number; false for an empty
-// text or one with anything else in it.
-bool parseDouble(const std::string &text, double *value)
-{
-    const char *start = text.c_str();
-    char *end = nullptr;
-    errno = 0;
-    *value = strtod(start, &end);
-    if (end == start || errno == ERANGE || !std::isfinite(*value)) return false;
-    while (*end == ' ' || *end == '\t') end++;
-    return *end == '\0';
-}
+// Numbers as atol and atof read them: a leading number, else 0.
+long longOf(AxComponent *field) { return atol(textOf(field).c_str()); }
+double doubleOf(AxComponent *field) { return atof(textOf(field).c_str()); }
 
-bool parseLong(const std::string &text, long *value)
-{
-    const char *start = text.c_str();
-    char *end = nullptr;
-    errno = 0;
-    *value = strtol(start, &end, 10);
-    if (end == start || errno == ERANGE) return false;
-    while (*end == ' ' || *end == '\t') end++;
-    return *end == '\0';
-}
+// FFT lengths and bins beyond these would ask for more memory than an
+// analysis can have (or overflow the settings' ints).
+bool isUsableFFTLength(long n) { return n >= 1 && n <= kMaxFFTLength; }
+bool isUsableBinsPerOctave(long n) { return n >= 1 && n <= kMaxBinsPerOctave; }
 
 int checkState(AxComponent *button)
 {
     int state = 0;
     axGetToggleState(button, &state);
     return state ? 1 : 0;
-}
-
-// What the "Parameters" and "Attribute" tabs hold once checked.
-struct MainValues {
-    int analysis_type;
-    int window_type;
-    long fft_length;
-    long max_fft_length;
-    double lifter;
-};
-
-struct CQTValues {
-    long bins_per_octave;
-    double min_freq;
-    double margin_factor;
-    double transition_factor;
-};
-
-std::string numberText(double value)
-{
-    char text[kTextSize];
-    snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
-// A refusal: the message over the dialog, which stays as it is.
-bool refuse(OvAnalysisDialogRec *r, const std::string &message)
-{
-    axDisplayErrorNoTitle(r->dialog, "%s", message.c_str());
-    return false;
-}
-
-bool refuseInvalid(OvAnalysisDialogRec *r, AxComponent *field)
-{
-    return refuse(r, ovFormatMessage("OV_PARAMETER_ERROR_MESSAGE", fieldTitle(field)));
-}
-
-bool refuseRange(OvAnalysisDialogRec *r, AxComponent *field, double low, double high)
-{
-    return refuse(r, ovFormatMessage("OV_ANALYSIS_RANGE_ERROR_MESSAGE", fieldTitle(field),
-                                     numberText(low).c_str(), numberText(high).c_str()));
-}
-
-bool readLongIn(OvAnalysisDialogRec *r, AxComponent *field, long low, long high, long *value)
-{
-    if (!parseLong(textOf(field), value)) return refuseInvalid(r, field);
-    if (*value < low || *value > high)
-        return refuseRange(r, field, static_cast<double>(low), static_cast<double>(high));
-    return true;
-}
-
-bool readPositive(OvAnalysisDialogRec *r, AxComponent *field, double *value)
-{
-    if (!parseDouble(textOf(field), value)) return refuseInvalid(r, field);
-    if (!(*value > 0.0))
-        return refuse(r, ovFormatMessage("OV_ANALYSIS_POSITIVE_ERROR_MESSAGE", fieldTitle(field)));
-    return true;
-}
-
-long nextPowerOfTwo(long n)
-{
-    long p = 2;
-    while (p < n) p *= 2;
-    return p;
-}
-
-// The lifter is the cepstral cut-off of one frame: below the longest
-// frame at the settings' sampling rate (the settings hold no other).
-double lifterLimitMs(const OvConfigRec *config, long max_fft_length)
-{
-    if (!(config->samp_freq > 0.0)) return HUGE_VAL;
-    return 1000.0 * static_cast<double>(max_fft_length) / config->samp_freq;
-}
-
-bool checkMainTab(OvAnalysisDialogRec *r, MainValues *v)
-{
-    v->analysis_type = ovGetAnalysisTypeFromName(textOf(r->analysis_type_combo).c_str());
-    if (v->analysis_type == 0) return refuseInvalid(r, r->analysis_type_combo);
-    v->window_type = ovGetWindowTypeFromName(textOf(r->window_type_combo).c_str());
-    if (v->window_type < 0) return refuseInvalid(r, r->window_type_combo);
-    if (!readLongIn(r, r->fft_length_combo, 1, kMaxFFTLength, &v->fft_length)) return false;
-    if (!readLongIn(r, r->max_fft_length_combo, 1, kMaxFFTLength, &v->max_fft_length)) return false;
-    // Every analysis rounds the minimum up to a power of two; a maximum
-    // below that would refuse them all as too long.
-    const long least_max = nextPowerOfTwo(v->fft_length);
-    if (v->max_fft_length < least_max) {
-        return refuse(r, ovFormatMessage("OV_ANALYSIS_MAX_FFT_LENGTH_ERROR_MESSAGE",
-                                         fieldTitle(r->max_fft_length_combo),
-                                         numberText(static_cast<double>(least_max)).c_str(),
-                                         fieldTitle(r->fft_length_combo)));
-    }
-    if (!parseDouble(textOf(r->lifter_combo), &v->lifter)) return refuseInvalid(r, r->lifter_combo);
-    const double limit = lifterLimitMs(r->config, v->max_fft_length);
-    if (v->lifter < 0.0 || v->lifter >= limit) {
-        return refuse(r, ovFormatMessage("OV_ANALYSIS_LIFTER_ERROR_MESSAGE", fieldTitle(r->lifter_combo),
-                                         numberText(limit).c_str()));
-    }
-    return true;
-}
-
-bool checkCQTTab(OvAnalysisDialogRec *r, CQTValues *v)
-{
-    if (!readLongIn(r, r->cqt_bins_per_octave_combo, 1, kMaxBinsPerOctave, &v->bins_per_octave)) return false;
-    if (!readPositive(r, r->cqt_min_freq_combo, &v->min_freq)) return false;
-    if (!readPositive(r, r->cqt_margin_factor_combo, &v->margin_factor)) return false;
-    if (!parseDouble(textOf(r->cqt_transition_factor_combo), &v->transition_factor))
-        return refuseInvalid(r, r->cqt_transition_factor_combo);
-    if (v->transition_factor < kMinTransitionFactor) {
-        return refuse(r, ovFormatMessage("OV_ANALYSIS_MINIMUM_ERROR_MESSAGE",
-                                         fieldTitle(r->cqt_transition_factor_combo),
-                                         numberText(kMinTransitionFactor).c_str()));
-    }
-    return true;
 }
 
 void copyText(char *to, const char *from) { snprintf(to, OV_CONFIG_TEXT_SIZE, "%s", from ? from : ""); }
@@ -482,33 +342,37 @@ void ovPopupAnalysisDialogCB(AxComponent *, void *data)
     if (r == nullptr) return;
     r->fft_spectrogram_parameter_updated = 0;
     r->cqt_spectrogram_parameter_updated = 0;
-    fillFromSettings(r);
     axPopupWindow(r->dialog);
 }
 
 int ovReadAnalysisDialog(OvAnalysisDialogRec *r)
 {
     if (!dialogAlive(r)) return 0;
-    MainValues v{};
-    if (!checkMainTab(r, &v)) return 0;
     OvConfigRec *config = r->config;
     OvWaveStateRec *state = stateOf(r);
     r->fft_spectrogram_parameter_updated = 0;
     r->lifter_updated = 0;
-    config->analysis_type_code = v.analysis_type;
-    copyText(config->analysis_type, ovGetAnalysisTypeKeyword(v.analysis_type));
-    if (v.window_type != config->window_type_code) {
-        config->window_type_code = v.window_type;
-        copyText(config->window_type, ovGetWindowTypeKeyword(v.window_type));
+    const int analysis_type = ovGetAnalysisTypeFromName(textOf(r->analysis_type_combo).c_str());
+    if (analysis_type != 0) {
+        config->analysis_type_code = analysis_type;
+        copyText(config->analysis_type, ovGetAnalysisTypeKeyword(analysis_type));
+    }
+    const int window_type = ovGetWindowTypeFromName(textOf(r->window_type_combo).c_str());
+    if (window_type >= 0 && window_type != config->window_type_code) {
+        config->window_type_code = window_type;
+        copyText(config->window_type, ovGetWindowTypeKeyword(window_type));
         r->fft_spectrogram_parameter_updated = 1;
     }
-    if (v.fft_length != config->fft_length) {
-        config->fft_length = static_cast<int32_t>(v.fft_length);
+    const long fft_length = longOf(r->fft_length_combo);
+    if (isUsableFFTLength(fft_length) && fft_length != config->fft_length) {
+        config->fft_length = static_cast<int32_t>(fft_length);
         r->fft_spectrogram_parameter_updated = 1;
     }
-    config->max_fft_length = static_cast<int32_t>(v.max_fft_length);
-    if (v.lifter != config->lifter) {
-        config->lifter = v.lifter;
+    const long max_fft_length = longOf(r->max_fft_length_combo);
+    if (isUsableFFTLength(max_fft_length)) config->max_fft_length = static_cast<int32_t>(max_fft_length);
+    const double lifter = doubleOf(r->lifter_combo);
+    if (std::isfinite(lifter) && lifter != config->lifter) {
+        config->lifter = lifter;
         r->lifter_updated = 1;
     }
     config->analysis_new_window = checkState(r->new_window_button);
@@ -518,33 +382,40 @@ int ovReadAnalysisDialog(OvAnalysisDialogRec *r)
     return 1;
 }
 
+// A factor or frequency read as a number is stored, which also has every
+// shown constant-Q spectrogram computed again.
+void readCQTNumber(AxComponent *field, double *setting, int *updated)
+{
+    const double value = doubleOf(field);
+    if (!std::isfinite(value)) return;
+    *setting = value;
+    *updated = 1;
+}
+
 int ovGetCurrentCQTParameterValues(OvAnalysisDialogRec *r)
 {
     if (!dialogAlive(r)) return 0;
-    CQTValues v{};
-    if (!checkCQTTab(r, &v)) return 0;
     OvWaveStateRec *state = stateOf(r);
-    r->cqt_spectrogram_parameter_updated = 0;
-    if (v.bins_per_octave != state->cqt_bins_per_octave) {
-        state->cqt_bins_per_octave = static_cast<int32_t>(v.bins_per_octave);
-        r->cqt_spectrogram_parameter_updated = 1;
+    int *updated = &r->cqt_spectrogram_parameter_updated;
+    *updated = 0;
+    const long bins = longOf(r->cqt_bins_per_octave_combo);
+    if (isUsableBinsPerOctave(bins) && bins != state->cqt_bins_per_octave) {
+        state->cqt_bins_per_octave = static_cast<int32_t>(bins);
+        *updated = 1;
     }
-    // Stored whenever they can be read, which also has every shown
-    // constant-Q spectrogram computed again.
-    state->cqt_min_freq = v.min_freq;
-    r->cqt_spectrogram_parameter_updated = 1;
+    readCQTNumber(r->cqt_min_freq_combo, &state->cqt_min_freq, updated);
     const int note = checkState(r->cqt_min_freq_note_button);
     if (note != state->cqt_min_freq_based_on_musical_note) {
         state->cqt_min_freq_based_on_musical_note = note;
-        r->cqt_spectrogram_parameter_updated = 1;
+        *updated = 1;
     }
     const int erb = checkState(r->cqt_use_erb_button);
     if (erb != state->cqt_use_erb) {
         state->cqt_use_erb = erb;
-        r->cqt_spectrogram_parameter_updated = 1;
+        *updated = 1;
     }
-    state->cqt_block_margin_factor = v.margin_factor;
-    state->cqt_block_transition_factor = v.transition_factor;
+    readCQTNumber(r->cqt_margin_factor_combo, &state->cqt_block_margin_factor, updated);
+    readCQTNumber(r->cqt_transition_factor_combo, &state->cqt_block_transition_factor, updated);
     return 1;
 }
 
@@ -558,12 +429,9 @@ void ovPopdownAnalysisDialogCB(AxComponent *component, void *data)
         axPopdownWindow(r->dialog);
         return;
     }
-    // Both tabs are checked before either is stored.
-    MainValues main_values{};
-    CQTValues cqt_values{};
-    if (!checkMainTab(r, &main_values) || !checkCQTTab(r, &cqt_values)) return;
     if (reason == AX_CR_OK) axPopdownWindow(r->dialog);
-    if (!ovReadAnalysisDialog(r) || !ovGetCurrentCQTParameterValues(r)) return;
+    ovReadAnalysisDialog(r);
+    ovGetCurrentCQTParameterValues(r);
     axDebug(10, "ovPopdownAnalysisDialogCB", "fft = %d, lifter = %d, cqt = %d\n",
             r->fft_spectrogram_parameter_updated, r->lifter_updated, r->cqt_spectrogram_parameter_updated);
     ovReanalysisAll(startWindow(), r->fft_spectrogram_parameter_updated, r->lifter_updated,

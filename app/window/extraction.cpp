@@ -143,8 +143,24 @@ int ensureAutosaveDir(OvWindowRec *window)
     return 0;
 }
 
+// The first line of a label file that holds no region label (0 when every
+// line is one, a comment or blank), read aside so that the window's labels
+// stay as they are.
+int firstLineThatIsNoLabel(OvWaveRec *wave, const std::string &label_file)
+{
+    OvWaveRec scratch{};
+    scratch.wave_state = wave->wave_state;
+    scratch.num_channel = wave->num_channel;
+    scratch.samp_rate = wave->samp_rate;
+    OvLabelFileStatus status{};
+    ovReadLabelEx(&scratch, label_file.c_str(), OV_LABEL_FORMAT_SEC, 1, &status);
+    ovFreeLabels(scratch.labels);
+    return status.line;
+}
+
 // The region labels of the autosave label file, as the source window
-// keeps them. 0 when the file could not be read (the user was told).
+// keeps them. 0 when the file could not be read, or holds lines that are
+// no labels and so is not ours to replace (the user was told).
 int readAutosaveLabels(OvWindowRec *window, const std::string &label_file)
 {
     OvWaveRec *wave = window->wave;
@@ -155,6 +171,10 @@ int readAutosaveLabels(OvWindowRec *window, const std::string &label_file)
     }
     const char *current = ovGetRegionLabelFileName(labels);
     if (window->autosave_label_flag == 1 && current && label_file == current) return 1;
+    if (firstLineThatIsNoLabel(wave, label_file) > 0) {
+        showError(window, formatted("OV_OPEN_ERROR_MESSAGE", label_file.c_str()));
+        return 0;
+    }
     OvLabelFileStatus status{};
     if (ovReadLabelEx(wave, label_file.c_str(), OV_LABEL_FORMAT_SEC, 1, &status)) return 1;
     if (status.message[0] == '\0' && status.error_number == 0 && status.line == 0) {

@@ -1,7 +1,7 @@
 // The preference dialog. Every field is bound to one setting through the
-// field table below; the fields are filled from the settings each time the
-// dialog is shown, so that it never offers values changed elsewhere since
-// (a tool bar toggled from a window, the setup file of a new start).
+// field table below; the fields are filled from the settings when the
+// dialog is built, and then keep what was last entered in them, so that a
+// cancelled edit is still there at the next showing.
 
 // The settings first: their option header's AX_TYPE_LIST is a dialog flag,
 // the toolkit's a keyword type, and only the toolkit's is used here.
@@ -288,7 +288,7 @@ const FieldSpec *fieldSpecs(void)
         check(kSoundTab, "usePlayCommandButton", "OV_USE_PLAY_COMMAND_LABEL", "use_play_command",
               OV_FLAG(use_play)),
         field(kSoundTab, kTextKind, "playCommandText", "OV_PLAY_COMMAND_LABEL", nullptr, "play_command",
-              nullptr, 1, kOffset, 240, OV_TEXT(play_command), OV_CONFIG_TEXT_SIZE),
+              nullptr, 1, kOffset, 240, OV_TEXT(play_command), AX_PLAY_COMMAND_MAX + 1),
         field(kSoundTab, kComboKind, "audioDriverComboBox", "OV_AUDIO_DRIVER_LABEL", nullptr, "audio_driver",
               nullptr, 0, kOffset, 240),
         field(kSoundTab, kComboKind, "bufferSizeComboBox", "OV_BUFFER_SIZE_LABEL", nullptr,
@@ -342,12 +342,11 @@ const FieldSpec *fieldSpecs(void)
 #undef OV_TEXT
 #undef OV_STATE_TEXT
 
-// Sane limits of the sizes a user types: no screen or page is larger.
+// Limits past which a typed value would not be taken: no screen or page
+// is larger, and a larger audio buffer would not be allocated.
 constexpr int kMaxWindowSize = 16384;
 constexpr int kMaxInfoAreaWidth = 4096;
-constexpr int kMinBufferSize = 256;
 constexpr int kMaxBufferSize = 65536;
-constexpr int kMessageSize = 1024;
 const char kHelpPath[] = "dialog/preference.html";
 
 struct DialogState {
@@ -377,17 +376,6 @@ int toggleOf(AxComponent *component)
 {
     int state = 0;
     return component && axGetToggleState(component, &state) && state == 1 ? 1 : 0;
-}
-
-const char *titleOf(Field f) { return axGetString(fieldSpecs()[f].title_key); }
-
-// The text of a message key with the field's title and up to two values.
-void showFieldError(Field f, const char *key, const char *low = "", const char *high = "")
-{
-    char message[kMessageSize];
-    const std::string format = axGetString(key);
-    snprintf(message, sizeof(message), format.c_str(), titleOf(f), low, high);
-    axDisplayError(g_dialog.record.dialog, axGetString("OV_ERROR_TITLE"), "%s", message);
 }
 
 // Whole text as a finite number; blanks around it allowed.
@@ -577,85 +565,43 @@ void fillFields(OvConfigRec *config)
     g_dialog.filling = 0;
 }
 
-// --- Checking and applying ---
+// --- Applying ---
 
-// The numbers of the fields, read and checked before any setting changes.
-struct Values {
-    double samp_freq;
-    int num_channel;
-    int buffer_size;
-    int window_width, window_height;
-    int print_width, print_height;
-    int info_area_width;
-};
+// A text that cannot be read as the value, or a value the program could
+// not work with (no channels, a rate of 0, a window no screen holds, a
+// buffer that would not be allocated), leaves its setting as it was.
+
+void readRate(AxComponent *field, double *setting)
+{
+    double rate = 0.0;
+    if (parseNumber(textOf(field), &rate) && rate > 0.0 && rate <= AX_WAVE_MAX_SAMP_RATE) *setting = rate;
+}
+
+void readWholeNumber(AxComponent *field, int low, int high, int *setting)
+{
+    long number = 0;
+    if (parseInteger(textOf(field), &number) && number >= low && number <= high)
+        *setting = static_cast<int>(number);
+}
 
 // A size text in one of the three forms; each number above 0 replaces the
-// old one (0 keeps it), and none may exceed what a screen or page holds.
-bool readSizeField(Field f, int *width, int *height)
+// old one.
+void readSizeField(AxComponent *field, int *width, int *height)
 {
-    const std::string text = textOf(g_dialog.fields[f]);
+    const std::string text = textOf(field);
     int w = 0;
     int h = 0;
-    if (!readSize(text.c_str(), &w, &h)) {
-        showFieldError(f, "OV_PARAMETER_ERROR_MESSAGE");
-        return false;
-    }
-    if (w > kMaxWindowSize || h > kMaxWindowSize) {
-        showFieldError(f, "OV_PREFERENCE_RANGE_ERROR_MESSAGE", "1", std::to_string(kMaxWindowSize).c_str());
-        return false;
-    }
+    if (!readSize(text.c_str(), &w, &h) || w > kMaxWindowSize || h > kMaxWindowSize) return;
     if (w > 0) *width = w;
     if (h > 0) *height = h;
-    return true;
 }
 
-bool isPowerOfTwo(long n) { return n > 0 && (n & (n - 1)) == 0; }
-
-bool readValues(OvConfigRec *config, Values *v)
+// A text longer than its setting holds is not cut (a cut command or folder
+// would name another): the setting keeps its text.
+void copyText(char *setting, int size, const std::string &text)
 {
-    AxComponent **f = g_dialog.fields;
-    double rate = 0.0;
-    if (!parseNumber(textOf(f[kSampRate]), &rate) || !(rate >= 1.0 && rate <= AX_WAVE_MAX_SAMP_RATE)) {
-        char high[32];
-        snprintf(high, sizeof(high), "%.0f", AX_WAVE_MAX_SAMP_RATE);
-        showFieldError(kSampRate, "OV_PREFERENCE_RANGE_ERROR_MESSAGE", "1", high);
-        return false;
-    }
-    v->samp_freq = rate;
-    long number = 0;
-    if (!parseInteger(textOf(f[kChannel]), &number) || number < 1 || number > AX_WAVE_MAX_NUM_CHANNEL) {
-        showFieldError(kChannel, "OV_PREFERENCE_RANGE_ERROR_MESSAGE", "1",
-                       std::to_string(AX_WAVE_MAX_NUM_CHANNEL).c_str());
-        return false;
-    }
-    v->num_channel = static_cast<int>(number);
-    v->window_width = config->window_width;
-    v->window_height = config->window_height;
-    v->print_width = config->print_width;
-    v->print_height = config->print_height;
-    if (!readSizeField(kSize, &v->window_width, &v->window_height)) return false;
-    if (!readSizeField(kPrintSize, &v->print_width, &v->print_height)) return false;
-    if (!parseInteger(textOf(f[kInfoWidth]), &number) || number < 1 || number > kMaxInfoAreaWidth) {
-        showFieldError(kInfoWidth, "OV_PREFERENCE_RANGE_ERROR_MESSAGE", "1",
-                       std::to_string(kMaxInfoAreaWidth).c_str());
-        return false;
-    }
-    v->info_area_width = static_cast<int>(number);
-    if (textOf(f[kPlayCommand]).size() > AX_PLAY_COMMAND_MAX) {
-        showFieldError(kPlayCommand, "OV_PARAMETER_ERROR_MESSAGE");
-        return false;
-    }
-    if (!parseInteger(textOf(f[kBufferSize]), &number) || number < kMinBufferSize ||
-        number > kMaxBufferSize || !isPowerOfTwo(number)) {
-        showFieldError(kBufferSize, "OV_PREFERENCE_POWER_OF_TWO_ERROR_MESSAGE",
-                       std::to_string(kMinBufferSize).c_str(), std::to_string(kMaxBufferSize).c_str());
-        return false;
-    }
-    v->buffer_size = static_cast<int>(number);
-    return true;
+    if (text.size() < static_cast<size_t>(size)) axStrCopy(setting, size, text.c_str());
 }
-
-void copyText(char *setting, int size, const std::string &text) { axStrCopy(setting, size, text.c_str()); }
 
 // Check boxes and the free texts; returns 1 when a label setting changed.
 int applyBoundFields(OvConfigRec *config)
@@ -703,12 +649,8 @@ void applyLook(OvConfigRec *config)
     }
 }
 
-// Checks every field first: a value out of range names its field and
-// changes no setting. 1 when applied.
-int applyFields(OvConfigRec *config)
+void applyFields(OvConfigRec *config)
 {
-    Values v{};
-    if (!readValues(config, &v)) return 0;
     AxComponent **f = g_dialog.fields;
     OvWaveStateRec *state = stateOf(config);
     const int label_changed = applyBoundFields(config);
@@ -716,23 +658,22 @@ int applyFields(OvConfigRec *config)
     if (!format.empty()) copyText(config->file_format, OV_CONFIG_TEXT_SIZE, format);
     const std::string bits = textOf(f[kBits]);
     if (!bits.empty()) config->bits_per_sample = ovStringToSampBit(bits.c_str());
-    config->samp_freq = v.samp_freq;
-    config->num_channel = v.num_channel;
+    readRate(f[kSampRate], &config->samp_freq);
+    readWholeNumber(f[kChannel], 1, AX_WAVE_MAX_NUM_CHANNEL, &config->num_channel);
     const std::string driver = textOf(f[kAudioDriver]);
     if (!driver.empty()) copyText(state->audio_driver, OV_STATE_NAME_SIZE, driver);
-    config->audio_buffer_size = v.buffer_size;
+    readWholeNumber(f[kBufferSize], 1, kMaxBufferSize, &config->audio_buffer_size);
     const int id_type = axGetSelectedListIndex(f[kAutosaveIdType]);
     if (id_type >= 0) config->autosave_id_type = id_type;
     // What the engine and the audio library keep of their own.
     state->play_by_device = config->use_play != 1 ? 1 : 0;
     axSetPlayCommand(config->play_command);
     state->audio_buffer_size = config->audio_buffer_size;
-    config->window_width = v.window_width;
-    config->window_height = v.window_height;
-    config->print_width = v.print_width;
-    config->print_height = v.print_height;
-    const bool width_changed = v.info_area_width != config->info_area_width;
-    config->info_area_width = v.info_area_width;
+    readSizeField(f[kSize], &config->window_width, &config->window_height);
+    readSizeField(f[kPrintSize], &config->print_width, &config->print_height);
+    const int old_width = config->info_area_width;
+    readWholeNumber(f[kInfoWidth], 1, kMaxInfoAreaWidth, &config->info_area_width);
+    const bool width_changed = config->info_area_width != old_width;
     config->no_tool_bar = toggleOf(f[kUseToolBar]) ? 0 : 1;
     OvWindowRec *window = currentWindow(config);
     ovShowAllToolBar(window, config->no_tool_bar ? 0 : 1);
@@ -744,7 +685,6 @@ int applyFields(OvConfigRec *config)
         else
             ovDrawAllWave(window);
     }
-    return 1;
 }
 
 } // namespace
@@ -760,6 +700,7 @@ OvPreferenceDialogRec *ovGetPreferenceDialog(OvConfigRec *config)
             g_dialog = DialogState{};
             return nullptr;
         }
+        fillFields(config);
     }
     g_dialog.record.config = config;
     return &g_dialog.record;
@@ -773,8 +714,6 @@ void ovPopupPreferenceDialogCB(AxComponent *, void *data)
     if (top) top->dialog_window = window;
     OvPreferenceDialogRec *record = ovGetPreferenceDialog(window->config);
     if (!record) return;
-    // Every showing starts from the settings as they are now.
-    fillFields(record->config);
     record->reason = -1;
     axPopupWindow(record->dialog);
 }
@@ -784,16 +723,10 @@ void ovPopdownPreferenceDialogCB(AxComponent *component, void *data)
     auto *record = static_cast<OvPreferenceDialogRec *>(data);
     if (!record || record != &g_dialog.record || !alive() || !record->config) return;
     const int reason = axGetCallbackReason(component);
-    if (reason == AX_CR_CANCEL) {
-        record->reason = reason;
-        axPopdownWindow(record->dialog);
-        return;
-    }
-    if (reason != AX_CR_OK && reason != AX_CR_APPLY) return;
-    // A refused value keeps the dialog up with its message.
-    if (!applyFields(record->config)) return;
+    if (reason != AX_CR_OK && reason != AX_CR_APPLY && reason != AX_CR_CANCEL) return;
     record->reason = reason;
-    if (reason == AX_CR_OK) axPopdownWindow(record->dialog);
+    if (reason != AX_CR_APPLY) axPopdownWindow(record->dialog);
+    if (reason != AX_CR_CANCEL) applyFields(record->config);
 }
 
 int ovGetSizeFromTextField(AxComponent *text, int *width, int *height)

@@ -1,8 +1,9 @@
 // The spectrogram dialog. Its controls change the look of the spectrogram
 // only (range, threshold, simplified drawing, grey scale): the kept
-// spectrogram document is drawn again, never computed again. Every opening
-// fills the controls from the settings and makes the opening window the
-// one they act on.
+// spectrogram document is drawn again, never computed again. The controls
+// are filled from the settings when the dialog is made and keep what the
+// user left in them; every opening makes the opening window the one they
+// act on.
 
 // The settings first: their option header's AX_TYPE_LIST is a dialog flag,
 // the toolkit's a keyword type, and only the toolkit's is used here.
@@ -157,7 +158,6 @@ void ovPopupSpectrogramDialogCB(AxComponent *, void *data)
     g_record.window = window;
     if (!ovCreateSpectrogramDialog(&g_record)) return;
     g_made = true;
-    fillFromSettings(&g_record);
     axPopupWindow(g_record.dialog);
 }
 

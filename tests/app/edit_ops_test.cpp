@@ -288,42 +288,6 @@ TEST_F(EditOpsTest, ACutDeletesOnlyAfterTheCopySucceeded)
     EXPECT_EQ(versionSamples<int16_t>(version), fixtureSamples<int16_t>("edit_delete_mid.raw"));
 }
 
-struct LabelCall {
-    OvWaveRec *wave;
-    int edit_type;
-    int64_t offset, removed, inserted;
-};
-std::vector<LabelCall> label_calls;
-void noteLabelEdit(OvWaveRec *wave, int edit_type, int64_t offset, int64_t removed, int64_t inserted)
-{
-    label_calls.push_back({wave, edit_type, offset, removed, inserted});
-}
-
-TEST_F(EditOpsTest, EditsThatMovePointsTellTheLabelStoreWhatMoved)
-{
-    OvWaveRec *wave = openFixture("edit_stereo16.wav");
-    OvWaveRec *source = openFixture("edit_src_stereo16.wav");
-    ASSERT_NE(wave, nullptr);
-    ASSERT_NE(source, nullptr);
-    label_calls.clear();
-    ovSetLabelsEditFunc(noteLabelEdit);
-    OvWaveRec *deleted = ovDeleteWave(wave, 10, 7);
-    OvWaveRec *inserted = ovInsertWave(deleted, source, 4, 0);
-    OvWaveRec *paused = ovInsertPause(inserted, 2, 9);
-    OvWaveRec *amplified = ovAmplifyWave(paused, 0, 0, 0.5);
-    ovSetLabelsEditFunc(nullptr);
-    ASSERT_NE(amplified, nullptr);
-    ASSERT_EQ(label_calls.size(), 3u);
-    EXPECT_EQ(label_calls[0].wave, deleted);
-    EXPECT_EQ(label_calls[0].offset, 10);
-    EXPECT_EQ(label_calls[0].removed, 7);
-    EXPECT_EQ(label_calls[1].wave, inserted);
-    EXPECT_EQ(label_calls[1].inserted, 13);
-    EXPECT_EQ(label_calls[2].wave, paused);
-    EXPECT_EQ(label_calls[2].offset, 2);
-    EXPECT_EQ(label_calls[2].inserted, 9);
-}
-
 // The labels go with the new version of every edit, as a store of its own:
 // changing them there leaves the older version's (undo) as they were.
 TEST_F(EditOpsTest, TheNewVersionCarriesItsOwnCopyOfTheLabels)

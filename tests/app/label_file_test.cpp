@@ -151,9 +151,7 @@ Label kept(const Label &label, int format)
     if (format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC) expected.data = "";
     if (format == OV_LABEL_FORMAT_ESPS) {
         expected.channel = -1;
-        const bool colour =
-            !label.data.empty() && label.data.find_first_not_of("0123456789") == std::string::npos;
-        if (!colour) expected.data = "121";
+        expected.data = "121";
     }
     return expected;
 }
@@ -303,7 +301,26 @@ TEST_F(LabelFileTest, EachLayoutWritesItsLines)
          {-1, 1.0, -1, "7", "a"},
          "signal take\ntype 0\ncolor 121\nfont -misc-*-bold-*-*-*-15-*-*-*-*-*-*-*\nseparator ;\nnfields "
          "1\n#\n"
-         "    1.000000  7 a\n"},
+         "    1.000000  121 a\n"},
+        {"esps_text_in_the_quoting_form",
+         12,
+         0,
+         {-1, 2.0, -1, "", "a #b"},
+         "signal take\ntype 0\ncolor 121\nfont -misc-*-bold-*-*-*-15-*-*-*-*-*-*-*\nseparator ;\nnfields "
+         "1\n#\n"
+         "    2.000000  121 \"a \\#b\"\n"},
+        {"esps_escapes_without_blanks",
+         12,
+         0,
+         {-1, 2.0, -1, "", "x#y'z\\"},
+         "signal take\ntype 0\ncolor 121\nfont -misc-*-bold-*-*-*-15-*-*-*-*-*-*-*\nseparator ;\nnfields "
+         "1\n#\n"
+         "    2.000000  121 x\\#y\\'z\\\\\n"},
+        {"last_column_ending_in_a_backslash_is_quoted",
+         6,
+         0,
+         {-1, 1.0, -1, "d", "s\\"},
+         "# file: take\n1.000000 d \"s\\\\\"\n"},
     };
     for (const LayoutCase &c : cases) {
         OvWaveRec *wave = newWave();
@@ -350,8 +367,23 @@ TEST_F(LabelFileTest, ChannelPrefixesAndTimesNeverMix)
         {"indexed_end_ignored_for_normal", 5, 0, 2, "0001 0:00:01-0:00:02 x\n", {-1, 1.0, -1, "", "x"}},
         {"points_as_points", 8, 1, 2, "8000 24000 d s\n", {-1, 0.5, 1.5, "d", "s"}},
         {"crlf_and_comment", 0, 0, 2, "# file: x\r\n1.5 a b c\r\n", {-1, 1.5, -1, "b c", "a"}},
-        // The last column is read as it stands, its backslash too.
-        {"trailing_backslash_joins_nothing", 0, 0, 2, "1.5 a b\\\n", {-1, 1.5, -1, "b\\", "a"}},
+        {"slash_prefix_in_seconds", 0, 0, 2, "2/1.5 a b\n", {1, 1.5, -1, "b", "a"}},
+        {"slash_prefix_in_milliseconds", 7, 1, 2, "1/500 1000 d s\n", {0, 0.5, 1.0, "d", "s"}},
+        {"slash_prefix_before_clock_time", 4, 0, 2, "2/0:01:00 a\n", {1, 60.0, -1, "", "a"}},
+        {"slash_prefix_limited_to_mono", 2, 0, 1, "3/8000 a\n", {0, 0.5, -1, "", "a"}},
+        {"indexed_slash_prefix", 11, 0, 2, "2/0001 0:00:03 d s\n", {1, 3.0, -1, "d", "s"}},
+        // A backslash before the line end joins the next line; an escaped
+        // one does not.
+        {"backslash_joins_next_line", 0, 0, 2, "1.5 a b\\\n c\n", {-1, 1.5, -1, "b c", "a"}},
+        {"backslash_joins_crlf_line", 0, 0, 2, "1.5 a\\\r\n b\r\n", {-1, 1.5, -1, "b", "a"}},
+        {"escaped_backslash_joins_nothing", 0, 0, 2, "1.5 a b\\\\\n# c\n", {-1, 1.5, -1, "b\\\\", "a"}},
+        {"esps_string_is_one_column",
+         12,
+         0,
+         2,
+         "signal x\n#\n    1.0  121 \"a b\" c\n",
+         {-1, 1.0, -1, "121", "a b"}},
+        {"esps_escaped_string", 12, 0, 2, "signal x\n#\n    1.0  26 x\\#y\n", {-1, 1.0, -1, "26", "x#y"}},
     };
     for (const ReadCase &c : cases) {
         const std::vector<Label> got = readBack(c.file, c.format, c.region_flag, c.channels);
@@ -428,51 +460,80 @@ TEST_F(LabelFileTest, EspsFilesOfSpeechToolsAreReadAtTheirEndTimes)
     }
 }
 
+// The lines of a fixture that pass a filter, each with its line end.
+std::string linesWhere(const std::string &text, bool (*keep)(const std::string &line))
+{
+    std::istringstream lines(text);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (keep(line)) kept += line + "\n";
+    return kept;
+}
+
+// speech-tools read the fixture's second column as a colour and its third
+// as the text; our writer gives every label the colour 121, and the texts
+// with ';' or '\' are written by our quoting rules, which speech-tools do
+// not share: those lines are left out.
+bool isLineWeWrite(const std::string &line)
+{
+    return line.find("semi;colon") == std::string::npos && line.find("back\\") == std::string::npos;
+}
+
 TEST_F(LabelFileTest, EspsFilesWeWriteAreWhatSpeechToolsRead)
 {
     OvWaveRec *wave = newWave();
-    addAll(wave, {{-1, 0.5, -1, "", "plain"},
-                  {1, 1.25, -1, "7", "two words"},
-                  {-1, 2.0, -1, "not a colour", "semi;colon"},
-                  {-1, 3.0, -1, "", "say \"hi\""},
-                  {-1, 4.0, -1, "", "back\\slash"}});
-    EXPECT_EQ(written(wave, OV_LABEL_FORMAT_ESPS, 0), readText(appFixture("labels_esps_ours.lab")));
+    addAll(wave,
+           {{-1, 0.5, -1, "", "plain"}, {1, 1.25, -1, "7", "two words"}, {-1, 3.0, -1, "", "say \"hi\""}});
+    std::string expected = linesWhere(readText(appFixture("labels_esps_ours.lab")), isLineWeWrite);
+    const size_t colour = expected.find("  7 ");
+    ASSERT_NE(colour, std::string::npos);
+    expected.replace(colour, 4, "  121 ");
+    EXPECT_EQ(written(wave, OV_LABEL_FORMAT_ESPS, 0), expected);
     // speech-tools read each label as ending at its time, with our text.
     const std::vector<Label> htk = htkLabels(appFixture("labels_esps_ours.htk"));
     const std::vector<Label> ours = labelsOf(wave, 0);
-    ASSERT_EQ(htk.size(), ours.size());
-    for (size_t i = 0; i < htk.size(); i++) {
-        EXPECT_NEAR(htk[i].end_time, ours[i].time, 1e-9) << i;
-        EXPECT_EQ(htk[i].string, ours[i].string) << i;
+    for (const Label &label : ours) {
+        const auto same_end = [&](const Label &h) { return std::fabs(h.end_time - label.time) < 1e-9; };
+        const auto match = std::find_if(htk.begin(), htk.end(), same_end);
+        ASSERT_NE(match, htk.end()) << label.string;
+        EXPECT_EQ(match->string, label.string);
     }
 }
 
 // ---- refusals and failures ----
 
-struct MalformedCase {
+struct UnparsableCase {
     const char *name;
     int format;
     int region_flag;
     const char *file;
-    int line;
+    std::vector<double> times;
+    int first_line_without_a_label;
 };
 
-TEST_F(LabelFileTest, AMalformedFileLeavesTheLabelsAsTheyWereAndNamesTheLine)
+// A line that holds no label is passed over without a word (the status
+// only names the first such line); the labels of the other lines replace
+// the kind's, and a file without any leaves the kind empty and without a
+// file name.
+TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
 {
-    const MalformedCase cases[] = {
-        {"time_not_a_number", 0, 0, "# file: x\n1.0 a\nabc b\n", 3},
-        {"time_with_trailing_garbage", 0, 0, "1.0abc a\n", 1},
-        {"negative_time", 1, 0, "1.0 a\n-5 b\n", 2},
-        {"channel_not_a_number", 0, 0, "x:1.0 a\n", 1},
-        {"too_many_colons", 0, 0, "1:2:3:4:5 a\n", 1},
-        {"region_without_end_time", 0, 1, "1.0 2.0 a\n\n3.0\n", 3},
-        {"region_end_not_a_time", 6, 1, "1.0 x a\n", 1},
-        {"indexed_without_time", 5, 0, "0001\n", 1},
-        {"indexed_region_without_end", 11, 1, "0001 0:00:01.000000 d s\n", 1},
-        {"point_overflows", 2, 0, "1e999 a\n", 1},
-        {"esps_without_header_end", 12, 0, "signal x\n    1.0 121 a\n", 0},
+    const UnparsableCase cases[] = {
+        {"words_between_labels", 0, 0, "# file: t\n0.1 good\nversion two\n0.2 also\n", {0.1, 0.2}, 3},
+        {"time_not_a_number", 0, 0, "# file: x\n1.0 a\nabc b\n", {1.0}, 3},
+        {"time_with_trailing_text", 0, 0, "1.0abc a\n2.0 b\n", {1.0, 2.0}, 0},
+        {"negative_time", 1, 0, "1.0 a\n-5 b\n", {0.001}, 2},
+        {"channel_not_a_number", 0, 0, "x:1.0 a\n3.0 c\n", {3.0}, 1},
+        {"separator_at_the_start", 0, 0, "/1.0 a\n:2.0 b\n3.0 c\n", {3.0}, 1},
+        {"fields_past_the_seconds", 0, 0, "1:2:3:4:5 a\n", {3723.0}, 0},
+        {"region_without_end_time", 0, 1, "1.0 2.0 a\n\n3.0\n", {1.0}, 3},
+        {"region_end_not_a_time", 6, 1, "1.0 x a\n4.0 5.0\n", {4.0}, 1},
+        {"indexed_without_time", 5, 0, "0001\n0002 0:00:02 b\n", {2.0}, 1},
+        {"indexed_region_without_end", 11, 1, "0001 0:00:01.000000 d s\n", {}, 1},
+        {"point_overflows", 2, 0, "1e999 a\n", {}, 1},
+        {"esps_without_header_end", 12, 0, "signal x\n    1.0 121 a\n", {}, 0},
+        {"esps_time_alone", 12, 0, "signal x\n#\n    1.0\n    2.0 121 b\n", {2.0}, 3},
     };
-    for (const MalformedCase &c : cases) {
+    for (const UnparsableCase &c : cases) {
         OvWaveRec *wave = newWave();
         addAll(wave, {{-1, 1.0, -1, "n", "old"}, {0, 2.0, 3.0, "r", "old region"}});
         ovSetNormalLabelFileName(wave->labels, "old.txt");
@@ -480,18 +541,25 @@ TEST_F(LabelFileTest, AMalformedFileLeavesTheLabelsAsTheyWereAndNamesTheLine)
         const std::string path = input("bad.txt");
         writeText(path, c.file);
         OvLabelFileStatus status;
-        EXPECT_EQ(ovReadLabelEx(wave, path.c_str(), c.format, c.region_flag, &status), 0) << c.name;
-        EXPECT_EQ(status.line, c.line) << c.name;
-        if (c.line > 0) {
-            EXPECT_NE(strstr(status.message, ("line " + std::to_string(c.line) + ":").c_str()), nullptr)
-                << c.name << ": " << status.message;
-        }
-        EXPECT_NE(strstr(status.message, path.c_str()), nullptr) << c.name;
-        EXPECT_EQ(ovGetNumLabel(wave), 2) << c.name;
-        EXPECT_EQ(ovGetNumRegionLabel(wave), 1) << c.name;
-        EXPECT_STREQ(ovGetNormalLabelFileName(wave->labels), "old.txt") << c.name;
-        EXPECT_STREQ(ovGetRegionLabelFileName(wave->labels), "old.reg") << c.name;
-        EXPECT_EQ(ovIsNormalLabelChanged(wave->labels), 0) << c.name;
+        const int read = ovReadLabelEx(wave, path.c_str(), c.format, c.region_flag, &status);
+        EXPECT_EQ(read, c.times.empty() ? 0 : 1) << c.name;
+        EXPECT_STREQ(status.message, "") << c.name;
+        EXPECT_EQ(status.line, c.first_line_without_a_label) << c.name;
+        const std::vector<Label> got = labelsOf(wave, c.region_flag);
+        ASSERT_EQ(got.size(), c.times.size()) << c.name;
+        for (size_t i = 0; i < got.size(); i++) EXPECT_NEAR(got[i].time, c.times[i], 1e-9) << c.name;
+        // The other kind stays as it was.
+        EXPECT_EQ(labelsOf(wave, c.region_flag == 1 ? 0 : 1).size(), 1u) << c.name;
+        EXPECT_STREQ(c.region_flag == 1 ? ovGetNormalLabelFileName(wave->labels)
+                                        : ovGetRegionLabelFileName(wave->labels),
+                     c.region_flag == 1 ? "old.txt" : "old.reg")
+            << c.name;
+        const char *name = c.region_flag == 1 ? ovGetRegionLabelFileName(wave->labels)
+                                              : ovGetNormalLabelFileName(wave->labels);
+        if (c.times.empty())
+            EXPECT_EQ(name, nullptr) << c.name;
+        else
+            EXPECT_STREQ(name, path.c_str()) << c.name;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -244,9 +245,8 @@ TEST_F(AnalysisDialogTest, FieldsFilledFromTheSettingsReachTheSettings)
     EXPECT_EQ(record->lifter_updated, 1);
     EXPECT_EQ(record->cqt_spectrogram_parameter_updated, 1);
 
-    // Changed elsewhere (the preference dialog, say) while the dialog still
-    // holds texts the user typed and left: the next opening shows the
-    // settings, not the stale texts.
+    // The next opening shows the texts as the user left them, even a
+    // cancelled one, and not the settings changed elsewhere since.
     openAnalysisDialog(open[0]);
     type("fftLengthComboBox", "4096");
     pressCancel();
@@ -257,12 +257,12 @@ TEST_F(AnalysisDialogTest, FieldsFilledFromTheSettingsReachTheSettings)
     ovConfig.wave_state->cqt_bins_per_octave = 12;
     ovConfig.wave_state->normalize_spectrum = 0;
     openAnalysisDialog(open[0]);
-    EXPECT_EQ(text("fftLengthComboBox"), "2048");
-    EXPECT_EQ(text("analysisTypeComboBox"), "Cepstrum");
-    EXPECT_EQ(text("cqtParamBinsPerOctaveComboBox"), "12");
+    EXPECT_EQ(text("fftLengthComboBox"), "4096");
+    EXPECT_EQ(text("analysisTypeComboBox"), "Time-Domain Group Delay");
+    EXPECT_EQ(text("cqtParamBinsPerOctaveComboBox"), "24");
     int state = -1;
     axGetToggleState(record->normalize_spectrum_button, &state);
-    EXPECT_EQ(state, 0);
+    EXPECT_EQ(state, 1);
 
     // Cancel after changing every kind of control stores nothing.
     const Snapshot before = snapshot();
@@ -278,7 +278,10 @@ TEST_F(AnalysisDialogTest, FieldsFilledFromTheSettingsReachTheSettings)
     EXPECT_TRUE(snapshot() == before);
 }
 
-TEST_F(AnalysisDialogTest, RefusedValuesAreNamedAndChangeNoSetting)
+// Numbers are read as atol and atof read them and stored without a word;
+// only a length or a bin count the analyses could not allocate, and a
+// number that is not finite, keep their settings.
+TEST_F(AnalysisDialogTest, NumbersAreStoredAsReadWithoutAWord)
 {
     start(1);
     ovConfig.samp_freq = 8000.0;
@@ -286,62 +289,51 @@ TEST_F(AnalysisDialogTest, RefusedValuesAreNamedAndChangeNoSetting)
         const char *field;
         const char *value;
         int tab;
-        const char *message;
+        std::function<double()> setting;
+        double expected; // NAN: as before
     };
+    const auto fft = [] { return static_cast<double>(ovConfig.fft_length); };
+    const auto max_fft = [] { return static_cast<double>(ovConfig.max_fft_length); };
+    const auto lifter = [] { return ovConfig.lifter; };
+    const auto bins = [] { return static_cast<double>(ovConfig.wave_state->cqt_bins_per_octave); };
+    const auto min_freq = [] { return ovConfig.wave_state->cqt_min_freq; };
+    const auto margin = [] { return ovConfig.wave_state->cqt_block_margin_factor; };
+    const auto transition = [] { return ovConfig.wave_state->cqt_block_transition_factor; };
     const Case cases[] = {
-        {"fftLengthComboBox", "0", 0, "The value of `Minimum FFT Length' must be from 1 to 1073741824."},
-        {"fftLengthComboBox", "-256", 0, "The value of `Minimum FFT Length' must be from 1 to 1073741824."},
-        {"fftLengthComboBox", "256x", 0, "The value of `Minimum FFT Length' is invalid."},
-        {"fftLengthComboBox", "", 0, "The value of `Minimum FFT Length' is invalid."},
-        {"fftLengthComboBox", "99999999999999999999", 0, "The value of `Minimum FFT Length' is invalid."},
-        {"maxFftLengthComboBox", "2147483648", 0,
-         "The value of `Maximum FFT Length' must be from 1 to 1073741824."},
-        // The minimum 256 is no power-of-two step below 200.
-        {"maxFftLengthComboBox", "200", 0,
-         "The value of `Maximum FFT Length' must be 256 or more: `Minimum FFT Length' is rounded up to a "
-         "power "
-         "of two."},
-        {"lifterComboBox", "-1", 0, "The value of `Lifter Length' must be 0 or more and below 8192 ms."},
-        {"lifterComboBox", "8192", 0, "The value of `Lifter Length' must be 0 or more and below 8192 ms."},
-        {"lifterComboBox", "nan", 0, "The value of `Lifter Length' is invalid."},
-        {"lifterComboBox", "1e400", 0, "The value of `Lifter Length' is invalid."},
-        {"cqtParamBinsPerOctaveComboBox", "0", 1,
-         "The value of `Bins per octave for CQT' must be from 1 to 240."},
-        {"cqtParamBinsPerOctaveComboBox", "1200", 1,
-         "The value of `Bins per octave for CQT' must be from 1 to 240."},
-        {"cqtParamBinsPerOctaveComboBox", "12.5", 1, "The value of `Bins per octave for CQT' is invalid."},
-        {"cqtParamMinFreqComboBox", "0", 1,
-         "The value of `Minimum frequency for CQT' must be greater than 0."},
-        {"cqtParamMinFreqComboBox", "-27.5", 1,
-         "The value of `Minimum frequency for CQT' must be greater than 0."},
-        {"cqtParamMinFreqComboBox", "inf", 1, "The value of `Minimum frequency for CQT' is invalid."},
-        {"cqtParamBlockMarginFactorComboBox", "0", 1,
-         "The value of `Margin factor of block length' must be greater than 0."},
-        {"cqtParamBlockTransitionFactorComboBox", "1.5", 1,
-         "The value of `Transition factor for block window' must be 2 or more."},
-        {"cqtParamBlockTransitionFactorComboBox", "abc", 1,
-         "The value of `Transition factor for block window' is invalid."},
+        {"fftLengthComboBox", "0", 0, fft, NAN},
+        {"fftLengthComboBox", "-256", 0, fft, NAN},
+        {"fftLengthComboBox", "", 0, fft, NAN},
+        {"fftLengthComboBox", "99999999999999999999", 0, fft, NAN},
+        {"fftLengthComboBox", "384x", 0, fft, 384},
+        {"maxFftLengthComboBox", "2147483648", 0, max_fft, NAN},
+        {"maxFftLengthComboBox", "200", 0, max_fft, 200},
+        {"maxFftLengthComboBox", "65536", 0, max_fft, 65536},
+        {"lifterComboBox", "nan", 0, lifter, NAN},
+        {"lifterComboBox", "1e400", 0, lifter, NAN},
+        {"lifterComboBox", "-1", 0, lifter, -1},
+        {"lifterComboBox", "8192", 0, lifter, 8192},
+        {"lifterComboBox", "abc", 0, lifter, 0},
+        {"cqtParamBinsPerOctaveComboBox", "0", 1, bins, NAN},
+        {"cqtParamBinsPerOctaveComboBox", "1200", 1, bins, NAN},
+        {"cqtParamBinsPerOctaveComboBox", "12.5", 1, bins, 12},
+        {"cqtParamMinFreqComboBox", "inf", 1, min_freq, NAN},
+        {"cqtParamMinFreqComboBox", "0", 1, min_freq, 0},
+        {"cqtParamMinFreqComboBox", "-27.5", 1, min_freq, -27.5},
+        {"cqtParamBlockMarginFactorComboBox", "0", 1, margin, 0},
+        {"cqtParamBlockTransitionFactorComboBox", "1.5", 1, transition, 1.5},
+        {"cqtParamBlockTransitionFactorComboBox", "abc", 1, transition, 0},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.field) + " = \"" + k.value + "\"");
         openAnalysisDialog(open[0]);
-        const Snapshot before = snapshot();
-        // A valid change on the other tab rides along: it must not be
-        // stored either.
-        showTab(k.tab == 0 ? 1 : 0);
-        type(k.tab == 0 ? "cqtParamBinsPerOctaveComboBox" : "fftLengthComboBox", "64");
+        const double before = k.setting();
         showTab(k.tab);
         type(k.field, k.value);
         responder().boxes.clear();
-        for (int button : {2, 0}) {
-            press(button);
-            ASSERT_EQ(responder().boxes.size(), 1u);
-            EXPECT_NE(responder().boxes[0].find(k.message), std::string::npos) << responder().boxes[0];
-            EXPECT_TRUE(shown()) << "the dialog stays open to be corrected";
-            EXPECT_TRUE(snapshot() == before);
-            responder().boxes.clear();
-        }
-        pressCancel();
+        pressOk();
+        EXPECT_TRUE(responder().boxes.empty()) << responder().boxes.front();
+        EXPECT_FALSE(shown());
+        EXPECT_EQ(k.setting(), std::isnan(k.expected) ? before : k.expected);
     }
 }
 
@@ -485,8 +477,13 @@ TEST_F(SpectrogramDialogTest, EveryJapaneseTitleShowsInFull)
     axSetInternalLanguage("ja_JP.utf8");
     ovAddStringTables();
     axInitStringTable();
-    ASSERT_STRNE(axGetString("OV_SPECTROGRAM_LIMIT_THRESHOLD_LABEL"), "Limiting Threshold (dB)");
+    EXPECT_STRNE(axGetString("OV_SPECTROGRAM_LIMIT_THRESHOLD_LABEL"), "Limiting Threshold (dB)");
     checkEveryTitle();
+    // The next test starts in English again.
+    axFreeStringTable();
+    axSetInternalLanguage("");
+    ovAddStringTables();
+    axInitStringTable();
 }
 TEST_F(SpectrogramDialogTest, ControlsStoreAndRedrawWithoutRecomputing)
 {
@@ -542,7 +539,7 @@ TEST_F(SpectrogramDialogTest, ControlsStoreAndRedrawWithoutRecomputing)
     runDialog(open[1], [&](AxComponent *frame) {
         EXPECT_EQ(ovGetSpectrogramDialog()->window, open[1]);
         EXPECT_EQ(AX_PARAM_FIELD(paramFieldNamed(frame, "spectrogramRangeTrackBar"))->value, 10)
-            << "filled from the settings";
+            << "as the controls were left";
         keyOn(slider(frame, "spectrogramRangeTrackBar"), VK_END);
         pump();
         EXPECT_EQ(ovConfig.spectrogram_range, 120);
@@ -555,21 +552,22 @@ TEST_F(SpectrogramDialogTest, ControlsStoreAndRedrawWithoutRecomputing)
     EXPECT_EQ(open[0]->specgram, kept);
 
     // Changed elsewhere (the setup file, the preference dialog): the next
-    // opening shows the settings, not what the controls were left at.
+    // opening shows what the controls were left at, not the settings, and
+    // stores nothing until a control moves.
     ovConfig.spectrogram_range = 55;
     ovConfig.spectrogram_limit_threshold = -40;
     ovConfig.spectrogram_simplified = 1;
     ovConfig.spectrogram_gray_scale = 0;
     runDialog(open[0], [&](AxComponent *frame) {
-        EXPECT_EQ(AX_PARAM_FIELD(paramFieldNamed(frame, "spectrogramRangeTrackBar"))->value, 55);
-        EXPECT_EQ(AX_PARAM_FIELD(paramFieldNamed(frame, "spectrogramLimitThresholdTrackBar"))->value, -40);
+        EXPECT_EQ(AX_PARAM_FIELD(paramFieldNamed(frame, "spectrogramRangeTrackBar"))->value, 120);
+        EXPECT_EQ(AX_PARAM_FIELD(paramFieldNamed(frame, "spectrogramLimitThresholdTrackBar"))->value, -100);
         int state = -1;
         axGetToggleState(findNamed(frame, "spectrogramSimplifiedCheckBox"), &state);
-        EXPECT_EQ(state, 1);
-        axGetToggleState(findNamed(frame, "spectrogramGrayScaleCheckBox"), &state);
         EXPECT_EQ(state, 0);
+        axGetToggleState(findNamed(frame, "spectrogramGrayScaleCheckBox"), &state);
+        EXPECT_EQ(state, 1);
     });
-    EXPECT_EQ(ovConfig.spectrogram_range, 55) << "OK keeps what the controls show";
+    EXPECT_EQ(ovConfig.spectrogram_range, 55) << "closing stores nothing";
     EXPECT_EQ(ovConfig.spectrogram_gray_scale, 0);
 }
 

@@ -1,6 +1,7 @@
-// The preference dialog met through its menu item: filled from the current
-// settings at every showing, Cancel changing nothing, Apply keeping it up,
-// refused values naming their field, a look painting every window, the
+// The preference dialog met through its menu item: filled from the
+// settings when built, keeping its own values across showings, Cancel
+// changing nothing, Apply keeping it up, values the program cannot take
+// left out without a word, a look painting every window, the
 // Alt/Ctrl swap warning, and OK on every tab kept across a restart through
 // the setup file. Also the value helpers other dialogs share.
 
@@ -27,6 +28,7 @@
 #include "editor_harness.h"
 #include "file_test_support.h"
 #include "menu_test_support.h"
+#include "toolkit/core/callback.h"
 #include "toolkit/core/strings.h"
 #include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/button.h"
@@ -208,7 +210,7 @@ protected:
 
 std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
-TEST_F(PreferenceDialogTest, EveryShowingStartsFromTheSettingsAndCancelChangesNothing)
+TEST_F(PreferenceDialogTest, TheDialogKeepsItsEditsAcrossShowingsAndCancelChangesNoSetting)
 {
     OvWindowRec *window = start({writeWav("tone.wav", 8000, 800)});
     ASSERT_NE(window, nullptr);
@@ -216,6 +218,7 @@ TEST_F(PreferenceDialogTest, EveryShowingStartsFromTheSettingsAndCancelChangesNo
     const std::string before = settingsText(config);
     std::map<std::string, std::string> first;
     int driver_items = -1;
+    const int grid_before = config->draw_grid;
     openPreferences(window, {[&](AxComponent *frame) {
                         for (const char *name :
                              {"sizeText", "printSizeText", "infoAreaWidthText", "sampRateComboBox",
@@ -253,12 +256,11 @@ TEST_F(PreferenceDialogTest, EveryShowingStartsFromTheSettingsAndCancelChangesNo
     EXPECT_EQ(driver_items, devices);
     EXPECT_EQ(settingsText(config), before);
 
-    // A change made elsewhere shows at the next showing; the cancelled
-    // edits do not.
+    // The next showing offers the cancelled edits, not what changed
+    // elsewhere since; OK then stores them.
     ovToggleToolBarCB(window->frame, window);
     ASSERT_EQ(config->no_tool_bar, 1);
-    config->samp_freq = 11025.5; // as a setup file may give it
-    const std::string changed_elsewhere = settingsText(config);
+    config->samp_freq = 11025.5;
     std::map<std::string, std::string> second;
     openPreferences(
         window, {[&](AxComponent *frame) {
@@ -266,83 +268,99 @@ TEST_F(PreferenceDialogTest, EveryShowingStartsFromTheSettingsAndCancelChangesNo
             second["drawGridButton"] = std::to_string(checked(frame, "drawGridButton"));
             for (const char *name : {"sizeText", "sampRateComboBox", "bufferSizeComboBox", "lookComboBox"})
                 second[name] = shown(frame, name);
-            // OK with nothing edited gives every setting back as it was.
             clickNamed(frame, "_OkButton");
         }});
     EXPECT_EQ(second, (std::map<std::string, std::string>{
                           {"useToolBarButton", "0"},
-                          {"drawGridButton", std::to_string(config->draw_grid)},
-                          {"sizeText", first["sizeText"]},
-                          {"sampRateComboBox", "11025.5"},
-                          {"bufferSizeComboBox", first["bufferSizeComboBox"]},
-                          {"lookComboBox", ""},
+                          {"drawGridButton", std::to_string(grid_before == 1 ? 0 : 1)},
+                          {"sizeText", "1024x300"},
+                          {"sampRateComboBox", "22050"},
+                          {"bufferSizeComboBox", "4096"},
+                          {"lookComboBox", "Sky"},
                       }));
     EXPECT_TRUE(responder().boxes.empty());
-    // OK stores the list's text for the format keyword ("raw" becomes "Raw").
-    std::string expected = changed_elsewhere;
-    const size_t format = expected.find("file_format raw\n");
-    if (format != std::string::npos) expected.replace(format, 15, "file_format Raw");
-    EXPECT_EQ(settingsText(config), expected);
+    EXPECT_EQ(config->window_width, 1024);
+    EXPECT_EQ(config->window_height, 300);
+    EXPECT_EQ(config->samp_freq, 22050.0);
+    EXPECT_EQ(config->audio_buffer_size, 4096);
+    EXPECT_EQ(config->wave_bg, std::string("royalblue3"));
+    EXPECT_EQ(config->draw_grid, grid_before == 1 ? 0 : 1);
+    EXPECT_EQ(config->no_tool_bar, 1);
 }
 
-TEST_F(PreferenceDialogTest, RefusedValuesNameTheirFieldKeepTheDialogUpAndChangeNoSetting)
+// The settings text with some settings replaced.
+std::string withSettings(std::string text, const std::vector<std::pair<std::string, std::string>> &changes)
+{
+    for (const auto &[key, value] : changes) {
+        const size_t at = text.find("\n" + key + " ");
+        EXPECT_NE(at, std::string::npos) << key;
+        if (at == std::string::npos) continue;
+        const size_t start = at + key.size() + 2;
+        text.replace(start, text.find('\n', start) - start, value);
+    }
+    return text;
+}
+
+// OK takes each typed value the program can work with; a text that gives
+// none keeps its setting, with no message, and OK closes the dialog.
+TEST_F(PreferenceDialogTest, TextsThatGiveNoUsableValueKeepTheirSettingsWithoutAWord)
 {
     const std::string long_command(1100, 'x');
     struct Case {
         int tab;
         const char *field;
         std::string text;
-        const char *button;
-        std::string message;
+        std::vector<std::pair<std::string, std::string>> changes;
     };
-    const std::string range = "Error: The value of `";
     const Case cases[] = {
-        {kFileTab, "sampRateComboBox", "0", "_OkButton",
-         range + "Sampling Frequency' must be from 1 to 2147483647."},
-        {kFileTab, "sampRateComboBox", "fast", "_ApplyButton",
-         range + "Sampling Frequency' must be from 1 to 2147483647."},
-        {kFileTab, "sampRateComboBox", "3e9", "_OkButton",
-         range + "Sampling Frequency' must be from 1 to 2147483647."},
-        {kFileTab, "channelComboBox", "0", "_OkButton", range + "Number of Channel' must be from 1 to 1024."},
-        {kFileTab, "channelComboBox", "1025", "_ApplyButton",
-         range + "Number of Channel' must be from 1 to 1024."},
-        {kFileTab, "channelComboBox", "1.5", "_OkButton",
-         range + "Number of Channel' must be from 1 to 1024."},
-        {kLookTab, "sizeText", "wide", "_OkButton", range + "Window size' is invalid."},
-        {kLookTab, "sizeText", "1024x20000", "_OkButton", range + "Window size' must be from 1 to 16384."},
-        {kLookTab, "printSizeText", "A4", "_ApplyButton", range + "Print size' is invalid."},
-        {kLookTab, "infoAreaWidthText", "0", "_OkButton",
-         range + "Information area width' must be from 1 to 4096."},
-        {kLookTab, "infoAreaWidthText", "5000", "_OkButton",
-         range + "Information area width' must be from 1 to 4096."},
-        {kSoundTab, "bufferSizeComboBox", "1000", "_OkButton",
-         range + "Audio buffer size' must be a power of two from 256 to 65536."},
-        {kSoundTab, "bufferSizeComboBox", "128", "_ApplyButton",
-         range + "Audio buffer size' must be a power of two from 256 to 65536."},
-        {kSoundTab, "bufferSizeComboBox", "131072", "_OkButton",
-         range + "Audio buffer size' must be a power of two from 256 to 65536."},
-        {kSoundTab, "playCommandText", long_command, "_OkButton", range + "Play command' is invalid."},
+        {kFileTab, "sampRateComboBox", "0", {}},
+        {kFileTab, "sampRateComboBox", "fast", {}},
+        {kFileTab, "sampRateComboBox", "3e9", {}},
+        {kFileTab, "sampRateComboBox", "12345.5", {{"samp_freq", "12345.5"}}},
+        {kFileTab, "channelComboBox", "0", {}},
+        {kFileTab, "channelComboBox", "1025", {}},
+        {kFileTab, "channelComboBox", "3", {{"num_channel", "3"}}},
+        {kLookTab, "sizeText", "wide", {}},
+        {kLookTab, "sizeText", "1024x20000", {}},
+        {kLookTab, "sizeText", "1000 200", {{"window_width", "1000"}, {"window_height", "200"}}},
+        {kLookTab, "sizeText", "0x300", {{"window_height", "300"}}},
+        {kLookTab, "printSizeText", "A4", {}},
+        {kLookTab, "printSizeText", "300,400", {{"print_width", "300"}, {"print_height", "400"}}},
+        {kLookTab, "infoAreaWidthText", "0", {}},
+        {kLookTab, "infoAreaWidthText", "5000", {}},
+        {kLookTab, "infoAreaWidthText", "300", {{"info_area_width", "300"}}},
+        // Neither a power of two nor within the list: taken as typed.
+        {kSoundTab,
+         "bufferSizeComboBox",
+         "1000",
+         {{"audio_buffer_size", "1000"}, {"engine_buffer_size", "1000"}}},
+        {kSoundTab,
+         "bufferSizeComboBox",
+         "128",
+         {{"audio_buffer_size", "128"}, {"engine_buffer_size", "128"}}},
+        {kSoundTab, "bufferSizeComboBox", "0", {}},
+        {kSoundTab, "bufferSizeComboBox", "2000000000", {}},
+        {kSoundTab, "playCommandText", long_command, {}},
+        {kSoundTab, "playCommandText", "aplay %s", {{"play_command", "aplay %s"}}},
     };
     OvWindowRec *window = start({writeWav("tone.wav", 8000, 800)});
     ASSERT_NE(window, nullptr);
     OvConfigRec *config = window->config;
-    const std::string before = settingsText(config);
+    // A first OK stores the list's text for the format keyword ("raw"
+    // becomes "Raw"); every case starts from there.
+    openPreferences(window, {[&](AxComponent *frame) { clickNamed(frame, "_OkButton"); }});
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " = " + c.text.substr(0, 20) + " by " + c.button);
-        bool still_up = false;
+        SCOPED_TRACE(std::string(c.field) + " = " + c.text.substr(0, 20));
+        const std::string before = settingsText(config);
         openPreferences(window, {[&](AxComponent *frame) {
-                                     // A valid edit beside the refused one is not kept either.
-                                     clickCheck(frame, kDisplayTab, "drawGridButton");
-                                     typeField(frame, c.tab, c.field, c.text.c_str());
-                                     clickNamed(frame, c.button);
-                                 },
-                                 [&](AxComponent *frame) {
-                                     still_up = findNamed(frame, "preferenceTabBox") != nullptr;
-                                     clickNamed(frame, "_CancelButton");
-                                 }});
-        EXPECT_EQ(responder().boxes, std::vector<std::string>{c.message});
-        EXPECT_TRUE(still_up);
-        EXPECT_EQ(settingsText(config), before);
+                            typeField(frame, c.tab, c.field, c.text.c_str());
+                            clickNamed(frame, "_OkButton");
+                        }});
+        EXPECT_TRUE(responder().boxes.empty());
+        OvPreferenceDialogRec *record = ovGetPreferenceDialog(config);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->reason, AX_CR_OK);
+        EXPECT_EQ(settingsText(config), withSettings(before, c.changes));
     }
 }
 
@@ -422,6 +440,11 @@ TEST_F(PreferenceDialogTest, JapaneseTitlesFitTheDialogToo)
                         expectEveryFieldFitsTheDialog(frame);
                         clickNamed(frame, "_CancelButton");
                     }});
+    // The next test starts in English again.
+    axFreeStringTable();
+    axSetInternalLanguage("");
+    ovAddStringTables();
+    axInitStringTable();
 }
 
 TEST_F(PreferenceDialogTest, SkyWithApplyPaintsEveryWindowKeepsTheDialogAndTheSwapWarnsAtOnce)
