@@ -298,8 +298,8 @@ TEST_F(PSPluginTest, TheSceneMatchesTheWindowDrawing)
         for (int x = 0; x < drawing_scene::kWidth; x++)
             exported.pixels.push_back(page.pixels[size_t(56 + y) * size_t(page.width) + size_t(57 + x)]);
     Image window = windowScene();
-    writePng(exported, "ps_scene_exported.png");
-    writePng(window, "ps_scene_window.png");
+    writePng(exported, path("scene_exported.png"));
+    writePng(window, path("scene_window.png"));
     EXPECT_GE(inkMatched(window, exported), 0.97);
     EXPECT_GE(inkMatched(exported, window), 0.97);
     for (const drawing_scene::Box &b : drawing_scene::textBoxes()) {
