@@ -95,7 +95,7 @@ void fromWork(AxFFTRec *rec, const double *src_re, const double *src_im, T *re, 
             re[base + i] = static_cast<T>(src_re[base + i]);
             if (im != nullptr) im[base + i] = static_cast<T>(src_im[base + i]);
         }
-        // Items after the first own the rest of their stride: clear it.
+        // In a batch every item owns its whole stride: clear the rest.
         if (rec->batch > 1)
             for (int i = count; i < L; i++) {
                 re[base + i] = 0;

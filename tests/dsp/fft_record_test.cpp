@@ -179,8 +179,12 @@ TEST(FFTRecord, BatchesMatchSingleTransforms)
             EXPECT_LE(maxAbsDiff(sre.data(), re.data() + k * L, n), 1e-12) << n << " item " << k;
             EXPECT_LE(maxAbsDiff(sim.data(), im.data() + k * L, n), 1e-12) << n << " item " << k;
             EXPECT_LE(maxAbsDiff(sx.data(), packed.data() + k * L, n), 1e-12) << n << " item " << k;
-            if (n != L && k > 0) {
-                for (int i = n; i < L; i++) ASSERT_EQ(re[k * L + i], 0) << "tail of item " << k;
+            if (n != L) {
+                for (int i = n; i < L; i++) {
+                    ASSERT_EQ(re[k * L + i], 0) << "tail of item " << k;
+                    ASSERT_EQ(im[k * L + i], 0) << "tail of item " << k;
+                    ASSERT_EQ(packed[k * L + i], 0) << "tail of item " << k;
+                }
             }
         }
         // A second call on the same record waits for its own items.
