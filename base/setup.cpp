@@ -253,8 +253,8 @@ bool replaceFile(const std::string &path, const std::string &text)
 {
     int error = 0;
     if (axReplaceFileContents(path.c_str(), text.data(), text.size(), 0600, &error) == 1) return true;
-    axDebug(1, "axWriteSetup", "%s: %s\n", path.c_str(), strerror(error));
-    axMessage("Can't open setup file: %s\n", path.c_str());
+    // Keep the cause: the user must learn why the settings were not saved.
+    axMessage("Can't open setup file: %s (%s)\n", path.c_str(), strerror(error));
     return false;
 }
 

@@ -313,7 +313,9 @@ TEST_F(SetupTest, FailedWriteLeavesTheOldFile)
     }
     std::string nowhere = dir + "/missing/settings";
     EXPECT_EQ(axWriteSetup(nowhere.c_str(), options), 0);
-    EXPECT_NE(errors().find("Can't open setup file: " + nowhere + "\n"), std::string::npos) << errors();
+    EXPECT_NE(errors().find("Can't open setup file: " + nowhere + " (No such file or directory)\n"),
+              std::string::npos)
+        << errors();
     settings.setName("short");
     EXPECT_EQ(axWriteSetup(target.c_str(), options), 1);
     EXPECT_EQ(countEntries(dir), 1);
