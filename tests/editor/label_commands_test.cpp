@@ -274,17 +274,19 @@ TEST_F(LabelFileTest, SaveAsWritesEachFormatAndOpenReplacesOnlyOnSuccess)
     EXPECT_TRUE(boxes().empty());
     EXPECT_NE(access(untouched.c_str(), F_OK), 0);
 
-    // Opening while normal labels exist asks about them first; a file
-    // holding a line that is no label leaves them as they were.
+    // Opening while normal labels exist asks about them first; a line that
+    // is no label is passed over without a word, and the file's labels
+    // replace the normal ones.
     const std::string broken = folder + "/broken.txt";
     writeText(broken, "0.1 fine\nthis is not a label\n");
-    const std::vector<Label> before = labelsOf(window);
+    const size_t regions = ovGetNumRegionLabel(window->wave);
     answers({IDNO}, {{broken, OV_LABEL_FORMAT_SEC}});
     choose("openLabel");
-    ASSERT_GE(boxes().size(), 2u);
+    ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].rfind("Save Changes: ", 0), 0u) << boxes()[0];
-    EXPECT_TRUE(sawBox(boxes(), "Can't open file: " + broken)) << "the path named";
-    EXPECT_EQ(labelsOf(window).size(), before.size());
+    ASSERT_EQ(ovGetNumNormalLabel(window->wave), 1);
+    EXPECT_EQ(static_cast<size_t>(ovGetNumRegionLabel(window->wave)), regions);
+    EXPECT_STREQ(ovGetNormalLabelFileName(window->wave->labels), broken.c_str());
 
     // Cancel at the question: no chooser.
     answers({IDCANCEL}, {{broken, OV_LABEL_FORMAT_SEC}});
@@ -303,6 +305,16 @@ TEST_F(LabelFileTest, SaveAsWritesEachFormatAndOpenReplacesOnlyOnSuccess)
     EXPECT_EQ(window->wave->wave_state->label_format, OV_LABEL_FORMAT_POINT)
         << "the type chosen becomes the default";
     window->wave->wave_state->label_format = OV_LABEL_FORMAT_SEC;
+
+    // A file without any label: the open fails with the path named, and
+    // the normal labels are gone.
+    const std::string empty = folder + "/nothing.txt";
+    writeText(empty, "this is not a label\n");
+    answers({IDNO}, {{empty, OV_LABEL_FORMAT_SEC}});
+    choose("openLabel");
+    EXPECT_TRUE(sawBox(boxes(), "Can't open file: " + empty)) << "the path named";
+    EXPECT_EQ(ovGetNumNormalLabel(window->wave), 0);
+    EXPECT_EQ(ovGetNumRegionLabel(window->wave), 2);
 }
 
 TEST_F(LabelFileTest, SaveOfANeverSavedKindOpensTheChooserWhenTheSettingsAskForIt)
