@@ -98,13 +98,11 @@ void printComplex(FILE *stream, const char *plus, const char *minus, Elem<V> re,
 
 template <class V> std::string formatted(const char *form, Elem<V> v)
 {
-    auto value = printable<V>(v);
-    int size = snprintf(nullptr, 0, form, value);
+    // Room for the longest column of a double: "%.15f " prints at most 328 bytes.
+    char text[400];
+    int size = snprintf(text, sizeof text, form, printable<V>(v));
     if (size < 0) return {};
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    snprintf(text.data(), text.size(), form, value);
-    text.resize(static_cast<size_t>(size));
-    return text;
+    return std::string(text, std::min(static_cast<size_t>(size), sizeof text - 1));
 }
 
 template <class V> bool writeText(FILE *stream, const char *form, Elem<V> v)

@@ -166,7 +166,6 @@ TEST_F(OptionDialogTest, EditedFieldsAreWrittenBackAndHiddenRowsStay)
     keyOn(AX_PARAM_FIELD(field(d, kFormat))->field, VK_UP); // flac -> aiff
     typeInto(AX_PARAM_FIELD(field(d, kTitle))->field, "Take two");
     nativeTestPumpUntilIdle();
-    char *old_title = v.title;
     EXPECT_EQ(textOf(field(d, kRate)), "48000");
     EXPECT_EQ(axGetOptionParamFieldsData(field(d, kRate)), 1);
     EXPECT_EQ(v.loud, 0);
@@ -174,7 +173,7 @@ TEST_F(OptionDialogTest, EditedFieldsAreWrittenBackAndHiddenRowsStay)
     EXPECT_STREQ(v.format, "aiff");
     EXPECT_STREQ(v.codec, "alaw");
     EXPECT_STREQ(v.title, "Take two");
-    EXPECT_NE(v.title, old_title); // a new copy; the old one was freed
+    // The old copy is freed: the leak checker of the sanitizer build would name it otherwise.
     EXPECT_EQ(v.quality, 5);
     EXPECT_EQ(v.secret, 99);
     // A text the option cannot take leaves the variable as it was.

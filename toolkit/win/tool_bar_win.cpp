@@ -65,8 +65,11 @@ HBITMAP loadStrip(AxComponent *bar)
     if (t->bitmap_data) return axCreateBitmapFromXpmWin(t->bitmap_data, nullptr, nullptr);
     std::string folder = axGetDefaultDir();
     axDebug(10, "axToolBarCreateArch", "pathname = %s\n", folder.c_str());
-    if (folder.empty() || !axIsDir(folder.c_str())) folder = ".";
-    std::string file = folder + (folder.back() == '/' ? "" : "/") + bar->object.name + ".bmp";
+    if (folder.empty() || !axIsDir(folder.c_str())) folder = std::string(".");
+    std::string file = folder;
+    if (file.back() != '/') file += '/';
+    file += bar->object.name;
+    file += ".bmp";
     axDebug(10, "axToolBarCreateArch", "filename = %s\n", file.c_str());
     return axLoadBitmapFileWin(file.c_str());
 }
