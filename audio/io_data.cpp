@@ -144,8 +144,8 @@ int readPluginShift(AxPlugin *plugin, ShiftRead r)
         memmove(bytes, bytes + static_cast<size_t>(r.shift_length) * element,
                 static_cast<size_t>(overlap) * element);
     }
-    if (length == 0) return overlap;
-
+    // An empty read still goes to the plug-in: its result, like that of a
+    // read at the end of the file, is the caller's answer.
     int n = read(plugin->instance, bytes + static_cast<size_t>(overlap) * element, length);
     if (n <= 0) return n;
     n = std::min(n, length);
