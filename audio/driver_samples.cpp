@@ -60,7 +60,11 @@ int writeNarrowed(AxAudioDriver *driver, const void *data, int count)
         int chunk = count - total < chunk_max ? count - total : chunk_max;
         narrowChunk(driver, data, total, chunk, out);
         int written = driver->funcs.write(driver, out, chunk);
-        if (written < 1) break;
+        if (written < 1) {
+            // A device that takes nothing at all answers for the whole write.
+            if (total == 0) total = written;
+            break;
+        }
         total += written;
     }
     return total;

@@ -180,6 +180,18 @@ TEST_F(DriverConversion, LongWritesGoInChunksOfTheConversionBuffer)
     g_fake.fail_from_write = 2;
     EXPECT_EQ(axWriteAudio(driver_, data.data(), 5000), 4096);
     EXPECT_EQ(g_fake.write_counts.size(), 2u);
+
+    // A device that fails at once: its failure reaches the caller.
+    g_fake.write_counts.clear();
+    g_fake.fail_from_write = 1;
+    g_fake.failed_write_result = -1;
+    driver_->write_count = 0;
+    EXPECT_EQ(axWriteAudio(driver_, data.data(), 5000), -1);
+    EXPECT_EQ(g_fake.write_counts.size(), 1u);
+    EXPECT_EQ(driver_->write_count, 0);
+    g_fake.write_counts.clear();
+    g_fake.fail_from_write = 2;
+    EXPECT_EQ(axWriteAudio(driver_, data.data(), 5000), 4096) << "a later failure keeps what was written";
 }
 
 TEST_F(DriverConversion, ByteCountsConvertToSamplesOfTheApplication)

@@ -62,7 +62,7 @@ const AxAudioDriverFuncs kFakeFuncs = {
         g_fake.write_counts.push_back(count);
         if (g_fake.fail_from_write > 0 &&
             static_cast<int>(g_fake.write_counts.size()) >= g_fake.fail_from_write)
-            return 0;
+            return g_fake.failed_write_result;
         const auto *in = static_cast<const unsigned char *>(data);
         g_fake.written.insert(g_fake.written.end(), in,
                               in + static_cast<size_t>(count) * sampleBytes(driver));

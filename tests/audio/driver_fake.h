@@ -16,6 +16,7 @@ struct FakeDevice {
     std::vector<unsigned char> source;  // what reads deliver, in the device's code
     size_t read_offset = 0;
     int fail_from_write = 0;         // counted from 1; 0: never
+    int32_t failed_write_result = 0; // what a failing write answers
     int32_t max_samp_bit = 16;       // set_samp_bit lowers samp_bit to this
     uint32_t emitted_call_types = 0; // what set_callback answers
     int64_t position = 0;
