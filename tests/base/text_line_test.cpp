@@ -175,6 +175,14 @@ TEST(Columns, WalkingColumnByColumn)
     EXPECT_STREQ(rest, "");
     EXPECT_EQ(axSGetNextCSVNColumn(buffer, sizeof(buffer), rest), nullptr);
     EXPECT_EQ(axSGetFirstColumn(buffer, sizeof(buffer), nullptr), nullptr);
+
+    // A column cut at the buffer size is passed over whole: its rest never
+    // comes back as the next column.
+    char small[4];
+    EXPECT_STREQ(axSGetFirstColumn(small, sizeof(small), "abcdef gh"), "gh");
+    EXPECT_STREQ(small, "abc");
+    EXPECT_STREQ(axSGetNextCSVNColumn(small, sizeof(small), "\"a,bcd\",e"), "e");
+    EXPECT_STREQ(small, "a,b");
 }
 
 TEST(Writers, QuotingWriterReadsBackThroughTheColumnReader)
