@@ -75,6 +75,26 @@ TEST_F(ButtonTest, ClicksReachTheRightCallbacks)
     EXPECT_EQ(SendMessageA(axGetWindowHandleWin(check), BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
+// A toggle button keeps the state it is given and a click flips it: a
+// plain push button would hold no check and always read back 0.
+TEST_F(ButtonTest, ToggleButtonsKeepAndFlipTheirState)
+{
+    const AxArg width = {"iWidth", 88};
+    AxComponent *toggle = axCreateComponentArg(axButtonClass, "ToggleButton", "toggle", frame, &width, 1);
+    ASSERT_TRUE(toggle);
+    show();
+    int state = -1;
+    EXPECT_TRUE(axSetToggleState(toggle, 1));
+    EXPECT_TRUE(axGetToggleState(toggle, &state));
+    EXPECT_EQ(state, 1);
+    click(toggle);
+    EXPECT_TRUE(axGetToggleState(toggle, &state));
+    EXPECT_EQ(state, 0);
+    click(toggle);
+    EXPECT_TRUE(axGetToggleState(toggle, &state));
+    EXPECT_EQ(state, 1);
+}
+
 TEST_F(ButtonTest, RadioGroupsEndAtRadioEnd)
 {
     AxComponent *a =

@@ -351,9 +351,24 @@ TEST_F(DrawTest, PagesAndCapsOfWindowTargets)
     EXPECT_EQ(axSetCurrentPage(target, 2), 0);
     EXPECT_EQ(axGetDrawingCaps(target), 0xfff7ff80u);
     EXPECT_EQ(axGetGraphicsModeCaps(nullptr), 15u);
-    EXPECT_DOUBLE_EQ(axConvertArcAngleToSquareArc(2, 90), 90);
-    EXPECT_NEAR(axConvertArcAngleToSquareArc(1, -45), -45, 1e-12);
-    EXPECT_NEAR(axConvertArcAngleToSquareArc(0.5, 45), 63.43494882292201, 1e-9);
+    // The converted angle stays in its quadrant and keeps its sign and its
+    // turn: tan(result) = tan(angle) / ratio.
+    struct ArcCase {
+        double ratio, angle, expected;
+    } arcs[] = {
+        {2, 90, 90},
+        {1, -45, -45},
+        {0.5, 45, 63.43494882292201},
+        {0.5, 135, 116.56505117707799},
+        {0.5, -135, -116.56505117707799},
+        {1, 200, 200},
+        {1, -200, -200},
+        {2, 270, 270},
+        {2, -300, -319.10660535086913},
+    };
+    for (const ArcCase &c : arcs)
+        EXPECT_NEAR(axConvertArcAngleToSquareArc(c.ratio, c.angle), c.expected, 1e-9)
+            << c.ratio << " " << c.angle;
 }
 
 } // namespace

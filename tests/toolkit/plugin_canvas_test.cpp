@@ -101,7 +101,15 @@ TEST_F(PluginCanvasTest, SlotsArriveInOrderAndOnlyWhileTheTargetIsOpen)
 
     EXPECT_EQ(axDrawLine(canvas, nullptr, 1, 2, 3, 4), 0); // no target yet
     EXPECT_EQ(axGetDrawingCaps(canvas), 0u);
+    // A text is measured only where it can be drawn; without the plug-in's
+    // own slot that is on the screen.
+    int ex = -1, ey = -1, ew = -1, eh = -1;
+    EXPECT_EQ(axGetStringExtent(canvas, nullptr, "abc", &ex, &ey, &ew, &eh, nullptr), 0);
+    EXPECT_EQ(ew, -1);
     g_recorder.opened = 1;
+    EXPECT_EQ(axGetStringExtent(canvas, nullptr, "abc", &ex, &ey, &ew, &eh, nullptr), 1);
+    EXPECT_GT(ew, 0);
+    EXPECT_GT(eh, 0);
     EXPECT_EQ(axIsPluginCanvasDrawingStarted(canvas), 1); // no start_drawing slot
     EXPECT_EQ(axDrawLine(canvas, nullptr, 1, 2, 3, 4), 7);
     EXPECT_EQ(axDrawPoint(canvas, nullptr, 1, 2), 1); // missing slot
@@ -169,6 +177,8 @@ TEST_F(PluginCanvasTest, ANameThatLoadsNothingLeavesAnInertCanvas)
     EXPECT_EQ(axIsPluginCanvasDrawable(canvas), 0);
     EXPECT_EQ(axDrawLine(canvas, nullptr, 0, 0, 1, 1), 0);
     EXPECT_EQ(axFillRectangle(canvas, nullptr, 0, 0, 1, 1), 0);
+    int ex = 0, ey = 0, ew = 0, eh = 0;
+    EXPECT_EQ(axGetStringExtent(canvas, nullptr, "abc", &ex, &ey, &ew, &eh, nullptr), 0);
     EXPECT_EQ(axGetNumPage(canvas), 1);
     EXPECT_EQ(axGetCurrentPage(canvas), -1);
     axDestroyComponent(frame, 0);

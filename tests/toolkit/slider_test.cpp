@@ -2,7 +2,9 @@
 // extremes and with negative minimums, and user input by keyboard and
 // mouse with the value-changed callbacks it causes.
 #include <climits>
+#include <cstring>
 
+#include "toolkit/core/toplevel.h"
 #include "toolkit/widgets/slider.h"
 #include "toolkit/win/slider_win.h"
 #include "toolkit_test_support.h"
@@ -115,6 +117,66 @@ TEST_F(SliderTest, ATrackBarThatShowsItsValueKeepsItThroughRepaints)
     EXPECT_GT(at_1, 0);
     EXPECT_LT(at_1, at_100) << "one digit instead of three";
     nativeTestSaveWindowPng(axGetWindowHandleWin(frame), AX_BUILD_DIR "/track_bar_value.png");
+}
+
+// The value text of a track bar: its format by decimal places and its
+// place (right of centre for a vertical bar, under the middle for a
+// horizontal one), compared pixel for pixel with the text written there.
+TEST_F(SliderTest, TrackBarValueTextHasItsFormatAndPlace)
+{
+    struct Case {
+        int orientation, decimals, value;
+        const char *text;
+    } cases[] = {
+        {0, 0, 30, "    30"},    {0, 2, 1234, "  12.34"}, {1, 1, -5, "   -0.5"},
+        {1, 0, -1234, " -1234"}, {0, 3, 7, "  0.007"},
+    };
+    HFONT font = axGetTopLevel()->arch.gui_font;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        AxComponent *t = axCreateTrackBar(frame, "valued", "iMinimum", -10000, "iMaximum", 10000, "iValue",
+                                          c.value, "iDecimalPoints", c.decimals, "eOrientation",
+                                          c.orientation, "iWidth", 200, "iHeight", 60, nullptr);
+        ASSERT_TRUE(t);
+        int w = 0, h = 0;
+        axGetSize(t, &w, &h);
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
+        HDC screen = GetDC(nullptr);
+        HDC drawn = CreateCompatibleDC(screen), expected = CreateCompatibleDC(screen);
+        HBITMAP drawn_bits = CreateCompatibleBitmap(screen, w, h),
+                expected_bits = CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old_drawn = SelectObject(drawn, drawn_bits),
+                old_expected = SelectObject(expected, expected_bits);
+        RECT all = {0, 0, w, h};
+        for (HDC dc : {drawn, expected}) FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        EXPECT_EQ(axDrawTrackBarValueWin(t, drawn), 1);
+
+        HGDIOBJ old_font = SelectObject(expected, font);
+        SIZE size = {};
+        int length = int(strlen(c.text));
+        GetTextExtentPoint32A(expected, c.text, length, &size);
+        int x = c.orientation ? w - size.cx - 2 : w / 2 - size.cx / 2 - 5;
+        int y = c.orientation ? h / 2 - size.cy / 2 : h - size.cy - 3;
+        SetBkMode(expected, OPAQUE);
+        SetBkColor(expected, GetSysColor(COLOR_BTNFACE));
+        SetTextColor(expected, GetSysColor(COLOR_BTNTEXT));
+        TextOutA(expected, x, y, c.text, length);
+        SelectObject(expected, old_font);
+
+        int differing = 0;
+        for (int py = 0; py < h; py++)
+            for (int px = 0; px < w; px++) differing += GetPixel(drawn, px, py) != GetPixel(expected, px, py);
+        EXPECT_EQ(differing, 0);
+        SelectObject(drawn, old_drawn);
+        SelectObject(expected, old_expected);
+        DeleteObject(drawn_bits);
+        DeleteObject(expected_bits);
+        DeleteDC(drawn);
+        DeleteDC(expected);
+        axDestroyComponent(t, 0);
+    }
 }
 
 TEST_F(SliderTest, DivisorComesFromTheLargerMagnitudeOfTheRange)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/memory.h"
+#include "base/numeric.h"
 #include "dialog_script.h"
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/widgets/button.h"
@@ -101,6 +102,52 @@ TEST_F(StandardDialogsTest, ColourFieldsAndThePlaneChangeTheColour)
     EXPECT_NEAR(r, 192, 2);
     EXPECT_NEAR(g, 64, 2);
     EXPECT_NEAR(b, 64, 2);
+}
+
+// The cursors invert what lies under them, so that they show on every
+// colour (a black cross vanished in the dark end of the lightness bar).
+// The plane's colours do not depend on the colour chosen, nor the bar's on
+// the lightness chosen: pointing elsewhere uncovers the colours beneath.
+TEST_F(StandardDialogsTest, ColourCursorsInvertTheColoursUnderThem)
+{
+    struct Case {
+        const char *canvas;
+        double x, y;           // the cursor's place, as parts of the client size
+        int dx;                // a pixel of a stroke, from that place
+        double away_x, away_y; // where to point to move the cursor off
+    } cases[] = {
+        // hue 180, saturation 50: the plane's cross, left stroke
+        {"_ColorSelectionHSCanvas", 0.5, 0.5, -7, 0.2, 0.2},
+        // lightness 10: the bar's left tick, near its black end
+        {"_ColorSelectionLCanvas", 0.0, 0.9, 2, 0.0, 0.2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.canvas);
+        COLORREF covered = CLR_INVALID, beneath = CLR_INVALID;
+        int x = 0, y = 0;
+        DialogScript script;
+        script.steps = {
+            [&](AxComponent *frame) {
+                HWND canvas = handleOf(findNamed(frame, c.canvas));
+                RECT r{};
+                GetClientRect(canvas, &r);
+                x = int(axRound(c.x * r.right)) + c.dx;
+                y = int(axRound(c.y * r.bottom));
+                covered = nativeTestGetPixel(canvas, x, y);
+                nativeTestClick(canvas, int(c.away_x * r.right), int(c.away_y * r.bottom), 0);
+            },
+            [&](AxComponent *frame) {
+                beneath = nativeTestGetPixel(handleOf(findNamed(frame, c.canvas)), x, y);
+                clickNamed(frame, "_CancelButton");
+            },
+        };
+        // #40bfbf: hue 180, saturation 50, lightness 50; #260d0d: lightness 10
+        const char *start = c.x == 0.0 ? "#260d0d" : "#40bfbf";
+        withDialogScript(&script, [&] { axFree(xaxChooseColorDefault(start)); });
+        EXPECT_FALSE(script.ran_out);
+        ASSERT_NE(beneath, CLR_INVALID);
+        EXPECT_EQ(covered, beneath ^ 0xFFFFFFu) << std::hex << covered << " over " << beneath;
+    }
 }
 
 TEST_F(StandardDialogsTest, FontIsComposedFromFamilyStyleAndSize)

@@ -102,10 +102,16 @@ int axGetStringExtent(AxComponent *target, AxGraphics *graphics, const char *tex
                       int *height, int *advance)
 {
     if (!hasText(text)) return 0;
-    if (AxDrawingPluginRec *rec = startedRec(target))
+    if (axIsPluginCanvas(target)) {
+        // Measured only where it can be drawn; a plug-in that cannot
+        // measure gets the screen's measure.
+        AxDrawingPluginRec *rec = startedRec(target);
+        if (!rec) return 0;
         if (rec->get_string_extent)
             return rec->get_string_extent(axGetPluginCanvasInstance(target), graphics, text, x, y, width,
                                           height, advance);
+        return axGetStringExtentWin(nullptr, graphics, text, x, y, width, height, advance);
+    }
     return axGetStringExtentWin(axIsDrawableArch(target) ? target : nullptr, graphics, text, x, y, width,
                                 height, advance);
 }

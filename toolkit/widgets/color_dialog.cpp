@@ -108,11 +108,19 @@ int clientSize(AxComponent *canvas, int *w, int *h)
     return axGetClientSize(canvas, w, h) && *w > 0 && *h > 0;
 }
 
-// A cross of four strokes around the point, in the cursor graphics.
-void drawPlaneCursor(AxComponent *canvas, int x, int y)
+// The cursors invert what lies under them, so that they show on every
+// colour of the plane and of the bar.
+AxGraphics *cursorGraphics(void)
 {
     AxGraphics *cursor = namedGraphics(kCursorGraphics);
-    axSetGraphicsParams(cursor, "SForeground", "black", "iLineWidth", 3, nullptr);
+    axSetGraphicsParams(cursor, "SForeground", "max", "eGraphicsMode", 1, "iLineWidth", 3, nullptr);
+    return cursor;
+}
+
+// A cross of four strokes around the point.
+void drawPlaneCursor(AxComponent *canvas, int x, int y)
+{
+    AxGraphics *cursor = cursorGraphics();
     axDrawLine(canvas, cursor, x - 10, y, x - 5, y);
     axDrawLine(canvas, cursor, x + 5, y, x + 10, y);
     axDrawLine(canvas, cursor, x, y - 10, x, y - 5);
@@ -145,8 +153,7 @@ void drawBar(AxComponent *canvas, void *data)
         axFillRectangle(canvas, graphics, 0, y, w, 1);
     }
     int y = int(axRound((100.0 - record->hsl[2]) * h / 100.0));
-    AxGraphics *cursor = namedGraphics(kCursorGraphics);
-    axSetGraphicsParams(cursor, "SForeground", "black", "iLineWidth", 3, nullptr);
+    AxGraphics *cursor = cursorGraphics();
     axDrawLine(canvas, cursor, 0, y, 5, y);
     axDrawLine(canvas, cursor, w - 5, y, w, y);
 }
