@@ -447,3 +447,43 @@ TEST(CQTTransform, FrameWithUncoveredBinsIsRefused)
 }
 
 } // namespace
+
+// The input spectra read the fftl samples centred on the given position, with
+// zeros before the input's start, even for a centre before sample 0.
+TEST(CQTTransform, InputSpectraReadAroundTheCentre)
+{
+    AxCQTConfig c = config(8000, 12, 100);
+    c.whole_input_length = 16;
+    AxCQTRec *r = axInitCQT(&c);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->fftl, 16);
+    std::vector<double> x(40, 0.0);
+    x[0] = 1;
+    DVector *input = vectorOf(x);
+    // The impulse lands at index 8 - centre of the transformed stretch.
+    for (int centre : {0, 3, -1, -5}) {
+        SCOPED_TRACE(centre);
+        DVector *spectrum = xaxExecCQTInputFFT(r, input, centre, nullptr);
+        ASSERT_NE(spectrum, nullptr);
+        ASSERT_EQ(spectrum->length, 16);
+        int at = 8 - centre;
+        for (int k = 0; k < 16; k++) {
+            std::complex<double> want = std::polar(1.0, -2 * M_PI * at * k / 16);
+            EXPECT_NEAR(spectrum->data[k], want.real(), 1e-12) << k;
+            EXPECT_NEAR(spectrum->imag[k], want.imag(), 1e-12) << k;
+        }
+        xdvfree(spectrum);
+        DVector *power = xaxGetCQTInputSpectrum(r, input, centre, nullptr, 1.0);
+        ASSERT_NE(power, nullptr);
+        ASSERT_EQ(power->length, 9);
+        for (int k = 0; k < 9; k++) EXPECT_NEAR(power->data[k], 1.0, 1e-12) << k;
+        xdvfree(power);
+    }
+    // Past the end of the input only zeros remain.
+    DVector *beyond = xaxExecCQTInputRealFFT(r, input, 100, nullptr);
+    ASSERT_NE(beyond, nullptr);
+    for (int k = 0; k < 16; k++) EXPECT_EQ(beyond->data[k], 0.0) << k;
+    xdvfree(beyond);
+    xdvfree(input);
+    axFreeCQT(r);
+}
