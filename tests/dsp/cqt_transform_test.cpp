@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -486,4 +487,38 @@ TEST(CQTTransform, InputSpectraReadAroundTheCentre)
     xdvfree(beyond);
     xdvfree(input);
     axFreeCQT(r);
+}
+
+// The slicing windows of the block mode against scipy's Hann halves, and
+// the property the block mode relies on: windows half a block apart add up
+// to one.
+TEST(CQTTransform, SlicingWindowsMatchScipyAndAddUpToOne)
+{
+    std::ifstream in(AX_FIXTURE_DIR "/dsp/cqt_slicing_window.txt");
+    ASSERT_TRUE(in.good());
+    int cases = 0, fftl = 0, B = 0, length = 0;
+    double factor = 0;
+    while (in >> fftl >> B >> factor >> length) {
+        SCOPED_TRACE(testing::Message() << "fftl " << fftl << ", block " << B << ", factor " << factor);
+        DVector *w = xdvsnsgtf_real_get_window_for_block(fftl, B, factor);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->length, length);
+        for (int i = 0; i < length; i++) {
+            double want = 0;
+            in >> want;
+            EXPECT_NEAR(w->data[i], want, 1e-15) << i;
+        }
+        xdvfree(w);
+        ++cases;
+    }
+    EXPECT_EQ(cases, 5);
+
+    for (double factor_used : {2.0, 8.0, 31.0}) {
+        SCOPED_TRACE(factor_used);
+        const int block = 2048;
+        DVector *w = xdvsnsgtf_real_get_window_for_block(block, block, factor_used);
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < block / 2; i++) ASSERT_NEAR(w->data[i] + w->data[i + block / 2], 1.0, 1e-15) << i;
+        xdvfree(w);
+    }
 }
