@@ -268,8 +268,8 @@ DVector *xdvicqtblocktest(AxCQTConfig *config, DVectors **blocks, int num_block,
 // length: the input length of the forward run (the configuration's when 0).
 DVector *xdvicqtwholesigtest(AxCQTConfig *config, DVectors *coefficients, int length);
 DVectors *xdvscqtwholesigtest(AxCQTConfig *config, DVector *input);
-// centre >= 0: fftl samples around it; centre < 0: from offset -centre - 1.
-DVector *xdvcqt_exec_fft_input(AxCQTRec *record, DVector *input, int centre, DVector *window, int real);
+// fftl samples from offset (zeros outside the input).
+DVector *xdvcqt_exec_fft_input(AxCQTRec *record, DVector *input, int offset, DVector *window, int real);
 DVector *xaxAddCQTWindowToDiagonal(DVector *diagonal, DVector *g_i, int posit_i, double M_i, int fftl);
 DVector *xaxGetCQTDualWindow(DVector *g_i, DVector *diagonal, int posit_i, int fftl);
 int axCQTNoOperation(void);

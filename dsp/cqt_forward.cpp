@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "base/debug.h"
@@ -518,11 +519,11 @@ DVector *xaxExecCQTWholeInputSpectrum(AxCQTRec *record, DVector *input, int cent
     return column;
 }
 
-DVector *xdvcqt_exec_fft_input(AxCQTRec *record, DVector *input, int centre, DVector *window, int real)
+DVector *xdvcqt_exec_fft_input(AxCQTRec *record, DVector *input, int offset, DVector *window, int real)
 {
     if (record == nullptr || input == nullptr) return nullptr;
     int fftl = record->fftl;
-    int64_t start = centre >= 0 ? static_cast<int64_t>(centre) - fftl / 2 : -static_cast<int64_t>(centre) - 1;
+    int64_t start = offset;
     DVector *x = real ? xdvalloc(fftl) : xdvrialloc(fftl);
     if (x == nullptr) return nullptr;
     clearVector(x);
@@ -539,20 +540,31 @@ DVector *xdvcqt_exec_fft_input(AxCQTRec *record, DVector *input, int centre, DVe
     return x;
 }
 
+namespace {
+
+// Offset of the fftl samples centred on centre; samples before 0 read as zeros.
+int aroundCentre(const AxCQTRec *record, int centre)
+{
+    int64_t offset = static_cast<int64_t>(centre) - (record != nullptr ? record->fftl / 2 : 0);
+    return static_cast<int>(std::max<int64_t>(offset, INT32_MIN));
+}
+
+} // namespace
+
 DVector *xaxExecCQTInputFFT(AxCQTRec *record, DVector *input, int centre, DVector *window)
 {
-    return xdvcqt_exec_fft_input(record, input, centre, window, 0);
+    return xdvcqt_exec_fft_input(record, input, aroundCentre(record, centre), window, 0);
 }
 
 DVector *xaxExecCQTInputRealFFT(AxCQTRec *record, DVector *input, int centre, DVector *window)
 {
-    return xdvcqt_exec_fft_input(record, input, centre, window, 1);
+    return xdvcqt_exec_fft_input(record, input, aroundCentre(record, centre), window, 1);
 }
 
 DVector *xaxGetCQTInputSpectrum(AxCQTRec *record, DVector *input, int centre, DVector *window,
                                 double exponent)
 {
-    DVector *x = xdvcqt_exec_fft_input(record, input, centre, window, 1);
+    DVector *x = xdvcqt_exec_fft_input(record, input, aroundCentre(record, centre), window, 1);
     if (x == nullptr) return nullptr;
     int n = record->fftl / 2 + 1;
     DVector *power = xdvalloc(n);

@@ -134,10 +134,10 @@ OvWindowRec *ovAnalysisWindow(OvWindowRec *window, int64_t offset, int64_t lengt
     const int analysis_type = cqt_flag ? config->cqt_analysis_type_code : config->analysis_type_code;
     axDebug(10, "ovAnalysisWindow", "analysis type = %d, window type = %d, cqt_flag = %d\n", analysis_type,
             config->window_type_code, cqt_flag);
-    // A constant-Q analysis chooses its own lengths; only FFT analyses are
-    // bound by max_fft_length.
+    // The constant-Q popup analyses its own short stretch; every other
+    // region, whatever the analysis type, is bound by max_fft_length.
     int fft_length = 0;
-    if (!ovIsCQTAnalysisType(analysis_type)) {
+    if (!cqt_flag) {
         fft_length = ovGetAnalysisFFTLength(window, length);
         if (fft_length < 0) return nullptr;
     }
@@ -193,8 +193,7 @@ OvWindowRec *ovAnalysisAroundPoint(OvWindowRec *window, int kind)
     }
     const int64_t first = window->point - length / 2;
     int64_t start = 0, count = 0;
-    // Without a cursor there is nothing to centre on.
-    if (length < 1 || window->point < 0 || !ovGetEdge(window, first, first + length - 1, &start, &count)) {
+    if (length < 1 || !ovGetEdge(window, first, first + length - 1, &start, &count)) {
         showErrorKey(window, "OV_REGION_ERROR_MESSAGE");
         return nullptr;
     }

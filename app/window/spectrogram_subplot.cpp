@@ -63,13 +63,11 @@ void setAutomaticAmplitude(OvWindowRec *window)
     window->amp_max = -1.0;
 }
 
-// The spectrogram of a kind; *reported_out becomes 1 when a refusal was
-// shown already (a frame too long for the FFT length limit).
-OvWaveRec *computeSpectrogram(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out,
-                              int *reported_out)
+} // namespace
+
+OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out)
 {
     if (interrupted_out) *interrupted_out = 0;
-    if (reported_out) *reported_out = 0;
     if (!window || ovIsWaveNone(window->wave) || !window->config) return nullptr;
     OvConfigRec *config = window->config;
     int64_t frame = 0, shift = 0, fft_length = 0;
@@ -78,10 +76,7 @@ OvWaveRec *computeSpectrogram(OvWindowRec *window, int kind, int analysis_type, 
                             (kind & OV_SPECGRAM_KIND_WIDE) ? config->wide_frame : config->narrow_frame);
         shift = msToSamples(window->wave, config->shift);
         fft_length = ovGetAnalysisFFTLength(window, frame);
-        if (fft_length <= 0) {
-            if (reported_out) *reported_out = 1;
-            return nullptr;
-        }
+        if (fft_length <= 0) return nullptr;
         shift = std::min(frame / 2, shift);
     }
     axDebug(10, "getSpectrogramToDraw", "frame = %ld, shift = %ld, fft length = %ld\n",
@@ -90,23 +85,19 @@ OvWaveRec *computeSpectrogram(OvWindowRec *window, int kind, int analysis_type, 
                             config->lifter, interrupted_out);
 }
 
+namespace {
+
 // A spectrogram that could not be made: the error box unless the user
-// stopped it or its refusal was shown already, and the window back
-// without spectrogram.
-void failSpectrogram(OvWindowRec *window, int quiet)
+// stopped it, and the window back without spectrogram.
+void failSpectrogram(OvWindowRec *window, int stopped)
 {
-    if (!quiet && window->frame)
+    if (!stopped && window->frame)
         axDisplayErrorNoTitle(window->frame, "%s", axGetString("OV_ANALYSIS_ERROR_MESSAGE"));
     ovResetSpectrogramState(window);
     ovResetWindow(window, 0);
 }
 
 } // namespace
-
-OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out)
-{
-    return computeSpectrogram(window, kind, analysis_type, interrupted_out, nullptr);
-}
 
 void setSpecgramToDraw(OvWindowRec *window, OvWaveRec **slot, OvWaveRec *spectrogram)
 {
@@ -133,10 +124,10 @@ int ovSubplotSpectrogram(OvWindowRec *window, int kind, int analysis_type)
         ovShowSpectrogramSubArea(window, window->specgram);
         return 1;
     }
-    int interrupted = 0, reported = 0;
-    OvWaveRec *spectrogram = computeSpectrogram(window, kind, analysis_type, &interrupted, &reported);
+    int interrupted = 0;
+    OvWaveRec *spectrogram = getSpectrogramToDraw(window, kind, analysis_type, &interrupted);
     if (!spectrogram) {
-        failSpectrogram(window, interrupted || reported);
+        failSpectrogram(window, interrupted);
         return 0;
     }
     setSpecgramToDraw(window, &window->specgram, spectrogram);
@@ -182,12 +173,12 @@ void ovRecomputeSpectrogram(OvWindowRec *window)
 {
     if (!window || window->specgram_flag != 1 || ovIsWindowWaveNone(window)) return;
     // The old spectrogram stays in view until the new one is ready.
-    int interrupted = 0, reported = 0;
-    OvWaveRec *spectrogram = computeSpectrogram(window, window->specgram_config_flag, window->specgram_type,
-                                                &interrupted, &reported);
+    int interrupted = 0;
+    OvWaveRec *spectrogram =
+        getSpectrogramToDraw(window, window->specgram_config_flag, window->specgram_type, &interrupted);
     if (!spectrogram) {
         ovDestroyWindowWave(window, &window->specgram);
-        failSpectrogram(window, interrupted || reported);
+        failSpectrogram(window, interrupted);
         return;
     }
     setSpecgramToDraw(window, &window->specgram, spectrogram);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -447,3 +448,77 @@ TEST(CQTTransform, FrameWithUncoveredBinsIsRefused)
 }
 
 } // namespace
+
+// The input spectra read the fftl samples centred on the given position, with
+// zeros before the input's start, even for a centre before sample 0.
+TEST(CQTTransform, InputSpectraReadAroundTheCentre)
+{
+    AxCQTConfig c = config(8000, 12, 100);
+    c.whole_input_length = 16;
+    AxCQTRec *r = axInitCQT(&c);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->fftl, 16);
+    std::vector<double> x(40, 0.0);
+    x[0] = 1;
+    DVector *input = vectorOf(x);
+    // The impulse lands at index 8 - centre of the transformed stretch.
+    for (int centre : {0, 3, -1, -5}) {
+        SCOPED_TRACE(centre);
+        DVector *spectrum = xaxExecCQTInputFFT(r, input, centre, nullptr);
+        ASSERT_NE(spectrum, nullptr);
+        ASSERT_EQ(spectrum->length, 16);
+        int at = 8 - centre;
+        for (int k = 0; k < 16; k++) {
+            std::complex<double> want = std::polar(1.0, -2 * M_PI * at * k / 16);
+            EXPECT_NEAR(spectrum->data[k], want.real(), 1e-12) << k;
+            EXPECT_NEAR(spectrum->imag[k], want.imag(), 1e-12) << k;
+        }
+        xdvfree(spectrum);
+        DVector *power = xaxGetCQTInputSpectrum(r, input, centre, nullptr, 1.0);
+        ASSERT_NE(power, nullptr);
+        ASSERT_EQ(power->length, 9);
+        for (int k = 0; k < 9; k++) EXPECT_NEAR(power->data[k], 1.0, 1e-12) << k;
+        xdvfree(power);
+    }
+    // Past the end of the input only zeros remain.
+    DVector *beyond = xaxExecCQTInputRealFFT(r, input, 100, nullptr);
+    ASSERT_NE(beyond, nullptr);
+    for (int k = 0; k < 16; k++) EXPECT_EQ(beyond->data[k], 0.0) << k;
+    xdvfree(beyond);
+    xdvfree(input);
+    axFreeCQT(r);
+}
+
+// The slicing windows of the block mode against scipy's Hann halves, and
+// the property the block mode relies on: windows half a block apart add up
+// to one.
+TEST(CQTTransform, SlicingWindowsMatchScipyAndAddUpToOne)
+{
+    std::ifstream in(AX_FIXTURE_DIR "/dsp/cqt_slicing_window.txt");
+    ASSERT_TRUE(in.good());
+    int cases = 0, fftl = 0, B = 0, length = 0;
+    double factor = 0;
+    while (in >> fftl >> B >> factor >> length) {
+        SCOPED_TRACE(testing::Message() << "fftl " << fftl << ", block " << B << ", factor " << factor);
+        DVector *w = xdvsnsgtf_real_get_window_for_block(fftl, B, factor);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->length, length);
+        for (int i = 0; i < length; i++) {
+            double want = 0;
+            in >> want;
+            EXPECT_NEAR(w->data[i], want, 1e-15) << i;
+        }
+        xdvfree(w);
+        ++cases;
+    }
+    EXPECT_EQ(cases, 5);
+
+    for (double factor_used : {2.0, 8.0, 31.0}) {
+        SCOPED_TRACE(factor_used);
+        const int block = 2048;
+        DVector *w = xdvsnsgtf_real_get_window_for_block(block, block, factor_used);
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < block / 2; i++) ASSERT_NEAR(w->data[i] + w->data[i + block / 2], 1.0, 1e-15) << i;
+        xdvfree(w);
+    }
+}

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <chrono>
 #include <cstring>
+#include <set>
+#include <string>
+#include <thread>
 
 #include "dsp/fft.h"
 #include "tests/dsp/dsp_helpers.h"
@@ -192,6 +198,48 @@ TEST(FFTRecord, BatchesMatchSingleTransforms)
         for (int k = 0; k < batch; k++)
             EXPECT_LE(maxAbsDiff(re.data() + k * L, re0.data() + k * L, n), 1e-13) << n;
     }
+}
+
+// The ids of this process's threads, as the kernel lists them.
+std::set<std::string> threadIds()
+{
+    std::set<std::string> ids;
+    if (DIR *dir = opendir("/proc/self/task")) {
+        while (dirent *entry = readdir(dir))
+            if (entry->d_name[0] != '.') ids.insert(entry->d_name);
+        closedir(dir);
+    }
+    return ids;
+}
+
+// A single-item record makes no worker; a batch of four makes three, and
+// freeing the record ends every one of them.
+TEST(FFTRecord, WorkersLiveFromTheBatchedRecordToItsRelease)
+{
+    const std::set<std::string> before = threadIds();
+    ASSERT_FALSE(before.empty());
+    Record single(axInitFFT(8, 64));
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->num_thread, 0);
+    AxFFTRec *batched = axInitBatchedFFT(8, 4, 64);
+    ASSERT_NE(batched, nullptr);
+    EXPECT_EQ(batched->num_thread, 3);
+    std::set<std::string> workers;
+    for (const std::string &id : threadIds())
+        if (!before.count(id)) workers.insert(id);
+    EXPECT_EQ(workers.size(), 3u);
+    axFreeFFT(batched);
+    // A joined thread may stay listed for a moment after its join.
+    auto anyLeft = [&] {
+        std::set<std::string> now = threadIds();
+        for (const std::string &id : workers)
+            if (now.count(id)) return true;
+        return false;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (anyLeft() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(anyLeft());
 }
 
 TEST(FFTRecord, VectorFrontEndGrowsShortVectorsAndTakesTheBluesteinRoute)

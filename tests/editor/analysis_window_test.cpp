@@ -240,6 +240,12 @@ TEST_F(AnalysisWindowTest, AroundTheCursorRefusalsNewWindowsAndReanalysis)
     ASSERT_EQ(ovAnalysisAroundPoint(fast, OV_SPECGRAM_KIND_WIDE), analysis);
     EXPECT_EQ(fast->sel_st, 0);
     EXPECT_EQ(fast->sel_ed, 10 + 73);
+    // No cursor (-1): the stretch around it is cut at the document's start too.
+    fast->point = -1;
+    EXPECT_EQ(ovAnalysisAroundPoint(fast, OV_SPECGRAM_KIND_WIDE), analysis);
+    EXPECT_EQ(fast->sel_st, 0);
+    EXPECT_EQ(fast->sel_ed, -1 - 73 + 147 - 1);
+    EXPECT_TRUE(responder().boxes.empty());
 
     struct Refusal {
         const char *what;
@@ -260,6 +266,17 @@ TEST_F(AnalysisWindowTest, AroundTheCursorRefusalsNewWindowsAndReanalysis)
              window->config->max_fft_length = 65536;
          },
          "The analysis region is too long."},
+        {"too long for a constant-Q analysis type of the settings",
+         [&] {
+             const int saved = window->config->analysis_type_code;
+             window->config->analysis_type_code = OV_ANALYSIS_CQT;
+             window->config->max_fft_length = 1024;
+             select(window, 0, 1025);
+             ovAnalysisRegionCB(nullptr, window);
+             window->config->max_fft_length = 65536;
+             window->config->analysis_type_code = saved;
+         },
+         "The analysis region is too long."},
         {"refused constant-Q configuration",
          [&] {
              window->wave->wave_state->cqt_min_freq = 5000.0; // above the Nyquist frequency
@@ -276,7 +293,14 @@ TEST_F(AnalysisWindowTest, AroundTheCursorRefusalsNewWindowsAndReanalysis)
              window->wave->wave_state->cqt_bins_per_octave = 48;
          },
          "Can't analyze this file."},
-        {"no cursor", [&] { window->point = -1, ovAnalysisAroundPoint(window, OV_SPECGRAM_KIND_NARROW); },
+        {"no cursor and no frame length",
+         [&] {
+             const double saved = window->config->narrow_frame;
+             window->point = -1;
+             window->config->narrow_frame = 0.0;
+             ovAnalysisAroundPoint(window, OV_SPECGRAM_KIND_NARROW);
+             window->config->narrow_frame = saved;
+         },
          "Please set a region."},
     };
     for (const Refusal &r : refusals) {
@@ -390,16 +414,19 @@ TEST_F(AnalysisWindowTest, SpectrogramStopRefusalAndKeys)
     noSpectrogram();
     EXPECT_TRUE(responder().boxes.empty()) << "a stop is no error";
 
-    // A frame longer than the FFT length limit: its own message only.
+    // A frame longer than the FFT length limit: its refusal, then the
+    // failed spectrogram.
     window->config->max_fft_length = 256;
     window->config->narrow_frame = 40.0; // 320 points
     EXPECT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_NARROW, OV_SPECGRAM_TYPE_SPECTRUM), 0);
     window->config->max_fft_length = 65536;
     menu_test::pumpWithShortcuts();
     noSpectrogram();
-    ASSERT_EQ(responder().boxes.size(), 1u);
+    ASSERT_EQ(responder().boxes.size(), 2u);
     EXPECT_NE(responder().boxes[0].find("The analysis region is too long."), std::string::npos)
         << responder().boxes[0];
+    EXPECT_NE(responder().boxes[1].find("Can't analyze this file."), std::string::npos)
+        << responder().boxes[1];
 
     responder().boxes.clear();
     window->wave->wave_state->cqt_min_freq = 5000.0;
