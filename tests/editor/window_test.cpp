@@ -316,6 +316,38 @@ TEST_F(WindowLifeCycleTest, EachFileOpensIntoACountedWindowShowingItsDocument)
     }
 }
 
+TEST_F(WindowLifeCycleTest, TheTitleNamesRateFormatAndBits)
+{
+    ASSERT_TRUE(startEditor({writeTone("", "tone.wav", 1, 800, 8000)}));
+    ASSERT_EQ(windows().size(), 1u);
+    OvWindowRec *window = windows()[0];
+    ASSERT_NE(window->wave, nullptr);
+    char *own_type = window->wave->file_type;
+    const int own_bits = window->wave->samp_bit;
+    char wav[] = "WAV", empty[] = "";
+    struct Case {
+        char *file_type;
+        int bits;
+        int modified;
+        const char *title;
+    } cases[] = {
+        {wav, 16, 0, "tone.wav  (Sampling Frequency: 8000.0 Hz  Data Format: WAV  16 Bits/Sample)"},
+        {wav, 24, 1, "tone.wav *  (Sampling Frequency: 8000.0 Hz  Data Format: WAV  24 Bits/Sample)"},
+        {wav, 33, 0, "tone.wav  (Sampling Frequency: 8000.0 Hz  Data Format: WAV  32 (float) Bits/Sample)"},
+        {empty, 8, 0, "tone.wav  (Sampling Frequency: 8000.0 Hz  Data Format: None  8 Bits/Sample)"},
+    };
+    for (const Case &c : cases) {
+        window->wave->file_type = c.file_type;
+        window->wave->samp_bit = c.bits;
+        window->wave->modified = c.modified;
+        ovSetWindowTitle(window);
+        EXPECT_STREQ(titleOf(window), c.title);
+    }
+    window->wave->file_type = own_type;
+    window->wave->samp_bit = own_bits;
+    window->wave->modified = 0;
+}
+
 TEST_F(WindowLifeCycleTest, FilesOfOneNameAreToldApartByAnIndex)
 {
     const std::string first = writeTone("one", "take.wav", 1, 800, 8000);
