@@ -481,3 +481,44 @@ TEST_F(SenseLevelTest, GroupLevelsOfAWindowWithoutDocumentFollowTheRules)
         restoreWindow(w);
     }
 }
+
+namespace {
+
+int closeStyle(OvWindowRec *window)
+{
+    int style = -1;
+    axGetParams(window->frame, "eCloseStyle", &style, nullptr);
+    return style;
+}
+
+} // namespace
+
+TEST_F(SenseLevelTest, FramesRefuseClosingWhileAProcessRunsInOrBlocksThem)
+{
+    std::vector<OvWindowRec *> list =
+        start({writeWav("first.wav", 16000, 4000), writeWav("second.wav", 16000, 4000)});
+    ASSERT_EQ(list.size(), 2u);
+    OvWindowRec *a = list[0], *b = list[1];
+    ASSERT_STREQ(a->wave->plugin_name, b->wave->plugin_name);
+    const int untouched = closeStyle(b);
+    const int saved = a->wave->thread_safe;
+    struct Step {
+        int thread_safe; // of a's reader
+        OvWindowRec *window;
+        int process;
+        int a, b; // close styles after the step; -2: as before the first step
+    } steps[] = {
+        {1, a, 1, 0, -2}, // a runs, b reads through a thread-safe reader
+        {1, a, 0, 3, 3},
+        {0, a, 1, 0, 0}, // a's reader is not thread safe: b is blocked
+        {0, a, 0, 3, 3},
+    };
+    for (const Step &s : steps) {
+        a->wave->thread_safe = s.thread_safe;
+        process(s.window, s.process);
+        SCOPED_TRACE(std::to_string(s.thread_safe) + " " + std::to_string(s.process));
+        EXPECT_EQ(closeStyle(a), s.a);
+        EXPECT_EQ(closeStyle(b), s.b == -2 ? untouched : s.b);
+    }
+    a->wave->thread_safe = saved;
+}
