@@ -267,7 +267,9 @@ constexpr uint32_t fieldBits(void)
     for (const InfoField &field : kFields) bits |= field.mask;
     return bits;
 }
-static_assert((fieldBits() | OV_SONG_ID3V2_MASK) == OV_SONG_INFO_ALL_MASK, "a version opens every field");
+static_assert((fieldBits() | OV_SONG_ID3V2_MASK) ==
+                  (OV_SONG_INFO_ALL_MASK | AX_SONG_PRODUCER_MASK | AX_SONG_SUBJECT_MASK),
+              "a version opens every field but the producer and the subject");
 
 const char *const kVersionNames[] = {"Not ID3v2", "ID3v2.2", "ID3v2.3", "ID3v2.4", nullptr};
 const uint32_t kVersionBits[] = {0, AX_SONG_ID3V2_2_MASK, AX_SONG_ID3V2_3_MASK, AX_SONG_ID3V2_4_MASK};

@@ -317,7 +317,7 @@ TEST_F(SongInfoDialogTest, AVersionChoiceKeepsToWhatTheFormatSupports)
 
 // No installed plug-in writes ID3v2: a document whose format supports
 // version 2.3 stands in for one.
-TEST_F(SongInfoDialogTest, ChoosingAVersionOpensEveryFieldAndTheTagGetsTheSupportedVersion)
+TEST_F(SongInfoDialogTest, ChoosingAVersionOpensTheFieldsOfAnId3TagAndTheTagGetsTheSupportedVersion)
 {
     OvWindowRec *window = start({copyToScratch("song_info_tagged.flac", "id3.flac")});
     ASSERT_NE(window, nullptr);
@@ -332,11 +332,15 @@ TEST_F(SongInfoDialogTest, ChoosingAVersionOpensEveryFieldAndTheTagGetsTheSuppor
     EXPECT_EQ(before["infoID3VersionCombo"].text, "Not ID3v2");
     EXPECT_FALSE(before["infoComposerText"].usable);
     EXPECT_EQ(at23["infoID3VersionCombo"].text, "ID3v2.3");
-    for (const char *name : kFieldNames) EXPECT_TRUE(at23[name].usable) << name;
+    // An ID3v2 tag holds every field but the producer and the subject.
+    auto inTag = [](const std::string &name) {
+        return name != "infoProducerText" && name != "infoSubjectText";
+    };
+    for (const char *name : kFieldNames) EXPECT_EQ(at23[name].usable, inTag(name)) << name;
     EXPECT_EQ(at23["infoTitleText"].text, "Morning Light");
     // 2.4 is not supported: the tag gets 2.3.
     EXPECT_EQ(at24["infoID3VersionCombo"].text, "ID3v2.4");
-    for (const char *name : kFieldNames) EXPECT_TRUE(at24[name].usable) << name;
+    for (const char *name : kFieldNames) EXPECT_EQ(at24[name].usable, inTag(name)) << name;
     EXPECT_EQ(current24 & OV_SONG_ID3V2_MASK, AX_SONG_ID3V2_3_MASK);
     EXPECT_EQ(window->wave->song_info.info_mask & OV_SONG_ID3V2_MASK, AX_SONG_ID3V2_3_MASK);
     EXPECT_STREQ(window->wave->song_info.title, "Tagged Again");
