@@ -339,11 +339,12 @@ void restoreWindow(OvWindowRec *w)
     if (w->wave) {
         w->wave->sel_channel = -1;
         w->wave->modified = 0;
-        if (w->wave->core->process_flag) {
-            w->wave->core->process_flag = 0;
-            ovSetProcessSenseLevel(w, 0);
-        }
     }
+    for (OvWindowRec *any : windows())
+        if (any->wave && any->wave->core->process_flag) {
+            any->wave->core->process_flag = 0;
+            ovSetProcessSenseLevel(any, 0);
+        }
 }
 
 void selectAll(OvWindowRec *w)
@@ -431,6 +432,19 @@ TEST_F(SenseLevelTest, GroupLevelsOfADocumentWindowFollowTheRules)
              ovGetTopLevelRec()->block_flag = 1;
          },
          {30, 20, 20, 20, 30, 20, 20, 5, 40, 20, 0, 0, 0, 40}},
+        {"clipboard filled, selection, a process in another window",
+         0,
+         [](OvWindowRec *w) {
+             fillClipboard(w);
+             selectAll(w);
+             for (OvWindowRec *other : windows())
+                 if (other != w && other->wave && !ovIsClipboardWindow(other)) {
+                     other->wave->core->process_flag = 1;
+                     ovSetProcessSenseLevel(other, 1);
+                     break;
+                 }
+         },
+         {30, 20, 20, 20, 30, 20, 10, 0, 40, 40, 0, 0, 0, 0}},
         {"frequency data, selection",
          1,
          [](OvWindowRec *w) {
