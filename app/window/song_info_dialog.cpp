@@ -267,12 +267,17 @@ constexpr uint32_t fieldBits(void)
     for (const InfoField &field : kFields) bits |= field.mask;
     return bits;
 }
-static_assert((fieldBits() | OV_SONG_ID3V2_MASK) == OV_SONG_INFO_ALL_MASK, "a version opens every field");
+static_assert((fieldBits() | OV_SONG_ID3V2_MASK) ==
+                  (OV_SONG_INFO_ALL_MASK | AX_SONG_PRODUCER_MASK | AX_SONG_SUBJECT_MASK),
+              "a version opens every field but the producer and the subject");
 
 const char *const kVersionNames[] = {"Not ID3v2", "ID3v2.2", "ID3v2.3", "ID3v2.4", nullptr};
 const uint32_t kVersionBits[] = {0, AX_SONG_ID3V2_2_MASK, AX_SONG_ID3V2_3_MASK, AX_SONG_ID3V2_4_MASK};
 
 constexpr const char *kHelpPath = "dialog/file_metadata.html";
+// The version combo's title and value columns.
+constexpr int kVersionOffset = 48;
+constexpr int kVersionSize = 100;
 constexpr const char *kFieldHelpPrefix = "dialog/file_metadata.html#file_metadata_";
 
 // The dialog of the process: made on first use, owned by the GUI thread.
@@ -323,18 +328,32 @@ int32_t *numberAt(AxSongInfo *info, const InfoField &field)
 
 const char *labelOf(const InfoField &field) { return field.literal ? field.label : axGetString(field.label); }
 
+// The title column of the fields alone in their rows: wide enough for the
+// longest of their titles in the current language.
+int mainTitleColumn(void)
+{
+    const char *titles[OV_INFO_NUM_FIELD + 1] = {};
+    int n = 0;
+    for (const InfoField &field : kFields)
+        if (field.place == Place::main) titles[n++] = labelOf(field);
+    return axGetParamFieldTitleOffset(96, titles);
+}
+
 AxComponent *makeField(AxComponent *parent, const InfoField &field, OvInfoDialogRec *rec)
 {
     std::string help = std::string(kFieldHelpPrefix) + field.help;
     const bool row = field.place == Place::main;
-    const int offset = row ? 96 : field.literal ? 12 : 64;
+    const int offset = row ? mainTitleColumn() : field.literal ? 12 : 64;
     const int size = row ? 260 : field.list_count > 0 ? 52 : field.list_count < 0 ? 150 : 90;
+    // A field beside others in a row takes the width of its title and
+    // value; alone in its row it takes the row.
+    const int width = row ? 0 : offset + size;
     if (field.list_count == 0)
-        return axCreateParamField(parent, field.name, 0, "STitle", labelOf(field), "eFieldType",
+        return axCreateParamField(parent, field.name, width, "STitle", labelOf(field), "eFieldType",
                                   AX_PARAM_FIELD_TEXT, "bEditable", 1, "iFieldOffset", offset, "iFieldSize",
                                   size, "SHelpPath", help.c_str(), "PUserData", rec, nullptr);
     char **list = field.list_count < 0 ? genreList() : numberList(field.list_count);
-    return axCreateParamField(parent, field.name, 0, "STitle", labelOf(field), "eFieldType",
+    return axCreateParamField(parent, field.name, width, "STitle", labelOf(field), "eFieldType",
                               AX_PARAM_FIELD_COMBO, "bEditable", 1, "bSelectOnly", 0, "LListStrings", list,
                               "iFieldOffset", offset, "iFieldSize", size, "SHelpPath", help.c_str(),
                               "PUserData", rec, nullptr);
@@ -342,18 +361,19 @@ AxComponent *makeField(AxComponent *parent, const InfoField &field, OvInfoDialog
 
 AxComponent *makeRow(AxComponent *parent, const char *name)
 {
-    return axCreateBox(parent, name, 0, "eOrientation", 0, "iMarginWidth", 0, "iMarginHeight", 0, "iSpacing",
-                       6, nullptr);
+    return axCreateBox(parent, name, axGetDefaultFieldHeight(1), "eOrientation", 0, "iMarginWidth", 0,
+                       "iMarginHeight", 0, "iSpacing", 6, nullptr);
 }
 
 AxComponent *makeVersionCombo(AxComponent *parent, OvInfoDialogRec *rec)
 {
     std::string help = std::string(kFieldHelpPrefix) + "id3_version";
-    return axCreateParamField(
-        parent, "infoID3VersionCombo", 0, "STitle", axGetString("OV_INFO_DIALOG_ID3_VERSION_LABEL"),
-        "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 0, "bSelectOnly", 1, "LListStrings",
-        const_cast<char **>(kVersionNames), "iSelectedListIndex", 0, "iFieldOffset", 48, "iFieldSize", 100,
-        "SHelpPath", help.c_str(), "FCallbackFunc", ovSelectID3VersionCB, "PCallbackData", rec, nullptr);
+    return axCreateParamField(parent, "infoID3VersionCombo", kVersionOffset + kVersionSize, "STitle",
+                              axGetString("OV_INFO_DIALOG_ID3_VERSION_LABEL"), "eFieldType",
+                              AX_PARAM_FIELD_COMBO, "bEditable", 0, "bSelectOnly", 1, "LListStrings",
+                              const_cast<char **>(kVersionNames), "iSelectedListIndex", 0, "iFieldOffset",
+                              kVersionOffset, "iFieldSize", kVersionSize, "SHelpPath", help.c_str(),
+                              "FCallbackFunc", ovSelectID3VersionCB, "PCallbackData", rec, nullptr);
 }
 
 AxComponent *containerOf(OvInfoDialogRec *rec, AxComponent *main_box, Place place)

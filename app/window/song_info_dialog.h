@@ -2,8 +2,8 @@
 // The song-information dialog ("infoDialog"): shows and edits the tags of a
 // window's document. A field is editable only when the document's format
 // can store it (the document's song_info_mask); for formats with ID3v2 tags
-// the user picks the tag version, and any version makes every field
-// editable. One dialog serves every window: the top-level record's
+// the user picks the tag version, and any version makes every field that
+// an ID3v2 tag holds editable. One dialog serves every window: the top-level record's
 // dialog_window names the window it edits. A changed tag set becomes a new
 // version of the document, so that undo brings the old tags back.
 
@@ -14,10 +14,11 @@ struct AxComponent;
 struct AxSongInfo;
 struct OvWindowRec;
 
-// The three ID3v2 version bits, and every field bit together with them
-// (an ID3v2 tag can hold every field).
+// The three ID3v2 version bits, and the field bits of an ID3v2 tag
+// together with them: every field but the producer and the subject, which
+// the tag does not carry.
 #define OV_SONG_ID3V2_MASK 0xE000000u
-#define OV_SONG_INFO_ALL_MASK (0x1FFFFFu | OV_SONG_ID3V2_MASK)
+#define OV_SONG_INFO_ALL_MASK 0xE1F7BFFu
 
 // The genre names of the genre list, in ID3 order.
 #define OV_NUM_GENRE 149

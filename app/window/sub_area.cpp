@@ -8,6 +8,7 @@
 #include "app/wave/wave_access.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
+#include "base/debug.h"
 #include "base/memory.h"
 
 namespace {
@@ -118,6 +119,7 @@ int ovUnsetWaveToSubArea(OvWindowRec *window, OvWaveRec *wave)
         clearSubArea(area);
         cleared = 1;
     }
+    if (!cleared) axDebug(80, "ovUnsetWaveToSubArea", "failed\n");
     return cleared;
 }
 

@@ -45,6 +45,8 @@ constexpr int kDefaultSpecgramType = 129;
 constexpr int kDefaultLabelSupportFlags = 0x1ef;
 // The vertical scroll bar works in ten thousandths of the data range.
 constexpr int kVscrollRange = 10000;
+// An arrow step of the automatic range: a tenth of it.
+constexpr int kVscrollInitialIncrement = 1000;
 // The bits code of 32-bit float samples.
 constexpr int kFloatBitsCode = 33;
 
@@ -80,9 +82,9 @@ void forgetEmptyWindow(OvWindowRec *window)
     setEmptyWindow(window, nullptr);
 }
 
-void setScrollRange(AxComponent *scroll, int size, int value)
+void setScrollRange(AxComponent *scroll, int increment, int size, int value)
 {
-    axSetParams(scroll, "iMinimum", 0, "iMaximum", kVscrollRange, "iIncrement", size / 4, "iPageIncrement",
+    axSetParams(scroll, "iMinimum", 0, "iMaximum", kVscrollRange, "iIncrement", increment, "iPageIncrement",
                 size, "iPageSize", size, "iValue", value, nullptr);
 }
 
@@ -236,7 +238,7 @@ void ovInitVscroll(OvWindowRec *window)
     if (!window) return;
     window->amp_min = 0.0;
     window->amp_max = -1.0;
-    if (window->vscroll) setScrollRange(window->vscroll, kVscrollRange, 0);
+    if (window->vscroll) setScrollRange(window->vscroll, kVscrollInitialIncrement, kVscrollRange, 0);
 }
 
 void ovUpdateVscroll(OvWindowRec *window)
@@ -261,7 +263,7 @@ void ovUpdateVscroll(OvWindowRec *window)
     const double range = data_max - data_min;
     const int size = roundHalfUp((amp_max - amp_min) * kVscrollRange / range);
     const int value = roundHalfUp((data_max - amp_max) * kVscrollRange / range);
-    setScrollRange(window->vscroll, size, value);
+    setScrollRange(window->vscroll, size / 4, size, value);
 }
 
 void ovDestroyWindowWave(OvWindowRec *window, OvWaveRec **wave_field)

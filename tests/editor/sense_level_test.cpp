@@ -21,6 +21,7 @@
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "tests/editor/editor_harness.h"
+#include "tests/editor/menu_test_support.h"
 #include "toolkit/core/component.h"
 
 namespace {
@@ -301,4 +302,237 @@ TEST_F(SenseLevelTest, CutAndCopyComeBackWhenAClipboardEditEnds)
     EXPECT_EQ(ovGetTopLevelRec()->block_flag, 0);
     EXPECT_EQ(sensitivity(w), before);
     EXPECT_EQ(sensitivity(w).substr(15, 2), "11") << "cut and copy";
+}
+
+namespace {
+
+// The groups whose levels the windows compute, in the order of the level
+// rows below.
+const int kGroups[] = {0, 10, 20, 30, 40, 50, 60, 65, 70, 75, 80, 90, 100, 130};
+const size_t kGroupCount = sizeof kGroups / sizeof kGroups[0];
+
+std::vector<int> groupLevels(OvWindowRec *window)
+{
+    std::vector<int> levels;
+    for (int group : kGroups) levels.push_back(axGetGroupCurrentLevel(window->frame, group));
+    return levels;
+}
+
+// A state of a window and the level of each group of kGroups that the
+// window must then hold, written out from the table of the rules.
+struct LevelCase {
+    const char *name;
+    int window; // index into the windows started
+    void (*enter)(OvWindowRec *);
+    int levels[kGroupCount];
+};
+
+void restoreWindow(OvWindowRec *w)
+{
+    OvTopLevelRec *top = ovGetTopLevelRec();
+    top->block_flag = 0;
+    top->clipboard_window->wave = nullptr;
+    w->sel_st = w->sel_ed = -1;
+    w->data_type = OV_WINDOW_TIME_DATA;
+    w->analysis_flag = 0;
+    w->num_blocked = 0;
+    if (w->wave) {
+        w->wave->sel_channel = -1;
+        w->wave->modified = 0;
+    }
+    for (OvWindowRec *any : windows())
+        if (any->wave && any->wave->core->process_flag) {
+            any->wave->core->process_flag = 0;
+            ovSetProcessSenseLevel(any, 0);
+        }
+}
+
+void selectAll(OvWindowRec *w)
+{
+    w->sel_st = 100;
+    w->sel_ed = 900;
+    w->wave->sel_channel = -1;
+}
+
+void fillClipboard(OvWindowRec *w) { ovGetTopLevelRec()->clipboard_window->wave = w->wave; }
+
+} // namespace
+
+TEST_F(SenseLevelTest, GroupLevelsOfADocumentWindowFollowTheRules)
+{
+    std::vector<OvWindowRec *> list =
+        start({writeWav16("mono.wav", 16000, 1, std::vector<int16_t>(4000, 100)),
+               writeWav16("stereo.wav", 16000, 2, std::vector<int16_t>(8000, 100)),
+               writeWav16("three.wav", 16000, 3, std::vector<int16_t>(12000, 100))});
+    ASSERT_EQ(list.size(), 3u);
+    for (OvWindowRec *w : list) ASSERT_NE(w->wave, nullptr);
+    // The label items of group 80 are in the popup menu, which the first
+    // draw builds.
+    menu_test::enterMainLoop();
+    // Levels in the order of kGroups: 0 10 20 30 40 50 60 65 70 75 80 90 100 130.
+    const LevelCase cases[] = {
+        {"mono", 0, [](OvWindowRec *) {}, {20, 20, 20, 20, 20, 20, 20, 5, 20, 20, 0, 0, 0, 0}},
+        {"mono, all channels selected", 0, selectAll, {30, 20, 20, 20, 30, 20, 20, 5, 40, 40, 0, 0, 0, 0}},
+        {"mono, its channel selected",
+         0,
+         [](OvWindowRec *w) {
+             selectAll(w);
+             w->wave->sel_channel = 0;
+         },
+         {30, 20, 20, 20, 30, 20, 20, 5, 30, 30, 0, 0, 0, 0}},
+        {"mono, modified",
+         0,
+         [](OvWindowRec *w) { w->wave->modified = 1; },
+         {20, 20, 30, 20, 20, 20, 20, 5, 20, 20, 0, 0, 0, 0}},
+        {"stereo", 1, [](OvWindowRec *) {}, {20, 20, 20, 20, 20, 30, 20, 5, 20, 20, 0, 0, 0, 0}},
+        {"stereo, one channel selected",
+         1,
+         [](OvWindowRec *w) {
+             selectAll(w);
+             w->wave->sel_channel = 1;
+         },
+         {30, 20, 20, 20, 30, 30, 20, 5, 30, 30, 0, 0, 0, 0}},
+        {"stereo, all channels selected", 1, selectAll, {30, 20, 20, 20, 30, 30, 20, 5, 50, 50, 0, 0, 0, 0}},
+        {"three channels", 2, [](OvWindowRec *) {}, {20, 20, 20, 20, 20, 40, 20, 5, 20, 20, 0, 0, 0, 0}},
+        {"processing, selection",
+         0,
+         [](OvWindowRec *w) {
+             selectAll(w);
+             w->wave->core->process_flag = 1;
+             ovSetProcessSenseLevel(w, 1);
+         },
+         {30, 0, 0, 0, 30, 0, 10, 0, 15, 15, 0, 0, 0, 0}},
+        {"processing, no selection",
+         0,
+         [](OvWindowRec *w) {
+             w->wave->core->process_flag = 1;
+             ovSetProcessSenseLevel(w, 1);
+         },
+         {20, 0, 0, 0, 20, 0, 10, 0, 15, 15, 0, 0, 0, 0}},
+        {"blocked, selection",
+         0,
+         [](OvWindowRec *w) {
+             selectAll(w);
+             w->num_blocked = 1;
+         },
+         {0, 0, 0, 0, 30, 0, 20, 5, 15, 15, 0, 0, 0, 0}},
+        {"clipboard filled", 0, fillClipboard, {20, 20, 20, 20, 20, 20, 20, 5, 20, 20, 0, 0, 0, 30}},
+        {"clipboard filled, selection",
+         0,
+         [](OvWindowRec *w) {
+             fillClipboard(w);
+             selectAll(w);
+         },
+         {30, 20, 20, 20, 30, 20, 20, 5, 40, 40, 0, 0, 0, 40}},
+        {"clipboard held by a paste, selection",
+         0,
+         [](OvWindowRec *w) {
+             fillClipboard(w);
+             selectAll(w);
+             ovGetTopLevelRec()->block_flag = 1;
+         },
+         {30, 20, 20, 20, 30, 20, 20, 5, 40, 20, 0, 0, 0, 40}},
+        {"clipboard filled, selection, a process in another window",
+         0,
+         [](OvWindowRec *w) {
+             fillClipboard(w);
+             selectAll(w);
+             for (OvWindowRec *other : windows())
+                 if (other != w && other->wave && !ovIsClipboardWindow(other)) {
+                     other->wave->core->process_flag = 1;
+                     ovSetProcessSenseLevel(other, 1);
+                     break;
+                 }
+         },
+         {30, 20, 20, 20, 30, 20, 10, 0, 40, 40, 0, 0, 0, 0}},
+        {"frequency data, selection",
+         1,
+         [](OvWindowRec *w) {
+             w->data_type = OV_WINDOW_FREQUENCY_DATA;
+             selectAll(w);
+         },
+         {30, 20, 20, 10, 30, 10, 20, 5, 10, 10, 0, 0, 0, 0}},
+        {"analysis window",
+         1,
+         [](OvWindowRec *w) { w->analysis_flag = 1; },
+         {20, 20, 20, 10, 20, 10, 20, 5, 10, 10, 0, 0, 0, 0}},
+        {"a normal label",
+         2,
+         [](OvWindowRec *w) { ovAddLabel(w->wave, "point", 0.01, -1.0); },
+         {20, 20, 20, 20, 20, 40, 20, 5, 20, 20, 10, 10, 0, 0}},
+        {"and a region label",
+         2,
+         [](OvWindowRec *w) { ovAddLabel(w->wave, "region", 0.02, 0.05); },
+         {20, 20, 20, 20, 20, 40, 20, 5, 20, 20, 10, 10, 10, 0}},
+    };
+    for (const LevelCase &c : cases) {
+        OvWindowRec *w = list[static_cast<size_t>(c.window)];
+        c.enter(w);
+        ovUpdateWindowSenseLevel(w);
+        EXPECT_EQ(groupLevels(w), std::vector<int>(c.levels, c.levels + kGroupCount)) << c.name;
+        restoreWindow(w);
+    }
+}
+
+TEST_F(SenseLevelTest, GroupLevelsOfAWindowWithoutDocumentFollowTheRules)
+{
+    std::vector<OvWindowRec *> list = start({});
+    ASSERT_EQ(list.size(), 1u);
+    OvWindowRec *w = list[0];
+    menu_test::enterMainLoop();
+    // Levels in the order of kGroups: 0 10 20 30 40 50 60 65 70 75 80 90 100 130.
+    const LevelCase cases[] = {
+        {"no document", 0, [](OvWindowRec *) {}, {10, 10, 10, 10, 10, 10, 5, 5, 0, 0, 0, 0, 0, 0}},
+        {"no document, blocked",
+         0,
+         [](OvWindowRec *w) { w->num_blocked = 1; },
+         {0, 0, 0, 10, 0, 10, 5, 5, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const LevelCase &c : cases) {
+        c.enter(w);
+        ovUpdateWindowSenseLevel(w);
+        EXPECT_EQ(groupLevels(w), std::vector<int>(c.levels, c.levels + kGroupCount)) << c.name;
+        restoreWindow(w);
+    }
+}
+
+namespace {
+
+int closeStyle(OvWindowRec *window)
+{
+    int style = -1;
+    axGetParams(window->frame, "eCloseStyle", &style, nullptr);
+    return style;
+}
+
+} // namespace
+
+TEST_F(SenseLevelTest, FramesRefuseClosingWhileAProcessRunsInOrBlocksThem)
+{
+    std::vector<OvWindowRec *> list =
+        start({writeWav("first.wav", 16000, 4000), writeWav("second.wav", 16000, 4000)});
+    ASSERT_EQ(list.size(), 2u);
+    OvWindowRec *a = list[0], *b = list[1];
+    ASSERT_STREQ(a->wave->plugin_name, b->wave->plugin_name);
+    const int untouched = closeStyle(b);
+    const int saved = a->wave->thread_safe;
+    struct Step {
+        int thread_safe; // of a's reader
+        OvWindowRec *window;
+        int process;
+        int a, b; // close styles after the step; -2: as before the first step
+    } steps[] = {
+        {1, a, 1, 0, -2}, // a runs, b reads through a thread-safe reader
+        {1, a, 0, 3, 3},
+        {0, a, 1, 0, 0}, // a's reader is not thread safe: b is blocked
+        {0, a, 0, 3, 3},
+    };
+    for (const Step &s : steps) {
+        a->wave->thread_safe = s.thread_safe;
+        process(s.window, s.process);
+        SCOPED_TRACE(std::to_string(s.thread_safe) + " " + std::to_string(s.process));
+        EXPECT_EQ(closeStyle(a), s.a);
+        EXPECT_EQ(closeStyle(b), s.b == -2 ? untouched : s.b);
+    }
+    a->wave->thread_safe = saved;
 }

@@ -25,6 +25,7 @@
 #include "editor_harness.h"
 #include "menu_test_support.h"
 
+#include "app/strings/string_tables.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
@@ -32,6 +33,8 @@
 #include "app/window/window_rec.h"
 #include "audio/wave_info.h"
 #include "base/memory.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/widgets/param_field.h"
 
@@ -317,7 +320,7 @@ TEST_F(SongInfoDialogTest, AVersionChoiceKeepsToWhatTheFormatSupports)
 
 // No installed plug-in writes ID3v2: a document whose format supports
 // version 2.3 stands in for one.
-TEST_F(SongInfoDialogTest, ChoosingAVersionOpensEveryFieldAndTheTagGetsTheSupportedVersion)
+TEST_F(SongInfoDialogTest, ChoosingAVersionOpensTheFieldsOfAnId3TagAndTheTagGetsTheSupportedVersion)
 {
     OvWindowRec *window = start({copyToScratch("song_info_tagged.flac", "id3.flac")});
     ASSERT_NE(window, nullptr);
@@ -332,11 +335,15 @@ TEST_F(SongInfoDialogTest, ChoosingAVersionOpensEveryFieldAndTheTagGetsTheSuppor
     EXPECT_EQ(before["infoID3VersionCombo"].text, "Not ID3v2");
     EXPECT_FALSE(before["infoComposerText"].usable);
     EXPECT_EQ(at23["infoID3VersionCombo"].text, "ID3v2.3");
-    for (const char *name : kFieldNames) EXPECT_TRUE(at23[name].usable) << name;
+    // An ID3v2 tag holds every field but the producer and the subject.
+    auto inTag = [](const std::string &name) {
+        return name != "infoProducerText" && name != "infoSubjectText";
+    };
+    for (const char *name : kFieldNames) EXPECT_EQ(at23[name].usable, inTag(name)) << name;
     EXPECT_EQ(at23["infoTitleText"].text, "Morning Light");
     // 2.4 is not supported: the tag gets 2.3.
     EXPECT_EQ(at24["infoID3VersionCombo"].text, "ID3v2.4");
-    for (const char *name : kFieldNames) EXPECT_TRUE(at24[name].usable) << name;
+    for (const char *name : kFieldNames) EXPECT_EQ(at24[name].usable, inTag(name)) << name;
     EXPECT_EQ(current24 & OV_SONG_ID3V2_MASK, AX_SONG_ID3V2_3_MASK);
     EXPECT_EQ(window->wave->song_info.info_mask & OV_SONG_ID3V2_MASK, AX_SONG_ID3V2_3_MASK);
     EXPECT_STREQ(window->wave->song_info.title, "Tagged Again");
@@ -478,3 +485,78 @@ TEST_F(SongInfoDialogTest, ALongTextIsCutToItsSlotAtAWholeCharacter)
 }
 
 } // namespace
+
+namespace {
+
+// The place of a component inside its window.
+void placeInWindow(AxComponent *component, int *x, int *y)
+{
+    *x = *y = 0;
+    for (AxComponent *c = component; c && !c->object.klass->window_flag; c = axGetParent(c)) {
+        *x += c->component.x;
+        *y += c->component.y;
+    }
+}
+
+void useLanguage(const char *locale)
+{
+    axFreeStringTable();
+    axSetInternalLanguage(locale);
+    ovAddStringTables();
+    axInitStringTable();
+}
+
+// Every row lies inside the dialog, every value beside the others of its
+// row, and every title shows in full before its value.
+void expectEveryFieldInsideTheDialog(AxComponent *frame)
+{
+    const int width = frame->component.current_width, height = frame->component.current_height;
+    std::vector<const char *> names(std::begin(kFieldNames), std::end(kFieldNames));
+    names.push_back("infoID3VersionCombo");
+    for (const char *name : names) {
+        AxComponent *row = findNamed(frame, name);
+        ASSERT_NE(row, nullptr) << name;
+        AxComponent *control = controlOf(frame, name);
+        ASSERT_NE(control, nullptr) << name;
+        int x = 0, y = 0;
+        placeInWindow(control, &x, &y);
+        EXPECT_LE(x + control->component.current_width, width) << name;
+        EXPECT_LE(y + control->component.current_height, height) << name;
+        EXPECT_GT(control->component.current_height, 0) << name;
+        const AxParamFieldPart *p = AX_PARAM_FIELD(row);
+        EXPECT_LE(axGetControlStringWidth(row->component.title), p->field_offset)
+            << name << ": " << row->component.title;
+    }
+    // No two values overlap.
+    for (size_t i = 0; i < names.size(); i++)
+        for (size_t j = i + 1; j < names.size(); j++) {
+            AxComponent *a = controlOf(frame, names[i]), *b = controlOf(frame, names[j]);
+            int ax = 0, ay = 0, bx = 0, by = 0;
+            placeInWindow(a, &ax, &ay);
+            placeInWindow(b, &bx, &by);
+            const bool apart =
+                ax + a->component.current_width <= bx || bx + b->component.current_width <= ax ||
+                ay + a->component.current_height <= by || by + b->component.current_height <= ay;
+            EXPECT_TRUE(apart) << names[i] << " and " << names[j];
+        }
+}
+
+} // namespace
+
+TEST_F(SongInfoDialogTest, EveryFieldShowsInsideTheDialogInBothLanguages)
+{
+    for (const char *locale : {"", "ja_JP.utf8"}) {
+        SCOPED_TRACE(locale);
+        OvWindowRec *window = start({copyToScratch("song_info_tagged.flac", "fit.flac")});
+        ASSERT_NE(window, nullptr);
+        // The tables a start in that locale merges; the dialog is built
+        // with them on first use.
+        useLanguage(locale);
+        chooseFileMetadata(window, {[](AxComponent *frame) {
+                               expectEveryFieldInsideTheDialog(frame);
+                               clickNamed(frame, "_CancelButton");
+                           }});
+        useLanguage("");
+        stopEditor();
+    }
+}

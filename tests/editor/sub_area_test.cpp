@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/window_rec.h"
+#include "base/debug.h"
 
 namespace {
+
+std::string g_debug_lines;
+void keepDebugLine(const char *text) { g_debug_lines += text; }
 
 class SubAreaTest : public ::testing::Test {
 protected:
@@ -123,7 +128,16 @@ TEST_F(SubAreaTest, TheSpectrogramReusesTheBandTheWaveformLeft)
     EXPECT_EQ(first->wave, nullptr);
     EXPECT_EQ(first->drawn_pos, 0);
     EXPECT_EQ(ovGetNumWaveSubArea(window), 0);
+    // A wave shown nowhere is reported, for whoever follows the debug lines.
+    const int level = axGetDebugLevel();
+    g_debug_lines.clear();
+    axSetStdFiles(stdin, stdout, stderr);
+    axSetMessageCallback(keepDebugLine);
+    axSetDebugLevel(100);
     EXPECT_EQ(ovUnsetWaveToSubArea(window, &mono), 0);
+    axSetDebugLevel(level);
+    axSetMessageCallback(nullptr);
+    EXPECT_EQ(g_debug_lines, "ovUnsetWaveToSubArea: failed\n");
 
     OvSubAreaRec *area = ovSetWaveToSubArea(window, &specgram, 1, 0);
     EXPECT_EQ(area, first);

@@ -316,6 +316,76 @@ TEST_F(WindowLifeCycleTest, EachFileOpensIntoACountedWindowShowingItsDocument)
     }
 }
 
+TEST_F(WindowLifeCycleTest, TheTitleNamesRateFormatAndBits)
+{
+    ASSERT_TRUE(startEditor({writeTone("", "tone.wav", 1, 800, 8000)}));
+    ASSERT_EQ(windows().size(), 1u);
+    OvWindowRec *window = windows()[0];
+    ASSERT_NE(window->wave, nullptr);
+    char *own_type = window->wave->file_type;
+    const int own_bits = window->wave->samp_bit;
+    char wav[] = "WAV", empty[] = "";
+    struct Case {
+        char *file_type;
+        int bits;
+        int modified;
+        const char *title;
+    } cases[] = {
+        {wav, 16, 0, "tone.wav  (Sampling Frequency: 8000.0 Hz  Data Format: WAV  16 Bits/Sample)"},
+        {wav, 24, 1, "tone.wav *  (Sampling Frequency: 8000.0 Hz  Data Format: WAV  24 Bits/Sample)"},
+        {wav, 33, 0, "tone.wav  (Sampling Frequency: 8000.0 Hz  Data Format: WAV  32 (float) Bits/Sample)"},
+        {empty, 8, 0, "tone.wav  (Sampling Frequency: 8000.0 Hz  Data Format: None  8 Bits/Sample)"},
+    };
+    for (const Case &c : cases) {
+        window->wave->file_type = c.file_type;
+        window->wave->samp_bit = c.bits;
+        window->wave->modified = c.modified;
+        ovSetWindowTitle(window);
+        EXPECT_STREQ(titleOf(window), c.title);
+    }
+    window->wave->file_type = own_type;
+    window->wave->samp_bit = own_bits;
+    window->wave->modified = 0;
+}
+
+TEST_F(WindowLifeCycleTest, TheVerticalScrollBarShowsTheAmplitudeRangeInTheDataRange)
+{
+    ASSERT_TRUE(startEditor({writeTone("", "tone.wav", 1, 800, 8000)}));
+    ASSERT_EQ(windows().size(), 1u);
+    OvWindowRec *window = windows()[0];
+    ASSERT_NE(window->wave, nullptr);
+    ASSERT_NE(window->vscroll, nullptr);
+    // Ten thousandths of the data range -2000 .. 2000: 2.5 per amplitude
+    // step, so that halves show the rounding.
+    window->wave->min16 = -2000;
+    window->wave->max16 = 2000;
+    struct Case {
+        double amp_min, amp_max;
+        int page_size, value, increment;
+    } cases[] = {
+        {0.0, -1.0, 10000, 0, 1000},                         // automatic
+        {-2000, 2000, 10000, 0, 2500},                       // the whole range
+        {-1000, 1000, 5000, 2500, 1250}, {0, 1, 3, 4998, 0}, // 2.5 and 4997.5, rounded half up
+        {1999, 2000, 3, 0, 0},                               // at the top
+    };
+    for (const Case &c : cases) {
+        window->amp_min = c.amp_min;
+        window->amp_max = c.amp_max;
+        ovUpdateVscroll(window);
+        int maximum = 0, page_size = 0, page_increment = 0, value = 0, increment = 0;
+        axGetParams(window->vscroll, "iMaximum", &maximum, "iPageSize", &page_size, "iPageIncrement",
+                    &page_increment, "iValue", &value, "iIncrement", &increment, nullptr);
+        SCOPED_TRACE(c.amp_max);
+        EXPECT_EQ(maximum, 10000);
+        EXPECT_EQ(page_size, c.page_size);
+        EXPECT_EQ(page_increment, c.page_size);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(increment, c.increment);
+    }
+    window->amp_min = 0.0;
+    window->amp_max = -1.0;
+}
+
 TEST_F(WindowLifeCycleTest, FilesOfOneNameAreToldApartByAnIndex)
 {
     const std::string first = writeTone("one", "take.wav", 1, 800, 8000);
