@@ -183,10 +183,11 @@ int64_t readPeakFile(OvWaveRec *wave, int64_t offset, int64_t thin_length, int64
     const int64_t g = wave->peak_thin_length;
     if (thin_length < g || wave->peak_filename == nullptr || wave->peak_length <= 0) return -1;
     // The start and the end are reported outside the file mutex: the GUI
-    // answers them and may read the file meanwhile.
-    if (callback_flag == 1 && reportRead(wave, value, OV_PROCESS_STARTED) != 1) return 0;
-    int64_t points = -1;
-    {
+    // answers them and may read the file meanwhile. A refused start reads
+    // nothing; the end is reported all the same.
+    const bool refused = callback_flag == 1 && reportRead(wave, value, OV_PROCESS_STARTED) != 1;
+    int64_t points = refused ? 0 : -1;
+    if (!refused) {
         ScopedMutex lock(wave->core->file_mutex);
         FILE *fp = openPeakFileForReading(wave->peak_filename);
         if (fp != nullptr) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <sstream>
@@ -263,6 +264,37 @@ int stopAtFirstProgress(OvWaveRec *, int, int64_t position, void *)
 {
     g_progress_calls++;
     return position >= 0 ? 0 : 1;
+}
+
+// A read callback that refuses the start of a read.
+std::vector<int64_t> g_refused_positions;
+int refuseTheStart(OvWaveRec *, int, int64_t position, void *)
+{
+    g_refused_positions.push_back(position);
+    return position == OV_PROCESS_STARTED ? 0 : 1;
+}
+
+// A read whose start the callback refuses reads nothing, and still tells
+// the callback that it ended (the window made itself busy at the start):
+// from the audio file and from the peak file alike.
+TEST_F(PeakFileTest, ARefusedStartReadsNothingAndStillReportsTheEnd)
+{
+    OvWaveRec *wave = openMono("refused.raw", std::vector<int16_t>(40000, 5));
+    ASSERT_NE(wave, nullptr);
+    ASSERT_GT(ovReadWholeThinWave(wave), 0);
+    ASSERT_EQ(wave->peak_thin_length, 3);
+    ovSetReadFunc(&state, refuseTheStart);
+    int16_t out[64];
+    const std::function<int64_t()> reads[] = {
+        [&] { return readThinWave(wave, 0, 1000, 1, 0, 1, 0); },
+        [&] { return readPeakFile(wave, 0, 6, 8, out, 1, 0); },
+    };
+    for (const auto &read : reads) {
+        g_refused_positions.clear();
+        EXPECT_EQ(read(), 0);
+        EXPECT_EQ(g_refused_positions, (std::vector<int64_t>{OV_PROCESS_STARTED, OV_PROCESS_FINISHED}));
+    }
+    ovSetReadFunc(&state, nullptr);
 }
 
 TEST_F(PeakFileTest, AReadEndedEarlyKeepsNoPeakFileAndNoRange)
