@@ -4,6 +4,8 @@
 
 #include "app/wave/peak_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +43,18 @@ FILE *openNamedFile(const char *name)
         return nullptr;
     }
     setvbuf(fp, nullptr, _IOFBF, kPeakWriteBuffer);
+    return fp;
+}
+
+// The peak file opened to read. Only a regular file is read: something
+// else put in its place (a FIFO would wait for a writer) holds no peaks.
+FILE *openPeakFileForReading(const char *name)
+{
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    FILE *fp = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (fp == nullptr) close(fd);
     return fp;
 }
 
@@ -169,12 +183,13 @@ int64_t readPeakFile(OvWaveRec *wave, int64_t offset, int64_t thin_length, int64
     const int64_t g = wave->peak_thin_length;
     if (thin_length < g || wave->peak_filename == nullptr || wave->peak_length <= 0) return -1;
     // The start and the end are reported outside the file mutex: the GUI
-    // answers them and may read the file meanwhile.
-    if (callback_flag == 1 && reportRead(wave, value, OV_PROCESS_STARTED) != 1) return 0;
-    int64_t points = -1;
-    {
+    // answers them and may read the file meanwhile. A refused start reads
+    // nothing; the end is reported all the same.
+    const bool refused = callback_flag == 1 && reportRead(wave, value, OV_PROCESS_STARTED) != 1;
+    int64_t points = refused ? 0 : -1;
+    if (!refused) {
         ScopedMutex lock(wave->core->file_mutex);
-        FILE *fp = fopen(wave->peak_filename, "rbe");
+        FILE *fp = openPeakFileForReading(wave->peak_filename);
         if (fp != nullptr) {
             points = readPeakFrom(wave, fp, offset, thin_length, read_length, out, callback_flag, value);
             fclose(fp);

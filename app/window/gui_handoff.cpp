@@ -220,13 +220,24 @@ int sampToDrawPos(OvWindowRec *window, int64_t point)
     return ovSampToDrawPos(window, static_cast<double>(point));
 }
 
-// Moves the cursor to a point: the point, its time and its pixel. The
-// caller holds the window mutex.
-void moveCursor(OvWindowRec *window, OvWaveRec *wave, int64_t point)
+// Moves the cursor to a point of the window's document: the point, its
+// time (or frequency) and its pixel. The caller holds the window mutex.
+void moveCursor(OvWindowRec *window, int64_t point)
 {
     window->point = point;
-    if (wave && wave->samp_rate > 0.0) window->point_f = static_cast<double>(point) / wave->samp_rate;
+    window->point_f = ovSampToDim(window, point);
     window->point_d = sampToDrawPos(window, point);
+}
+
+// Puts the cursor back where it was when the process started: the point
+// of that time (or frequency) in the version the window shows now, which
+// may have another rate or length than the one the process worked on.
+void restoreCursor(OvWindowRec *window)
+{
+    window->point_f = window->prev_point_f;
+    const int64_t point = ovDimToSamp(window, window->point_f);
+    window->point = point;
+    if (point >= 0) window->point_d = sampToDrawPos(window, point);
 }
 
 void refresh(OvWindowRec *window, int redraw, int overview)
@@ -282,7 +293,7 @@ void processProgress(OvWaveRec *wave, int64_t position, int edit_type, OvWindowR
     if (!area) {
         if (edit_type != kSpecgramEdit) return;
         ovLockWindowMutex(window);
-        moveCursor(window, wave, position);
+        moveCursor(window, position);
         ovUnlockWindowMutex(window);
         refresh(window, 1, 1);
         return;
@@ -307,15 +318,9 @@ void processProgress(OvWaveRec *wave, int64_t position, int edit_type, OvWindowR
         return;
     }
     ovLockWindowMutex(window);
-    moveCursor(window, wave, position);
+    moveCursor(window, position);
     ovUnlockWindowMutex(window);
     refresh(window, 1, 1);
-}
-
-int64_t timeToSamp(OvWaveRec *wave, double time)
-{
-    if (!wave || wave->samp_rate <= 0.0 || time < 0.0) return -1;
-    return static_cast<int64_t>(floor(time * wave->samp_rate + 0.5));
 }
 
 void popdownOptionDialogCB(AxComponent *dialog, void *data)
@@ -655,7 +660,7 @@ int waveProcessCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t po
     if (position == OV_PROCESS_FINAL_POSITION) {
         if (play && window->pause_play == 1) {
             ovLockWindowMutex(window);
-            moveCursor(window, wave, wave->play_offset);
+            moveCursor(window, wave->play_offset);
             ovUnlockWindowMutex(window);
             refresh(window, 1, 1);
         }
@@ -663,12 +668,7 @@ int waveProcessCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t po
     } else if (position == OV_PROCESS_FINISHED) {
         if (!play) {
             ovLockWindowMutex(window);
-            window->point_f = window->prev_point_f;
-            int64_t point = timeToSamp(wave, window->point_f);
-            if (point >= 0)
-                moveCursor(window, wave, point);
-            else
-                window->point = -1;
+            restoreCursor(window);
             ovUnlockWindowMutex(window);
             refresh(window, 1, 1);
         }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/wave/edit_progress.h"
+#include "app/wave/wave_access.h"
 #include "base/event.h"
 #include "base/memory.h"
 #include "tests/app/edit_harness.h"
@@ -35,6 +36,18 @@ protected:
             getWave(&state, nullptr, path.c_str(), "input_raw", "raw", 16, 2, 1, 8000.0, 1, 0, 0, &error, 0);
         if (wave != nullptr) chains.push_back(wave);
         return wave;
+    }
+    // Until the worker let go of the document (its thread may still run).
+    bool waitUntilIdle(OvWaveRec *wave)
+    {
+        for (int i = 0; i < 5000; i++) {
+            ovLockMutex(wave);
+            const bool idle = wave->core->edit_thread_busy == 0 && wave->core->process_flag == 0;
+            ovUnlockMutex(wave);
+            if (idle && ovIsWaveClaimed(wave) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
     void waitForEdit(OvWaveRec *wave)
     {
@@ -90,6 +103,41 @@ TEST_F(EditEntryTest, AThreadedEditReportsItsVersionThroughTheFinishCallback)
     ASSERT_NE(extract, nullptr) << "an extract never goes to a thread";
     EXPECT_NE(extract->core, wave->core);
     chains.push_back(extract);
+}
+
+// The record of an edit thread stays in the core after its work; the next
+// threaded edit first waits for that thread through the engine's
+// thread-wait callback (with the owner window), then starts its own.
+TEST_F(EditEntryTest, TheNextThreadedEditWaitsForTheThreadOfTheLastOneThroughTheCallback)
+{
+    OvWaveRec *wave = longDocument(64);
+    ASSERT_NE(wave, nullptr);
+    static std::vector<std::pair<AxThread *, void *>> waits;
+    waits.clear();
+    state.thread_wait_func = [](OvWaveRec *, AxThread *thread, void *window) {
+        waits.emplace_back(thread, window);
+        waitThreadWin(thread);
+        return 1;
+    };
+    int owner = 0;
+    ovSetWaveWindow(wave, &owner);
+    int running = 0;
+    editWave(wave, OV_EDIT_ERASE, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 1, &running);
+    ASSERT_EQ(running, 1);
+    ASSERT_TRUE(waitUntilIdle(wave));
+    AxThread *first = wave->core->edit_thread;
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(waits.empty());
+    ASSERT_NE(wave->prev, nullptr);
+    editWave(wave->prev, OV_EDIT_FADE_IN, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 1,
+             &running);
+    ASSERT_EQ(running, 1);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0].first, first);
+    EXPECT_EQ(waits[0].second, &owner);
+    waitForEdit(wave);
+    EXPECT_EQ(waits.size(), 1u);
+    EXPECT_EQ(editReports().finishes, 2);
 }
 
 TEST_F(EditEntryTest, ASecondEditWhileOneRunsIsRefusedAndTheRunningOneIsUntouched)

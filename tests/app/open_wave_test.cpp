@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "app/wave/open_wave.h"
 #include "app/wave/thin_read.h"
+#include "app/wave/wave_access.h"
 #include "audio/io_plugin.h"
 #include "audio/wav.h"
 #include "base/memory.h"
@@ -404,6 +411,86 @@ TEST_F(OpenWaveTest, TemporaryVersionsLoadNoLabels)
     keep(ovGetOrigWave(&state, input("take.raw").c_str(), "raw", 16, 1, 1, 8000.0, 0, 0, &error));
     ovSetDefaultLabelReader(nullptr);
     EXPECT_TRUE(g_label_reads.empty());
+}
+
+// Runs open with a deadline; a reader blocked on the FIFO at path is
+// released by writers coming and going until it returns.
+template <typename Open> auto openInTime(const std::string &path, Open open, bool *in_time)
+{
+    auto opening = std::async(std::launch::async, open);
+    *in_time = opening.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    while (opening.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) close(fd);
+    }
+    return opening.get();
+}
+
+// A document is read again whenever its samples are needed, so only a
+// regular file can be one: a FIFO or a folder is refused at once (opening
+// a FIFO to read waits for a writer), as a file no plug-in claims; an
+// empty or damaged file is that too, and the raw format of the settings
+// reads what it holds.
+TEST_F(OpenWaveTest, OddFilesAreRefusedOrReadRawWithoutHanging)
+{
+    const std::string fifo = input("fifo.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = input("folder.wav");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string empty = input("empty.wav");
+    writeText(empty, "");
+    // A RIFF header cut after 16 bytes: 8 points of raw 16-bit data.
+    const std::string cut = input("cut.wav");
+    const char header[] = "RIFF\x24\0\0\0WAVEfmt ";
+    writeValues(cut, std::vector<char>(header, header + 16));
+    struct Case {
+        const char *name;
+        std::string path;
+        const char *file_type;
+        bool opened;
+        int64_t points;
+    };
+    const Case cases[] = {
+        {"a FIFO", fifo, "", false, 0},          {"a FIFO with a raw format", fifo, "little", false, 0},
+        {"a folder", folder, "", false, 0},      {"a folder with a raw format", folder, "little", false, 0},
+        {"an empty file", empty, "", false, 0},  {"an empty file read raw", empty, "little", true, 0},
+        {"a cut WAV header", cut, "", false, 0}, {"a cut WAV header read raw", cut, "little", true, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = 0;
+        bool in_time = false;
+        OvWaveRec *wave = keep(openInTime(
+            c.path,
+            [&] {
+                return getWave(&state, nullptr, c.path.c_str(), nullptr, c.file_type, 16, 1, 1, 8000.0, 1, 0,
+                               0, &error, 0);
+            },
+            &in_time));
+        EXPECT_TRUE(in_time);
+        EXPECT_EQ(error, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
+        ASSERT_EQ(wave != nullptr, c.opened);
+        if (!wave) continue;
+        EXPECT_EQ(wave->total_length, c.points);
+        EXPECT_EQ(ovReadWholeThinWave(wave) > 0 ? ovGetTotalLength(wave) : 0, c.points);
+    }
+}
+
+// The file of an open document replaced by a FIFO: reading it fails at
+// once instead of waiting for a writer.
+TEST_F(OpenWaveTest, ADocumentWhoseFileBecameAFifoIsNotRead)
+{
+    const std::string path = input("take.raw");
+    writeValues(path, std::vector<int16_t>(100, 7));
+    int error = 0;
+    OvWaveRec *wave = keep(ovGetOrigWave(&state, path.c_str(), "little", 16, 1, 1, 8000.0, 0, 0, &error));
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    bool in_time = false;
+    const auto read = [&] { return readThinWave(wave, 0, 100, 1, 0, 0, 0); };
+    EXPECT_EQ(openInTime(path, read, &in_time), -1);
+    EXPECT_TRUE(in_time);
 }
 
 // The engine's error callback, recording what reached it.

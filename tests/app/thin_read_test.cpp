@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <sstream>
 #include <string>
@@ -261,6 +266,37 @@ int stopAtFirstProgress(OvWaveRec *, int, int64_t position, void *)
     return position >= 0 ? 0 : 1;
 }
 
+// A read callback that refuses the start of a read.
+std::vector<int64_t> g_refused_positions;
+int refuseTheStart(OvWaveRec *, int, int64_t position, void *)
+{
+    g_refused_positions.push_back(position);
+    return position == OV_PROCESS_STARTED ? 0 : 1;
+}
+
+// A read whose start the callback refuses reads nothing, and still tells
+// the callback that it ended (the window made itself busy at the start):
+// from the audio file and from the peak file alike.
+TEST_F(PeakFileTest, ARefusedStartReadsNothingAndStillReportsTheEnd)
+{
+    OvWaveRec *wave = openMono("refused.raw", std::vector<int16_t>(40000, 5));
+    ASSERT_NE(wave, nullptr);
+    ASSERT_GT(ovReadWholeThinWave(wave), 0);
+    ASSERT_EQ(wave->peak_thin_length, 3);
+    ovSetReadFunc(&state, refuseTheStart);
+    int16_t out[64];
+    const std::function<int64_t()> reads[] = {
+        [&] { return readThinWave(wave, 0, 1000, 1, 0, 1, 0); },
+        [&] { return readPeakFile(wave, 0, 6, 8, out, 1, 0); },
+    };
+    for (const auto &read : reads) {
+        g_refused_positions.clear();
+        EXPECT_EQ(read(), 0);
+        EXPECT_EQ(g_refused_positions, (std::vector<int64_t>{OV_PROCESS_STARTED, OV_PROCESS_FINISHED}));
+    }
+    ovSetReadFunc(&state, nullptr);
+}
+
 TEST_F(PeakFileTest, AReadEndedEarlyKeepsNoPeakFileAndNoRange)
 {
     OvWaveRec *wave = openSignal();
@@ -277,6 +313,56 @@ TEST_F(PeakFileTest, AReadEndedEarlyKeepsNoPeakFileAndNoRange)
     // The next read starts over and finishes the peak file.
     EXPECT_EQ(ovReadWholeThinWave(wave), 3908);
     EXPECT_EQ(ovHasPeakFile(wave), 1);
+}
+
+enum OddKind { Cut, Emptied, Folder, Fifo };
+
+// Cuts the file to half its size, empties it, or puts a folder or a FIFO
+// in its place.
+bool spoilPeakFile(const std::string &path, OddKind kind)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return false;
+    switch (kind) {
+    case Cut: return truncate(path.c_str(), info.st_size / 2) == 0;
+    case Emptied: return truncate(path.c_str(), 0) == 0;
+    case Folder: return unlink(path.c_str()) == 0 && mkdir(path.c_str(), 0700) == 0;
+    case Fifo: return unlink(path.c_str()) == 0 && mkfifo(path.c_str(), 0600) == 0;
+    }
+    return false;
+}
+
+// The peak file is only a file in the temporary folder: cut short,
+// emptied, or replaced by a folder or a FIFO, a read from it gives what it
+// holds (or nothing) at once, never more than the range and never a wait
+// for a writer.
+TEST_F(PeakFileTest, AnOddPeakFileGivesWhatItHoldsWithoutWaiting)
+{
+    std::vector<int16_t> values(200000);
+    for (size_t i = 0; i < values.size(); i++) values[i] = static_cast<int16_t>(i % 2001 - 1000);
+    for (OddKind kind : {Cut, Emptied, Folder, Fifo}) {
+        SCOPED_TRACE(kind);
+        OvWaveRec *wave = openMono("odd" + std::to_string(kind) + ".raw", values);
+        ASSERT_NE(wave, nullptr);
+        ASSERT_GT(ovReadWholeThinWave(wave), 0);
+        ASSERT_EQ(wave->peak_thin_length, 256);
+        const std::string peak = wave->peak_filename;
+        const int64_t whole = 2 * ((200000 + 1023) / 1024);
+        ASSERT_TRUE(spoilPeakFile(peak, kind));
+        // A thinning coarser than the peak buffer's reads the peak file.
+        auto reading =
+            std::async(std::launch::async, [&] { return readThinWave(wave, 0, 200000, 512, 0, 0, 0); });
+        const bool in_time = reading.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        while (reading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            const int fd = open(peak.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) close(fd);
+        }
+        const int64_t points = reading.get();
+        EXPECT_TRUE(in_time);
+        EXPECT_LE(points, kind == Cut ? whole / 2 + 2 : 0);
+        EXPECT_EQ(points > 0, kind == Cut);
+        remove(peak.c_str());
+    }
 }
 
 TEST_F(PeakFileTest, BadArgumentsAreRefused)

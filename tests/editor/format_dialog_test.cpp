@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -193,6 +195,35 @@ TEST_F(FormatDialogTest, CancelOpensNothingAndKeepsTheSettings)
     EXPECT_EQ(config->raw_samp_bit, bits);
     EXPECT_EQ(config->raw_num_channel, channels);
     EXPECT_EQ(config->raw_samp_freq, rate);
+}
+
+// Files that are no sound files: a FIFO is refused with the open message
+// once the format is chosen (nothing waits for a writer), and an empty file
+// read raw becomes an empty document in the window.
+TEST_F(FormatDialogTest, AFifoGivesTheOpenMessageAndAnEmptyFileAnEmptyDocument)
+{
+    OvWindowRec *window = start({});
+    ASSERT_NE(window, nullptr);
+    const std::string fifo = scratchFolder() + "/pipe.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto little_mono = [](AxComponent *frame) {
+        fill(frame, {"Little Endian", "16", "8000", "1"});
+        clickNamed(frame, "_OkButton");
+    };
+    openAutoDetect(window, fifo, {little_mono});
+    EXPECT_EQ(window->wave, nullptr);
+    EXPECT_EQ(responder().boxes, (std::vector<std::string>{"Error: Can't open file: " + fifo}));
+
+    const std::string empty = scratchFolder() + "/empty.raw";
+    FILE *fp = fopen(empty.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(fclose(fp), 0);
+    responder().boxes.clear();
+    openAutoDetect(window, empty, {little_mono});
+    pump();
+    ASSERT_NE(window->wave, nullptr);
+    EXPECT_EQ(ovGetTotalLength(window->wave), 0);
+    EXPECT_TRUE(responder().boxes.empty());
 }
 
 TEST_F(FormatDialogTest, UnusableValuesKeepTheDialogUpWithAMessage)

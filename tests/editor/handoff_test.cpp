@@ -25,6 +25,7 @@
 #include "app/wave/edit_step.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
+#include "app/wave/open_wave.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/edit_commands.h"
@@ -436,6 +437,45 @@ TEST_F(HandoffTest, TheCursorFollowsAProcessOnlyOnceTheThinnedWaveIsDrawnToItsEn
     }
     wave->thin_length = saved_thin;
     wave->length = saved_length;
+}
+
+// In a frequency window the cursor is a frequency: the end of a process
+// puts the cursor back on the bin of the frequency it had when the
+// process started, and the end of a paused play on the play offset, each
+// with the frequency of its bin.
+TEST_F(HandoffTest, InAFrequencyWindowTheCursorReturnsToItsFrequencyAfterAProcess)
+{
+    start(1);
+    OvConfigRec *config = windows()[0]->config;
+    const std::string path = scratchFolder() + "/spectrum.raw";
+    FILE *fp = fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    const std::vector<int16_t> bins(161, 100);
+    ASSERT_EQ(fwrite(bins.data(), sizeof(int16_t), bins.size(), fp), bins.size());
+    ASSERT_EQ(fclose(fp), 0);
+    int error = 0;
+    OvWaveRec *spectrum =
+        ovGetOrigWave(config->wave_state, path.c_str(), "little", 16, 1, 1, 8000.0, 0, 0, &error);
+    ASSERT_NE(spectrum, nullptr);
+    OvWindowRec *window = ovCreateWaveWindow(spectrum, config, OV_WINDOW_FREQUENCY_DATA, -1.0, -1.0);
+    ASSERT_NE(window, nullptr);
+    pump();
+    // 161 bins over 0 .. 4000 Hz: 25 Hz a bin.
+    window->point_f = 500.0;
+    window->point = 20;
+    ovWaveState.edit_func(spectrum, 0, OV_PROCESS_STARTED, OV_EDIT_WRITE, window);
+    window->point_f = 3000.0;
+    window->point = 120;
+    ovWaveState.edit_func(spectrum, 0, OV_PROCESS_FINISHED, OV_EDIT_WRITE, window);
+    EXPECT_EQ(window->point, 20);
+    EXPECT_DOUBLE_EQ(window->point_f, 500.0);
+
+    window->pause_play = 1;
+    spectrum->play_offset = 40;
+    ovWaveState.play_func(spectrum, 0, OV_PROCESS_FINAL_POSITION, window);
+    EXPECT_EQ(window->point, 40);
+    EXPECT_DOUBLE_EQ(window->point_f, 1000.0);
+    EXPECT_EQ(window->play_point, -1);
 }
 
 namespace {
