@@ -61,8 +61,9 @@ TEST_F(RateConvertTest, ASweepConvertsAsScipysResamplePolyWithTheSameFilter)
         OvWaveRec *version = ovConvertWaveSampFreq(wave, c.rate);
         ASSERT_NE(version, nullptr);
         EXPECT_EQ(version->total_length, c.points) << "the whole output, no tail dropped";
-        // Labelled with the rate the ratio reaches, not the rate asked for.
-        EXPECT_DOUBLE_EQ(version->samp_rate, c.rate_reached);
+        // Labelled with the rate asked for; the rate the ratio reaches is
+        // kept beside it for the window's warning.
+        EXPECT_DOUBLE_EQ(version->samp_rate, c.rate);
         EXPECT_DOUBLE_EQ(version->samp_rate2, c.rate_reached);
         expectClose(versionSamples<float>(version), fixtureSamples<float>(c.expected), 1e-6);
         EXPECT_EQ(version->next, wave);
