@@ -73,20 +73,15 @@ template <class V, class T> void vectorKaiser(V *x, T beta, bool unit)
 
 template <class T> T kaiserParam(int limit, T *beta, int *length, T sidelobe, T trans, bool debug)
 {
-    if (!(trans > 0)) {
-        // A zero width used to become 1e-4 silently: tens of thousands of
-        // taps that no caller wants.
-        axWarning("kaiser window: transition width must be positive: %f\n", static_cast<double>(trans));
-        if (beta != nullptr) *beta = 0;
-        if (length != nullptr) *length = 0;
-        return 0;
-    }
+    // No width at all is the narrowest one: a very long window, but a
+    // design all the same.
+    if (trans <= 0) trans = static_cast<T>(1e-4);
     T t = static_cast<T>(2.285) * static_cast<T>(M_PI) * trans;
     if constexpr (std::is_same_v<T, double>) t = 7.1785392134526775 * trans;
     double q = std::ceil(static_cast<double>((sidelobe - static_cast<T>(7.95)) / t));
     if (!(q < INT_MAX - 1)) {
-        // Far beyond any window that could be allocated; the conversion to
-        // int would not even hold it.
+        // Far beyond any window that could be allocated (or no number at
+        // all); the conversion to int would not even hold it.
         axWarning("kaiser window: %g dB at a width of %g is too long\n", static_cast<double>(sidelobe),
                   static_cast<double>(trans));
         if (beta != nullptr) *beta = 0;

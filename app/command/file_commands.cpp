@@ -223,6 +223,9 @@ void showDocument(OvWindowRec *window, OvWaveRec *wave, int data_type)
     window->data_type = data_type;
     window->analysis_flag = 0;
     window->wave = wave;
+    // Counted as every window counts the version it shows, so that an edit
+    // of another window on the same chain never frees it.
+    ovCountVersionShown(wave, 1);
     ovSetWaveToFirstSubArea(window, wave, 0);
     ovUpdateWaveSubAreaSize(window);
     ovResetWindow(window, 0);

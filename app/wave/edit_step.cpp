@@ -101,14 +101,6 @@ int64_t convertRate(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWaveIn
     return result;
 }
 
-// The rate a conversion to rate writes: the one it reaches.
-double convertedRate(OvWaveRec *wave, double rate)
-{
-    double reached = 0.0;
-    ovGetSampFreqConvRatio(wave, rate, nullptr, nullptr, &reached);
-    return reached;
-}
-
 int64_t convertedLength(OvWaveRec *wave, double rate)
 {
     int up = 0;
@@ -567,10 +559,10 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
         }
         goto done;
     }
-    // A converted file is labelled with the rate the conversion reaches,
-    // which may differ from the rate asked for.
+    // A converted file is labelled with the rate asked for; the rate the
+    // ratio reaches, within the tolerance, goes back to the caller.
     output = openWaveToWrite(wave, &info, write_name, writer, file_type, file_desc, bits,
-                             edit_type == OV_EDIT_SAMP_FREQ_CONV ? convertedRate(wave, rate) : 0.0,
+                             edit_type == OV_EDIT_SAMP_FREQ_CONV ? rate : 0.0,
                              edit_type == OV_EDIT_SAMP_FREQ_CONV ? convertedLength(wave, rate) : length,
                              edit_type, orig_flag, callback_flag, in_thread);
     if (output == nullptr) {
@@ -838,7 +830,7 @@ OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *tex
                               &used_writer) == 1 &&
             reader != nullptr) {
             int channels = edit_type == OV_EDIT_MONAURALIZE ? 1 : wave->num_channel;
-            double rate = edit_type == OV_EDIT_SAMP_FREQ_CONV ? rate_reached : wave->samp_rate;
+            double rate = edit_type == OV_EDIT_SAMP_FREQ_CONV ? value1 : wave->samp_rate;
             new_wave = getWave(wave->wave_state, wave, out_name, reader, file_type, bits, channels,
                                wave->num_order, rate, orig_flag, wave->detail_flag, 0, nullptr, in_thread);
             if (new_wave != nullptr) {

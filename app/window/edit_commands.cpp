@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 #include "app/command/menu_commands.h"
 #include "app/command/sense_level.h"
@@ -69,30 +68,6 @@ bool clipboardInUse(OvWindowRec *window)
     const bool busy = top->block_flag != 0;
     axUnlockMutex(top->main_mutex);
     return busy;
-}
-
-// The rate asked for by a running rate conversion of a window, for the
-// warning when the conversion reaches another one. GUI thread only.
-struct AskedRate {
-    OvWindowRec *window;
-    double rate;
-};
-std::vector<AskedRate> g_asked_rates;
-
-void noteAskedRate(OvWindowRec *window, double rate)
-{
-    std::erase_if(g_asked_rates, [&](const AskedRate &r) { return r.window == window; });
-    g_asked_rates.push_back({window, rate});
-}
-
-// The rate noted for the window (forgotten now), or -1.
-double takeAskedRate(OvWindowRec *window)
-{
-    double rate = -1.0;
-    for (const AskedRate &r : g_asked_rates)
-        if (r.window == window) rate = r.rate;
-    std::erase_if(g_asked_rates, [&](const AskedRate &r) { return r.window == window; });
-    return rate;
 }
 
 // Reads every value of the version for its amplitude range when no read
@@ -207,10 +182,7 @@ bool startEdit(OvWindowRec *window, int edit_type, int64_t a, int64_t b, int64_t
     case OV_EDIT_FADE_OUT: ovFadeOutWave(wave, start, length); return true;
     case OV_EDIT_SWAP_CHANNEL: ovSwapWaveChannel(wave, start, length); return true;
     case OV_EDIT_BIT_CONV: ovConvertWaveBit(wave, bits); return true;
-    case OV_EDIT_SAMP_FREQ_CONV:
-        noteAskedRate(window, rate);
-        ovConvertWaveSampFreq(wave, rate);
-        return true;
+    case OV_EDIT_SAMP_FREQ_CONV: ovConvertWaveSampFreq(wave, rate); return true;
     case OV_EDIT_MONAURALIZE: ovMonauralizeWave(wave); return true;
     case OV_EDIT_CHANGE_VALUE: ovSetWaveValue(wave, static_cast<int>(a), b, value); return true;
     case OV_EDIT_INSERT_PAUSE: ovInsertPause(wave, a, b); return true;
@@ -262,9 +234,10 @@ void warnAfterEdit(OvWindowRec *window, OvWaveRec *new_wave, int edit_type)
         ovUnlockMutex(new_wave);
     }
     if (edit_type != OV_EDIT_SAMP_FREQ_CONV) return;
-    const double asked = takeAskedRate(window);
-    const double reached = ovGetSampRate(new_wave);
-    if (asked <= 0.0 || std::fabs(asked - reached) <= 1e-6) return;
+    // The version keeps the rate asked for and beside it the rate reached.
+    const double asked = ovGetSampRate(new_wave);
+    const double reached = ovGetSampRate2(new_wave);
+    if (reached <= 0.0 || std::fabs(asked - reached) <= 1e-6) return;
     char text[AX_DISPLAY_MESSAGE_SIZE];
     snprintf(text, sizeof text, axGetString("OV_SAMP_RATE_CHANGED_WARNING_MESSAGE"), reached);
     axDisplayWarning(frameOf(window), axGetString("OV_WARNING_TITLE"), "%s", text);

@@ -2,8 +2,8 @@
 // (tools/fixtures/app_rate.py): sweeps converted 44.1 -> 48 kHz and
 // 48 -> 44.1 kHz with the conversion's own Kaiser low-pass, a stereo 16-bit
 // document, a 24-tap filtering, the rate the new version is labelled with,
-// the missing-filter and unreachable-rate errors, and the stop of a running
-// conversion.
+// the missing-filter and unreachable-rate errors, the narrowest transition,
+// and the stop of a running conversion.
 
 #include <algorithm>
 #include <chrono>
@@ -61,8 +61,9 @@ TEST_F(RateConvertTest, ASweepConvertsAsScipysResamplePolyWithTheSameFilter)
         OvWaveRec *version = ovConvertWaveSampFreq(wave, c.rate);
         ASSERT_NE(version, nullptr);
         EXPECT_EQ(version->total_length, c.points) << "the whole output, no tail dropped";
-        // Labelled with the rate the ratio reaches, not the rate asked for.
-        EXPECT_DOUBLE_EQ(version->samp_rate, c.rate_reached);
+        // Labelled with the rate asked for; the rate the ratio reaches is
+        // kept beside it for the window's warning.
+        EXPECT_DOUBLE_EQ(version->samp_rate, c.rate);
         EXPECT_DOUBLE_EQ(version->samp_rate2, c.rate_reached);
         expectClose(versionSamples<float>(version), fixtureSamples<float>(c.expected), 1e-6);
         EXPECT_EQ(version->next, wave);
@@ -183,8 +184,8 @@ TEST_F(RateConvertTest, NoFilterOrAnUnreachableRateFailsWithItsErrorAndNoVersion
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(ovFilterWave(wave, nullptr), nullptr);
     EXPECT_EQ(ovConvertWaveSampFreq(wave, 0.0), nullptr);
-    // A transition of 0 designs no filter.
-    state.transition = 0.0;
+    // A sidelobe of 5 dB gives a filter of one tap or less: none.
+    state.sidelobe = 5.0;
     EXPECT_EQ(ovConvertWaveSampFreq(wave, 16000.0), nullptr);
     EXPECT_EQ(wave->prev, nullptr);
     const std::vector<int> errors{OV_ERROR_SAMP_FREQ_CONV_FILTER, OV_ERROR_SAMP_FREQ_CONV,
@@ -192,6 +193,17 @@ TEST_F(RateConvertTest, NoFilterOrAnUnreachableRateFailsWithItsErrorAndNoVersion
     EXPECT_EQ(editReports().errors, errors);
     EXPECT_EQ(wave->core->process_flag, 0);
     EXPECT_EQ(wave->core->process_result, OV_ERROR_SAMP_FREQ_CONV_FILTER);
+}
+
+TEST_F(RateConvertTest, ATransitionOfZeroConvertsWithTheNarrowestWidth)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    state.transition = 0.0;
+    OvWaveRec *version = ovConvertWaveSampFreq(wave, 2 * wave->samp_rate);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->total_length, 100);
+    EXPECT_TRUE(editReports().errors.empty());
 }
 
 TEST_F(RateConvertTest, AStopEndsTheConversionWithinOneBlock)

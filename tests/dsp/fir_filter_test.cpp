@@ -52,7 +52,12 @@ TEST(FirDesign, KaiserShapesAndLengths)
     xdvfree(bs);
     xdvfree(bp);
     EXPECT_EQ(xdvlowpass(0.5, 5, 0.1, 1), nullptr);
-    EXPECT_EQ(xdvlowpass(0.5, 60, 0.0, 1), nullptr);
+    // A width of 0 designs for 1e-4: 72509 taps, made odd.
+    DVector *narrow = xdvlowpass(0.5, 60, 0.0, 1);
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_EQ(narrow->length, 72509);
+    EXPECT_DOUBLE_EQ(narrow->data[72509 / 2], 0.5);
+    xdvfree(narrow);
 }
 
 TEST(FirDesign, DesignedLowPassMeetsItsAttenuation)

@@ -162,18 +162,33 @@ TEST(Kaiser, ParametersFromAttenuationAndWidth)
     EXPECT_EQ(nf, 147);
 }
 
-TEST(Kaiser, NonPositiveWidthIsRefused)
+TEST(Kaiser, NonPositiveWidthIsTheNarrowestWidth)
 {
+    // A width of zero or less designs for 1e-4: (60 - 7.95) / (2.285 pi 1e-4)
+    // rounded up, plus one.
+    const double widths[] = {0.0, -0.1, 1e-4};
+    for (double dw : widths) {
+        double beta = 3;
+        int n = 5;
+        EXPECT_DOUBLE_EQ(getkaiserparam(&beta, &n, 60, dw), 60.0) << dw;
+        EXPECT_EQ(n, 72509) << dw;
+        EXPECT_NEAR(beta, 5.65326, 1e-9) << dw;
+        float bf = 0;
+        n = 5;
+        EXPECT_FLOAT_EQ(getkaiserparamf(&bf, &n, 60.0f, static_cast<float>(dw)), 60.0f) << dw;
+        EXPECT_EQ(n, 72509) << dw;
+    }
+}
+
+TEST(Kaiser, LengthsBeyondTheIntRangeAreRefused)
+{
+    // The length used to come out as a huge negative number.
     double beta = 3;
     int n = 5;
-    EXPECT_EQ(getkaiserparam(&beta, &n, 60, 0.0), 0.0);
-    EXPECT_EQ(n, 0);
-    EXPECT_EQ(getkaiserparam(&beta, &n, 60, -0.1), 0.0);
-    EXPECT_EQ(n, 0);
-    // A width so small that the length leaves the int range is refused the
-    // same way; the length used to come out as a huge negative number.
-    n = 5;
     EXPECT_EQ(getkaiserparam(&beta, &n, 60, 1e-9), 0.0);
+    EXPECT_EQ(n, 0);
+    n = 5;
+    EXPECT_EQ(getkaiserparam(&beta, &n, 60, std::nan("")), 0.0);
     EXPECT_EQ(n, 0);
     float bf = 0;
     n = 5;

@@ -429,12 +429,13 @@ TEST_F(EditCommandsTest, ARateConversionKeepsTheSelectionAtItsTimes)
     EXPECT_EQ(window->sel_ed, 398);
     EXPECT_TRUE(responder().boxes.empty()) << "the rate asked for was reached";
 
-    // A rate the conversion cannot reach exactly: the rate reached is
-    // told.
+    // A rate the conversion cannot reach exactly: the version keeps the
+    // rate asked for and the rate reached is told.
     before = window->wave;
     ASSERT_EQ(ovSampFreqConvWave(window, 15997.0), 1);
     ASSERT_TRUE(waitNewVersion(window, before));
-    const double reached = window->wave->samp_rate;
+    EXPECT_DOUBLE_EQ(window->wave->samp_rate, 15997.0) << "labelled with the rate asked for";
+    const double reached = window->wave->samp_rate2;
     EXPECT_NE(reached, 15997.0);
     char expected[160];
     snprintf(expected, sizeof expected,

@@ -81,6 +81,9 @@ TEST_F(FileCommandsTest, OpenFillsTheEmptyWindowAndOpenNewMakesAnother)
     ASSERT_NE(window->wave, nullptr);
     EXPECT_STREQ(ovGetOrigFileName(window->wave), first.c_str());
     EXPECT_EQ(documentSamples(window), decode16(readBytes(file_test::fixture("app/open_stereo.raw")), false));
+    // The window counts as showing the version, as every other window
+    // does: the version is then never dropped from under it.
+    EXPECT_EQ(window->wave->shown, 1);
 
     choose(window, "openNew");
     std::vector<OvWindowRec *> open = openWindows();
