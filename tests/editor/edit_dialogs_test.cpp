@@ -183,9 +183,14 @@ protected:
     // True when the window moved on from old to a new version. Edits run
     // on worker threads: a loaded machine gets more than the harness's
     // usual two seconds.
+    // The window shows the version after old and its worker has let go of
+    // the document, so the next edit is not refused as still running.
     bool newVersionAfter(OvWaveRec *old)
     {
-        auto moved = [&] { return window->wave != old && window->wave && window->wave->next == old; };
+        auto moved = [&] {
+            return window->wave != old && window->wave && window->wave->next == old &&
+                   editor_harness::isIdle(window);
+        };
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!moved() && std::chrono::steady_clock::now() < deadline) {
             pump();
