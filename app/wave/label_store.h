@@ -17,7 +17,8 @@ struct OvWaveStateRec;
 
 // Size of a label's data and string texts (with terminator).
 #define OV_LABEL_TEXT_SIZE 512
-// Slots added whenever the array is full.
+// The first slots of a store, and the fewest slots added whenever the
+// array is full; a larger store grows by half its size, in whole steps.
 #define OV_LABEL_BUFFER_STEP 16
 // Size of the buffers of ovLabelTimeToString and ovGetLabelFileName.
 #define OV_LABEL_TIME_STRING_SIZE 192
@@ -50,13 +51,19 @@ struct OvLabelsRec {
     int region_label_changed;
     int label_saved;
     int region_label_saved;
+    int first_free; // no slot below it is free
 };
 
 // A new store with OV_LABEL_BUFFER_STEP free slots; the formats are the
 // state's defaults (range-checked; a NULL state gives 0).
 OvLabelsRec *xovNewLabels(const OvWaveStateRec *state);
-// Adds OV_LABEL_BUFFER_STEP free slots.
-void ovGrowLabels(OvLabelsRec *labels);
+// Adds free slots: OV_LABEL_BUFFER_STEP while the store is small, then half
+// its size (so that n adds cost O(n)); 0 when the store is as large as one
+// allocation can hold.
+int ovGrowLabels(OvLabelsRec *labels);
+// Room for at least count slots (a whole number of steps); 0 when that
+// many do not fit.
+int ovReserveLabels(OvLabelsRec *labels, int count);
 // Frees both file names, the slots and the store.
 void ovFreeLabels(OvLabelsRec *labels);
 
