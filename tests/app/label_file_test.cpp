@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <iconv.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -506,7 +507,7 @@ struct UnparsableCase {
     const char *name;
     int format;
     int region_flag;
-    const char *file;
+    std::string file;
     std::vector<double> times;
     int first_line_without_a_label;
 };
@@ -532,6 +533,12 @@ TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
         {"point_overflows", 2, 0, "1e999 a\n", {}, 1},
         {"esps_without_header_end", 12, 0, "signal x\n    1.0 121 a\n", {}, 0},
         {"esps_time_alone", 12, 0, "signal x\n#\n    1.0\n    2.0 121 b\n", {2.0}, 3},
+        {"region_ending_before_it_starts", 0, 1, "2.0 1.0 a\n3.0 4.0 b\n", {3.0}, 1},
+        {"clock_out_of_range_in_seconds", 0, 0, "99:99:99.9 a\n0:01:30 b\n", {90.0}, 1},
+        {"clock_out_of_range", 3, 0, "0:00:60.5 a\n0:-1:30 b\n0:75 c\n0:00:01.5 d\n", {1.5}, 1},
+        {"clock_end_out_of_range", 9, 1, "0:00:01 0:60:00 a\n0:00:01 0:59:59.5 b\n", {1.0}, 1},
+        {"text_after_a_nul", 0, 0, std::string("1.0 a\0b\n2.0 c\n", 15), {2.0}, 1},
+        {"nul_in_the_time", 6, 0, std::string("1\0.5 a\n2.0 c\n", 14), {2.0}, 1},
     };
     for (const UnparsableCase &c : cases) {
         OvWaveRec *wave = newWave();
@@ -539,7 +546,7 @@ TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
         ovSetNormalLabelFileName(wave->labels, "old.txt");
         ovSetRegionLabelFileName(wave->labels, "old.reg");
         const std::string path = input("bad.txt");
-        writeText(path, c.file);
+        writeValues(path, std::vector<char>(c.file.begin(), c.file.end()));
         OvLabelFileStatus status;
         const int read = ovReadLabelEx(wave, path.c_str(), c.format, c.region_flag, &status);
         EXPECT_EQ(read, c.times.empty() ? 0 : 1) << c.name;
@@ -758,6 +765,133 @@ TEST_F(LabelFileTest, ASoundFileOpensWithItsDefaultLabelFiles)
     EXPECT_STREQ(ovGetRegionLabelFileName(wave->labels), input("song.reg").c_str());
     EXPECT_EQ(ovIsNormalLabelChanged(wave->labels), 0);
     EXPECT_EQ(ovIsRegionLabelChanged(wave->labels), 0);
+}
+
+} // namespace
+
+namespace {
+
+// ---- texts in other codes ----
+
+// Texts that are not UTF-8: Latin-1, broken or over-long sequences, stray
+// bytes beside the quoting characters, and Shift_JIS, EUC-JP and
+// half-width katakana that the reader converts once.
+const char *const kForeignTexts[] = {
+    "caf\xe9",
+    "\xe9t\xe9 na\xefve",
+    "\xa9 2024 \xae",
+    "\xff\xfe",
+    "\x80",
+    "lone \xbf continuation",
+    "cut \xe3\x81",
+    "\xc0\xaf over-long",
+    "\xed\xa0\x80 surrogate",
+    "\xf5\x80\x80\x80",
+    "\xe6\x97\xa5\xe6\x9c\xac \xff",
+    "\xe9\\",
+    "\xe9\\\\ \\\xe9",
+    "\xe9\" quoted \xe9\"",
+    "\"\xe9\"",
+    "# \xe9",
+    "\xfc\x5c",
+    "\x81",
+    "\xa4\xa2\xff",
+    "\x8e",
+    "\x93\xfa\x96\x7b\x8c\xea",
+    "\xc6\xfc\xcb\xdc\xb8\xec",
+    "\x95\x5c",
+};
+
+// Whether iconv reads the whole text in a code.
+bool isValidIn(const char *code, const std::string &text)
+{
+    iconv_t cd = iconv_open("UTF-8", code);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = text;
+    std::vector<char> out(text.size() * 4 + 8);
+    char *in_p = in.data(), *out_p = out.data();
+    size_t in_left = in.size(), out_left = out.size();
+    const bool ok = iconv(cd, &in_p, &in_left, &out_p, &out_left) != static_cast<size_t>(-1) && in_left == 0;
+    iconv_close(cd);
+    return ok;
+}
+
+struct ScopedLang {
+    std::string old;
+    bool had;
+    explicit ScopedLang(const char *lang)
+    {
+        const char *value = getenv("LANG");
+        had = value != nullptr;
+        if (had) old = value;
+        setenv("LANG", lang, 1);
+    }
+    ~ScopedLang()
+    {
+        if (had)
+            setenv("LANG", old.c_str(), 1);
+        else
+            unsetenv("LANG");
+    }
+};
+
+// In every format that holds a text, in either text column: a text that
+// no code reads is kept byte for byte; any other is converted at most
+// once. Either way, from the first reload on, a save and a reload give
+// the same file and the same texts.
+TEST_F(LabelFileTest, TextsInOtherCodesStayTheSameThroughEverySaveAndReload)
+{
+    for (const char *lang : {"C.UTF-8", "C"}) {
+        ScopedLang scoped(lang);
+        for (int region_flag = 0; region_flag <= 1; region_flag++) {
+            const int formats = region_flag == 1 ? OV_NUM_REGION_LABEL_FORMATS : OV_NUM_LABEL_FORMATS;
+            for (int format = 0; format < formats; format++) {
+                for (int column = 0; column < 2; column++) {
+                    if (column == 1 &&
+                        (format == OV_LABEL_FORMAT_ESPS || format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC))
+                        continue;
+                    SCOPED_TRACE(testing::Message() << lang << " format " << format << " region "
+                                                    << region_flag << " column " << column);
+                    OvWaveRec *wave = newWave();
+                    std::vector<Label> table;
+                    for (const char *text : kForeignTexts) {
+                        const double time = static_cast<double>(table.size() + 1);
+                        table.push_back({-1, time, region_flag == 1 ? time + 0.5 : -1.0,
+                                         column == 1 ? text : "d", column == 0 ? text : "s"});
+                    }
+                    addAll(wave, table);
+                    const std::string first = written(wave, format, region_flag);
+                    const std::string path = input("written.txt");
+                    OvWaveRec *once = newWave();
+                    ASSERT_EQ(ovReadLabel(once, path.c_str(), format, region_flag), 1) << first;
+                    const std::vector<Label> read_once = labelsOf(once, region_flag);
+                    ASSERT_EQ(read_once.size(), table.size()) << first;
+                    const std::string second = written(once, format, region_flag);
+                    OvWaveRec *twice = newWave();
+                    ASSERT_EQ(ovReadLabel(twice, path.c_str(), format, region_flag), 1) << second;
+                    const std::vector<Label> read_twice = labelsOf(twice, region_flag);
+                    ASSERT_EQ(read_twice.size(), table.size());
+                    EXPECT_EQ(written(twice, format, region_flag), second);
+                    bool all_kept = true;
+                    for (size_t i = 0; i < table.size(); i++) {
+                        const std::string text = column == 0 ? table[i].string : table[i].data;
+                        const std::string got = column == 0 ? read_once[i].string : read_once[i].data;
+                        const std::string again = column == 0 ? read_twice[i].string : read_twice[i].data;
+                        EXPECT_EQ(again, got) << "text " << i;
+                        const bool readable = isValidIn("UTF-8", text) || isValidIn("SHIFT_JIS", text) ||
+                                              isValidIn("CP932", text) || isValidIn("EUC-JP", text);
+                        if (!readable || std::string(lang) == "C") {
+                            EXPECT_EQ(got, text) << "text " << i;
+                        }
+                        all_kept = all_kept && got == text;
+                    }
+                    if (all_kept) {
+                        EXPECT_EQ(second, first);
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace
