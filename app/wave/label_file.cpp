@@ -91,7 +91,8 @@ void setStatus(OvLabelFileStatus *status, int line, int error_number, const char
 
 void clearStatus(OvLabelFileStatus *status)
 {
-    if (status != nullptr) *status = OvLabelFileStatus{.line = 0, .error_number = 0, .message = {}};
+    if (status != nullptr)
+        *status = OvLabelFileStatus{.line = 0, .error_number = 0, .no_label = 0, .message = {}};
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -497,14 +498,15 @@ bool isClockInRange(const std::string &text)
 }
 
 // A time text as the time printer's parser reads it; a time that is no
-// finite number of seconds at or after 0 is none.
+// finite number of seconds at or after 0 is none, and so is one too large
+// for the writer to give back.
 bool parseTime(const std::string &text, const ReadLayout &layout, double *seconds)
 {
     double value = 0.0;
     if (!isClockInRange(text)) return false;
     if (ovStringToLabelTime(text.c_str(), layout.format, &value) != 1) return false;
     value *= layout.factor;
-    if (!std::isfinite(value) || value < 0.0) return false;
+    if (!(value >= 0.0 && value <= OV_LABEL_MAX_TIME)) return false;
     *seconds = value;
     return true;
 }
@@ -592,6 +594,13 @@ bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLab
     return true;
 }
 
+bool isBlankLine(const std::string &line) { return skipBlanks(line, 0) == line.size(); }
+
+// What a file without labels held, kept in the status while reading:
+// nothing (0), blank lines, or comments too.
+constexpr int kOnlyBlankLines = 1;
+constexpr int kOnlyComments = 2;
+
 // Lines that hold no label by their look: blank ones, comments, and the
 // extension lines that other editors write after a label, which begin with
 // a backslash (no line of any of our formats does).
@@ -615,17 +624,23 @@ void skipEspsHeader(FILE *stream, int *line_number)
 // The labels of a file; false only when the file could not be read. The
 // status keeps the first line that held no label (lines joined by a
 // backslash count as one), for callers that must not replace a file that
-// is no label file.
+// is no label file; skipped tells what the lines passed over by their look
+// were (kOnlyBlankLines, kOnlyComments, or 0 for none).
 bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
-                   std::vector<ParsedLabel> &list, OvLabelFileStatus *status)
+                   std::vector<ParsedLabel> &list, OvLabelFileStatus *status, int *skipped)
 {
+    *skipped = 0;
     errno = 0;
     int line_number = 0;
     if (layout.format == OV_LABEL_FORMAT_ESPS) skipEspsHeader(stream, &line_number);
+    if (line_number > 0) *skipped = kOnlyComments;
     std::string line;
     while (ferror(stream) == 0 && readJoinedLine(stream, line)) {
         line_number++;
-        if (isSkippedLine(line)) continue;
+        if (isSkippedLine(line)) {
+            if (*skipped != kOnlyComments) *skipped = isBlankLine(line) ? kOnlyBlankLines : kOnlyComments;
+            continue;
+        }
         ParsedLabel label{};
         if (parseLabelLine(line, layout, &label))
             list.push_back(std::move(label));
@@ -722,6 +737,25 @@ OvLabelsRec *copyLabelStore(OvLabelsRec *source)
     return copy;
 }
 
+// A file read whole without a label is no fault of the disk: no error
+// number, but a message that says what the file held.
+void tellWhyNoLabel(OvLabelFileStatus *status, const char *filename, int format, int region_flag, int skipped)
+{
+    const char *kind = region_flag == 1 ? "region labels" : "labels";
+    const int line = status->line;
+    if (line > 0)
+        setStatus(status, line, 0,
+                  "%s: no line holds %s in the format \"%s\" (line %d is the first that does not)", filename,
+                  kind, ovLabelFormatNames[format], line);
+    else if (skipped == kOnlyComments)
+        setStatus(status, 0, 0, "%s: the file holds only comments, no %s", filename, kind);
+    else if (skipped == kOnlyBlankLines)
+        setStatus(status, 0, 0, "%s: the file holds only blank lines, no %s", filename, kind);
+    else
+        setStatus(status, 0, 0, "%s: the file is empty", filename);
+    status->no_label = 1;
+}
+
 [[maybe_unused]] const bool kConnected = (ovInitLabelFiles(), true);
 
 } // namespace
@@ -790,12 +824,13 @@ int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_
                             .factor = isPointFormat(format) ? 1.0 / wave->samp_rate : 1.0,
                             .num_channel = wave->num_channel};
     std::vector<ParsedLabel> list;
-    const bool whole = readLabelList(stream, filename, layout, list, status);
+    int skipped = 0;
+    const bool whole = readLabelList(stream, filename, layout, list, status, &skipped);
     axCloseFile(stream);
     if (!whole) return 0;
-    // A file without labels is no fault: the status stays clear, so that
-    // callers can tell it from a file that could not be taken.
-    return replaceLabels(wave, list, filename, format, region_flag);
+    const int read = replaceLabels(wave, list, filename, format, region_flag);
+    if (read == 0 && status != nullptr) tellWhyNoLabel(status, filename, format, region_flag, skipped);
+    return read;
 }
 
 int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_flag)

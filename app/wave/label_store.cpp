@@ -593,8 +593,10 @@ int ovLabelTimeToString(int format, char *buffer, double seconds)
 {
     if (buffer == nullptr) return 0;
     const int code = ovGetLabelTimeFormat(format);
-    if (code != AX_TIME_FORMAT_POINT)
+    if (code != AX_TIME_FORMAT_POINT) {
+        if (!(std::fabs(seconds) <= OV_LABEL_MAX_TIME)) return 0;
         return axTimeToStringN(code, buffer, OV_LABEL_TIME_STRING_SIZE, seconds);
+    }
     // Points of long documents at high rates pass 2^31: print 64 bits.
     if (!std::isfinite(seconds)) return 0;
     const double points = axRound(seconds);

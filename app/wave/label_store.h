@@ -22,6 +22,9 @@ struct OvWaveStateRec;
 #define OV_LABEL_BUFFER_STEP 16
 // Size of the buffers of ovLabelTimeToString and ovGetLabelFileName.
 #define OV_LABEL_TIME_STRING_SIZE 192
+// The largest time, in seconds or in the unit of a format, whose text
+// fits that buffer in every format ("%f" of 1e184 takes 192 bytes).
+#define OV_LABEL_MAX_TIME 1e180
 #define OV_LABEL_FILE_NAME_SIZE 256
 
 // Kinds of ovClearLabel.
@@ -135,7 +138,8 @@ void ovSortLabel(OvLabelsRec *labels, int *active);
 // (0-3, which select the same codes as label formats 0-3).
 int ovGetLabelTimeFormat(int format);
 int ovIsLabelFormatWithData(int format);
-// buffer holds OV_LABEL_TIME_STRING_SIZE bytes; 1 when printed.
+// buffer holds OV_LABEL_TIME_STRING_SIZE bytes; 1 when printed, 0 for a
+// time past OV_LABEL_MAX_TIME, whose text would be cut.
 int ovLabelTimeToString(int format, char *buffer, double seconds);
 int ovStringToLabelTime(const char *text, int format, double *seconds);
 

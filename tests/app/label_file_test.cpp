@@ -537,6 +537,7 @@ TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
         {"clock_out_of_range_in_seconds", 0, 0, "99:99:99.9 a\n0:01:30 b\n", {90.0}, 1},
         {"clock_out_of_range", 3, 0, "0:00:60.5 a\n0:-1:30 b\n0:75 c\n0:00:01.5 d\n", {1.5}, 1},
         {"clock_end_out_of_range", 9, 1, "0:00:01 0:60:00 a\n0:00:01 0:59:59.5 b\n", {1.0}, 1},
+        {"time_too_long_to_write_back", 0, 0, "1e181 a\n2.0 b\n", {2.0}, 1},
         {"text_after_a_nul", 0, 0, std::string("1.0 a\0b\n2.0 c\n", 15), {2.0}, 1},
         {"nul_in_the_time", 6, 0, std::string("1\0.5 a\n2.0 c\n", 14), {2.0}, 1},
     };
@@ -550,7 +551,14 @@ TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
         OvLabelFileStatus status;
         const int read = ovReadLabelEx(wave, path.c_str(), c.format, c.region_flag, &status);
         EXPECT_EQ(read, c.times.empty() ? 0 : 1) << c.name;
-        EXPECT_STREQ(status.message, "") << c.name;
+        // Silent while labels were found; a file without any says why.
+        if (c.times.empty()) {
+            EXPECT_EQ(status.no_label, 1) << c.name;
+            EXPECT_NE(strstr(status.message, path.c_str()), nullptr) << c.name << ": " << status.message;
+        } else {
+            EXPECT_STREQ(status.message, "") << c.name;
+            EXPECT_EQ(status.no_label, 0) << c.name;
+        }
         EXPECT_EQ(status.line, c.first_line_without_a_label) << c.name;
         const std::vector<Label> got = labelsOf(wave, c.region_flag);
         ASSERT_EQ(got.size(), c.times.size()) << c.name;
@@ -570,6 +578,23 @@ TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
     }
 }
 
+// A time whose text would not fit the time buffer would be written cut,
+// as another time: the write fails and says so, and the old file stays.
+TEST_F(LabelFileTest, ATimeWhoseTextWouldBeCutIsNotWritten)
+{
+    const std::string path = input("huge.txt");
+    writeText(path, "# file: old\n");
+    for (const int format :
+         {OV_LABEL_FORMAT_SEC, OV_LABEL_FORMAT_MSEC, OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC}) {
+        OvWaveRec *wave = newWave();
+        addAll(wave, {{-1, 1e200, -1.0, "", "far"}});
+        OvLabelFileStatus status;
+        EXPECT_EQ(ovWriteLabelEx(wave, "take", path.c_str(), format, 0, &status), 0) << format;
+        EXPECT_NE(strstr(status.message, "cannot be written"), nullptr) << status.message;
+        EXPECT_EQ(readText(path), "# file: old\n");
+    }
+}
+
 TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
 {
     for (const char *text : {"", "# file: x\n# only comments\n\n"}) {
@@ -583,19 +608,25 @@ TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
         EXPECT_EQ(ovGetNormalLabelFileName(wave->labels), nullptr);
     }
     // Every format reads an empty file as a list without labels, not as a
-    // fault: the status stays clear (callers tell it from a bad file), and
-    // the kind, saved before, now holds what the file holds: no labels, no
-    // change to save.
+    // fault of the disk: no error number, but a message that says what the
+    // file held; the kind, saved before, now holds what the file holds: no
+    // labels, no change to save.
     struct EmptyCase {
         int format;
         int region_flag;
         const char *text;
+        const char *reason;
     } empty_cases[] = {
-        {OV_LABEL_FORMAT_SEC, 0, ""},
-        {OV_LABEL_FORMAT_POINT, 1, "# file: x\n"},
-        {OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC, 1, ""},
-        {OV_LABEL_FORMAT_ESPS, 0, ""},
-        {OV_LABEL_FORMAT_ESPS, 0, "signal x\ntype 0\n#\n"},
+        {OV_LABEL_FORMAT_SEC, 0, "", "the file is empty"},
+        {OV_LABEL_FORMAT_POINT, 1, "# file: x\n", "the file holds only comments, no region labels"},
+        {OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC, 1, "", "the file is empty"},
+        {OV_LABEL_FORMAT_ESPS, 0, "", "the file is empty"},
+        {OV_LABEL_FORMAT_ESPS, 0, "signal x\ntype 0\n#\n", "the file holds only comments, no labels"},
+        {OV_LABEL_FORMAT_MSEC, 0, "\n  \n", "the file holds only blank lines, no labels"},
+        {OV_LABEL_FORMAT_SEC, 0, "\n# x\n\n", "the file holds only comments, no labels"},
+        {OV_LABEL_FORMAT_SEPARATED_SEC, 1, "# file: x\nno label\n1:00 only one time\n",
+         "no line holds region labels in the format \"Separated Seconds (hh:mm:ss.ssss)\" (line 2 is the "
+         "first that does not)"},
     };
     for (const EmptyCase &c : empty_cases) {
         SCOPED_TRACE(testing::Message()
@@ -608,8 +639,8 @@ TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
         writeText(path, c.text);
         OvLabelFileStatus status;
         EXPECT_EQ(ovReadLabelEx(wave, path.c_str(), c.format, c.region_flag, &status), 0);
-        EXPECT_STREQ(status.message, "");
-        EXPECT_EQ(status.line, 0);
+        EXPECT_EQ(status.message, path + ": " + c.reason);
+        EXPECT_EQ(status.no_label, 1);
         EXPECT_EQ(status.error_number, 0);
         OvLabelsRec *labels = wave->labels;
         EXPECT_EQ(c.region_flag ? ovGetNumRegionLabel(wave) : ovGetNumNormalLabel(wave), 0);
@@ -623,6 +654,7 @@ TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
     OvLabelFileStatus status;
     EXPECT_EQ(ovReadLabelEx(wave, input("missing.txt").c_str(), 0, 0, &status), 0);
     EXPECT_EQ(status.error_number, ENOENT);
+    EXPECT_EQ(status.no_label, 0);
     EXPECT_EQ(ovReadLabelEx(wave, home.path().c_str(), 0, 0, &status), 0);
     EXPECT_EQ(status.error_number, EISDIR) << status.message;
     EXPECT_EQ(wave->labels, nullptr);
