@@ -452,7 +452,8 @@ bool isValidUtf8(std::string_view text)
 // very long line is not held twice.
 std::string storedText(std::string text)
 {
-    if (text.size() > OV_LABEL_TEXT_SIZE) text.resize(OV_LABEL_TEXT_SIZE);
+    // A copy, not a resize: the cut text must not keep the long one's room.
+    if (text.size() > OV_LABEL_TEXT_SIZE) return text.substr(0, OV_LABEL_TEXT_SIZE);
     return text;
 }
 
@@ -591,6 +592,11 @@ bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLab
         }
         break;
     }
+    // A line kept as it was may still hold texts that convert one by one;
+    // the writer may write them without the rest of the line, and a reload
+    // must read them as this read does.
+    label->data = toLocaleCode(label->data.c_str());
+    label->string = toLocaleCode(label->string.c_str());
     return true;
 }
 

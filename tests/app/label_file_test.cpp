@@ -926,4 +926,34 @@ TEST_F(LabelFileTest, TextsInOtherCodesStayTheSameThroughEverySaveAndReload)
     }
 }
 
+// A line whose rest does not convert as a whole may hold texts that do
+// convert one by one. The writer can write such a text without the rest
+// (ESPS keeps no data column), so the reader converts them one by one too:
+// a reload then reads what this read gave. (Found by the label fuzzer.)
+TEST_F(LabelFileTest, TextsThatConvertAloneAreReadAsTheirReloadReadsThem)
+{
+    ScopedLang scoped("C.UTF-8");
+    struct Case {
+        int format;
+        const char *file;
+    } cases[] = {
+        {OV_LABEL_FORMAT_ESPS, "signal x\n#\n    1.0 121 \"d\xb6 x\" stri\xee\n"},
+        {OV_LABEL_FORMAT_ESPS, "signal x\n#\n    1.0 \xee \"d\xb6 x\"\n"},
+        {OV_LABEL_FORMAT_SEC, "1.0 \"d\xb6 x\" stri\xee\n"},
+        {OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC, "0001 0:00:01.000000 \"\xb6\xee\"\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = input("mixed.txt");
+        writeText(path, c.file);
+        OvWaveRec *first = newWave();
+        ASSERT_EQ(ovReadLabel(first, path.c_str(), c.format, 0), 1);
+        const std::string once = written(first, c.format, 0);
+        OvWaveRec *second = newWave();
+        ASSERT_EQ(ovReadLabel(second, input("written.txt").c_str(), c.format, 0), 1);
+        EXPECT_EQ(labelsOf(second, 0)[0].string, labelsOf(first, 0)[0].string);
+        EXPECT_EQ(written(second, c.format, 0), once);
+    }
+}
+
 } // namespace
