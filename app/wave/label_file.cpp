@@ -506,6 +506,7 @@ bool parseTime(const std::string &text, const ReadLayout &layout, double *second
     double value = 0.0;
     if (!isClockInRange(text)) return false;
     if (ovStringToLabelTime(text.c_str(), layout.format, &value) != 1) return false;
+    if (ovIsLabelTimeWritable(layout.format, value) != 1) return false;
     value *= layout.factor;
     if (!(value >= 0.0 && value <= OV_LABEL_MAX_TIME)) return false;
     *seconds = value;

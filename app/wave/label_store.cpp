@@ -594,7 +594,7 @@ int ovLabelTimeToString(int format, char *buffer, double seconds)
     if (buffer == nullptr) return 0;
     const int code = ovGetLabelTimeFormat(format);
     if (code != AX_TIME_FORMAT_POINT) {
-        if (!(std::fabs(seconds) <= OV_LABEL_MAX_TIME)) return 0;
+        if (ovIsLabelTimeWritable(format, std::fabs(seconds)) != 1) return 0;
         return axTimeToStringN(code, buffer, OV_LABEL_TIME_STRING_SIZE, seconds);
     }
     // Points of long documents at high rates pass 2^31: print 64 bits.
@@ -605,6 +605,14 @@ int ovLabelTimeToString(int format, char *buffer, double seconds)
                                               : static_cast<int64_t>(points);
     snprintf(buffer, OV_LABEL_TIME_STRING_SIZE, "%" PRId64, whole);
     return 1;
+}
+
+int ovIsLabelTimeWritable(int format, double value)
+{
+    const int code = ovGetLabelTimeFormat(format);
+    if (code == AX_TIME_FORMAT_POINT) return std::isfinite(value) ? 1 : 0;
+    const double limit = (code & AX_TIME_FORMAT_FLAG_SEPARATED) != 0 ? INT_MAX * 3600.0 : OV_LABEL_MAX_TIME;
+    return value <= limit ? 1 : 0;
 }
 
 int ovStringToLabelTime(const char *text, int format, double *seconds)

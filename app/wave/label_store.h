@@ -141,6 +141,10 @@ int ovIsLabelFormatWithData(int format);
 // buffer holds OV_LABEL_TIME_STRING_SIZE bytes; 1 when printed, 0 for a
 // time past OV_LABEL_MAX_TIME, whose text would be cut.
 int ovLabelTimeToString(int format, char *buffer, double seconds);
+// Whether a time (in the unit ovLabelTimeToString takes) has a text that
+// reads back: below OV_LABEL_MAX_TIME, and in the clock formats below
+// 2^31 - 1 hours, the most the clock reader reads.
+int ovIsLabelTimeWritable(int format, double value);
 int ovStringToLabelTime(const char *text, int format, double *seconds);
 
 // The label file name for a source name (buffer of OV_LABEL_FILE_NAME_SIZE

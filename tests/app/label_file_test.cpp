@@ -538,6 +538,7 @@ TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
         {"clock_out_of_range", 3, 0, "0:00:60.5 a\n0:-1:30 b\n0:75 c\n0:00:01.5 d\n", {1.5}, 1},
         {"clock_end_out_of_range", 9, 1, "0:00:01 0:60:00 a\n0:00:01 0:59:59.5 b\n", {1.0}, 1},
         {"time_too_long_to_write_back", 0, 0, "1e181 a\n2.0 b\n", {2.0}, 1},
+        {"clock_hours_past_an_int", 3, 0, "3333333333333333333333333 a\n0:00:01 b\n", {1.0}, 1},
         {"text_after_a_nul", 0, 0, std::string("1.0 a\0b\n2.0 c\n", 15), {2.0}, 1},
         {"nul_in_the_time", 6, 0, std::string("1\0.5 a\n2.0 c\n", 14), {2.0}, 1},
     };
@@ -593,6 +594,11 @@ TEST_F(LabelFileTest, ATimeWhoseTextWouldBeCutIsNotWritten)
         EXPECT_NE(strstr(status.message, "cannot be written"), nullptr) << status.message;
         EXPECT_EQ(readText(path), "# file: old\n");
     }
+    // The clock reader reads hours as an int: more hours are not written.
+    OvWaveRec *wave = newWave();
+    addAll(wave, {{-1, 3600.0 * 3e9, -1.0, "", "far"}});
+    EXPECT_EQ(ovWriteLabel(wave, "take", path.c_str(), OV_LABEL_FORMAT_SEPARATED_SEC, 0), 0);
+    EXPECT_EQ(ovWriteLabel(wave, "take", path.c_str(), OV_LABEL_FORMAT_SEC, 0), 1);
 }
 
 TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
