@@ -8,6 +8,7 @@
 
 #include <errno.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -90,7 +91,8 @@ void setStatus(OvLabelFileStatus *status, int line, int error_number, const char
 
 void clearStatus(OvLabelFileStatus *status)
 {
-    if (status != nullptr) *status = OvLabelFileStatus{.line = 0, .error_number = 0, .message = {}};
+    if (status != nullptr)
+        *status = OvLabelFileStatus{.line = 0, .error_number = 0, .no_label = 0, .message = {}};
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -392,27 +394,121 @@ std::string lastColumn(const char *rest)
     return text;
 }
 
-// Texts come in the file's kanji code; the store keeps the locale's.
+// Plain ASCII needs no conversion; an escape byte may start a JIS text.
+bool isPlainAscii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\x1b') return false;
+    return true;
+}
+
+// Whether a Shift_JIS reading of a line takes a backslash that escapes a
+// character of the column grammar for the second byte of a character.
+// Our writer puts such a pair after bytes it kept from a text in no known
+// code ("\xe9\\\"" is é and an escaped quote); read as Shift_JIS the
+// escape would be lost, so the line stays as it is.
+bool swallowsAnEscape(std::string_view text)
+{
+    for (size_t i = 0; i + 2 < text.size(); i++) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) continue;
+        const bool is_lead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+        if (!is_lead) continue;
+        if (text[i + 1] == '\\' && strchr("\\\"'#n", text[i + 2]) != nullptr) return true;
+        i++;
+    }
+    return false;
+}
+
+// Well-formed UTF-8 (RFC 3629: no over-long forms, surrogates or code
+// points past U+10FFFF).
+bool isValidUtf8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            i++;
+            continue;
+        }
+        if (lead < 0xC2 || lead > 0xF4) return false;
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (i + length > text.size()) return false;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        if (second < low || second > high) return false;
+        for (size_t k = 2; k < length; k++)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Text of a column, cut where the store would cut it anyway, so that a
+// very long line is not held twice.
+std::string storedText(std::string text)
+{
+    // A copy, not a resize: the cut text must not keep the long one's room.
+    if (text.size() > OV_LABEL_TEXT_SIZE) return text.substr(0, OV_LABEL_TEXT_SIZE);
+    return text;
+}
+
+// Texts come in the file's kanji code; the store keeps the locale's. Text
+// already in the locale's code stays as it is, and so does text that no
+// code converts both ways unchanged (Latin-1, broken sequences): its bytes
+// are kept, so a save writes what was read and a reload reads it again.
 std::string toLocaleCode(const char *text)
 {
-    std::string converted(text);
-    if (converted.empty()) return converted;
-    std::vector<char> buffer(converted.size() * 3 + 16);
-    memcpy(buffer.data(), converted.c_str(), converted.size() + 1);
-    if (axConvertKanjiToLocaleCode(buffer.data(), static_cast<int>(buffer.size()), AX_KANJI_CODE_UNKNOWN) >=
-        0)
-        converted = buffer.data();
-    return converted;
+    std::string original(text);
+    if (isPlainAscii(original)) return original;
+    const int locale_code = axGetLocaleKanjiCode(nullptr);
+    if (locale_code == AX_KANJI_CODE_UNKNOWN) return original;
+    if (locale_code == AX_KANJI_CODE_UTF8 && isValidUtf8(original)) return original;
+    const int size = original.size() < INT_MAX / 4 ? static_cast<int>(original.size()) * 3 + 16 : 0;
+    if (size == 0) return original;
+    std::vector<char> converted(static_cast<size_t>(size));
+    const int code =
+        axConvertKanjiCode(original.c_str(), converted.data(), size, AX_KANJI_CODE_UNKNOWN, locale_code);
+    if (code < 0 || code == locale_code) return original;
+    if ((code == AX_KANJI_CODE_SJIS || code == AX_KANJI_CODE_SJIS_X0201) && swallowsAnEscape(original))
+        return original;
+    if (locale_code == AX_KANJI_CODE_UTF8 && !isValidUtf8(converted.data())) return original;
+    std::vector<char> back(static_cast<size_t>(size));
+    if (axConvertKanjiCode(converted.data(), back.data(), size, locale_code, code) < 0 ||
+        original != back.data())
+        return original;
+    return std::string(converted.data());
+}
+
+// A clock text (one with ':') whose minutes or seconds are out of their
+// range, or negative, is no time: the writer never gives one.
+bool isClockInRange(const std::string &text)
+{
+    if (text.find(':') == std::string::npos) return true;
+    int hours = 0, minutes = 0;
+    double seconds = 0.0;
+    const int fields = sscanf(text.c_str(), "%d:%d:%lf", &hours, &minutes, &seconds);
+    if (fields == 3) return hours >= 0 && minutes >= 0 && minutes < 60 && seconds >= 0.0 && seconds < 60.0;
+    if (fields == 2 && sscanf(text.c_str(), "%d:%lf", &minutes, &seconds) == 2)
+        return minutes >= 0 && seconds >= 0.0 && seconds < 60.0;
+    return true;
 }
 
 // A time text as the time printer's parser reads it; a time that is no
-// finite number of seconds at or after 0 is none.
+// finite number of seconds at or after 0 is none, and so is one too large
+// for the writer to give back.
 bool parseTime(const std::string &text, const ReadLayout &layout, double *seconds)
 {
     double value = 0.0;
+    if (!isClockInRange(text)) return false;
     if (ovStringToLabelTime(text.c_str(), layout.format, &value) != 1) return false;
+    if (ovIsLabelTimeWritable(layout.format, value) != 1) return false;
     value *= layout.factor;
-    if (!std::isfinite(value) || value < 0.0) return false;
+    if (!(value >= 0.0 && value <= OV_LABEL_MAX_TIME)) return false;
     *seconds = value;
     return true;
 }
@@ -456,6 +552,9 @@ bool splitChannel(std::string &column, const ReadLayout &layout, int *channel)
 // True when the line is a label (stored in label).
 bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLabel *label)
 {
+    // A NUL byte ends every text of the store: what follows it would be
+    // lost without a word. Such a line is no label of a text file.
+    if (line.find('\0') != std::string::npos) return false;
     const char *rest = line.c_str();
     std::string first, time_text, end_text;
     if (!takeColumn(rest, first)) return false;
@@ -475,6 +574,7 @@ bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLab
     }
     if (!parseTime(time_text, layout, &label->time)) return false;
     if (layout.region_flag == 1 && !parseTime(end_text, layout, &label->end_time)) return false;
+    if (layout.region_flag == 1 && label->end_time < label->time) return false;
     const std::string texts = toLocaleCode(rest);
     rest = texts.c_str();
     std::string column;
@@ -483,18 +583,30 @@ bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLab
         if (!takeColumn(rest, label->data)) return false;
         takeColumn(rest, label->string);
         break;
-    case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC: label->string = lastColumn(rest); break;
+    case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC: label->string = storedText(lastColumn(rest)); break;
     default:
         if (takeColumn(rest, column)) {
-            const std::string last = lastColumn(rest);
+            std::string last = storedText(lastColumn(rest));
             const bool data_first = ovIsLabelFormatWithData(layout.format) == 1;
-            label->data = data_first ? column : last;
-            label->string = data_first ? last : column;
+            label->data = data_first ? std::move(column) : std::move(last);
+            label->string = data_first ? std::move(last) : std::move(column);
         }
         break;
     }
+    // A line kept as it was may still hold texts that convert one by one;
+    // the writer may write them without the rest of the line, and a reload
+    // must read them as this read does.
+    label->data = toLocaleCode(label->data.c_str());
+    label->string = toLocaleCode(label->string.c_str());
     return true;
 }
+
+bool isBlankLine(const std::string &line) { return skipBlanks(line, 0) == line.size(); }
+
+// What a file without labels held, kept in the status while reading:
+// nothing (0), blank lines, or comments too.
+constexpr int kOnlyBlankLines = 1;
+constexpr int kOnlyComments = 2;
 
 // Lines that hold no label by their look: blank ones, comments, and the
 // extension lines that other editors write after a label, which begin with
@@ -519,17 +631,23 @@ void skipEspsHeader(FILE *stream, int *line_number)
 // The labels of a file; false only when the file could not be read. The
 // status keeps the first line that held no label (lines joined by a
 // backslash count as one), for callers that must not replace a file that
-// is no label file.
+// is no label file; skipped tells what the lines passed over by their look
+// were (kOnlyBlankLines, kOnlyComments, or 0 for none).
 bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
-                   std::vector<ParsedLabel> &list, OvLabelFileStatus *status)
+                   std::vector<ParsedLabel> &list, OvLabelFileStatus *status, int *skipped)
 {
+    *skipped = 0;
     errno = 0;
     int line_number = 0;
     if (layout.format == OV_LABEL_FORMAT_ESPS) skipEspsHeader(stream, &line_number);
+    if (line_number > 0) *skipped = kOnlyComments;
     std::string line;
     while (ferror(stream) == 0 && readJoinedLine(stream, line)) {
         line_number++;
-        if (isSkippedLine(line)) continue;
+        if (isSkippedLine(line)) {
+            if (*skipped != kOnlyComments) *skipped = isBlankLine(line) ? kOnlyBlankLines : kOnlyComments;
+            continue;
+        }
         ParsedLabel label{};
         if (parseLabelLine(line, layout, &label))
             list.push_back(std::move(label));
@@ -550,6 +668,13 @@ int replaceLabels(OvWaveRec *wave, const std::vector<ParsedLabel> &list, const c
                   int region_flag)
 {
     ovClearLabel(wave->labels, region_flag == 1 ? OV_LABEL_KIND_REGION : OV_LABEL_KIND_NORMAL);
+    // One allocation for a long file in place of one per step.
+    if (!list.empty()) {
+        if (wave->labels == nullptr) wave->labels = xovNewLabels(wave->wave_state);
+        const size_t wanted = static_cast<size_t>(wave->labels->num_label) + list.size();
+        ovReserveLabels(wave->labels,
+                        wanted < static_cast<size_t>(INT_MAX) ? static_cast<int>(wanted) : INT_MAX);
+    }
     for (const ParsedLabel &label : list)
         ovAddChannelLabel(wave, label.channel, label.data.c_str(), label.string.c_str(), label.time,
                           label.end_time);
@@ -602,7 +727,7 @@ OvLabelsRec *copyLabelStore(OvLabelsRec *source)
 {
     if (source == nullptr) return nullptr;
     OvLabelsRec *copy = xovNewLabels(nullptr);
-    while (copy->num_buffer < source->num_buffer) ovGrowLabels(copy);
+    ovReserveLabels(copy, source->num_buffer);
     memcpy(copy->label, source->label, static_cast<size_t>(source->num_buffer) * sizeof(OvLabelRec));
     copy->label_filename = source->label_filename != nullptr ? xaxStrClone(source->label_filename) : nullptr;
     copy->region_label_filename =
@@ -615,7 +740,27 @@ OvLabelsRec *copyLabelStore(OvLabelsRec *source)
     copy->region_label_changed = source->region_label_changed;
     copy->label_saved = source->label_saved;
     copy->region_label_saved = source->region_label_saved;
+    copy->first_free = source->first_free;
     return copy;
+}
+
+// A file read whole without a label is no fault of the disk: no error
+// number, but a message that says what the file held.
+void tellWhyNoLabel(OvLabelFileStatus *status, const char *filename, int format, int region_flag, int skipped)
+{
+    const char *kind = region_flag == 1 ? "region labels" : "labels";
+    const int line = status->line;
+    if (line > 0)
+        setStatus(status, line, 0,
+                  "%s: no line holds %s in the format \"%s\" (line %d is the first that does not)", filename,
+                  kind, ovLabelFormatNames[format], line);
+    else if (skipped == kOnlyComments)
+        setStatus(status, 0, 0, "%s: the file holds only comments, no %s", filename, kind);
+    else if (skipped == kOnlyBlankLines)
+        setStatus(status, 0, 0, "%s: the file holds only blank lines, no %s", filename, kind);
+    else
+        setStatus(status, 0, 0, "%s: the file is empty", filename);
+    status->no_label = 1;
 }
 
 [[maybe_unused]] const bool kConnected = (ovInitLabelFiles(), true);
@@ -686,12 +831,13 @@ int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_
                             .factor = isPointFormat(format) ? 1.0 / wave->samp_rate : 1.0,
                             .num_channel = wave->num_channel};
     std::vector<ParsedLabel> list;
-    const bool whole = readLabelList(stream, filename, layout, list, status);
+    int skipped = 0;
+    const bool whole = readLabelList(stream, filename, layout, list, status, &skipped);
     axCloseFile(stream);
     if (!whole) return 0;
-    // A file without labels is no fault: the status stays clear, so that
-    // callers can tell it from a file that could not be taken.
-    return replaceLabels(wave, list, filename, format, region_flag);
+    const int read = replaceLabels(wave, list, filename, format, region_flag);
+    if (read == 0 && status != nullptr) tellWhyNoLabel(status, filename, format, region_flag, skipped);
+    return read;
 }
 
 int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_flag)

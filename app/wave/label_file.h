@@ -48,10 +48,14 @@ extern const char *const ovRegionLabelFormatFilters[OV_NUM_REGION_LABEL_FORMATS 
 // Why a read or write failed: the system's error number (0 when none) and
 // a message naming the file and the cause. A read also gives the first
 // line that held no label (1-based; 0 when every line was a label, a
-// comment or blank), which is passed over without a message.
+// comment or blank), which is passed over without a message while other
+// lines hold labels, and no_label 1 when the file was read whole but held
+// no label of the kind (the message then says why: empty, only comments,
+// or no line in the format).
 struct OvLabelFileStatus {
     int line;
     int error_number;
+    int no_label;
     char message[OV_LABEL_MESSAGE_SIZE];
 };
 
@@ -76,8 +80,8 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
 // are then unchanged and not saved; it gives 1 when it held at least one
 // label, and then names the kind's file and records its format (Points as
 // Seconds). A file without labels (empty, only comments or only lines that
-// hold no label, in every format) gives 0 with a clear status and leaves
-// the kind without labels and without a file. Lines that begin with '#'
+// hold no label, in every format) gives 0 with no_label set and the reason
+// in the status, and leaves the kind without labels and without a file. Lines that begin with '#'
 // or a backslash, and lines that hold no label of the format, are passed
 // over; a backslash before a line end joins the next line.
 int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_flag);

@@ -4,6 +4,7 @@
 #include "app/wave/label_store.h"
 
 #include <cinttypes>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,11 +64,41 @@ void markChanged(OvLabelsRec *labels, bool region)
         labels->label_changed = 1;
 }
 
-int firstFreeSlot(const OvLabelsRec *labels)
+// The lowest free slot. The search starts where the last one ended (every
+// slot below is in use), so filling a store slot after slot never walks it
+// again; a removal below moves the start back.
+int firstFreeSlot(OvLabelsRec *labels)
 {
-    for (int i = 0; i < labels->num_buffer; i++)
-        if (!inUse(labels->label[i])) return i;
+    for (int i = labels->first_free; i < labels->num_buffer; i++) {
+        if (!inUse(labels->label[i])) {
+            labels->first_free = i;
+            return i;
+        }
+    }
+    labels->first_free = labels->num_buffer;
     return -1;
+}
+
+// The most slots one allocation of the base library holds, in whole steps.
+constexpr int kMaxSlots =
+    static_cast<int>(INT_MAX / sizeof(OvLabelRec)) / OV_LABEL_BUFFER_STEP * OV_LABEL_BUFFER_STEP;
+
+// Slots to add to a full store: one step while it is small, so that small
+// stores have the sizes they always had, then half the store.
+int growthStep(int num_buffer)
+{
+    const int half = num_buffer / 2 / OV_LABEL_BUFFER_STEP * OV_LABEL_BUFFER_STEP;
+    return half > OV_LABEL_BUFFER_STEP ? half : OV_LABEL_BUFFER_STEP;
+}
+
+// Grows the array to size free-filled slots (size > num_buffer).
+void resizeSlots(OvLabelsRec *labels, int size)
+{
+    const int old_size = labels->num_buffer;
+    labels->label =
+        static_cast<OvLabelRec *>(xaxRealloc(labels->label, static_cast<int>(size * sizeof(OvLabelRec))));
+    for (int i = old_size; i < size; i++) freeSlot(&labels->label[i], i);
+    labels->num_buffer = size;
 }
 
 // New times of a slot in use. A free slot, or a time that would free the
@@ -143,22 +174,28 @@ OvLabelsRec *xovNewLabels(const OvWaveStateRec *state)
                           .label_changed = 0,
                           .region_label_changed = 0,
                           .label_saved = 0,
-                          .region_label_saved = 0};
+                          .region_label_saved = 0,
+                          .first_free = 0};
     // Versions free their stores through the wave record, connected to
     // ovFreeLabels when the engine library is loaded (ovInitLabelFiles).
     ovGrowLabels(labels);
     return labels;
 }
 
-void ovGrowLabels(OvLabelsRec *labels)
+int ovGrowLabels(OvLabelsRec *labels)
 {
-    if (labels == nullptr) return;
-    const int old_size = labels->num_buffer;
-    const int new_size = old_size + OV_LABEL_BUFFER_STEP;
-    labels->label =
-        static_cast<OvLabelRec *>(xaxRealloc(labels->label, static_cast<int>(new_size * sizeof(OvLabelRec))));
-    for (int i = old_size; i < new_size; i++) freeSlot(&labels->label[i], i);
-    labels->num_buffer = new_size;
+    if (labels == nullptr || labels->num_buffer >= kMaxSlots) return 0;
+    const int step = growthStep(labels->num_buffer);
+    resizeSlots(labels, labels->num_buffer < kMaxSlots - step ? labels->num_buffer + step : kMaxSlots);
+    return 1;
+}
+
+int ovReserveLabels(OvLabelsRec *labels, int count)
+{
+    if (labels == nullptr || count < 0 || count > kMaxSlots) return 0;
+    if (count > labels->num_buffer)
+        resizeSlots(labels, (count + OV_LABEL_BUFFER_STEP - 1) / OV_LABEL_BUFFER_STEP * OV_LABEL_BUFFER_STEP);
+    return 1;
 }
 
 void ovFreeLabels(OvLabelsRec *labels)
@@ -260,7 +297,7 @@ int ovAddChannelLabel(OvWaveRec *wave, int channel, const char *data, const char
     int index = firstFreeSlot(labels);
     if (index < 0) {
         index = labels->num_buffer;
-        ovGrowLabels(labels);
+        if (ovGrowLabels(labels) == 0) return -1;
     }
     OvLabelRec *slot = &labels->label[index];
     slot->index = index;
@@ -311,6 +348,7 @@ void ovRemoveLabel(OvLabelsRec *labels, int index)
     markChanged(labels, region);
     freeSlot(&labels->label[index], index);
     labels->num_label--;
+    if (index < labels->first_free) labels->first_free = index;
 }
 
 namespace {
@@ -518,6 +556,7 @@ void ovSortLabel(OvLabelsRec *labels, int *active)
         }
         slot.index = i;
     }
+    labels->first_free = labels->num_label;
 }
 
 int ovGetLabelTimeFormat(int format)
@@ -554,8 +593,10 @@ int ovLabelTimeToString(int format, char *buffer, double seconds)
 {
     if (buffer == nullptr) return 0;
     const int code = ovGetLabelTimeFormat(format);
-    if (code != AX_TIME_FORMAT_POINT)
+    if (code != AX_TIME_FORMAT_POINT) {
+        if (ovIsLabelTimeWritable(format, std::fabs(seconds)) != 1) return 0;
         return axTimeToStringN(code, buffer, OV_LABEL_TIME_STRING_SIZE, seconds);
+    }
     // Points of long documents at high rates pass 2^31: print 64 bits.
     if (!std::isfinite(seconds)) return 0;
     const double points = axRound(seconds);
@@ -564,6 +605,14 @@ int ovLabelTimeToString(int format, char *buffer, double seconds)
                                               : static_cast<int64_t>(points);
     snprintf(buffer, OV_LABEL_TIME_STRING_SIZE, "%" PRId64, whole);
     return 1;
+}
+
+int ovIsLabelTimeWritable(int format, double value)
+{
+    const int code = ovGetLabelTimeFormat(format);
+    if (code == AX_TIME_FORMAT_POINT) return std::isfinite(value) ? 1 : 0;
+    const double limit = (code & AX_TIME_FORMAT_FLAG_SEPARATED) != 0 ? INT_MAX * 3600.0 : OV_LABEL_MAX_TIME;
+    return value <= limit ? 1 : 0;
 }
 
 int ovStringToLabelTime(const char *text, int format, double *seconds)

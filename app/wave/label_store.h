@@ -17,10 +17,14 @@ struct OvWaveStateRec;
 
 // Size of a label's data and string texts (with terminator).
 #define OV_LABEL_TEXT_SIZE 512
-// Slots added whenever the array is full.
+// The first slots of a store, and the fewest slots added whenever the
+// array is full; a larger store grows by half its size, in whole steps.
 #define OV_LABEL_BUFFER_STEP 16
 // Size of the buffers of ovLabelTimeToString and ovGetLabelFileName.
 #define OV_LABEL_TIME_STRING_SIZE 192
+// The largest time, in seconds or in the unit of a format, whose text
+// fits that buffer in every format ("%f" of 1e184 takes 192 bytes).
+#define OV_LABEL_MAX_TIME 1e180
 #define OV_LABEL_FILE_NAME_SIZE 256
 
 // Kinds of ovClearLabel.
@@ -50,13 +54,19 @@ struct OvLabelsRec {
     int region_label_changed;
     int label_saved;
     int region_label_saved;
+    int first_free; // no slot below it is free
 };
 
 // A new store with OV_LABEL_BUFFER_STEP free slots; the formats are the
 // state's defaults (range-checked; a NULL state gives 0).
 OvLabelsRec *xovNewLabels(const OvWaveStateRec *state);
-// Adds OV_LABEL_BUFFER_STEP free slots.
-void ovGrowLabels(OvLabelsRec *labels);
+// Adds free slots: OV_LABEL_BUFFER_STEP while the store is small, then half
+// its size (so that n adds cost O(n)); 0 when the store is as large as one
+// allocation can hold.
+int ovGrowLabels(OvLabelsRec *labels);
+// Room for at least count slots (a whole number of steps); 0 when that
+// many do not fit.
+int ovReserveLabels(OvLabelsRec *labels, int count);
 // Frees both file names, the slots and the store.
 void ovFreeLabels(OvLabelsRec *labels);
 
@@ -128,8 +138,13 @@ void ovSortLabel(OvLabelsRec *labels, int *active);
 // (0-3, which select the same codes as label formats 0-3).
 int ovGetLabelTimeFormat(int format);
 int ovIsLabelFormatWithData(int format);
-// buffer holds OV_LABEL_TIME_STRING_SIZE bytes; 1 when printed.
+// buffer holds OV_LABEL_TIME_STRING_SIZE bytes; 1 when printed, 0 for a
+// time past OV_LABEL_MAX_TIME, whose text would be cut.
 int ovLabelTimeToString(int format, char *buffer, double seconds);
+// Whether a time (in the unit ovLabelTimeToString takes) has a text that
+// reads back: below OV_LABEL_MAX_TIME, and in the clock formats below
+// 2^31 - 1 hours, the most the clock reader reads.
+int ovIsLabelTimeWritable(int format, double value);
 int ovStringToLabelTime(const char *text, int format, double *seconds);
 
 // The label file name for a source name (buffer of OV_LABEL_FILE_NAME_SIZE

@@ -177,7 +177,7 @@ int readAutosaveLabels(OvWindowRec *window, const std::string &label_file)
     }
     OvLabelFileStatus status{};
     if (ovReadLabelEx(wave, label_file.c_str(), OV_LABEL_FORMAT_SEC, 1, &status)) return 1;
-    if (status.message[0] == '\0' && status.error_number == 0 && status.line == 0) {
+    if (status.no_label == 1 && status.line == 0) {
         // A file without labels: the store holds none of its kind now.
         ovSetRegionLabelFileName(labels, label_file.c_str());
         return 1;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <iconv.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -506,7 +507,7 @@ struct UnparsableCase {
     const char *name;
     int format;
     int region_flag;
-    const char *file;
+    std::string file;
     std::vector<double> times;
     int first_line_without_a_label;
 };
@@ -532,6 +533,14 @@ TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
         {"point_overflows", 2, 0, "1e999 a\n", {}, 1},
         {"esps_without_header_end", 12, 0, "signal x\n    1.0 121 a\n", {}, 0},
         {"esps_time_alone", 12, 0, "signal x\n#\n    1.0\n    2.0 121 b\n", {2.0}, 3},
+        {"region_ending_before_it_starts", 0, 1, "2.0 1.0 a\n3.0 4.0 b\n", {3.0}, 1},
+        {"clock_out_of_range_in_seconds", 0, 0, "99:99:99.9 a\n0:01:30 b\n", {90.0}, 1},
+        {"clock_out_of_range", 3, 0, "0:00:60.5 a\n0:-1:30 b\n0:75 c\n0:00:01.5 d\n", {1.5}, 1},
+        {"clock_end_out_of_range", 9, 1, "0:00:01 0:60:00 a\n0:00:01 0:59:59.5 b\n", {1.0}, 1},
+        {"time_too_long_to_write_back", 0, 0, "1e181 a\n2.0 b\n", {2.0}, 1},
+        {"clock_hours_past_an_int", 3, 0, "3333333333333333333333333 a\n0:00:01 b\n", {1.0}, 1},
+        {"text_after_a_nul", 0, 0, std::string("1.0 a\0b\n2.0 c\n", 15), {2.0}, 1},
+        {"nul_in_the_time", 6, 0, std::string("1\0.5 a\n2.0 c\n", 14), {2.0}, 1},
     };
     for (const UnparsableCase &c : cases) {
         OvWaveRec *wave = newWave();
@@ -539,11 +548,18 @@ TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
         ovSetNormalLabelFileName(wave->labels, "old.txt");
         ovSetRegionLabelFileName(wave->labels, "old.reg");
         const std::string path = input("bad.txt");
-        writeText(path, c.file);
+        writeValues(path, std::vector<char>(c.file.begin(), c.file.end()));
         OvLabelFileStatus status;
         const int read = ovReadLabelEx(wave, path.c_str(), c.format, c.region_flag, &status);
         EXPECT_EQ(read, c.times.empty() ? 0 : 1) << c.name;
-        EXPECT_STREQ(status.message, "") << c.name;
+        // Silent while labels were found; a file without any says why.
+        if (c.times.empty()) {
+            EXPECT_EQ(status.no_label, 1) << c.name;
+            EXPECT_NE(strstr(status.message, path.c_str()), nullptr) << c.name << ": " << status.message;
+        } else {
+            EXPECT_STREQ(status.message, "") << c.name;
+            EXPECT_EQ(status.no_label, 0) << c.name;
+        }
         EXPECT_EQ(status.line, c.first_line_without_a_label) << c.name;
         const std::vector<Label> got = labelsOf(wave, c.region_flag);
         ASSERT_EQ(got.size(), c.times.size()) << c.name;
@@ -563,6 +579,28 @@ TEST_F(LabelFileTest, UnparsableLinesAreSkippedSilently)
     }
 }
 
+// A time whose text would not fit the time buffer would be written cut,
+// as another time: the write fails and says so, and the old file stays.
+TEST_F(LabelFileTest, ATimeWhoseTextWouldBeCutIsNotWritten)
+{
+    const std::string path = input("huge.txt");
+    writeText(path, "# file: old\n");
+    for (const int format :
+         {OV_LABEL_FORMAT_SEC, OV_LABEL_FORMAT_MSEC, OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC}) {
+        OvWaveRec *wave = newWave();
+        addAll(wave, {{-1, 1e200, -1.0, "", "far"}});
+        OvLabelFileStatus status;
+        EXPECT_EQ(ovWriteLabelEx(wave, "take", path.c_str(), format, 0, &status), 0) << format;
+        EXPECT_NE(strstr(status.message, "cannot be written"), nullptr) << status.message;
+        EXPECT_EQ(readText(path), "# file: old\n");
+    }
+    // The clock reader reads hours as an int: more hours are not written.
+    OvWaveRec *wave = newWave();
+    addAll(wave, {{-1, 3600.0 * 3e9, -1.0, "", "far"}});
+    EXPECT_EQ(ovWriteLabel(wave, "take", path.c_str(), OV_LABEL_FORMAT_SEPARATED_SEC, 0), 0);
+    EXPECT_EQ(ovWriteLabel(wave, "take", path.c_str(), OV_LABEL_FORMAT_SEC, 0), 1);
+}
+
 TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
 {
     for (const char *text : {"", "# file: x\n# only comments\n\n"}) {
@@ -576,19 +614,25 @@ TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
         EXPECT_EQ(ovGetNormalLabelFileName(wave->labels), nullptr);
     }
     // Every format reads an empty file as a list without labels, not as a
-    // fault: the status stays clear (callers tell it from a bad file), and
-    // the kind, saved before, now holds what the file holds: no labels, no
-    // change to save.
+    // fault of the disk: no error number, but a message that says what the
+    // file held; the kind, saved before, now holds what the file holds: no
+    // labels, no change to save.
     struct EmptyCase {
         int format;
         int region_flag;
         const char *text;
+        const char *reason;
     } empty_cases[] = {
-        {OV_LABEL_FORMAT_SEC, 0, ""},
-        {OV_LABEL_FORMAT_POINT, 1, "# file: x\n"},
-        {OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC, 1, ""},
-        {OV_LABEL_FORMAT_ESPS, 0, ""},
-        {OV_LABEL_FORMAT_ESPS, 0, "signal x\ntype 0\n#\n"},
+        {OV_LABEL_FORMAT_SEC, 0, "", "the file is empty"},
+        {OV_LABEL_FORMAT_POINT, 1, "# file: x\n", "the file holds only comments, no region labels"},
+        {OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC, 1, "", "the file is empty"},
+        {OV_LABEL_FORMAT_ESPS, 0, "", "the file is empty"},
+        {OV_LABEL_FORMAT_ESPS, 0, "signal x\ntype 0\n#\n", "the file holds only comments, no labels"},
+        {OV_LABEL_FORMAT_MSEC, 0, "\n  \n", "the file holds only blank lines, no labels"},
+        {OV_LABEL_FORMAT_SEC, 0, "\n# x\n\n", "the file holds only comments, no labels"},
+        {OV_LABEL_FORMAT_SEPARATED_SEC, 1, "# file: x\nno label\n1:00 only one time\n",
+         "no line holds region labels in the format \"Separated Seconds (hh:mm:ss.ssss)\" (line 2 is the "
+         "first that does not)"},
     };
     for (const EmptyCase &c : empty_cases) {
         SCOPED_TRACE(testing::Message()
@@ -601,8 +645,8 @@ TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
         writeText(path, c.text);
         OvLabelFileStatus status;
         EXPECT_EQ(ovReadLabelEx(wave, path.c_str(), c.format, c.region_flag, &status), 0);
-        EXPECT_STREQ(status.message, "");
-        EXPECT_EQ(status.line, 0);
+        EXPECT_EQ(status.message, path + ": " + c.reason);
+        EXPECT_EQ(status.no_label, 1);
         EXPECT_EQ(status.error_number, 0);
         OvLabelsRec *labels = wave->labels;
         EXPECT_EQ(c.region_flag ? ovGetNumRegionLabel(wave) : ovGetNumNormalLabel(wave), 0);
@@ -616,6 +660,7 @@ TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
     OvLabelFileStatus status;
     EXPECT_EQ(ovReadLabelEx(wave, input("missing.txt").c_str(), 0, 0, &status), 0);
     EXPECT_EQ(status.error_number, ENOENT);
+    EXPECT_EQ(status.no_label, 0);
     EXPECT_EQ(ovReadLabelEx(wave, home.path().c_str(), 0, 0, &status), 0);
     EXPECT_EQ(status.error_number, EISDIR) << status.message;
     EXPECT_EQ(wave->labels, nullptr);
@@ -758,6 +803,163 @@ TEST_F(LabelFileTest, ASoundFileOpensWithItsDefaultLabelFiles)
     EXPECT_STREQ(ovGetRegionLabelFileName(wave->labels), input("song.reg").c_str());
     EXPECT_EQ(ovIsNormalLabelChanged(wave->labels), 0);
     EXPECT_EQ(ovIsRegionLabelChanged(wave->labels), 0);
+}
+
+} // namespace
+
+namespace {
+
+// ---- texts in other codes ----
+
+// Texts that are not UTF-8: Latin-1, broken or over-long sequences, stray
+// bytes beside the quoting characters, and Shift_JIS, EUC-JP and
+// half-width katakana that the reader converts once.
+const char *const kForeignTexts[] = {
+    "caf\xe9",
+    "\xe9t\xe9 na\xefve",
+    "\xa9 2024 \xae",
+    "\xff\xfe",
+    "\x80",
+    "lone \xbf continuation",
+    "cut \xe3\x81",
+    "\xc0\xaf over-long",
+    "\xed\xa0\x80 surrogate",
+    "\xf5\x80\x80\x80",
+    "\xe6\x97\xa5\xe6\x9c\xac \xff",
+    "\xe9\\",
+    "\xe9\\\\ \\\xe9",
+    "\xe9\" quoted \xe9\"",
+    "\"\xe9\"",
+    "# \xe9",
+    "\xfc\x5c",
+    "\x81",
+    "\xa4\xa2\xff",
+    "\x8e",
+    "\x93\xfa\x96\x7b\x8c\xea",
+    "\xc6\xfc\xcb\xdc\xb8\xec",
+    "\x95\x5c",
+};
+
+// Whether iconv reads the whole text in a code.
+bool isValidIn(const char *code, const std::string &text)
+{
+    iconv_t cd = iconv_open("UTF-8", code);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = text;
+    std::vector<char> out(text.size() * 4 + 8);
+    char *in_p = in.data(), *out_p = out.data();
+    size_t in_left = in.size(), out_left = out.size();
+    const bool ok = iconv(cd, &in_p, &in_left, &out_p, &out_left) != static_cast<size_t>(-1) && in_left == 0;
+    iconv_close(cd);
+    return ok;
+}
+
+struct ScopedLang {
+    std::string old;
+    bool had;
+    explicit ScopedLang(const char *lang)
+    {
+        const char *value = getenv("LANG");
+        had = value != nullptr;
+        if (had) old = value;
+        setenv("LANG", lang, 1);
+    }
+    ~ScopedLang()
+    {
+        if (had)
+            setenv("LANG", old.c_str(), 1);
+        else
+            unsetenv("LANG");
+    }
+};
+
+// In every format that holds a text, in either text column: a text that
+// no code reads is kept byte for byte; any other is converted at most
+// once. Either way, from the first reload on, a save and a reload give
+// the same file and the same texts.
+TEST_F(LabelFileTest, TextsInOtherCodesStayTheSameThroughEverySaveAndReload)
+{
+    for (const char *lang : {"C.UTF-8", "C"}) {
+        ScopedLang scoped(lang);
+        for (int region_flag = 0; region_flag <= 1; region_flag++) {
+            const int formats = region_flag == 1 ? OV_NUM_REGION_LABEL_FORMATS : OV_NUM_LABEL_FORMATS;
+            for (int format = 0; format < formats; format++) {
+                for (int column = 0; column < 2; column++) {
+                    if (column == 1 &&
+                        (format == OV_LABEL_FORMAT_ESPS || format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC))
+                        continue;
+                    SCOPED_TRACE(testing::Message() << lang << " format " << format << " region "
+                                                    << region_flag << " column " << column);
+                    OvWaveRec *wave = newWave();
+                    std::vector<Label> table;
+                    for (const char *text : kForeignTexts) {
+                        const double time = static_cast<double>(table.size() + 1);
+                        table.push_back({-1, time, region_flag == 1 ? time + 0.5 : -1.0,
+                                         column == 1 ? text : "d", column == 0 ? text : "s"});
+                    }
+                    addAll(wave, table);
+                    const std::string first = written(wave, format, region_flag);
+                    const std::string path = input("written.txt");
+                    OvWaveRec *once = newWave();
+                    ASSERT_EQ(ovReadLabel(once, path.c_str(), format, region_flag), 1) << first;
+                    const std::vector<Label> read_once = labelsOf(once, region_flag);
+                    ASSERT_EQ(read_once.size(), table.size()) << first;
+                    const std::string second = written(once, format, region_flag);
+                    OvWaveRec *twice = newWave();
+                    ASSERT_EQ(ovReadLabel(twice, path.c_str(), format, region_flag), 1) << second;
+                    const std::vector<Label> read_twice = labelsOf(twice, region_flag);
+                    ASSERT_EQ(read_twice.size(), table.size());
+                    EXPECT_EQ(written(twice, format, region_flag), second);
+                    bool all_kept = true;
+                    for (size_t i = 0; i < table.size(); i++) {
+                        const std::string text = column == 0 ? table[i].string : table[i].data;
+                        const std::string got = column == 0 ? read_once[i].string : read_once[i].data;
+                        const std::string again = column == 0 ? read_twice[i].string : read_twice[i].data;
+                        EXPECT_EQ(again, got) << "text " << i;
+                        const bool readable = isValidIn("UTF-8", text) || isValidIn("SHIFT_JIS", text) ||
+                                              isValidIn("CP932", text) || isValidIn("EUC-JP", text);
+                        if (!readable || std::string(lang) == "C") {
+                            EXPECT_EQ(got, text) << "text " << i;
+                        }
+                        all_kept = all_kept && got == text;
+                    }
+                    if (all_kept) {
+                        EXPECT_EQ(second, first);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A line whose rest does not convert as a whole may hold texts that do
+// convert one by one. The writer can write such a text without the rest
+// (ESPS keeps no data column), so the reader converts them one by one too:
+// a reload then reads what this read gave. (Found by the label fuzzer.)
+TEST_F(LabelFileTest, TextsThatConvertAloneAreReadAsTheirReloadReadsThem)
+{
+    ScopedLang scoped("C.UTF-8");
+    struct Case {
+        int format;
+        const char *file;
+    } cases[] = {
+        {OV_LABEL_FORMAT_ESPS, "signal x\n#\n    1.0 121 \"d\xb6 x\" stri\xee\n"},
+        {OV_LABEL_FORMAT_ESPS, "signal x\n#\n    1.0 \xee \"d\xb6 x\"\n"},
+        {OV_LABEL_FORMAT_SEC, "1.0 \"d\xb6 x\" stri\xee\n"},
+        {OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC, "0001 0:00:01.000000 \"\xb6\xee\"\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = input("mixed.txt");
+        writeText(path, c.file);
+        OvWaveRec *first = newWave();
+        ASSERT_EQ(ovReadLabel(first, path.c_str(), c.format, 0), 1);
+        const std::string once = written(first, c.format, 0);
+        OvWaveRec *second = newWave();
+        ASSERT_EQ(ovReadLabel(second, input("written.txt").c_str(), c.format, 0), 1);
+        EXPECT_EQ(labelsOf(second, 0)[0].string, labelsOf(first, 0)[0].string);
+        EXPECT_EQ(written(second, c.format, 0), once);
+    }
 }
 
 } // namespace

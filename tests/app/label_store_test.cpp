@@ -51,6 +51,44 @@ TEST_F(LabelStoreTest, TheSeventeenthLabelGrowsTheStoreByFreeSlots)
     EXPECT_EQ(ovIsRegionLabelChanged(wave->labels), 0);
 }
 
+// A large store grows by half its size (in whole steps), so adding n
+// labels moves the slots O(log n) times, not n / 16 times; small stores keep
+// the sizes 16, 32, 48 and 64. Slots still fill in index order, and the
+// lowest free slot is taken first after removals anywhere.
+TEST_F(LabelStoreTest, ALargeStoreGrowsInFewStepsAndStillFillsTheLowestFreeSlot)
+{
+    OvWaveRec *wave = newWave();
+    std::vector<int> sizes;
+    for (int i = 0; i < 5000; i++) {
+        ASSERT_EQ(ovAddLabel(wave, "d", i * 0.001, -1.0), i);
+        const int size = ovGetLabelBufferSize(wave);
+        if (sizes.empty() || sizes.back() != size) sizes.push_back(size);
+    }
+    ASSERT_GE(sizes.size(), 4u);
+    EXPECT_EQ(std::vector<int>(sizes.begin(), sizes.begin() + 4), (std::vector<int>{16, 32, 48, 64}));
+    EXPECT_LE(sizes.size(), 20u);
+    for (size_t i = 1; i < sizes.size(); i++) {
+        EXPECT_EQ(sizes[i] % OV_LABEL_BUFFER_STEP, 0) << sizes[i];
+        EXPECT_LE(sizes[i], sizes[i - 1] * 2) << sizes[i];
+    }
+    const int size = ovGetLabelBufferSize(wave);
+    for (int i = 5000; i < size; i++) EXPECT_TRUE(isFreeSlot(wave->labels->label[i], i)) << i;
+
+    ovRemoveLabel(wave->labels, 4000);
+    ovRemoveLabel(wave->labels, 7);
+    ovRemoveLabel(wave->labels, 4999);
+    EXPECT_EQ(ovAddLabel(wave, "e", 9.0, -1.0), 7);
+    EXPECT_EQ(ovAddLabel(wave, "e", 9.0, 9.5), 4000);
+    EXPECT_EQ(ovAddLabel(wave, "e", 9.0, -1.0), 4999);
+    EXPECT_EQ(ovAddLabel(wave, "e", 9.0, -1.0), 5000);
+    ovSortLabel(wave->labels, nullptr);
+    ovRemoveLabel(wave->labels, 2);
+    EXPECT_EQ(ovAddLabel(wave, "f", 0.5, -1.0), 2);
+    EXPECT_EQ(ovAddLabel(wave, "f", 0.5, -1.0), 5001);
+    EXPECT_EQ(ovGetNumLabel(wave), 5002);
+    EXPECT_EQ(ovGetNumRegionLabel(wave), 1);
+}
+
 TEST_F(LabelStoreTest, AFreedSlotIsReusedAndOnlyTheSortRestoresTimeOrder)
 {
     OvWaveRec *wave = newWave();

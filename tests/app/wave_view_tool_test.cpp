@@ -19,7 +19,7 @@ extern char **environ;
 
 namespace {
 
-int runView(std::vector<std::string> args, const std::string &output_file)
+int runView(std::vector<std::string> args, const std::string &output_file, const std::string &error_file = "")
 {
     const std::string program = std::string(AX_BUILD_DIR) + "/bin/orvane-view";
     args.insert(args.begin(), program);
@@ -29,7 +29,10 @@ int runView(std::vector<std::string> args, const std::string &output_file)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (error_file.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -115,6 +118,16 @@ TEST_F(WaveViewToolTest, ListsTheDefaultLabelFileOrTheLabelOption)
         << text;
 
     EXPECT_EQ(runView({"-label", input("missing.lab"), sound}, report), 1);
+    // A label file without labels says why.
+    const std::string errors = input("errors.txt");
+    for (const auto &[text, reason] : {std::pair<const char *, const char *>{"", "the file is empty"},
+                                       {"# file: x\n# y\n", "the file holds only comments, no labels"}}) {
+        writeText(input("empty.lab"), text);
+        EXPECT_EQ(runView({"-label", input("empty.lab"), sound}, report, errors), 1);
+        bytes = fileBytes(errors);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+                  "orvane-view: " + input("empty.lab") + ": " + reason + "\n");
+    }
     EXPECT_EQ(runView({"-lf", "x", sound}, report), 2);
 }
 

@@ -312,7 +312,10 @@ TEST_F(LabelFileTest, SaveAsWritesEachFormatAndOpenReplacesOnlyOnSuccess)
     writeText(empty, "this is not a label\n");
     answers({IDNO}, {{empty, OV_LABEL_FORMAT_SEC}});
     choose("openLabel");
-    EXPECT_TRUE(sawBox(boxes(), "Can't open file: " + empty)) << "the path named";
+    EXPECT_TRUE(sawBox(boxes(), "Can't open file: " + empty + "\n" + empty +
+                                    ": no line holds labels in the format \"Seconds\" (line 1 is the first "
+                                    "that does not)"))
+        << "the path named, and why";
     EXPECT_EQ(ovGetNumNormalLabel(window->wave), 0);
     EXPECT_EQ(ovGetNumRegionLabel(window->wave), 2);
 }
