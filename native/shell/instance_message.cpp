@@ -91,10 +91,14 @@ InstanceParse nativeInstanceParseStart(const char *bytes, size_t size, std::vect
     if (got == kInstanceComplete) got = takeWord(&walk, &count);
     if (got != kInstanceComplete) return got;
     if (count > kInstanceMaxArgs) return kInstanceMalformed;
-    std::vector<Field> fields(count);
+    // The places grow with what has arrived: a start that announces many
+    // names and sends them slowly costs no more than it has sent.
+    std::vector<Field> fields;
     for (uint32_t i = 0; i < count; i++) {
-        got = takeText(&walk, &fields[i]);
+        Field field{};
+        got = takeText(&walk, &field);
         if (got != kInstanceComplete) return got;
+        fields.push_back(field);
     }
     std::string base = textOf(walk, folder);
     std::vector<std::string> resolved;
