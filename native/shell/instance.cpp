@@ -1,8 +1,10 @@
 // Single instance: the first start listens on a per-user Unix socket named by
 // the application id; a later start sends its arguments and folder there and
-// ends. The listener thread checks the peer (same user), bounds every length,
-// resolves relative names against the sender's folder and leaves the result
-// for the GUI thread, which hands it to the window carrying the id property.
+// ends. The listener thread serves every connected peer at once, each with
+// its own deadline, so that an idle or slow peer delays nobody; it checks the
+// peer (same user), bounds every length, resolves relative names against the
+// sender's folder and leaves the result for the GUI thread, which hands it
+// to a window carrying the id property once no dialog waits for an answer.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,10 +13,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,19 +25,18 @@
 
 #include "native/backend/backend.h"
 #include "native/message/message.h"
+#include "native/shell/instance_message.h"
 #include "native/shell/shell.h"
 #include "native/shell/shell_internal.h"
 #include "native/window/window_internal.h"
 
 namespace {
 
-const uint32_t kMagic = 0x31495841; // "AXI1"
-const uint32_t kMaxArgs = 4096;
-const uint32_t kMaxText = 4096;
-const size_t kMaxTotal = 1u << 20;
 const int kPeerTimeoutMs = 3000;
-const char kAccepted = 'A';
-const char kRefused = 'R';
+// Peers served at once; when one more connects, the one that has waited
+// longest is refused to make room.
+const size_t kMaxPeers = 16;
+const size_t kReadChunk = 16384;
 
 struct Listener {
     int fd = -1;
@@ -45,11 +47,20 @@ struct Listener {
     pid_t owner = 0; // the process whose thread listens
 };
 
+// A connected peer whose start has not fully arrived yet.
+struct Peer {
+    int fd;
+    int64_t deadline_ms;
+    std::string bytes;
+    size_t needed;
+};
+
 Listener *g_listener;         // GUI thread (made and closed there)
 Listener *g_parents_listener; // in a forked child: the parent's, left alone
 std::mutex g_inbox_lock;      // guards g_inbox and g_expected_uid
 std::vector<std::vector<std::string>> g_inbox;
 long g_expected_uid = -1;
+bool g_delivering; // GUI thread
 
 bool validId(const char *id)
 {
@@ -124,33 +135,19 @@ bool writeAll(int fd, const void *data, size_t size)
     return true;
 }
 
-bool readAll(int fd, void *data, size_t size)
+bool readAnswer(int fd, char *answer)
 {
-    char *p = static_cast<char *>(data);
-    while (size > 0) {
-        ssize_t n = recv(fd, p, size, 0);
+    for (;;) {
+        ssize_t n = recv(fd, answer, 1, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= size_t(n);
+        return n == 1;
     }
-    return true;
 }
 
 bool writeText(int fd, const std::string &text)
 {
     uint32_t n = uint32_t(text.size());
     return writeAll(fd, &n, sizeof(n)) && writeAll(fd, text.data(), text.size());
-}
-
-bool readText(int fd, std::string *text, size_t *total)
-{
-    uint32_t n = 0;
-    if (!readAll(fd, &n, sizeof(n)) || n > kMaxText || *total + n > kMaxTotal) return false;
-    *total += n;
-    text->assign(n, '\0');
-    if (n > 0 && !readAll(fd, text->data(), n)) return false;
-    return text->find('\0') == std::string::npos;
 }
 
 long expectedUid(void)
@@ -167,58 +164,112 @@ bool peerIsUs(int fd)
     return long(cred.uid) == expectedUid();
 }
 
-// Reads one start: magic, folder, then the arguments; relative names are
-// made absolute against the folder.
-bool readStart(int fd, std::vector<std::string> *args)
+int64_t nowMs(void)
 {
-    uint32_t magic = 0, count = 0;
-    size_t total = 0;
-    std::string folder;
-    if (!readAll(fd, &magic, sizeof(magic)) || magic != kMagic) return false;
-    if (!readText(fd, &folder, &total) || folder.empty() || folder[0] != '/') return false;
-    if (!readAll(fd, &count, sizeof(count)) || count > kMaxArgs) return false;
-    for (uint32_t i = 0; i < count; i++) {
-        std::string arg;
-        if (!readText(fd, &arg, &total)) return false;
-        if (!arg.empty() && arg[0] != '/' && arg[0] != '-') arg = (folder == "/" ? "" : folder) + "/" + arg;
-        // The hand-off's command-line form cannot carry a double quote (in
-        // the name or in the sender's folder): such a start is refused, so
-        // that its sender opens the files itself.
-        if (arg.find('"') != std::string::npos) return false;
-        args->push_back(arg);
-    }
-    return true;
+    auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-void serve(int fd)
+// The answer fits the socket's empty send buffer: it never blocks.
+void answerAndClose(int fd, bool accepted)
 {
-    setTimeouts(fd, kPeerTimeoutMs);
-    std::vector<std::string> args;
-    bool ok = peerIsUs(fd) && readStart(fd, &args);
-    if (ok) {
-        std::lock_guard<std::mutex> hold(g_inbox_lock);
-        g_inbox.push_back(std::move(args));
+    char answer = accepted ? kInstanceAccepted : kInstanceRefused;
+    if (send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+        // The peer has gone; it needs no answer.
     }
-    char answer = ok ? kAccepted : kRefused;
-    writeAll(fd, &answer, 1);
     close(fd);
-    if (ok && nativeBackend()) nativeBackend()->wake();
+}
+
+// Reads what the peer has sent so far; true when it is answered and closed.
+bool readFromPeer(Peer *peer)
+{
+    char chunk[kReadChunk];
+    for (;;) {
+        ssize_t n = recv(peer->fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+        if (n <= 0) {
+            answerAndClose(peer->fd, false);
+            return true;
+        }
+        peer->bytes.append(chunk, size_t(n));
+        if (peer->bytes.size() < peer->needed) continue;
+        std::vector<std::string> args;
+        InstanceParse got =
+            nativeInstanceParseStart(peer->bytes.data(), peer->bytes.size(), &args, &peer->needed);
+        if (got == kInstanceIncomplete) continue;
+        bool ok = got == kInstanceComplete;
+        if (ok) {
+            std::lock_guard<std::mutex> hold(g_inbox_lock);
+            g_inbox.push_back(std::move(args));
+        }
+        answerAndClose(peer->fd, ok);
+        if (ok && nativeBackend()) nativeBackend()->wake();
+        return true;
+    }
+}
+
+void acceptPeers(int fd, std::vector<Peer> *peers)
+{
+    for (;;) {
+        int peer = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (peer < 0 && errno == EINTR) continue;
+        if (peer < 0) return;
+        if (!peerIsUs(peer)) {
+            answerAndClose(peer, false);
+            continue;
+        }
+        if (peers->size() >= kMaxPeers) {
+            answerAndClose(peers->front().fd, false);
+            peers->erase(peers->begin());
+        }
+        peers->push_back(Peer{peer, nowMs() + kPeerTimeoutMs, std::string(), 0});
+    }
+}
+
+// Every peer has the same time-out and they are kept in the order they came:
+// the first has the nearest deadline.
+int pollTimeout(const std::vector<Peer> &peers)
+{
+    if (peers.empty()) return -1;
+    int64_t left = peers.front().deadline_ms - nowMs();
+    return left <= 0 ? 0 : int(left);
+}
+
+// Serves the peers that poll found ready; refuses those past their deadline.
+void servePeers(const std::vector<pollfd> &fds, std::vector<Peer> *peers)
+{
+    std::vector<Peer> waiting;
+    int64_t now = nowMs();
+    for (size_t i = 0; i < peers->size(); i++) {
+        Peer &peer = (*peers)[i];
+        bool done = fds[i + 2].revents != 0 && readFromPeer(&peer);
+        if (!done && peer.deadline_ms <= now) {
+            answerAndClose(peer.fd, false);
+            done = true;
+        }
+        if (!done) waiting.push_back(std::move(peer));
+    }
+    peers->swap(waiting);
 }
 
 void listenLoop(int fd, int wake)
 {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+    std::vector<Peer> peers;
+    std::vector<pollfd> fds;
     for (;;) {
-        if (poll(fds, 2, -1) < 0) {
+        fds.assign({{fd, POLLIN, 0}, {wake, POLLIN, 0}});
+        for (const Peer &peer : peers) fds.push_back({peer.fd, POLLIN, 0});
+        if (poll(fds.data(), nfds_t(fds.size()), pollTimeout(peers)) < 0) {
             if (errno == EINTR) continue;
-            return;
+            break;
         }
-        if (fds[1].revents) return;
-        if (fds[0].revents & POLLIN) {
-            int peer = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (peer >= 0) serve(peer);
-        }
+        if (fds[1].revents) break;
+        servePeers(fds, &peers);
+        if (fds[0].revents & POLLIN) acceptPeers(fd, &peers);
     }
+    // Those still sending open their files themselves.
+    for (const Peer &peer : peers) answerAndClose(peer.fd, false);
 }
 
 // 1 when something listens at the address.
@@ -231,21 +282,41 @@ bool someoneListens(const sockaddr_un &address)
     return listening;
 }
 
+const char *kindOfFile(const struct stat &info)
+{
+    if (S_ISREG(info.st_mode)) return "a regular file";
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISLNK(info.st_mode)) return "a symbolic link";
+    if (S_ISFIFO(info.st_mode)) return "a named pipe";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+    if (S_ISSOCK(info.st_mode)) return "a socket of another user";
+    return "not a socket";
+}
+
+// Something holds the socket's name. A socket of ours that nobody listens
+// on was left by a start that ended without removing it: it is replaced.
+// Anything else is not ours to remove: it is named on the error stream and
+// this start goes on without listening.
+bool mayReplace(const sockaddr_un &address, const std::string &path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return false;
+    if (S_ISSOCK(info.st_mode) && info.st_uid == getuid()) return !someoneListens(address);
+    fprintf(stderr,
+            "Cannot listen for later starts: %s is %s, not a socket; each start opens its own windows\n",
+            path.c_str(), kindOfFile(info));
+    return false;
+}
+
 int bindListener(const sockaddr_un &address, const std::string &path)
 {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     const sockaddr *sa = reinterpret_cast<const sockaddr *>(&address);
-    if (bind(fd, sa, sizeof(address)) != 0) {
-        struct stat info;
-        bool stale = errno == EADDRINUSE && lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) &&
-                     !someoneListens(address);
-        if (!stale || unlink(path.c_str()) != 0 || bind(fd, sa, sizeof(address)) != 0) {
-            close(fd);
-            return -1;
-        }
-    }
-    if (listen(fd, 8) != 0) {
+    bool bound = bind(fd, sa, sizeof(address)) == 0;
+    if (!bound && errno == EADDRINUSE && mayReplace(address, path))
+        bound = unlink(path.c_str()) == 0 && bind(fd, sa, sizeof(address)) == 0;
+    if (!bound || listen(fd, 8) != 0) {
         close(fd);
         return -1;
     }
@@ -263,13 +334,44 @@ std::string quoted(const std::vector<std::string> &args)
     return line;
 }
 
-HWND windowWithProperty(const std::string &id)
+// The visible, enabled top-level windows carrying the id property, topmost
+// first. While a modal frame runs, the others are disabled.
+std::vector<HWND> windowsWithProperty(const std::string &id)
 {
+    std::vector<HWND> found;
     NativeWindow *desktop = nativeDesktop();
-    if (!desktop) return nullptr;
+    if (!desktop) return found;
     for (NativeWindow *top : desktop->children)
-        if ((top->style & WS_VISIBLE) && GetPropA(top->handle, id.c_str())) return top->handle;
-    return nullptr;
+        if ((top->style & WS_VISIBLE) && !(top->style & WS_DISABLED) && GetPropA(top->handle, id.c_str()))
+            found.push_back(top->handle);
+    return found;
+}
+
+// 1 when a window took the start (answered WM_COPYDATA with non-zero). A
+// window may refuse it (a dialog without a drop-files callback): the next
+// one is asked.
+bool handOver(const std::string &id, const std::vector<std::string> &start)
+{
+    std::string line = quoted(start);
+    COPYDATASTRUCT data{1000, DWORD(line.size() + 1), line.data()};
+    for (HWND target : windowsWithProperty(id))
+        if (IsWindow(target) && SendMessageA(target, WM_COPYDATA, 0, LPARAM(&data))) return true;
+    return false;
+}
+
+bool takeFirstStart(std::vector<std::string> *start)
+{
+    std::lock_guard<std::mutex> hold(g_inbox_lock);
+    if (g_inbox.empty()) return false;
+    *start = std::move(g_inbox.front());
+    g_inbox.erase(g_inbox.begin());
+    return true;
+}
+
+void putBackFirstStart(std::vector<std::string> start)
+{
+    std::lock_guard<std::mutex> hold(g_inbox_lock);
+    g_inbox.insert(g_inbox.begin(), std::move(start));
 }
 
 } // namespace
@@ -341,7 +443,7 @@ int nativeInstanceSend(const char *id, int argc, const char *const *argv, int ti
 {
     sockaddr_un address;
     std::string path;
-    if (!socketAddress(id, &address, &path) || argc < 0 || uint32_t(argc) > kMaxArgs) return 0;
+    if (!socketAddress(id, &address, &path) || argc < 0 || uint32_t(argc) > kInstanceMaxArgs) return 0;
     char *cwd = getcwd(nullptr, 0);
     if (!cwd) return 0;
     std::string folder = cwd;
@@ -351,38 +453,31 @@ int nativeInstanceSend(const char *id, int argc, const char *const *argv, int ti
     setTimeouts(fd, timeout_ms > 0 ? timeout_ms : kPeerTimeoutMs);
     bool ok = connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
     uint32_t count = uint32_t(argc);
-    ok = ok && writeAll(fd, &kMagic, sizeof(kMagic)) && writeText(fd, folder) &&
+    ok = ok && writeAll(fd, &kInstanceMagic, sizeof(kInstanceMagic)) && writeText(fd, folder) &&
          writeAll(fd, &count, sizeof(count));
     for (int i = 0; ok && i < argc; i++) ok = writeText(fd, argv[i] ? argv[i] : "");
     char answer = 0;
-    ok = ok && readAll(fd, &answer, 1) && answer == kAccepted;
+    ok = ok && readAnswer(fd, &answer) && answer == kInstanceAccepted;
     close(fd);
     return ok ? 1 : 0;
 }
 
+// The sender was told yes, so a start is never dropped: it waits while a
+// modal loop runs (a message box, a chooser or a menu waits for an answer),
+// while an earlier start is being opened (which may run a dialog of its
+// own), and while no window takes it (none shown yet, or a modal frame's
+// dialog up); starts are opened in the order they came.
 void nativeInstanceDeliver(void)
 {
-    if (!g_listener) return;
-    std::vector<std::vector<std::string>> starts;
-    {
-        std::lock_guard<std::mutex> hold(g_inbox_lock);
-        starts.swap(g_inbox);
+    if (!g_listener || g_delivering || nativeModalDepth() > 0) return;
+    g_delivering = true;
+    std::vector<std::string> start;
+    while (g_listener && takeFirstStart(&start)) {
+        if (handOver(g_listener->id, start)) continue;
+        if (g_listener) putBackFirstStart(std::move(start)); // else the receiver closed the listener
+        break;
     }
-    for (size_t i = 0; i < starts.size(); i++) {
-        HWND target = windowWithProperty(g_listener->id);
-        if (!target) {
-            // The sender was told yes: its files wait for a window that can
-            // take them (the first start may not have shown one yet).
-            std::lock_guard<std::mutex> hold(g_inbox_lock);
-            g_inbox.insert(g_inbox.begin(), std::make_move_iterator(starts.begin() + long(i)),
-                           std::make_move_iterator(starts.end()));
-            return;
-        }
-        std::string line = quoted(starts[i]);
-        COPYDATASTRUCT data{1000, DWORD(line.size() + 1), line.data()};
-        SendMessageA(target, WM_COPYDATA, 0, LPARAM(&data));
-        if (!g_listener) return; // the receiver closed the listener
-    }
+    g_delivering = false;
 }
 
 void nativeInstanceSetExpectedUid(long uid)

@@ -47,13 +47,16 @@ void nativeAnnounceDpi(int dpi);
 // and '-', at most 64 characters). The socket lives in $XDG_RUNTIME_DIR, else
 // in a 0700 folder under the cache folder.
 //
-// Starts listening for later starts; a stale socket (nobody listening) is
-// replaced. 1 when listening, 0 when another instance listens or on error.
-// A received start is checked (same user, bounded lengths), its relative
-// names are resolved against the sender's folder, and it is delivered on
-// the GUI thread as WM_COPYDATA (dwData 1000, lpData the arguments as a
-// command line of double-quoted words) to the first visible top-level
-// window carrying a property named by the id.
+// Starts listening for later starts; a stale socket (ours, nobody listening)
+// is replaced, anything else at its place is named on the error stream and
+// kept. 1 when listening, 0 when another instance listens or on error.
+// Peers are served at once, each within its own time-out. A received start
+// is checked (same user, bounded lengths), its relative names are resolved
+// against the sender's folder, and it is delivered on the GUI thread as
+// WM_COPYDATA (dwData 1000, lpData the arguments as a command line of
+// double-quoted words) to the topmost visible, enabled top-level window
+// carrying a property named by the id that takes it (answers non-zero).
+// Starts wait, in order, while a modal loop runs or no window takes them.
 int nativeInstanceListen(const char *id);
 // Sends argv (without the program name) and the current folder to a
 // listening instance; 1 when it took them, 0 when none listens, it refused

@@ -1,7 +1,7 @@
 // Start-up as main runs it: windows of the files on the command line, the
 // derived settings, the permission questions of the top-level callback,
 // quitting with the last window, "-h", and a second start handing its files
-// to the first.
+// to the first, also while the first shows a dialog.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -28,6 +28,7 @@
 #include "app/wave/label_store.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/format_dialog.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/startup.h"
 #include "app/window/top_level.h"
@@ -364,6 +365,49 @@ TEST_F(StartupTest, ASecondStartAppliesItsOptionsItselfAndHandsOverOnlyFileNames
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
     EXPECT_NE(access(setupFile().c_str(), F_OK), 0) << "the handing start wrote the settings";
+}
+
+// The exit status of a second start, waited for without pumping (the running
+// editor's listener answers on its own thread); -1 when it did not end
+// within thirty seconds (it is killed then).
+int waitWithoutPumping(pid_t pid)
+{
+    int status = -1;
+    for (int i = 0; i < 6000; i++) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(5000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// A second start that comes while the running editor shows a dialog is
+// told yes and ends; its file opens once the dialog is answered.
+TEST_F(StartupTest, AFileHandedOverWhileADialogIsUpOpensWhenTheDialogEnds)
+{
+    std::string a = writeWav("running.wav", 8000, 400);
+    std::string b = writeWav("handed.wav", 8000, 400);
+    ASSERT_TRUE(startEditor({a}));
+    ASSERT_EQ(windows().size(), 1u);
+    pid_t pid = -1;
+    int status = -2;
+    size_t windows_while_up = 0;
+    responder().steps = {[&](AxComponent *) { pid = spawnEditor({"handed.wav"}, scratchFolder()); },
+                         [&](AxComponent *) {
+                             status = pid > 0 ? waitWithoutPumping(pid) : -1;
+                             windows_while_up = windows().size();
+                         }};
+    ovPopupFormatDialog(&ovConfig, a.c_str()); // the responder closes it after its steps
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(windows_while_up, 1u);
+    pumpUntil([] { return windows().size() == 2; });
+    ASSERT_EQ(windows().size(), 2u);
+    std::vector<std::string> names = {originalName(windows()[0]), originalName(windows()[1])};
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {a, b};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }
 
 // The frame call type reaches the callback the window registered for it.

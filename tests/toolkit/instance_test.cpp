@@ -1,6 +1,8 @@
 // Single instance: a second start hands its arguments to the first (two
 // real processes); peers of another user and malformed peers are refused;
-// a stale socket is replaced.
+// a stale socket is replaced, anything else at its place is named and kept;
+// idle peers delay nobody; starts that come while a dialog is up wait for it.
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "native/dialogs/dialogs.h"
 #include "toolkit_test_support.h"
 
 extern char **environ;
@@ -63,6 +66,28 @@ std::vector<std::string> lines(const std::string &path)
     std::vector<std::string> out;
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
+}
+
+// A connection to the socket at path; -1 when none could be made.
+int connectTo(const std::string &path)
+{
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0) return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+// The one-byte answer of the listener, waited for at most ten seconds; 0
+// when none came.
+char answerOf(int fd)
+{
+    pollfd ready{fd, POLLIN, 0};
+    char answer = 0;
+    if (poll(&ready, 1, 10000) == 1 && read(fd, &answer, 1) == 1) return answer;
+    return 0;
 }
 
 class InstanceTest : public ToolkitTest {
@@ -200,6 +225,165 @@ TEST_F(InstanceTest, PeersOfAnotherUserAndMalformedPeersAreRefused)
     EXPECT_EQ(nativeInstanceSend(id, 1, args, 2000), 1);
     nativeTestPumpUntilIdle();
     EXPECT_EQ(g_received, std::vector<std::string>{"/tmp/one.wav"});
+}
+
+// An idle peer, and one that stopped half-way, must not hold up a later
+// start: the listener serves them all at once, each with its own deadline.
+TEST_F(InstanceTest, IdleOrSlowPeersDelayNoLaterStart)
+{
+    const char *id = "orvane-test-idle";
+    AxComponent *frame = axCreateFrame("receiver", nullptr);
+    axSetDropFilesCallback(frame, received, nullptr);
+    axPopupWindow(frame);
+    SetPropA(axGetWindowHandleWin(frame), id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
+    ASSERT_EQ(nativeInstanceListen(id), 1);
+    g_received.clear();
+    std::string path = socketPath(id);
+    std::vector<int> idle;
+    for (int i = 0; i < 3; i++) idle.push_back(connectTo(path));
+    const uint32_t magic = 0x31495841u;
+    ASSERT_EQ(write(idle[2], &magic, sizeof(magic)), ssize_t(sizeof(magic))); // and then nothing more
+    for (int fd : idle) ASSERT_GE(fd, 0);
+
+    const char *args[] = {"/tmp/later.wav"};
+    EXPECT_EQ(nativeInstanceSend(id, 1, args, 2000), 1);
+    nativeTestPumpUntilIdle();
+    EXPECT_EQ(g_received, std::vector<std::string>{"/tmp/later.wav"});
+    // The idle ones are refused once their time is up.
+    for (int fd : idle) {
+        EXPECT_EQ(answerOf(fd), 'R');
+        close(fd);
+    }
+}
+
+TEST_F(InstanceTest, MorePeersThanTheListenerServesAtOnceDelayNoLaterStart)
+{
+    const char *id = "orvane-test-crowd";
+    ASSERT_EQ(nativeInstanceListen(id), 1);
+    std::string path = socketPath(id);
+    std::vector<int> idle;
+    for (int i = 0; i < 40; i++) {
+        int fd = connectTo(path);
+        ASSERT_GE(fd, 0) << i;
+        idle.push_back(fd);
+    }
+    const char *args[] = {"/tmp/crowded.wav"};
+    EXPECT_EQ(nativeInstanceSend(id, 1, args, 2000), 1);
+    // The ones that made room, and the rest after their time-out, are refused.
+    for (int fd : idle) {
+        EXPECT_EQ(answerOf(fd), 'R');
+        close(fd);
+    }
+}
+
+// Something that is not our socket holds the socket's name: it is left as it
+// is, named on the error stream, and the start goes on without listening.
+TEST_F(InstanceTest, SomethingElseAtTheSocketsPlaceIsNamedAndKept)
+{
+    const char *id = "orvane-test-occupied";
+    std::string path = socketPath(id);
+    std::string target = runtime + "/elsewhere";
+    struct Case {
+        const char *kind;
+        int (*make)(const std::string &path, const std::string &target);
+    } cases[] = {
+        {"a regular file",
+         [](const std::string &p, const std::string &) {
+             std::ofstream(p) << "keep me";
+             return 0;
+         }},
+        {"a folder", [](const std::string &p, const std::string &) { return mkdir(p.c_str(), 0700); }},
+        {"a named pipe", [](const std::string &p, const std::string &) { return mkfifo(p.c_str(), 0600); }},
+        {"a symbolic link",
+         [](const std::string &p, const std::string &t) { return symlink(t.c_str(), p.c_str()); }},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(c.make(path, target), 0) << c.kind;
+        struct stat before;
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(nativeInstanceListen(id), 0) << c.kind;
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(path), std::string::npos) << c.kind << ": " << said;
+        EXPECT_NE(said.find(std::string(" is ") + c.kind), std::string::npos) << said;
+        struct stat after;
+        ASSERT_EQ(lstat(path.c_str(), &after), 0) << c.kind;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.kind;
+        EXPECT_EQ((after.st_mode & S_IFMT), (before.st_mode & S_IFMT)) << c.kind;
+        if (S_ISDIR(after.st_mode))
+            rmdir(path.c_str());
+        else
+            unlink(path.c_str());
+    }
+    // A later start that finds no listener starts on its own, as before.
+    std::ofstream(path) << "keep me";
+    pid_t lone = spawn({AX_INSTANCE_HELPER, "second", id, "x.wav"}, runtime);
+    EXPECT_EQ(exitStatus(lone), 3);
+    EXPECT_EQ(lines(path), std::vector<std::string>{"keep me"});
+}
+
+// What a modal dialog's loop does while starts arrive: the first step sends
+// two, the second looks at what was opened so far and ends the dialog.
+struct ModalHandOff {
+    const char *id;
+    AxComponent *dialog; // a modal frame, or NULL for a message box
+    size_t opened_while_up;
+    int step;
+};
+
+int handOffDuringDialog(HWND, int, void *data)
+{
+    ModalHandOff *h = static_cast<ModalHandOff *>(data);
+    switch (h->step++) {
+    case 0: {
+        const char *first[] = {"/tmp/one.wav"};
+        const char *second[] = {"/tmp/two.wav", "/tmp/three.wav"};
+        EXPECT_EQ(nativeInstanceSend(h->id, 1, first, 5000), 1);
+        EXPECT_EQ(nativeInstanceSend(h->id, 2, second, 5000), 1);
+        return 1;
+    }
+    case 1:
+        h->opened_while_up = g_received.size();
+        if (h->dialog)
+            axPopdownWindow(h->dialog);
+        else
+            nativeTestAnswerMessageBox(IDOK);
+        return 1;
+    default: return 0;
+    }
+}
+
+TEST_F(InstanceTest, StartsThatComeWhileADialogIsUpOpenInOrderWhenItEnds)
+{
+    const char *id = "orvane-test-modal";
+    AxComponent *frame = axCreateFrame("receiver", nullptr);
+    axSetDropFilesCallback(frame, received, nullptr);
+    axPopupWindow(frame);
+    HWND receiver = axGetWindowHandleWin(frame);
+    SetPropA(receiver, id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
+    ASSERT_EQ(nativeInstanceListen(id), 1);
+    const std::vector<std::string> all = {"/tmp/one.wav", "/tmp/two.wav", "/tmp/three.wav"};
+    for (bool message_box : {false, true}) {
+        SCOPED_TRACE(message_box ? "message box" : "modal frame");
+        g_received.clear();
+        ModalHandOff h{id, nullptr, 0, 0};
+        if (message_box) {
+            nativeTestSetResponder(handOffDuringDialog, &h);
+            MessageBoxA(receiver, "Proceed?", "Question", MB_OK);
+        } else {
+            // Every frame of the program carries the property, the dialog too.
+            h.dialog = axCreateFrame("Select Format", "ePopupStyle", 1, nullptr);
+            SetPropA(axGetWindowHandleWin(h.dialog), id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
+            nativeTestSetResponder(handOffDuringDialog, &h);
+            axPopupWindow(h.dialog); // returns when the responder ended it
+        }
+        nativeTestSetResponder(nullptr, nullptr);
+        EXPECT_EQ(h.step >= 2, true);
+        EXPECT_EQ(h.opened_while_up, 0u);
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(g_received, all);
+        if (h.dialog) axDestroyComponent(h.dialog, 1);
+    }
 }
 
 TEST_F(InstanceTest, AStartThatArrivesBeforeAnyWindowWaitsForOne)

@@ -166,7 +166,10 @@ int onUserEvent(AxComponent *component, UINT message, WPARAM wparam, LPARAM lpar
                            reinterpret_cast<void *>(lparam));
 }
 
-int onCopyData(AxComponent *component, WPARAM wparam, LPARAM lparam)
+// A hand-off is answered 1 when the frame passed it to its drop-files
+// callback; a frame without one (a dialog) answers 0, so that the sender
+// keeps it for a window that can open files.
+int onCopyData(AxComponent *component, LPARAM lparam, LRESULT *result)
 {
     const COPYDATASTRUCT *data = reinterpret_cast<const COPYDATASTRUCT *>(lparam);
     if (!data || data->dwData != kCopyDataHandOff) return dispatch(component);
@@ -179,6 +182,7 @@ int onCopyData(AxComponent *component, WPARAM wparam, LPARAM lparam)
         char **argv = axConvertArgsToArgv(line.c_str(), nullptr, &argc);
         f->drop_files_func(component, f->drop_files_data, argc, argv);
         axFreeArgv(argc, argv);
+        if (result) *result = 1;
     }
     return 1;
 }
@@ -548,7 +552,7 @@ int processFirst(AxComponent *component, LRESULT *result)
     case WM_KEYDOWN: return onKeyDown(component, wparam, lparam);
     case WM_KEYUP: return onKeyUp(component, wparam);
     case WM_DROPFILES: return onDropFiles(component, wparam);
-    case WM_COPYDATA: return onCopyData(component, wparam, lparam);
+    case WM_COPYDATA: return onCopyData(component, lparam, result);
     case WM_NOTIFY: {
         LRESULT value = 0;
         if (g_seams.notify) g_seams.notify(component, lparam, &value);
