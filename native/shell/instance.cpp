@@ -237,7 +237,7 @@ int pollTimeout(const std::vector<Peer> &peers)
 }
 
 // Serves the peers that poll found ready; refuses those past their deadline.
-void servePeers(const std::vector<pollfd> &fds, std::vector<Peer> *peers)
+void servePeers(const pollfd *fds, std::vector<Peer> *peers)
 {
     std::vector<Peer> waiting;
     int64_t now = nowMs();
@@ -253,14 +253,19 @@ void servePeers(const std::vector<pollfd> &fds, std::vector<Peer> *peers)
     peers->swap(waiting);
 }
 
+// The poll set lives on this thread's stack: a child forked while the
+// thread waits (a death test, a spawned command) has no such thread, and
+// memory reachable only from it would count as leaked there.
 void listenLoop(int fd, int wake)
 {
     std::vector<Peer> peers;
-    std::vector<pollfd> fds;
+    pollfd fds[2 + kMaxPeers];
     for (;;) {
-        fds.assign({{fd, POLLIN, 0}, {wake, POLLIN, 0}});
-        for (const Peer &peer : peers) fds.push_back({peer.fd, POLLIN, 0});
-        if (poll(fds.data(), nfds_t(fds.size()), pollTimeout(peers)) < 0) {
+        fds[0] = {fd, POLLIN, 0};
+        fds[1] = {wake, POLLIN, 0};
+        nfds_t count = 2;
+        for (const Peer &peer : peers) fds[count++] = {peer.fd, POLLIN, 0};
+        if (poll(fds, count, pollTimeout(peers)) < 0) {
             if (errno == EINTR) continue;
             break;
         }
