@@ -47,6 +47,22 @@ std::string causeOf(AxPlugin *plugin, int code, const char *otherwise = "the fil
     }
 }
 
+// Why a path that exists cannot be read as a sound file, or NULL for a
+// regular file. Opening a named pipe to read waits for a writer, and a
+// device, a socket or a folder holds no sound file. A path that is not
+// there is left to the plug-ins, which say why.
+const char *oddFileCause(const char *file_name)
+{
+    struct stat info;
+    if (file_name == nullptr || stat(file_name, &info) != 0 || S_ISREG(info.st_mode)) return nullptr;
+    if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(info.st_mode)) return "it is a named pipe, not a sound file";
+    if (S_ISCHR(info.st_mode)) return "it is a character device, not a sound file";
+    if (S_ISBLK(info.st_mode)) return "it is a block device, not a sound file";
+    if (S_ISSOCK(info.st_mode)) return "it is a socket, not a sound file";
+    return "it is not a regular file";
+}
+
 // Why no plug-in took the file: a file that cannot be read at all says so
 // before its format is blamed.
 std::string unclaimedCause(const char *file_name, char mode)
@@ -59,7 +75,6 @@ std::string unclaimedCause(const char *file_name, char mode)
     struct stat info;
     if (file_name == nullptr || stat(file_name, &info) != 0)
         return strerror(file_name == nullptr ? ENOENT : errno);
-    if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
     int fd = open(file_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return strerror(errno);
     char start[12] = {};
@@ -316,6 +331,16 @@ AxPlugin *openFilePlugin(const OpenRequest &req, int *error_out)
     *error = 0;
     if (isEmpty(req.mode)) return nullptr;
     *error = 1;
+    // Asking the plug-ins would open the file already: an odd one is refused
+    // first, as a file that no plug-in takes (a reader gets no callback).
+    const char *odd =
+        req.mode[0] != 'w' && req.device_type == AX_DEVICE_TYPE_FILE ? oddFileCause(req.file_name) : nullptr;
+    if (odd != nullptr) {
+        axDebug(10, kOpenTrace, "not a regular file: %s\n", req.file_name);
+        *error = AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND;
+        keepFailure(odd);
+        return nullptr;
+    }
     char *name = choosePluginName(req);
     if (name == nullptr) {
         axDebug(10, kOpenTrace, "can't find suitable plugin.\n");

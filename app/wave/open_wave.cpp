@@ -4,8 +4,6 @@
 
 #include "app/wave/open_wave.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <vector>
 
@@ -30,16 +28,6 @@ constexpr int kLabelNameSize = 256;
 OvDefaultLabelReader g_label_reader = nullptr;
 
 bool isEmpty(const char *text) { return text == nullptr || text[0] == '\0'; }
-
-// A document's file is read again whenever its samples are needed, so it
-// must be a regular file: opening a FIFO to read waits for a writer, and a
-// device or a folder holds no document. A missing file is left to the
-// plug-ins, which say why.
-bool isOddFile(const char *path)
-{
-    struct stat info;
-    return stat(path, &info) == 0 && !S_ISREG(info.st_mode);
-}
 
 bool isTextType(const char *type)
 {
@@ -110,11 +98,6 @@ AxPlugin *openForReading(const char *path, const char *file_type, int samp_bit, 
                          AxSongInfo *song, OvOpenContextRec *context, int *error)
 {
     prepareWaveInfo(info, file_type, samp_bit, num_channel, samp_rate, orig_flag);
-    if (isOddFile(path)) {
-        axDebug(10, "getWave", "not a regular file: %s\n", path);
-        *error = AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND;
-        return nullptr;
-    }
     const AxFilePluginCallback callback = context != nullptr ? ovOpenFileCallback : nullptr;
     int code = 0;
     AxPlugin *plugin =
@@ -195,10 +178,6 @@ AxPlugin *ovOpenWave(OvWaveRec *wave, const char *mode)
     if (wave == nullptr || isEmpty(wave->plugin_name) || mode == nullptr) return nullptr;
     if (isEmpty(wave->filename)) {
         axDebug(10, "ovOpenWave", "error: no filename\n");
-        return nullptr;
-    }
-    if (mode[0] != 'w' && isOddFile(wave->filename)) {
-        axDebug(10, "ovOpenWave", "not a regular file: %s\n", wave->filename);
         return nullptr;
     }
     char *writer = nullptr;

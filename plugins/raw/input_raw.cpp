@@ -2,7 +2,9 @@
 // It claims no file by itself: a file that no other reader claims is
 // opened with it by name.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,15 +28,23 @@ struct RawReader : RawFormatSlots {
     int open(const char *file_name, const char *mode)
     {
         if (fp != nullptr || file_name == nullptr || mode == nullptr || mode[0] != 'r') return 0;
-        FILE *file = fopen(file_name, "rbe");
-        if (file == nullptr) {
+        // Opened without waiting: a named pipe is refused at once instead of
+        // waiting for a writer.
+        const int fd = ::open(file_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
             setPluginErrno(&error, errno);
             return 0;
         }
         struct stat info;
-        if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             setPluginError(&error, "it is not a regular file");
-            fclose(file);
+            ::close(fd);
+            return 0;
+        }
+        FILE *file = fdopen(fd, "rb");
+        if (file == nullptr) {
+            setPluginErrno(&error, errno);
+            ::close(fd);
             return 0;
         }
         block.resize(AX_FILE_BLOCK_BYTES);

@@ -1,17 +1,22 @@
 // Failures that say why: the cause that the host keeps for an opening, a
 // read, a write or a close that failed, for the files users actually meet.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "audio/io_plugin.h"
+#include "audio/wav.h"
 #include "base/replace_file.h"
 #include "tests/plugins/plugin_harness.h"
 
@@ -104,6 +109,110 @@ TEST(FailureCause, EachKindOfUnopenableFileHasItsOwnCause)
         SCOPED_TRACE(c.file);
         EXPECT_EQ(openCause(folder.file(c.file), c.mode), c.cause);
     }
+}
+
+// Runs open on another thread with a deadline. A reader left waiting on the
+// named pipe at fifo is let go by writers coming and going, so that the
+// test ends either way.
+template <typename Open> auto openInTime(const std::string &fifo, Open open, bool *in_time)
+{
+    auto opening = std::async(std::launch::async, open);
+    *in_time = opening.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    while (opening.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) close(fd);
+    }
+    return opening.get();
+}
+
+struct OpenResult {
+    int error = 1;
+    std::string cause;
+    int64_t length = -1; // when opened
+};
+
+// Opens to read: by claim (plugin NULL), or by name with a raw format.
+OpenResult openToRead(const std::string &path, const char *plugin)
+{
+    AxWaveInfo wave;
+    axInitWaveInfo(&wave);
+    if (plugin != nullptr) {
+        snprintf(wave.file_type, sizeof wave.file_type, "little");
+        wave.samp_bit = 16;
+        wave.num_channel = 1;
+        wave.samp_rate = 8000;
+    }
+    OpenResult result;
+    AxPlugin *in =
+        axOpenFilePlugin(plugin, path.c_str(), "r", 0, &wave, nullptr, nullptr, nullptr, &result.error);
+    if (in == nullptr) {
+        result.cause = axGetFilePluginErrorText();
+        return result;
+    }
+    result.length = wave.length;
+    axCloseFilePlugin(in);
+    return result;
+}
+
+// Only a regular file is read as a sound file: a named pipe (also behind a
+// link), a device or a folder is refused at once, by claim and by name, as
+// a file no plug-in takes, and says what it is. Nothing waits for a writer.
+TEST(FailureCause, OnlyARegularFileIsReadAndNothingWaitsForAWriter)
+{
+    TempFolder folder;
+    const std::string fifo = folder.file("pipe.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(fifo.c_str(), folder.file("link.wav").c_str()), 0);
+    ASSERT_EQ(mkdir(folder.file("folder.wav").c_str(), 0700), 0);
+    writeBytes(folder.file("empty.wav"), "");
+    const char *const pipe_cause = "it is a named pipe, not a sound file";
+    struct Case {
+        std::string path;
+        const char *claimed_cause; // opened by claim
+        const char *raw_cause;     // opened by name; NULL: it opens
+    };
+    const Case cases[] = {
+        {fifo, pipe_cause, pipe_cause},
+        {folder.file("link.wav"), pipe_cause, pipe_cause},
+        {"/dev/null", "it is a character device, not a sound file",
+         "it is a character device, not a sound file"},
+        {folder.file("folder.wav"), "it is a folder, not a file", "it is a folder, not a file"},
+        {folder.file("empty.wav"), "the file is empty", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        bool in_time = false;
+        OpenResult claimed = openInTime(
+            fifo, [&] { return openToRead(c.path, nullptr); }, &in_time);
+        EXPECT_TRUE(in_time);
+        EXPECT_EQ(claimed.error, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
+        EXPECT_EQ(claimed.cause, c.claimed_cause);
+
+        OpenResult raw = openInTime(
+            fifo, [&] { return openToRead(c.path, "input_raw"); }, &in_time);
+        EXPECT_TRUE(in_time);
+        if (c.raw_cause == nullptr) {
+            EXPECT_EQ(raw.error, 1);
+            EXPECT_EQ(raw.length, 0);
+        } else {
+            EXPECT_EQ(raw.error, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
+            EXPECT_EQ(raw.cause, c.raw_cause);
+        }
+
+        EXPECT_EQ(openInTime(
+                      fifo, [&] { return axIsWavFile(c.path.c_str()); }, &in_time),
+                  0);
+        EXPECT_TRUE(in_time);
+    }
+    // The raw reader on its own refuses a named pipe without waiting too.
+    DirectPlugin raw("input_raw");
+    ASSERT_TRUE(raw.ok());
+    ASSERT_EQ(raw.configure("little", 16, 1, 8000), 1);
+    bool in_time = false;
+    EXPECT_EQ(openInTime(
+                  fifo, [&] { return raw.open(fifo, "r"); }, &in_time),
+              0);
+    EXPECT_TRUE(in_time);
 }
 
 // A full disk: every writer says so and leaves the old file in place.

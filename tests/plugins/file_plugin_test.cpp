@@ -3,15 +3,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/io_plugin.h"
@@ -187,8 +192,25 @@ TEST(FilePlugins, ReadersAndWritersArePairedAndChosenByClaim)
               "input_sndfile");
 }
 
-// Runs a tool of the build tree; its exit status, or -1. peak_kib, when
-// given, takes the most memory that the tool held.
+// Waits for the child until the deadline, then kills it: its status, or
+// false when it had to be killed.
+bool waitInTime(pid_t pid, int *status, struct rusage *usage)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t done = wait4(pid, status, WNOHANG, usage);
+        if (done == pid) return true;
+        if (done < 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    wait4(pid, status, 0, usage);
+    return false;
+}
+
+// Runs a tool of the build tree; its exit status, or -1 (also when it did
+// not end within a minute). peak_kib, when given, takes the most memory
+// that the tool held.
 int runTool(const char *tool, std::vector<std::string> args, const std::string &output_file = "",
             long *peak_kib = nullptr, const std::string &error_file = "")
 {
@@ -212,7 +234,7 @@ int runTool(const char *tool, std::vector<std::string> args, const std::string &
     if (rc != 0) return -1;
     int status = 0;
     struct rusage usage = {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+    if (!waitInTime(pid, &status, &usage) || !WIFEXITED(status)) return -1;
     if (peak_kib != nullptr) *peak_kib = usage.ru_maxrss;
     return WEXITSTATUS(status);
 }
@@ -392,6 +414,57 @@ TEST(SoundTools, ConvertSaysWhyAndNeverReplacesTheOutputAfterAFailedRead)
     EXPECT_EQ(runTool("orvane-info", {folder.file("missing.wav")}, "", nullptr, errors), 1);
     EXPECT_NE(textOf(errors).find("missing.wav: No such file or directory"), std::string::npos)
         << textOf(errors);
+}
+
+// Every tool refuses a file that is no regular file at once and says what
+// it is: a named pipe (also behind a link) never makes a tool wait for a
+// writer, and convert writes nothing for it.
+TEST(SoundTools, EveryToolRefusesANamedPipeADeviceOrAFolderAtOnce)
+{
+    TempFolder folder;
+    const std::string fifo = folder.file("pipe.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(fifo.c_str(), folder.file("link.wav").c_str()), 0);
+    ASSERT_EQ(mkdir(folder.file("folder.wav").c_str(), 0700), 0);
+    FILE *fp = fopen(folder.file("empty.wav").c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fclose(fp);
+    struct Case {
+        std::string path;
+        const char *cause;
+        bool viewed_raw; // the viewer shows it as an empty sound when read raw
+    };
+    const Case cases[] = {
+        {fifo, "it is a named pipe, not a sound file", false},
+        {folder.file("link.wav"), "it is a named pipe, not a sound file", false},
+        {"/dev/null", "it is a character device, not a sound file", false},
+        {folder.file("folder.wav"), "it is a folder, not a file", false},
+        {folder.file("empty.wav"), "the file is empty", true},
+    };
+    const std::string errors = folder.file("errors.txt");
+    const std::string converted = folder.file("converted.wav");
+    for (const Case &c : cases) {
+        for (const bool raw : {false, true}) {
+            std::vector<std::vector<std::string>> runs = {{"orvane-info", c.path},
+                                                          {"orvane-convert", c.path, converted},
+                                                          {"orvane-play", "-d", "virtual", c.path},
+                                                          {"orvane-view", c.path}};
+            for (std::vector<std::string> &run : runs) {
+                const std::string tool = run[0];
+                run.erase(run.begin());
+                if (raw) run.insert(run.begin(), {"-t", "little", "-r", "8000"});
+                SCOPED_TRACE(tool + (raw ? " -t little " : " ") + c.path);
+                const bool shown = raw && c.viewed_raw && tool == "orvane-view";
+                EXPECT_EQ(runTool(tool.c_str(), run, "", nullptr, errors), shown ? 0 : 1);
+                if (!shown) {
+                    EXPECT_NE(textOf(errors).find(c.path + ": " + c.cause), std::string::npos)
+                        << textOf(errors);
+                }
+            }
+        }
+    }
+    struct stat info;
+    EXPECT_NE(lstat(converted.c_str(), &info), 0);
 }
 
 // Opening a file loads only the plug-ins that could be chosen for it: after
