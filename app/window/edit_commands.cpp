@@ -353,11 +353,10 @@ int ovEditFinish(OvWindowRec *window, OvWaveRec *new_wave, int in_thread, int ed
     window->amp_max = -1.0;
     ovResetWindow(window, in_thread);
     if (window->specgram_flag == 1) {
-        ovRecomputeSpectrogram(window);
-        if (edit_type != OV_EDIT_SAMP_FREQ_CONV) {
-            window->amp_min = amp_min;
-            window->amp_max = amp_max;
-        }
+        if (edit_type != OV_EDIT_SAMP_FREQ_CONV)
+            ovRecomputeSpectrogramInRange(window, amp_min, amp_max);
+        else
+            ovRecomputeSpectrogram(window);
     }
     // The labels were carried to the new version unchanged; only a crop
     // and a delete move them, once, here.

@@ -113,13 +113,7 @@ void takeOverSpectrogram(OvWindowRec *window, OvWindowRec *source)
     window->specgram_type = source->specgram_type;
     window->specgram_flag = 1;
     ovUpdateSpectrogramMenu(window);
-    ovRecomputeSpectrogram(window);
-    // Computing sets the range to automatic: the source's range follows.
-    if (window->specgram_flag == 1) {
-        window->amp_min = source->amp_min;
-        window->amp_max = source->amp_max;
-        ovRedrawWave(window);
-    }
+    ovRecomputeSpectrogramInRange(window, source->amp_min, source->amp_max);
 }
 
 // The autosave folder the settings name must exist: the user may create

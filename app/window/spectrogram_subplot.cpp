@@ -169,7 +169,9 @@ void ovResetSpectrogramState(OvWindowRec *window)
     if (AxComponent *none = submenuItem(window, "noSpectrogram")) axCheckRadioButton(none);
 }
 
-void ovRecomputeSpectrogram(OvWindowRec *window)
+void ovRecomputeSpectrogram(OvWindowRec *window) { ovRecomputeSpectrogramInRange(window, 0.0, -1.0); }
+
+void ovRecomputeSpectrogramInRange(OvWindowRec *window, double amp_min, double amp_max)
 {
     if (!window || window->specgram_flag != 1 || ovIsWindowWaveNone(window)) return;
     // The old spectrogram stays in view until the new one is ready.
@@ -182,6 +184,10 @@ void ovRecomputeSpectrogram(OvWindowRec *window)
         return;
     }
     setSpecgramToDraw(window, &window->specgram, spectrogram);
+    // The range is in place before the first drawing, so that the scroll
+    // bar and the picture show the one the window holds.
+    window->amp_min = amp_min;
+    window->amp_max = amp_max;
     ovResetWindow(window, 0);
 }
 

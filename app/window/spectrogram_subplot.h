@@ -39,8 +39,12 @@ int ovSubplotMainSpectrogram(OvWindowRec *window, int kind, int analysis_type);
 // Clears the kind and flags, makes the amplitude range automatic and
 // checks "noSpectrogram".
 void ovResetSpectrogramState(OvWindowRec *window);
-// Computes the shown spectrogram again (the settings changed).
+// Computes the shown spectrogram again (the settings changed) and shows it
+// in the automatic amplitude range.
 void ovRecomputeSpectrogram(OvWindowRec *window);
+// As ovRecomputeSpectrogram, shown in the amplitude range amp_min .. amp_max
+// (a range kept across a change of the document).
+void ovRecomputeSpectrogramInRange(OvWindowRec *window, double amp_min, double amp_max);
 
 // Menu callbacks; window is the OvWindowRec.
 void ovUpdateSpectrogramCB(AxComponent *item, void *window);

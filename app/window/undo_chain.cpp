@@ -73,11 +73,10 @@ int ovUndoRedoWave(OvWindowRec *window, int direction)
     ovRefreshWindowWave(window);
     ovDrawOverview(window, 1);
     if (window->specgram_flag == 1) {
-        ovRecomputeSpectrogram(window);
-        if (ovGetSampRate(wave) == old_rate) {
-            window->amp_min = amp_min;
-            window->amp_max = amp_max;
-        }
+        if (ovGetSampRate(wave) == old_rate)
+            ovRecomputeSpectrogramInRange(window, amp_min, amp_max);
+        else
+            ovRecomputeSpectrogram(window);
     }
     ovUpdateLabels(window);
     if (edit_length > 0)

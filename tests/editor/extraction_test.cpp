@@ -24,6 +24,7 @@
 #include "app/window/spectrogram_subplot.h"
 #include "base/path.h"
 #include "base/replace_file.h"
+#include "toolkit/core/component.h"
 
 namespace {
 
@@ -318,6 +319,13 @@ TEST_F(ExtractionTest, ASelectionGoesIntoANewWindowWithItsLabelsAndSpectrogram)
     EXPECT_EQ(piece->amp_min, -20.0);
     EXPECT_EQ(piece->amp_max, 40.0);
     EXPECT_EQ(piece->first_sub_area->specgram_flag, 1);
+    // Its vertical scroll bar is the one that range gives.
+    int page = -1, page_of_range = -2;
+    axGetParams(piece->vscroll, "iPageSize", &page, nullptr);
+    ovUpdateVscroll(piece);
+    axGetParams(piece->vscroll, "iPageSize", &page_of_range, nullptr);
+    EXPECT_EQ(page, page_of_range);
+    EXPECT_LT(page, 10000);
 
     // An extraction of an extraction has no file: autosave refuses it.
     useWindow(piece);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,17 @@
 #undef AX_TYPE_LIST
 
 #include "app/wave/analysis.h"
+#include "app/wave/edit_types.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/edit_commands.h"
+#include "app/window/redraw.h"
 #include "app/window/spectrogram_subplot.h"
+#include "app/window/undo_chain.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
+#include "app/window/zoom.h"
+#include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 #include "tests/support/png_picture.h"
@@ -99,6 +106,19 @@ protected:
         int value = -1;
         axGetToggleState(item(name), &value);
         return value;
+    }
+    int scrollParam(const char *key)
+    {
+        int value = -1;
+        axGetParams(window->vscroll, key, &value, nullptr);
+        return value;
+    }
+    // The pixels of the drawing canvas as it is on the screen now.
+    std::vector<uint32_t> canvasPixels(const std::string &name)
+    {
+        std::string path = scratchFolder() + "/" + name;
+        EXPECT_EQ(nativeTestSaveWindowPng(axGetWindowHandleWin(window->canvas), path.c_str()), 1);
+        return test_png::readPng(path).pixels;
     }
     OvWaveRec *firstAreaWave() { return window->first_sub_area ? window->first_sub_area->wave : nullptr; }
     // Bins of a frame of ms milliseconds: the least power of two at least
@@ -227,6 +247,53 @@ TEST_F(SpectrogramSubplotTest, SettingsGiveFrameRateAndFrameCount)
     double skip = std::max(std::floor(std::floor(frame_points / 2) / shift) - 1, 0.0);
     EXPECT_EQ(spectrogram->total_length,
               static_cast<int64_t>(std::max(std::ceil(kPoints / shift) - skip + 1, 1.0)));
+}
+
+// A value range zoomed into the spectrogram stays through an edit, its undo
+// and its redo, and the window shows what it holds: the vertical scroll bar
+// is the one the range gives, and the picture the one a fresh drawing of
+// the range gives.
+TEST_F(SpectrogramSubplotTest, AnEditItsUndoAndRedoShowTheZoomedRange)
+{
+    choose("narrowSpectrogram");
+    ASSERT_TRUE(ovIsSpectrogramShown(window));
+    ovSetWindowAmpMinMax(window, window->specgram, 0.25, 0.5);
+    menu_test::pumpWithShortcuts();
+    const double amp_min = window->amp_min, amp_max = window->amp_max;
+    ASSERT_LT(amp_min, amp_max);
+    ASSERT_LT(scrollParam("iPageSize"), 10000);
+
+    auto erase = [this] {
+        OvWaveRec *before = window->wave;
+        ASSERT_EQ(editWindow(window, OV_EDIT_ERASE, 1000, 2999, 0, 0.0, 0.0), 1);
+        ASSERT_TRUE(edit_test::waitNewVersion(window, before));
+    };
+    auto undo = [this] { ASSERT_EQ(ovUndoRedoWave(window, 0), 1); };
+    auto redo = [this] { ASSERT_EQ(ovUndoRedoWave(window, 1), 1); };
+    const struct {
+        const char *name;
+        std::function<void()> step;
+    } steps[] = {{"erase", erase}, {"undo", undo}, {"redo", redo}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.step();
+        menu_test::pumpWithShortcuts();
+        ASSERT_TRUE(ovIsSpectrogramShown(window));
+        EXPECT_EQ(window->amp_min, amp_min);
+        EXPECT_EQ(window->amp_max, amp_max);
+
+        const int page = scrollParam("iPageSize"), value = scrollParam("iValue");
+        std::vector<uint32_t> shown = canvasPixels(std::string(s.name) + "-shown.png");
+        ovUpdateVscroll(window);
+        ovRedrawWave(window);
+        menu_test::pumpWithShortcuts();
+        EXPECT_EQ(scrollParam("iPageSize"), page);
+        EXPECT_EQ(scrollParam("iValue"), value);
+        std::vector<uint32_t> fresh = canvasPixels(std::string(s.name) + "-fresh.png");
+        ASSERT_FALSE(fresh.empty());
+        EXPECT_TRUE(shown == fresh) << "the picture is not that of the window's range";
+    }
+    EXPECT_TRUE(responder().boxes.empty());
 }
 
 // A picture of the narrow band spectrogram of the chirp in grey shades
