@@ -153,7 +153,7 @@ protected:
         OvWaveRec *wave = window->wave;
         EXPECT_TRUE(pumpUntil([&] {
             axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
-            return wave->core->play_flag == 0;
+            return ovIsWavePlaying(wave) == 0;
         }));
         if (wave->core->play_thread) waitThreadWin(wave->core->play_thread);
     }
