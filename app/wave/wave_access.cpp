@@ -87,7 +87,12 @@ int ovIsWaveThreadSafe(OvWaveRec *wave) { return wave != nullptr ? wave->thread_
 
 int ovHasPeakFile(OvWaveRec *wave)
 {
-    return wave != nullptr && wave->peak_filename != nullptr && wave->peak_length > 0 ? 1 : 0;
+    if (wave == nullptr) return 0;
+    // The thread reading for display makes and removes the peak file.
+    ovLockMutex(wave);
+    const bool has = wave->peak_filename != nullptr && wave->peak_length > 0;
+    ovUnlockMutex(wave);
+    return has ? 1 : 0;
 }
 
 int ovNeedProcessBlock(OvWaveRec *a, OvWaveRec *b)

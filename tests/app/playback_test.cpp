@@ -216,7 +216,7 @@ TEST_F(PlaybackTest, AStopEndsThePlayWithoutTheFinalPosition)
     ASSERT_NE(other, nullptr);
     chains.push_back(other);
     // Wait until the first one has the device, then a second document is refused.
-    for (int i = 0; i < 5000 && ovGetAudioRec()->wave == nullptr; i++)
+    for (int i = 0; i < 5000 && ovIsAudioRecordClaimed() == 0; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(ovPlayWave(other, 0, 0, 0, 0), 0) << "one document plays at a time";
     EXPECT_EQ(other->core->play_flag, 0);
