@@ -25,8 +25,10 @@ function(ax_add_test_suite name)
   target_compile_definitions(${name} PRIVATE
     AX_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     AX_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  # Each test carries its program's name as a label, so that a run can
+  # take one program's tests (ctest -L test_editor), still one per process.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "AX_TEST=1")
+    PROPERTIES ENVIRONMENT "AX_TEST=1" LABELS ${name})
 endfunction()
 
 # ax_add_plugin(NAME SOURCES files... [DEPENDS libs...])

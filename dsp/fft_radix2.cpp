@@ -131,8 +131,11 @@ inline void radix4Block(T *__restrict r0, T *__restrict i0, T *__restrict r1, T 
 // Spans 2h and 4h together. u = e^(-i pi j / h) serves the first pair of
 // butterflies, w = e^(-i pi j / 2h) the second (and -i w for its odd half).
 // clang cannot clone templates for several targets: its builds (the fuzz
-// targets) take the default code path only.
-#if defined(__clang__)
+// targets, ThreadSanitizer's) take the default code path only. Nor can a
+// ThreadSanitizer build of GCC: the clones' resolver runs while the library
+// is loaded, before the sanitizer's runtime is set up, and its
+// instrumentation crashes the program there.
+#if defined(__clang__) || defined(__SANITIZE_THREAD__)
 #define AX_RADIX4_CLONES
 #else
 #define AX_RADIX4_CLONES __attribute__((target_clones("avx2", "default")))

@@ -49,6 +49,11 @@ void *windowOf(OvWaveRec *wave)
 // 0 up to 16 bits, 1 for 17 to 24 bits, 2 for 25 to 32 bits, 3 for doubles.
 int scaleClass(int bits) { return bits <= 16 ? 0 : bits <= 24 ? 1 : bits <= 32 ? 2 : 3; }
 
+template <typename T> void assignIfChanged(T *field, T value)
+{
+    if (*field != value) *field = value;
+}
+
 void replaceText(char **slot, const char *text)
 {
     char *copy = xaxStrClone(text);
@@ -175,10 +180,12 @@ void applyWaveInfo(OvWaveRec *wave, const AxWaveInfo *info, const char *type, co
     }
     if (type != nullptr) replaceText(&wave->core->orig_file_type, type);
     wave->modified = 0;
-    wave->samp_bit = info->samp_bit;
-    wave->doubles_flag = info->samp_bit > 32 ? 1 : 0;
-    wave->num_channel = info->num_channel;
-    wave->samp_rate = info->samp_rate;
+    // The window keeps drawing this version's buffers while the save runs;
+    // a format that stays the same is left untouched under it.
+    assignIfChanged(&wave->samp_bit, info->samp_bit);
+    assignIfChanged(&wave->doubles_flag, info->samp_bit > 32 ? 1 : 0);
+    assignIfChanged(&wave->num_channel, info->num_channel);
+    assignIfChanged(&wave->samp_rate, info->samp_rate);
     for (OvWaveRec *w = wave->next; w != nullptr; w = w->next) w->modified = 1;
     for (OvWaveRec *w = wave->prev; w != nullptr; w = w->prev) w->modified = 1;
     ovUnlockMutex(wave);

@@ -16,12 +16,39 @@ int64_t valuesPerPoint(const OvWaveRec *wave)
 
 bool multiplyFits(int64_t a, int64_t b, int64_t *product) { return !__builtin_mul_overflow(a, b, product); }
 
+// A field of the core that a worker changes, read under the wave mutex as
+// it is written (the mutex is recursive: a caller holding it may ask too).
+int lockedCoreField(OvWaveRec *wave, int OvWaveCoreRec::*field)
+{
+    if (wave == nullptr || wave->core == nullptr) return 0;
+    ovLockMutex(wave);
+    const int value = wave->core->*field;
+    ovUnlockMutex(wave);
+    return value;
+}
+
+// The span last read for display (offset, length, thinning), which the
+// thread reading it sets while the window draws what is there.
+int64_t lockedReadField(OvWaveRec *wave, int64_t OvWaveRec::*field, int64_t none)
+{
+    if (wave == nullptr) return none;
+    ovLockMutex(wave);
+    const int64_t value = wave->*field;
+    ovUnlockMutex(wave);
+    return value;
+}
+
 } // namespace
 
 int ovIsWaveNone(OvWaveRec *wave)
 {
     if (wave == nullptr) return 1;
-    return isSet(wave->plugin_name) || isSet(wave->new_plugin_name) ? 0 : 1;
+    // A save or a generation replaces the names on its worker; the texts
+    // are read while they cannot be freed.
+    ovLockMutex(wave);
+    const bool named = isSet(wave->plugin_name) || isSet(wave->new_plugin_name);
+    ovUnlockMutex(wave);
+    return named ? 0 : 1;
 }
 
 int ovIsWaveDouble(OvWaveRec *wave) { return wave != nullptr ? wave->doubles_flag : 0; }
@@ -32,41 +59,40 @@ int ovIsWaveInt32(OvWaveRec *wave)
     return wave->samp_bit >= 17 && wave->samp_bit <= 32 ? 1 : 0;
 }
 
-int ovIsWavePlaying(OvWaveRec *wave)
-{
-    return wave != nullptr && wave->core != nullptr ? wave->core->play_flag : 0;
-}
-
+int ovIsWavePlaying(OvWaveRec *wave) { return lockedCoreField(wave, &OvWaveCoreRec::play_flag); }
 int ovIsWaveProcessing(OvWaveRec *wave)
 {
-    return wave != nullptr && wave->core != nullptr && wave->core->process_flag == 1 ? 1 : 0;
+    return lockedCoreField(wave, &OvWaveCoreRec::process_flag) == 1 ? 1 : 0;
 }
-
 int ovIsWaveClaimed(OvWaveRec *wave)
 {
-    if (wave == nullptr || wave->core == nullptr) return 0;
-    ovLockMutex(wave);
-    const int claimed = wave->core->claim_flag == 1 ? 1 : 0;
-    ovUnlockMutex(wave);
-    return claimed;
+    return lockedCoreField(wave, &OvWaveCoreRec::claim_flag) == 1 ? 1 : 0;
 }
-
 int ovIsWaveProcessFinished(OvWaveRec *wave)
 {
-    return wave != nullptr && wave->core != nullptr ? wave->core->process_finished : 0;
+    return lockedCoreField(wave, &OvWaveCoreRec::process_finished);
 }
+int ovGetProcessResult(OvWaveRec *wave) { return lockedCoreField(wave, &OvWaveCoreRec::process_result); }
 
-int ovGetProcessResult(OvWaveRec *wave)
+int ovIsWaveModified(OvWaveRec *wave)
 {
-    return wave != nullptr && wave->core != nullptr ? wave->core->process_result : 0;
+    if (wave == nullptr) return 0;
+    // A save marks the versions on its worker.
+    ovLockMutex(wave);
+    const int modified = wave->modified;
+    ovUnlockMutex(wave);
+    return modified;
 }
-
-int ovIsWaveModified(OvWaveRec *wave) { return wave != nullptr ? wave->modified : 0; }
 int ovIsWaveThreadSafe(OvWaveRec *wave) { return wave != nullptr ? wave->thread_safe : 0; }
 
 int ovHasPeakFile(OvWaveRec *wave)
 {
-    return wave != nullptr && wave->peak_filename != nullptr && wave->peak_length > 0 ? 1 : 0;
+    if (wave == nullptr) return 0;
+    // The thread reading for display makes and removes the peak file.
+    ovLockMutex(wave);
+    const bool has = wave->peak_filename != nullptr && wave->peak_length > 0;
+    ovUnlockMutex(wave);
+    return has ? 1 : 0;
 }
 
 int ovNeedProcessBlock(OvWaveRec *a, OvWaveRec *b)
@@ -91,8 +117,8 @@ int ovGetNumChannel(OvWaveRec *wave) { return wave != nullptr ? wave->num_channe
 int ovGetSelChannel(OvWaveRec *wave) { return wave != nullptr ? wave->sel_channel : 0; }
 int ovGetOverflow(OvWaveRec *wave) { return wave != nullptr ? wave->overflow : 0; }
 
-int64_t ovGetWaveOffset(OvWaveRec *wave) { return wave != nullptr ? wave->offset : 0; }
-int64_t ovGetLength(OvWaveRec *wave) { return wave != nullptr ? wave->length : 0; }
+int64_t ovGetWaveOffset(OvWaveRec *wave) { return lockedReadField(wave, &OvWaveRec::offset, 0); }
+int64_t ovGetLength(OvWaveRec *wave) { return lockedReadField(wave, &OvWaveRec::length, 0); }
 int64_t ovGetTotalLength(OvWaveRec *wave) { return wave != nullptr ? wave->total_length : 0; }
 int64_t ovGetEditOffset(OvWaveRec *wave) { return wave != nullptr ? wave->edit_offset : 0; }
 int64_t ovGetEditLength(OvWaveRec *wave) { return wave != nullptr ? wave->edit_length : 0; }
@@ -104,7 +130,7 @@ int ovSetTotalLength(OvWaveRec *wave, int64_t length)
     return 1;
 }
 
-int64_t ovGetThinLength(OvWaveRec *wave) { return wave != nullptr ? wave->thin_length : 1; }
+int64_t ovGetThinLength(OvWaveRec *wave) { return lockedReadField(wave, &OvWaveRec::thin_length, 1); }
 
 const char *ovGetOrigFileName(OvWaveRec *wave)
 {

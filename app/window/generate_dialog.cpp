@@ -380,11 +380,7 @@ Field invalidField(Request *r)
     return kFieldCount;
 }
 
-bool audioRecordBusy()
-{
-    const OvAudioRec *record = ovGetAudioRec();
-    return record != nullptr && record->wave != nullptr;
-}
+bool audioRecordBusy() { return ovIsAudioRecordClaimed() == 1; }
 
 // The output plug-in and file type of the chosen filter; "By Extension"
 // (index 0) leaves both to the file's suffix.

@@ -36,6 +36,7 @@
 
 #include "app/command/sense_level.h"
 #include "app/wave/engine_state.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
@@ -299,14 +300,14 @@ void processProgress(OvWaveRec *wave, int64_t position, int edit_type, OvWindowR
         return;
     }
     if (edit_type >= kFirstGenerateEdit && edit_type <= kLastGenerateEdit) {
-        int64_t thin = wave->thin_length > 0 ? wave->thin_length : 1;
+        int64_t thin = std::max<int64_t>(ovGetThinLength(wave), 1);
         int64_t drawn = position / thin;
         if (drawn > 0) drawSubArea(window, area, drawn, keysHeightFor(window, area, false));
         refresh(window, 0, 1);
         return;
     }
     // drawn_pos and length both count thinned points.
-    if (area->drawn_pos < wave->length) return;
+    if (area->drawn_pos < ovGetLength(wave)) return;
     double time = wave->samp_rate > 0.0 ? static_cast<double>(position) / wave->samp_rate : 0.0;
     int pixel = sampToDrawPos(window, position);
     bool follow =
@@ -635,7 +636,7 @@ int waveErrorCallback(OvWaveRec *wave, int in_thread, int dispatch, int error, i
     const char *title = axGetString("OV_ERROR_TITLE");
     int result = 0;
     if (error == OV_ERROR_GENERATE_STOPPED || error == OV_ERROR_GENERATE_FAILED) {
-        int process_result = wave && wave->core ? wave->core->process_result : 0;
+        int process_result = ovGetProcessResult(wave);
         if (error == OV_ERROR_GENERATE_FAILED)
             axDisplayError(parent, title, "%s", axGetString(ovGetErrorMessageKey(error, process_result)));
         if (window) ovCloseWindow(window, 0, 1);
@@ -684,7 +685,7 @@ int waveProcessCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t po
         ovLockWindowMutex(window);
         window->prev_point_f = window->point_f;
         ovUnlockWindowMutex(window);
-        if (!wave->core || !wave->core->play_flag) setBusyCursor(window);
+        if (!ovIsWavePlaying(wave)) setBusyCursor(window);
         ovSetProcessSenseLevel(window, 1);
     } else {
         processProgress(wave, position, edit_type, window, in_thread);
@@ -709,7 +710,7 @@ int waveReadCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t posit
     if (!window) return 1;
     if (in_thread) return ovPostUserEvent(window, OV_EVENT_READ, position, -1, nullptr);
     if (!wave) return 1;
-    int64_t draw_position = position == OV_PROCESS_FINISHED ? wave->length : position;
+    int64_t draw_position = position == OV_PROCESS_FINISHED ? ovGetLength(wave) : position;
     OvSubAreaRec *area = ovFindWaveSubArea(window, wave);
     if (area && draw_position >= 0)
         drawSubArea(window, area, draw_position, keysHeightFor(window, area, true));

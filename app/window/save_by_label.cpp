@@ -44,7 +44,6 @@ namespace {
 // never fit a file name.
 constexpr int kMaxWidth = OV_SBL_FILE_NAME_SIZE - 1;
 constexpr size_t kMaxName = OV_SBL_FILE_NAME_SIZE - 1;
-constexpr size_t kIdSize = 256;
 
 OvConfigRec *configOf(OvWindowRec *window)
 {

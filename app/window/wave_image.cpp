@@ -19,6 +19,7 @@
 
 #include "app/wave/amplitude_range.h"
 #include "app/wave/thin_read.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
@@ -87,7 +88,7 @@ AxGraphics *backgroundGraphics(OvWindowRec *window)
 
 bool isTargetReady(AxComponent *target) { return target && axIsCreated(target); }
 
-int64_t fullLengthOf(OvWaveRec *wave) { return wave ? wave->length : 0; }
+int64_t fullLengthOf(OvWaveRec *wave) { return ovGetLength(wave); }
 
 // The custom axis the x factor uses: only single-order data have their
 // custom axis along x.
@@ -231,11 +232,12 @@ int64_t ovDrawWaveSubAreaImage(AxComponent *target, OvWindowRec *window, OvSubAr
     int64_t draw_offset = 0;
     if (draw_pos >= 0) {
         draw_offset = std::max<int64_t>(area->drawn_pos, 0);
-        if (draw_offset >= wave->length) {
+        const int64_t read = ovGetLength(wave);
+        if (draw_offset >= read) {
             draw_offset = 0;
-            draw_pos = wave->length;
+            draw_pos = read;
         } else if (draw_pos == 0) {
-            draw_pos = wave->length;
+            draw_pos = read;
         }
     }
     const bool full = draw_offset == 0;
@@ -329,7 +331,7 @@ void ovDrawWaveImageCB(AxComponent *target, OvWindowRec *window)
         return;
     }
     if (wave && !ovIsAmplitudeRangeValid(wave)) return;
-    if (area && area->drawn_pos > 0 && area->drawn_pos < wave->length) return;
+    if (area && area->drawn_pos > 0 && area->drawn_pos < ovGetLength(wave)) return;
     if (area) area->drawn_pos = 0;
     ovDrawWholeWaveImage(target, window);
 }
@@ -370,7 +372,7 @@ void ovCopyImage(OvWindowRec *window)
 
 int ovPrintWaveImage(AxComponent *canvas, OvWindowRec *window)
 {
-    if (!canvas || !window || !window->wave || window->wave->length <= 1) {
+    if (!canvas || !window || !window->wave || ovGetLength(window->wave) <= 1) {
         axDebug(10, "ovPrintWaveImage", "no data\n");
         return 0;
     }
@@ -426,6 +428,6 @@ void ovPrintWaveImagePage(AxComponent *canvas, OvWindowRec *window)
     if (keys > 0.0) keys = std::max(std::min(keys, height - num_channel * channel_height), 0.0);
     double y_top = kPrintTop + (keysTop(window) == 1 ? keys : 0.0);
     double width = config ? config->print_width : 500;
-    ovDrawWaveImageCore(canvas, window, wave, window->offset, window->length, 0, wave->length,
+    ovDrawWaveImageCore(canvas, window, wave, window->offset, window->length, 0, ovGetLength(wave),
                         wave == window->specgram ? 1 : 0, y_top, width, channel_height, keys, min, max, 1);
 }

@@ -307,4 +307,34 @@ TEST_F(EditEntryTest, AFailedThreadedSaveReportsWhileBusyAndANewNameRestartsIt)
     EXPECT_EQ(stat(new_name.c_str(), &info), 0) << "the restarted save wrote the new name";
 }
 
+// The window asks about a document while a threaded save replaces its
+// plug-in name, marks its versions and ends its process: every answer is
+// read under the document's lock, never from a name being freed (a
+// ThreadSanitizer build reports any such read).
+TEST_F(EditEntryTest, TheWindowsQuestionsDuringAThreadedSaveAreAnsweredSafely)
+{
+    OvWaveRec *wave = longDocument(400000);
+    ASSERT_NE(wave, nullptr);
+    const std::string target = input("saved.wav");
+    ASSERT_EQ(ovWriteWave(target.c_str(), nullptr, nullptr, wave, 1), 1);
+    int looked_empty = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ovIsWaveClaimed(wave) == 1 && std::chrono::steady_clock::now() < deadline) {
+        looked_empty |= ovIsWaveNone(wave);
+        ovIsWaveProcessing(wave);
+        ovIsWavePlaying(wave);
+        ovIsWaveProcessFinished(wave);
+        ovGetProcessResult(wave);
+        ovIsWaveModified(wave);
+        ovGetLength(wave);
+    }
+    waitForEdit(wave);
+    EXPECT_EQ(looked_empty, 0) << "a document with a reader never looks empty";
+    EXPECT_EQ(ovIsWaveProcessing(wave), 0);
+    EXPECT_EQ(ovIsWaveModified(wave), 0);
+    ASSERT_NE(ovGetPluginName(wave), nullptr);
+    EXPECT_STRNE(ovGetPluginName(wave), "input_raw") << "the saved file is read by its own reader";
+    EXPECT_STREQ(wave->filename, target.c_str());
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/generate.h"
 #include "app/wave/playback.h"
+#include "app/wave/wave_access.h"
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
 #include "base/file.h"
@@ -381,7 +382,7 @@ TEST_F(GenerateTest, ARecordingWhileAnotherDocumentPlaysIsRefused)
     int64_t delay = 0;
     int64_t duration = 0;
     ASSERT_EQ(ovPlayWave(playing, 0, 0, 0, 1), 1);
-    for (int i = 0; i < 5000 && (ovGetAudioRec() == nullptr || ovGetAudioRec()->wave == nullptr); i++)
+    for (int i = 0; i < 5000 && ovIsAudioRecordClaimed() == 0; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(ovGetAudioRec()->wave, playing);
 
@@ -394,7 +395,7 @@ TEST_F(GenerateTest, ARecordingWhileAnotherDocumentPlaysIsRefused)
     EXPECT_EQ(ovGetAudioRec()->wave, playing) << "the play keeps the device";
 
     ovStopProcess(playing);
-    for (int i = 0; i < 200000 && playing->core->play_flag == 1; i++) {
+    for (int i = 0; i < 200000 && ovIsWavePlaying(playing) == 1; i++) {
         axAdvanceVirtualPcm(AX_PCM_OUTPUT, 64);
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }

@@ -97,7 +97,7 @@ protected:
         bool changed = false;
         for (int i = 0; i < 200000; i++) {
             ovLockMutex(wave);
-            bool playing = wave->core->play_flag == 1;
+            bool playing = ovIsWavePlaying(wave) == 1;
             ovUnlockMutex(wave);
             if (!playing && i > 0) break;
             axAdvanceVirtualPcm(AX_PCM_OUTPUT, 64);
@@ -216,7 +216,7 @@ TEST_F(PlaybackTest, AStopEndsThePlayWithoutTheFinalPosition)
     ASSERT_NE(other, nullptr);
     chains.push_back(other);
     // Wait until the first one has the device, then a second document is refused.
-    for (int i = 0; i < 5000 && ovGetAudioRec()->wave == nullptr; i++)
+    for (int i = 0; i < 5000 && ovIsAudioRecordClaimed() == 0; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(ovPlayWave(other, 0, 0, 0, 0), 0) << "one document plays at a time";
     EXPECT_EQ(other->core->play_flag, 0);
@@ -317,7 +317,7 @@ TEST_F(PlaybackTest, ThePlayCommandPlaysTheWholeRegionScaledToSixteenBits)
         chains.push_back(wave);
         wave->samp_bit = c.bits;
         ASSERT_EQ(ovPlayWave(wave, 1000, 20000, 0, 0), 1);
-        for (int i = 0; i < 10000 && wave->core->play_flag == 1; i++)
+        for (int i = 0; i < 10000 && ovIsWavePlaying(wave) == 1; i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_NE(wave->core->play_thread, nullptr) << "the command ran on the play thread";
         waitThreadWin(wave->core->play_thread);
@@ -350,7 +350,7 @@ TEST_F(PlaybackTest, ThePlayCommandsFileNeverWritesThroughALinkPlantedInTheShare
     OvWaveRec *wave = document(100);
     ASSERT_NE(wave, nullptr);
     ASSERT_EQ(ovPlayWave(wave, 0, 0, 0, 0), 1);
-    for (int i = 0; i < 10000 && wave->core->play_flag == 1; i++)
+    for (int i = 0; i < 10000 && ovIsWavePlaying(wave) == 1; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_NE(wave->core->play_thread, nullptr);
     waitThreadWin(wave->core->play_thread);

@@ -32,7 +32,6 @@ using namespace label_test;
 namespace fs = std::filesystem;
 
 const std::string kFixtures = std::string(AX_FIXTURE_DIR) + "/editor/extraction/";
-constexpr int kRate = 8000;
 constexpr int kChannels = 2;
 constexpr int64_t kFrames = 3000;
 

@@ -25,6 +25,7 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/playback.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/generate_dialog.h"
 #include "app/window/window_rec.h"
@@ -360,7 +361,7 @@ TEST_F(GenerateDialogTest, ARecordingTakesTheInputAndIsRefusedWhileAnotherDocume
 
     // While the first document plays, the device is taken.
     ASSERT_EQ(ovPlayWave(first->wave, 0, 0, 0, 1), 1);
-    ASSERT_TRUE(pumpUntil([] { return ovGetAudioRec() && ovGetAudioRec()->wave; }));
+    ASSERT_TRUE(pumpUntil([] { return ovIsAudioRecordClaimed() == 1; }));
     const size_t windows_before = menu_test::openWindows().size();
     runDialog([&] { pressOk(); });
     pump();
@@ -372,7 +373,7 @@ TEST_F(GenerateDialogTest, ARecordingTakesTheInputAndIsRefusedWhileAnotherDocume
     ovStopProcess(first->wave);
     pumpUntil([&] {
         axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
-        return first->wave->core->play_flag == 0;
+        return ovIsWavePlaying(first->wave) == 0;
     });
     if (first->wave->core->play_thread) waitThreadWin(first->wave->core->play_thread);
 }

@@ -17,6 +17,7 @@
 
 #include "app/wave/engine_state.h"
 #include "app/wave/playback.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/window/label_dialog.h"
 #include "app/window/selection.h"
@@ -195,12 +196,12 @@ TEST_F(HandSessionTest, ANewUserSelectsZoomsScrollsLabelsPlaysDeletesAndUndoes)
     // samples.
     button(x_label, y, 2, 1);
     button(x_label, y, 2, 0);
-    ASSERT_TRUE(pumpUntil([] { return ovGetAudioRec() && ovGetAudioRec()->wave; })) << "playing started";
+    ASSERT_TRUE(pumpUntil([] { return ovIsAudioRecordClaimed() == 1; })) << "playing started";
     EXPECT_EQ(window->wave->play_offset, st);
     EXPECT_EQ(window->wave->play_length, ed - st + 1);
     ASSERT_TRUE(pumpUntil([&] {
         axAdvanceVirtualPcm(AX_PCM_OUTPUT, 512);
-        return window->wave->core->play_flag == 0;
+        return ovIsWavePlaying(window->wave) == 0;
     }));
     if (window->wave->core->play_thread) waitThreadWin(window->wave->core->play_thread);
     std::vector<int16_t> played(size_t(axGetVirtualPcmSubmittedSize() / 2));

@@ -151,9 +151,14 @@ protected:
     void waitStopped()
     {
         OvWaveRec *wave = window->wave;
+        // The play thread's last report waits for the GUI after the play
+        // flag went down: it is pumped until the thread has left its work.
         EXPECT_TRUE(pumpUntil([&] {
             axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
-            return wave->core->play_flag == 0;
+            ovLockMutex(wave);
+            const bool left = wave->core->play_thread_busy == 0;
+            ovUnlockMutex(wave);
+            return ovIsWavePlaying(wave) == 0 && left;
         }));
         if (wave->core->play_thread) waitThreadWin(wave->core->play_thread);
     }

@@ -270,7 +270,7 @@ TEST_F(OverviewInputTest, RightButtonScrubsFromThePressAndTheReleaseStops)
     release(width * 6 / 10, kRight);
     EXPECT_TRUE(pumpUntil([&] {
         axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
-        return window->wave->core->play_flag == 0;
+        return ovIsWavePlaying(window->wave) == 0;
     })) << "the release stops what the press started";
     if (window->wave->core->play_thread) waitThreadWin(window->wave->core->play_thread);
 }

@@ -19,6 +19,7 @@
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/playback.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/canvas_input.h"
@@ -66,7 +67,7 @@ protected:
         stopEditor();
     }
 
-    bool playing(void) const { return window->wave->core->play_flag == 1; }
+    bool playing(void) const { return ovIsWavePlaying(window->wave) == 1; }
     // Lets the device's clock run until done() holds.
     bool runUntil(const std::function<bool()> &done)
     {
@@ -113,8 +114,8 @@ TEST_F(PlayCommandsTest, MiddleButtonAndSpacePlayAndStopWithTheCursorFollowing)
 {
     ovSelectRegion(window, -1, 1000, 5000);
     middleClick();
-    ASSERT_TRUE(
-        runUntil([&] { return playing() && ovGetAudioRec() && ovGetAudioRec()->wave == window->wave; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return playing() && ovIsAudioRecordClaimed() == 1 && ovGetAudioRec()->wave == window->wave; }));
     EXPECT_EQ(window->wave->play_offset, 1000);
     EXPECT_EQ(window->wave->play_length, 4001);
     ASSERT_TRUE(runUntil([&] { return window->point > 1200; })) << window->point;

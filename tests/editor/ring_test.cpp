@@ -134,7 +134,8 @@ TEST_F(RingTest, TheMutexesExcludeOtherThreadsAndTolerateNull)
     using LockFunc = int (*)(OvWindowRec *);
     const std::pair<LockFunc, LockFunc> locks[] = {{ovLockWindowMutex, ovUnlockWindowMutex},
                                                    {ovLockMainMutex, ovUnlockMainMutex}};
-    for (auto [lock, unlock] : locks) {
+    for (const auto &pair : locks) {
+        const LockFunc lock = pair.first, unlock = pair.second;
         ASSERT_EQ(lock(window), 1);
         // Re-entrant for its owner.
         ASSERT_EQ(lock(window), 1);

@@ -258,7 +258,7 @@ TEST_F(ScrollTest, GoTailWhilePlayingTheWholeFileMakesPlaybackJump)
     EXPECT_EQ(ovGetPausePlayStepTime(window, wave), 3 * kRate);
 
     ASSERT_EQ(ovPlayWave(wave, 0, 0, 0, 1), 1);
-    ASSERT_TRUE(pumpUntil([] { return ovGetAudioRec() && ovGetAudioRec()->wave; }));
+    ASSERT_TRUE(pumpUntil([] { return ovIsAudioRecordClaimed() == 1; }));
     ASSERT_EQ(ovIsWavePlaying(wave), 1);
     ovGoTailCB(nullptr, window);
     const int64_t jump = kLong - 3 * kRate;
@@ -287,7 +287,7 @@ TEST_F(ScrollTest, GoTailWhilePlayingTheWholeFileMakesPlaybackJump)
     ovStopProcess(wave);
     pumpUntil([&] {
         axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
-        return wave->core->play_flag == 0;
+        return ovIsWavePlaying(wave) == 0;
     });
     if (wave->core->play_thread) waitThreadWin(wave->core->play_thread);
 }

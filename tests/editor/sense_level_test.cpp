@@ -36,7 +36,6 @@ const char *const kItems[] = {
     "saveLabel", "saveRegionLabel", "forward",         "zoomRegion", "undoWave",   "redoWave",
     "saveTool",  "playStopTool",
 };
-const size_t kItemCount = sizeof kItems / sizeof kItems[0];
 
 AxComponent *findNamed(AxComponent *component, const char *name)
 {

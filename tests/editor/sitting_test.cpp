@@ -31,6 +31,18 @@
 #include "editor_harness.h"
 #include "menu_test_support.h"
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 namespace {
 
 using namespace edit_table;
@@ -215,13 +227,16 @@ TEST_F(SittingDeathTest, OpenCutUndoRedoPasteFadeAmplifySaveAsFlacCloseAndQuit)
     // The invert's worker is joined first: a worker still finishing when
     // the child is forked would leave its memory to the child's leak check.
     finishEditWorker(reopened);
-    GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-            quitAnswering(reopened, IDYES, IDNO);
-            exit(4); // quit did not end the program
-        },
-        ::testing::ExitedWithCode(0), "");
+    // ThreadSanitizer ends a forked child that starts a thread, as the quit does.
+    if (!kThreadSanitizer) {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        EXPECT_EXIT(
+            {
+                quitAnswering(reopened, IDYES, IDNO);
+                exit(4); // quit did not end the program
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
     EXPECT_EQ(readSoundFile(saved).samples, fixtureSamples<int16_t>("sitting_amplify.s16"));
 }
 
