@@ -11,6 +11,7 @@
 #include "audio/riff.h"
 #include "audio/wav.h"
 #include "base/debug.h"
+#include "base/file.h"
 #include "base/memory.h"
 
 namespace {
@@ -198,19 +199,6 @@ int64_t readChunksToData(AxWavHeader *header, FILE *fp, int check)
     return 0;
 }
 
-// The file to read, or NULL when it is none or no regular file. It is
-// opened without waiting, so that a named pipe is refused at once instead
-// of waiting for a writer.
-FILE *openRegularFile(const char *file_name)
-{
-    const int fd = open(file_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    struct stat info;
-    FILE *fp = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
-    if (fp == nullptr) close(fd);
-    return fp;
-}
-
 } // namespace
 
 const char *axGetWavFormatName(int tag)
@@ -394,7 +382,7 @@ int axReadWavInfo(AxWaveInfo *info, FILE *fp)
 int axIsWavFile(const char *file_name)
 {
     if (file_name == nullptr) return 0;
-    FILE *fp = openRegularFile(file_name);
+    FILE *fp = axOpenRegularFileToRead(file_name);
     if (fp == nullptr) {
         axDebug(1, "axIsWavFile", "open error: %s\n", file_name);
         return 0;

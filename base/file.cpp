@@ -118,6 +118,17 @@ int axRenameFile(const char *from, const char *to)
     return renameNoReplace(from, to) == 0 ? 1 : 0;
 }
 
+FILE *axOpenRegularFileToRead(const char *path)
+{
+    if (isEmpty(path)) return nullptr;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    FILE *fp = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (fp == nullptr) close(fd);
+    return fp;
+}
+
 FILE *axOpenFile(const char *path, const char *mode)
 {
     if (isEmpty(path) || mode == nullptr || mode[0] == '\0') return nullptr;

@@ -19,6 +19,10 @@ int axRemoveDir(const char *path);
 int axRenameFile(const char *from, const char *to);
 
 FILE *axOpenFile(const char *path, const char *mode);
+// A regular file opened to read, or NULL for anything else: it is opened
+// without waiting, so that a named pipe is refused at once instead of
+// waiting for a writer.
+FILE *axOpenRegularFileToRead(const char *path);
 // Sound data move in blocks of this size: a stream given a buffer as large
 // reads and writes them whole (one system call each), not as a small
 // buffer's worth and the rest.

@@ -20,6 +20,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/wave/wave_thin_length.h"
 #include "base/debug.h"
+#include "base/file.h"
 #include "base/memory.h"
 
 using namespace ov_thin;
@@ -43,18 +44,6 @@ FILE *openNamedFile(const char *name)
         return nullptr;
     }
     setvbuf(fp, nullptr, _IOFBF, kPeakWriteBuffer);
-    return fp;
-}
-
-// The peak file opened to read. Only a regular file is read: something
-// else put in its place (a FIFO would wait for a writer) holds no peaks.
-FILE *openPeakFileForReading(const char *name)
-{
-    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info;
-    FILE *fp = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
-    if (fp == nullptr) close(fd);
     return fp;
 }
 
@@ -189,7 +178,7 @@ int64_t readPeakFile(OvWaveRec *wave, int64_t offset, int64_t thin_length, int64
     int64_t points = refused ? 0 : -1;
     if (!refused) {
         ScopedMutex lock(wave->core->file_mutex);
-        FILE *fp = openPeakFileForReading(wave->peak_filename);
+        FILE *fp = axOpenRegularFileToRead(wave->peak_filename); // a FIFO in its place holds no peaks
         if (fp != nullptr) {
             points = readPeakFrom(wave, fp, offset, thin_length, read_length, out, callback_flag, value);
             fclose(fp);
