@@ -1,13 +1,14 @@
-// Label files in thirteen formats. A file is read whole into a list before
-// the store changes, so a file that cannot be read leaves the labels as they
-// were; lines that hold no label are passed over. A file is written through
-// a new file beside the target that replaces it only when every byte
-// reached the disk.
+// Label files in thirteen formats. A file is read whole into a store of its
+// own before the wave's changes, so a file that cannot be read leaves the
+// labels as they were; lines that hold no label are passed over. A file is
+// written through a new file beside the target that replaces it only when
+// every byte reached the disk.
 
 #include "app/wave/label_file.h"
 
 #include <errno.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -296,12 +297,17 @@ bool replaceFileSafely(const char *path, const std::string &text, OvLabelFileSta
 
 // ---- reading ----
 
+// The times and channel of a line being parsed.
 struct ParsedLabel {
-    int channel;
     double time;
     double end_time;
-    std::string data;
-    std::string string;
+    int channel;
+};
+
+// The texts of a line being parsed; kept from line to line so that their
+// room is reused.
+struct LineTexts {
+    std::string first, time, end, column, data, string;
 };
 
 struct ReadLayout {
@@ -311,30 +317,69 @@ struct ReadLayout {
     int num_channel;
 };
 
+// A file read in blocks, so that a line costs a scan for its end and not
+// one call a byte.
+struct BlockReader {
+    FILE *stream;
+    std::vector<char> buffer;
+    size_t position;
+    size_t end;
+};
+
+constexpr size_t kReadBlockSize = 1 << 16;
+
+BlockReader newBlockReader(FILE *stream)
+{
+    return BlockReader{
+        .stream = stream, .buffer = std::vector<char>(kReadBlockSize), .position = 0, .end = 0};
+}
+
+// False at the end of the file (or on an error, which ferror tells).
+bool refill(BlockReader &in)
+{
+    if (in.position < in.end) return true;
+    in.position = 0;
+    in.end = fread(in.buffer.data(), 1, in.buffer.size(), in.stream);
+    return in.end > 0;
+}
+
+// Whether the last byte of a line segment is a backslash that escapes its
+// line end: not itself escaped, nor the second byte of a double-byte
+// character.
+bool endsInEscapingBackslash(std::string_view segment)
+{
+    if (segment.empty() || segment.back() != '\\') return false;
+    bool escaped = false;
+    AxTrailScan trail;
+    for (char c : segment) {
+        const bool is_trail = trail.next(c);
+        escaped = c == '\\' && !is_trail && !escaped;
+    }
+    return escaped;
+}
+
 // One line of any length; LF, CR LF and CR end it, and a backslash before
 // the line end (not itself escaped, nor the second byte of a double-byte
 // character) joins the next line in its place.
-bool readJoinedLine(FILE *stream, std::string &line)
+bool readJoinedLine(BlockReader &in, std::string &line)
 {
     line.clear();
-    bool any = false, escaped = false;
-    AxTrailScan trail;
-    int c;
-    while ((c = getc(stream)) != EOF) {
+    bool any = false;
+    size_t segment = 0; // where the physical line being read began
+    while (refill(in)) {
         any = true;
-        if (c == '\n' || c == '\r') {
-            if (c == '\r') {
-                const int next = getc(stream);
-                if (next != '\n' && next != EOF) ungetc(next, stream);
-            }
-            if (!escaped) return true;
-            line.pop_back();
-            escaped = false;
-            continue;
-        }
-        const bool is_trail = trail.next(static_cast<char>(c));
-        line += static_cast<char>(c);
-        escaped = c == '\\' && !is_trail && !escaped;
+        const char *start = in.buffer.data() + in.position;
+        const char *stop = in.buffer.data() + in.end;
+        const char *p = start;
+        while (p < stop && *p != '\n' && *p != '\r') p++;
+        line.append(start, p);
+        in.position += static_cast<size_t>(p - start);
+        if (p == stop) continue;
+        in.position++;
+        if (*p == '\r' && refill(in) && in.buffer[in.position] == '\n') in.position++;
+        if (!endsInEscapingBackslash(std::string_view(line).substr(segment))) return true;
+        line.pop_back();
+        segment = line.size();
     }
     return any;
 }
@@ -345,12 +390,38 @@ size_t skipBlanks(std::string_view text, size_t position)
     return position;
 }
 
+// Wider than a label's text: the store cuts it at a character boundary.
+constexpr size_t kColumnSize = OV_LABEL_TEXT_SIZE * 4;
+
+// A byte that the column grammar takes as it is, wherever it stands: no
+// blank, quote, escape or comment, and no byte of a multi-byte character.
+bool isPlainColumnByte(char c)
+{
+    return c > ' ' && c < 0x7F && c != '"' && c != '\'' && c != '\\' && c != '#';
+}
+
+// The column at the start of rest when it is a run of plain bytes after
+// blanks, as the base grammar reads it; false for any other column, which
+// the grammar's own reader takes.
+bool takePlainColumn(const char *&rest, std::string &column)
+{
+    const char *start = rest;
+    while (isBlank(*start)) start++;
+    const char *end = start;
+    while (isPlainColumnByte(*end)) end++;
+    if (end == start || (*end != '\0' && !isBlank(*end))) return false;
+    column.assign(start, std::min(static_cast<size_t>(end - start), kColumnSize - 1));
+    // The grammar's reader goes on after the blank that ends the column.
+    rest = *end == '\0' ? end : end + 1;
+    return true;
+}
+
 // The next column of the base grammar (unquoted and unescaped); false when
 // the line holds no more columns. rest moves past the column.
 bool takeColumn(const char *&rest, std::string &column)
 {
-    // Wider than a label's text: the store cuts it at a character boundary.
-    char buffer[OV_LABEL_TEXT_SIZE * 4];
+    if (takePlainColumn(rest, column)) return true;
+    char buffer[kColumnSize];
     const char *after = axSGetFirstColumn(buffer, sizeof buffer, rest);
     if (after == nullptr) return false;
     column = buffer;
@@ -361,37 +432,47 @@ bool takeColumn(const char *&rest, std::string &column)
 // The last text column: the rest of the line as it stands, outer blanks
 // trimmed; a rest enclosed in double quotes is one quoted column, whose
 // quotes are removed and backslash pairs unescaped as in the other columns.
-std::string lastColumn(const char *rest)
+// Only the first OV_LABEL_TEXT_SIZE bytes are kept: the store cuts the
+// text there anyway, and a very long line is not held twice.
+void takeLastColumn(const char *rest, std::string &text)
 {
     std::string_view line(rest);
     const size_t first = skipBlanks(line, 0);
     size_t last = line.size();
     while (last > first && isBlank(line[last - 1])) last--;
     line = line.substr(first, last - first);
-    if (!isQuotedLastColumn(line)) return std::string(line);
-    std::string text;
-    size_t kept = 0;
+    if (!isQuotedLastColumn(line)) {
+        text.assign(line.substr(0, OV_LABEL_TEXT_SIZE));
+        return;
+    }
+    text.clear();
+    // length counts every byte of the whole text, kept ones its length
+    // without trailing blanks outside quotes.
+    size_t length = 0, kept = 0;
+    const auto put = [&](char c) {
+        if (length < OV_LABEL_TEXT_SIZE) text += c;
+        length++;
+    };
     bool escaped = false, quoted = false;
     AxTrailScan trail;
     for (size_t i = 0; i < line.size(); i++) {
         const char c = line[i];
         const bool is_trail = trail.next(c);
         if (escaped || is_trail) {
-            text += escaped && c == 'n' ? '\n' : c;
-            kept = text.size();
+            put(escaped && c == 'n' ? '\n' : c);
+            kept = length;
             escaped = false;
         } else if (c == '\\') {
             escaped = true;
         } else if (c == '"') {
             quoted = !quoted;
-            kept = text.size();
+            kept = length;
         } else {
-            text += c;
-            if (quoted || !isBlank(c)) kept = text.size();
+            put(c);
+            if (quoted || !isBlank(c)) kept = length;
         }
     }
-    text.resize(kept);
-    return text;
+    text.resize(std::min(kept, text.size()));
 }
 
 // Plain ASCII needs no conversion; an escape byte may start a JIS text.
@@ -446,15 +527,6 @@ bool isValidUtf8(std::string_view text)
         i += length;
     }
     return true;
-}
-
-// Text of a column, cut where the store would cut it anyway, so that a
-// very long line is not held twice.
-std::string storedText(std::string text)
-{
-    // A copy, not a resize: the cut text must not keep the long one's room.
-    if (text.size() > OV_LABEL_TEXT_SIZE) return text.substr(0, OV_LABEL_TEXT_SIZE);
-    return text;
 }
 
 // Texts come in the file's kanji code; the store keeps the locale's. Text
@@ -550,58 +622,134 @@ bool splitChannel(std::string &column, const ReadLayout &layout, int *channel)
 }
 
 // True when the line is a label (stored in label).
-bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLabel *label)
+// Texts of the store in the locale's code; plain ASCII is that already.
+void convertToLocaleCode(std::string &text)
+{
+    if (!isPlainAscii(text)) text = toLocaleCode(text.c_str());
+}
+
+// True when the line is a label: its times and channel in label, its texts
+// in t.data and t.string.
+bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLabel *label, LineTexts &t)
 {
     // A NUL byte ends every text of the store: what follows it would be
     // lost without a word. Such a line is no label of a text file.
     if (line.find('\0') != std::string::npos) return false;
     const char *rest = line.c_str();
-    std::string first, time_text, end_text;
-    if (!takeColumn(rest, first)) return false;
-    if (!splitChannel(first, layout, &label->channel)) return false;
+    if (!takeColumn(rest, t.first)) return false;
+    if (!splitChannel(t.first, layout, &label->channel)) return false;
     label->end_time = -1.0;
+    const std::string *time_text = &t.first;
+    t.end.clear();
     if (isIndexedFormat(layout.format)) {
-        if (!takeColumn(rest, time_text)) return false;
-        const size_t dash = time_text.find('-', 1);
+        if (!takeColumn(rest, t.time)) return false;
+        const size_t dash = t.time.find('-', 1);
         if (dash != std::string::npos) {
-            end_text = time_text.substr(dash + 1);
-            time_text.resize(dash);
+            t.end.assign(t.time, dash + 1);
+            t.time.resize(dash);
         }
-    } else {
-        time_text = first;
-        if (layout.region_flag == 1 && layout.format != OV_LABEL_FORMAT_ESPS && !takeColumn(rest, end_text))
-            return false;
+        time_text = &t.time;
+    } else if (layout.region_flag == 1 && layout.format != OV_LABEL_FORMAT_ESPS && !takeColumn(rest, t.end)) {
+        return false;
     }
-    if (!parseTime(time_text, layout, &label->time)) return false;
-    if (layout.region_flag == 1 && !parseTime(end_text, layout, &label->end_time)) return false;
+    if (!parseTime(*time_text, layout, &label->time)) return false;
+    if (layout.region_flag == 1 && !parseTime(t.end, layout, &label->end_time)) return false;
     if (layout.region_flag == 1 && label->end_time < label->time) return false;
-    const std::string texts = toLocaleCode(rest);
-    rest = texts.c_str();
-    std::string column;
+    std::string converted;
+    if (!isPlainAscii(rest)) {
+        converted = toLocaleCode(rest);
+        rest = converted.c_str();
+    }
+    t.data.clear();
+    t.string.clear();
     switch (layout.format) {
     case OV_LABEL_FORMAT_ESPS:
-        if (!takeColumn(rest, label->data)) return false;
-        takeColumn(rest, label->string);
+        if (!takeColumn(rest, t.data)) return false;
+        takeColumn(rest, t.string);
         break;
-    case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC: label->string = storedText(lastColumn(rest)); break;
+    case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC: takeLastColumn(rest, t.string); break;
     default:
-        if (takeColumn(rest, column)) {
-            std::string last = storedText(lastColumn(rest));
+        if (takeColumn(rest, t.column)) {
             const bool data_first = ovIsLabelFormatWithData(layout.format) == 1;
-            label->data = data_first ? std::move(column) : std::move(last);
-            label->string = data_first ? std::move(last) : std::move(column);
+            std::string &first_text = data_first ? t.data : t.string;
+            first_text.swap(t.column);
+            takeLastColumn(rest, data_first ? t.string : t.data);
         }
         break;
     }
     // A line kept as it was may still hold texts that convert one by one;
     // the writer may write them without the rest of the line, and a reload
     // must read them as this read does.
-    label->data = toLocaleCode(label->data.c_str());
-    label->string = toLocaleCode(label->string.c_str());
+    convertToLocaleCode(t.data);
+    convertToLocaleCode(t.string);
     return true;
 }
 
 bool isBlankLine(const std::string &line) { return skipBlanks(line, 0) == line.size(); }
+
+// What a first pass over a file tells: the lines that look like labels
+// (whose first byte after blanks is a digit or a point, as times and
+// channel numbers begin) and the longest line. The count is about the
+// labels of a file, so that their store is sized once and a file of other
+// lines reserves nothing; files whose lines end in CR alone, or whose times
+// are quoted, are counted less well, and their store grows as it goes.
+struct FileShape {
+    size_t label_lines;
+    size_t longest_line;
+};
+
+FileShape shapeOf(FILE *stream)
+{
+    std::vector<char> block(kReadBlockSize);
+    FileShape shape{.label_lines = 0, .longest_line = 0};
+    size_t line_length = 0;
+    bool decided = false; // the current line was looked at
+    size_t got;
+    while ((got = fread(block.data(), 1, block.size(), stream)) > 0) {
+        const char *p = block.data();
+        const char *end = p + got;
+        while (p < end) {
+            if (decided) {
+                const auto *line_end =
+                    static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(end - p)));
+                const char *stop = line_end != nullptr ? line_end : end;
+                line_length += static_cast<size_t>(stop - p);
+                p = stop;
+                if (line_end == nullptr) break;
+                p++;
+                shape.longest_line = std::max(shape.longest_line, line_length);
+                line_length = 0;
+                decided = false;
+                continue;
+            }
+            const char c = *p++;
+            if (c == '\n') {
+                line_length = 0;
+                continue;
+            }
+            line_length++;
+            if (isBlank(c)) continue;
+            decided = true;
+            if ((c >= '0' && c <= '9') || c == '.') shape.label_lines++;
+        }
+    }
+    shape.longest_line = std::max(shape.longest_line, line_length);
+    return shape;
+}
+
+// Room for the labels of a file that can be read twice, in list, and for
+// its longest line; false when the file could not be read from its start
+// again.
+bool reserveForFile(FILE *stream, OvLabelsRec *list, std::string &line)
+{
+    if (fseek(stream, 0, SEEK_CUR) != 0) return true;
+    const FileShape shape = shapeOf(stream);
+    if (ferror(stream) != 0 || fseek(stream, 0, SEEK_SET) != 0) return false;
+    const size_t count = shape.label_lines;
+    ovReserveLabels(list, count < static_cast<size_t>(INT_MAX) ? static_cast<int>(count) : INT_MAX);
+    line.reserve(shape.longest_line);
+    return true;
+}
 
 // What a file without labels held, kept in the status while reading:
 // nothing (0), blank lines, or comments too.
@@ -619,10 +767,9 @@ bool isSkippedLine(const std::string &line)
 
 // The ESPS header ends with the first line that begins with '#'; a file
 // without one holds no labels. Counts the lines it reads.
-void skipEspsHeader(FILE *stream, int *line_number)
+void skipEspsHeader(BlockReader &in, std::string &line, int *line_number)
 {
-    std::string line;
-    while (readJoinedLine(stream, line)) {
+    while (readJoinedLine(in, line)) {
         (*line_number)++;
         if (!line.empty() && line[0] == '#') return;
     }
@@ -633,24 +780,26 @@ void skipEspsHeader(FILE *stream, int *line_number)
 // backslash count as one), for callers that must not replace a file that
 // is no label file; skipped tells what the lines passed over by their look
 // were (kOnlyBlankLines, kOnlyComments, or 0 for none).
-bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
-                   std::vector<ParsedLabel> &list, OvLabelFileStatus *status, int *skipped)
+bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout, OvLabelsRec *list,
+                   std::string &line, OvLabelFileStatus *status, int *skipped)
 {
     *skipped = 0;
     errno = 0;
     int line_number = 0;
-    if (layout.format == OV_LABEL_FORMAT_ESPS) skipEspsHeader(stream, &line_number);
+    BlockReader in = newBlockReader(stream);
+    if (layout.format == OV_LABEL_FORMAT_ESPS) skipEspsHeader(in, line, &line_number);
     if (line_number > 0) *skipped = kOnlyComments;
-    std::string line;
-    while (ferror(stream) == 0 && readJoinedLine(stream, line)) {
+    LineTexts texts;
+    while (ferror(stream) == 0 && readJoinedLine(in, line)) {
         line_number++;
         if (isSkippedLine(line)) {
             if (*skipped != kOnlyComments) *skipped = isBlankLine(line) ? kOnlyBlankLines : kOnlyComments;
             continue;
         }
         ParsedLabel label{};
-        if (parseLabelLine(line, layout, &label))
-            list.push_back(std::move(label));
+        if (parseLabelLine(line, layout, &label, texts))
+            ovAddStoreLabel(list, label.channel, texts.data.c_str(), texts.string.c_str(), label.time,
+                            label.end_time);
         else if (status != nullptr && status->line == 0)
             status->line = line_number;
     }
@@ -664,20 +813,14 @@ bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
 
 // The store after a whole file was read: the kind's old labels go, the
 // file's come in.
-int replaceLabels(OvWaveRec *wave, const std::vector<ParsedLabel> &list, const char *filename, int format,
-                  int region_flag)
+int replaceLabels(OvWaveRec *wave, OvLabelsRec *list, const char *filename, int format, int region_flag)
 {
     ovClearLabel(wave->labels, region_flag == 1 ? OV_LABEL_KIND_REGION : OV_LABEL_KIND_NORMAL);
-    // One allocation for a long file in place of one per step.
-    if (!list.empty()) {
+    const bool any = list->num_label > 0;
+    if (any) {
         if (wave->labels == nullptr) wave->labels = xovNewLabels(wave->wave_state);
-        const size_t wanted = static_cast<size_t>(wave->labels->num_label) + list.size();
-        ovReserveLabels(wave->labels,
-                        wanted < static_cast<size_t>(INT_MAX) ? static_cast<int>(wanted) : INT_MAX);
+        ovMoveLabels(wave->labels, list);
     }
-    for (const ParsedLabel &label : list)
-        ovAddChannelLabel(wave, label.channel, label.data.c_str(), label.string.c_str(), label.time,
-                          label.end_time);
     OvLabelsRec *labels = wave->labels;
     if (labels == nullptr) return 0;
     // What was just read is what the file holds, even when it held nothing.
@@ -685,7 +828,7 @@ int replaceLabels(OvWaveRec *wave, const std::vector<ParsedLabel> &list, const c
         labels->region_label_changed = 0;
     else
         labels->label_changed = 0;
-    if (list.empty()) return 0;
+    if (!any) return 0;
     // Points depend on the sampling rate, which edits may change; the next
     // save writes seconds.
     const int recorded = format == OV_LABEL_FORMAT_POINT ? OV_LABEL_FORMAT_SEC : format;
@@ -723,26 +866,7 @@ bool resolveFormat(OvWaveRec *wave, int *format, int region_flag, const char *fi
 // The labels of a new version: a store of its own with the same slots,
 // names, flags and formats, so that changing them there leaves the older
 // version's (what undo brings back) alone.
-OvLabelsRec *copyLabelStore(OvLabelsRec *source)
-{
-    if (source == nullptr) return nullptr;
-    OvLabelsRec *copy = xovNewLabels(nullptr);
-    ovReserveLabels(copy, source->num_buffer);
-    memcpy(copy->label, source->label, static_cast<size_t>(source->num_buffer) * sizeof(OvLabelRec));
-    copy->label_filename = source->label_filename != nullptr ? xaxStrClone(source->label_filename) : nullptr;
-    copy->region_label_filename =
-        source->region_label_filename != nullptr ? xaxStrClone(source->region_label_filename) : nullptr;
-    copy->format = source->format;
-    copy->region_format = source->region_format;
-    copy->num_label = source->num_label;
-    copy->num_region_label = source->num_region_label;
-    copy->label_changed = source->label_changed;
-    copy->region_label_changed = source->region_label_changed;
-    copy->label_saved = source->label_saved;
-    copy->region_label_saved = source->region_label_saved;
-    copy->first_free = source->first_free;
-    return copy;
-}
+OvLabelsRec *copyLabelStore(OvLabelsRec *source) { return xovCloneLabels(source); }
 
 // A file read whole without a label is no fault of the disk: no error
 // number, but a message that says what the file held.
@@ -830,12 +954,22 @@ int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_
                             .region_flag = region_flag,
                             .factor = isPointFormat(format) ? 1.0 / wave->samp_rate : 1.0,
                             .num_channel = wave->num_channel};
-    std::vector<ParsedLabel> list;
+    // The labels are read into a store of their own, so that a file that
+    // cannot be read whole leaves the wave's as they were.
+    OvLabelsRec *list = xovNewLabels(nullptr);
     int skipped = 0;
-    const bool whole = readLabelList(stream, filename, layout, list, status, &skipped);
+    std::string line;
+    bool whole = reserveForFile(stream, list, line);
+    if (whole) {
+        whole = readLabelList(stream, filename, layout, list, line, status, &skipped);
+    } else {
+        const int error = errno != 0 ? errno : EIO;
+        setStatus(status, 0, error, "%s: %s", filename, strerror(error));
+    }
     axCloseFile(stream);
+    const int read = whole ? replaceLabels(wave, list, filename, format, region_flag) : 0;
+    ovFreeLabels(list);
     if (!whole) return 0;
-    const int read = replaceLabels(wave, list, filename, format, region_flag);
     if (read == 0 && status != nullptr) tellWhyNoLabel(status, filename, format, region_flag, skipped);
     return read;
 }

@@ -3,6 +3,7 @@
 
 #include "app/wave/label_store.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <climits>
 #include <cmath>
@@ -29,19 +30,23 @@ OvLabelsRec *storeOf(OvWaveRec *wave) { return wave != nullptr ? wave->labels : 
 bool inUse(const OvLabelRec &slot) { return slot.time >= 0.0; }
 bool isRegion(const OvLabelRec &slot) { return inUse(slot) && slot.end_time >= 0.0; }
 
-void freeSlot(OvLabelRec *slot, int index)
+// The texts of a slot without any: no block is allocated for them.
+const char kNoText[] = "";
+
+bool ownsTexts(const OvLabelRec &slot) { return slot.data != kNoText; }
+
+void releaseTexts(OvLabelRec *slot)
 {
-    *slot =
-        OvLabelRec{.index = index, .time = -1.0, .end_time = -1.0, .channel = -1, .data = {}, .string = {}};
+    if (ownsTexts(*slot)) axFree(const_cast<char *>(slot->data));
+    slot->data = kNoText;
+    slot->string = kNoText;
 }
 
-// A text cut to the slot's size never ends inside a UTF-8 sequence.
-void copyText(char *target, const char *text)
+// The bytes of a text the store keeps: at most OV_LABEL_TEXT_SIZE - 1, and
+// a cut never ends inside a UTF-8 sequence.
+size_t keptLength(const char *text)
 {
-    if (text == nullptr) {
-        target[0] = '\0';
-        return;
-    }
+    if (text == nullptr) return 0;
     size_t length = strnlen(text, OV_LABEL_TEXT_SIZE);
     if (length >= OV_LABEL_TEXT_SIZE) {
         length = OV_LABEL_TEXT_SIZE - 1;
@@ -52,8 +57,45 @@ void copyText(char *target, const char *text)
             static_cast<unsigned char>(text[back]) >= 0xC0)
             length = back;
     }
-    memcpy(target, text, length);
-    target[length] = '\0';
+    return length;
+}
+
+// New texts of a slot. The block is made before the old one goes: callers
+// may pass the slot's own texts.
+void setTexts(OvLabelRec *slot, const char *data, const char *string)
+{
+    const size_t data_length = keptLength(data);
+    const size_t string_length = keptLength(string);
+    if (data_length == 0 && string_length == 0) {
+        releaseTexts(slot);
+        return;
+    }
+    // Two texts of at most OV_LABEL_TEXT_SIZE bytes each: the size fits an int.
+    char *block = static_cast<char *>(xaxMalloc(static_cast<int>(data_length + string_length + 2)));
+    if (data_length > 0) memcpy(block, data, data_length);
+    block[data_length] = '\0';
+    char *string_copy = block + data_length + 1;
+    if (string_length > 0) memcpy(string_copy, string, string_length);
+    string_copy[string_length] = '\0';
+    releaseTexts(slot);
+    slot->data = block;
+    slot->string = string_copy;
+}
+
+void freeSlot(OvLabelRec *slot, int index)
+{
+    releaseTexts(slot);
+    slot->index = index;
+    slot->time = -1.0;
+    slot->end_time = -1.0;
+    slot->channel = -1;
+}
+
+// A slot that holds nothing yet, not even a block of texts to release.
+OvLabelRec newFreeSlot(int index)
+{
+    return OvLabelRec{
+        .index = index, .time = -1.0, .end_time = -1.0, .channel = -1, .data = kNoText, .string = kNoText};
 }
 
 void markChanged(OvLabelsRec *labels, bool region)
@@ -97,7 +139,7 @@ void resizeSlots(OvLabelsRec *labels, int size)
     const int old_size = labels->num_buffer;
     labels->label =
         static_cast<OvLabelRec *>(xaxRealloc(labels->label, static_cast<int>(size * sizeof(OvLabelRec))));
-    for (int i = old_size; i < size; i++) freeSlot(&labels->label[i], i);
+    for (int i = old_size; i < size; i++) labels->label[i] = newFreeSlot(i);
     labels->num_buffer = size;
 }
 
@@ -203,8 +245,38 @@ void ovFreeLabels(OvLabelsRec *labels)
     if (labels == nullptr) return;
     axFree(labels->label_filename);
     axFree(labels->region_label_filename);
+    for (int i = 0; i < labels->num_buffer; i++) releaseTexts(&labels->label[i]);
     axFree(labels->label);
     axFree(labels);
+}
+
+OvLabelsRec *xovCloneLabels(const OvLabelsRec *source)
+{
+    if (source == nullptr) return nullptr;
+    OvLabelsRec *copy = xovNewLabels(nullptr);
+    ovReserveLabels(copy, source->num_buffer);
+    for (int i = 0; i < source->num_buffer; i++) {
+        const OvLabelRec &slot = source->label[i];
+        OvLabelRec &target = copy->label[i];
+        target.index = slot.index;
+        target.time = slot.time;
+        target.end_time = slot.end_time;
+        target.channel = slot.channel;
+        setTexts(&target, slot.data, slot.string);
+    }
+    copy->label_filename = source->label_filename != nullptr ? xaxStrClone(source->label_filename) : nullptr;
+    copy->region_label_filename =
+        source->region_label_filename != nullptr ? xaxStrClone(source->region_label_filename) : nullptr;
+    copy->format = source->format;
+    copy->region_format = source->region_format;
+    copy->num_label = source->num_label;
+    copy->num_region_label = source->num_region_label;
+    copy->label_changed = source->label_changed;
+    copy->region_label_changed = source->region_label_changed;
+    copy->label_saved = source->label_saved;
+    copy->region_label_saved = source->region_label_saved;
+    copy->first_free = source->first_free;
+    return copy;
 }
 
 int ovIsRegionLabel(OvWaveRec *wave, int index)
@@ -286,14 +358,12 @@ int ovGetLabelChannel(OvWaveRec *wave, int index)
     return labels != nullptr ? labels->label[index].channel : -1;
 }
 
-int ovAddChannelLabel(OvWaveRec *wave, int channel, const char *data, const char *string, double time,
-                      double end_time)
+int ovAddStoreLabel(OvLabelsRec *labels, int channel, const char *data, const char *string, double time,
+                    double end_time)
 {
     // A NaN time would be neither free nor in use; refuse it with the
     // negative ones.
-    if (wave == nullptr || !(time >= 0.0) || std::isnan(end_time)) return -1;
-    if (wave->labels == nullptr) wave->labels = xovNewLabels(wave->wave_state);
-    OvLabelsRec *labels = wave->labels;
+    if (labels == nullptr || !(time >= 0.0) || std::isnan(end_time)) return -1;
     int index = firstFreeSlot(labels);
     if (index < 0) {
         index = labels->num_buffer;
@@ -308,11 +378,92 @@ int ovAddChannelLabel(OvWaveRec *wave, int channel, const char *data, const char
         slot->end_time = end_time;
         labels->num_region_label++;
     }
-    copyText(slot->data, data);
-    copyText(slot->string, string);
+    setTexts(slot, data, string);
     labels->num_label++;
     markChanged(labels, region);
     return index;
+}
+
+int ovAddChannelLabel(OvWaveRec *wave, int channel, const char *data, const char *string, double time,
+                      double end_time)
+{
+    if (wave == nullptr || !(time >= 0.0) || std::isnan(end_time)) return -1;
+    if (wave->labels == nullptr) wave->labels = xovNewLabels(wave->wave_state);
+    return ovAddStoreLabel(wave->labels, channel, data, string, time, end_time);
+}
+
+namespace {
+
+bool labelsAtFront(const OvLabelsRec *labels)
+{
+    for (int i = 0; i < labels->num_label; i++)
+        if (!inUse(labels->label[i])) return false;
+    return true;
+}
+
+// An empty dest takes the slot array of source, at the size that adding
+// source's labels would have given it.
+void adoptSlots(OvLabelsRec *dest, OvLabelsRec *source)
+{
+    const int needed =
+        (source->num_label + OV_LABEL_BUFFER_STEP - 1) / OV_LABEL_BUFFER_STEP * OV_LABEL_BUFFER_STEP;
+    const int size = dest->num_buffer > needed ? dest->num_buffer : needed;
+    axFree(dest->label); // only free slots, which hold no texts
+    dest->label = source->label;
+    dest->num_buffer = source->num_buffer;
+    source->label = nullptr;
+    source->num_buffer = 0;
+    if (size > dest->num_buffer) {
+        resizeSlots(dest, size);
+    } else if (size < dest->num_buffer) {
+        // Only free slots go.
+        dest->label = static_cast<OvLabelRec *>(
+            xaxRealloc(dest->label, static_cast<int>(static_cast<size_t>(size) * sizeof(OvLabelRec))));
+        dest->num_buffer = size;
+    }
+    dest->num_label = source->num_label;
+    dest->num_region_label = source->num_region_label;
+    dest->first_free = source->num_label;
+}
+
+// One label into the lowest free slot of dest; false when dest is full.
+bool moveLabel(OvLabelsRec *dest, OvLabelRec *from, int from_index)
+{
+    int index = firstFreeSlot(dest);
+    if (index < 0) {
+        index = dest->num_buffer;
+        if (ovGrowLabels(dest) == 0) return false;
+    }
+    OvLabelRec &to = dest->label[index];
+    to = *from;
+    to.index = index;
+    *from = newFreeSlot(from_index);
+    dest->num_label++;
+    if (isRegion(to)) dest->num_region_label++;
+    return true;
+}
+
+} // namespace
+
+void ovMoveLabels(OvLabelsRec *dest, OvLabelsRec *source)
+{
+    if (dest == nullptr || source == nullptr || source->num_label <= 0) return;
+    const bool normal = source->num_label > source->num_region_label;
+    const bool region = source->num_region_label > 0;
+    if (dest->num_label == 0 && labelsAtFront(source)) {
+        adoptSlots(dest, source);
+    } else {
+        ovReserveLabels(dest, dest->num_label + source->num_label);
+        for (int i = 0; i < source->num_buffer; i++)
+            if (inUse(source->label[i]) && !moveLabel(dest, &source->label[i], i)) break;
+        // What did not fit goes with source.
+        for (int i = 0; i < source->num_buffer; i++) freeSlot(&source->label[i], i);
+    }
+    if (normal) markChanged(dest, false);
+    if (region) markChanged(dest, true);
+    source->num_label = 0;
+    source->num_region_label = 0;
+    source->first_free = 0;
 }
 
 int ovAddLabel(OvWaveRec *wave, const char *data, double time, double end_time)
@@ -328,8 +479,7 @@ int ovChangeChannelLabel(OvWaveRec *wave, int index, int channel, const char *da
     if (!setTimes(labels, index, time, end_time)) return -1;
     OvLabelRec *slot = &labels->label[index];
     slot->channel = channel;
-    copyText(slot->data, data);
-    copyText(slot->string, string);
+    setTexts(slot, data, string);
     markChanged(labels, end_time >= 0.0);
     return index;
 }
@@ -546,7 +696,12 @@ int ovCompareLabel(const void *a, const void *b)
 void ovSortLabel(OvLabelsRec *labels, int *active)
 {
     if (labels == nullptr || labels->num_buffer < 2) return;
-    qsort(labels->label, static_cast<size_t>(labels->num_buffer), sizeof(OvLabelRec), ovCompareLabel);
+    // Stable, so that labels at one time keep their order from sort to
+    // sort; a store in order already (as a file read leaves it) is left.
+    OvLabelRec *first = labels->label;
+    OvLabelRec *last = first + labels->num_buffer;
+    const auto before = [](const OvLabelRec &a, const OvLabelRec &b) { return ovCompareLabel(&a, &b) < 0; };
+    if (!std::is_sorted(first, last, before)) std::stable_sort(first, last, before);
     bool found = active == nullptr;
     for (int i = 0; i < labels->num_buffer; i++) {
         OvLabelRec &slot = labels->label[i];
@@ -615,10 +770,32 @@ int ovIsLabelTimeWritable(int format, double value)
     return value <= limit ? 1 : 0;
 }
 
+namespace {
+
+// A time of digits and points alone, in a code that reads a plain number:
+// strtod reads it as the time parser's "%lf" does, at a fraction of the
+// cost, which counts in a file of a million labels.
+bool readPlainNumber(const char *text, int code, double *seconds)
+{
+    const bool milliseconds =
+        code == AX_TIME_FORMAT_MSEC || code == (AX_TIME_FORMAT_MSEC | AX_TIME_FORMAT_FLAG_ROUND);
+    if (!milliseconds && code != AX_TIME_FORMAT_SEC && code != AX_TIME_FORMAT_POINT) return false;
+    if (text == nullptr || text[0] == '\0' || text[strspn(text, "0123456789.")] != '\0') return false;
+    char *end = nullptr;
+    double value = strtod(text, &end);
+    if (end == text) return false;
+    if (milliseconds) value /= 1000.0;
+    *seconds = value;
+    return true;
+}
+
+} // namespace
+
 int ovStringToLabelTime(const char *text, int format, double *seconds)
 {
     const int code = ovGetLabelTimeFormat(format);
     if (code == 0) return 0;
+    if (seconds != nullptr && readPlainNumber(text, code, seconds)) return 1;
     return axStringToTime(text, code, seconds) != 0 ? 1 : 0;
 }
 

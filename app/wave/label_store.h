@@ -15,7 +15,7 @@
 struct OvWaveRec;
 struct OvWaveStateRec;
 
-// Size of a label's data and string texts (with terminator).
+// The most a label's data or string text keeps, with its terminator.
 #define OV_LABEL_TEXT_SIZE 512
 // The first slots of a store, and the fewest slots added whenever the
 // array is full; a larger store grows by half its size, in whole steps.
@@ -37,8 +37,12 @@ struct OvLabelRec {
     double time;     // start (or point) time; negative: the slot is free
     double end_time; // end time of a region label; negative otherwise
     int channel;     // 0-based channel; -1 for all channels
-    char data[OV_LABEL_TEXT_SIZE];
-    char string[OV_LABEL_TEXT_SIZE];
+    // The texts live apart from the slot, so that a store's size follows
+    // its labels' texts and not their largest size: both in one block the
+    // store owns (data, then string), or both the store's shared empty
+    // text. Callers read them; only the store's functions change them.
+    const char *data;
+    const char *string;
 };
 
 struct OvLabelsRec {
@@ -67,7 +71,7 @@ int ovGrowLabels(OvLabelsRec *labels);
 // Room for at least count slots (a whole number of steps); 0 when that
 // many do not fit.
 int ovReserveLabels(OvLabelsRec *labels, int count);
-// Frees both file names, the slots and the store.
+// Frees both file names, the slots with their texts, and the store.
 void ovFreeLabels(OvLabelsRec *labels);
 
 // Slot access. Indexes come from a search, a list or the window's active
@@ -89,6 +93,13 @@ int ovGetLabelChannel(OvWaveRec *wave, int index);
 int ovAddChannelLabel(OvWaveRec *wave, int channel, const char *data, const char *string, double time,
                       double end_time);
 int ovAddLabel(OvWaveRec *wave, const char *data, double time, double end_time);
+// The same add on a store of its own (a label file being read).
+int ovAddStoreLabel(OvLabelsRec *labels, int channel, const char *data, const char *string, double time,
+                    double end_time);
+// Moves every label of source, in slot order, into the lowest free slots
+// of dest, as adds would place them (texts and all, without copying);
+// source keeps only free slots. An empty dest takes source's slots whole.
+void ovMoveLabels(OvLabelsRec *dest, OvLabelsRec *source);
 int ovChangeChannelLabel(OvWaveRec *wave, int index, int channel, const char *data, const char *string,
                          double time, double end_time);
 int ovChangeLabel(OvWaveRec *wave, int index, const char *data, const char *string, double time,
@@ -128,6 +139,10 @@ int ovSetLabelFormat(OvLabelsRec *labels, int format);
 int ovSetRegionLabelFormat(OvLabelsRec *labels, int format);
 int ovGetNormalLabelFormat(const OvLabelsRec *labels);
 int ovGetRegionLabelFormat(const OvLabelsRec *labels);
+
+// A new store holding copies of the slots, texts, names, flags and formats
+// of source (NULL for none).
+OvLabelsRec *xovCloneLabels(const OvLabelsRec *source);
 
 // Sorting: free slots last, slots in use by ascending time. active (may be
 // NULL) follows its slot to its new index, or becomes -1 for a free slot.

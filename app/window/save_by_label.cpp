@@ -392,6 +392,42 @@ void ovUpdateSaveByLabelRepetitionIndex(OvSaveByLabelFileInfo *infos, int i, int
     }
 }
 
+namespace {
+
+OvSaveByLabelFileInfo pieceOf(const OvLabelRec &label, int64_t start, int64_t end)
+{
+    OvSaveByLabelFileInfo info{};
+    info.label = label;
+    info.start = start;
+    info.length = end - start + 1;
+    return info;
+}
+
+// The pieces in one block that also holds copies of their labels' texts,
+// so that the array (freed with axFree) outlives changes of the store.
+OvSaveByLabelFileInfo *xnewInfoBlock(const std::vector<OvSaveByLabelFileInfo> &pieces)
+{
+    const size_t head = sizeof(OvSaveByLabelFileInfo) * pieces.size();
+    size_t size = head;
+    for (const OvSaveByLabelFileInfo &piece : pieces)
+        size += strlen(piece.label.data) + strlen(piece.label.string) + 2;
+    auto *infos = static_cast<OvSaveByLabelFileInfo *>(xaxMalloc(static_cast<int>(size)));
+    if (infos == nullptr) return nullptr;
+    char *texts = reinterpret_cast<char *>(infos) + head;
+    for (size_t i = 0; i < pieces.size(); i++) {
+        infos[i] = pieces[i];
+        for (const char **text : {&infos[i].label.data, &infos[i].label.string}) {
+            const size_t length = strlen(*text) + 1;
+            memcpy(texts, *text, length);
+            *text = texts;
+            texts += length;
+        }
+    }
+    return infos;
+}
+
+} // namespace
+
 OvSaveByLabelFileInfo *ovGetSaveByLabelFileInfo(OvWindowRec *window, int kind, int rule, int *count)
 {
     if (count != nullptr) *count = 0;
@@ -401,41 +437,33 @@ OvSaveByLabelFileInfo *ovGetSaveByLabelFileInfo(OvWindowRec *window, int kind, i
     const int wanted = kind == OV_SBL_KIND_REGION ? ovGetNumRegionLabel(wave) : ovGetNumNormalLabel(wave);
     if (labels == nullptr || wanted <= 0) return nullptr;
     ovSortLabel(labels, &window->active_label);
-    auto *infos = static_cast<OvSaveByLabelFileInfo *>(
-        xaxMalloc(static_cast<int>(sizeof(OvSaveByLabelFileInfo) * static_cast<size_t>(wanted))));
-    if (infos == nullptr) return nullptr;
     const int64_t last = ovGetTotalLength(wave) - 1;
-    int n = 0;
+    std::vector<OvSaveByLabelFileInfo> pieces;
     int previous = -1; // the normal label that starts the next piece
-    for (int slot = 0; slot < labels->num_buffer && n < wanted; slot++) {
+    for (int slot = 0; slot < labels->num_buffer && static_cast<int>(pieces.size()) < wanted; slot++) {
         const OvLabelRec &label = labels->label[slot];
         if (label.time < 0.0) continue;
         const bool region = label.end_time >= 0.0;
         if (kind == OV_SBL_KIND_REGION && region) {
-            OvSaveByLabelFileInfo &info = infos[n++];
-            info = OvSaveByLabelFileInfo{};
-            info.label = label;
-            info.start = ovDimToSamp(window, label.time);
-            info.length = ovDimToSamp(window, label.end_time) - info.start + 1;
+            pieces.push_back(
+                pieceOf(label, ovDimToSamp(window, label.time), ovDimToSamp(window, label.end_time)));
         } else if (kind == OV_SBL_KIND_NORMAL && !region) {
             if (previous >= 0) {
-                OvSaveByLabelFileInfo &info = infos[n++];
-                info = OvSaveByLabelFileInfo{};
-                info.label = labels->label[previous];
-                info.start = ovDimToSamp(window, labels->label[previous].time);
-                info.length = ovDimToSamp(window, label.time) - info.start + 1;
+                const OvLabelRec &start = labels->label[previous];
+                pieces.push_back(
+                    pieceOf(start, ovDimToSamp(window, start.time), ovDimToSamp(window, label.time)));
             }
             previous = slot;
         }
     }
     // The last normal label's piece runs to the end of the document.
-    if (kind == OV_SBL_KIND_NORMAL && previous >= 0 && n < wanted) {
-        OvSaveByLabelFileInfo &info = infos[n++];
-        info = OvSaveByLabelFileInfo{};
-        info.label = labels->label[previous];
-        info.start = ovDimToSamp(window, labels->label[previous].time);
-        info.length = last - info.start + 1;
+    if (kind == OV_SBL_KIND_NORMAL && previous >= 0 && static_cast<int>(pieces.size()) < wanted) {
+        const OvLabelRec &start = labels->label[previous];
+        pieces.push_back(pieceOf(start, ovDimToSamp(window, start.time), last));
     }
+    OvSaveByLabelFileInfo *infos = xnewInfoBlock(pieces);
+    if (infos == nullptr) return nullptr;
+    const int n = static_cast<int>(pieces.size());
     for (int i = 0; i < n; i++) ovUpdateSaveByLabelRepetitionIndex(infos, i, byData(rule) ? 1 : 0);
     if (count != nullptr) *count = n;
     return infos;
