@@ -406,6 +406,55 @@ TEST_F(LabelFileTest, LinesLongerThanAnOldLineBufferAreReadWhole)
     EXPECT_EQ(got[1].string, "t");
 }
 
+// Label lines of 400 bytes (and one shorter) that fill size bytes, size
+// at least 5; their labels lie at 9 s.
+std::string fillerOf(size_t size)
+{
+    std::string text;
+    while (size - text.size() > 800) text += "9 p " + std::string(395, 'x') + "\n";
+    text += "9 p " + std::string(size - text.size() - 5, 'x') + "\n";
+    return text;
+}
+
+// The reader takes a file in blocks of 64 KiB: a line end, a CR LF pair or
+// a joining backslash read the same wherever a block ends.
+TEST_F(LabelFileTest, LinesReadTheSameWhereverABlockOfTheFileEnds)
+{
+    const char *const tails[] = {
+        "1.0 s d\\\ne\n2.0 t\n", // a joining backslash
+        "1.0 s d\\\r\ne\n2.0 t\n",
+        "1.0 s d\r\nbad\n2.0 t\n", // a CR LF pair: no blank line between
+        "1.0 s d\r\rbad\r2.0 t\r",
+        "1.0 s d\\\\\nbad\n2.0 t\n", // an escaped backslash joins nothing
+    };
+    constexpr size_t kBlock = 1 << 16;
+    for (const char *tail : tails) {
+        const std::string path = input("blocks.txt");
+        writeText(path, tail);
+        OvWaveRec *alone = newWave();
+        OvLabelFileStatus status;
+        ASSERT_EQ(ovReadLabelEx(alone, path.c_str(), 0, 0, &status), 1) << tail;
+        const int bad_line = status.line;
+        const std::vector<Label> expected = labelsOf(alone, 0);
+        for (size_t start = kBlock - strlen(tail) - 1; start <= kBlock + 1; start++) {
+            const std::string filler = fillerOf(start);
+            const int filler_lines = static_cast<int>(std::count(filler.begin(), filler.end(), '\n'));
+            writeText(path, filler + tail);
+            OvWaveRec *wave = newWave();
+            ASSERT_EQ(ovReadLabelEx(wave, path.c_str(), 0, 0, &status), 1) << tail << start;
+            EXPECT_EQ(status.line, bad_line > 0 ? filler_lines + bad_line : 0) << tail << start;
+            std::vector<Label> got = labelsOf(wave, 0);
+            ASSERT_EQ(got.size(), expected.size() + static_cast<size_t>(filler_lines)) << tail << start;
+            got.resize(expected.size());
+            for (size_t i = 0; i < expected.size(); i++) {
+                EXPECT_EQ(got[i].time, expected[i].time) << tail << start;
+                EXPECT_EQ(got[i].string, expected[i].string) << tail << start;
+                EXPECT_EQ(got[i].data, expected[i].data) << tail << start;
+            }
+        }
+    }
+}
+
 // ---- files of other programs ----
 
 TEST_F(LabelFileTest, TabSeparatedFilesSkipTheirBackslashExtensionLines)

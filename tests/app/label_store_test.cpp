@@ -3,6 +3,7 @@
 // flags, the copy into a new version, label file names and time texts.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <string>
@@ -12,7 +13,22 @@
 #include "app/wave/label_store.h"
 #include "tests/app/wave_harness.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator keeps its own count (its header may be missing).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+#endif
+
 namespace {
+
+size_t allocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 class LabelStoreTest : public WaveHarness {
 protected:
@@ -49,6 +65,23 @@ TEST_F(LabelStoreTest, TheSeventeenthLabelGrowsTheStoreByFreeSlots)
     EXPECT_EQ(ovIsLabelNone(wave), 0);
     EXPECT_EQ(ovIsNormalLabelChanged(wave->labels), 1);
     EXPECT_EQ(ovIsRegionLabelChanged(wave->labels), 0);
+}
+
+// A label takes the room of its texts, not of the longest texts a label
+// may hold, so that a file of a million labels fits in memory.
+TEST_F(LabelStoreTest, LabelsTakeMemoryInProportionToTheirTexts)
+{
+    OvWaveRec *wave = newWave();
+    ASSERT_EQ(ovAddLabel(wave, "", 0.0, -1.0), 0);
+    const size_t before = allocatedBytes();
+    constexpr int kCount = 20000;
+    for (int i = 1; i <= kCount; i++)
+        ASSERT_EQ(ovAddChannelLabel(wave, 0, "data", "label", i * 0.01, -1.0), i);
+    const size_t after = allocatedBytes();
+    ASSERT_GT(after, before);
+    EXPECT_LE((after - before) / kCount, 160u);
+    EXPECT_STREQ(wave->labels->label[kCount].data, "data");
+    EXPECT_STREQ(wave->labels->label[kCount].string, "label");
 }
 
 // A large store grows by half its size (in whole steps), so adding n

@@ -425,6 +425,13 @@ TEST_F(SaveByLabelTest, NamingRulesGiveTheExpectedNamesAndNeverRepeatOne)
     EXPECT_LE(name.size(), static_cast<size_t>(OV_SBL_FILE_NAME_SIZE - 1));
     EXPECT_TRUE(validUtf8(name)) << name;
     EXPECT_EQ(name.substr(name.size() - 4), ".wav");
+    // The pieces keep their labels' texts when the labels go before the
+    // names are built again.
+    const std::string text = infos[0].label.string;
+    clearLabels();
+    EXPECT_EQ(infos[0].label.string, text);
+    EXPECT_EQ(ovUpdateSaveByLabelFileNames(window, 0, "", "", out.c_str(), infos, count, nullptr), 1);
+    EXPECT_EQ(infos[0].filename, name);
     axFree(infos);
 }
 
