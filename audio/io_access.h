@@ -23,6 +23,10 @@ int transferCode(int file_code, bool float_data);
 
 bool hasFloatData(AxPlugin *plugin);
 
+// Why a path that exists cannot be read as a sound file, or NULL for a
+// regular file or a path that is not there.
+const char *oddFileCause(const char *file_name);
+
 // Entry of a NULL-terminated list, or NULL when the list ends before it.
 const char *listEntry(const char **list, int index);
 

@@ -47,22 +47,6 @@ std::string causeOf(AxPlugin *plugin, int code, const char *otherwise = "the fil
     }
 }
 
-// Why a path that exists cannot be read as a sound file, or NULL for a
-// regular file. Opening a named pipe to read waits for a writer, and a
-// device, a socket or a folder holds no sound file. A path that is not
-// there is left to the plug-ins, which say why.
-const char *oddFileCause(const char *file_name)
-{
-    struct stat info;
-    if (file_name == nullptr || stat(file_name, &info) != 0 || S_ISREG(info.st_mode)) return nullptr;
-    if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
-    if (S_ISFIFO(info.st_mode)) return "it is a named pipe, not a sound file";
-    if (S_ISCHR(info.st_mode)) return "it is a character device, not a sound file";
-    if (S_ISBLK(info.st_mode)) return "it is a block device, not a sound file";
-    if (S_ISSOCK(info.st_mode)) return "it is a socket, not a sound file";
-    return "it is not a regular file";
-}
-
 // Why no plug-in took the file: a file that cannot be read at all says so
 // before its format is blamed.
 std::string unclaimedCause(const char *file_name, char mode)
@@ -412,6 +396,25 @@ bool isRelated(const PluginDescription &candidate, AxPlugin *plugin, bool want_r
 }
 
 } // namespace
+
+namespace ax_io {
+
+// Opening a named pipe to read waits for a writer, and a device, a socket
+// or a folder holds no sound file. A path that is not there is left to the
+// reader, which says why.
+const char *oddFileCause(const char *file_name)
+{
+    struct stat info;
+    if (file_name == nullptr || stat(file_name, &info) != 0 || S_ISREG(info.st_mode)) return nullptr;
+    if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(info.st_mode)) return "it is a named pipe, not a sound file";
+    if (S_ISCHR(info.st_mode)) return "it is a character device, not a sound file";
+    if (S_ISBLK(info.st_mode)) return "it is a block device, not a sound file";
+    if (S_ISSOCK(info.st_mode)) return "it is a socket, not a sound file";
+    return "it is not a regular file";
+}
+
+} // namespace ax_io
 
 AxPlugin *axOpenFilePlugin(const char *plugin_name, const char *file_name, const char *mode, int device_type,
                            AxWaveInfo *wave_info, AxSongInfo *song_info, AxFilePluginCallback callback,

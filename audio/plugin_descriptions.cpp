@@ -140,8 +140,13 @@ int isKnownPluginFile(const char *path)
 }
 
 // Every program that opens sound files through this library lists its
-// plug-in files from the descriptions.
-[[maybe_unused]] const bool known_files_hooked = (axSetKnownPluginFileFunc(isKnownPluginFile), true);
+// plug-in files from the descriptions. A program that has the library only
+// through a plug-in unloads it with that plug-in, and the hook goes with it.
+struct KnownFilesHook {
+    KnownFilesHook() { axSetKnownPluginFileFunc(isKnownPluginFile); }
+    ~KnownFilesHook() { axSetKnownPluginFileFunc(nullptr); }
+};
+const KnownFilesHook known_files_hook;
 
 } // namespace
 

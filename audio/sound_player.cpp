@@ -2,13 +2,16 @@
 
 #include "audio/sound_player.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "audio/io_access.h"
 #include "audio/io_plugin.h"
 #include "base/debug.h"
 #include "base/exit.h"
+#include "base/file.h"
 
 namespace {
 
@@ -132,9 +135,10 @@ int axPlayRawSoundFileThroughDriver(const char *driver_name, const char *file_na
                                     double samp_rate, const std::atomic<bool> *stop)
 {
     if (file_name == nullptr || file_name[0] == '\0' || num_channel < 1) return 0;
-    FILE *fp = fopen(file_name, "rbe");
+    FILE *fp = axOpenRegularFileToRead(file_name);
     if (fp == nullptr) {
-        axMessage("can't open the sound file %s\n", file_name);
+        const char *odd = ax_io::oddFileCause(file_name);
+        axMessage("can't open the sound file %s: %s\n", file_name, odd != nullptr ? odd : strerror(errno));
         return 0;
     }
     SampleSource source{.raw = fp, .num_channel = num_channel, .samp_rate = samp_rate};

@@ -429,8 +429,13 @@ int ovPostUserEvent(OvWindowRec *window, int code, int64_t cb_pos, int edit_type
     record->cb_pos = cb_pos;
     record->cb_edit_type = edit_type;
     record->cb_data = cb_data;
-    OvWaveRec *answer_wave = code == OV_EVENT_EDIT_FINISH ? static_cast<OvWaveRec *>(cb_data) : window->wave;
-    OvWaveRec *shown = code == OV_EVENT_EDIT_FINISH ? static_cast<OvWaveRec *>(cb_data) : window->wave;
+    // A worker's last report comes after it let go of the document, when an
+    // undo on the GUI thread may already be changing the window's version.
+    ovLockWindowMutex(window);
+    OvWaveRec *window_wave = window->wave;
+    ovUnlockWindowMutex(window);
+    OvWaveRec *answer_wave = code == OV_EVENT_EDIT_FINISH ? static_cast<OvWaveRec *>(cb_data) : window_wave;
+    OvWaveRec *shown = answer_wave;
     record->core = shown ? shown->core : nullptr;
     record->need_wait = need_wait;
     record->answer_wave = need_wait ? answer_wave : nullptr;

@@ -94,6 +94,14 @@ protected:
     void runClock(OvWaveRec *wave, int64_t stop_after = -1, int64_t change_at = -1,
                   const std::function<void()> &change = nullptr)
     {
+        runClockUntil(
+            wave, [stop_after] { return stop_after >= 0 && axGetVirtualPcmPlayedFrames() >= stop_after; },
+            change_at, change);
+    }
+    // As runClock, stopping the play once stop_now says so.
+    void runClockUntil(OvWaveRec *wave, const std::function<bool()> &stop_now, int64_t change_at = -1,
+                       const std::function<void()> &change = nullptr)
+    {
         bool changed = false;
         for (int i = 0; i < 200000; i++) {
             ovLockMutex(wave);
@@ -101,12 +109,11 @@ protected:
             ovUnlockMutex(wave);
             if (!playing && i > 0) break;
             axAdvanceVirtualPcm(AX_PCM_OUTPUT, 64);
-            int64_t played = axGetVirtualPcmPlayedFrames();
             if (!changed && change_at >= 0 && reachedPosition(change_at)) {
                 change();
                 changed = true;
             }
-            if (stop_after >= 0 && played >= stop_after) ovStopProcess(wave);
+            if (stop_now()) ovStopProcess(wave);
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         ovLockMutex(wave);
@@ -193,7 +200,10 @@ TEST_F(PlaybackTest, LoopPlayRepeatsTheRegionExactlyUntilStopped)
     OvWaveRec *wave = document(2000);
     ASSERT_NE(wave, nullptr);
     ASSERT_EQ(ovPlayWave(wave, 300, 700, 0, 1), 1);
-    runClock(wave, 3000);
+    // Stopped by what reached the device, not by the clock: a stop primes
+    // the device with silence again, and a slow play loop may be only a
+    // little ahead of the clock.
+    runClockUntil(wave, [this] { return submitted().size() >= 2100; });
     std::vector<int16_t> played = submitted();
     ASSERT_GE(played.size(), 2100u);
     for (size_t i = 0; i < 2100; i++) ASSERT_EQ(played[i], samples[300 + i % 700]) << i;

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -210,6 +212,24 @@ TEST_F(PlayerToFile, HeaderlessSamplesPlayWithTheGivenFormat)
     std::atomic<bool> stop{true};
     EXPECT_EQ(axPlayRawSoundFileThroughDriver(driver.c_str(), raw.c_str(), 2, 11025, &stop), 0);
     unlink(raw.c_str());
+}
+
+// Opening a named pipe to read would wait for a writer that never comes.
+TEST_F(PlayerToFile, HeaderlessSamplesFromANamedPipeAreRefusedAtOnce)
+{
+    std::string fifo = dir_ + "/samples.raw";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string driver = "/file:" + out_;
+    std::future<int> played = std::async(std::launch::async, [&] {
+        return axPlayRawSoundFileThroughDriver(driver.c_str(), fifo.c_str(), 2, 11025, nullptr);
+    });
+    if (played.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        int writer = open(fifo.c_str(), O_WRONLY); // lets the waiting open return
+        close(writer);
+        ADD_FAILURE() << "the player waited for a writer of the named pipe";
+    }
+    EXPECT_EQ(played.get(), 0);
+    unlink(fifo.c_str());
 }
 
 TEST_F(PlayerToFile, TheCommandLinePlayerWritesExactlyTheSamplesOfTheFile)

@@ -100,6 +100,19 @@ TEST_F(PluginFilesTest, TheFileListIsCachedUntilANegativeIndexDropsIt)
     EXPECT_EQ(axSearchPluginFile(nullptr, 0), nullptr);
 }
 
+// The sound-file readers bring the audio library with them, which hooks
+// the enumeration while it is loaded; a program without it of its own
+// unloads it again with the reader.
+TEST_F(PluginFilesTest, APluginThatBringsALibraryHookingTheSearchLeavesNoHookWhenUnloaded)
+{
+    const std::string reader = first + "/wav_reader.so";
+    std::filesystem::copy_file(AX_BUILD_DIR "/bin/plugins/input_wav.so", reader);
+    EXPECT_EQ(ownFiles(enumerate()), std::vector<std::string>{reader});
+    axCleanupPlugins();
+    axSetPluginSearchPath(first.c_str());
+    EXPECT_EQ(ownFiles(enumerate()), std::vector<std::string>{reader});
+}
+
 TEST_F(PluginFilesTest, OnlyLoadableSharedObjectsArePluginFiles)
 {
     std::ofstream(first + "/notes.txt") << "text\n";

@@ -1,6 +1,8 @@
 // The editor's test entry: main's set-up on the headless back end.
 #include "editor_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 // The settings first: their option header's AX_TYPE_LIST is a dialog flag,
@@ -35,6 +38,8 @@ const char *const kHomeVariable = "OV_EDITOR_TEST_HOME";
 
 Responder g_responder;
 bool g_started = false;
+// The home folder is this process's own, not a death test's parent's.
+bool g_home_made_here = false;
 std::vector<std::string> g_args;
 std::vector<char *> g_argv;
 int g_argc = 0;
@@ -91,6 +96,27 @@ int respond(HWND, int depth, void *)
     return 1;
 }
 
+// Each test starts with no files and no settings of the test before, as if
+// it ran alone, also when a program runs several tests in one process (the
+// caches stay: the editor's working folders there live as long as the
+// process).
+class FreshHome : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        if (!g_home_made_here) return;
+        for (const char *sub : {"files", "config"}) {
+            std::error_code ignored;
+            for (const auto &entry : std::filesystem::directory_iterator(testHome() + "/" + sub, ignored))
+                std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
+};
+
+[[maybe_unused]] const bool fresh_home_listened = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
+    return true;
+}();
+
 } // namespace
 
 const std::string &testHome(void)
@@ -105,6 +131,7 @@ const std::string &testHome(void)
             const char *made = mkdtemp(pattern);
             folder = made ? made : "/tmp";
             setenv(kHomeVariable, folder.c_str(), 1);
+            g_home_made_here = true;
         }
         makeFolder(folder + "/config");
         makeFolder(folder + "/cache");

@@ -257,6 +257,8 @@ protected:
     {
         editor_harness::stopEditor();
         axSetInternalLanguage("");
+        unsetenv("LANG");
+        axSetLanguange("C");
     }
 
     static AxComponent *findNamed(AxComponent *component, const char *name)
@@ -318,6 +320,9 @@ TEST_F(MenuLabelTest, JapaneseWindowCarriesEveryLabel)
     if (setlocale(LC_ALL, "ja_JP.UTF-8")) {
         setlocale(LC_ALL, "C");
         setenv("LANG", "ja_JP.UTF-8", 1);
+        // The language is taken once per process: a test before this one
+        // in the same process took it already.
+        axSetLanguange("ja_JP.UTF-8");
     } else {
         axSetInternalLanguage("ja_JP.utf8");
     }
