@@ -6,6 +6,9 @@ namespace {
 
 constexpr int64_t kFileHeaderSize = 14;
 constexpr int64_t kCoreHeaderSize = 12;
+// Where the count of colours used ends in an info header, and the size of
+// one colour table entry after such a header.
+constexpr int64_t kColoursUsedEnd = 36, kColourSize = 4;
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 // One run of a run-length encoded BMP gives at most 255 pixels for its two
 // bytes.
@@ -54,6 +57,14 @@ bool readClaim(const uint8_t *head, size_t head_size, int64_t info_size, BmpClai
     return true;
 }
 
+// The colour table the header says it uses follows the info header.
+bool coloursFit(const uint8_t *head, size_t head_size, int64_t info_size, int64_t file_size)
+{
+    if (info_size < kColoursUsedEnd || head_size < size_t(kFileHeaderSize + kColoursUsedEnd)) return true;
+    int64_t colours = word32(head + kFileHeaderSize + kColoursUsedEnd - 4);
+    return colours * kColourSize <= file_size - kFileHeaderSize - info_size;
+}
+
 bool rowsFit(const BmpClaim &claim, int64_t pixel_bytes)
 {
     bool rgb =
@@ -80,6 +91,7 @@ bool axBmpHeaderFitsFile(const uint8_t *head, size_t head_size, int64_t file_siz
     int64_t pixel_offset = word32(head + 10);
     int64_t info_size = word32(head + kFileHeaderSize);
     if (kFileHeaderSize + info_size > file_size || pixel_offset > file_size) return false;
+    if (!coloursFit(head, head_size, info_size, file_size)) return false;
     BmpClaim claim;
     if (!readClaim(head, head_size, info_size, &claim) || claim.width <= 0 || claim.rows <= 0 ||
         claim.bits == 0 || claim.bits > 32)

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 // False when head (the first head_size bytes of a file of file_size bytes)
-// is a BMP file header whose sizes the file cannot hold: an info header or
-// a pixel offset beyond the end, rows beyond the end, or more run-length
-// encoded pixels than its runs can give. Other files, and BMP files too
+// is a BMP file header whose sizes the file cannot hold: an info header, a
+// colour table or a pixel offset beyond the end, rows beyond the end, or
+// more run-length encoded pixels than its runs can give. Other files, and BMP files too
 // short to tell, pass.
 bool axBmpHeaderFitsFile(const uint8_t *head, size_t head_size, int64_t file_size);
 
