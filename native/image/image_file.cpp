@@ -32,8 +32,9 @@ constexpr const char *kKindNames[AX_IMAGE_FILE_KINDS] = {"png", "bmp", "jpeg", "
 constexpr int kNewFileMode = 0666;
 constexpr int kGifMaxColours = 256;
 constexpr int kGifMaxSide = 65535;
-// Enough of a file's start for the BMP headers' sizes.
-constexpr size_t kHeadSize = 64;
+// Enough of a file's start for the BMP headers and the largest icon
+// directory.
+constexpr int64_t kHeadSize = 6 + 16 * 65535;
 constexpr size_t kReadChunk = 65536;
 
 void setError(const std::string &text) { last_error = text; }
@@ -249,9 +250,10 @@ std::string tooLarge(const char *path)
     return std::string(path) + ": picture larger than its file can hold";
 }
 
-// The file's size, and its first bytes held against it: the BMP loader
+// The file's size, and its headers held against it: the BMP loader
 // allocates an info header's or a pixel offset's claimed size just to
-// read the header.
+// read the header, the icon loader what an icon's place claims, and the
+// GIF loader every frame's claimed size.
 bool headerFits(const char *path, int64_t *file_size)
 {
     FILE *file = fopen(path, "rb");
@@ -261,11 +263,20 @@ bool headerFits(const char *path, int64_t *file_size)
     }
     struct stat st {};
     bool regular = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
-    uint8_t head[kHeadSize];
-    size_t count = fread(head, 1, sizeof(head), file);
-    fclose(file);
     *file_size = regular ? int64_t(st.st_size) : -1;
-    if (regular && !axBmpHeaderFitsFile(head, count, *file_size)) {
+    std::vector<uint8_t> head(regular ? size_t(std::min<int64_t>(*file_size, kHeadSize)) : 0);
+    head.resize(fread(head.data(), 1, head.size(), file));
+    // A GIF file's frames are walked in the whole file.
+    if (head.size() >= 4 && memcmp(head.data(), "GIF8", 4) == 0 && int64_t(head.size()) < *file_size) {
+        size_t had = head.size();
+        head.resize(size_t(*file_size));
+        head.resize(had + fread(head.data() + had, 1, head.size() - had, file));
+    }
+    fclose(file);
+    bool whole = int64_t(head.size()) == *file_size;
+    if (regular && !(axBmpHeaderFitsFile(head.data(), head.size(), *file_size) &&
+                     axIconDirectoryFitsFile(head.data(), head.size(), *file_size) &&
+                     (!whole || axGifFramesFitFile(head.data(), head.size())))) {
         setError(tooLarge(path));
         return false;
     }

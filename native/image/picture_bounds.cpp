@@ -2,6 +2,9 @@
 
 #include "native/image/picture_bounds.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr int64_t kFileHeaderSize = 14;
@@ -98,6 +101,69 @@ bool axBmpHeaderFitsFile(const uint8_t *head, size_t head_size, int64_t file_siz
         return true;
     // The pixels start after the headers at the earliest.
     return rowsFit(claim, file_size - kFileHeaderSize - info_size);
+}
+
+namespace {
+
+constexpr size_t kGifScreenEnd = 13, kGifImageDescriptorSize = 10;
+constexpr uint8_t kGifExtension = 0x21, kGifImage = 0x2C;
+constexpr uint8_t kGifColourTable = 0x80, kGifColourTableBits = 0x07;
+constexpr size_t kIconDirectorySize = 6, kIconEntrySize = 16;
+// The smallest image an icon entry can point at: a bitmap info header.
+constexpr int64_t kIconSmallestImage = 40;
+
+size_t gifColourTableSize(uint8_t flags)
+{
+    return (flags & kGifColourTable) != 0 ? size_t(3) << ((flags & kGifColourTableBits) + 1) : 0;
+}
+
+// Past a chain of data sub-blocks (each a length byte and that many
+// bytes, ended by a length of 0).
+size_t skipSubBlocks(const uint8_t *bytes, size_t size, size_t at)
+{
+    while (at < size) {
+        size_t length = bytes[at++];
+        if (length == 0) break;
+        at += length;
+    }
+    return at;
+}
+
+} // namespace
+
+bool axGifFramesFitFile(const uint8_t *bytes, size_t size)
+{
+    if (bytes == nullptr || size < kGifScreenEnd || memcmp(bytes, "GIF8", 4) != 0) return true;
+    size_t at = kGifScreenEnd + gifColourTableSize(bytes[10]);
+    while (at < size) {
+        uint8_t block = bytes[at];
+        if (block == kGifExtension) {
+            at = skipSubBlocks(bytes, size, at + 2);
+        } else if (block == kGifImage && at + kGifImageDescriptorSize <= size) {
+            if (!axPictureFitsFile(word16(bytes + at + 5), word16(bytes + at + 7), int64_t(size)))
+                return false;
+            at += kGifImageDescriptorSize + gifColourTableSize(bytes[at + 9]);
+            at = skipSubBlocks(bytes, size, at + 1);
+        } else {
+            // The trailer, or something the loader will refuse.
+            return true;
+        }
+    }
+    return true;
+}
+
+bool axIconDirectoryFitsFile(const uint8_t *head, size_t head_size, int64_t file_size)
+{
+    if (head == nullptr || head_size < kIconDirectorySize || word16(head) != 0 ||
+        (word16(head + 2) != 1 && word16(head + 2) != 2))
+        return true;
+    size_t count = word16(head + 4);
+    for (size_t i = 0; i < count && kIconDirectorySize + (i + 1) * kIconEntrySize <= head_size; i++) {
+        const uint8_t *entry = head + kIconDirectorySize + i * kIconEntrySize;
+        int64_t size = word32(entry + 8), offset = word32(entry + 12);
+        if (offset + std::max(size, kIconSmallestImage) > file_size) return false;
+    }
+    return true;
 }
 
 bool axPictureFitsFile(int64_t width, int64_t height, int64_t file_size)

@@ -106,7 +106,7 @@ TEST(ImageFile, ClaimsBeyondWhatTheFileHoldsAreRefusedWithoutTheirAllocation)
     const char *const claims[] = {
         "rows24.bmp", "rows_top_down24.bmp", "rows8.bmp",        "rows1.bmp",        "runs8.bmp",
         "runs4.bmp",  "info_size.bmp",       "pixel_offset.bmp", "colours_used.bmp", "rows.png",
-        "rows.jpg",   "screen.gif",          "strips.tif"};
+        "rows.jpg",   "screen.gif",          "frame.gif",        "icon_place.ico",   "strips.tif"};
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     AllocationLimit limit(64);
     EXPECT_EXIT(
