@@ -106,7 +106,7 @@ bool axBmpHeaderFitsFile(const uint8_t *head, size_t head_size, int64_t file_siz
 namespace {
 
 constexpr size_t kGifScreenEnd = 13, kGifImageDescriptorSize = 10;
-constexpr uint8_t kGifExtension = 0x21, kGifImage = 0x2C;
+constexpr uint8_t kGifExtension = 0x21, kGifImage = 0x2C, kGifTrailer = 0x3B;
 constexpr uint8_t kGifColourTable = 0x80, kGifColourTableBits = 0x07;
 constexpr size_t kIconDirectorySize = 6, kIconEntrySize = 16;
 // The smallest image an icon entry can point at: a bitmap info header.
@@ -144,9 +144,11 @@ bool axGifFramesFitFile(const uint8_t *bytes, size_t size)
                 return false;
             at += kGifImageDescriptorSize + gifColourTableSize(bytes[at + 9]);
             at = skipSubBlocks(bytes, size, at + 1);
-        } else {
-            // The trailer, or something the loader will refuse.
+        } else if (block == kGifTrailer) {
             return true;
+        } else {
+            // The loader passes over bytes that start no block.
+            at++;
         }
     }
     return true;

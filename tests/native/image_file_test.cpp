@@ -104,9 +104,9 @@ TEST(ImageFile, StoredPicturesDecodeAsImageMagickDecodesThem)
 TEST(ImageFile, ClaimsBeyondWhatTheFileHoldsAreRefusedWithoutTheirAllocation)
 {
     const char *const claims[] = {
-        "rows24.bmp", "rows_top_down24.bmp", "rows8.bmp",        "rows1.bmp",        "runs8.bmp",
-        "runs4.bmp",  "info_size.bmp",       "pixel_offset.bmp", "colours_used.bmp", "rows.png",
-        "rows.jpg",   "screen.gif",          "frame.gif",        "icon_place.ico",   "strips.tif"};
+        "rows24.bmp",    "rows_top_down24.bmp", "rows8.bmp",        "rows1.bmp", "runs8.bmp", "runs4.bmp",
+        "info_size.bmp", "pixel_offset.bmp",    "colours_used.bmp", "rows.png",  "rows.jpg",  "screen.gif",
+        "frame.gif",     "stray_frame.gif",     "icon_place.ico",   "strips.tif"};
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     AllocationLimit limit(64);
     EXPECT_EXIT(
