@@ -5,15 +5,18 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/replace_file.h"
+#include "native/image/picture_bounds.h"
 
 struct AxImageFile {
     GdkPixbuf *pixbuf;
@@ -29,6 +32,10 @@ constexpr const char *kKindNames[AX_IMAGE_FILE_KINDS] = {"png", "bmp", "jpeg", "
 constexpr int kNewFileMode = 0666;
 constexpr int kGifMaxColours = 256;
 constexpr int kGifMaxSide = 65535;
+// Enough of a file's start for the BMP headers and the largest icon
+// directory.
+constexpr int64_t kHeadSize = 6 + 16 * 65535;
+constexpr size_t kReadChunk = 65536;
 
 void setError(const std::string &text) { last_error = text; }
 
@@ -232,6 +239,139 @@ bool saveGif(const char *path, const AxImagePixels *pixels)
     return encodeGif(pixels, picture, bytes) && writeFile(path, bytes);
 }
 
+// What a picture file claims, learned before anything is allocated for it.
+struct Claim {
+    GdkPixbufFormat *format;
+    int64_t file_size;
+};
+
+std::string tooLarge(const char *path)
+{
+    return std::string(path) + ": picture larger than its file can hold";
+}
+
+// The file's size, and its headers held against it: the BMP loader
+// allocates an info header's or a pixel offset's claimed size just to
+// read the header, the icon loader what an icon's place claims, and the
+// GIF loader every frame's claimed size.
+bool headerFits(const char *path, int64_t *file_size)
+{
+    FILE *file = fopen(path, "rb");
+    if (file == nullptr) {
+        setError(std::string(path) + ": " + strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    bool regular = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+    *file_size = regular ? int64_t(st.st_size) : -1;
+    std::vector<uint8_t> head(regular ? size_t(std::min<int64_t>(*file_size, kHeadSize)) : 0);
+    head.resize(fread(head.data(), 1, head.size(), file));
+    // A GIF file's frames are walked in the whole file.
+    if (head.size() >= 4 && memcmp(head.data(), "GIF8", 4) == 0 && int64_t(head.size()) < *file_size) {
+        size_t had = head.size();
+        head.resize(size_t(*file_size));
+        head.resize(had + fread(head.data() + had, 1, head.size() - had, file));
+    }
+    fclose(file);
+    bool whole = int64_t(head.size()) == *file_size;
+    if (regular && !(axBmpHeaderFitsFile(head.data(), head.size(), *file_size) &&
+                     axIconDirectoryFitsFile(head.data(), head.size(), *file_size) &&
+                     (!whole || axGifFramesFitFile(head.data(), head.size())))) {
+        setError(tooLarge(path));
+        return false;
+    }
+    return true;
+}
+
+// The picture's kind and size as its loader announces them, which it does
+// before it allocates the picture; false when the file is no picture
+// gdk-pixbuf reads or claims more pixels than the file can hold.
+bool claimedPicture(const char *path, Claim *claim)
+{
+    *claim = Claim{.format = nullptr, .file_size = -1};
+    if (!headerFits(path, &claim->file_size)) return false;
+    int width = 0, height = 0;
+    claim->format = gdk_pixbuf_get_file_info(path, &width, &height);
+    if (claim->format == nullptr) {
+        setError(std::string(path) + ": not a picture file of a known kind");
+        return false;
+    }
+    if (!axPictureFitsFile(width, height, claim->file_size)) {
+        setError(tooLarge(path));
+        return false;
+    }
+    return true;
+}
+
+struct SizeGuard {
+    int64_t file_size;
+    bool refused;
+};
+
+// The file may have changed since its claim was read: every size the
+// loader announces is held against the file again, and a size of 0 makes
+// the loader stop before it allocates.
+void guardSize(GdkPixbufLoader *loader, int width, int height, gpointer data)
+{
+    auto *guard = static_cast<SizeGuard *>(data);
+    if (axPictureFitsFile(width, height, guard->file_size)) return;
+    guard->refused = true;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+enum class Fed { whole, write_failed, read_failed };
+
+// Feeds the file to the loader until its end or a refused size. A loader
+// whose write fails has closed itself, with the error set.
+Fed feed(GdkPixbufLoader *loader, FILE *file, const SizeGuard &guard, GError **error)
+{
+    std::vector<guchar> chunk(kReadChunk);
+    size_t count;
+    while (!guard.refused && (count = fread(chunk.data(), 1, chunk.size(), file)) > 0)
+        if (!gdk_pixbuf_loader_write(loader, chunk.data(), count, error)) return Fed::write_failed;
+    return ferror(file) ? Fed::read_failed : Fed::whole;
+}
+
+// The first picture of the file, decoded by the loader of its kind.
+GdkPixbuf *decode(const char *path, const Claim &claim)
+{
+    FILE *file = fopen(path, "rb");
+    if (file == nullptr) {
+        setError(std::string(path) + ": " + strerror(errno));
+        return nullptr;
+    }
+    gchar *name = gdk_pixbuf_format_get_name(claim.format);
+    GError *error = nullptr;
+    GdkPixbufLoader *loader = gdk_pixbuf_loader_new_with_type(name, &error);
+    g_free(name);
+    if (loader == nullptr) {
+        fclose(file);
+        setGError(path, error);
+        return nullptr;
+    }
+    SizeGuard guard{.file_size = claim.file_size, .refused = false};
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(guardSize), &guard);
+    Fed fed = feed(loader, file, guard, &error);
+    fclose(file);
+    bool closed =
+        fed != Fed::write_failed && gdk_pixbuf_loader_close(loader, fed == Fed::whole ? &error : nullptr);
+    GdkPixbuf *pixbuf = nullptr;
+    if (guard.refused) {
+        g_clear_error(&error);
+        setError(tooLarge(path));
+    } else if (fed == Fed::read_failed) {
+        setError(std::string(path) + ": " + strerror(EIO));
+    } else if (!closed) {
+        setGError(path, error);
+    } else if ((pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) == nullptr) {
+        setError(std::string(path) + ": no picture in the file");
+    } else {
+        g_object_ref(pixbuf);
+    }
+    g_object_unref(loader);
+    return pixbuf;
+}
+
 } // namespace
 
 AxImageFile *axImageFileOpen(const char *path)
@@ -241,19 +381,17 @@ AxImageFile *axImageFileOpen(const char *path)
         setError("no file name");
         return nullptr;
     }
-    GError *error = nullptr;
-    GdkPixbuf *pixbuf = gdk_pixbuf_new_from_file(path, &error);
-    if (pixbuf == nullptr) {
-        setGError(path, error);
-        return nullptr;
-    }
+    Claim claim;
+    if (!claimedPicture(path, &claim)) return nullptr;
+    GdkPixbuf *pixbuf = decode(path, claim);
+    if (pixbuf == nullptr) return nullptr;
     int channels = gdk_pixbuf_get_n_channels(pixbuf);
     if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || (channels != 3 && channels != 4)) {
         g_object_unref(pixbuf);
         setError(std::string(path) + ": unsupported pixel layout");
         return nullptr;
     }
-    int kind = kindOfFormat(gdk_pixbuf_get_file_info(path, nullptr, nullptr));
+    int kind = kindOfFormat(claim.format);
     if (kind == AX_IMAGE_FILE_TIFF && channels == 4) unpremultiply(pixbuf);
     return new AxImageFile{.pixbuf = pixbuf, .kind = kind};
 }
@@ -286,7 +424,11 @@ void axImageFileClose(AxImageFile *image)
 int axImageFileIsReadable(const char *path)
 {
     if (path == nullptr || path[0] == '\0') return 0;
-    return gdk_pixbuf_get_file_info(path, nullptr, nullptr) != nullptr ? 1 : 0;
+    Claim claim;
+    std::string kept = last_error;
+    int readable = claimedPicture(path, &claim) ? 1 : 0;
+    last_error = kept;
+    return readable;
 }
 
 int axImageFileSave(const char *path, int kind, const AxImagePixels *pixels)

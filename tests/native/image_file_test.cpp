@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "base/replace_file.h"
 #include "native/image/image_file.h"
+#include "tests/support/allocation_limit.h"
 
 namespace {
 
@@ -91,6 +93,42 @@ TEST(ImageFile, StoredPicturesDecodeAsImageMagickDecodesThem)
         EXPECT_LE(largestDifference(asRgba(pixels), fileBytes(fixture(c.dump)), c.alpha_scaled), c.tolerance);
         axImageFileClose(image);
     }
+}
+
+// Files of a few dozen bytes whose headers claim pictures of one to two
+// gigabytes (tools/fixtures/image_claims.py): each is refused as larger
+// than its file can hold, and neither the refusal nor the test for a
+// readable picture asks for a block of the claimed size (the child's
+// allocator refuses anything above 64 MiB, and a picture library that
+// met such a refusal would give its own error instead).
+TEST(ImageFile, ClaimsBeyondWhatTheFileHoldsAreRefusedWithoutTheirAllocation)
+{
+    const char *const claims[] = {
+        "rows24.bmp",    "rows_top_down24.bmp", "rows8.bmp",        "rows1.bmp", "runs8.bmp", "runs4.bmp",
+        "info_size.bmp", "pixel_offset.bmp",    "colours_used.bmp", "rows.png",  "rows.jpg",  "screen.gif",
+        "frame.gif",     "stray_frame.gif",     "icon_place.ico",   "strips.tif"};
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AllocationLimit limit(64);
+    EXPECT_EXIT(
+        {
+            limit.enterChild();
+            int wrong = 0;
+            for (const char *name : claims) {
+                std::string path = std::string(AX_FIXTURE_DIR) + "/native/claims/" + name;
+                int readable = axImageFileIsReadable(path.c_str());
+                AxImageFile *image = axImageFileOpen(path.c_str());
+                if (readable != 0 || image != nullptr ||
+                    strstr(axImageFileError(), "larger than its file") == nullptr) {
+                    fprintf(stderr, "%s: readable %d, opened %d, %s\n", name, readable,
+                            image != nullptr ? 1 : 0, axImageFileError());
+                    wrong++;
+                }
+                axImageFileClose(image);
+            }
+            fprintf(stderr, "wrong %d\n", wrong);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "wrong 0");
 }
 
 class ImageFileWrite : public ::testing::Test {

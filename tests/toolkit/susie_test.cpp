@@ -11,12 +11,14 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/plugin/plugin.h"
 #include "native/gdi.h"
+#include "tests/support/allocation_limit.h"
 #include "tests/toolkit/toolkit_test_support.h"
 #include "toolkit/graphics/dib.h"
 #include "toolkit/graphics/image_handler.h"
@@ -321,6 +323,13 @@ TEST_F(SusieTest, PicturesThatLieAreRefused)
         {"run-length compression", with(base(), [](BITMAPINFOHEADER &h, SusiePicture &) { h.biCompression = 1; })},
         {"two planes", with(base(), [](BITMAPINFOHEADER &h, SusiePicture &) { h.biPlanes = 2; })},
         {"an unknown bit count", with(base(), [](BITMAPINFOHEADER &h, SusiePicture &) { h.biBitCount = 7; })},
+        {"24-bit rows missing", [&] {
+             SusiePicture p;
+             p.width = 5, p.height = 2, p.depth = 24;
+             p.info = infoBlock(header(5, 2, 24), {});
+             p.bits.assign(size_t(rowBytes(5, 24)), 0x55);
+             return p;
+         }()},
         {"32-bit rows for a 24-bit picture", [&] {
              SusiePicture p;
              p.width = 5, p.height = 2, p.depth = 24;
@@ -342,6 +351,45 @@ TEST_F(SusieTest, PicturesThatLieAreRefused)
         EXPECT_EQ(bitmap, nullptr);
         axFreeDIBitmap(bitmap);
     }
+}
+
+// A library whose picture information claims a huge picture and whose
+// picture holds a few bytes: the claim is held against what it delivered
+// before a bitmap is made for it, so no block of the claimed size is ever
+// asked for (the child's allocator refuses anything above 64 MiB).
+TEST_F(SusieTest, AHugeClaimOverAFewBytesIsRefusedBeforeABitmapIsMade)
+{
+    struct Claim {
+        int bits, width, height;
+    };
+    const Claim claims[] = {{24, 20000, 20000}, {32, 16000, 16000}, {8, 30000, 20000}, {1, 32767, 32767}};
+    std::vector<std::string> files;
+    for (const Claim &c : claims) {
+        SusiePicture p;
+        p.width = c.width, p.height = c.height, p.depth = c.bits;
+        p.info = infoBlock(header(c.width, c.height, c.bits),
+                           c.bits <= 8 ? palette(1 << c.bits) : std::vector<Rgb>{});
+        p.bits.assign(12, 0x5A);
+        files.push_back(path("claim" + std::to_string(files.size()) + ".axsp"));
+        writePicture(files.back(), p);
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AllocationLimit limit(64);
+    EXPECT_EXIT(
+        {
+            limit.enterChild();
+            int loaded = 0;
+            for (const std::string &file : files) {
+                AxDIBitmap *bitmap = axCreateDIBitmapFromFile(file.c_str());
+                loaded += bitmap != nullptr ? 1 : 0;
+                axFreeDIBitmap(bitmap);
+            }
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+            fprintf(stderr, "loaded %d\n", loaded);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "loaded 0");
 }
 
 TEST_F(SusieTest, AnswersThatOverrunTheirBuffersAreCutAndBounded)

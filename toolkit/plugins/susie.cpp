@@ -44,10 +44,18 @@ constexpr int kMaxPairs = 256;
 constexpr uint32_t kSusieCaps = 0x1811u;
 constexpr int kHeaderSize = 40;
 
+// The decoded picture is fetched before the caller makes a bitmap for it,
+// so that the bitmap's size is held against what the library delivered,
+// not against what its picture information claims.
+enum class Fetch { none, delivered, failed };
+
 struct SusieInstance {
     int type_index;
     AxSusieSPI *spi;
     char *file_name;
+    Fetch fetch;
+    AxSusieBlock info_block;
+    AxSusieBlock bits_block;
 };
 
 // The loaded libraries and the registered file types; built by the
@@ -207,13 +215,26 @@ bool isBareSuffix(const char *name) { return name[0] == '.' && strcmp(axGetBaseN
 void *initInstance(const char *)
 {
     auto *p = static_cast<SusieInstance *>(xaxMalloc(sizeof(SusieInstance)));
-    *p = SusieInstance{.type_index = -1, .spi = nullptr, .file_name = nullptr};
+    *p = SusieInstance{.type_index = -1,
+                       .spi = nullptr,
+                       .file_name = nullptr,
+                       .fetch = Fetch::none,
+                       .info_block = {},
+                       .bits_block = {}};
     return p;
+}
+
+void releasePicture(SusieInstance *p)
+{
+    freeBlock(p->info_block);
+    freeBlock(p->bits_block);
+    p->fetch = Fetch::none;
 }
 
 int closeFile(void *instance)
 {
     SusieInstance *p = instanceOf(instance);
+    releasePicture(p);
     axFree(p->file_name);
     p->file_name = nullptr;
     p->spi = nullptr;
@@ -283,34 +304,6 @@ bool refusedByStrictMask(const AxDIBInfo *info, uint32_t mask)
 
 int64_t dibLineStride(int64_t width, int64_t bits) { return (width * bits + 31) / 32 * 4; }
 
-int getDIBInfo(void *instance, AxDIBInfo *info, uint32_t *strict_mask)
-{
-    SusieInstance *p = instanceOf(instance);
-    if (p->spi == nullptr || info == nullptr) return 0;
-    AxSusiePictureInfo picture;
-    int result = pictureInfo(p->spi, p->file_name, &picture);
-    if (result != 0 || picture.width <= 0 || picture.height <= 0) {
-        axDebug(80, "getDIBInfo", "getPictureInfo failed: %d, colorDepth = %d\n", result, picture.colorDepth);
-        return 0;
-    }
-    uint32_t mask = strict_mask != nullptr ? *strict_mask : 0;
-    if (refusedByStrictMask(info, mask)) {
-        axDebug(80, "getDIBInfo", "unsupported strict mask exists\n");
-        return 0;
-    }
-    info->pixel_stride = picture.colorDepth <= 24 ? 3 : 4;
-    info->pixel_format = info->pixel_stride == 4 ? AX_DIB_FORMAT_BGRX : AX_DIB_FORMAT_BGR;
-    info->width = picture.width;
-    info->height = picture.height;
-    info->upside_down = 1;
-    info->bit_size = 8;
-    info->line_stride = static_cast<int32_t>(dibLineStride(picture.width, info->pixel_stride * 8));
-    axDebug(80, "getDIBInfo", "pixel_stride = %ld, line_stride = %ld\n",
-            static_cast<long>(info->pixel_stride), static_cast<long>(info->line_stride));
-    if (strict_mask != nullptr) *strict_mask |= 0xFFFF0000u;
-    return 1;
-}
-
 // What a decoded picture must be before its bytes are touched.
 struct Picture {
     BITMAPINFOHEADER header;
@@ -321,6 +314,24 @@ struct Picture {
     int64_t source_stride;
 };
 
+bool checkedPalette(const AxSusieBlock &info_block, Picture *picture)
+{
+    const BITMAPINFOHEADER &h = picture->header;
+    int64_t most = int64_t{1} << h.biBitCount;
+    int64_t count = h.biClrUsed != 0 ? int64_t{h.biClrUsed} : most;
+    axDebug(80, "readDIBData", "num_palette = %ld, biClrUsed = %ld\n", static_cast<long>(count),
+            static_cast<long>(h.biClrUsed));
+    if (count > most || int64_t{h.biSize} + count * 4 > int64_t(info_block.size)) {
+        axDebug(10, "readDIBData", "colour table does not fit\n");
+        return false;
+    }
+    picture->palette = static_cast<const uint8_t *>(info_block.data) + h.biSize;
+    picture->palette_count = count;
+    return true;
+}
+
+// The picture the library delivered, held against the layout agreed for
+// it: every row of it must be there, whatever the bit count.
 bool checkedPicture(const AxSusieBlock &info_block, const AxSusieBlock &bits_block, const AxDIBInfo *info,
                     Picture *picture)
 {
@@ -353,23 +364,68 @@ bool checkedPicture(const AxSusieBlock &info_block, const AxSusieBlock &bits_blo
             static_cast<long>(bits_block.size));
     picture->palette = nullptr;
     picture->palette_count = 0;
-    if (palette) {
-        int64_t most = int64_t{1} << bits;
-        int64_t count = h.biClrUsed != 0 ? int64_t{h.biClrUsed} : most;
-        axDebug(80, "readDIBData", "num_palette = %ld, biClrUsed = %ld\n", static_cast<long>(count),
-                static_cast<long>(h.biClrUsed));
-        if (count > most || int64_t{h.biSize} + count * 4 > int64_t(info_block.size)) {
-            axDebug(10, "readDIBData", "colour table does not fit\n");
-            return false;
-        }
-        picture->palette = static_cast<const uint8_t *>(info_block.data) + h.biSize;
-        picture->palette_count = count;
-    }
-    if (bits != 24 && bits != 32 && picture->source_stride * info->height > picture->bits_size) {
+    if (palette && !checkedPalette(info_block, picture)) return false;
+    if (picture->source_stride * info->height > picture->bits_size) {
         axDebug(10, "readDIBData", "pixel rows missing\n");
         return false;
     }
     return true;
+}
+
+// GetPicture once per open file; the blocks stay until the pixels are
+// read or the file is closed.
+bool fetchPicture(SusieInstance *p)
+{
+    if (p->fetch != Fetch::none) return p->fetch == Fetch::delivered;
+    int result = p->spi->get_picture(p->file_name, 0, 0, &p->info_block, &p->bits_block, axSusieProgressFunc,
+                                     reinterpret_cast<intptr_t>(p));
+    if (result != 0) {
+        axDebug(10, "readDIBData", "GetPicture failed: ret = %d\n", result);
+        freeBlock(p->info_block);
+        freeBlock(p->bits_block);
+        p->fetch = Fetch::failed;
+        return false;
+    }
+    p->fetch = Fetch::delivered;
+    return true;
+}
+
+bool deliveredPicture(SusieInstance *p, const AxDIBInfo *info, Picture *picture)
+{
+    return fetchPicture(p) && checkedPicture(p->info_block, p->bits_block, info, picture);
+}
+
+int getDIBInfo(void *instance, AxDIBInfo *info, uint32_t *strict_mask)
+{
+    SusieInstance *p = instanceOf(instance);
+    if (p->spi == nullptr || info == nullptr) return 0;
+    AxSusiePictureInfo picture;
+    int result = pictureInfo(p->spi, p->file_name, &picture);
+    if (result != 0 || picture.width <= 0 || picture.height <= 0) {
+        axDebug(80, "getDIBInfo", "getPictureInfo failed: %d, colorDepth = %d\n", result, picture.colorDepth);
+        return 0;
+    }
+    uint32_t mask = strict_mask != nullptr ? *strict_mask : 0;
+    if (refusedByStrictMask(info, mask)) {
+        axDebug(80, "getDIBInfo", "unsupported strict mask exists\n");
+        return 0;
+    }
+    info->pixel_stride = picture.colorDepth <= 24 ? 3 : 4;
+    info->pixel_format = info->pixel_stride == 4 ? AX_DIB_FORMAT_BGRX : AX_DIB_FORMAT_BGR;
+    info->width = picture.width;
+    info->height = picture.height;
+    info->upside_down = 1;
+    info->bit_size = 8;
+    info->line_stride = static_cast<int32_t>(dibLineStride(picture.width, info->pixel_stride * 8));
+    axDebug(80, "getDIBInfo", "pixel_stride = %ld, line_stride = %ld\n",
+            static_cast<long>(info->pixel_stride), static_cast<long>(info->line_stride));
+    Picture delivered;
+    if (!deliveredPicture(p, info, &delivered)) {
+        axDebug(10, "getDIBInfo", "the picture delivered is not the one described\n");
+        return 0;
+    }
+    if (strict_mask != nullptr) *strict_mask |= 0xFFFF0000u;
+    return 1;
 }
 
 // Index-coloured and 16-bit rows, pixel by pixel into B,G,R(,0).
@@ -425,19 +481,10 @@ int readDIBData(void *instance, AxDIBInfo *info, void *buffer)
 {
     SusieInstance *p = instanceOf(instance);
     if (p->spi == nullptr || info == nullptr || buffer == nullptr || !destinationFits(info)) return 0;
-    AxSusieBlock info_block{}, bits_block{};
-    int result = p->spi->get_picture(p->file_name, 0, 0, &info_block, &bits_block, axSusieProgressFunc,
-                                     reinterpret_cast<intptr_t>(instance));
-    bool done = false;
-    if (result != 0) {
-        axDebug(10, "readDIBData", "GetPicture failed: ret = %d\n", result);
-    } else {
-        Picture picture;
-        done = checkedPicture(info_block, bits_block, info, &picture) &&
-               copyPixels(picture, info, static_cast<uint8_t *>(buffer));
-    }
-    freeBlock(info_block);
-    freeBlock(bits_block);
+    Picture picture;
+    bool done =
+        deliveredPicture(p, info, &picture) && copyPixels(picture, info, static_cast<uint8_t *>(buffer));
+    releasePicture(p);
     return done ? 1 : 0;
 }
 

@@ -62,8 +62,22 @@ bool readHead(const char *name, FileHead *head, FILE **out)
     return true;
 }
 
+// Bytes left in the file from where it stands.
+long bytesLeft(FILE *file)
+{
+    long at = ftell(file);
+    if (at < 0 || fseek(file, 0, SEEK_END) != 0) return -1;
+    long end = ftell(file);
+    if (fseek(file, at, SEEK_SET) != 0) return -1;
+    return end - at;
+}
+
+// A block as large as the file says, and no larger than the file holds:
+// the library itself never believes its file's sizes.
 bool readBlock(FILE *file, uint32_t size, AxSusieBlock *block)
 {
+    *block = AxSusieBlock{};
+    if (int64_t{size} > bytesLeft(file)) return false;
     block->data = malloc(size > 0 ? size : 1);
     block->size = size;
     return block->data != nullptr && fread(block->data, 1, size, file) == size;
