@@ -168,8 +168,8 @@ void removeDeadTemps(const std::string &folder, const TempPattern &pattern)
 
 // The new files being written in this process, by device and inode. A
 // writer whose target is one of them (a plug-in writing the engine's new
-// file by name) writes it in place: it is nobody's old file, and it stays
-// locked by its own writer.
+// file by name) writes into it: it is nobody's old file, and it stays
+// locked by the writer that made it, which renames or removes it.
 std::mutex live_lock;
 std::vector<std::pair<dev_t, ino_t>> live_temps;
 
@@ -387,7 +387,10 @@ int axBeginReplaceFile(AxReplaceFile *file, const char *path, int new_mode)
         return file->fd >= 0 ? 1 : 0;
     }
     if (exists && isLiveTemp(old)) {
-        file->fd = open(file->target.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+        const int flags = O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+        file->fd = open(file->target.c_str(), O_RDWR | flags);
+        // It has its target's mode, which may let the owner write only.
+        if (file->fd < 0 && errno == EACCES) file->fd = open(file->target.c_str(), O_WRONLY | flags);
         if (file->fd < 0) {
             file->error = errno;
             return 0;

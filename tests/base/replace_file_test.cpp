@@ -400,26 +400,35 @@ TEST_F(ReplaceFileTest, ASaveRemovesNothingButItsOwnTargetsNewFiles)
 }
 
 // A plug-in writes the engine's new file by name: that file is written in
-// place, and stays locked by the engine's writer until its commit.
+// place, also when its mode lets the owner write only, and stays locked by
+// the engine's writer until its commit.
 TEST_F(ReplaceFileTest, AWriterOfAnotherWritersNewFileWritesItInPlace)
 {
-    const std::string target = home / "doc.wav";
-    writeText(target, "old");
-    AxReplaceFile outer;
-    ASSERT_EQ(axBeginReplaceFile(&outer, target.c_str(), 0666), 1);
-    AxReplaceFile inner;
-    ASSERT_EQ(axBeginReplaceFile(&inner, outer.temp.c_str(), 0666), 1);
-    EXPECT_EQ(inner.temp, outer.temp);
-    EXPECT_EQ(axWriteReplaceFile(&inner, "new", 3), 1);
-    EXPECT_EQ(axCommitReplaceFile(&inner), 1);
-    EXPECT_EQ(entriesIn(home.path()), 2);
-    int other = open(outer.temp.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
-    close(other);
-    EXPECT_EQ(axCommitReplaceFile(&outer), 1);
-    EXPECT_EQ(readText(target), "new");
-    EXPECT_EQ(entriesIn(home.path()), 1);
+    for (mode_t mode : {0644, 0200}) {
+        SCOPED_TRACE(mode);
+        const std::string folder = home / std::to_string(mode);
+        mkdir(folder.c_str(), 0755);
+        const std::string target = folder + "/doc.wav";
+        writeText(target, "old");
+        chmod(target.c_str(), mode);
+        AxReplaceFile outer;
+        ASSERT_EQ(axBeginReplaceFile(&outer, target.c_str(), 0666), 1);
+        AxReplaceFile inner;
+        ASSERT_EQ(axBeginReplaceFile(&inner, outer.temp.c_str(), 0666), 1) << strerror(inner.error);
+        EXPECT_EQ(inner.temp, outer.temp);
+        EXPECT_EQ(axWriteReplaceFile(&inner, "new", 3), 1);
+        EXPECT_EQ(axCommitReplaceFile(&inner), 1);
+        EXPECT_EQ(entriesIn(folder), 2);
+        int other = open(outer.temp.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+        close(other);
+        EXPECT_EQ(axCommitReplaceFile(&outer), 1);
+        EXPECT_EQ(modeOf(target) & 07777, mode);
+        chmod(target.c_str(), 0644);
+        EXPECT_EQ(readText(target), "new");
+        EXPECT_EQ(entriesIn(folder), 1);
+    }
 }
 
 } // namespace
