@@ -166,18 +166,31 @@ void removeDeadTemps(const std::string &folder, const TempPattern &pattern)
     closedir(dir);
 }
 
-// The new files being written in this process, by device and inode. A
+// The new files being written in this process, with their descriptors. A
 // writer whose target is one of them (a plug-in writing the engine's new
-// file by name) writes into it: it is nobody's old file, and it stays
-// locked by the writer that made it, which renames or removes it.
+// file by name) writes into that same open file: it is nobody's old file,
+// and it stays locked by the writer that made it, which renames or
+// removes it.
+struct LiveTemp {
+    dev_t device;
+    ino_t inode;
+    int fd;
+};
 std::mutex live_lock;
-std::vector<std::pair<dev_t, ino_t>> live_temps;
+std::vector<LiveTemp> live_temps;
 
-bool isLiveTemp(const struct stat &info)
+// true when info is a live new file; *copy is then a copy of its
+// descriptor, or -1 with errno set.
+bool copyLiveTemp(const struct stat &info, int *copy)
 {
     std::lock_guard<std::mutex> guard(live_lock);
-    return std::find(live_temps.begin(), live_temps.end(), std::make_pair(info.st_dev, info.st_ino)) !=
-           live_temps.end();
+    for (const LiveTemp &live : live_temps) {
+        if (live.device == info.st_dev && live.inode == info.st_ino) {
+            *copy = fcntl(live.fd, F_DUPFD_CLOEXEC, 0);
+            return true;
+        }
+    }
+    return false;
 }
 
 void addLiveTemp(int fd)
@@ -185,16 +198,30 @@ void addLiveTemp(int fd)
     struct stat info;
     if (fstat(fd, &info) != 0) return;
     std::lock_guard<std::mutex> guard(live_lock);
-    live_temps.emplace_back(info.st_dev, info.st_ino);
+    live_temps.push_back({info.st_dev, info.st_ino, fd});
 }
 
 void dropLiveTemp(int fd)
 {
-    struct stat info;
-    if (fstat(fd, &info) != 0) return;
     std::lock_guard<std::mutex> guard(live_lock);
-    auto found = std::find(live_temps.begin(), live_temps.end(), std::make_pair(info.st_dev, info.st_ino));
+    auto found = std::find_if(live_temps.begin(), live_temps.end(),
+                              [fd](const LiveTemp &live) { return live.fd == fd; });
     if (found != live_temps.end()) live_temps.erase(found);
+}
+
+// Starts writing into another writer's new file from its start. 0 or an
+// errno.
+int writeIntoLiveTemp(AxReplaceFile *file, int copy)
+{
+    if (copy < 0) return errno;
+    if (ftruncate(copy, 0) != 0 || lseek(copy, 0, SEEK_SET) != 0) {
+        int error = errno;
+        close(copy);
+        return error;
+    }
+    file->fd = copy;
+    file->temp = file->target;
+    return 0;
 }
 
 // Locks the new file just made as name. false when a cleaner of another
@@ -386,17 +413,10 @@ int axBeginReplaceFile(AxReplaceFile *file, const char *path, int new_mode)
         if (file->fd < 0) file->error = errno;
         return file->fd >= 0 ? 1 : 0;
     }
-    if (exists && isLiveTemp(old)) {
-        const int flags = O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
-        file->fd = open(file->target.c_str(), O_RDWR | flags);
-        // It has its target's mode, which may let the owner write only.
-        if (file->fd < 0 && errno == EACCES) file->fd = open(file->target.c_str(), O_WRONLY | flags);
-        if (file->fd < 0) {
-            file->error = errno;
-            return 0;
-        }
-        file->temp = file->target;
-        return 1;
+    int copy = -1;
+    if (exists && copyLiveTemp(old, &copy)) {
+        file->error = writeIntoLiveTemp(file, copy);
+        return file->error == 0 ? 1 : 0;
     }
     // Replacing a file the user may not write would get round its mode.
     if (exists && faccessat(AT_FDCWD, file->target.c_str(), W_OK, AT_EACCESS) != 0) {
