@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -488,6 +489,8 @@ TEST_F(SaveTest, AKilledSaveLeavesEitherTheOldOrTheNewFile)
         if (pipe2(report, O_CLOEXEC) != 0) return -1;
         pid_t pid = fork();
         if (pid == 0) {
+            // A child left waiting goes with this process, whatever ends it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(report[0]);
             report_fd = report[1];
             kill_point = point;
