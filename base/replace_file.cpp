@@ -2,14 +2,18 @@
 
 #include "base/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -18,6 +22,17 @@ namespace {
 constexpr size_t kStreamBlockBytes = AX_FILE_BLOCK_BYTES;
 // As the kernel's own limit on links followed in one path.
 constexpr int kMaxLinkHops = 40;
+// A new file is named ".NAME.saving-XXXXXX.EXT" beside NAME: hidden, it
+// says whose it is and what it is, and it keeps NAME's suffix for writers
+// that look at the suffix. Only names of exactly this form are ever removed.
+constexpr char kTempMark[] = ".saving-";
+constexpr size_t kRandomChars = 6; // as mkostemps makes them: [A-Za-z0-9]
+// A name too long for the folder keeps its beginning and a hash ("~" and
+// eight hex digits) of the whole.
+constexpr size_t kHashChars = 9;
+// Tries at a new file that a cleaner of another save took away in the
+// moment between its making and its lock.
+constexpr int kLockTries = 8;
 
 // Set by tests only; -1 while no failure is asked for.
 std::atomic<int64_t> failure_after{-1};
@@ -52,6 +67,196 @@ std::string folderOf(const std::string &path)
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The names of a target's new files: prefix, kRandomChars letters or
+// digits, suffix.
+struct TempPattern {
+    std::string prefix;
+    std::string suffix;
+};
+
+uint32_t nameHash(const std::string &name)
+{
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+// The first bytes of name, at most size, not cut inside a UTF-8 character.
+std::string headOf(const std::string &name, size_t size)
+{
+    if (name.size() <= size) return name;
+    while (size > 0 && (static_cast<unsigned char>(name[size]) & 0xC0) == 0x80) size--;
+    return name.substr(0, size);
+}
+
+TempPattern tempPatternOf(const std::string &target)
+{
+    const std::string name = baseNameOf(target);
+    long limit = pathconf(folderOf(target).c_str(), _PC_NAME_MAX);
+    const size_t name_max = limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+    size_t dot = name.rfind('.');
+    TempPattern pattern{"." + name + kTempMark, dot != std::string::npos && dot > 0 ? name.substr(dot) : ""};
+    const size_t fixed = 1 + strlen(kTempMark) + kRandomChars;
+    if (pattern.prefix.size() + kRandomChars + pattern.suffix.size() <= name_max) return pattern;
+    if (fixed + kHashChars + pattern.suffix.size() >= name_max) pattern.suffix.clear();
+    char hash[kHashChars + 1];
+    snprintf(hash, sizeof hash, "~%08x", nameHash(name));
+    const size_t room = name_max > fixed + kHashChars + pattern.suffix.size()
+                            ? name_max - fixed - kHashChars - pattern.suffix.size()
+                            : 0;
+    pattern.prefix = "." + headOf(name, room) + hash + kTempMark;
+    return pattern;
+}
+
+bool isRandomChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool matchesPattern(const char *name, const TempPattern &pattern)
+{
+    const size_t size = strlen(name);
+    const size_t random_at = pattern.prefix.size();
+    if (size != random_at + kRandomChars + pattern.suffix.size()) return false;
+    if (memcmp(name, pattern.prefix.data(), random_at) != 0) return false;
+    if (memcmp(name + random_at + kRandomChars, pattern.suffix.data(), pattern.suffix.size()) != 0)
+        return false;
+    return std::all_of(name + random_at, name + random_at + kRandomChars, isRandomChar);
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes name (in folder) when it is a regular file whose lock nobody
+// holds: the new file of a save that was killed. A live writer holds its
+// lock until its file has taken the target's place or been removed.
+void removeIfDead(int folder, const char *name)
+{
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = openat(folder, name, O_RDONLY | flags);
+    // The file takes its target's mode, which may let the owner write only.
+    if (fd < 0 && errno == EACCES) fd = openat(folder, name, O_WRONLY | flags);
+    if (fd < 0) return;
+    struct stat held;
+    struct stat named;
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)) {
+        unlinkat(folder, name, 0);
+    }
+    close(fd);
+}
+
+void removeDeadTemps(const std::string &folder, const TempPattern &pattern)
+{
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent *entry = readdir(dir)) {
+        if (matchesPattern(entry->d_name, pattern)) removeIfDead(dirfd(dir), entry->d_name);
+    }
+    closedir(dir);
+}
+
+// The new files being written in this process, with their descriptors. A
+// writer whose target is one of them (a plug-in writing the engine's new
+// file by name) writes into that same open file: it is nobody's old file,
+// and it stays locked by the writer that made it, which renames or
+// removes it.
+struct LiveTemp {
+    dev_t device;
+    ino_t inode;
+    int fd;
+};
+std::mutex live_lock;
+std::vector<LiveTemp> live_temps;
+
+// true when info is a live new file; *copy is then a copy of its
+// descriptor, or -1 with errno set.
+bool copyLiveTemp(const struct stat &info, int *copy)
+{
+    std::lock_guard<std::mutex> guard(live_lock);
+    for (const LiveTemp &live : live_temps) {
+        if (live.device == info.st_dev && live.inode == info.st_ino) {
+            *copy = fcntl(live.fd, F_DUPFD_CLOEXEC, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void addLiveTemp(int fd)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0) return;
+    std::lock_guard<std::mutex> guard(live_lock);
+    live_temps.push_back({info.st_dev, info.st_ino, fd});
+}
+
+void dropLiveTemp(int fd)
+{
+    std::lock_guard<std::mutex> guard(live_lock);
+    auto found = std::find_if(live_temps.begin(), live_temps.end(),
+                              [fd](const LiveTemp &live) { return live.fd == fd; });
+    if (found != live_temps.end()) live_temps.erase(found);
+}
+
+// Starts writing into another writer's new file from its start. 0 or an
+// errno.
+int writeIntoLiveTemp(AxReplaceFile *file, int copy)
+{
+    if (copy < 0) return errno;
+    if (ftruncate(copy, 0) != 0 || lseek(copy, 0, SEEK_SET) != 0) {
+        int error = errno;
+        close(copy);
+        return error;
+    }
+    file->fd = copy;
+    file->temp = file->target;
+    return 0;
+}
+
+// Locks the new file just made as name. false when a cleaner of another
+// save holds it or has removed it already: it is that cleaner's to remove.
+// A file system without locks leaves the file unlocked, and no cleaner
+// can lock it either.
+bool lockNewFile(int fd, const std::string &name)
+{
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+    struct stat held;
+    struct stat named;
+    return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 && sameFile(held, named);
+}
+
+// Makes and locks the new file for file->target; its descriptor, or -1
+// with the errno in file->error.
+int makeTemp(AxReplaceFile *file, const TempPattern &pattern)
+{
+    const std::string folder = folderOf(file->target);
+    for (int attempt = 0; attempt < kLockTries; attempt++) {
+        std::string name = folder + "/" + pattern.prefix + std::string(kRandomChars, 'X') + pattern.suffix;
+        int fd = mkostemps(name.data(), static_cast<int>(pattern.suffix.size()), O_CLOEXEC);
+        if (fd < 0) {
+            file->error = errno;
+            return -1;
+        }
+        if (lockNewFile(fd, name)) {
+            file->temp = name;
+            addLiveTemp(fd);
+            return fd;
+        }
+        close(fd);
+    }
+    file->error = EAGAIN;
+    return -1;
 }
 
 // The path that links lead to, also when the last one leads nowhere (a
@@ -165,6 +370,10 @@ void takeOverAttributes(int fd, const struct stat &old)
     fchmod(fd, old.st_mode & 07777);
 }
 
+// Whether the record made its new file (not written in place, nor into
+// another writer's new file).
+bool madeTemp(const AxReplaceFile *file) { return !file->temp.empty() && file->temp != file->target; }
+
 bool closeStream(AxReplaceFile *file)
 {
     if (file->stream == nullptr) return true;
@@ -204,19 +413,21 @@ int axBeginReplaceFile(AxReplaceFile *file, const char *path, int new_mode)
         if (file->fd < 0) file->error = errno;
         return file->fd >= 0 ? 1 : 0;
     }
+    int copy = -1;
+    if (exists && copyLiveTemp(old, &copy)) {
+        file->error = writeIntoLiveTemp(file, copy);
+        return file->error == 0 ? 1 : 0;
+    }
     // Replacing a file the user may not write would get round its mode.
     if (exists && faccessat(AT_FDCWD, file->target.c_str(), W_OK, AT_EACCESS) != 0) {
         file->error = errno;
         return 0;
     }
-    std::string pattern = file->target + ".XXXXXX";
-    int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        file->error = errno;
-        return 0;
-    }
+    const TempPattern pattern = tempPatternOf(file->target);
+    removeDeadTemps(folderOf(file->target), pattern);
+    int fd = makeTemp(file, pattern);
+    if (fd < 0) return 0;
     file->fd = fd;
-    file->temp = pattern;
     if (exists) {
         takeOverAttributes(fd, old);
     } else if (fchmod(fd, static_cast<mode_t>(new_mode) & 07777 & ~currentUmask()) != 0) {
@@ -264,17 +475,30 @@ int axCommitReplaceFile(AxReplaceFile *file)
         keepError(file, errno);
         ok = false;
     }
+    // The lock goes with the last descriptor: a copy keeps it until the
+    // file has taken the target's place, so that no other save's cleaner
+    // takes it for dead in between.
+    int lock = -1;
+    const bool own = madeTemp(file);
+    if (own) {
+        dropLiveTemp(file->fd);
+        lock = fcntl(file->fd, F_DUPFD_CLOEXEC, 0);
+    }
     if (close(file->fd) != 0) {
         keepError(file, errno);
         ok = false;
     }
     file->fd = -1;
-    if (file->temp.empty()) return ok ? 1 : 0;
+    if (!own) {
+        file->temp.clear();
+        return ok ? 1 : 0;
+    }
     if (ok && rename(file->temp.c_str(), file->target.c_str()) != 0) {
         keepError(file, errno);
         ok = false;
     }
     if (!ok) unlink(file->temp.c_str());
+    if (lock >= 0) close(lock);
     file->temp.clear();
     return ok ? 1 : 0;
 }
@@ -290,8 +514,12 @@ void axAbandonReplaceFile(AxReplaceFile *file)
     if (file->stream != nullptr) fclose(file->stream);
     file->stream = nullptr;
     file->error = error;
+    // Removed while still locked, so that no cleaner meets it unlocked.
+    if (madeTemp(file)) {
+        unlink(file->temp.c_str());
+        if (fd >= 0) dropLiveTemp(fd);
+    }
     if (fd >= 0) close(fd);
-    if (!file->temp.empty()) unlink(file->temp.c_str());
     file->temp.clear();
 }
 

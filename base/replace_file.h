@@ -10,6 +10,13 @@
 // pipes have nothing to replace: they are written in place. A target that
 // exists but may not be written is refused, as opening it would be.
 //
+// The new file is hidden and named after the target (".NAME.saving-XXXXXX"
+// and NAME's suffix), and locked (flock) while it is written. A save that
+// is killed leaves it behind; the next save of the same target removes
+// every such file of that target whose lock nobody holds. A writer whose
+// target is another writer's new file in this process writes into that
+// file, syncs it and leaves the rest to its owner.
+//
 // The first failure's errno is kept in the record for the caller's message.
 
 #include <cstddef>
@@ -20,7 +27,8 @@
 
 struct AxReplaceFile {
     std::string target;      // the file replaced, links followed
-    std::string temp;        // the new file; empty when written in place
+    std::string temp;        // the new file; empty when written in place,
+                             // the target when that is another writer's
     int fd = -1;             // the new file's descriptor (or the device's)
     FILE *stream = nullptr;  // made by axReplaceFileStream, owned here
     int error = 0;           // errno of the first failure, 0 while all is well

@@ -2,8 +2,9 @@
 // library: it makes the new file beside the target (links followed, mode
 // and owner taken over, a target that may not be written refused) and
 // syncs, closes and renames it. The engine's plug-ins open the new file by
-// name, so the writer's record is kept here from the name's creation to
-// its commit or discard.
+// name (their own writer then writes it in place), so the writer's record
+// is kept here, with the file's lock, from the name's creation to its
+// commit or discard.
 
 #include "app/wave/safe_save.h"
 
@@ -50,26 +51,6 @@ int syncFolder(const std::string &folder)
     return result == EINVAL ? 0 : result;
 }
 
-// The suffix of the target's name (".wav"), or empty.
-std::string suffixOf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    size_t dot = base.rfind('.');
-    return dot != std::string::npos && dot > 0 ? base.substr(dot) : std::string();
-}
-
-// Gives the new file the target's suffix, so that a plug-in that looks at
-// the suffix sees the same one; never over an existing name.
-int addSuffix(AxReplaceFile *file, const std::string &suffix)
-{
-    if (suffix.empty() || file->temp.empty()) return 0;
-    const std::string named = file->temp + suffix;
-    if (renameat2(AT_FDCWD, file->temp.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) != 0) return errno;
-    file->temp = named;
-    return 0;
-}
-
 std::unique_ptr<AxReplaceFile> takePending(const char *name)
 {
     std::lock_guard<std::mutex> guard(pending_lock);
@@ -88,11 +69,7 @@ int ovCreateSaveTemp(const char *target, char *out, int size, int *error)
     if (target == nullptr || target[0] == '\0' || out == nullptr || size <= 0) return 0;
     auto file = std::make_unique<AxReplaceFile>();
     int failure = 0;
-    if (axBeginReplaceFile(file.get(), target, 0666) != 1) {
-        failure = file->error;
-    } else {
-        failure = addSuffix(file.get(), suffixOf(file->target));
-    }
+    if (axBeginReplaceFile(file.get(), target, 0666) != 1) failure = file->error;
     // A device or pipe is written in place: the name is the target's.
     const std::string &name = file->temp.empty() ? file->target : file->temp;
     if (failure == 0 && static_cast<int>(name.size()) >= size) failure = ENAMETOOLONG;

@@ -778,7 +778,8 @@ std::vector<std::string> folderEntries(const std::string &folder)
     DIR *dir = opendir(folder.c_str());
     if (dir == nullptr) return names;
     while (struct dirent *entry = readdir(dir))
-        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+            names.push_back(entry->d_name);
     closedir(dir);
     std::sort(names.begin(), names.end());
     return names;

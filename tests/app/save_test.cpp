@@ -5,14 +5,14 @@
 // keep reading its old content.
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
-#include <random>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "app/wave/safe_save.h"
@@ -421,14 +421,43 @@ TEST_F(SaveTest, AReadOnlyFolderGivesAClearErrorAndAnUntouchedFile)
     EXPECT_EQ(versionSamples<int16_t>(wave).size(), 100u);
 }
 
-// A child saves a document of a megabyte over the target and is killed at
-// a random moment; the target is always the whole old or the whole new
-// file. Forking a sanitized process costs tens of milliseconds, so the
-// trials are fewer than a hundred to keep the test within seconds.
+// Where a saving child stops to be killed, in the order a save passes them.
+enum KillPoint { kBegun, kWriting, kWritten, kSyncing, kRenaming, kSaved };
+int kill_point = kSaved;
+int report_fd = -1;
+
+// In the child: tells the parent where it is and waits there for its kill,
+// at the first point at or after the one asked for.
+void stopForKill(int reached)
+{
+    if (reached < kill_point) return;
+    const char byte = static_cast<char>(reached);
+    if (write(report_fd, &byte, 1) != 1) _exit(2);
+    for (;;) pause();
+}
+
+// The first report (position 0) comes once the new file is open; later
+// ones come while it is written, as often as the progress interval lets
+// them (a quick save has none, and stops at the next point instead).
+int stopInProgress(OvWaveRec *, int, int64_t position, int, void *)
+{
+    if (position >= 0) stopForKill(position == 0 ? kBegun : kWriting);
+    return 1;
+}
+
+int stopAtStep(int step)
+{
+    stopForKill(step == 1 ? kWritten : step == 2 ? kSyncing : kRenaming);
+    return 0;
+}
+
+// A child saves a document of a megabyte over the target and is killed
+// -9 at each point of the save in turn: the target is the whole old file
+// until the rename, then the whole new one. A killed save leaves one new
+// file beside the target, which the next save removes.
 TEST_F(SaveTest, AKilledSaveLeavesEitherTheOldOrTheNewFile)
 {
     const int kPoints = 1 << 18; // 1 MB of stereo 16-bit
-    const int kTrials = 40;
     std::vector<int16_t> values(static_cast<size_t>(kPoints) * 2);
     for (size_t i = 0; i < values.size(); i++) values[i] = static_cast<int16_t>(i * 31);
     const std::string source = input("big.raw");
@@ -453,49 +482,49 @@ TEST_F(SaveTest, AKilledSaveLeavesEitherTheOldOrTheNewFile)
     const std::vector<unsigned char> old_bytes = wholeFile(target);
     ASSERT_NE(old_bytes, new_bytes);
 
-    auto saveInChild = [&]() {
+    // The saves run in children, so that this process's document stays
+    // unsaved. The point reached, or -1 when the child never got there.
+    auto saveInChild = [&](int point) {
+        int report[2];
+        if (pipe2(report, O_CLOEXEC) != 0) return -1;
         pid_t pid = fork();
         if (pid == 0) {
-            int ok = ovWriteWave(target.c_str(), nullptr, nullptr, wave, 0);
-            _exit(ok == 1 ? 0 : 1);
+            // A child left waiting goes with this process, whatever ends it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(report[0]);
+            report_fd = report[1];
+            kill_point = point;
+            state.edit_func = stopInProgress;
+            ovSetSaveFaultHook(stopAtStep);
+            if (ovWriteWave(target.c_str(), nullptr, nullptr, wave, 0) != 1) _exit(1);
+            stopForKill(kSaved);
         }
-        return pid;
-    };
-    auto begin = std::chrono::steady_clock::now();
-    pid_t first = saveInChild();
-    int status = 0;
-    waitpid(first, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const auto full = std::chrono::steady_clock::now() - begin;
-    ASSERT_EQ(wholeFile(target), new_bytes);
-
-    std::mt19937 random(12345);
-    const int64_t full_us = std::chrono::duration_cast<std::chrono::microseconds>(full).count();
-    int olds = 0;
-    int news = 0;
-    for (int trial = 0; trial < kTrials; trial++) {
-        // Start from the old file each time, half the trials.
-        if (trial % 2 == 0) {
-            FILE *fp = fopen(target.c_str(), "wb");
-            ASSERT_NE(fp, nullptr);
-            fwrite(old_bytes.data(), 1, old_bytes.size(), fp);
-            fclose(fp);
-        }
-        pid_t pid = saveInChild();
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % static_cast<uint64_t>(full_us + 1)));
+        close(report[1]);
+        pollfd told = {report[0], POLLIN, 0};
+        char reached = -1;
+        bool heard = poll(&told, 1, 60000) == 1 && read(report[0], &reached, 1) == 1;
+        close(report[0]);
         kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        const std::vector<unsigned char> now = wholeFile(target);
-        ASSERT_TRUE(now == old_bytes || now == new_bytes)
-            << "trial " << trial << ": " << now.size() << " bytes";
-        (now == old_bytes ? olds : news)++;
-        // Leftover temporary files of a killed save are another matter.
-        for (const auto &entry : fs::directory_iterator(folder)) {
-            if (entry.path().filename() != "doc.wav") fs::remove(entry.path());
-        }
+        waitpid(pid, nullptr, 0);
+        return heard ? static_cast<int>(reached) : -1;
+    };
+    for (int point = kBegun; point <= kSaved; point++) {
+        SCOPED_TRACE(point);
+        FILE *fp = fopen(target.c_str(), "wb");
+        ASSERT_NE(fp, nullptr);
+        fwrite(old_bytes.data(), 1, old_bytes.size(), fp);
+        fclose(fp);
+        const int reached = saveInChild(point);
+        ASSERT_GE(reached, point);
+        EXPECT_TRUE(wholeFile(target) == (reached == kSaved ? new_bytes : old_bytes));
+        const std::vector<std::string> left = strayFiles(folder, {"doc.wav"});
+        ASSERT_EQ(left.size(), reached == kSaved ? 0u : 1u);
+        for (const std::string &name : left) EXPECT_EQ(name.rfind(".doc.wav.", 0), 0u) << name;
+        // The next save completes and leaves nothing beside the file.
+        ASSERT_EQ(saveInChild(kSaved), kSaved);
+        EXPECT_TRUE(wholeFile(target) == new_bytes);
+        EXPECT_TRUE(strayFiles(folder, {"doc.wav"}).empty());
     }
-    EXPECT_GT(olds, 0);
-    EXPECT_GT(news, 0);
 }
 
 } // namespace

@@ -82,7 +82,8 @@ public:
         DIR *dir = opendir(path_.c_str());
         if (dir == nullptr) return out;
         while (dirent *entry = readdir(dir)) {
-            if (entry->d_name[0] != '.') out.push_back(entry->d_name);
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+                out.push_back(entry->d_name);
         }
         closedir(dir);
         return out;

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -85,6 +88,68 @@ int replaceAsUser(const std::string &path, const std::string &text)
     }
     int status = 0;
     waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// A save under way in a child process: it has begun replacing its target
+// and written part of the new contents, told the new file's name, and
+// waits for a byte to commit.
+struct ChildSave {
+    pid_t pid = -1;
+    int go = -1; // the parent's end of the pipe that lets it commit
+    std::string temp;
+};
+
+ChildSave startChildSave(const std::string &target, const std::string &text)
+{
+    int told[2];
+    int go[2];
+    ChildSave child;
+    if (pipe2(told, O_CLOEXEC) != 0) return child;
+    if (pipe2(go, O_CLOEXEC) != 0) return child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        close(told[0]);
+        close(go[1]);
+        AxReplaceFile file;
+        if (axBeginReplaceFile(&file, target.c_str(), 0666) != 1) _exit(1);
+        if (axWriteReplaceFile(&file, text.data(), text.size()) != 1) _exit(1);
+        const std::string line = file.temp + '\n';
+        if (write(told[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(1);
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 1) _exit(1);
+        _exit(axCommitReplaceFile(&file) == 1 ? 0 : 1);
+    }
+    close(told[1]);
+    close(go[0]);
+    child.go = go[1];
+    char c = 0;
+    while (read(told[0], &c, 1) == 1 && c != '\n') child.temp += c;
+    close(told[0]);
+    return child;
+}
+
+// As kill -9 while the child writes.
+void killChildSave(ChildSave &child)
+{
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, nullptr, 0);
+    close(child.go);
+}
+
+// Lets the child commit; its exit status, 0 when the commit succeeded.
+int finishChildSave(ChildSave &child)
+{
+    int status = -1;
+    EXPECT_EQ(write(child.go, "c", 1), 1);
+    waitpid(child.pid, &status, 0);
+    close(child.go);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -227,6 +292,143 @@ TEST_F(ReplaceFileTest, AbandonedFileLeavesTheTargetAsItWas)
     EXPECT_EQ(readText(home / "target"), "old");
     EXPECT_EQ(entriesIn(home.path()), 1);
     EXPECT_EQ(axCommitReplaceFile(&file), 0);
+}
+
+// A save killed while it wrote leaves its new file; the next save of the
+// same target removes it, and a file of the same form that nobody locks,
+// but keeps the one a save under way in another process holds. Names that
+// are too long for the form keep their beginning and a hash.
+TEST_F(ReplaceFileTest, TheNextSaveRemovesTheNewFilesOfKilledSavesOnly)
+{
+    const std::string names[] = {"a.wav", std::string(251, 'n') + ".wav", [] {
+                                     std::string umlauts;
+                                     for (int i = 0; i < 125; i++) umlauts += "\xc3\xa4";
+                                     return umlauts + ".wav";
+                                 }()};
+    int number = 0;
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name.size());
+        const std::string folder = home / ("case" + std::to_string(number++));
+        mkdir(folder.c_str(), 0755);
+        const std::string target = folder + "/" + name;
+        writeText(target, "old");
+
+        ChildSave live = startChildSave(target, "live");
+        ASSERT_FALSE(live.temp.empty());
+        ChildSave killed = startChildSave(target, "killed");
+        ASSERT_FALSE(killed.temp.empty());
+        killChildSave(killed);
+        const std::string temp_name = std::filesystem::path(killed.temp).filename();
+        EXPECT_LE(temp_name.size(), 255u);
+        EXPECT_EQ(temp_name[0], '.');
+        if (name == "a.wav") {
+            EXPECT_TRUE(std::regex_match(temp_name, std::regex(R"(\.a\.wav\.saving-[A-Za-z0-9]{6}\.wav)")));
+        }
+        // The same form made without a lock: its random part just before the suffix.
+        std::string unlocked = killed.temp;
+        unlocked.replace(unlocked.size() - 10, 6, "Dead01");
+        writeText(unlocked, "unlocked");
+        ASSERT_TRUE(exists(killed.temp));
+        ASSERT_TRUE(exists(live.temp));
+
+        int error = 0;
+        EXPECT_EQ(axReplaceFileContents(target.c_str(), "new", 3, 0666, &error), 1) << strerror(error);
+        EXPECT_FALSE(exists(killed.temp));
+        EXPECT_FALSE(exists(unlocked));
+        EXPECT_TRUE(exists(live.temp));
+        EXPECT_EQ(readText(target), "new");
+
+        EXPECT_EQ(finishChildSave(live), 0);
+        EXPECT_EQ(readText(target), "live");
+        EXPECT_EQ(entriesIn(folder), 1);
+    }
+}
+
+// Only names of exactly a target's form go at its save: never another
+// target's (one whose name begins with this one's), a name that differs in
+// a character, a link or a folder.
+TEST_F(ReplaceFileTest, ASaveRemovesNothingButItsOwnTargetsNewFiles)
+{
+    const char *const targets[] = {"a.wav", "a.wav.x.wav", "a"};
+    struct Entry {
+        const char *name;
+        char kind;   // 'f' file, 'l' link to "victim", 'd' folder
+        int removed; // index in targets of the save that removes it, or -1
+    };
+    const Entry entries[] = {
+        {".a.wav.saving-Dead01.wav", 'f', 0},
+        {".a.wav.x.wav.saving-Dead01.wav", 'f', 1},
+        {".a.saving-Dead01", 'f', 2},
+        {".a.saving-Dead01.wav", 'f', -1},
+        {".a.wav.saving-Dead01", 'f', -1},
+        {".a.wav.saving-Dead1.wav", 'f', -1},
+        {".a.wav.saving-Dead012.wav", 'f', -1},
+        {".a.wav.saving-Dea.01.wav", 'f', -1},
+        {".a.wav.saving-Dea-01.wav", 'f', -1},
+        {".a.wav.saving-Dead01.wav~", 'f', -1},
+        {".a.wav.saving-Dead01.WAV", 'f', -1},
+        {".a.wav.Saving-Dead01.wav", 'f', -1},
+        {"a.wav.saving-Dead01.wav", 'f', -1},
+        {"..a.wav.saving-Dead01.wav", 'f', -1},
+        {".a.wav.x.saving-Dead01.x", 'f', -1},
+        {".b.wav.saving-Dead01.wav", 'f', -1},
+        {"a.wav.Dead01", 'f', -1},
+        {"a.wav.Dead01.wav", 'f', -1},
+        {".a.wav.saving-Link01.wav", 'l', -1},
+        {".a.wav.saving-Fold01.wav", 'd', -1},
+    };
+    const std::string folder = home.path();
+    writeText(folder + "/victim", "victim");
+    for (const Entry &entry : entries) {
+        const std::string path = folder + "/" + entry.name;
+        int made = 0;
+        if (entry.kind == 'f') writeText(path, "left");
+        if (entry.kind == 'l') made = symlink("victim", path.c_str());
+        if (entry.kind == 'd') made = mkdir(path.c_str(), 0755);
+        ASSERT_EQ(made, 0) << entry.name;
+    }
+    for (int saved = 0; saved < 3; saved++) {
+        SCOPED_TRACE(targets[saved]);
+        int error = 0;
+        ASSERT_EQ(axReplaceFileContents((folder + "/" + targets[saved]).c_str(), "new", 3, 0666, &error), 1);
+        for (const Entry &entry : entries) {
+            const bool gone = entry.removed >= 0 && entry.removed <= saved;
+            EXPECT_EQ(exists(folder + "/" + entry.name), !gone) << entry.name;
+        }
+        EXPECT_EQ(readText(folder + "/victim"), "victim");
+    }
+}
+
+// A plug-in writes the engine's new file by name: that file is written in
+// place, also when its mode lets the owner write only, and stays locked by
+// the engine's writer until its commit.
+TEST_F(ReplaceFileTest, AWriterOfAnotherWritersNewFileWritesItInPlace)
+{
+    for (mode_t mode : {0644, 0200}) {
+        SCOPED_TRACE(mode);
+        const std::string folder = home / std::to_string(mode);
+        mkdir(folder.c_str(), 0755);
+        const std::string target = folder + "/doc.wav";
+        writeText(target, "old");
+        chmod(target.c_str(), mode);
+        AxReplaceFile outer;
+        ASSERT_EQ(axBeginReplaceFile(&outer, target.c_str(), 0666), 1);
+        AxReplaceFile inner;
+        ASSERT_EQ(axBeginReplaceFile(&inner, outer.temp.c_str(), 0666), 1) << strerror(inner.error);
+        EXPECT_EQ(inner.temp, outer.temp);
+        EXPECT_EQ(axWriteReplaceFile(&inner, "new", 3), 1);
+        EXPECT_EQ(axCommitReplaceFile(&inner), 1);
+        EXPECT_EQ(entriesIn(folder), 2);
+        int other = open(outer.temp.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+        close(other);
+        EXPECT_EQ(axCommitReplaceFile(&outer), 1);
+        EXPECT_EQ(modeOf(target) & 07777, mode);
+        chmod(target.c_str(), 0644);
+        EXPECT_EQ(readText(target), "new");
+        EXPECT_EQ(entriesIn(folder), 1);
+    }
 }
 
 } // namespace

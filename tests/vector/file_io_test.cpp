@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
@@ -90,7 +91,7 @@ protected:
         std::vector<std::string> names;
         DIR *d = opendir(dir_.c_str());
         while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
         closedir(d);
         std::sort(names.begin(), names.end());
         return names;
