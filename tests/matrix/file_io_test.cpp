@@ -282,6 +282,12 @@ int record(DVector *, int state, int, void *)
     return 1;
 }
 int stopAtStart(DVector *, int, int, void *) { return 0; }
+int first_block = 0;
+int noteFirstBlock(DVector *x, int state, int, void *)
+{
+    if (state == 1) first_block = x->length;
+    return 1;
+}
 
 } // namespace
 
@@ -307,6 +313,17 @@ TEST_F(MatrixFiles, AudioFilesGrowAndHeadersAreNotTrusted)
     ASSERT_NE(stopped, nullptr);
     EXPECT_EQ(stopped->length, 0);
     EXPECT_EQ(FakeWave::closes, 1);
+    // A header that claims more samples than its file could hold (a sample
+    // takes at least a byte) sizes the first block by the file: 2^20 frames
+    // of 2 channels in a file of 1000 bytes.
+    std::string small = write("small.wav", std::string(1000, '\0'));
+    FakeWave::length = static_cast<int64_t>(1) << 20, FakeWave::total = 20000, FakeWave::served = 0;
+    first_block = 0;
+    DV grown(
+        xdvreadwavefilecb(small.c_str(), nullptr, nullptr, nullptr, nullptr, noteFirstBlock, nullptr, 1.0));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_LE(first_block, 8192);
+    EXPECT_EQ(grown->length, 20000);
     FakeWave::total = 0, FakeWave::served = 0, FakeWave::length = -5;
     EXPECT_EQ(xdvreadwavefile("x.wav", nullptr, nullptr, nullptr, nullptr, 1.0), nullptr);
     _dvSetReadWaveHost(nullptr);
