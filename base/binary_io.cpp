@@ -571,9 +571,11 @@ int axFWriteULong24(const uint32_t *data, int count, int swap, FILE *fp)
     return writeInt24Converted(data, count, swap, fp, [](uint32_t v) { return std::min(v, kUInt24Max); });
 }
 
+// Unweighted elements are stored as they are: a product, even by 1,
+// would quiet a signaling NaN in one byte order and not in the other.
 int axFWriteDoubleWeighted(const double *data, int count, int swap, FILE *fp, double weight)
 {
-    if (!swap && weight == 1.0) return writeBulk(data, count, fp);
+    if (weight == 1.0) return writeMaybeSwapped(data, count, swap, fp);
     return writeConverted<double>(data, count, swap, fp, [&](double v) { return v * weight; });
 }
 
@@ -584,7 +586,7 @@ int axFWriteDouble(const double *data, int count, int swap, FILE *fp)
 
 int axFWriteFloatWeighted(const float *data, int count, int swap, FILE *fp, float weight)
 {
-    if (!swap && weight == 1.0f) return writeBulk(data, count, fp);
+    if (weight == 1.0f) return writeMaybeSwapped(data, count, swap, fp);
     return writeConverted<float>(data, count, swap, fp, [&](float v) { return v * weight; });
 }
 

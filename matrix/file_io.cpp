@@ -266,9 +266,12 @@ DVector *readWave(const char *path, const char *plugin_name, double *samp_rate, 
     if (plugin == nullptr && plugin_name != nullptr && plugin_name[0] != '\0')
         plugin = host->open(plugin_name, path, &info);
     if (plugin == nullptr) return nullptr;
-    // The header's length only sizes the first block; a length that does
-    // not fit a vector starts small and grows with what is really read.
-    int64_t capacity = info.length * static_cast<int64_t>(std::max(info.num_channel, 1));
+    // The header's length only sizes the first block, and no larger than
+    // the file could hold (every sample takes at least a byte, unless
+    // compressed); the vector grows with what is really read.
+    const int64_t holds = std::max<int64_t>(axGetFileSize(path, 0), kWaveBlock);
+    const int64_t channels = std::max(info.num_channel, 1);
+    int64_t capacity = info.length > holds / channels ? holds : info.length * channels;
     if (capacity <= 0 || capacity > maxElems<double>() - kWaveBlock) capacity = kWaveBlock;
     DVector *v = xdvalloc(static_cast<int>(capacity));
     int count = 0;

@@ -55,6 +55,7 @@ AxComponent *createFrame(OvWindowRec *window)
     axAddCallback(frame, AX_DESTROY_CALLBACK, ovDestroyWindowCB, window);
     axAddCallback(frame, AX_FRAME_CALLBACK, ovToggleToolBarCB, window);
     axSetDropFilesCallback(frame, ovDropFilesCB, window);
+    axSetHandOffReadyCallback(frame, ovHandOffReadyCB, window);
     return frame;
 }
 
@@ -137,6 +138,12 @@ void ovSetWindowValue(OvWindowRec *window)
     // The view moved: the cursor's and the selection's pixels follow.
     if (window->point >= 0) window->point_d = ovSampToDrawPos(window, static_cast<double>(window->point));
     if (window->sel_st >= 0 && window->sel_ed >= 0) ovUpdateDisplayRegion(window);
+}
+
+int ovHandOffReadyCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    return !window || !processRuns(window) ? 1 : 0;
 }
 
 void ovDropFilesCB(AxComponent *frame, void *data, int count, char **names)

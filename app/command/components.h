@@ -2,7 +2,7 @@
 // The components of a wave window: frame, menu bar, tool bar, the box with
 // the overview strip, the canvas and the horizontal scroll bar, the
 // vertical scroll bar and the information area; and the frame's
-// dropped-files callback.
+// dropped-files and hand-off callbacks.
 
 #include <cstdint>
 
@@ -16,6 +16,9 @@ void ovCreateWindowComponents(OvWindowRec *window);
 void ovSetWindowValue(OvWindowRec *window);
 // Opens each dropped file in a new window, unless a process runs.
 void ovDropFilesCB(AxComponent *frame, void *window, int count, char **names);
+// 0 while a process runs: the files of a later start then wait until it
+// ends, instead of being refused as a drop is.
+int ovHandOffReadyCB(AxComponent *frame, void *window);
 
 // Points of the document per step of the horizontal scroll bar: 1 below
 // 32768 points, else the points divided by 32768, rounded up.

@@ -470,8 +470,9 @@ int nativeInstanceSend(const char *id, int argc, const char *const *argv, int ti
 // The sender was told yes, so a start is never dropped: it waits while a
 // modal loop runs (a message box, a chooser or a menu waits for an answer),
 // while an earlier start is being opened (which may run a dialog of its
-// own), and while no window takes it (none shown yet, or a modal frame's
-// dialog up); starts are opened in the order they came.
+// own), and while no window takes it (none shown yet, a modal frame's
+// dialog up, or every window busy with a process); starts are opened in
+// the order they came.
 void nativeInstanceDeliver(void)
 {
     if (!g_listener || g_delivering || nativeModalDepth() > 0) return;

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
+#include "app/wave/edit_entry.h"
+#include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_core.h"
@@ -408,6 +412,80 @@ TEST_F(StartupTest, AFileHandedOverWhileADialogIsUpOpensWhenTheDialogEnds)
     std::vector<std::string> expected = {a, b};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
+}
+
+// A worker held at its report that its edit has started, until the test
+// lets it go (at the latest when the gate goes): the window is processing
+// meanwhile.
+struct StartedEditGate;
+StartedEditGate *g_started_gate = nullptr;
+int reportAfterGate(OvWaveRec *wave, int in_thread, int64_t position, int edit_type, void *window);
+
+struct StartedEditGate {
+    std::atomic<int> reached{0};
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    OvEditFunc report = ovWaveState.edit_func;
+    bool released = false;
+    StartedEditGate()
+    {
+        g_started_gate = this;
+        ovWaveState.edit_func = reportAfterGate;
+    }
+    ~StartedEditGate()
+    {
+        release();
+        pumpUntil([this] { return windows().empty() || isIdle(windows()[0]); });
+        ovWaveState.edit_func = report;
+        g_started_gate = nullptr;
+    }
+    void release(void)
+    {
+        if (released) return;
+        released = true;
+        open.set_value();
+    }
+};
+
+int reportAfterGate(OvWaveRec *wave, int in_thread, int64_t position, int edit_type, void *window)
+{
+    if (position == OV_PROCESS_STARTED && g_started_gate->reached.exchange(1) == 0)
+        g_started_gate->opened.wait();
+    return g_started_gate->report(wave, in_thread, position, edit_type, window);
+}
+
+// A second start that comes while an edit runs in the running editor is
+// told yes and ends; its file opens once the edit is over, with no warning
+// (a file dropped on the busy window is still refused with one).
+TEST_F(StartupTest, AFileHandedOverWhileAnEditRunsOpensWhenTheEditEnds)
+{
+    std::string a = writeWav("running.wav", 8000, 400);
+    std::string b = writeWav("handed.wav", 8000, 400);
+    ASSERT_TRUE(startEditor({a}));
+    ASSERT_EQ(windows().size(), 1u);
+    OvWindowRec *window = windows()[0];
+    StartedEditGate gate;
+    int running = 0;
+    editWave(window->wave, OV_EDIT_AMPLIFY, 0, 0, window->wave->total_length, nullptr, nullptr, nullptr, 0.5,
+             0.0, 0.0, nullptr, nullptr, 1, &running);
+    EXPECT_EQ(running, 1) << "the edit must run on a worker";
+    EXPECT_TRUE(pumpUntil([&] { return gate.reached.load() == 1; }));
+    EXPECT_EQ(ovIsWindowProcessing(window), 1);
+    pid_t pid = spawnEditor({"handed.wav"}, scratchFolder());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForSecondStart(pid), 0); // the running editor pumps meanwhile
+    pump();
+    EXPECT_EQ(windows().size(), 1u) << "opened while the edit ran";
+    gate.release();
+    EXPECT_TRUE(pumpUntil([&] { return windows().size() == 2 && isIdle(window); }));
+    EXPECT_TRUE(responder().boxes.empty()) << responder().boxes[0];
+    ASSERT_EQ(windows().size(), 2u);
+    std::vector<std::string> names = {originalName(windows()[0]), originalName(windows()[1])};
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {a, b};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ovGetNumProcess(), 0);
 }
 
 // The frame call type reaches the callback the window registered for it.

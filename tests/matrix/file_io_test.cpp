@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "audio/wave_info.h"
@@ -67,6 +69,35 @@ TEST_F(MatrixFiles, BinaryMatricesRoundTripInEveryEncoding)
     EXPECT_EQ(smwritesfile(path("s2").c_str(), s, 0), 1);
     EXPECT_EQ(read("s2"), read("s"));
     xsmfree(s);
+}
+
+// A double is stored as it is, with its bytes reversed or not: a NaN keeps
+// its payload and its quiet bit in either byte order, as the bare element
+// stream it is.
+TEST_F(MatrixFiles, DoublesAreWrittenBitForBitInEitherByteOrder)
+{
+    const uint64_t kSignalingNan = 0x7ff7ffff00000000u, kPayloadNan = 0xfff0000000000123u;
+    DM A(make(1, 3, {0, 0, -1.5}));
+    memcpy(&A->data[0][0], &kSignalingNan, 8);
+    memcpy(&A->data[0][1], &kPayloadNan, 8);
+    DMatrices *list = xdmsalloc(1);
+    list->matrix[0] = A.release();
+    for (int swap : {0, 1}) {
+        std::string expected;
+        for (int j = 0; j < 3; j++) {
+            std::string element(reinterpret_cast<const char *>(&list->matrix[0]->data[0][j]), 8);
+            if (swap) std::reverse(element.begin(), element.end());
+            expected += element;
+        }
+        ASSERT_EQ(dmwritedfile(path("m").c_str(), list->matrix[0], swap), 1);
+        EXPECT_EQ(read("m"), expected) << "swap " << swap;
+        ASSERT_EQ(dmswritedfile(path("l").c_str(), list, swap), 1);
+        EXPECT_EQ(read("l"), expected) << "swap " << swap;
+        DM back(xdmreaddfile(path("m").c_str(), 3, swap));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(memcmp(back->data[0], list->matrix[0]->data[0], 24), 0) << "swap " << swap;
+    }
+    xdmsfree(list);
 }
 
 TEST_F(MatrixFiles, ListsOfMatricesAndVectors)
@@ -251,6 +282,12 @@ int record(DVector *, int state, int, void *)
     return 1;
 }
 int stopAtStart(DVector *, int, int, void *) { return 0; }
+int first_block = 0;
+int noteFirstBlock(DVector *x, int state, int, void *)
+{
+    if (state == 1) first_block = x->length;
+    return 1;
+}
 
 } // namespace
 
@@ -276,6 +313,17 @@ TEST_F(MatrixFiles, AudioFilesGrowAndHeadersAreNotTrusted)
     ASSERT_NE(stopped, nullptr);
     EXPECT_EQ(stopped->length, 0);
     EXPECT_EQ(FakeWave::closes, 1);
+    // A header that claims more samples than its file could hold (a sample
+    // takes at least a byte) sizes the first block by the file: 2^20 frames
+    // of 2 channels in a file of 1000 bytes.
+    std::string small = write("small.wav", std::string(1000, '\0'));
+    FakeWave::length = static_cast<int64_t>(1) << 20, FakeWave::total = 20000, FakeWave::served = 0;
+    first_block = 0;
+    DV grown(
+        xdvreadwavefilecb(small.c_str(), nullptr, nullptr, nullptr, nullptr, noteFirstBlock, nullptr, 1.0));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_LE(first_block, 8192);
+    EXPECT_EQ(grown->length, 20000);
     FakeWave::total = 0, FakeWave::served = 0, FakeWave::length = -5;
     EXPECT_EQ(xdvreadwavefile("x.wav", nullptr, nullptr, nullptr, nullptr, 1.0), nullptr);
     _dvSetReadWaveHost(nullptr);

@@ -227,6 +227,34 @@ TEST_F(InstanceTest, PeersOfAnotherUserAndMalformedPeersAreRefused)
     EXPECT_EQ(g_received, std::vector<std::string>{"/tmp/one.wav"});
 }
 
+int g_frame_ready = 1;
+int readyWhenAllowed(AxComponent *, void *) { return g_frame_ready; }
+
+// A frame not ready for a later start (busy with a process) keeps it: the
+// starts wait, in order, and open once the frame is ready.
+TEST_F(InstanceTest, StartsThatComeWhileTheFrameIsNotReadyOpenInOrderWhenItIs)
+{
+    const char *id = "orvane-test-busy";
+    AxComponent *frame = axCreateFrame("receiver", nullptr);
+    axSetDropFilesCallback(frame, received, nullptr);
+    EXPECT_EQ(axSetHandOffReadyCallback(frame, nullptr, nullptr), 0);
+    EXPECT_EQ(axSetHandOffReadyCallback(frame, readyWhenAllowed, nullptr), 1);
+    axPopupWindow(frame);
+    SetPropA(axGetWindowHandleWin(frame), id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
+    ASSERT_EQ(nativeInstanceListen(id), 1);
+    g_received.clear();
+    g_frame_ready = 0;
+    const char *first[] = {"/tmp/one.wav", "/tmp/two.wav"};
+    const char *second[] = {"/tmp/three.wav"};
+    EXPECT_EQ(nativeInstanceSend(id, 2, first, 2000), 1);
+    EXPECT_EQ(nativeInstanceSend(id, 1, second, 2000), 1);
+    nativeTestPumpUntilIdle();
+    EXPECT_TRUE(g_received.empty());
+    g_frame_ready = 1;
+    nativeTestPumpUntilIdle();
+    EXPECT_EQ(g_received, (std::vector<std::string>{"/tmp/one.wav", "/tmp/two.wav", "/tmp/three.wav"}));
+}
+
 // An idle peer, and one that stopped half-way, must not hold up a later
 // start: the listener serves them all at once, each with its own deadline.
 TEST_F(InstanceTest, IdleOrSlowPeersDelayNoLaterStart)

@@ -75,6 +75,8 @@ void framePartInit(AxObject *object)
     f->tray_tip[0] = '\0';
     f->drop_files_func = nullptr;
     f->drop_files_data = nullptr;
+    f->hand_off_ready_func = nullptr;
+    f->hand_off_ready_data = nullptr;
     f->property_set = 0;
     f->tool_bar = f->status_bar = f->popup_menu = f->menu_bar = nullptr;
     f->default_button = f->cancel_button = nullptr;
@@ -479,6 +481,14 @@ int axSetDropFilesCallback(AxComponent *frame, AxDropFilesFunc function, void *d
     if (HWND hwnd = axGetWindowHandleWin(frame)) DragAcceptFiles(hwnd, TRUE);
     AX_FRAME(frame)->drop_files_func = function;
     AX_FRAME(frame)->drop_files_data = data;
+    return 1;
+}
+
+int axSetHandOffReadyCallback(AxComponent *frame, AxHandOffReadyFunc function, void *data)
+{
+    if (!axIsFrame(frame) || !function) return 0;
+    AX_FRAME(frame)->hand_off_ready_func = function;
+    AX_FRAME(frame)->hand_off_ready_data = data;
     return 1;
 }
 

@@ -8,6 +8,8 @@
 struct AxTopLevel;
 
 typedef void (*AxDropFilesFunc)(AxComponent *frame, void *data, int count, char **names);
+// Whether the frame can open the files of a later start now (non-zero).
+typedef int (*AxHandOffReadyFunc)(AxComponent *frame, void *data);
 typedef int (*AxTimerFunc)(AxComponent *frame, void *data);
 
 struct AxFrameTimer {
@@ -53,6 +55,8 @@ struct AxFramePart {
     int32_t top_most;
     int32_t dialog_box_button_type;
     int32_t position_set;
+    AxHandOffReadyFunc hand_off_ready_func;
+    void *hand_off_ready_data;
 };
 
 struct AxFrame {
@@ -90,6 +94,11 @@ int axOverwritePrompt(AxComponent *parent, const char *file_name);
 int axSaveChangesPrompt(AxComponent *parent, const char *file_name);
 int axSetDropFilesCallback(AxComponent *frame, AxDropFilesFunc function, void *data);
 int axStopDropFiles(AxComponent *frame, int flag);
+// While function answers 0, the files of a later start are not passed to
+// the drop-files callback: the start waits, in order with the others, and
+// is offered again until the frame is ready. 1, or 0 for another kind of
+// component or a NULL function.
+int axSetHandOffReadyCallback(AxComponent *frame, AxHandOffReadyFunc function, void *data);
 // The task-tray icon of a frame (1 shows, 0 removes); 1 when done.
 int axSetTaskTrayIconVisible(AxComponent *component, int flag);
 UINT_PTR axSetTimer(AxComponent *component, int interval, AxTimerFunc function, void *data);

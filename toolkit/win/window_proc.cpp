@@ -167,13 +167,14 @@ int onUserEvent(AxComponent *component, UINT message, WPARAM wparam, LPARAM lpar
 }
 
 // A hand-off is answered 1 when the frame passed it to its drop-files
-// callback; a frame without one (a dialog) answers 0, so that the sender
-// keeps it for a window that can open files.
+// callback; a frame without one (a dialog), or one not ready for it (busy
+// with a process), answers 0, so that the sender keeps it for later.
 int onCopyData(AxComponent *component, LPARAM lparam, LRESULT *result)
 {
     const COPYDATASTRUCT *data = reinterpret_cast<const COPYDATASTRUCT *>(lparam);
     if (!data || data->dwData != kCopyDataHandOff) return dispatch(component);
     AxFramePart *f = axFramePartOf(component);
+    if (f && f->hand_off_ready_func && !f->hand_off_ready_func(component, f->hand_off_ready_data)) return 1;
     if (data->lpData && data->cbData > 0 && f && f->drop_files_func) {
         // The text must end inside the data it came with.
         const char *text = static_cast<const char *>(data->lpData);
