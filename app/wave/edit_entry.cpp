@@ -103,6 +103,11 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
     const int flag = core->process_flag;
     const int finished = core->process_finished;
     const int process_result = core->process_result;
+    const bool hand_over =
+        state != nullptr && finished == 0 && flag == 1 && state->edit_finish_func != nullptr;
+    // The window that the save is handed to takes its format; without one
+    // the document takes it before it is seen idle.
+    if (!hand_over || window == nullptr) ovTakeSavedFormat(wave);
     freePendingNames(wave);
     core->process_flag = 0;
     core->process_finished = 1;
@@ -114,9 +119,7 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
         int code = process_result == 1 ? OV_ERROR_GENERATE_STOPPED : OV_ERROR_GENERATE_FAILED;
         if (state->error_func != nullptr) state->error_func(wave, in_thread, code, edit_type, window);
     } else if (state != nullptr && finished == 0) {
-        if (flag == 1 && state->edit_finish_func != nullptr) {
-            state->edit_finish_func(wave, result, in_thread, edit_type, window);
-        }
+        if (hand_over) state->edit_finish_func(wave, result, in_thread, edit_type, window);
         // The window may go from here on; the last report checks that it
         // still takes reports.
         releaseClaim(core);

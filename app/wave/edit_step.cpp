@@ -49,11 +49,6 @@ void *windowOf(OvWaveRec *wave)
 // 0 up to 16 bits, 1 for 17 to 24 bits, 2 for 25 to 32 bits, 3 for doubles.
 int scaleClass(int bits) { return bits <= 16 ? 0 : bits <= 24 ? 1 : bits <= 32 ? 2 : 3; }
 
-template <typename T> void assignIfChanged(T *field, T value)
-{
-    if (*field != value) *field = value;
-}
-
 void replaceText(char **slot, const char *text)
 {
     char *copy = xaxStrClone(text);
@@ -154,9 +149,10 @@ void waitFileMutex(OvWaveRec *wave)
 }
 
 // The wave takes the written file's format and name; type is the writer's
-// file type.
+// file type. A save on a worker (in_thread 1) leaves the format for the
+// window to take with the finished save.
 void applyWaveInfo(OvWaveRec *wave, const AxWaveInfo *info, const char *type, const char *filename,
-                   const char *input_plugin_name, int orig_flag)
+                   const char *input_plugin_name, int orig_flag, int in_thread)
 {
     if (!isEmpty(input_plugin_name) && (orig_flag == 1 || isEmpty(wave->plugin_name))) {
         ovLockMutex(wave);
@@ -180,12 +176,13 @@ void applyWaveInfo(OvWaveRec *wave, const AxWaveInfo *info, const char *type, co
     }
     if (type != nullptr) replaceText(&wave->core->orig_file_type, type);
     wave->modified = 0;
-    // The window keeps drawing this version's buffers while the save runs;
-    // a format that stays the same is left untouched under it.
-    assignIfChanged(&wave->samp_bit, info->samp_bit);
-    assignIfChanged(&wave->doubles_flag, info->samp_bit > 32 ? 1 : 0);
-    assignIfChanged(&wave->num_channel, info->num_channel);
-    assignIfChanged(&wave->samp_rate, info->samp_rate);
+    const OvSampleFormat format{info->samp_bit, info->num_channel, info->samp_rate};
+    if (in_thread == 1) {
+        wave->saved_format = format;
+        wave->saved_format_pending = 1;
+    } else {
+        ovSetSampleFormat(wave, &format);
+    }
     for (OvWaveRec *w = wave->next; w != nullptr; w = w->next) w->modified = 1;
     for (OvWaveRec *w = wave->prev; w != nullptr; w = w->prev) w->modified = 1;
     ovUnlockMutex(wave);
@@ -601,7 +598,7 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
         write_name[0] = '\0';
     }
     if (written > 0) {
-        applyWaveInfo(wave, &info, type, filename, reader, orig_flag);
+        applyWaveInfo(wave, &info, type, filename, reader, orig_flag, in_thread);
         result = 1;
     } else if (written < 0 && error_code == 0) {
         error_code = OV_ERROR_WRITE_FILE;
@@ -647,7 +644,7 @@ void updateWaveInfo(AxPlugin *output, OvWaveRec *wave, AxWaveInfo *info, const c
 {
     if (wave == nullptr || info == nullptr || isEmpty(filename)) return;
     char *type = output != nullptr ? axGetPluginFileType(output, 0) : nullptr;
-    applyWaveInfo(wave, info, type, filename, input_plugin_name, orig_flag);
+    applyWaveInfo(wave, info, type, filename, input_plugin_name, orig_flag, 0);
     axFree(type);
 }
 
@@ -672,7 +669,8 @@ int writeWave(const char *filename, const char *plugin_name, const char *file_ty
                                    offset, 0.0, length, nullptr, nullptr, &overflow, 1, callback_flag,
                                    in_thread, nullptr, nullptr);
     if (result != 1) return result;
-    AxPlugin *plugin = ovOpenWave(wave, "r");
+    const OvSampleFormat format = ovGetFileFormat(wave);
+    AxPlugin *plugin = ovOpenWaveAs(wave, "r", &format);
     if (plugin != nullptr) {
         uint32_t mask = 0;
         AxSongInfo song;

@@ -175,6 +175,13 @@ OvWaveRec *ovGetOrigWave(OvWaveStateRec *state, const char *path, const char *fi
 
 AxPlugin *ovOpenWave(OvWaveRec *wave, const char *mode)
 {
+    if (wave == nullptr) return nullptr;
+    const OvSampleFormat format{wave->samp_bit, wave->num_channel, wave->samp_rate};
+    return ovOpenWaveAs(wave, mode, &format);
+}
+
+AxPlugin *ovOpenWaveAs(OvWaveRec *wave, const char *mode, const OvSampleFormat *format)
+{
     if (wave == nullptr || isEmpty(wave->plugin_name) || mode == nullptr) return nullptr;
     if (isEmpty(wave->filename)) {
         axDebug(10, "ovOpenWave", "error: no filename\n");
@@ -186,7 +193,7 @@ AxPlugin *ovOpenWave(OvWaveRec *wave, const char *mode)
         if (writer == nullptr) return nullptr;
     }
     AxWaveInfo info;
-    prepareWaveInfo(&info, wave->file_type, wave->samp_bit, wave->num_channel, wave->samp_rate,
+    prepareWaveInfo(&info, wave->file_type, format->samp_bit, format->num_channel, format->samp_rate,
                     wave->orig_flag);
     AxPlugin *plugin = axOpenFilePlugin(writer != nullptr ? writer : wave->plugin_name, wave->filename, mode,
                                         AX_DEVICE_TYPE_FILE, &info, nullptr, nullptr, nullptr, nullptr);

@@ -8,6 +8,7 @@
 struct AxPlugin;
 struct OvWaveRec;
 struct OvWaveStateRec;
+struct OvSampleFormat;
 
 // What the plug-in layer hands back to ovOpenFileCallback while a file is
 // opened: the engine state, the wave (NULL while getWave runs), the
@@ -35,6 +36,8 @@ OvWaveRec *ovGetOrigWave(OvWaveStateRec *state, const char *path, const char *fi
 // The version's file opened for reading ("r") or writing ("w", through the
 // writer related to its reader); NULL on failure.
 AxPlugin *ovOpenWave(OvWaveRec *wave, const char *mode);
+// ovOpenWave for a file in another format than the version's fields.
+AxPlugin *ovOpenWaveAs(OvWaveRec *wave, const char *mode, const OvSampleFormat *format);
 
 // The plug-in layer's callback during getWave: call type 1 is a question of
 // the plug-in (answered by the engine's option callback), 0 an error.

@@ -178,6 +178,55 @@ void ovCountVersionShown(OvWaveRec *wave, int delta)
 
 void ovSetLabelsFreeFunc(OvLabelsFreeFunc func) { labels_free_func = func; }
 
+namespace {
+
+template <typename T> bool assignIfChanged(T *field, T value)
+{
+    if (*field == value) return false;
+    *field = value;
+    return true;
+}
+
+} // namespace
+
+void ovSetSampleFormat(OvWaveRec *wave, const OvSampleFormat *format)
+{
+    assignIfChanged(&wave->samp_bit, format->samp_bit);
+    assignIfChanged(&wave->doubles_flag, format->samp_bit > 32 ? 1 : 0);
+    assignIfChanged(&wave->num_channel, format->num_channel);
+    assignIfChanged(&wave->samp_rate, format->samp_rate);
+}
+
+OvSampleFormat ovGetFileFormat(OvWaveRec *wave)
+{
+    ovLockMutex(wave);
+    OvSampleFormat format = wave->saved_format_pending == 1
+                                ? wave->saved_format
+                                : OvSampleFormat{wave->samp_bit, wave->num_channel, wave->samp_rate};
+    ovUnlockMutex(wave);
+    return format;
+}
+
+int ovTakeSavedFormat(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->core == nullptr) return 0;
+    ovLockMutex(wave);
+    const OvSampleFormat format = wave->saved_format;
+    const bool changed = wave->saved_format_pending == 1 &&
+                         (format.samp_bit != wave->samp_bit || format.num_channel != wave->num_channel ||
+                          format.samp_rate != wave->samp_rate);
+    wave->saved_format_pending = 0;
+    if (changed) {
+        ovSetSampleFormat(wave, &format);
+        wave->length = 0;
+        wave->buf_length = 0;
+        wave->peak_buf_length = 0;
+        wave->amp_range_valid = 0;
+    }
+    ovUnlockMutex(wave);
+    return changed ? 1 : 0;
+}
+
 int64_t ovUpdateTotalLength(AxPlugin *plugin, OvWaveRec *wave)
 {
     if (wave == nullptr) return 0;

@@ -20,6 +20,13 @@ struct DVector;
 struct OvLabelsRec;
 struct OvWaveStateRec;
 
+// The fields of a version that a save into another sample format changes.
+struct OvSampleFormat {
+    int samp_bit;
+    int num_channel;
+    double samp_rate;
+};
+
 struct OvWaveRec {
     OvWaveCoreRec *core;
     char *plugin_name;
@@ -113,6 +120,13 @@ struct OvWaveRec {
     // and a new edit keep such a version (out of the chain) instead of
     // freeing it under the window.
     int shown;
+
+    // The format a save on a worker wrote the version's file in, kept here
+    // until the window takes it with the finished save: the window draws
+    // the version's buffers in the format of the fields above until then.
+    // Under the wave mutex.
+    int saved_format_pending;
+    OvSampleFormat saved_format;
 };
 
 // A new version of the file at path. It shares the core of share when
@@ -135,6 +149,17 @@ void ovFreeWaveHistory(OvWaveRec *wave);
 // installs when it starts.
 typedef void (*OvLabelsFreeFunc)(OvLabelsRec *labels);
 void ovSetLabelsFreeFunc(OvLabelsFreeFunc func);
+
+// The version takes a format (doubles_flag follows samp_bit); fields that
+// stay the same are not written. The caller holds the wave mutex.
+void ovSetSampleFormat(OvWaveRec *wave, const OvSampleFormat *format);
+// The format of the version's file: the one a save wrote it in while that
+// save is not yet taken over, else the version's own.
+OvSampleFormat ovGetFileFormat(OvWaveRec *wave);
+// Takes over the format a save on a worker left: 1 when the version's
+// format changed, and then its display buffers (in the old format) count as
+// empty until they are read again.
+int ovTakeSavedFormat(OvWaveRec *wave);
 
 // Takes thread_safe and the total length in points from the open plug-in;
 // returns the length (the old one when the plug-in cannot tell).

@@ -319,7 +319,9 @@ int ovEditFinish(OvWindowRec *window, OvWaveRec *new_wave, int in_thread, int ed
         return 0;
     }
     if (edit_type == OV_EDIT_WRITE || ovIsGenerateEdit(edit_type)) {
-        // The window keeps its record, which now holds the written file.
+        // The window keeps its record, which now holds the written file, in
+        // the format it was written in: its buffers are read again.
+        ovTakeSavedFormat(window->wave);
         window->offset = 0;
         window->length = 0;
         ovLockMutex(window->wave);

@@ -20,6 +20,7 @@
 #include "app/command/menu_commands.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/data_type.h"
+#include "app/wave/engine_state.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/graphics.h"
@@ -315,17 +316,24 @@ std::string pluginShortName(const char *plugin)
 
 void showProperties(OvFormatDialogRec *record, OvWindowRec *window, OvWaveRec *wave)
 {
+    // The dialog opens while a save runs, whose worker replaces the names:
+    // they are copied under the document's lock.
+    ovLockMutex(wave);
     const char *path = ovGetOrigFileName(wave);
-    axSetTextString(record->file_path_field, path ? path : "");
-    axSetTextString(record->plugin_field, pluginShortName(ovGetPluginName(wave)).c_str());
+    const std::string path_text = path ? path : "";
+    const std::string plugin_text = pluginShortName(ovGetPluginName(wave));
+    const char *type = ovGetFileType(wave);
+    const std::string type_text = type && type[0] ? type : "None";
+    ovUnlockMutex(wave);
+    axSetTextString(record->file_path_field, path_text.c_str());
+    axSetTextString(record->plugin_field, plugin_text.c_str());
     // A range not known yet shows nothing rather than a made-up value.
     const bool range = ovIsAmplitudeRangeValid(wave) == 1;
     axSetTextString(record->amp_max_field,
                     range ? amplitudeText(window, wave, ovGetMaxAmplitude(wave)).c_str() : "");
     axSetTextString(record->amp_min_field,
                     range ? amplitudeText(window, wave, ovGetMinAmplitude(wave)).c_str() : "");
-    const char *type = ovGetFileType(wave);
-    axSetTextString(record->format_field, type && type[0] ? type : "None");
+    axSetTextString(record->format_field, type_text.c_str());
     axSetTextString(record->bit_field, bitsText(ovGetSampBit(wave)).c_str());
     char text[64];
     snprintf(text, sizeof(text), "%.1f", ovGetSampRate(wave));

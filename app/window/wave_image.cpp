@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/wave/amplitude_range.h"
+#include "app/wave/engine_state.h"
 #include "app/wave/thin_read.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
@@ -389,8 +391,12 @@ int ovPrintWaveImage(AxComponent *canvas, OvWindowRec *window)
     double scale =
         std::min(width / (print_width + kPrintExtraWidth), height / (print_height + kPrintExtraHeight));
     axSetDrawingScale(canvas, scale, scale);
-    const char *name = window->wave->core ? window->wave->core->orig_filename : nullptr;
-    if (!axStartDrawing(canvas, name ? name : "")) {
+    // Printing is open while a save runs, whose worker replaces the name.
+    ovLockMutex(window->wave);
+    const char *name = ovGetOrigFileName(window->wave);
+    const std::string title = name ? name : "";
+    ovUnlockMutex(window->wave);
+    if (!axStartDrawing(canvas, title.c_str())) {
         axDebug(10, "ovPrintWaveImage", "axStartDrawing failed\n");
         return 0;
     }

@@ -15,6 +15,7 @@
 #include "app/command/components.h"
 #include "app/command/sense_level.h"
 #include "app/wave/edit_entry.h"
+#include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_access.h"
@@ -330,7 +331,14 @@ void ovSetWindowTitle(OvWindowRec *window)
     if (!window) return;
     std::string title, icon_name;
     if (window->wave) {
-        const char *path = ovGetOrigFileName(window->wave);
+        // A view command may retitle the window while a save on a worker
+        // replaces the names: they are copied under the document's lock.
+        ovLockMutex(window->wave);
+        const char *orig = ovGetOrigFileName(window->wave);
+        const std::string path_text = orig ? orig : "";
+        const std::string file_type = ovGetFileType(window->wave);
+        ovUnlockMutex(window->wave);
+        const char *path = orig ? path_text.c_str() : nullptr;
         const char *base = path ? axGetBaseName(path) : nullptr;
         const bool keep = window->name && strcmp(window->name, OV_EMPTY_WINDOW_NAME) != 0 &&
                           (!base || strcmp(window->name, base) == 0);
@@ -346,8 +354,7 @@ void ovSetWindowTitle(OvWindowRec *window)
         const std::string bits_text = bits == kFloatBitsCode ? "32 (float)" : std::to_string(bits);
         char text[1024];
         snprintf(text, sizeof(text), "%s  (Sampling Frequency: %.1f Hz  Data Format: %s  %s Bits/Sample)",
-                 icon_name.c_str(), ovGetSampRate(window->wave), ovGetFileType(window->wave),
-                 bits_text.c_str());
+                 icon_name.c_str(), ovGetSampRate(window->wave), file_type.c_str(), bits_text.c_str());
         title = text;
     } else {
         if (!window->name)

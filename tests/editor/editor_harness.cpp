@@ -19,10 +19,17 @@
 #include "app/wave/wave_access.h"
 #undef AX_TYPE_LIST
 
+#include "app/wave/engine_state.h"
+#include "app/wave/wave_core.h"
+#include "app/wave/wave_rec.h"
+
 #include "app/window/startup.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
+#include "audio/pcm/pcm_port.h"
+#include "audio/pcm/virtual_port.h"
 #include "base/debug.h"
+#include "base/thread.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
@@ -214,6 +221,20 @@ bool isIdle(OvWindowRec *window)
 {
     if (ovIsWindowWaveNone(window)) return true;
     return !ovIsWindowProcessing(window) && !ovIsWaveClaimed(window->wave);
+}
+
+bool waitPlayThreadDone(OvWaveRec *wave, int64_t frames)
+{
+    const bool done = pumpUntil([&] {
+        axAdvanceVirtualPcm(AX_PCM_OUTPUT, frames);
+        ovLockMutex(wave);
+        const bool left = wave->core->play_thread_busy == 0;
+        ovUnlockMutex(wave);
+        return ovIsWavePlaying(wave) == 0 && left;
+    });
+    // Only this thread starts plays and retires their threads.
+    if (done && wave->core->play_thread != nullptr) waitThreadWin(wave->core->play_thread);
+    return done;
 }
 
 std::vector<OvWindowRec *> windows(void)

@@ -18,6 +18,7 @@
 
 struct AxComponent;
 struct AxTopLevel;
+struct OvWaveRec;
 struct OvWindowRec;
 
 namespace editor_harness {
@@ -78,6 +79,13 @@ bool pumpUntil(const std::function<bool()> &done);
 // its final reports and lets go of the document after them, so a test
 // that waits only for the busy flag can start its next edit too early.
 bool isIdle(OvWindowRec *window);
+// Pumps, running the virtual output device's clock `frames` per turn, until
+// the document's play has ended and its play thread has left its work, then
+// joins that thread; true when it ended before pumpUntil's deadline (the
+// thread is joined only then). The play thread's last report waits for the
+// GUI after the play flag went down, so a join that waits only for the flag
+// can wait for a thread that waits for it.
+bool waitPlayThreadDone(OvWaveRec *wave, int64_t frames = 256);
 
 // The wave windows of the ring in the toolkit's window order.
 std::vector<OvWindowRec *> windows(void);

@@ -10,9 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The settings first: their option header's AX_TYPE_LIST is a dialog flag,
@@ -20,9 +23,16 @@
 #include "app/settings/config.h"
 #undef AX_TYPE_LIST
 
+#include "../toolkit/dialog_script.h"
+
 #include "app/command/file_commands.h"
 #include "app/wave/edit_entry.h"
+#include "app/wave/edit_types.h"
+#include "app/wave/engine_state.h"
+#include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
+#include "app/window/gui_handoff.h"
+#include "app/window/selection.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "base/path.h"
@@ -30,6 +40,7 @@
 #include "file_test_support.h"
 #include "menu_test_support.h"
 #include "toolkit/widgets/button.h"
+#include "toolkit/widgets/text_field.h"
 
 namespace {
 
@@ -342,6 +353,85 @@ TEST_F(FileCommandsTest, OpenIntoAWindowWithASpectrogramShowsTheNewDocumentWitho
     axGetToggleState(menu_test::find(window->frame, "noSpectrogram"), &state);
     EXPECT_EQ(state, 1);
     EXPECT_TRUE(responder().boxes.empty());
+}
+
+// The save target of the test below, and whether its worker has written
+// it: set on the worker, read on the GUI thread without ordering (relaxed)
+// so that the GUI's next reads are not ordered after the worker's writes.
+std::string g_save_target;
+std::atomic<int> g_target_written{0};
+std::atomic<int> g_posts{0};
+
+void noteTargetWritten(OvWindowRec *window)
+{
+    g_posts.fetch_add(1, std::memory_order_relaxed);
+    ovLockMutex(window->wave);
+    const bool written = window->wave->filename && g_save_target == window->wave->filename;
+    ovUnlockMutex(window->wave);
+    if (!written) return;
+    g_target_written.store(1, std::memory_order_relaxed);
+    // The hand-over waits a little: the window draws meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// A save into another sample format (16-bit PCM into float) runs on its
+// worker while the window draws the version's buffers: after the file is
+// written and before the save is handed over, the window still reads its
+// buffers in their own format, and after the hand-over it shows the saved
+// file's samples.
+TEST_F(FileCommandsTest, SaveIntoAnotherSampleFormatWhileTheWindowDrawsShowsTheSavedSamples)
+{
+    const std::string source = copyFixture("app/open_stereo.wav", "source.wav");
+    OvWindowRec *window = start({source});
+    ASSERT_NE(window, nullptr);
+    const std::vector<double> original = documentSamples(window);
+    ASSERT_FALSE(original.empty());
+    ASSERT_EQ(ovGetSampleBytes(window->wave), 2);
+    g_save_target = scratchFolder() + "/float.wav";
+    g_target_written = 0;
+    g_posts = 0;
+    ovSetPostingSeam(noteTargetWritten);
+    int running = 0;
+    editWave(window->wave, OV_EDIT_WRITE, 0, 0, 0, nullptr, g_save_target.c_str(), "output_wav", 1.0, 0.0,
+             0.0, nullptr, "Microsoft IEEE float", 1, &running);
+    EXPECT_EQ(running, 1);
+    // The GUI waits without taking the document's lock, pumping only to
+    // answer the worker's reports, then reads the first value as the
+    // drawing does.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int answered = 0;
+    while (!g_target_written.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline) {
+        if (g_posts.load(std::memory_order_relaxed) != answered) {
+            answered = g_posts.load(std::memory_order_relaxed);
+            while (pump() == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const bool written = g_target_written.load(std::memory_order_relaxed) != 0;
+    const double drawn = written ? ovGetValueAt(window->wave, window->wave->data, 0, 0, 0) : 0.0;
+    // The properties, open while a save runs, show the names the worker
+    // has just replaced.
+    std::string shown_path;
+    responder().steps = {[&](AxComponent *frame) {
+        const char *text = axGetTextString(findNamed(frame, "filePathField"));
+        shown_path = text ? text : "";
+        clickNamed(frame, "_OkButton");
+    }};
+    if (written) choose(window, "propertyMenuItem");
+    const bool saved = pumpUntil([&] {
+        ovDrawWave(window);
+        return isIdle(window);
+    });
+    ovSetPostingSeam(nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(responder().boxes.empty()) << testing::PrintToString(responder().boxes);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(drawn, original[0]) << "the buffer read in the saved format before the hand-over";
+    EXPECT_EQ(shown_path, g_save_target);
+    EXPECT_STREQ(ovGetOrigFileName(window->wave), g_save_target.c_str());
+    EXPECT_EQ(ovGetSampleBytes(window->wave), 8);
+    EXPECT_EQ(documentSamples(window), original);
 }
 
 TEST_F(FileCommandsTest, QuitWithAModifiedDocumentCancelledKeepsTheEditorRunning)

@@ -46,6 +46,7 @@ namespace {
 using editor_harness::pump;
 using editor_harness::pumpUntil;
 using editor_harness::responder;
+using editor_harness::waitPlayThreadDone;
 
 using edit_test::chooseListEntry;
 using edit_test::documentIdle;
@@ -371,11 +372,7 @@ TEST_F(GenerateDialogTest, ARecordingTakesTheInputAndIsRefusedWhileAnotherDocume
     EXPECT_EQ(menu_test::openWindows().size(), windows_before);
     EXPECT_EQ(ovGetAudioRec()->wave, first->wave) << "the play keeps the device";
     ovStopProcess(first->wave);
-    pumpUntil([&] {
-        axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
-        return ovIsWavePlaying(first->wave) == 0;
-    });
-    if (first->wave->core->play_thread) waitThreadWin(first->wave->core->play_thread);
+    EXPECT_TRUE(waitPlayThreadDone(first->wave));
 }
 
 } // namespace

@@ -199,11 +199,7 @@ TEST_F(HandSessionTest, ANewUserSelectsZoomsScrollsLabelsPlaysDeletesAndUndoes)
     ASSERT_TRUE(pumpUntil([] { return ovIsAudioRecordClaimed() == 1; })) << "playing started";
     EXPECT_EQ(window->wave->play_offset, st);
     EXPECT_EQ(window->wave->play_length, ed - st + 1);
-    ASSERT_TRUE(pumpUntil([&] {
-        axAdvanceVirtualPcm(AX_PCM_OUTPUT, 512);
-        return ovIsWavePlaying(window->wave) == 0;
-    }));
-    if (window->wave->core->play_thread) waitThreadWin(window->wave->core->play_thread);
+    ASSERT_TRUE(waitPlayThreadDone(window->wave, 512));
     std::vector<int16_t> played(size_t(axGetVirtualPcmSubmittedSize() / 2));
     axReadVirtualPcmSubmitted(played.data(), 0, int64_t(played.size()) * 2);
     // The device may be primed with silence before the first block.

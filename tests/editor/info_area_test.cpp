@@ -49,6 +49,7 @@ using editor_harness::pumpUntil;
 using editor_harness::responder;
 using editor_harness::startEditor;
 using editor_harness::stopEditor;
+using editor_harness::waitPlayThreadDone;
 
 constexpr int kRate = 8000;
 constexpr int kPoints = 8000;
@@ -148,20 +149,7 @@ protected:
         axClearVirtualPcm();
     }
     bool playing() { return ovIsWavePlaying(window->wave) == 1; }
-    void waitStopped()
-    {
-        OvWaveRec *wave = window->wave;
-        // The play thread's last report waits for the GUI after the play
-        // flag went down: it is pumped until the thread has left its work.
-        EXPECT_TRUE(pumpUntil([&] {
-            axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
-            ovLockMutex(wave);
-            const bool left = wave->core->play_thread_busy == 0;
-            ovUnlockMutex(wave);
-            return ovIsWavePlaying(wave) == 0 && left;
-        }));
-        if (wave->core->play_thread) waitThreadWin(wave->core->play_thread);
-    }
+    void waitStopped() { EXPECT_TRUE(waitPlayThreadDone(window->wave)); }
 };
 
 // The right edge of a component in the coordinates of one of its ancestors.

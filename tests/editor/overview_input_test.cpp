@@ -268,11 +268,7 @@ TEST_F(OverviewInputTest, RightButtonScrubsFromThePressAndTheReleaseStops)
     EXPECT_EQ(window->play_point, samp(width * 6 / 10));
 
     release(width * 6 / 10, kRight);
-    EXPECT_TRUE(pumpUntil([&] {
-        axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
-        return ovIsWavePlaying(window->wave) == 0;
-    })) << "the release stops what the press started";
-    if (window->wave->core->play_thread) waitThreadWin(window->wave->core->play_thread);
+    EXPECT_TRUE(waitPlayThreadDone(window->wave)) << "the release stops what the press started";
 }
 
 } // namespace

@@ -81,8 +81,7 @@ protected:
         if (!window) return;
         OvWaveRec *wave = window->wave;
         if (playing()) ovStopProcess(wave);
-        runUntil([&] { return !playing(); });
-        if (wave->core->play_thread) waitThreadWin(wave->core->play_thread);
+        EXPECT_TRUE(waitPlayThreadDone(wave, 128));
         pump();
     }
     void middleClick(void)
@@ -188,8 +187,7 @@ TEST_F(PlayCommandsTest, PlayingToTheEndMakesPlayAvailableAgain)
     ASSERT_TRUE(axIsSensitive(item));
     ovPlayFileCB(nullptr, window);
     ASSERT_TRUE(runUntil([&] { return playing() && !axIsSensitive(item); })) << "greyed while playing";
-    ASSERT_TRUE(runUntil([&] { return !playing(); })) << "the play reached the end";
-    if (window->wave->core->play_thread) waitThreadWin(window->wave->core->play_thread);
+    ASSERT_TRUE(waitPlayThreadDone(window->wave, 128)) << "the play reached the end";
     pump();
     EXPECT_TRUE(axIsSensitive(item)) << "Play Entire File stayed greyed after the play ended";
     EXPECT_EQ(playErrors(), 0u);

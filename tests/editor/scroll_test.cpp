@@ -285,11 +285,7 @@ TEST_F(ScrollTest, GoTailWhilePlayingTheWholeFileMakesPlaybackJump)
     EXPECT_EQ(first_far, expected);
 
     ovStopProcess(wave);
-    pumpUntil([&] {
-        axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
-        return ovIsWavePlaying(wave) == 0;
-    });
-    if (wave->core->play_thread) waitThreadWin(wave->core->play_thread);
+    EXPECT_TRUE(waitPlayThreadDone(wave));
 }
 
 } // namespace
