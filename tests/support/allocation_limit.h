@@ -78,6 +78,6 @@ private:
         bool had = false;
         std::string value;
     };
-    int megabytes_;
+    [[maybe_unused]] int megabytes_; // read only where the child limits itself
     Saved saved_[2] = {{"ASAN_OPTIONS", false, ""}, {"TSAN_OPTIONS", false, ""}};
 };
