@@ -435,7 +435,7 @@ struct StartedEditGate {
     ~StartedEditGate()
     {
         release();
-        pumpUntil([this] { return windows().empty() || isIdle(windows()[0]); });
+        pumpUntil([] { return windows().empty() || isIdle(windows()[0]); });
         ovWaveState.edit_func = report;
         g_started_gate = nullptr;
     }
