@@ -258,7 +258,6 @@ protected:
         editor_harness::stopEditor();
         axSetInternalLanguage("");
         unsetenv("LANG");
-        axSetLanguange("C");
     }
 
     static AxComponent *findNamed(AxComponent *component, const char *name)
@@ -309,6 +308,9 @@ protected:
 
 TEST_F(MenuLabelTest, EnglishWindowCarriesEveryLabel)
 {
+    // The language is taken once per process: a test before this one in
+    // the same process may have taken another.
+    axSetLanguange("C");
     editor_harness::startEditor({});
     checkWindow(5);
 }
@@ -320,8 +322,6 @@ TEST_F(MenuLabelTest, JapaneseWindowCarriesEveryLabel)
     if (setlocale(LC_ALL, "ja_JP.UTF-8")) {
         setlocale(LC_ALL, "C");
         setenv("LANG", "ja_JP.UTF-8", 1);
-        // The language is taken once per process: a test before this one
-        // in the same process took it already.
         axSetLanguange("ja_JP.UTF-8");
     } else {
         axSetInternalLanguage("ja_JP.utf8");
