@@ -1,17 +1,19 @@
 #include "base/debug.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "base/exit.h"
 
 namespace {
 
-// Printer state: set during start-up, read afterwards; no lock.
-int debug_level = -1;
-int debug_to_stdout = 0;
-int warning_flag = 1;
-int message_flag = 1;
-AxMessageCallback message_callback = nullptr;
+// Printer state: set mostly during start-up, but a setting may change while
+// workers print, so every thread sees whole values.
+std::atomic<int> debug_level{-1};
+std::atomic<int> debug_to_stdout{0};
+std::atomic<int> warning_flag{1};
+std::atomic<int> message_flag{1};
+std::atomic<AxMessageCallback> message_callback{nullptr};
 FILE *std_in = nullptr;
 FILE *std_out = nullptr;
 FILE *std_err = nullptr;
@@ -19,8 +21,8 @@ FILE *std_err = nullptr;
 // One call per finished text, so lines of different threads never mix.
 void emitText(const char *text, FILE *stream)
 {
-    if (message_callback != nullptr) {
-        message_callback(text);
+    if (AxMessageCallback callback = message_callback.load()) {
+        callback(text);
         return;
     }
     fwrite(text, 1, strlen(text), stream);
@@ -117,8 +119,8 @@ void axNamedError(const char *function_name, const char *format, ...)
 int axFPutMessage(const char *text, FILE *stream)
 {
     if (text == nullptr) return 0;
-    if (message_callback != nullptr) {
-        message_callback(text);
+    if (AxMessageCallback callback = message_callback.load()) {
+        callback(text);
         return 1;
     }
     if (stream == nullptr) stream = std_err != nullptr ? std_err : stdout;

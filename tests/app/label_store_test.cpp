@@ -13,7 +13,15 @@
 #include "app/wave/label_store.h"
 #include "tests/app/wave_harness.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define AX_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define AX_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+#ifdef AX_SANITIZER_ALLOCATOR
 // The sanitizer's allocator keeps its own count (its header may be missing).
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
@@ -22,7 +30,7 @@ namespace {
 
 size_t allocatedBytes()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef AX_SANITIZER_ALLOCATOR
     return __sanitizer_get_current_allocated_bytes();
 #else
     const struct mallinfo2 info = mallinfo2();
