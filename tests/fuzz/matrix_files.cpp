@@ -307,7 +307,8 @@ int noteCapacity(DVector *x, int state, int, void *user_data)
 }
 
 // The first block is sized from the file's header; it must stay within
-// what the file can hold (a sample takes at least one byte).
+// what the file can hold. The samples read may outnumber the bytes (a
+// compressed file decodes to more), so only the first block is held to it.
 void readAudio(const Input &in, const std::string &path)
 {
     AudioRead seen = {&in, -1};
@@ -317,7 +318,6 @@ void readAudio(const Input &in, const std::string &path)
     if (seen.first_capacity >= 0)
         check(seen.first_capacity <= std::max<int64_t>(8192, static_cast<int64_t>(in.size)),
               "the first audio block stays within what the file can hold");
-    if (v != nullptr) check(v->length <= static_cast<int64_t>(in.size), "no more samples than bytes");
     xdvfree(v);
 }
 
