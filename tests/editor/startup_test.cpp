@@ -318,13 +318,14 @@ TEST_F(StartupTest, ASecondStartHandsItsFilesToTheRunningEditorAndEndsWithZero)
     EXPECT_EQ(names, expected);
 }
 
-// The exit status of a second start, pumping the running editor meanwhile;
-// -1 when it did not end within twenty seconds (it is killed then).
-int waitForSecondStart(pid_t pid)
+// The exit status of a second start, pumping the running editor meanwhile
+// or not (its listener answers on its own thread); -1 when it did not end
+// within the deadline (it is killed then).
+int waitForChild(pid_t pid, bool pumping, int seconds)
 {
     int status = -1;
-    for (int i = 0; i < 4000; i++) {
-        pump();
+    for (int i = 0; i < seconds * 200; i++) {
+        if (pumping) pump();
         if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         usleep(5000);
     }
@@ -332,6 +333,8 @@ int waitForSecondStart(pid_t pid)
     waitpid(pid, &status, 0);
     return -1;
 }
+
+int waitForSecondStart(pid_t pid) { return waitForChild(pid, true, 20); }
 
 // A second start reads its own options: "-h" prints the usage text there
 // (nothing reaches the running editor), and with options and a file only
@@ -371,21 +374,6 @@ TEST_F(StartupTest, ASecondStartAppliesItsOptionsItselfAndHandsOverOnlyFileNames
     EXPECT_NE(access(setupFile().c_str(), F_OK), 0) << "the handing start wrote the settings";
 }
 
-// The exit status of a second start, waited for without pumping (the running
-// editor's listener answers on its own thread); -1 when it did not end
-// within thirty seconds (it is killed then).
-int waitWithoutPumping(pid_t pid)
-{
-    int status = -1;
-    for (int i = 0; i < 6000; i++) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(5000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
 // A second start that comes while the running editor shows a dialog is
 // told yes and ends; its file opens once the dialog is answered.
 TEST_F(StartupTest, AFileHandedOverWhileADialogIsUpOpensWhenTheDialogEnds)
@@ -399,7 +387,7 @@ TEST_F(StartupTest, AFileHandedOverWhileADialogIsUpOpensWhenTheDialogEnds)
     size_t windows_while_up = 0;
     responder().steps = {[&](AxComponent *) { pid = spawnEditor({"handed.wav"}, scratchFolder()); },
                          [&](AxComponent *) {
-                             status = pid > 0 ? waitWithoutPumping(pid) : -1;
+                             status = pid > 0 ? waitForChild(pid, false, 30) : -1;
                              windows_while_up = windows().size();
                          }};
     ovPopupFormatDialog(&ovConfig, a.c_str()); // the responder closes it after its steps
