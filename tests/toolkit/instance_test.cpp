@@ -170,13 +170,21 @@ void received(AxComponent *, void *, int count, char **names)
     for (int i = 0; i < count; i++) g_received.push_back(names[i]);
 }
 
-TEST_F(InstanceTest, PeersOfAnotherUserAndMalformedPeersAreRefused)
+// A shown frame that takes dropped names and carries the program's
+// property, as the running program's main window does.
+AxComponent *receiverFrame(const char *id)
 {
-    const char *id = "orvane-test-refuse";
     AxComponent *frame = axCreateFrame("receiver", nullptr);
     axSetDropFilesCallback(frame, received, nullptr);
     axPopupWindow(frame);
     SetPropA(axGetWindowHandleWin(frame), id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
+    return frame;
+}
+
+TEST_F(InstanceTest, PeersOfAnotherUserAndMalformedPeersAreRefused)
+{
+    const char *id = "orvane-test-refuse";
+    receiverFrame(id);
     ASSERT_EQ(nativeInstanceListen(id), 1);
     g_received.clear();
     const char *args[] = {"/tmp/one.wav"};
@@ -260,10 +268,7 @@ TEST_F(InstanceTest, StartsThatComeWhileTheFrameIsNotReadyOpenInOrderWhenItIs)
 TEST_F(InstanceTest, IdleOrSlowPeersDelayNoLaterStart)
 {
     const char *id = "orvane-test-idle";
-    AxComponent *frame = axCreateFrame("receiver", nullptr);
-    axSetDropFilesCallback(frame, received, nullptr);
-    axPopupWindow(frame);
-    SetPropA(axGetWindowHandleWin(frame), id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
+    receiverFrame(id);
     ASSERT_EQ(nativeInstanceListen(id), 1);
     g_received.clear();
     std::string path = socketPath(id);
@@ -384,11 +389,8 @@ int handOffDuringDialog(HWND, int, void *data)
 TEST_F(InstanceTest, StartsThatComeWhileADialogIsUpOpenInOrderWhenItEnds)
 {
     const char *id = "orvane-test-modal";
-    AxComponent *frame = axCreateFrame("receiver", nullptr);
-    axSetDropFilesCallback(frame, received, nullptr);
-    axPopupWindow(frame);
+    AxComponent *frame = receiverFrame(id);
     HWND receiver = axGetWindowHandleWin(frame);
-    SetPropA(receiver, id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
     ASSERT_EQ(nativeInstanceListen(id), 1);
     const std::vector<std::string> all = {"/tmp/one.wav", "/tmp/two.wav", "/tmp/three.wav"};
     for (bool message_box : {false, true}) {
@@ -434,10 +436,7 @@ TEST_F(InstanceTest, AStartThatArrivesBeforeAnyWindowWaitsForOne)
 TEST_F(InstanceTest, ANameTheHandOffCannotCarryIsRefusedNotDropped)
 {
     const char *id = "orvane-test-quote";
-    AxComponent *frame = axCreateFrame("receiver", nullptr);
-    axSetDropFilesCallback(frame, received, nullptr);
-    axPopupWindow(frame);
-    SetPropA(axGetWindowHandleWin(frame), id, reinterpret_cast<HANDLE>(intptr_t(getpid())));
+    receiverFrame(id);
     ASSERT_EQ(nativeInstanceListen(id), 1);
     g_received.clear();
     // The command-line form has no escape for a double quote: the second
