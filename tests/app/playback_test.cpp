@@ -53,6 +53,7 @@ protected:
     {
         EditHarness::SetUp();
         axClearVirtualPcm();
+        samples_at_stop = -1;
         strcpy(state.audio_driver, "wave/virtual");
         state.thread_safe = 1;
         state.use_thread = 1;
@@ -113,7 +114,10 @@ protected:
                 change();
                 changed = true;
             }
-            if (stop_now()) ovStopProcess(wave);
+            if (stop_now()) {
+                if (samples_at_stop < 0) samples_at_stop = documentSamplesSubmitted();
+                ovStopProcess(wave);
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         ovLockMutex(wave);
@@ -128,6 +132,13 @@ protected:
             if (p >= position) return true;
         }
         return false;
+    }
+    // Samples of the document that reached the device: the document has no
+    // zero sample, the device's priming is all zeros.
+    int64_t documentSamplesSubmitted()
+    {
+        std::vector<int16_t> all = submitted();
+        return std::count_if(all.begin(), all.end(), [](int16_t v) { return v != 0; });
     }
     // What reached the device, without the leading silence of the priming.
     std::vector<int16_t> submitted()
@@ -148,6 +159,8 @@ protected:
     }
 
     std::vector<int16_t> samples;
+    // Document samples on the device when runClock first stopped the play.
+    int64_t samples_at_stop = -1;
 };
 
 TEST_F(PlaybackTest, TheRegionReachesTheDeviceAndThePositionsFollowTheClock)
@@ -231,9 +244,12 @@ TEST_F(PlaybackTest, AStopEndsThePlayWithoutTheFinalPosition)
     EXPECT_EQ(ovPlayWave(other, 0, 0, 0, 0), 0) << "one document plays at a time";
     EXPECT_EQ(other->core->play_flag, 0);
     runClock(wave, 1000);
-    std::vector<int16_t> played = submitted();
-    EXPECT_LT(played.size(), 40000u);
-    EXPECT_LT(axGetVirtualPcmPlayedFrames(), 3000);
+    ASSERT_GE(samples_at_stop, 0);
+    // However late the play loop sees the stop, it finishes at most the
+    // read and the write it is in: two half buffers of the play's buffer.
+    ASSERT_NE(ovGetAudioRec(), nullptr);
+    EXPECT_LE(documentSamplesSubmitted() - samples_at_stop, ovGetAudioRec()->buffer_size / 2);
+    EXPECT_LT(documentSamplesSubmitted(), 40000);
     std::vector<int64_t> seen = positions();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), OV_PROCESS_FINAL_POSITION), 0);
     EXPECT_EQ(seen.back(), OV_PROCESS_FINISHED);
@@ -434,6 +450,11 @@ int closeWhileFinishing(OvWaveRec *, int, int64_t position, void *)
 
 TEST_F(PlaybackTest, TheEndOfAPlayReadsNothingOfADocumentFreedWhileItsLastReportWaits)
 {
+    {
+        EndGate &gate = endGate();
+        std::lock_guard<std::mutex> guard(gate.lock);
+        gate.finishing = gate.freed = gate.error_reported = false;
+    }
     state.play_func = closeWhileFinishing;
     OvWaveRec *wave = document(2000);
     ASSERT_NE(wave, nullptr);
