@@ -20,12 +20,10 @@ namespace {
 // Filled once when the library is loaded, read-only afterwards.
 SndfileTypeLists writable_types;
 
-// Opus runs at a few rates only, which the format check does not see.
-bool isOpusRate(int format, int rate)
-{
-    if ((format & SF_FORMAT_SUBMASK) != SF_FORMAT_OPUS) return true;
-    return rate == 8000 || rate == 12000 || rate == 16000 || rate == 24000 || rate == 48000;
-}
+// libsndfile's Opus encoder (1.2) ends some files with a burst of noise
+// in their last milliseconds, whatever the samples handed to it; a file
+// damaged where nobody looks is worse than none.
+bool isRefusedFormat(int format) { return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS; }
 
 struct SndfileWriter {
     int type_index = -1; // -1: chosen by the suffix at the open
@@ -121,6 +119,14 @@ struct SndfileWriter {
         info.channels = channels;
         info.samplerate = rate;
         if (info.format == 0) return AX_PLUGIN_ERROR_SAMP_BIT;
+        if (isRefusedFormat(info.format)) {
+            setPluginError(
+                &error,
+                "Ogg Opus files are not written: the Opus encoder of %s ends a file with a burst of "
+                "noise",
+                sf_version_string());
+            return 0;
+        }
 
         fd = createPendingDescriptor(&file, file_name);
         if (fd < 0) {
@@ -131,7 +137,7 @@ struct SndfileWriter {
         if (sound == nullptr) {
             setPluginError(&error, "%s", sf_strerror(nullptr));
             dropOpenFile();
-            return isOpusRate(info.format, rate) ? 0 : AX_PLUGIN_ERROR_SAMP_RATE;
+            return 0;
         }
         sf_command(sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
         writeSongTags(sound, &song);
@@ -139,6 +145,7 @@ struct SndfileWriter {
         failed = false;
         position = 0;
         resetFrameStream(&stream, sound, code, channels);
+        stream.feed = integerFeedFor(info.format);
         return 1;
     }
 

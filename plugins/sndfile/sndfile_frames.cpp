@@ -25,9 +25,39 @@ sf_count_t readFrames(SNDFILE *file, int code, void *data, sf_count_t frames, in
     return got;
 }
 
-sf_count_t writeFrames(SNDFILE *file, int code, const void *data, sf_count_t frames, int channels)
+sf_count_t writeAsFloat(SNDFILE *file, int code, const void *data, sf_count_t frames, int channels)
 {
-    switch (sampleStoreOf(code)) {
+    const SampleStore store = sampleStoreOf(code);
+    const double scale = 1.0 / fullScaleOf(code);
+    std::vector<float> values(static_cast<size_t>(frames * channels));
+    for (size_t i = 0; i < values.size(); i++)
+        values[i] = static_cast<float>(sampleToDouble(data, static_cast<int64_t>(i), store) * scale);
+    return sf_writef_float(file, values.data(), frames);
+}
+
+// The library keeps the high byte of a 16-bit value, which floors; moving
+// negative values up by 255 first makes that a cut toward zero.
+sf_count_t writeEightBitTowardZero(SNDFILE *file, const void *data, sf_count_t frames, int channels)
+{
+    const auto *in = static_cast<const int16_t *>(data);
+    std::vector<short> values(static_cast<size_t>(frames * channels));
+    for (size_t i = 0; i < values.size(); i++)
+        values[i] = static_cast<short>(in[i] < 0 ? in[i] + 255 : in[i]);
+    return sf_writef_short(file, values.data(), frames);
+}
+
+sf_count_t writeFrames(const FrameStream &stream, const void *data, sf_count_t frames)
+{
+    SNDFILE *file = stream.file;
+    const int code = stream.code;
+    const int channels = stream.channels;
+    const SampleStore store = sampleStoreOf(code);
+    const bool integer = store == SampleStore::Int16 || store == SampleStore::Int32;
+    if (integer && stream.feed == IntegerFeed::AsFloat)
+        return writeAsFloat(file, code, data, frames, channels);
+    if (store == SampleStore::Int16 && stream.feed == IntegerFeed::EightBitTowardZero)
+        return writeEightBitTowardZero(file, data, frames, channels);
+    switch (store) {
     case SampleStore::Int16: return sf_writef_short(file, static_cast<const short *>(data), frames);
     case SampleStore::Float: return sf_writef_float(file, static_cast<const float *>(data), frames);
     case SampleStore::Double: return sf_writef_double(file, static_cast<const double *>(data), frames);
@@ -44,11 +74,26 @@ sf_count_t writeFrames(SNDFILE *file, int code, const void *data, sf_count_t fra
 
 } // namespace
 
+IntegerFeed integerFeedFor(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III: return IntegerFeed::AsFloat;
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8: return IntegerFeed::EightBitTowardZero;
+    default: return IntegerFeed::AsStored;
+    }
+}
+
 void resetFrameStream(FrameStream *stream, SNDFILE *file, int code, int channels)
 {
     stream->file = file;
     stream->code = code;
     stream->channels = channels;
+    stream->feed = IntegerFeed::AsStored;
     stream->carry.assign(
         static_cast<size_t>(channels) * static_cast<size_t>(sampleStoreBytes(sampleStoreOf(code))), 0);
     stream->carry_used = 0;
@@ -93,16 +138,12 @@ int32_t writeStreamSamples(FrameStream *stream, const void *data, int32_t length
                static_cast<size_t>(taken) * bytes);
         stream->carry_count += taken;
         if (stream->carry_count < stream->channels) return taken;
-        if (writeFrames(stream->file, stream->code, stream->carry.data(), 1, stream->channels) != 1)
-            return -1;
+        if (writeFrames(*stream, stream->carry.data(), 1) != 1) return -1;
         stream->carry_count = 0;
     }
     const sf_count_t frames = (length - taken) / stream->channels;
     if (frames > 0) {
-        if (writeFrames(stream->file, stream->code, in + static_cast<size_t>(taken) * bytes, frames,
-                        stream->channels) != frames) {
-            return -1;
-        }
+        if (writeFrames(*stream, in + static_cast<size_t>(taken) * bytes, frames) != frames) return -1;
         taken += static_cast<int32_t>(frames * stream->channels);
     }
     const int32_t rest = length - taken;

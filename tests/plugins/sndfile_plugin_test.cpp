@@ -9,6 +9,7 @@
 
 #include "audio/wave_info.h"
 #include "tests/plugins/plugin_harness.h"
+#include "tests/support/ffmpeg_decode.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(SndfilePlugins, LossyFormatsWrittenReadBackClose)
     std::vector<float> source(24000);
     for (size_t i = 0; i < source.size(); i++)
         source[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / 48000.0));
-    for (const char *type : {"ogg", "opus", "mp3"}) {
+    for (const char *type : {"ogg", "mp3"}) {
         if (std::find(writable.begin(), writable.end(), type) == writable.end()) continue;
         SCOPED_TRACE(type);
         const std::string file = folder.file((std::string("lossy.") + type).c_str());
@@ -229,10 +230,164 @@ TEST(SndfilePlugins, LossyFormatsWrittenReadBackClose)
             worst = std::max(worst, static_cast<double>(std::fabs(back[i] - source[i])));
         EXPECT_LT(worst, 0.05);
     }
+}
+
+TEST(SndfilePlugins, OggOpusIsRefusedWithItsReasonAndLeavesNoFile)
+{
+    TempFolder folder;
     DirectPlugin writer("output_sndfile");
-    ASSERT_EQ(writer.configure(nullptr, 33, 1, 44100.0), 1);
-    EXPECT_EQ(writer.open(folder.file("odd_rate.opus"), "w"), AX_PLUGIN_ERROR_SAMP_RATE);
-    EXPECT_FALSE(std::filesystem::exists(folder.file("odd_rate.opus")));
+    if (writer.rec()->is_supported(folder.file("a.opus").c_str()) != 1) GTEST_SKIP() << "no Opus here";
+    ASSERT_EQ(writer.configure(nullptr, 16, 2, 48000.0), 1);
+    EXPECT_NE(writer.open(folder.file("a.opus"), "w"), 1);
+    const char *text = nullptr;
+    ASSERT_EQ(writer.rec()->get_other_info(writer.instance(), AX_PLUGIN_INFO_ERROR_TEXT, &text), 1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(std::string(text).find("burst of noise"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(folder.file("a.opus")).parent_path()));
+}
+
+// A tone on the first channel and a rising sweep on the second, at 0.6.
+std::vector<double> lossySource(int frames, int channels, int rate)
+{
+    std::vector<double> values;
+    for (int i = 0; i < frames; i++) {
+        const double t = static_cast<double>(i) / rate;
+        values.push_back(0.6 * std::sin(2 * M_PI * 440.0 * t));
+        if (channels == 2) values.push_back(0.6 * std::sin(2 * M_PI * (1000.0 * t + 2500.0 * t * t)));
+    }
+    return values;
+}
+
+// The samples at a sample code, as the host hands them to a plug-in.
+std::vector<unsigned char> atCode(const std::vector<double> &values, int code)
+{
+    std::vector<unsigned char> bytes;
+    auto put = [&bytes](const auto &v) {
+        const auto *p = reinterpret_cast<const unsigned char *>(v.data());
+        bytes.assign(p, p + v.size() * sizeof(v[0]));
+    };
+    if (code <= 16) {
+        std::vector<int16_t> v;
+        for (double x : values)
+            v.push_back(
+                static_cast<int16_t>(code == 8 ? std::lround(x * 127) * 256 : std::lround(x * 32767)));
+        put(v);
+    } else {
+        std::vector<int32_t> v;
+        for (double x : values) v.push_back(static_cast<int32_t>(std::lround(x * 8388607.0)));
+        put(v);
+    }
+    return bytes;
+}
+
+// The shift of a decoding against its source: the least squared
+// difference over 4,096 frames from the middle.
+int64_t lagOf(const std::vector<double> &source, const std::vector<float> &decoded, int channels)
+{
+    const auto frames = static_cast<int64_t>(source.size()) / channels;
+    const auto got = static_cast<int64_t>(decoded.size()) / channels;
+    const int64_t from = frames / 2 - 2048;
+    int64_t best_lag = 0;
+    double best = -1;
+    for (int64_t lag = -1024; lag <= 1024; lag++) {
+        if (from + lag < 0 || from + lag + 4096 > got) continue;
+        double error = 0;
+        for (int64_t i = from * channels; i < (from + 4096) * channels; i++) {
+            const double d =
+                decoded[static_cast<size_t>(i + lag * channels)] - source[static_cast<size_t>(i)];
+            error += d * d;
+        }
+        if (best < 0 || error < best) {
+            best = error;
+            best_lag = lag;
+        }
+    }
+    return best_lag;
+}
+
+// The signal-to-noise ratio of a decoding against its source, in dB; the
+// first and last 50 ms are left out (encoder delay and end padding).
+double snrOf(const std::vector<double> &source, const std::vector<float> &decoded, int channels, int rate)
+{
+    const auto frames = static_cast<int64_t>(source.size()) / channels;
+    const auto got = static_cast<int64_t>(decoded.size()) / channels;
+    const int64_t lag = lagOf(source, decoded, channels);
+    const int64_t edge = rate / 20;
+    double signal = 0;
+    double noise = 0;
+    for (int64_t f = edge; f < frames - edge && f + lag < got; f++) {
+        for (int c = 0; c < channels; c++) {
+            const double s = source[static_cast<size_t>(f * channels + c)];
+            const double d = decoded[static_cast<size_t>((f + lag) * channels + c)] - s;
+            signal += s * s;
+            noise += d * d;
+        }
+    }
+    return 10 * std::log10(signal / std::max(noise, 1e-30));
+}
+
+TEST(SndfilePlugins, LossyFilesDecodeByFfmpegCloseToTheirSourceAtEveryDepth)
+{
+    TempFolder folder;
+    DirectPlugin lister("output_sndfile");
+    std::vector<std::string> writable;
+    for (int i = 0; lister.rec()->file_type_list[i] != nullptr; i++)
+        writable.push_back(lister.rec()->file_type_list[i]);
+    const int rate = 48000;
+    const int frames = rate / 4;
+    for (const char *type : {"mp3", "ogg"}) {
+        if (std::find(writable.begin(), writable.end(), type) == writable.end()) continue;
+        for (int channels : {1, 2}) {
+            const std::vector<double> source = lossySource(frames, channels, rate);
+            for (int code : {8, 16, 24}) {
+                SCOPED_TRACE(testing::Message() << type << " channels " << channels << " code " << code);
+                const std::string file = folder.file((std::string("lossy.") + type).c_str());
+                std::vector<unsigned char> samples = atCode(source, code);
+                {
+                    DirectPlugin writer("output_sndfile");
+                    ASSERT_EQ(writer.configure(nullptr, code, channels, rate), 1);
+                    ASSERT_EQ(writer.open(file, "w"), 1);
+                    const int count = static_cast<int>(source.size());
+                    ASSERT_EQ(writer.write(samples.data(), count), count);
+                    ASSERT_EQ(writer.close(), 1);
+                }
+                const std::vector<float> decoded = test_ffmpeg::decode(file, channels, rate);
+                ASSERT_FALSE(decoded.empty());
+                EXPECT_GT(snrOf(source, decoded, channels, rate), 25.0);
+                float peak = 0;
+                for (float v : decoded) peak = std::max(peak, std::fabs(v));
+                EXPECT_LT(peak, 0.8f);
+            }
+        }
+    }
+}
+
+TEST(SndfilePlugins, EightBitSamplesAreCutTowardZeroAsSoxReadsThem)
+{
+    TempFolder folder;
+    // An even count: an odd AIFF sound chunk gets a pad byte.
+    std::vector<int16_t> values = {-32768, -32513, -257, -256, -255, -129,  -1,
+                                   0,      1,      255,  256,  511,  32767, -32767};
+    for (const char *name : {"a.aiff", "a.wav"}) {
+        SCOPED_TRACE(name);
+        const std::string file = folder.file(name);
+        {
+            DirectPlugin writer("output_sndfile");
+            ASSERT_EQ(writer.configure(nullptr, 8, 1, 8000.0), 1);
+            ASSERT_EQ(writer.open(file, "w"), 1);
+            const int count = static_cast<int>(values.size());
+            ASSERT_EQ(writer.write(values.data(), count), count);
+            ASSERT_EQ(writer.close(), 1);
+        }
+        const std::string raw = folder.file("back.raw");
+        ASSERT_EQ(std::system(("sox '" + file + "' -t raw -e signed -b 16 '" + raw + "'").c_str()), 0);
+        const std::vector<unsigned char> bytes = fileBytes(raw);
+        ASSERT_EQ(bytes.size(), 2 * values.size());
+        for (size_t i = 0; i < values.size(); i++) {
+            const auto back = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            EXPECT_EQ(back, values[i] / 256 * 256) << values[i];
+        }
+    }
 }
 
 TEST(SndfilePlugins, TagsRoundTripThroughFlac)
