@@ -25,6 +25,8 @@ namespace {
 // The largest LIST/INFO chunk: ten texts of at most 128 bytes.
 constexpr int64_t kMaxInfoListBytes = 12 + 10 * (8 + 128);
 
+const char kTooLong[] = "a WAV file holds at most 4 GiB: save it as RF64 (.rf64) or Wave64 (.w64)";
+
 // One file being written; every instance has its own.
 struct WavWriter {
     AxReplaceFile file;
@@ -36,7 +38,8 @@ struct WavWriter {
     AxSongInfo song{};
     AxWaveInfo info{}; // the coding that axWriteWavData follows
     AxWavHeader header{};
-    int64_t position = 0; // samples written
+    int64_t position = 0;     // samples written
+    int64_t total_length = 0; // samples the host said it will write, if it knows
     bool failed = false;
     PluginError error;
 
@@ -109,7 +112,12 @@ struct WavWriter {
         return 1;
     }
 
-    int setTotalLength(int64_t length) { return length >= 0; }
+    int setTotalLength(int64_t length)
+    {
+        if (length < 0) return 0;
+        total_length = length;
+        return 1;
+    }
 
     // The type decides the coding, except that float codes make a PCM file a
     // float file; the laws take 16-bit data.
@@ -159,6 +167,11 @@ struct WavWriter {
         settleCoding();
         position = 0;
         failed = false;
+        // A sound known to be too long is refused before hours of writing.
+        if (total_length * sampleBytes() > maxDataBytes()) {
+            setPluginError(&error, "%s", kTooLong);
+            return 0;
+        }
         if (axBeginReplaceFile(&file, file_name, 0666) == 1) fp = axReplaceFileStream(&file);
         if (fp == nullptr) {
             axDebug(1, "output_wav", "can't write %s: %s\n", file_name, strerror(file.error));
@@ -181,7 +194,7 @@ struct WavWriter {
     {
         if (fp == nullptr || failed || data == nullptr || length < 0) return -1;
         if ((position + length) * sampleBytes() > maxDataBytes()) {
-            setPluginError(&error, "a WAV file holds at most 4 GiB");
+            setPluginError(&error, "%s", kTooLong);
             return -1;
         }
         int n = axWriteWavData(&info, data, length, fp);

@@ -402,6 +402,35 @@ TEST(WavPlugin, WriterRefusesWhatAWavFileCannotHold)
     EXPECT_EQ(r.length, 2);
 }
 
+TEST(WavPlugin, ASoundKnownToBeTooLongIsRefusedAtTheOpenWithTheFormatsThatHoldIt)
+{
+    ASSERT_NE(writer(), nullptr);
+    AxIoPluginRec *rec = writer();
+    TempDir dir;
+    const std::string path = dir.file("big.wav");
+    // Two channels of 16 bits: 2^30 frames are 4 GiB of samples, one
+    // frame less still fits.
+    const struct {
+        int64_t samples;
+        int opened;
+    } cases[] = {{(int64_t{1} << 31) - 2 * 1024, 1}, {int64_t{1} << 31, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.samples);
+        void *instance = rec->header.init_instance("");
+        ASSERT_EQ(rec->set_samp_bit(instance, 16), 1);
+        ASSERT_EQ(rec->set_num_channel(instance, 2), 1);
+        ASSERT_EQ(rec->direction.output.set_total_length(instance, c.samples), 1);
+        EXPECT_EQ(rec->open(instance, path.c_str(), "w"), c.opened);
+        if (c.opened == 0) {
+            const char *text = nullptr;
+            ASSERT_EQ(rec->get_other_info(instance, AX_PLUGIN_INFO_ERROR_TEXT, &text), 1);
+            EXPECT_NE(std::string(text).find("RF64"), std::string::npos) << text;
+            EXPECT_TRUE(dir.names().empty());
+        }
+        rec->header.free_instance(instance);
+    }
+}
+
 TEST(WavPlugin, AnUnclosedFileIsAValidPrefix)
 {
     ASSERT_NE(writer(), nullptr);
