@@ -324,11 +324,19 @@ TEST_F(PSWriterTest, FontNamesBecomePostScriptNames)
         {"-*-dejavu sans mono-medium-r-normal--9-*-*-*-m-*-*-*", "Courier", 9},
         {"Palatino", "Palatino-Roman", 14},
         {"new century schoolbook", "NewCenturySchlbk-Roman", 14},
-        // Names that must stay one PostScript name.
-        {"Noto Sans CJK", "NotoSansCJK", 14},
+        // The desktop's families, as fontconfig spells them or not.
+        {"-*-dejavusans-medium-r-normal--12-*-*-*-p-*-*-*", "Helvetica", 12},
+        {"-*-DejaVu Serif-bold-r-normal--12-*-*-*-p-*-*-*", "Times-Bold", 12},
+        {"-*-liberation serif-medium-i-normal--12-*-*-*-p-*-*-*", "Times-Italic", 12},
+        {"-*-dejavusansmono-medium-r-normal--12-*-*-*-c-*-*-*", "Courier", 12},
+        {"-*-Liberation Sans-bold-o-normal--12-*-*-*-p-*-*-*", "Helvetica-BoldOblique", 12},
+        {"sans-serif", "Helvetica", 14},
+        // Anything else is Helvetica: an interpreter shows an unknown
+        // name in Courier.
+        {"Noto Sans CJK", "Helvetica", 14},
         {"-*-*-medium-r-normal--11-*-*-*-*-*-*-*", "Helvetica", 11},
         {"*", "Helvetica", 14},
-        {"Odd(name)/x", "Oddnamex", 14},
+        {"Odd(name)/x", "Helvetica", 14},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.given);
@@ -343,6 +351,11 @@ TEST_F(PSWriterTest, FontNamesBecomePostScriptNames)
             std::string line = "/" + std::string(c.font) + " findfont " + std::to_string(c.size * 10) +
                                " scalefont setfont\n";
             EXPECT_NE(text.find(line), std::string::npos) << text;
+        }
+        if (ps_test::hasGhostscript()) {
+            const ps_test::Run shown = ps_test::interpret(path("fonts.ps"));
+            EXPECT_TRUE(ps_test::clean(shown)) << shown.output;
+            EXPECT_EQ(shown.output.find("Substituting"), std::string::npos) << shown.output;
         }
     }
     AxPSWriter *ps = open("fonts.ps");

@@ -193,18 +193,28 @@ std::string psName(const std::string &family)
     return out.empty() ? "Helvetica" : out;
 }
 
+// The family as a lower-case run of letters and digits ("DejaVu Sans" and
+// fontconfig's "dejavusans" alike).
+std::string familyKey(const std::string &family)
+{
+    std::string key;
+    for (char c : family)
+        if (std::isalnum(static_cast<unsigned char>(c))) key += static_cast<char>(std::tolower(c));
+    return key;
+}
+
+// One of the standard PostScript families: an interpreter knows no other
+// name for certain, and substitutes Courier for what it does not know.
 std::string psFamily(const FontRequest &request)
 {
-    const char *f = request.family.c_str();
-    if (request.family.empty()) return "Helvetica";
-    if (request.mono || startsWith(f, "Courier")) return "Courier";
-    if (startsWith(f, "Century") || startsWith(f, "NewCentury") || startsWith(f, "new century"))
-        return "NewCenturySchlbk";
-    if (startsWith(f, "Times")) return "Times";
-    if (startsWith(f, "Palatino")) return "Palatino";
-    if (startsWith(f, "Helvetica") || startsWith(f, "gothic") || startsWith(f, "Arial"))
-        return request.narrow ? "Helvetica-Narrow" : "Helvetica";
-    return psName(request.family);
+    const std::string key = familyKey(request.family);
+    const bool sans = key.find("sans") != std::string::npos;
+    if (request.mono || key.rfind("courier", 0) == 0 || key.find("mono") != std::string::npos)
+        return "Courier";
+    if (key.rfind("century", 0) == 0 || key.rfind("newcentury", 0) == 0) return "NewCenturySchlbk";
+    if (key.rfind("times", 0) == 0 || (!sans && key.find("serif") != std::string::npos)) return "Times";
+    if (key.rfind("palatino", 0) == 0) return "Palatino";
+    return request.narrow ? "Helvetica-Narrow" : "Helvetica";
 }
 
 std::string psStyle(const std::string &family, const FontRequest &request)
