@@ -676,6 +676,34 @@ TEST_F(PSWriterTest, ANewFontNameTakesEffectForTheNextText)
     EXPECT_GT(inks[0].urx - inks[0].llx, 70.0); // ten Courier glyphs of 8.4 points
 }
 
+// Outside a Japanese locale text is UTF-8: what the Latin font cannot show
+// goes to the CID font, which Ghostscript finds through a cidfmap line.
+TEST_F(PSWriterTest, JapaneseTextOutsideAJapaneseLocaleIsShownInTheCidFont)
+{
+    AxPSWriter *ps = open("utf8.ps");
+    axPSSetLanguage(ps, "en_US.UTF-8");
+    ASSERT_EQ(axPSBeginDocument(ps), 1);
+    axPSDrawString(ps, 20, 60, "\xe6\x97\xa5\xe6\x9c\xac abc");
+    std::string text = finish(ps, "utf8.ps");
+    EXPECT_NE(text.find("<e6 97 a5 e6 9c ac> /GothicBBB-Medium-UniJIS-UTF8-H ( abc) /Helvetica ]"),
+              std::string::npos)
+        << text;
+    if (!ps_test::hasGhostscript()) GTEST_SKIP() << "gs is missing";
+    const char *ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    if (access(ipa, R_OK) != 0) GTEST_SKIP() << "no IPA Gothic font";
+    FILE *map = fopen(path("cidfmap").c_str(), "w");
+    ASSERT_NE(map, nullptr);
+    fprintf(map, "/GothicBBB-Medium << /FileType /TrueType /Path (%s) /SubfontID 0 /CSI [(Japan1) 6] >> ;\n",
+            ipa);
+    fclose(map);
+    const ps_test::Run shown =
+        ps_test::run("cd " + ps_test::quoted(path("")) +
+                     " && gs -I. -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage utf8.ps </dev/null");
+    EXPECT_TRUE(ps_test::clean(shown)) << shown.output;
+    EXPECT_NE(shown.output.find("to emulate a CID font GothicBBB-Medium"), std::string::npos) << shown.output;
+    EXPECT_EQ(shown.output.find("Substituting"), std::string::npos) << shown.output;
+}
+
 // Latin text after Japanese text is shown in the chosen font again, not
 // in the CID font the Japanese run left current.
 TEST_F(PSWriterTest, LatinTextAfterJapaneseTextUsesTheChosenFont)

@@ -120,12 +120,17 @@ std::string fontMap(const AxPSWriter *ps, const char *text, Encoding encoding)
     return map + "] def";
 }
 
-} // namespace
-
-int axPSDrawJapaneseString(AxPSWriter *ps, const char *text)
+bool hasNonAscii(const char *text)
 {
-    if (!ax_ps::pageOpen(ps) || !text) return 0;
-    put(ps, "%s\n", fontMap(ps, text, encodingOf(ps->language)).c_str());
+    for (const char *p = text; *p; p++)
+        if (static_cast<unsigned char>(*p) >= 0x80) return true;
+    return false;
+}
+
+// Runs of the Latin font and of the CID font of the encoding.
+int drawMixedString(AxPSWriter *ps, const char *text, Encoding encoding)
+{
+    put(ps, "%s\n", fontMap(ps, text, encoding).c_str());
     put(ps, "strfontmap length 2 sub /n exch def\n");
     const char *select = "    i 1 add strfontmap exch get findfont %d scalefont setfont\n";
     if (ps->string_alignment != 0) {
@@ -143,6 +148,14 @@ int axPSDrawJapaneseString(AxPSWriter *ps, const char *text)
     // is shown in the chosen font.
     put(ps, "/%s findfont %d scalefont setfont\n", ps->font_name, ps->scaled_font_size);
     return ps->error ? 0 : 1;
+}
+
+} // namespace
+
+int axPSDrawJapaneseString(AxPSWriter *ps, const char *text)
+{
+    if (!ax_ps::pageOpen(ps) || !text) return 0;
+    return drawMixedString(ps, text, encodingOf(ps->language));
 }
 
 namespace {
@@ -244,6 +257,9 @@ int axPSDrawString(AxPSWriter *ps, int x, int y, const char *text)
         put(ps, "currentpoint gsave translate %d rotate 0 0 moveto\n", ps->string_rotation);
     if (axIsJapaneseLocale(ps->language)) {
         axPSDrawJapaneseString(ps, text);
+    } else if (hasNonAscii(text)) {
+        // Elsewhere text is UTF-8, which no Latin font's encoding shows.
+        drawMixedString(ps, text, Encoding::UTF8);
     } else {
         const char *show = ps->string_alignment == 1   ? "Cshow"
                            : ps->string_alignment == 2 ? "Rshow"
