@@ -305,6 +305,20 @@ TEST_F(PrintCommandsTest, PostScriptAndEpsExportsRenderTheWaveform)
             EXPECT_TRUE(ps_test::clean(ps_test::interpret(path)));
             ASSERT_TRUE(ps_test::clean(ps_test::renderPng(path, path + ".png", 36, c.filter_index == 1)));
             ink[i] = inkOf(test_png::readPng(path + ".png"));
+            if (c.filter_index == 1) {
+                // Everything drawn lies in the box, the titles left of the
+                // area too, and the box is the drawing's, not the page's.
+                const ps_test::BoundingBox declared = ps_test::declaredBox(ps_test::readText(path));
+                const std::vector<ps_test::BoundingBox> inks = ps_test::inkBoxes(path);
+                ASSERT_TRUE(declared.found);
+                ASSERT_EQ(inks.size(), 1u);
+                EXPECT_GE(inks[0].llx, declared.llx - 1.5);
+                EXPECT_GE(inks[0].lly, declared.lly - 1.5);
+                EXPECT_LE(inks[0].urx, declared.urx + 1.5);
+                EXPECT_LE(inks[0].ury, declared.ury + 1.5);
+                EXPECT_LT((declared.urx - declared.llx) * (declared.ury - declared.lly),
+                          1.5 * (inks[0].urx - inks[0].llx) * (inks[0].ury - inks[0].lly));
+            }
         }
         EXPECT_GT(ink[1], 0) << "frame and scales";
         EXPECT_GT(ink[0], ink[1] * 3 / 2) << "the sine's ink";

@@ -170,7 +170,56 @@ TEST_F(PSWriterTest, TheBoundingBoxIsTheAreaRoundedToWholePoints)
         ASSERT_NE(ps, nullptr);
         ASSERT_EQ(axPSBeginDocument(ps), 1);
         std::string text = finish(ps, c.name);
-        EXPECT_NE(text.find(c.line), std::string::npos) << text.substr(0, 200);
+        // An EPS file keeps room for its drawing's box: with nothing drawn
+        // the area's box stays, padded with blanks.
+        size_t at = text.find("%%BoundingBox:");
+        ASSERT_NE(at, std::string::npos);
+        std::string line = text.substr(at, text.find('\n', at) - at);
+        line.erase(line.find_last_not_of(' ') + 1);
+        EXPECT_EQ(line + "\n", c.line);
+    }
+}
+
+// An EPS file's box is what was drawn, wherever on the area and in
+// whatever layout: lines, frames, ellipses, outlines and text, some of it
+// left of the area as the editor's print draws its titles.
+TEST_F(PSWriterTest, AnEpsBoxHoldsTheDrawingAndLittleMore)
+{
+    struct Case {
+        const char *name;
+        int options;
+    };
+    const Case cases[] = {
+        {"drawing.eps", kA4Area | AX_PS_EPS},
+        {"drawing-landscape.eps", kA4Area | AX_PS_EPS | AX_PS_LANDSCAPE},
+        {"drawing-bottom-up.eps", AX_PS_EPS},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AxPSWriter *ps = axPSOpen(path(c.name).c_str(), c.options, 170.0, 257.0);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_EQ(axPSBeginDocument(ps), 1);
+        axPSDrawLine(ps, 200, 300, 260, 340);
+        axPSDrawRectangle(ps, 220, 310, 30, 20);
+        axPSFillArc(ps, 240, 330, 20, 10, 0, 360);
+        axPSBeginPolygon(ps, 230, 320);
+        axPSPolygonRLineTo(ps, 10, 15);
+        axPSPolygonRLineTo(ps, -20, 0);
+        axPSFillPolygon(ps, axPSEndPolygon(ps), 5, 5);
+        axPSSetStringRotation(ps, 90);
+        axPSDrawString(ps, -4, 320, "Amplitude");
+        std::string text = finish(ps, c.name);
+        if (!ps_test::hasGhostscript()) GTEST_SKIP() << "gs is missing";
+        expectInkInsideBox(c.name, text);
+        ps_test::BoundingBox declared = ps_test::declaredBox(text);
+        std::vector<ps_test::BoundingBox> inks = ps_test::inkBoxes(path(c.name));
+        ASSERT_EQ(inks.size(), 1u);
+        // Text is reckoned an em per character: about half of the nine
+        // 14-point characters' room may be blank.
+        EXPECT_GE(declared.llx, inks[0].llx - 70) << text.substr(0, 300);
+        EXPECT_GE(declared.lly, inks[0].lly - 70);
+        EXPECT_LE(declared.urx, inks[0].urx + 70);
+        EXPECT_LE(declared.ury, inks[0].ury + 70);
     }
 }
 

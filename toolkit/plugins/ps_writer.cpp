@@ -2,6 +2,7 @@
 
 #include "toolkit/plugins/ps_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr double kPointsPerMM = 72.0 / 25.4;
+// Characters kept for an EPS file's box, written again at the end.
+constexpr int kBoxWidth = 40;
 
 int roundInt(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
@@ -55,8 +58,13 @@ void writeHeader(AxPSWriter *ps)
     put(ps, ps->eps ? "%%!PS-Adobe-2.0 EPSF-2.0\n" : "%%!PS-Adobe-2.0\n");
     put(ps, "%%%%Creator: %s\n", ps->creator);
     put(ps, "%%%%DocumentFonts: %s\n", ps->font_name);
-    put(ps, "%%%%BoundingBox: %.0f %.0f ", originX(ps), originY(ps));
-    put(ps, "%d %d\n", urx, ury);
+    put(ps, "%%%%BoundingBox: ");
+    // An EPS file's box is the drawing's, known at the end: room is kept
+    // for it where the stream can go back.
+    if (ps->eps && ps->replacing) ps->box_at = ftell(ps->stream);
+    char box[kBoxWidth + 1];
+    snprintf(box, sizeof box, "%.0f %.0f %d %d", originX(ps), originY(ps), urx, ury);
+    put(ps, "%-*s\n", ps->box_at >= 0 ? kBoxWidth : 0, box);
     if (!ps->eps) put(ps, "%%%%Pages: (atend)\n");
     put(ps, "%%%%EndComments\n");
     if (ps->duplex || ps->copies > 1) {
@@ -139,9 +147,41 @@ void endPage(AxPSWriter *ps)
     ps->path_open = 0;
 }
 
+// A drawing point where the page's transformation puts it, in points.
+void pagePoint(const AxPSWriter *ps, double x, double y, double *px, double *py)
+{
+    double k = pageFactor(ps);
+    double sx = ps->scale_x * k / ps->unit, sy = ps->scale_y * k / ps->unit;
+    if (ps->landscape) {
+        double shift = static_cast<int>(ps->height * ps->unit / ps->scale_y);
+        *px = originX(ps) + sy * (shift - y);
+        *py = originY(ps) + sx * x;
+    } else {
+        *px = originX(ps) + sx * x;
+        *py = originY(ps) + sy * y;
+    }
+}
+
+void writeDrawingBox(AxPSWriter *ps)
+{
+    if (ps->box_at < 0 || !ps->inked || ps->error) return;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    pagePoint(ps, ps->ink_x0, ps->ink_y0, &x0, &y0);
+    pagePoint(ps, ps->ink_x1, ps->ink_y1, &x1, &y1);
+    char box[64];
+    int n = snprintf(box, sizeof box, "%.0f %.0f %.0f %.0f", std::floor(std::min(x0, x1)),
+                     std::floor(std::min(y0, y1)), std::ceil(std::max(x0, x1)), std::ceil(std::max(y0, y1)));
+    if (n < 0 || n > kBoxWidth) return;
+    long end = ftell(ps->stream);
+    if (end < 0 || fseek(ps->stream, ps->box_at, SEEK_SET) != 0) return;
+    ax_ps::put(ps, "%-*s", kBoxWidth, box);
+    if (fseek(ps->stream, end, SEEK_SET) != 0 && !ps->error) ps->error = errno ? errno : EIO;
+}
+
 void writeTrailer(AxPSWriter *ps)
 {
     endPage(ps);
+    writeDrawingBox(ps);
     ax_ps::put(ps, "%%%%Trailer\n");
     if (!ps->eps) ax_ps::put(ps, "%%%%Pages: %d\n", ps->page_count);
     ps->ended = 1;
@@ -197,6 +237,22 @@ void endPath(AxPSWriter *ps)
     ps->segment_count = 0;
     ps->path_open = 0;
 }
+
+void addInk(AxPSWriter *ps, double x, double y, double margin)
+{
+    if (!ps->inked) {
+        ps->ink_x0 = ps->ink_x1 = x;
+        ps->ink_y0 = ps->ink_y1 = y;
+        ps->inked = 1;
+    }
+    ps->ink_x0 = std::min(ps->ink_x0, x - margin);
+    ps->ink_y0 = std::min(ps->ink_y0, y - margin);
+    ps->ink_x1 = std::max(ps->ink_x1, x + margin);
+    ps->ink_y1 = std::max(ps->ink_y1, y + margin);
+}
+
+// Border lines are twice the width; a miter may reach further still.
+double strokeMargin(const AxPSWriter *ps) { return std::max(1.0, 2.0 * ps->line_width * ps->unit); }
 
 } // namespace ax_ps
 

@@ -34,6 +34,8 @@
 struct AxPSPolygonProc {
     std::string body;
     int defined_page = 0;
+    int last_x = 0, last_y = 0;                     // the outline's pen, for relative steps
+    int min_x = 0, min_y = 0, max_x = 0, max_y = 0; // the outline's extent
 };
 
 struct AxPSWriter {
@@ -69,6 +71,10 @@ struct AxPSWriter {
     std::vector<AxPSPolygonProc> polygons; // by number - 1
     int page_dicts = 0;                    // polygon dictionaries opened on this page
     int page_polygons = 0;                 // polygons defined on this page
+    // What has been drawn, in drawing units, for an EPS file's box.
+    int inked = 0;
+    double ink_x0 = 0, ink_y0 = 0, ink_x1 = 0, ink_y1 = 0;
+    long box_at = -1; // where the header's box is written again at the end
 };
 
 AxPSWriter *axPSOpen(const char *file_name, int options, double width_mm, double height_mm);
@@ -136,4 +142,8 @@ int toDY(const AxPSWriter *ps, double dy);
 void applyStyle(AxPSWriter *ps);
 void strokeOpenPath(AxPSWriter *ps);
 void endPath(AxPSWriter *ps);
+// Widens the drawn extent by a point and a margin around it.
+void addInk(AxPSWriter *ps, double x, double y, double margin);
+// The margin a stroke takes beyond its path.
+double strokeMargin(const AxPSWriter *ps);
 } // namespace ax_ps

@@ -1,6 +1,7 @@
 // The PostScript writer's line state, colour, lines, rectangles, arcs and
 // polygon procedures.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -58,6 +59,7 @@ void countSegment(AxPSWriter *ps)
 // The first half of a line: the path reaches its first point.
 void moveToPoint(AxPSWriter *ps, int x, int y)
 {
+    ax_ps::addInk(ps, x, y, ax_ps::strokeMargin(ps));
     if (ps->path_open && x == ps->current_x && y == ps->current_y) return;
     if (!ps->path_open)
         put(ps, "%d %d moveto\n", x, y);
@@ -71,6 +73,7 @@ void moveToPoint(AxPSWriter *ps, int x, int y)
 
 void lineToPoint(AxPSWriter *ps, int x, int y, bool relative_only)
 {
+    ax_ps::addInk(ps, x, y, ax_ps::strokeMargin(ps));
     if (x == ps->current_x && y == ps->current_y) return;
     if (ps->path_open || relative_only)
         put(ps, "%d %d rlineto\n", x - ps->current_x, y - ps->current_y);
@@ -90,6 +93,9 @@ int rectangle(AxPSWriter *ps, int x, int y, int width, int height, bool fill)
     ax_ps::applyStyle(ps);
     ax_ps::strokeOpenPath(ps);
     int w = ax_ps::toSize(ps, width), h = ax_ps::toSize(ps, height);
+    const double margin = fill ? 0.0 : ax_ps::strokeMargin(ps);
+    ax_ps::addInk(ps, ax_ps::toX(ps, x), ax_ps::toY(ps, y), margin);
+    ax_ps::addInk(ps, ax_ps::toX(ps, x) + w, ax_ps::toY(ps, y) + (ps->top_down ? -h : h), margin);
     put(ps, "%d %d moveto\n", ax_ps::toX(ps, x), ax_ps::toY(ps, y));
     put(ps, "%d 0 rlineto\n", w);
     put(ps, "0 %d rlineto\n", ps->top_down ? -h : h);
@@ -137,6 +143,9 @@ int arc(AxPSWriter *ps, int x, int y, int width, int height, double start, doubl
     // An ellipse without height or width has no inside and no curve to
     // scale: nothing is drawn.
     if (W <= 0 || H <= 0) return status(ps);
+    const double margin = fill ? 0.0 : ax_ps::strokeMargin(ps);
+    ax_ps::addInk(ps, X, Y, margin);
+    ax_ps::addInk(ps, X + W, ps->top_down ? Y - H : Y + H, margin);
     double a1 = 0, a2 = 0;
     arcEnds(W, H, start, sweep, &a1, &a2);
     double cx = std::floor(X + W / 2.0 + 0.5);
@@ -174,12 +183,27 @@ int drawPolygon(AxPSWriter *ps, long number, int dx, int dy, bool fill)
     ax_ps::strokeOpenPath(ps);
     ax_ps::endPath(ps);
     if (proc.defined_page != ps->page_count) definePolygon(ps, number);
-    put(ps, "gsave %d %d translate axpspolygon%ld\n", ax_ps::toSize(ps, dx), ax_ps::toDY(ps, dy), number);
+    const int DX = ax_ps::toSize(ps, dx), DY = ax_ps::toDY(ps, dy);
+    const double margin = fill ? 0.0 : ax_ps::strokeMargin(ps);
+    ax_ps::addInk(ps, proc.min_x + DX, proc.min_y + DY, margin);
+    ax_ps::addInk(ps, proc.max_x + DX, proc.max_y + DY, margin);
+    put(ps, "gsave %d %d translate axpspolygon%ld\n", DX, DY, number);
     // The even-odd rule: a self-crossing outline leaves its doubly wound
     // middle open.
     put(ps, fill ? "eofill\n" : "stroke\n");
     put(ps, "grestore\n");
     return status(ps);
+}
+
+// The outline's pen moves to (x, y), which its extent takes in.
+void polygonPoint(AxPSPolygonProc *proc, int x, int y, bool first)
+{
+    proc->last_x = x;
+    proc->last_y = y;
+    proc->min_x = first ? x : std::min(proc->min_x, x);
+    proc->min_y = first ? y : std::min(proc->min_y, y);
+    proc->max_x = first ? x : std::max(proc->max_x, x);
+    proc->max_y = first ? y : std::max(proc->max_y, y);
 }
 
 void appendLine(std::string *body, const char *format, int a, int b)
@@ -322,6 +346,7 @@ long axPSBeginPolygon(AxPSWriter *ps, int x, int y)
     std::string &body = ps->polygons.back().body;
     body = "/axpspolygon" + std::to_string(ps->polygon_count) + " {\n";
     appendLine(&body, "    %d %d moveto\n", ax_ps::toX(ps, x), ax_ps::toY(ps, y));
+    polygonPoint(&ps->polygons.back(), ax_ps::toX(ps, x), ax_ps::toY(ps, y), true);
     ax_ps::endPath(ps);
     ps->polygon_open = 1;
     return 1;
@@ -331,13 +356,16 @@ int axPSPolygonLineTo(AxPSWriter *ps, int x, int y)
 {
     if (!ax_ps::pageOpen(ps) || !ps->polygon_open) return 0;
     appendLine(&ps->polygons.back().body, "    %d %d lineto\n", ax_ps::toX(ps, x), ax_ps::toY(ps, y));
+    polygonPoint(&ps->polygons.back(), ax_ps::toX(ps, x), ax_ps::toY(ps, y), false);
     return 1;
 }
 
 int axPSPolygonRLineTo(AxPSWriter *ps, int dx, int dy)
 {
     if (!ax_ps::pageOpen(ps) || !ps->polygon_open) return 0;
-    appendLine(&ps->polygons.back().body, "    %d %d rlineto\n", ax_ps::toSize(ps, dx), ax_ps::toDY(ps, dy));
+    AxPSPolygonProc &proc = ps->polygons.back();
+    appendLine(&proc.body, "    %d %d rlineto\n", ax_ps::toSize(ps, dx), ax_ps::toDY(ps, dy));
+    polygonPoint(&proc, proc.last_x + ax_ps::toSize(ps, dx), proc.last_y + ax_ps::toDY(ps, dy), false);
     return 1;
 }
 

@@ -248,9 +248,35 @@ void selectFont(AxPSWriter *ps)
 
 } // namespace
 
+namespace {
+
+// The text's extent, at most an em per character (no Latin or Japanese
+// glyph is wider), from below the baseline to the em's top, turned with
+// the text.
+void addTextInk(AxPSWriter *ps, int x, int y, const char *text)
+{
+    double characters = 0;
+    for (const char *p = text; *p; p++)
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) characters++;
+    const double size = ps->scaled_font_size;
+    const double width = characters * size;
+    const double left = ps->string_alignment == 1 ? -width / 2 : ps->string_alignment == 2 ? -width : 0.0;
+    const double angle = ps->string_rotation * M_PI / 180.0;
+    const double corners[4][2] = {
+        {left, -0.3 * size}, {left + width, -0.3 * size}, {left, size}, {left + width, size}};
+    for (const auto &c : corners) {
+        const double cx = c[0] * std::cos(angle) - c[1] * std::sin(angle);
+        const double cy = c[0] * std::sin(angle) + c[1] * std::cos(angle);
+        ax_ps::addInk(ps, x + cx, y + cy, 0.0);
+    }
+}
+
+} // namespace
+
 int axPSDrawString(AxPSWriter *ps, int x, int y, const char *text)
 {
     if (!ax_ps::pageOpen(ps) || !text || !*text) return 0;
+    addTextInk(ps, ax_ps::toX(ps, x), ax_ps::toY(ps, y), text);
     ax_ps::strokeOpenPath(ps);
     put(ps, "%d %d moveto\n", ax_ps::toX(ps, x), ax_ps::toY(ps, y));
     if (ps->string_rotation != 0)
