@@ -52,19 +52,16 @@ double displayScale(void)
     return scale < 1.0 ? 1.0 : scale;
 }
 
-// The desktop's colour-scheme preference: the dark variant asked for, or a
-// theme whose name says dark ("Adwaita-dark", "Yaru:dark").
+// The desktop's colour-scheme preference, as GTK itself reads it.
 int desktopPrefersDark(void)
 {
     gboolean prefer_dark = FALSE;
     gchar *theme = nullptr;
     g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark,
                  "gtk-theme-name", &theme, nullptr);
-    std::string name = theme ? theme : "";
+    int dark = nativeShellThemeIsDark(prefer_dark, getenv("GTK_THEME"), theme);
     g_free(theme);
-    for (char &c : name) c = char(g_ascii_tolower(c));
-    bool dark_name = name.size() >= 4 && (name.compare(name.size() - 4, 4, "dark") == 0);
-    return prefer_dark || dark_name ? 1 : 0;
+    return dark;
 }
 
 void onDarkChanged(GObject *, GParamSpec *, gpointer) { nativeAnnounceDesktopDark(desktopPrefersDark()); }

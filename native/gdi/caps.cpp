@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "native/gdi/dc.h"
+#include "native/gdi/objects.h"
 #include "native/gdi/recorder.h"
 
 namespace {
@@ -32,9 +33,15 @@ int nativeGdiSetScreen(int width, int height, double scale)
     if (width <= 0 || height <= 0 || !(scale >= 0.25 && scale <= 16)) return 0;
     g_screen_width = width;
     g_screen_height = height;
-    g_logical_dpi = static_cast<int>(std::lround(96 * scale));
+    int dpi = static_cast<int>(std::lround(96 * scale));
+    if (dpi != g_logical_dpi) {
+        g_logical_dpi = dpi;
+        gdiStockFontsFollowDpi();
+    }
     return 1;
 }
+
+int nativeGdiLogicalDpi(void) { return g_logical_dpi; }
 
 int GetDeviceCaps(HDC handle, int index)
 {

@@ -6,3 +6,5 @@
 // Screen size in device pixels and the display scale (LOGPIXELSX/Y are
 // 96 x scale); 0 for a value out of range.
 int nativeGdiSetScreen(int width, int height, double scale);
+// The screen's LOGPIXELSY: 96 x the display scale.
+int nativeGdiLogicalDpi(void);

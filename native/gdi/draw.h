@@ -25,6 +25,10 @@ struct GdiImage {
     int64_t memory_rows;
 };
 
+// Text measured and drawn as for a desktop in the given language (a tag
+// such as "ja"; NULL: the locale's). Tests stand for a desktop with it.
+void gdiSetTextLanguage(const char *tag);
+
 // The pixels of a DC as an image (surface pixels, origin not applied).
 bool gdiDcImage(GdiDc *dc, GdiImage *image);
 

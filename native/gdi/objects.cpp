@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
+#include <utility>
 
 #include "native/gdi/bitmap.h"
+#include "native/gdi/caps.h"
 #include "native/gdi/dc.h"
 
 namespace {
@@ -69,13 +71,23 @@ GdiObject *makeStockBrush(int style, COLORREF color)
     return object;
 }
 
-GdiObject *makeStockFont(int which)
+// The stock fonts are 13 pixels high at 96 DPI and grow with the display
+// scale, as the layout around their text does.
+constexpr int kStockFontPixelsAt96Dpi = 13;
+
+LOGFONTA stockLogFont(int which)
 {
     LOGFONTA font = {};
-    font.lfHeight = -13;
+    font.lfHeight = -MulDiv(kStockFontPixelsAt96Dpi, nativeGdiLogicalDpi(), 96);
     font.lfWeight = FW_NORMAL;
     bool fixed = which == OEM_FIXED_FONT || which == ANSI_FIXED_FONT || which == SYSTEM_FIXED_FONT;
     font.lfPitchAndFamily = fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
+    return font;
+}
+
+GdiObject *makeStockFont(int which)
+{
+    LOGFONTA font = stockLogFont(which);
     HFONT handle = CreateFontIndirectA(&font);
     return gdiHandleLookup(handle, GDI_KIND_FONT);
 }
@@ -212,6 +224,20 @@ GdiObject *gdiStockObject(int which)
         if (g_stock[which] != nullptr) g_stock[which]->stock = true;
     }
     return g_stock[which];
+}
+
+void gdiStockFontsFollowDpi()
+{
+    for (int which = 0; which <= DEFAULT_GUI_FONT; which++) {
+        GdiObject *stock = g_stock[which];
+        if (stock == nullptr || stock->kind != GDI_KIND_FONT) continue;
+        LOGFONTA font = stockLogFont(which);
+        HFONT handle = CreateFontIndirectA(&font);
+        GdiObject *fresh = gdiHandleLookup(handle, GDI_KIND_FONT);
+        if (fresh == nullptr) continue;
+        std::swap(stock->font, fresh->font);
+        DeleteObject(handle);
+    }
 }
 
 GdiObject *gdiStockBitmap()

@@ -85,6 +85,9 @@ void gdiObjectSelect(GdiObject *object);
 void gdiObjectDeselect(GdiObject *object);
 
 GdiObject *gdiStockObject(int which);
+// The stock fonts made so far take the height for the screen's current
+// DPI, in place: handles and selections stay valid.
+void gdiStockFontsFollowDpi();
 GdiObject *gdiStockBitmap(); // the 1 x 1 bitmap of a fresh memory DC
 
 // All GDI functions belong to the GUI thread: the first thread that uses

@@ -60,17 +60,27 @@ struct Metrics {
     int max_width;
 };
 
+// Ascent and descent cover every font the text may be drawn in: the font
+// for the desktop language's own script and the one for Latin text (names,
+// digits), which may be another one with a deeper descent: a Japanese
+// desktop draws "_" from the Latin font, below what the Japanese font says.
 Metrics measure(PangoFontDescription *description)
 {
-    PangoFontMetrics *metrics = pango_context_get_metrics(pangoContext(), description, nullptr);
+    PangoContext *context = pangoContext();
+    PangoFontMetrics *metrics = pango_context_get_metrics(context, description, nullptr);
+    PangoFontMetrics *latin =
+        pango_context_get_metrics(context, description, pango_language_from_string("en"));
     Metrics result = {
-        PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics)),
-        PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(metrics)),
+        PANGO_PIXELS_CEIL(
+            std::max(pango_font_metrics_get_ascent(metrics), pango_font_metrics_get_ascent(latin))),
+        PANGO_PIXELS_CEIL(
+            std::max(pango_font_metrics_get_descent(metrics), pango_font_metrics_get_descent(latin))),
         PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(metrics)),
         0,
     };
     result.max_width = std::max(result.average_width,
                                 2 * PANGO_PIXELS(pango_font_metrics_get_approximate_digit_width(metrics)));
+    pango_font_metrics_unref(latin);
     pango_font_metrics_unref(metrics);
     return result;
 }
@@ -103,6 +113,16 @@ PangoFontDescription *describe(const LOGFONTA &font)
     pango_font_description_set_absolute_size(description, static_cast<double>(em) * PANGO_SCALE);
     return description;
 }
+
+} // namespace
+
+void gdiSetTextLanguage(const char *tag)
+{
+    pango_context_set_language(pangoContext(),
+                               tag ? pango_language_from_string(tag) : pango_language_get_default());
+}
+
+namespace {
 
 GdiFont *selectedFont(GdiDc *dc) { return &dc->state.font->font; }
 

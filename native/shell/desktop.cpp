@@ -1,5 +1,8 @@
 // The desktop's DPI and colour-scheme preference, announced to every
 // top-level window as the messages a desktop change brings.
+#include <glib.h>
+
+#include <string>
 #include <vector>
 
 #include "native/message/message.h"
@@ -20,7 +23,23 @@ std::vector<HWND> topLevelWindows(void)
     return out;
 }
 
+bool themeNameSaysDark(const char *name)
+{
+    if (!name) return false;
+    std::string lower = name;
+    for (char &c : lower) c = char(g_ascii_tolower(c));
+    return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, "dark") == 0;
+}
+
 } // namespace
+
+int nativeShellThemeIsDark(int prefer_dark, const char *forced_theme, const char *desktop_theme)
+{
+    // A forced theme replaces the desktop's theme and its preferred variant,
+    // as GTK draws its own dialogs then: its name alone decides.
+    if (forced_theme && forced_theme[0]) return themeNameSaysDark(forced_theme) ? 1 : 0;
+    return prefer_dark || themeNameSaysDark(desktop_theme) ? 1 : 0;
+}
 
 void nativeShellSetDesktopDark(int dark) { g_dark = dark ? 1 : 0; }
 

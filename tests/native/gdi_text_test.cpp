@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "native/gdi/caps.h"
+#include "native/gdi/draw.h"
 #include "tests/native/gdi_test_support.h"
 
 namespace {
@@ -79,33 +81,86 @@ TEST_F(GdiText, ANegativeHeightIsTheCharacterHeightInPixels)
     DeleteObject(font);
 }
 
-// What TextOutA draws lies inside the box GetTextExtentPoint32A gives.
+// Text in the controls' font grows with the display scale as the layout
+// around it does, also for a font taken before the scale changed.
+TEST_F(GdiText, TheStockFontsGrowWithTheDisplayScale)
+{
+    TestCanvas canvas(10, 10);
+    HGDIOBJ gui_font = GetStockObject(DEFAULT_GUI_FONT);
+    const char *text = "Wave";
+    SIZE at_one = {};
+    for (double scale : {1.0, 1.5, 2.0, 1.0}) {
+        ASSERT_TRUE(nativeGdiSetScreen(1920, 1080, scale));
+        int em = int(13 * scale + 0.5);
+        LOGFONTA same = {};
+        same.lfHeight = -em;
+        same.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+        HFONT expected = CreateFontIndirectA(&same);
+        TEXTMETRICA want = {}, got = {};
+        SelectObject(canvas.dc, expected);
+        GetTextMetricsA(canvas.dc, &want);
+        ASSERT_EQ(GetStockObject(DEFAULT_GUI_FONT), gui_font); // the same handle throughout
+        SelectObject(canvas.dc, gui_font);
+        GetTextMetricsA(canvas.dc, &got);
+        EXPECT_EQ(got.tmHeight - got.tmInternalLeading, em) << scale;
+        EXPECT_EQ(got.tmHeight, want.tmHeight) << scale;
+        EXPECT_EQ(got.tmAscent, want.tmAscent) << scale;
+        SIZE size = {};
+        GetTextExtentPoint32A(canvas.dc, text, 4, &size);
+        if (scale == 1.0 && at_one.cx == 0) at_one = size;
+        EXPECT_NEAR(size.cx, at_one.cx * scale, 2) << scale;
+        SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(expected);
+    }
+}
+
+// What TextOutA draws lies inside the box GetTextExtentPoint32A gives, on
+// an English and a Japanese desktop (whose Latin text, "_" included, comes
+// from another font than its own script's), in a named font and in the
+// controls' font.
 TEST_F(GdiText, TheInkLiesWithinTheMeasuredExtent)
 {
-    const char *texts[] = {"Hello, World", "Waveform 123", "AVAW",
+    const char *texts[] = {"Hello, World",
+                           "Waveform 123",
+                           "AVAW",
+                           "_cut.txt",
+                           "gjpqy_",
                            "\xE6\xB3\xA2\xE5\xBD\xA2"
                            "\xE3\x81\xAE\xE8\xA1\xA8"
                            "\xE7\xA4\xBA"};
-    for (const char *text : texts) {
-        TestCanvas canvas(300, 60);
-        HFONT font = selectFont(canvas.dc, -20);
-        SetBkMode(canvas.dc, TRANSPARENT);
-        SIZE size;
-        ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc, text, int(strlen(text)), &size));
-        TEXTMETRICA metrics;
-        GetTextMetricsA(canvas.dc, &metrics);
-        EXPECT_EQ(size.cy, metrics.tmHeight);
-        ASSERT_TRUE(TextOutA(canvas.dc, 10, 10, text, int(strlen(text))));
-        Box ink = inkBox(canvas);
-        ASSERT_GT(ink.count, 0) << text;
-        EXPECT_GE(ink.left, 10 - 1) << text;
-        EXPECT_LE(ink.right, 10 + size.cx) << text;
-        EXPECT_GE(ink.top, 10) << text;
-        EXPECT_LE(ink.bottom, 10 + size.cy - 1) << text;
-        EXPECT_GT(ink.right - ink.left, size.cx * 3 / 4) << text;
-        SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
-        DeleteObject(font);
+    struct Language {
+        const char *tag; // NULL: the test process's own
+        const char *name;
+    };
+    const Language languages[] = {{nullptr, "default"}, {"ja", "Japanese"}};
+    for (const Language &language : languages) {
+        gdiSetTextLanguage(language.tag);
+        for (bool gui_font : {false, true})
+            for (const char *text : texts) {
+                std::string what =
+                    std::string(text) + " (" + language.name + (gui_font ? ", GUI font)" : ")");
+                TestCanvas canvas(300, 60);
+                HFONT font = gui_font ? nullptr : selectFont(canvas.dc, -20);
+                if (gui_font) SelectObject(canvas.dc, GetStockObject(DEFAULT_GUI_FONT));
+                SetBkMode(canvas.dc, TRANSPARENT);
+                SIZE size;
+                ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc, text, int(strlen(text)), &size));
+                TEXTMETRICA metrics;
+                GetTextMetricsA(canvas.dc, &metrics);
+                EXPECT_EQ(size.cy, metrics.tmHeight) << what;
+                ASSERT_TRUE(TextOutA(canvas.dc, 10, 10, text, int(strlen(text))));
+                Box ink = inkBox(canvas);
+                ASSERT_GT(ink.count, 0) << what;
+                EXPECT_GE(ink.left, 10 - 1) << what;
+                EXPECT_LE(ink.right, 10 + size.cx) << what;
+                EXPECT_GE(ink.top, 10) << what;
+                EXPECT_LE(ink.bottom, 10 + size.cy - 1) << what;
+                EXPECT_GT(ink.right - ink.left, size.cx * 3 / 4) << what;
+                SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+                if (font) DeleteObject(font);
+            }
     }
+    gdiSetTextLanguage(nullptr);
 }
 
 TEST_F(GdiText, AlignmentPlacesTheReferencePoint)

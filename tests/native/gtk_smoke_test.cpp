@@ -8,3 +8,12 @@ TEST(GtkBackend, FrameWithChildTakesASyntheticClickAndShowsOnTheScreenUnderXvfb)
     xvfb_smoke::runSmokeProgram(AX_GTK_SMOKE_PROGRAM, std::string(AX_BUILD_DIR) + "/gtk-smoke",
                                 "gtk-smoke-screen.png");
 }
+
+TEST(GtkBackend, AForcedDarkThemeAndADoubledScaleReachTheControlsUnderXvfb)
+{
+    if (!xvfb_smoke::onPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed: the GTK smoke test cannot run";
+    xvfb_smoke::runSmokeProgram(AX_GTK_DESKTOP_SMOKE_PROGRAM, std::string(AX_BUILD_DIR) + "/gtk-desktop",
+                                "gtk-desktop-screen.png", "800x600x24",
+                                {"GTK_THEME=Adwaita:dark", "GDK_SCALE=2"});
+}

@@ -2,6 +2,7 @@
 // dark preference as messages, and the program's activation.
 #include <cstring>
 
+#include "native/shell/shell_internal.h"
 #include "window_test_support.h"
 
 namespace {
@@ -51,6 +52,33 @@ TEST_F(ShellTest, DesktopChangesAreAnnouncedToTopLevelWindows)
     EXPECT_EQ(nativeDisplayDpi(), 144);
     nativeTestChangeDpi(96);
     (void)inner;
+}
+
+TEST(DesktopTheme, DarkWhenTheDesktopOrAForcedThemeAsksForIt)
+{
+    struct Case {
+        int prefer_dark;
+        const char *forced; // GTK_THEME
+        const char *desktop;
+        int dark;
+    };
+    const Case cases[] = {
+        {0, nullptr, "Adwaita", 0},
+        {1, nullptr, "Adwaita", 1},
+        {0, nullptr, "Adwaita-dark", 1},
+        {0, nullptr, "Yaru-DARK", 1},
+        {0, nullptr, nullptr, 0},
+        {0, "", "Adwaita-dark", 1},        // an empty variable forces nothing
+        {0, "Adwaita:dark", "Adwaita", 1}, // the variant after the colon
+        {0, "Adwaita-dark", "Adwaita", 1},
+        {1, "Adwaita", "Adwaita", 0},      // a forced light theme wins over the preference
+        {0, "Adwaita", "Adwaita-dark", 0}, // and over the desktop's theme
+        {0, "Darkly", "Adwaita", 0},       // "dark" only at the end counts
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(nativeShellThemeIsDark(c.prefer_dark, c.forced, c.desktop), c.dark)
+            << c.prefer_dark << " " << (c.forced ? c.forced : "(none)") << " "
+            << (c.desktop ? c.desktop : "(none)");
 }
 
 TEST_F(ShellTest, ActivationOfTheProgramIsAnnounced)

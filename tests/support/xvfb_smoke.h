@@ -30,22 +30,26 @@ inline bool onPath(const char *program)
     return false;
 }
 
-// The environment without the back-end choice of the test suite.
-inline std::vector<char *> environmentForDisplay(void)
+// The environment without the back-end choice of the test suite, with the
+// extra entries ("NAME=value") added.
+inline std::vector<char *> environmentForDisplay(const std::vector<std::string> &extra = {})
 {
     std::vector<char *> out;
     for (char **entry = environ; *entry; entry++)
         if (std::string(*entry).rfind("AX_NATIVE_BACKEND=", 0) != 0 &&
             std::string(*entry).rfind("DISPLAY=", 0) != 0)
             out.push_back(*entry);
+    for (const std::string &entry : extra) out.push_back(const_cast<char *>(entry.c_str()));
     out.push_back(nullptr);
     return out;
 }
 
 // Runs program with the folder as its argument on a fresh X server of the
-// given screen size; the program saves folder/screen_name.
+// given screen size, with the extra environment entries; the program saves
+// folder/screen_name.
 inline void runSmokeProgram(const char *program, const std::string &folder, const std::string &screen_name,
-                            const char *screen_size = "800x600x24")
+                            const char *screen_size = "800x600x24",
+                            const std::vector<std::string> &extra_env = {})
 {
     mkdir(folder.c_str(), 0700);
     std::string screen = folder + "/" + screen_name;
@@ -55,7 +59,7 @@ inline void runSmokeProgram(const char *program, const std::string &folder, cons
     std::vector<char *> argv;
     for (std::string &arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    std::vector<char *> env = environmentForDisplay();
+    std::vector<char *> env = environmentForDisplay(extra_env);
     pid_t pid;
     ASSERT_EQ(posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), env.data()), 0);
     int status = 0;

@@ -1,10 +1,13 @@
 // Combo boxes as text fields: the Text class's resources, default size and
 // text operations reach a combo box, editable or select-only, and a value
 // callback at a selection change reads the entry being picked.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "native/controls/controls.h"
+#include "native/gdi/draw.h"
 #include "toolkit/widgets/combo_box.h"
 #include "toolkit/widgets/text_field.h"
 #include "toolkit_test_support.h"
@@ -129,6 +132,67 @@ TEST_F(ComboTextTest, TheValueCallbackReadsTheEntryBeingPicked)
         ASSERT_TRUE(axComboBoxClassRec.get_params(&c->object));
         EXPECT_STREQ(AX_TEXT(c)->text_string, "Take 2");
     }
+}
+
+// The rows of dark pixels (text on a light field) that pixel_at shows in
+// a width by height area.
+template <typename PixelAt> int inkRows(int width, int height, PixelAt pixel_at)
+{
+    int top = height, bottom = -1;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            COLORREF pixel = pixel_at(x, y);
+            if (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) >= 3 * 0x80) continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    return bottom - top + 1;
+}
+
+// The rows of ink of the text in the GUI font, drawn with room all round.
+int unclippedInkRows(const char *text)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 100);
+    HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+    HGDIOBJ old_font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    RECT all = {0, 0, 300, 100};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 10, 30, text, int(strlen(text)));
+    int rows = inkRows(300, 100, [dc](int x, int y) { return GetPixel(dc, x, y); });
+    SelectObject(dc, old_font);
+    SelectObject(dc, old_bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return rows;
+}
+
+// A Japanese desktop's own font says less below the baseline than the Latin
+// font, in which a file name's "_" is drawn, goes: the field is sized for
+// the fonts its text is drawn in and shows all of it.
+TEST_F(ComboTextTest, TheEditableFieldShowsTheTextBelowTheBaselineWhateverTheDesktopLanguage)
+{
+    const char *text = "_cut.txt";
+    for (const char *language : {static_cast<const char *>(nullptr), "ja"}) {
+        gdiSetTextLanguage(language);
+        frame = axCreateFrame("one combo", "iWidth", 300, "iHeight", 60, nullptr);
+        AxComponent *field = combo("field", 0, text);
+        ASSERT_TRUE(field);
+        show();
+        COMBOBOXINFO info = {sizeof info, {}, {}, 0, nullptr, nullptr, nullptr};
+        ASSERT_TRUE(GetComboBoxInfo(axGetWindowHandleWin(field), &info));
+        HWND edit = info.hwndItem;
+        RECT client;
+        GetClientRect(edit, &client);
+        int shown = inkRows(client.right, client.bottom,
+                            [edit](int x, int y) { return nativeTestGetPixel(edit, x, y); });
+        EXPECT_EQ(shown, unclippedInkRows(text)) << (language ? language : "default");
+        axDestroyWindow(frame);
+    }
+    gdiSetTextLanguage(nullptr);
 }
 
 } // namespace

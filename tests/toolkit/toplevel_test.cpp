@@ -12,6 +12,7 @@
 #include "base/debug.h"
 #include "base/exit.h"
 #include "base/thread.h"
+#include "native/controls/controls.h"
 #include "toolkit/core/strings.h"
 #include "toolkit/win/dpi.h"
 #include "toolkit_test_support.h"
@@ -142,14 +143,17 @@ TEST_F(TopLevelTest, AWindowFollowsADpiChange)
 TEST_F(TopLevelTest, DarkModeFollowsTheDesktop)
 {
     EXPECT_EQ(AX_PRIMITIVE(keeper)->dark_mode_state, 0);
+    EXPECT_EQ(nativeGetControlTheme(), 0);
     nativeTestSetDesktopDark(1);
     EXPECT_EQ(top()->arch.dark_mode_state, 1);
+    EXPECT_EQ(nativeGetControlTheme(), 1); // controls, menus and message boxes turn dark too
     EXPECT_EQ(AX_PRIMITIVE(keeper)->dark_mode_state, 1);
     AxComponent *later = axCreateFrame("later", nullptr);
     EXPECT_EQ(AX_PRIMITIVE(later)->dark_mode_state, 1);
     nativeTestSetDesktopDark(0);
     EXPECT_EQ(top()->arch.dark_mode_state, 0);
     EXPECT_EQ(AX_PRIMITIVE(later)->dark_mode_state, 0);
+    EXPECT_EQ(nativeGetControlTheme(), 0);
 }
 
 TEST_F(TopLevelTest, HelpFolderByLanguageAndHelpPathsUpTheTree)

@@ -11,6 +11,7 @@
 #include "base/folders.h"
 #include "base/kanji/locale.h"
 #include "base/memory.h"
+#include "native/controls/controls.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/primitive.h"
 #include "toolkit/core/strings.h"
@@ -253,10 +254,12 @@ int axIsDarkModeSupportedWin(int *full_support)
     return 1;
 }
 
-int axSetAppDarkModeWin(int)
+int axSetAppDarkModeWin(int flag)
 {
-    // Native controls follow the top level's state when they draw.
-    return axGetTopLevel() ? 1 : 0;
+    // The controls, menus, tool bars and message boxes all draw in the
+    // native layer's theme, which repaints every window when it changes.
+    nativeSetControlTheme(flag ? 1 : 0);
+    return 1;
 }
 
 int axSetWindowTitleDarkModeWin(HWND window, int)
