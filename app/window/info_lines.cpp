@@ -269,6 +269,16 @@ void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp
     }
 }
 
+// A cursor that follows a longer document's cursor stops on this
+// document's last sample but keeps the other's time: past the end it is
+// outside, whatever sample it stopped on.
+bool cursorTimeInside(OvWindowRec *window)
+{
+    if (window->wave == nullptr) return false;
+    const int64_t last = window->wave->total_length - 1;
+    return window->point != last || ovDimToSamp(window, window->point_f) <= last;
+}
+
 } // namespace
 
 void ovSetInfoStringRecorder(OvInfoStringRecorder recorder, void *data)
@@ -300,7 +310,7 @@ void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area)
         x = std::max(x, kScaleTextX);
     }
     int64_t target_samp = window->point >= 0 ? ovSampToTargetSamp(window, wave, window->point) : -1;
-    int inside = target_samp >= 0 && target_samp < wave->total_length;
+    int inside = target_samp >= 0 && target_samp < wave->total_length && cursorTimeInside(window);
     double value = inside ? window->point_f : 0.0;
 
     Line line{};

@@ -200,13 +200,69 @@ TEST_F(InfoLinesTest, PercentAmplitudeShowsPercentOfFullScale)
 
 TEST_F(InfoLinesTest, CursorOutsideTheWaveShowsPositionZeroAndNoValues)
 {
-    window->config->time_format = 2;
-    setCursor(-1);
-    drawLines();
-    EXPECT_EQ(find("Amplitude:"), nullptr);
-    const Drawn *line = find("Time:");
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text, "Time:         0 [points]");
+    struct Case {
+        int time_format;
+        int64_t point;
+        const char *time_line;
+    };
+    const Case cases[] = {
+        {2, -1, "Time:         0 [points]"},
+        {2, kSamples, "Time:         0 [points]"},
+        {2, kSamples * 5, "Time:         0 [points]"},
+        {0, kSamples * 5, "Time:  0.000000 [s]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.point);
+        window->config->time_format = c.time_format;
+        setCursor(c.point);
+        drawLines();
+        EXPECT_EQ(find("Amplitude:"), nullptr);
+        const Drawn *line = find("Time:");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text, c.time_line);
+    }
+}
+
+// A window whose cursor follows a longer document's cursor past its own
+// end shows position 0 and no values, though its point stops on its last
+// sample.
+TEST(InfoLinesLinkedTest, CursorFollowedPastTheEndOfAShorterDocumentShowsNoValues)
+{
+    startEditor({writeWav("long.wav", 8000, 24000), writeWav("short.wav", 8000, 4000)});
+    OvWindowRec *longer = nullptr, *shorter = nullptr;
+    for (OvWindowRec *w : windows()) (w->wave->total_length == 24000 ? longer : shorter) = w;
+    ASSERT_NE(longer, nullptr);
+    ASSERT_NE(shorter, nullptr);
+    if (shorter->canvas == nullptr) shorter->canvas = menu_test::find(shorter->frame, "canvas");
+    ovCreateGraphics(shorter->config);
+    if (shorter->wave->length == 0) ovReadWholeThinWave(shorter->wave);
+    std::vector<std::string> lines;
+    ovSetInfoStringRecorder(
+        [](void *data, int, int, const char *text) {
+            static_cast<std::vector<std::string> *>(data)->push_back(text);
+        },
+        &lines);
+    shorter->config->time_format = 0;
+    const struct {
+        int64_t point;
+        const char *time_line;
+        bool values;
+    } cases[] = {{19576, "Time:  0.000000 [s]", false},
+                 {2000, "Time:  0.250000 [s]", true},
+                 {3999, "Time:  0.499875 [s]", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.point);
+        ASSERT_EQ(ovSetCursorPoint(longer, c.point), 1);
+        lines.clear();
+        ovDrawWaveSubAreaString(shorter, shorter->first_sub_area);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), c.time_line);
+        bool values = false;
+        for (const std::string &line : lines) values = values || line.rfind("Amplitude:", 0) == 0;
+        EXPECT_EQ(values, c.values);
+    }
+    ovSetInfoStringRecorder(nullptr, nullptr);
+    stopEditor();
 }
 
 // A cursor in the file but left of the thinned range that was read has no
