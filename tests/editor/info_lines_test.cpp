@@ -265,6 +265,57 @@ TEST(InfoLinesLinkedTest, CursorFollowedPastTheEndOfAShorterDocumentShowsNoValue
     stopEditor();
 }
 
+// However many channels share the height, no line is drawn over another:
+// their rectangles, from the font's own extents, stay apart.
+TEST(InfoLinesLayoutTest, LinesOfManyChannelsNeverOverlap)
+{
+    for (int channels : {1, 2, 6}) {
+        SCOPED_TRACE(channels);
+        std::vector<int16_t> samples(static_cast<size_t>(4000 * channels), 1000);
+        startEditor({"-width", "900", "-height", "240", writeWav16("many.wav", 8000, channels, samples)});
+        std::vector<OvWindowRec *> open = windows();
+        ASSERT_EQ(open.size(), 1u);
+        OvWindowRec *window = open.front();
+        if (window->canvas == nullptr) window->canvas = menu_test::find(window->frame, "canvas");
+        ovCreateGraphics(window->config);
+        if (window->wave->length == 0) ovReadWholeThinWave(window->wave);
+        struct Drawn {
+            int x, y;
+            std::string text;
+        };
+        std::vector<Drawn> lines;
+        ovSetInfoStringRecorder(
+            [](void *data, int x, int y, const char *text) {
+                static_cast<std::vector<Drawn> *>(data)->push_back(Drawn{x, y, text});
+            },
+            &lines);
+        window->point = 100;
+        window->point_f = ovSampToDim(window, 100);
+        window->sel_st = 50;
+        window->sel_ed = 3000;
+        ovDrawWaveSubAreaString(window, window->first_sub_area);
+        ovSetInfoStringRecorder(nullptr, nullptr);
+        ASSERT_GE(lines.size(), 3u);
+        size_t values = 0;
+        for (const Drawn &d : lines) values += d.text.rfind("Amplitude:", 0) == 0;
+        EXPECT_EQ(values, static_cast<size_t>(channels)) << "a line moves up rather than go";
+        std::vector<RECT> boxes;
+        for (const Drawn &d : lines) {
+            int ex = 0, ey = 0, w = 0, h = 0;
+            ASSERT_EQ(ovGetInfoStringExtent(window->canvas, d.text.c_str(), &ex, &ey, &w, &h), 1);
+            boxes.push_back(RECT{d.x + ex, d.y + ey, d.x + ex + w, d.y + ey + h});
+        }
+        for (size_t i = 0; i < boxes.size(); i++)
+            for (size_t j = i + 1; j < boxes.size(); j++) {
+                const RECT &a = boxes[i], &b = boxes[j];
+                const bool apart =
+                    a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+                EXPECT_TRUE(apart) << "\"" << lines[i].text << "\" over \"" << lines[j].text << "\"";
+            }
+        stopEditor();
+    }
+}
+
 // A cursor in the file but left of the thinned range that was read has no
 // value there: a point a little before the range must not show the range's
 // first point.
