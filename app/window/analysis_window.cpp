@@ -66,8 +66,15 @@ void reuseAnalysisWindow(OvWindowRec *target, OvWaveRec *result, int data_type, 
     target->length = 0;
     if (target->data_type != data_type) ovInitVscroll(target);
     if (keys && !target->draw_horizontal_keys) target->draw_horizontal_keys = 1;
+    const bool unit_changed = target->data_type != data_type;
     target->data_type = data_type;
     ovSetWave(target, result);
+    if (unit_changed) {
+        // A cursor in hertz means nothing in seconds (nor the other way):
+        // the cursor starts at the result's beginning.
+        target->point = 0;
+        target->point_f = ovSampToDim(target, 0);
+    }
     ovUpdateMeterWidth(target);
     ovSetWindowTitle(target);
     ovUpdateWindowSenseLevel(target);

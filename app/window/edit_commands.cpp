@@ -26,6 +26,7 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/extraction.h"
+#include "app/window/info_area.h"
 #include "app/window/label_edit.h"
 #include "app/window/selection.h"
 #include "app/window/spectrogram_subplot.h"
@@ -366,7 +367,10 @@ int ovEditFinish(OvWindowRec *window, OvWaveRec *new_wave, int in_thread, int ed
         ovCropLabel(window, edit_offset, edit_length);
     else if (edit_type == OV_EDIT_DELETE)
         ovShiftLabelAfterDelete(window, edit_offset, edit_length);
-    if (sel_st >= 0 && sel_ed >= 0) ovSelectRegion(window, channel, sel_st, sel_ed);
+    if (sel_st >= 0 && sel_ed >= 0)
+        ovSelectRegion(window, channel, sel_st, sel_ed);
+    else
+        ovUpdateInfoAreaSelection(window);
     warnAfterEdit(window, new_wave, edit_type);
     return 1;
 }

@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/wave/data_type.h"
 #include "app/wave/label_store.h"
@@ -71,12 +72,34 @@ int midCOctave(OvConfigRec *config)
     return config != nullptr ? config->mid_C_octave_index : kDefaultMidCOctave;
 }
 
+// Where a drawn line's ink may reach, from the font's extents.
+struct Box {
+    int left, top, right, bottom;
+};
+
+// The boxes of the lines drawn so far over one sub-area.
+using Taken = std::vector<Box>;
+
+bool overlaps(const Box &a, const Box &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool isFree(const Taken &taken, const Box &box)
+{
+    for (const Box &other : taken)
+        if (overlaps(box, other)) return false;
+    return true;
+}
+
 // Draws a line with "String", the extent first filled with "Background"
-// when a box is wanted; returns the line's height (0 when unknown).
-int drawLine(AxComponent *target, int x, int y, const char *text, int box)
+// when a box is wanted, and notes where it went; returns the line's height
+// (0 when unknown).
+int drawLine(AxComponent *target, int x, int y, const char *text, int box, Taken *taken)
 {
     int ex = 0, ey = 0, w = 0, h = 0;
     int have_extent = ovGetInfoStringExtent(target, text, &ex, &ey, &w, &h);
+    if (have_extent && taken != nullptr) taken->push_back(Box{x + ex, y + ey, x + ex + w, y + ey + h});
     if (box && have_extent) {
         OvGraphicsRec *g = ovGetGraphicsRec();
         if (g != nullptr && g->background != nullptr)
@@ -159,7 +182,8 @@ void makeCursorLine(OvWindowRec *window, OvSubAreaRec *area, double value, Line 
 }
 
 // Selection and its length, upwards from y; only for the target wave.
-void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, int step, int box)
+void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, int step, int box,
+                        Taken *taken)
 {
     OvConfigRec *config = window->config;
     if (config == nullptr) return;
@@ -176,7 +200,7 @@ void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, 
         ovGetDimString(window, b, 1, end);
         Line line{};
         appendf(&line, "Selection: %s - %s %s", a, b, unit);
-        step = lineStep(drawLine(canvas, x, y, line.text, box));
+        step = lineStep(drawLine(canvas, x, y, line.text, box, taken));
     }
     if (!config->draw_selection_length) return;
     y -= step;
@@ -197,7 +221,7 @@ void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, 
             std::snprintf(hz, sizeof hz, "oo");
         appendf(&line, "Length: %s %s (%9s [Hz])", a, unit, hz);
     }
-    drawLine(canvas, x, y, line.text, box);
+    drawLine(canvas, x, y, line.text, box, taken);
 }
 
 void highlightNote(OvWindowRec *window, OvSubAreaRec *area, const CursorNote &note)
@@ -228,7 +252,42 @@ void drawMeters(OvWindowRec *window, OvWaveRec *wave)
     }
 }
 
-void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp, int x, int box)
+// Where a channel's value line goes: its own place, or, when that would
+// cover a line already drawn (the cursor and selection lines, or the line
+// of a channel above when channels are lower than the text), just above
+// what it would cover while still inside its channel's band, else at its
+// own height right of what it would cover while inside the waveform area.
+// False when none is free: the line is left out rather than drawn over
+// another.
+bool placeValueLine(AxComponent *canvas, int right_edge, int band_top, const char *text, const Taken &taken,
+                    int *x, int *y)
+{
+    int ex = 0, ey = 0, w = 0, h = 0;
+    if (!ovGetInfoStringExtent(canvas, text, &ex, &ey, &w, &h)) return true;
+    auto boxAt = [&](int at_x, int at_y) { return Box{at_x + ex, at_y + ey, at_x + ex + w, at_y + ey + h}; };
+    const Box wanted = boxAt(*x, *y);
+    if (isFree(taken, wanted)) return true;
+    int highest = wanted.bottom, rightmost = wanted.left;
+    for (const Box &other : taken)
+        if (overlaps(wanted, other)) {
+            highest = std::min(highest, other.top);
+            rightmost = std::max(rightmost, other.right);
+        }
+    const int raised = highest - kLineGap - h - ey;
+    if (raised + ey >= band_top && isFree(taken, boxAt(*x, raised))) {
+        *y = raised;
+        return true;
+    }
+    const int beside = rightmost + 2 * kLineGap - ex;
+    if (beside + ex + w <= right_edge && isFree(taken, boxAt(beside, *y))) {
+        *x = beside;
+        return true;
+    }
+    return false;
+}
+
+void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp, int x, int box,
+                    Taken *taken)
 {
     OvConfigRec *config = window->config;
     OvWaveRec *wave = area->wave;
@@ -265,8 +324,22 @@ void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp
             appendf(&line, "%s:%s", name, number);
             if (unit != nullptr) appendf(&line, " %s", unit);
         }
-        drawLine(window->canvas, x, static_cast<int>(std::floor(y + 0.5)), line.text, box);
+        const int band_top = static_cast<int>(std::ceil(area->y_d + channel * area->channel_height));
+        int line_x = x, line_y = static_cast<int>(std::floor(y + 0.5));
+        if (placeValueLine(window->canvas, static_cast<int>(window->draw_width), band_top, line.text, *taken,
+                           &line_x, &line_y))
+            drawLine(window->canvas, line_x, line_y, line.text, box, taken);
     }
+}
+
+// A cursor that follows a longer document's cursor stops on this
+// document's last sample but keeps the other's time: past the end it is
+// outside, whatever sample it stopped on.
+bool cursorTimeInside(OvWindowRec *window)
+{
+    if (window->wave == nullptr) return false;
+    const int64_t last = window->wave->total_length - 1;
+    return window->point != last || ovDimToSamp(window, window->point_f) <= last;
 }
 
 } // namespace
@@ -300,19 +373,20 @@ void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area)
         x = std::max(x, kScaleTextX);
     }
     int64_t target_samp = window->point >= 0 ? ovSampToTargetSamp(window, wave, window->point) : -1;
-    int inside = target_samp >= 0 && target_samp < wave->total_length;
+    int inside = target_samp >= 0 && target_samp < wave->total_length && cursorTimeInside(window);
     double value = inside ? window->point_f : 0.0;
 
     Line line{};
     CursorNote note{};
     int box = 0;
     makeCursorLine(window, area, value, &line, &note, &box);
-    int step = lineStep(drawLine(window->canvas, x, y, line.text, box));
-    if (wave == ovGetTargetWave(window)) drawSelectionLines(window, window->canvas, x, y, step, box);
+    Taken taken;
+    int step = lineStep(drawLine(window->canvas, x, y, line.text, box, &taken));
+    if (wave == ovGetTargetWave(window)) drawSelectionLines(window, window->canvas, x, y, step, box, &taken);
     if (note.found) highlightNote(window, area, note);
     if (wave == ovGetTargetWave(window)) drawMeters(window, wave);
     if (!inside || ovIsWaveProcessing(wave)) return;
-    drawValueLines(window, area, target_samp, x, box);
+    drawValueLines(window, area, target_samp, x, box, &taken);
 }
 
 int ovGetDimString(OvWindowRec *window, char *buf, int left_justify, double value)

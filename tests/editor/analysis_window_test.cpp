@@ -23,6 +23,7 @@
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/analysis_window.h"
+#include "app/window/coordinates.h"
 #include "app/window/selection.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/window_rec.h"
@@ -211,6 +212,46 @@ TEST_F(AnalysisWindowTest, RegionAnalysesMatchNumpyInOneReusedWindow)
                 EXPECT_LT(levels[static_cast<size_t>(j)], levels[static_cast<size_t>(k)]) << "channel " << j;
             }
         EXPECT_NEAR(levels[static_cast<size_t>(k)] - first, peaks[p + 2], 1.0);
+    }
+}
+
+// A reused analysis window that changes between frequency and time keeps
+// no cursor of the other unit: hertz read as seconds would stand far past
+// the end of the new result.
+TEST_F(AnalysisWindowTest, ReusedWindowOfAnotherUnitDropsTheOldCursor)
+{
+    startWith({copyFixtureWav()});
+    const struct {
+        int from, to;
+        int64_t cursor;
+    } cases[] = {
+        {OV_ANALYSIS_SPECTRUM, OV_ANALYSIS_CEPSTRUM, 65},
+        {OV_ANALYSIS_CEPSTRUM, OV_ANALYSIS_SPECTRUM, 200},
+        {OV_ANALYSIS_SPECTRUM, OV_ANALYSIS_PHASE, 65},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        window->config->analysis_type_code = c.from;
+        select(window, kSines, kRegion);
+        ovAnalysisRegionCB(nullptr, window);
+        menu_test::pumpWithShortcuts();
+        OvWindowRec *analysis = window->related_window;
+        ASSERT_NE(analysis, nullptr);
+        ASSERT_EQ(ovSetCursorPoint(analysis, c.cursor), 1);
+        const double before = analysis->point_f;
+        const int data_type = analysis->data_type;
+        window->config->analysis_type_code = c.to;
+        ovAnalysisRegionCB(nullptr, window);
+        menu_test::pumpWithShortcuts();
+        ASSERT_EQ(window->related_window, analysis);
+        if (analysis->data_type == data_type) {
+            EXPECT_EQ(analysis->point, c.cursor) << "the same unit keeps its cursor";
+            EXPECT_DOUBLE_EQ(analysis->point_f, before);
+            continue;
+        }
+        EXPECT_GE(analysis->point, 0);
+        EXPECT_LT(analysis->point, analysis->wave->total_length);
+        EXPECT_DOUBLE_EQ(analysis->point_f, ovSampToDim(analysis, analysis->point));
     }
 }
 

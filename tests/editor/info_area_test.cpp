@@ -304,6 +304,32 @@ TEST_F(InfoAreaTest, PointFieldsSetTheSelectionAndIgnoreNumbersOutOfRule)
     EXPECT_EQ(textOf(area->start_point_text), "0");
 }
 
+// Delete and Crop leave no selection: the page must say so, not keep the
+// length of the region that is gone.
+TEST_F(InfoAreaTest, SelectionPageShowsNoSelectionAfterDeleteOrCrop)
+{
+    start(1);
+    window->config->time_format = 0;
+    const struct {
+        const char *name;
+        void (*command)(AxComponent *, void *);
+    } edits[] = {{"delete", ovDeleteWaveCB}, {"crop", ovCropWaveCB}};
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        ovSelectRegion(window, -1, 500, 2499);
+        ASSERT_EQ(textOf(area->length_point_text), "1999");
+        OvWaveRec *before = window->wave;
+        edit.command(nullptr, window);
+        ASSERT_TRUE(pumpUntil([&] { return window->wave != before && editor_harness::isIdle(window); }));
+        menu_test::pumpWithShortcuts();
+        EXPECT_EQ(window->sel_st, -1);
+        EXPECT_EQ(textOf(area->start_point_text), "500");
+        EXPECT_EQ(textOf(area->end_point_text), "500");
+        EXPECT_EQ(textOf(area->length_point_text), "0");
+        EXPECT_EQ(textOf(area->length_time_text), "0.000000 ");
+    }
+}
+
 TEST_F(InfoAreaTest, KeysTypedIntoFieldsStayThereAndOtherShortcutsStillWork)
 {
     start(1);

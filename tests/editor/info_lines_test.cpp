@@ -200,13 +200,120 @@ TEST_F(InfoLinesTest, PercentAmplitudeShowsPercentOfFullScale)
 
 TEST_F(InfoLinesTest, CursorOutsideTheWaveShowsPositionZeroAndNoValues)
 {
-    window->config->time_format = 2;
-    setCursor(-1);
-    drawLines();
-    EXPECT_EQ(find("Amplitude:"), nullptr);
-    const Drawn *line = find("Time:");
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text, "Time:         0 [points]");
+    struct Case {
+        int time_format;
+        int64_t point;
+        const char *time_line;
+    };
+    const Case cases[] = {
+        {2, -1, "Time:         0 [points]"},
+        {2, kSamples, "Time:         0 [points]"},
+        {2, kSamples * 5, "Time:         0 [points]"},
+        {0, kSamples * 5, "Time:  0.000000 [s]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.point);
+        window->config->time_format = c.time_format;
+        setCursor(c.point);
+        drawLines();
+        EXPECT_EQ(find("Amplitude:"), nullptr);
+        const Drawn *line = find("Time:");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text, c.time_line);
+    }
+}
+
+// A window whose cursor follows a longer document's cursor past its own
+// end shows position 0 and no values, though its point stops on its last
+// sample.
+TEST(InfoLinesLinkedTest, CursorFollowedPastTheEndOfAShorterDocumentShowsNoValues)
+{
+    startEditor({writeWav("long.wav", 8000, 24000), writeWav("short.wav", 8000, 4000)});
+    OvWindowRec *longer = nullptr, *shorter = nullptr;
+    for (OvWindowRec *w : windows()) (w->wave->total_length == 24000 ? longer : shorter) = w;
+    ASSERT_NE(longer, nullptr);
+    ASSERT_NE(shorter, nullptr);
+    if (shorter->canvas == nullptr) shorter->canvas = menu_test::find(shorter->frame, "canvas");
+    ovCreateGraphics(shorter->config);
+    if (shorter->wave->length == 0) ovReadWholeThinWave(shorter->wave);
+    std::vector<std::string> lines;
+    ovSetInfoStringRecorder(
+        [](void *data, int, int, const char *text) {
+            static_cast<std::vector<std::string> *>(data)->push_back(text);
+        },
+        &lines);
+    shorter->config->time_format = 0;
+    const struct {
+        int64_t point;
+        const char *time_line;
+        bool values;
+    } cases[] = {{19576, "Time:  0.000000 [s]", false},
+                 {2000, "Time:  0.250000 [s]", true},
+                 {3999, "Time:  0.499875 [s]", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.point);
+        ASSERT_EQ(ovSetCursorPoint(longer, c.point), 1);
+        lines.clear();
+        ovDrawWaveSubAreaString(shorter, shorter->first_sub_area);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), c.time_line);
+        bool values = false;
+        for (const std::string &line : lines) values = values || line.rfind("Amplitude:", 0) == 0;
+        EXPECT_EQ(values, c.values);
+    }
+    ovSetInfoStringRecorder(nullptr, nullptr);
+    stopEditor();
+}
+
+// However many channels share the height, no line is drawn over another:
+// their rectangles, from the font's own extents, stay apart.
+TEST(InfoLinesLayoutTest, LinesOfManyChannelsNeverOverlap)
+{
+    for (int channels : {1, 2, 6}) {
+        SCOPED_TRACE(channels);
+        std::vector<int16_t> samples(static_cast<size_t>(4000 * channels), 1000);
+        startEditor({"-width", "900", "-height", "240", writeWav16("many.wav", 8000, channels, samples)});
+        std::vector<OvWindowRec *> open = windows();
+        ASSERT_EQ(open.size(), 1u);
+        OvWindowRec *window = open.front();
+        if (window->canvas == nullptr) window->canvas = menu_test::find(window->frame, "canvas");
+        ovCreateGraphics(window->config);
+        if (window->wave->length == 0) ovReadWholeThinWave(window->wave);
+        struct Drawn {
+            int x, y;
+            std::string text;
+        };
+        std::vector<Drawn> lines;
+        ovSetInfoStringRecorder(
+            [](void *data, int x, int y, const char *text) {
+                static_cast<std::vector<Drawn> *>(data)->push_back(Drawn{x, y, text});
+            },
+            &lines);
+        window->point = 100;
+        window->point_f = ovSampToDim(window, 100);
+        window->sel_st = 50;
+        window->sel_ed = 3000;
+        ovDrawWaveSubAreaString(window, window->first_sub_area);
+        ovSetInfoStringRecorder(nullptr, nullptr);
+        ASSERT_GE(lines.size(), 3u);
+        size_t values = 0;
+        for (const Drawn &d : lines) values += d.text.rfind("Amplitude:", 0) == 0;
+        EXPECT_EQ(values, static_cast<size_t>(channels)) << "a line moves up rather than go";
+        std::vector<RECT> boxes;
+        for (const Drawn &d : lines) {
+            int ex = 0, ey = 0, w = 0, h = 0;
+            ASSERT_EQ(ovGetInfoStringExtent(window->canvas, d.text.c_str(), &ex, &ey, &w, &h), 1);
+            boxes.push_back(RECT{d.x + ex, d.y + ey, d.x + ex + w, d.y + ey + h});
+        }
+        for (size_t i = 0; i < boxes.size(); i++)
+            for (size_t j = i + 1; j < boxes.size(); j++) {
+                const RECT &a = boxes[i], &b = boxes[j];
+                const bool apart =
+                    a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+                EXPECT_TRUE(apart) << "\"" << lines[i].text << "\" over \"" << lines[j].text << "\"";
+            }
+        stopEditor();
+    }
 }
 
 // A cursor in the file but left of the thinned range that was read has no

@@ -27,6 +27,7 @@
 #include "editor_harness.h"
 #include "menu_test_support.h"
 #include "native/testing.h"
+#include "tests/support/png_picture.h"
 #include "toolkit/core/component.h"
 #include "toolkit/widgets/text_field.h"
 
@@ -171,6 +172,41 @@ TEST_F(SelectionTest, ThreeSamplesInAMillionShowOnePixelWide)
         ovSelectRegion(window, -1, -1, -1);
         pump();
         EXPECT_EQ(column(x), bare) << "clearing takes it away";
+    }
+}
+
+// Select All after a selection on one channel shows every channel
+// selected, as a full redraw of the same selection does.
+TEST_F(SelectionTest, SelectAllAfterAOneChannelSelectionCoversEveryChannel)
+{
+    std::vector<int16_t> samples(2 * 8000);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>((i % 80) * 300 - 12000);
+    open(writeWav16("two.wav", 8000, 2, samples), 0);
+    const std::string path = scratchFolder() + "/shown.png";
+    auto picture = [&] {
+        pump();
+        EXPECT_EQ(nativeTestSaveWindowPng(canvas(), path.c_str()), 1);
+        return test_png::readPng(path).pixels;
+    };
+    for (int xor_mode : {0, 1}) {
+        SCOPED_TRACE(xor_mode);
+        ovSelectRegion(window, -1, -1, -1);
+        ovGetTopLevelRec()->rubber_band_selection = xor_mode;
+        ovDrawWave(window);
+        pump();
+        const int64_t end = window->wave->total_length - 1;
+        ovSelectRegion(window, 1, end / 4, end / 2);
+        pump();
+        ovSelectAllCB(nullptr, window);
+        ASSERT_EQ(window->sel_st, 0);
+        ASSERT_EQ(window->wave->sel_channel, -1);
+        std::vector<uint32_t> shown = picture();
+        ovDrawWave(window);
+        std::vector<uint32_t> redrawn = picture();
+        ASSERT_EQ(shown.size(), redrawn.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < shown.size(); i++) differ += shown[i] != redrawn[i];
+        EXPECT_EQ(differ, 0u) << "pixels that differ from a full redraw";
     }
 }
 
