@@ -279,6 +279,11 @@ constexpr const char *kHelpPath = "dialog/file_metadata.html";
 constexpr int kVersionOffset = 48;
 constexpr int kVersionSize = 100;
 constexpr const char *kFieldHelpPrefix = "dialog/file_metadata.html#file_metadata_";
+// The value column of the rows with one field.
+constexpr int kMainFieldSize = 260;
+// The field that heads the second column: the release row.
+constexpr int kSecondColumnFirst = 9;
+static_assert(kFields[kSecondColumnFirst].place == Place::release_row, "the second column starts a row");
 
 // The dialog of the process: made on first use, owned by the GUI thread.
 // The serial tells whether the toolkit has since destroyed the dialog box
@@ -344,7 +349,7 @@ AxComponent *makeField(AxComponent *parent, const InfoField &field, OvInfoDialog
     std::string help = std::string(kFieldHelpPrefix) + field.help;
     const bool row = field.place == Place::main;
     const int offset = row ? mainTitleColumn() : field.literal ? 12 : 64;
-    const int size = row ? 260 : field.list_count > 0 ? 52 : field.list_count < 0 ? 150 : 90;
+    const int size = row ? kMainFieldSize : field.list_count > 0 ? 52 : field.list_count < 0 ? 150 : 90;
     // A field beside others in a row takes the width of its title and
     // value; alone in its row it takes the row.
     const int width = row ? 0 : offset + size;
@@ -386,12 +391,27 @@ AxComponent *containerOf(OvInfoDialogRec *rec, AxComponent *main_box, Place plac
     }
 }
 
-// The rows in the dialog's order: the containers come where their first
-// field stands, and the version combo follows the genre.
-bool makeFields(OvInfoDialogRec *rec, AxComponent *main_box)
+// A column of rows; the layout widens it to its widest row.
+AxComponent *makeColumn(AxComponent *parent, const char *name)
 {
+    return axCreateBox(parent, name, mainTitleColumn() + kMainFieldSize, "eOrientation", 1, "iMarginWidth", 0,
+                       "iMarginHeight", 0, nullptr);
+}
+
+// The rows in the dialog's order, down the first column and on down the
+// second, so that the dialog stays low enough for a small screen: the
+// containers come where their first field stands, and the version combo
+// follows the genre.
+bool makeFields(OvInfoDialogRec *rec, AxComponent *dialog)
+{
+    AxComponent *columns = axCreateBox(dialog, "infoColumns", 0, "eOrientation", 0, "iMarginWidth", 0,
+                                       "iMarginHeight", 0, nullptr);
+    AxComponent *first = columns ? makeColumn(columns, "infoColumn1") : nullptr;
+    AxComponent *second = first ? makeColumn(columns, "infoColumn2") : nullptr;
+    if (!second) return false;
     for (int i = 0; i < OV_INFO_NUM_FIELD; i++) {
         const InfoField &field = kFields[i];
+        AxComponent *main_box = i < kSecondColumnFirst ? first : second;
         if (field.place == Place::genre_row && !rec->container)
             rec->container = makeRow(main_box, "infoContainer");
         if (field.place == Place::release_row && !rec->container2)

@@ -560,3 +560,55 @@ TEST_F(SongInfoDialogTest, EveryFieldShowsInsideTheDialogInBothLanguages)
         stopEditor();
     }
 }
+
+namespace {
+
+// Whether the control's window lies wholly inside the dialog's client
+// area, and the dialog wholly on the display, as the screen shows it.
+bool reachable(AxComponent *control, AxComponent *frame, int display_width, int display_height)
+{
+    RECT c{}, client{}, outer{};
+    HWND hwnd = handleOf(frame);
+    if (!GetWindowRect(handleOf(control), &c) || !GetClientRect(hwnd, &client) ||
+        !GetWindowRect(hwnd, &outer))
+        return false;
+    POINT corner{0, 0};
+    ClientToScreen(hwnd, &corner);
+    const bool in_client = c.left >= corner.x && c.top >= corner.y && c.right <= corner.x + client.right &&
+                           c.bottom <= corner.y + client.bottom && c.bottom > c.top;
+    const bool on_display =
+        outer.left >= 0 && outer.top >= 0 && outer.right <= display_width && outer.bottom <= display_height;
+    if (!(in_client && on_display))
+        ADD_FAILURE() << "control " << c.left << "," << c.top << "-" << c.right << "," << c.bottom
+                      << " client at " << corner.x << "," << corner.y << " size " << client.right << "x"
+                      << client.bottom << " outer " << outer.left << "," << outer.top << "-" << outer.right
+                      << "," << outer.bottom;
+    return in_client && on_display;
+}
+
+} // namespace
+
+// On a 1024 x 768 display every field, the version combo and the buttons
+// can be reached, in both languages.
+TEST_F(SongInfoDialogTest, EveryFieldIsReachableOnASmallDisplay)
+{
+    for (const char *locale : {"", "ja_JP.utf8"}) {
+        SCOPED_TRACE(locale);
+        nativeTestSetDisplay(1024, 768, 1.0);
+        OvWindowRec *window = start({copyToScratch("song_info_tagged.flac", "small.flac")});
+        ASSERT_NE(window, nullptr);
+        useLanguage(locale);
+        chooseFileMetadata(
+            window, {[](AxComponent *frame) {
+                std::vector<const char *> names(std::begin(kFieldNames), std::end(kFieldNames));
+                names.push_back("infoID3VersionCombo");
+                for (const char *name : names)
+                    EXPECT_TRUE(reachable(controlOf(frame, name), frame, 1024, 768)) << name;
+                for (const char *button : {"_OkButton", "_ApplyButton", "_CancelButton"})
+                    EXPECT_TRUE(reachable(findNamed(frame, button), frame, 1024, 768)) << button;
+                clickNamed(frame, "_CancelButton");
+            }});
+        useLanguage("");
+        stopEditor();
+    }
+}
