@@ -612,3 +612,35 @@ TEST_F(SongInfoDialogTest, EveryFieldIsReachableOnASmallDisplay)
         stopEditor();
     }
 }
+
+// A text longer than its slot is cut at a whole character, and the dialog
+// says so, naming the field; a text that fits says nothing.
+TEST_F(SongInfoDialogTest, ACutTextIsToldAndEndsOnAWholeCharacter)
+{
+    struct Case {
+        const char *name;
+        int characters; // of "あ", 3 bytes each
+        int kept;
+        bool told;
+    };
+    const Case cases[] = {
+        {"sixty", 60, 42, true},
+        {"forty-two", 42, 42, false},
+    };
+    OvWindowRec *window = start({copyToScratch("song_info_tagged.flac", "told.flac")});
+    ASSERT_NE(window, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string typed;
+        for (int i = 0; i < c.characters; i++) typed += "あ";
+        responder().boxes.clear();
+        chooseFileMetadata(window, {type("infoTitleText", typed), press("_OkButton")});
+        const std::string stored = window->wave->song_info.title;
+        EXPECT_EQ(stored, typed.substr(0, static_cast<size_t>(c.kept) * 3));
+        const std::vector<std::string> &boxes = responder().boxes;
+        const bool told = std::any_of(boxes.begin(), boxes.end(), [](const std::string &box) {
+            return box.find("Title") != std::string::npos && box.find("42") != std::string::npos;
+        });
+        EXPECT_EQ(told, c.told) << (boxes.empty() ? std::string("no message") : boxes.back());
+    }
+}
