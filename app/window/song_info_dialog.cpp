@@ -640,7 +640,13 @@ void ovInfoDialogCB(AxComponent *caller, void *data)
     // The texts are read, and a cut one told, while the dialog still shows
     // them.
     const int cut = store ? collectInfo(rec, &info) : -1;
-    if (cut >= 0) tellCut(rec, &info, cut);
+    if (cut >= 0) {
+        AxComponent *frame = window->frame;
+        const uint64_t serial = axGetComponentSerial(frame);
+        tellCut(rec, &info, cut);
+        // The warning's own loop ran: the window may have gone meanwhile.
+        if (!isDialogAlive() || !frameAlive(frame, serial) || !hasDocument(window)) return;
+    }
     if (reason == AX_CR_OK || reason == AX_CR_CANCEL) axPopdownWindow(rec->dialog);
     if (!store || axEqSongInfoV2(&info, &window->wave->song_info)) return;
     storeAsNewVersion(window, info);
