@@ -282,7 +282,7 @@ constexpr int kVersionOffset = 48;
 constexpr int kVersionSize = 100;
 constexpr const char *kFieldHelpPrefix = "dialog/file_metadata.html#file_metadata_";
 // The value column of the rows with one field.
-constexpr int kMainFieldSize = 260;
+constexpr int kMainFieldSize = 220;
 // The field that heads the second column: the release row.
 constexpr int kSecondColumnFirst = 9;
 static_assert(kFields[kSecondColumnFirst].place == Place::release_row, "the second column starts a row");

@@ -589,14 +589,22 @@ bool reachable(AxComponent *control, AxComponent *frame, int display_width, int 
 } // namespace
 
 // On a 1024 x 768 display every field, the version combo and the buttons
-// can be reached, in both languages.
+// can be reached, in both languages, from the second window too (it opens
+// further down and to the right, and the dialog with it).
 TEST_F(SongInfoDialogTest, EveryFieldIsReachableOnASmallDisplay)
 {
     for (const char *locale : {"", "ja_JP.utf8"}) {
         SCOPED_TRACE(locale);
         nativeTestSetDisplay(1024, 768, 1.0);
-        OvWindowRec *window = start({copyToScratch("song_info_tagged.flac", "small.flac")});
-        ASSERT_NE(window, nullptr);
+        ASSERT_NE(start({copyToScratch("song_info_tagged.flac", "small.flac"),
+                         copyToScratch("song_info_tagged.flac", "second.flac")}),
+                  nullptr);
+        std::vector<OvWindowRec *> open = menu_test::openWindows();
+        ASSERT_EQ(open.size(), 2u);
+        RECT first{}, second{};
+        GetWindowRect(handleOf(open[0]->frame), &first);
+        GetWindowRect(handleOf(open[1]->frame), &second);
+        OvWindowRec *window = first.top > second.top ? open[0] : open[1];
         useLanguage(locale);
         chooseFileMetadata(
             window, {[](AxComponent *frame) {
