@@ -433,6 +433,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_SBL_WRITE_ERROR_MESSAGE", "Can't write %s: %s"},
     {"OV_AUTOSAVE_DIR_CREATE_QUESTION_MESSAGE", "The autosave folder %s does not exist.\nCreate it?"},
     {"OV_AUTOSAVE_DIR_CREATE_ERROR_MESSAGE", "Can't create the autosave folder %s:\n%s"},
+    {"OV_INFO_TEXT_CUT_WARNING_MESSAGE", "\"%s\" is longer than the file's tag can hold: only its first %d characters are kept."},
     {nullptr, nullptr},
 };
 // clang-format on

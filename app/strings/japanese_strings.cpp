@@ -425,6 +425,7 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_SBL_WRITE_ERROR_MESSAGE", "%s を書き込めません: %s"},
     {"OV_AUTOSAVE_DIR_CREATE_QUESTION_MESSAGE", "自動保存フォルダ %s がありません。\n作成しますか?"},
     {"OV_AUTOSAVE_DIR_CREATE_ERROR_MESSAGE", "自動保存フォルダ %s を作成できません:\n%s"},
+    {"OV_INFO_TEXT_CUT_WARNING_MESSAGE", "「%s」はファイルのタグに入りきらないため、先頭の %d 文字だけを保存します。"},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -25,10 +25,12 @@
 #include "toolkit/core/callback.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/frame.h"
+#include "toolkit/core/primitive.h"
 #include "toolkit/core/strings.h"
 #include "toolkit/widgets/canvas.h"
 #include "toolkit/widgets/container.h"
 #include "toolkit/widgets/dialog_box.h"
+#include "toolkit/widgets/label.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/widgets/param_field.h"
 #include "toolkit/widgets/slider.h"
@@ -42,6 +44,8 @@ constexpr int kCanvasSize = 400;
 constexpr int kLabelOffset = 130;
 constexpr int kFieldSize = 220;
 constexpr int kUnitWidth = 30;
+// The height of a slider row's parts.
+constexpr int kRowHeight = 19;
 // Slider units: the cutoffs and the transition in per cent.
 constexpr double kPercent = 100.0;
 // The low-pass slider's least and the high-pass slider's greatest step
@@ -192,17 +196,45 @@ void fillControls(OvFilteringDialogRec *record)
     setCutoffSensitivity(record);
 }
 
+// A slider row has no unit of its own: its value box takes the unit's
+// width. The unit goes after the value box, in the row, as wide as its
+// text in the controls' font.
+bool addUnit(AxComponent *slider, const char *unit)
+{
+    AxParamFieldPart *p = AX_PARAM_FIELD(slider);
+    const char *texts[] = {unit, nullptr};
+    p->dimension = axCreateLabel(p->box, "_ParamField_DimensionLabel", "STitle", unit, "eAlignment", 0,
+                                 "iWidth", axGetParamFieldTitleOffset(kUnitWidth, texts), "iHeight",
+                                 kRowHeight, "bSpacingOn", slider->component.spacing_on, nullptr);
+    return p->dimension != nullptr;
+}
+
 AxComponent *createSlider(OvFilteringDialogRec *record, AxComponent *parent, int slider)
 {
     const SliderSpec &spec = kSliders[slider];
     char help[kHelpSize];
     snprintf(help, sizeof help, "%s#%s", kHelpPath, spec.anchor);
-    return axCreateParamField(parent, spec.name, 0, "STitle", axGetString(spec.title_key), "SDimension",
-                              spec.unit, "eFieldType", AX_PARAM_FIELD_TRACK_TEXT, "bShowValue", 1,
-                              "bShowScale", 1, "bTrackCallbackOn", 1, "iMinimum", spec.minimum, "iMaximum",
-                              spec.maximum, "iValue", positionOf(record, slider), "iFieldOffset",
-                              kLabelOffset, "iFieldSize", kFieldSize, "iDimensionSize", kUnitWidth,
-                              "SHelpPath", help, "FCallbackFunc", sliderCB, "PCallbackData", record, nullptr);
+    AxComponent *field = axCreateParamField(
+        parent, spec.name, 0, "STitle", axGetString(spec.title_key), "SDimension", spec.unit, "eFieldType",
+        AX_PARAM_FIELD_TRACK_TEXT, "bShowValue", 1, "bShowScale", 1, "bTrackCallbackOn", 1, "iMinimum",
+        spec.minimum, "iMaximum", spec.maximum, "iValue", positionOf(record, slider), "iFieldOffset",
+        kLabelOffset, "iFieldSize", kFieldSize, "iDimensionSize", kUnitWidth, "SHelpPath", help,
+        "FCallbackFunc", sliderCB, "PCallbackData", record, nullptr);
+    if (field && !addUnit(field, spec.unit)) return nullptr;
+    return field;
+}
+
+// The slider whose value box holds the keyboard focus, or -1: Return there
+// presses the dialog's default button, and it means only "take this value".
+int sliderWithFocusedValue(OvFilteringDialogRec *record)
+{
+    for (int i = 0; i < kSliderCount; i++) {
+        AxComponent *field = *sliderSlot(record, i);
+        AxComponent *value = field ? AX_PARAM_FIELD(field)->value_component : nullptr;
+        AxPrimitiveArch *window = value ? axPrimitiveArchOf(axGetWindow(value)) : nullptr;
+        if (window && window->focused_edit && window->focused_edit == axGetWindowHandleWin(value)) return i;
+    }
+    return -1;
 }
 
 bool createSettings(OvFilteringDialogRec *record)
@@ -333,6 +365,13 @@ void ovPopdownFilteringDialogCB(AxComponent *component, void *data)
     if (!record || !dialogAlive()) return;
     const int reason = axGetCallbackReason(component ? component : record->dialog);
     if (reason == AX_CR_HELP) return;
+    const int typed = reason == AX_CR_OK ? sliderWithFocusedValue(record) : -1;
+    if (typed >= 0) {
+        // The box shows the value the slider took (a typed value beyond the
+        // range is held at its end).
+        setSliderPosition(record, typed, sliderPosition(record, typed));
+        return;
+    }
     axPopdownWindow(record->dialog);
     if (reason != AX_CR_OK) return;
     // A window closed while the dialog was up is not filtered.

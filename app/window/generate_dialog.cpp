@@ -54,6 +54,8 @@ constexpr int kFloatBits = 33;
 constexpr double kMaxSeconds = 24.0 * 3600.0;
 // The points of one document fit the plug-ins' 32-bit counts.
 constexpr double kMaxPoints = 2147483647.0;
+// The narrowest title column, as the English titles had it.
+constexpr int kMinTitleOffset = 88;
 
 enum Field {
     kWaveform,
@@ -260,31 +262,40 @@ int listIndexOf(const char *const *list, const std::string &text)
     return 0;
 }
 
-AxComponent *createField(AxComponent *parent, Field field)
+// The title column of both tabs: wide enough for the longest title in the
+// current language's font, so that no title is cut and the tabs align.
+int titleOffset()
+{
+    const char *titles[kFieldCount + 1] = {};
+    for (int i = 0; i < kFieldCount; i++) titles[i] = axGetString(kFields[i].title_key);
+    return axGetParamFieldTitleOffset(kMinTitleOffset, titles);
+}
+
+AxComponent *createField(AxComponent *parent, Field field, int offset)
 {
     const FieldSpec &spec = kFields[field];
     char help[kTextSize];
     snprintf(help, sizeof help, "%s%s", kHelpPath, spec.anchor);
     const char *title = axGetString(spec.title_key);
     if (field == kFilename) {
-        return axCreateParamField(parent, spec.name, 0, "STitle", title, "eFieldType",
+        return axCreateParamField(parent, spec.name, 0, "STitle", title, "iFieldOffset", offset, "eFieldType",
                                   AX_PARAM_FIELD_SAVE_FILE, "LFileFilters", listArg(g_dialog.filters),
                                   "LFileTypes", listArg(g_dialog.file_types), "PFileFilterIndex",
                                   &g_dialog.filter_index, "STextString", "", "SHelpPath", help, nullptr);
     }
     const std::string text = initialText(field);
     if (spec.editable) {
-        return axCreateParamField(parent, spec.name, 0, "STitle", title, "SDimension", spec.unit,
-                                  "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 1, "LListStrings",
-                                  listArg(spec.list), "iSelectedListIndex", -1, "STextString", text.c_str(),
-                                  "SHelpPath", help, "FCallbackFunc", spec.callback, "PCallbackData",
-                                  &g_dialog, nullptr);
+        return axCreateParamField(parent, spec.name, 0, "STitle", title, "iFieldOffset", offset, "SDimension",
+                                  spec.unit, "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 1,
+                                  "LListStrings", listArg(spec.list), "iSelectedListIndex", -1, "STextString",
+                                  text.c_str(), "SHelpPath", help, "FCallbackFunc", spec.callback,
+                                  "PCallbackData", &g_dialog, nullptr);
     }
-    return axCreateParamField(parent, spec.name, 0, "STitle", title, "SDimension", spec.unit, "eFieldType",
-                              AX_PARAM_FIELD_COMBO, "bEditable", 0, "bSelectOnly", 1, "LListStrings",
-                              listArg(spec.list), "iSelectedListIndex", listIndexOf(spec.list, text),
-                              "SHelpPath", help, "FCallbackFunc", spec.callback, "PCallbackData", &g_dialog,
-                              nullptr);
+    return axCreateParamField(parent, spec.name, 0, "STitle", title, "iFieldOffset", offset, "SDimension",
+                              spec.unit, "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 0, "bSelectOnly", 1,
+                              "LListStrings", listArg(spec.list), "iSelectedListIndex",
+                              listIndexOf(spec.list, text), "SHelpPath", help, "FCallbackFunc", spec.callback,
+                              "PCallbackData", &g_dialog, nullptr);
 }
 
 bool createTabs(AxComponent *dialog)
@@ -298,9 +309,10 @@ bool createTabs(AxComponent *dialog)
         axAddTabItem(g_dialog.tab_box, "waveformGenerateFileTab", -1, "STitle",
                      axGetString("OV_GENERATE_DIALOG_FILE_TAB_LABEL"), "bSpacingOn", 1, nullptr);
     if (!waveform_tab || !file_tab) return false;
+    const int offset = titleOffset();
     for (int i = 0; i < kFieldCount; i++) {
         AxComponent *parent = i <= kLength ? waveform_tab : file_tab;
-        g_dialog.fields[i] = createField(parent, static_cast<Field>(i));
+        g_dialog.fields[i] = createField(parent, static_cast<Field>(i), offset);
         if (!g_dialog.fields[i]) return false;
     }
     axMapTabItem(g_dialog.tab_box, 0);

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "app/strings/string_tables.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_access.h"
@@ -28,6 +29,7 @@
 #include "base/debug.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/core/component.h"
+#include "toolkit/core/dialog.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
 #include "toolkit/core/toplevel.h"
@@ -279,6 +281,11 @@ constexpr const char *kHelpPath = "dialog/file_metadata.html";
 constexpr int kVersionOffset = 48;
 constexpr int kVersionSize = 100;
 constexpr const char *kFieldHelpPrefix = "dialog/file_metadata.html#file_metadata_";
+// The value column of the rows with one field.
+constexpr int kMainFieldSize = 220;
+// The field that heads the second column: the release row.
+constexpr int kSecondColumnFirst = 9;
+static_assert(kFields[kSecondColumnFirst].place == Place::release_row, "the second column starts a row");
 
 // The dialog of the process: made on first use, owned by the GUI thread.
 // The serial tells whether the toolkit has since destroyed the dialog box
@@ -344,7 +351,7 @@ AxComponent *makeField(AxComponent *parent, const InfoField &field, OvInfoDialog
     std::string help = std::string(kFieldHelpPrefix) + field.help;
     const bool row = field.place == Place::main;
     const int offset = row ? mainTitleColumn() : field.literal ? 12 : 64;
-    const int size = row ? 260 : field.list_count > 0 ? 52 : field.list_count < 0 ? 150 : 90;
+    const int size = row ? kMainFieldSize : field.list_count > 0 ? 52 : field.list_count < 0 ? 150 : 90;
     // A field beside others in a row takes the width of its title and
     // value; alone in its row it takes the row.
     const int width = row ? 0 : offset + size;
@@ -386,12 +393,27 @@ AxComponent *containerOf(OvInfoDialogRec *rec, AxComponent *main_box, Place plac
     }
 }
 
-// The rows in the dialog's order: the containers come where their first
-// field stands, and the version combo follows the genre.
-bool makeFields(OvInfoDialogRec *rec, AxComponent *main_box)
+// A column of rows; the layout widens it to its widest row.
+AxComponent *makeColumn(AxComponent *parent, const char *name)
 {
+    return axCreateBox(parent, name, mainTitleColumn() + kMainFieldSize, "eOrientation", 1, "iMarginWidth", 0,
+                       "iMarginHeight", 0, nullptr);
+}
+
+// The rows in the dialog's order, down the first column and on down the
+// second, so that the dialog stays low enough for a small screen: the
+// containers come where their first field stands, and the version combo
+// follows the genre.
+bool makeFields(OvInfoDialogRec *rec, AxComponent *dialog)
+{
+    AxComponent *columns = axCreateBox(dialog, "infoColumns", 0, "eOrientation", 0, "iMarginWidth", 0,
+                                       "iMarginHeight", 0, nullptr);
+    AxComponent *first = columns ? makeColumn(columns, "infoColumn1") : nullptr;
+    AxComponent *second = first ? makeColumn(columns, "infoColumn2") : nullptr;
+    if (!second) return false;
     for (int i = 0; i < OV_INFO_NUM_FIELD; i++) {
         const InfoField &field = kFields[i];
+        AxComponent *main_box = i < kSecondColumnFirst ? first : second;
         if (field.place == Place::genre_row && !rec->container)
             rec->container = makeRow(main_box, "infoContainer");
         if (field.place == Place::release_row && !rec->container2)
@@ -463,19 +485,47 @@ int bestVersionIndex(int index, uint32_t support_mask)
     return 0;
 }
 
-// The song information the dialog shows now.
-void collectInfo(OvInfoDialogRec *rec, AxSongInfo *info)
+int characterCount(const char *text)
+{
+    int count = 0;
+    for (const char *p = text; *p; p++)
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) count++;
+    return count;
+}
+
+// Whether the text stored for a field is shorter than what the field shows.
+bool wasCut(AxComponent *field, const char *stored)
+{
+    const char *shown = field && axIsSensitive(field) ? axGetTextString(field) : nullptr;
+    return shown && strlen(shown) > strlen(stored);
+}
+
+// The song information the dialog shows now; the first text field whose
+// text did not fit its slot, or -1.
+int collectInfo(OvInfoDialogRec *rec, AxSongInfo *info)
 {
     axInitSongInfoV2(info);
     info->info_mask = 0;
+    int cut = -1;
     for (int i = 0; i < OV_INFO_NUM_FIELD; i++) {
         const InfoField &field = kFields[i];
-        if (field.kind == FieldKind::text)
-            getInfoString(info, field.mask, rec->fields[i], textAt(info, field), field.capacity);
-        else
+        if (field.kind == FieldKind::number) {
             ovGetInfoNumber(info, field.mask, rec->fields[i], numberAt(info, field));
+            continue;
+        }
+        getInfoString(info, field.mask, rec->fields[i], textAt(info, field), field.capacity);
+        if (cut < 0 && wasCut(rec->fields[i], textAt(info, field))) cut = i;
     }
     ovGetID3VersionMask(rec->id3_version_combo, rec->support_mask, info);
+    return cut;
+}
+
+// The user learns that a text was cut to its slot, over the dialog.
+void tellCut(OvInfoDialogRec *rec, AxSongInfo *info, int cut)
+{
+    const std::string message = ovFormatMessage("OV_INFO_TEXT_CUT_WARNING_MESSAGE", labelOf(kFields[cut]),
+                                                characterCount(textAt(info, kFields[cut])));
+    axDisplayWarning(rec->dialog, axGetString("OV_WARNING_TITLE"), "%s", message.c_str());
 }
 
 // Whether the frame that window lived in is still there (the window record
@@ -584,13 +634,21 @@ void ovInfoDialogCB(AxComponent *caller, void *data)
     OvTopLevelRec *top = ovGetTopLevelRec();
     if (!rec || !isDialogAlive() || !top || !top->dialog_window || !caller) return;
     const int reason = caller->component.call_reason;
-    if (reason == AX_CR_OK || reason == AX_CR_CANCEL) axPopdownWindow(rec->dialog);
-    if (reason != AX_CR_OK && reason != AX_CR_APPLY) return;
     OvWindowRec *window = top->dialog_window;
-    if (!hasDocument(window)) return;
+    const bool store = (reason == AX_CR_OK || reason == AX_CR_APPLY) && hasDocument(window);
     AxSongInfo info;
-    collectInfo(rec, &info);
-    if (axEqSongInfoV2(&info, &window->wave->song_info)) return;
+    // The texts are read, and a cut one told, while the dialog still shows
+    // them.
+    const int cut = store ? collectInfo(rec, &info) : -1;
+    if (cut >= 0) {
+        AxComponent *frame = window->frame;
+        const uint64_t serial = axGetComponentSerial(frame);
+        tellCut(rec, &info, cut);
+        // The warning's own loop ran: the window may have gone meanwhile.
+        if (!isDialogAlive() || !frameAlive(frame, serial) || !hasDocument(window)) return;
+    }
+    if (reason == AX_CR_OK || reason == AX_CR_CANCEL) axPopdownWindow(rec->dialog);
+    if (!store || axEqSongInfoV2(&info, &window->wave->song_info)) return;
     storeAsNewVersion(window, info);
 }
 

@@ -21,6 +21,7 @@
 #undef AX_TYPE_LIST
 
 #include "../toolkit/dialog_script.h"
+#include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/sample_access.h"
@@ -32,6 +33,8 @@
 #include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/widgets/param_field.h"
@@ -353,3 +356,101 @@ TEST_F(FilteringDialogTest, OkFiltersTheDocumentAsTheConvolutionDoes)
 }
 
 } // namespace
+
+namespace {
+
+void useLanguage(const char *locale)
+{
+    axFreeStringTable();
+    axSetInternalLanguage(locale);
+    ovAddStringTables();
+    axInitStringTable();
+}
+
+// Whether the control's window lies wholly inside the client area of the
+// dialog, as the screen shows it now.
+bool insideClientOf(AxComponent *control, AxComponent *outer)
+{
+    RECT c{}, o{};
+    HWND outer_hwnd = handleOf(outer);
+    if (!GetWindowRect(handleOf(control), &c) || !GetClientRect(outer_hwnd, &o)) return false;
+    POINT corner{0, 0};
+    ClientToScreen(outer_hwnd, &corner);
+    return c.left >= corner.x && c.top >= corner.y && c.right <= corner.x + o.right &&
+           c.bottom <= corner.y + o.bottom && c.bottom > c.top;
+}
+
+} // namespace
+
+// Each slider's unit shows whole beside its value, inside the dialog, in
+// both languages.
+TEST_F(FilteringDialogTest, EverySliderShowsItsUnitInsideTheDialog)
+{
+    struct Case {
+        const char *slider;
+        const char *unit;
+    };
+    const Case cases[] = {
+        {"hpCutoffSlider", "%"},
+        {"lpCutoffSlider", "%"},
+        {"sidelobeSlider", "dB"},
+        {"transitionSlider", "%"},
+    };
+    for (const char *locale : {"", "ja_JP.utf8"}) {
+        SCOPED_TRACE(locale);
+        nativeTestSetDisplay(1024, 768, 1.0);
+        start({editor_harness::writeWav("units.wav", 8000, 800)});
+        useLanguage(locale);
+        runDialog(open.front(), [&] {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(c.slider);
+                AxComponent *pf = field(c.slider);
+                ASSERT_NE(pf, nullptr);
+                AxComponent *unit = AX_PARAM_FIELD(pf)->dimension;
+                ASSERT_NE(unit, nullptr) << "no unit beside the slider";
+                EXPECT_STREQ(axGetTitle(unit), c.unit);
+                EXPECT_LE(axGetControlStringWidth(c.unit), unit->component.current_width);
+                EXPECT_TRUE(insideClientOf(unit, frame()));
+                EXPECT_TRUE(insideClientOf(AX_PARAM_FIELD(pf)->value_component, frame()));
+                AxComponent *title = AX_PARAM_FIELD(pf)->title;
+                EXPECT_LE(axGetControlStringWidth(axGetTitle(title)), title->component.current_width);
+            }
+            press(1);
+        });
+        pump();
+        useLanguage("");
+        editor_harness::stopEditor();
+    }
+}
+
+// Return in a slider's value box takes the value and leaves the dialog up:
+// only OK filters.
+TEST_F(FilteringDialogTest, ReturnInAValueBoxTakesTheValueWithoutFiltering)
+{
+    start({editor_harness::writeWav("enter.wav", 8000, 800)});
+    OvWindowRec *window = open.front();
+    OvWaveRec *before = window->wave;
+    AxComponent *item = menu_test::find(window->frame, "filtering");
+    ASSERT_NE(item, nullptr);
+    bool still_up = false;
+    double transition = 0.0;
+    responder().steps.push_back([&](AxComponent *) {
+        pump();
+        AxComponent *text = AX_PARAM_FIELD(field("transitionSlider"))->value_component;
+        typeInto(text, "12");
+        // The key goes through the dialog's own loop, as the user's does.
+        nativeTestKeyPress(VK_RETURN, 0);
+    });
+    responder().steps.push_back([&](AxComponent *modal) {
+        still_up = record()->dialog && modal == frame();
+        transition = record()->transition;
+        press(1);
+    });
+    SendMessageA(axGetWindowHandleWin(window->frame), WM_COMMAND, WPARAM(axGetComponentId(item)), 0);
+    menu_test::pumpWithShortcuts();
+    pumpUntil([&] { return edit_test::documentIdle(window->wave); });
+    pump();
+    EXPECT_TRUE(still_up) << "Return closed the dialog";
+    EXPECT_DOUBLE_EQ(transition, 0.12);
+    EXPECT_EQ(window->wave, before) << "Return filtered the document";
+}

@@ -21,6 +21,7 @@
 #undef AX_TYPE_LIST
 
 #include "../toolkit/dialog_script.h"
+#include "app/strings/string_tables.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
@@ -36,6 +37,8 @@
 #include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
+#include "toolkit/core/strings.h"
+#include "toolkit/graphics/draw.h"
 #include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/widgets/param_field.h"
@@ -376,3 +379,70 @@ TEST_F(GenerateDialogTest, ARecordingTakesTheInputAndIsRefusedWhileAnotherDocume
 }
 
 } // namespace
+
+namespace {
+
+void useLanguage(const char *locale)
+{
+    axFreeStringTable();
+    axSetInternalLanguage(locale);
+    ovAddStringTables();
+    axInitStringTable();
+}
+
+// Whether the control's window lies wholly inside the client area of the
+// window around it, as the screen shows it now.
+bool insideClientOf(AxComponent *control, AxComponent *outer)
+{
+    RECT c{}, o{};
+    HWND outer_hwnd = handleOf(outer);
+    if (!GetWindowRect(handleOf(control), &c) || !GetClientRect(outer_hwnd, &o)) return false;
+    POINT corner{0, 0};
+    ClientToScreen(outer_hwnd, &corner);
+    return c.left >= corner.x && c.top >= corner.y && c.right <= corner.x + o.right &&
+           c.bottom <= corner.y + o.bottom && c.bottom > c.top;
+}
+
+} // namespace
+
+// Every title shows whole before its value, in both languages, and the
+// rows of a tab stay in the dialog after the user typed into one of them.
+TEST_F(GenerateDialogTest, EveryTitleShowsWholeAndEveryRowStaysAfterTyping)
+{
+    const char *const names[] = {
+        "waveformGenerateWaveformCombo", "waveformGenerateF0Combo",      "waveformGeneratePhaseCombo",
+        "waveformGenerateGaindBCombo",   "waveformGenerateGainCombo",    "waveformGenerateDelayCombo",
+        "waveformGenerateDurationCombo", "waveformGenerateLengthCombo",  "waveformGenerateBitCombo",
+        "waveformGenerateSampRateCombo", "waveformGenerateChannelCombo", "waveformGenerateFilenameField",
+    };
+    for (const char *locale : {"", "ja_JP.utf8"}) {
+        SCOPED_TRACE(locale);
+        nativeTestSetDisplay(1024, 768, 1.0);
+        start({editor_harness::writeWav("fit.wav", 8000, 800)});
+        useLanguage(locale);
+        runDialog([&] {
+            AxComponent *frame = AX_DIALOG_BOX(dialog)->frame;
+            for (int tab = 0; tab < 2; tab++) {
+                showTab(tab);
+                for (int i = tab * 8; i < (tab == 0 ? 8 : 12); i++) {
+                    AxComponent *row = field(names[i]);
+                    if (!row) continue;
+                    AxComponent *title = AX_PARAM_FIELD(row)->title;
+                    EXPECT_LE(axGetControlStringWidth(row->component.title), title->component.current_width)
+                        << names[i] << ": " << row->component.title;
+                    EXPECT_TRUE(insideClientOf(AX_PARAM_FIELD(row)->field, frame)) << names[i];
+                }
+            }
+            showTab(0);
+            type("waveformGenerateF0Combo", "440");
+            for (int i = 0; i < 8; i++) {
+                AxComponent *row = field(names[i]);
+                if (!row) continue;
+                EXPECT_TRUE(insideClientOf(AX_PARAM_FIELD(row)->field, frame)) << names[i] << " after typing";
+            }
+            pressCancel();
+        });
+        useLanguage("");
+        editor_harness::stopEditor();
+    }
+}

@@ -560,3 +560,95 @@ TEST_F(SongInfoDialogTest, EveryFieldShowsInsideTheDialogInBothLanguages)
         stopEditor();
     }
 }
+
+namespace {
+
+// Whether the control's window lies wholly inside the dialog's client
+// area, and the dialog wholly on the display, as the screen shows it.
+bool reachable(AxComponent *control, AxComponent *frame, int display_width, int display_height)
+{
+    RECT c{}, client{}, outer{};
+    HWND hwnd = handleOf(frame);
+    if (!GetWindowRect(handleOf(control), &c) || !GetClientRect(hwnd, &client) ||
+        !GetWindowRect(hwnd, &outer))
+        return false;
+    POINT corner{0, 0};
+    ClientToScreen(hwnd, &corner);
+    const bool in_client = c.left >= corner.x && c.top >= corner.y && c.right <= corner.x + client.right &&
+                           c.bottom <= corner.y + client.bottom && c.bottom > c.top;
+    const bool on_display =
+        outer.left >= 0 && outer.top >= 0 && outer.right <= display_width && outer.bottom <= display_height;
+    if (!(in_client && on_display))
+        ADD_FAILURE() << "control " << c.left << "," << c.top << "-" << c.right << "," << c.bottom
+                      << " client at " << corner.x << "," << corner.y << " size " << client.right << "x"
+                      << client.bottom << " outer " << outer.left << "," << outer.top << "-" << outer.right
+                      << "," << outer.bottom;
+    return in_client && on_display;
+}
+
+} // namespace
+
+// On a 1024 x 768 display every field, the version combo and the buttons
+// can be reached, in both languages, from the second window too (it opens
+// further down and to the right, and the dialog with it).
+TEST_F(SongInfoDialogTest, EveryFieldIsReachableOnASmallDisplay)
+{
+    for (const char *locale : {"", "ja_JP.utf8"}) {
+        SCOPED_TRACE(locale);
+        nativeTestSetDisplay(1024, 768, 1.0);
+        ASSERT_NE(start({copyToScratch("song_info_tagged.flac", "small.flac"),
+                         copyToScratch("song_info_tagged.flac", "second.flac")}),
+                  nullptr);
+        std::vector<OvWindowRec *> open = menu_test::openWindows();
+        ASSERT_EQ(open.size(), 2u);
+        RECT first{}, second{};
+        GetWindowRect(handleOf(open[0]->frame), &first);
+        GetWindowRect(handleOf(open[1]->frame), &second);
+        OvWindowRec *window = first.top > second.top ? open[0] : open[1];
+        useLanguage(locale);
+        chooseFileMetadata(
+            window, {[](AxComponent *frame) {
+                std::vector<const char *> names(std::begin(kFieldNames), std::end(kFieldNames));
+                names.push_back("infoID3VersionCombo");
+                for (const char *name : names)
+                    EXPECT_TRUE(reachable(controlOf(frame, name), frame, 1024, 768)) << name;
+                for (const char *button : {"_OkButton", "_ApplyButton", "_CancelButton"})
+                    EXPECT_TRUE(reachable(findNamed(frame, button), frame, 1024, 768)) << button;
+                clickNamed(frame, "_CancelButton");
+            }});
+        useLanguage("");
+        stopEditor();
+    }
+}
+
+// A text longer than its slot is cut at a whole character, and the dialog
+// says so, naming the field; a text that fits says nothing.
+TEST_F(SongInfoDialogTest, ACutTextIsToldAndEndsOnAWholeCharacter)
+{
+    struct Case {
+        const char *name;
+        int characters; // of "あ", 3 bytes each
+        int kept;
+        bool told;
+    };
+    const Case cases[] = {
+        {"sixty", 60, 42, true},
+        {"forty-two", 42, 42, false},
+    };
+    OvWindowRec *window = start({copyToScratch("song_info_tagged.flac", "told.flac")});
+    ASSERT_NE(window, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string typed;
+        for (int i = 0; i < c.characters; i++) typed += "あ";
+        responder().boxes.clear();
+        chooseFileMetadata(window, {type("infoTitleText", typed), press("_OkButton")});
+        const std::string stored = window->wave->song_info.title;
+        EXPECT_EQ(stored, typed.substr(0, static_cast<size_t>(c.kept) * 3));
+        const std::vector<std::string> &boxes = responder().boxes;
+        const bool told = std::any_of(boxes.begin(), boxes.end(), [](const std::string &box) {
+            return box.find("Title") != std::string::npos && box.find("42") != std::string::npos;
+        });
+        EXPECT_EQ(told, c.told) << (boxes.empty() ? std::string("no message") : boxes.back());
+    }
+}
