@@ -4,9 +4,11 @@
 // own scaling is turned off and the display scale only sets the DPI.
 #include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -175,9 +177,22 @@ void syncModifiers(guint state)
                              (state & GDK_MOD1_MASK) != 0);
 }
 
-POINT screenPoint(GtkTopLevel *top, double x, double y)
+// The pointer's place on the screen, as the X server reports it with every
+// pointer event. The window's position is otherwise known only from
+// configure events, which a reparenting window manager sends late, or
+// relative to its frame while it adopts a new window; the event's root
+// and window coordinates together say where the window is now, and the
+// layer learns it before it routes the event.
+POINT screenPoint(GtkTopLevel *top, GdkWindow *event_window, double x, double y, double x_root, double y_root)
 {
-    return POINT{top->window->rect.left + LONG(x), top->window->rect.top + LONG(y)};
+    POINT screen = {LONG(lround(x_root)), LONG(lround(y_root))};
+    if (event_window != gtk_widget_get_window(top->area)) return screen;
+    const RECT &r = top->window->rect;
+    LONG left = LONG(lround(x_root - x)), top_edge = LONG(lround(y_root - y));
+    if (left == r.left && top_edge == r.top) return screen;
+    top->known = RECT{left, top_edge, left + (r.right - r.left), top_edge + (r.bottom - r.top)};
+    nativeInputTopLevelConfigured(top->window, left, top_edge, r.right - r.left, r.bottom - r.top);
+    return screen;
 }
 
 gboolean onDraw(GtkWidget *, cairo_t *cr, gpointer data)
@@ -194,7 +209,8 @@ gboolean onDraw(GtkWidget *, cairo_t *cr, gpointer data)
 gboolean onMotion(GtkWidget *, GdkEventMotion *event, gpointer data)
 {
     syncModifiers(event->state);
-    nativeInputMouseMove(screenPoint(static_cast<GtkTopLevel *>(data), event->x, event->y));
+    nativeInputMouseMove(screenPoint(static_cast<GtkTopLevel *>(data), event->window, event->x, event->y,
+                                     event->x_root, event->y_root));
     return TRUE;
 }
 
@@ -263,7 +279,7 @@ gboolean onButton(GtkWidget *, GdkEventButton *event, gpointer data)
     }
     syncModifiers(event->state);
     GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
-    POINT screen = screenPoint(top, event->x, event->y);
+    POINT screen = screenPoint(top, event->window, event->x, event->y, event->x_root, event->y_root);
     bool down = event->type == GDK_BUTTON_PRESS;
     if (holdsGrab(top))
         nativeInputMouseButtonOutside(top->window->handle, screen, button, down);
@@ -275,7 +291,8 @@ gboolean onButton(GtkWidget *, GdkEventButton *event, gpointer data)
 gboolean onScroll(GtkWidget *, GdkEventScroll *event, gpointer data)
 {
     static double pending_x, pending_y; // smooth scrolling not yet a notch
-    POINT point = screenPoint(static_cast<GtkTopLevel *>(data), event->x, event->y);
+    POINT point = screenPoint(static_cast<GtkTopLevel *>(data), event->window, event->x, event->y,
+                              event->x_root, event->y_root);
     syncModifiers(event->state);
     switch (event->direction) {
     case GDK_SCROLL_UP: nativeInputWheel(point, WHEEL_DELTA, false); break;
@@ -420,12 +437,21 @@ gboolean onFocus(GtkWidget *, GdkEventFocus *event, gpointer data)
 }
 
 // The drawing area's origin on the screen is the window's position: the
-// window manager's frame lies outside the window rectangle.
+// window manager's frame lies outside the window rectangle. A reparenting
+// window manager tells where it put or moved a window with a configure
+// event it sends itself, in screen coordinates. The server's own configure
+// events then say where the window sits in the manager's frame, and the
+// first of them arrives while the frame is still being placed: they give
+// the size only, and the position stays the one last known (the pointer's
+// events correct it too, see screenPoint).
 gboolean onConfigure(GtkWidget *, GdkEventConfigure *event, gpointer data)
 {
     GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
-    int x = event->x, y = event->y;
-    if (GdkWindow *area = gtk_widget_get_window(top->area)) gdk_window_get_origin(area, &x, &y);
+    int x = top->window->rect.left, y = top->window->rect.top;
+    if (event->send_event) {
+        x = event->x;
+        y = event->y;
+    }
     top->known = RECT{x, y, x + event->width, y + event->height};
     nativeInputTopLevelConfigured(top->window, x, y, event->width, event->height);
     return FALSE;
@@ -679,6 +705,14 @@ int nativeGtkTestCommitText(HWND top_level, const char *text)
     if (!top || !text) return 0;
     g_signal_emit_by_name(top->im, "commit", text);
     return 1;
+}
+
+unsigned long nativeGtkTestXWindow(HWND top_level)
+{
+    NativeWindow *window = nativeWindowFromHandle(top_level);
+    GtkTopLevel *top = window && nativeBackend() == &nativeGtkBackend ? topOf(window) : nullptr;
+    GdkWindow *gdk_window = top ? gtk_widget_get_window(top->gtk_window) : nullptr;
+    return gdk_window ? gdk_x11_window_get_xid(gdk_window) : 0;
 }
 
 void *nativeGtkTopLevelWidget(HWND top_level)

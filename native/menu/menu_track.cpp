@@ -18,7 +18,6 @@ struct Level {
     HMENU menu;
     HWND popup; // NULL for the menu bar
     NativeMenuLayout layout;
-    POINT origin; // screen position of the layout's (0, 0)
     int hot;
 };
 
@@ -50,6 +49,16 @@ NativeMenuItem *itemAt(const Level &level, int index)
 bool selectable(const NativeMenuItem *item) { return item && !(item->type & MFT_SEPARATOR); }
 
 bool greyed(const NativeMenuItem *item) { return item && (item->state & (MF_GRAYED | MF_DISABLED)); }
+
+// The screen position of the layout's (0, 0): where its window is now. A
+// window manager may place a popup elsewhere than asked and moves windows
+// at any time, so no position is kept from when the menu opened.
+POINT origin(const Level &level)
+{
+    RECT window = {};
+    GetWindowRect(level.popup ? level.popup : g_track.owner, &window);
+    return POINT{window.left, window.top};
+}
 
 void repaint(const Level &level)
 {
@@ -134,7 +143,7 @@ bool openLevel(HMENU menu, int x, int y, int x_alternative, UINT align)
 {
     NativeMenu *record = nativeMenuFromHandle(menu);
     if (!record || record->items.empty() || !registerPopupClass()) return false;
-    Level level{menu, nullptr, nativeMenuLayout(record, 0), POINT{0, 0}, -1};
+    Level level{menu, nullptr, nativeMenuLayout(record, 0), -1};
     int width = level.layout.size.cx, height = level.layout.size.cy;
     if (align & TPM_RIGHTALIGN) x -= width;
     if (align & TPM_CENTERALIGN) x -= width / 2;
@@ -143,7 +152,6 @@ bool openLevel(HMENU menu, int x, int y, int x_alternative, UINT align)
     if (x + width > screenWidth()) x = x_alternative - width;
     x = std::clamp(x, 0, std::max(0, screenWidth() - width));
     y = std::clamp(y, 0, std::max(0, screenHeight() - height));
-    level.origin = POINT{x, y};
     level.popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kPopupClass, "",
                                   WS_POPUP, x, y, width, height, g_track.owner, nullptr, nullptr, nullptr);
     if (!level.popup) return false;
@@ -175,11 +183,11 @@ void openHot(size_t depth, bool select_first)
     SendMessageA(g_track.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(submenu), MAKELPARAM(hot, 0));
     if (!IsWindow(g_track.owner) || depth >= g_track.levels.size()) return;
     const Level &parent = g_track.levels[depth];
-    const RECT &r = parent.layout.items[size_t(hot)];
-    bool opened = parent.popup ? openLevel(submenu, parent.origin.x + r.right - 2,
-                                           parent.origin.y + r.top - 1, parent.origin.x + r.left + 2, 0)
-                               : openLevel(submenu, parent.origin.x + r.left, parent.origin.y + r.bottom,
-                                           parent.origin.x + r.right, 0);
+    RECT r = parent.layout.items[size_t(hot)];
+    POINT at = origin(parent);
+    OffsetRect(&r, at.x, at.y);
+    bool opened = parent.popup ? openLevel(submenu, r.right - 2, r.top - 1, r.left + 2, 0)
+                               : openLevel(submenu, r.left, r.bottom, r.right, 0);
     if (opened && select_first)
         setHot(g_track.levels.size() - 1, firstSelectable(g_track.levels.back(), 0, 1));
 }
@@ -197,14 +205,14 @@ bool hitTest(POINT screen, size_t *depth, int *index)
 {
     for (size_t d = g_track.levels.size(); d-- > 0;) {
         const Level &level = g_track.levels[d];
-        RECT area = {level.origin.x, level.origin.y, level.origin.x + level.layout.size.cx,
-                     level.origin.y + level.layout.size.cy};
+        POINT at = origin(level);
+        RECT area = {at.x, at.y, at.x + level.layout.size.cx, at.y + level.layout.size.cy};
         if (!PtInRect(&area, screen)) continue;
         *depth = d;
         *index = -1;
         for (size_t i = 0; i < level.layout.items.size(); i++) {
             RECT r = level.layout.items[i];
-            OffsetRect(&r, level.origin.x, level.origin.y);
+            OffsetRect(&r, at.x, at.y);
             if (PtInRect(&r, screen)) *index = int(i);
         }
         return true;
@@ -318,13 +326,11 @@ void key(UINT vk)
     bool on_bar = !level.popup;
     NativeMenuItem *hot = itemAt(level, level.hot);
     switch (vk) {
-    case VK_ESCAPE:
-        if (depth == 0) {
+    case VK_ESCAPE: // a cascade closes alone; a pull-down takes the menu bar with it
+        if (depth <= 1)
             g_track.done = 1;
-        } else {
+        else
             closeAbove(depth - 1);
-            if (depth - 1 == 0 && !g_track.bar_mode) g_track.done = 1;
-        }
         return;
     case VK_MENU:
     case VK_F10: g_track.done = 1; return;
@@ -437,8 +443,7 @@ void trackBar(HWND hwnd, int index, bool open, bool select_first)
         g_track = Tracker{};
         return;
     }
-    g_track.levels.push_back(Level{bar, nullptr, nativeMenuLayout(menu, window.right - window.left),
-                                   POINT{window.left, window.top}, -1});
+    g_track.levels.push_back(Level{bar, nullptr, nativeMenuLayout(menu, window.right - window.left), -1});
     setHot(0, index);
     if (open) openHot(0, select_first);
     run(false);
@@ -554,7 +559,8 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT *rect)
     for (const Level &level : g_track.levels)
         if (level.menu == menu && position < level.layout.items.size()) {
             *rect = level.layout.items[position];
-            OffsetRect(rect, level.origin.x, level.origin.y);
+            POINT at = origin(level);
+            OffsetRect(rect, at.x, at.y);
             return TRUE;
         }
     NativeMenu *record = nativeMenuFromHandle(menu);

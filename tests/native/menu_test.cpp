@@ -19,10 +19,12 @@ std::vector<std::function<void()>> &steps()
     return list;
 }
 size_t g_step;
+int g_menu_waits; // times a modal loop waited for input
 
 int scriptResponder(HWND, int depth, void *)
 {
     if (depth == 0) return 0;
+    g_menu_waits++;
     if (g_step < steps().size()) {
         steps()[g_step++]();
         return 1;
@@ -58,6 +60,26 @@ int openPopups(void)
 
 POINT centre(const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+BOOL findPopup(HWND hwnd, LPARAM found)
+{
+    char name[16] = "";
+    if (GetClassNameA(hwnd, name, int(sizeof name)) > 0 && std::string(name) == "#32768")
+        *reinterpret_cast<HWND *>(found) = hwnd;
+    return TRUE;
+}
+
+// Moves the open pull-down as a window manager does when it places a new
+// window somewhere else than asked (the window hears of it afterwards).
+void moveOpenPopup(int dx, int dy)
+{
+    HWND popup = nullptr;
+    EnumWindows(findPopup, reinterpret_cast<LPARAM>(&popup));
+    ASSERT_NE(popup, nullptr);
+    RECT r;
+    GetWindowRect(popup, &r);
+    SetWindowPos(popup, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 class MenuTest : public HeadlessTest {
 protected:
     void SetUp() override
@@ -65,6 +87,7 @@ protected:
         HeadlessTest::SetUp();
         steps().clear();
         g_step = 0;
+        g_menu_waits = 0;
         nativeTestSetResponder(scriptResponder, nullptr);
         frame = topLevel(50, 40, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
         bar = CreateMenu();
@@ -250,6 +273,89 @@ TEST_F(MenuTest, CascadesOpenOnHoverAndChooseByClick)
     EXPECT_EQ(commands(0), std::vector<UINT>{kOne});
 }
 
+// The pointer is where the X server says: a pull-down that the window
+// manager put elsewhere than asked takes the entry under the pointer.
+TEST_F(MenuTest, APullDownMovedAfterItOpenedTakesTheEntryUnderThePointer)
+{
+    struct MovedCase {
+        const char *name;
+        int dx, dy;
+        bool through_cascade; // hover Recent, then click its One
+        UINT chosen;
+    };
+    const MovedCase cases[] = {
+        {"two rows down", 0, 44, false, kOpen},
+        {"two rows up and to the right", 30, -44, false, kOpen},
+        {"down, then its cascade", 0, 44, true, kOne},
+        {"left, then its cascade", -25, 0, true, kOne},
+    };
+    for (const MovedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        recordedMessages().clear();
+        g_step = 0;
+        RECT open{}, recent_entry{};
+        auto atMoved = [&c](const RECT &r) { return POINT{centre(r).x + c.dx, centre(r).y + c.dy}; };
+        auto moveTo = [this](POINT screen) {
+            ScreenToClient(frame, &screen);
+            nativeTestMouseMove(frame, screen.x, screen.y, 0);
+        };
+        steps() = {[&] {
+                       ASSERT_TRUE(GetMenuItemRect(nullptr, file, 0, &open));
+                       ASSERT_TRUE(GetMenuItemRect(nullptr, file, 3, &recent_entry));
+                       moveOpenPopup(c.dx, c.dy);
+                       moveTo(atMoved(c.through_cascade ? recent_entry : open));
+                   },
+                   [&] {
+                       if (!c.through_cascade) return clickScreen(atMoved(open));
+                       RECT one;
+                       ASSERT_TRUE(GetMenuItemRect(nullptr, recent, 0, &one));
+                       clickScreen(centre(one));
+                   }};
+        clickEntry(frame, bar, 0);
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(commands(0), std::vector<UINT>{c.chosen});
+        EXPECT_EQ(openPopups(), 0);
+    }
+}
+
+// Escape closes the pull-down and leaves the menu bar: the next keys and
+// the mouse go to the window again.
+TEST_F(MenuTest, EscapeOnAPullDownOfTheBarEndsTheMenuMode)
+{
+    struct EscapeCase {
+        const char *name;
+        std::function<void()> open;
+    };
+    const EscapeCase cases[] = {
+        {"opened by a click", [this] { clickEntry(frame, bar, 1); }},
+        {"opened by Alt+F", [] { nativeTestKeyPress('F', NATIVE_TEST_ALT); }},
+        {"opened by Alt, Down",
+         [] {
+             steps().insert(steps().begin(), [] { nativeTestKeyPress(VK_DOWN, 0); });
+             nativeTestKeyPress(VK_MENU, 0);
+         }},
+    };
+    for (const EscapeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        recordedMessages().clear();
+        g_step = 0;
+        g_menu_waits = 0;
+        steps() = {[] { nativeTestKeyPress(VK_ESCAPE, 0); }};
+        c.open();
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(g_step, steps().size());
+        EXPECT_EQ(g_menu_waits, int(steps().size())) << "the menu loop waited again after Escape";
+        EXPECT_EQ(openPopups(), 0);
+        EXPECT_EQ(recordedOf({WM_EXITMENULOOP}).size(), 1u);
+        // A key after Escape is the window's own again.
+        recordedMessages().clear();
+        nativeTestKeyPress('Q', NATIVE_TEST_CONTROL);
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(g_menu_waits, int(steps().size()));
+        EXPECT_FALSE(recordedOf({WM_KEYDOWN}).empty());
+    }
+}
+
 struct KeyCase {
     const char *name;
     std::vector<std::pair<UINT, UINT>> keys; // key, modifiers; the first ones start the menu
@@ -269,12 +375,10 @@ TEST_F(MenuTest, TheKeyboardWalksAndChoosesAsUsersExpect)
         {"Alt+F, Down to the greyed entry, Return",
          {{'F', NATIVE_TEST_ALT}, {VK_DOWN, 0}, {VK_RETURN, 0}},
          {}},
-        {"Alt+F, G on a greyed entry",
-         {{'F', NATIVE_TEST_ALT}, {'G', 0}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}},
-         {}},
+        {"Alt+F, G on a greyed entry", {{'F', NATIVE_TEST_ALT}, {'G', 0}, {VK_ESCAPE, 0}}, {}},
         {"Alt+F, Right to Edit, T", {{'F', NATIVE_TEST_ALT}, {VK_RIGHT, 0}, {'T', 0}}, {kCut}},
         {"Alt+E, Left to File, Return", {{'E', NATIVE_TEST_ALT}, {VK_LEFT, 0}, {VK_RETURN, 0}}, {kOpen}},
-        {"Alt+F, Escape, Escape", {{'F', NATIVE_TEST_ALT}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}}, {}},
+        {"Alt+F, Escape", {{'F', NATIVE_TEST_ALT}, {VK_ESCAPE, 0}}, {}},
         {"Alt+X: no such mnemonic", {{'X', NATIVE_TEST_ALT}}, {}},
     };
     for (const KeyCase &c : cases) {
