@@ -28,6 +28,10 @@ void nativeTestMouseButton(HWND hwnd, int x, int y, int button, int down, UINT m
 void nativeTestClick(HWND hwnd, int x, int y, UINT modifiers);
 // notches > 0 turns the wheel away from the user (or to the right).
 void nativeTestWheel(HWND hwnd, int x, int y, int notches, int horizontal, UINT modifiers);
+// The window manager restacked top-level windows behind the program's
+// back (a title-bar click raised one): the stacking order, topmost first,
+// as a back end learns it from the display server.
+void nativeTestRestackTopLevels(const HWND *topmost_first, int count);
 
 // A key going down (again when it is held: auto-repeat) or up; text is
 // what it types (may be NULL).

@@ -2,6 +2,8 @@
 // top-level window; GTK events become the layer's input; the backing
 // surface is painted on draw. The layer works in device pixels, so GDK's
 // own scaling is turned off and the display scale only sets the DPI.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
 #include <gdk/gdkx.h>
@@ -92,6 +94,66 @@ void watchDesktop(void)
     g_signal_connect(settings, "notify::gtk-xft-dpi", G_CALLBACK(onDpiChanged), nullptr);
 }
 
+// --- Stacking ------------------------------------------------------------
+//
+// The window manager restacks windows on its own (a click on a title bar
+// raises one); it publishes the order of the client windows, bottom
+// first, on the root window. The layer's list follows it, so that what it
+// finds under a point is what the screen shows there.
+
+const char kStackingProperty[] = "_NET_CLIENT_LIST_STACKING";
+
+NativeWindow *windowOfXid(Window xid)
+{
+    for (NativeWindow *window : nativeDesktop()->children) {
+        GtkTopLevel *top = topOf(window);
+        GdkWindow *gdk_window = top ? gtk_widget_get_window(top->gtk_window) : nullptr;
+        if (gdk_window && gdk_x11_window_get_xid(gdk_window) == xid) return window;
+    }
+    return nullptr;
+}
+
+void followServerStacking(void)
+{
+    GdkDisplay *display = gdk_display_get_default();
+    if (!nativeDesktop() || !GDK_IS_X11_DISPLAY(display)) return;
+    Display *xdisplay = GDK_DISPLAY_XDISPLAY(display);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char *data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    int status = XGetWindowProperty(xdisplay, gdk_x11_window_get_xid(gdk_get_default_root_window()),
+                                    gdk_x11_get_xatom_by_name_for_display(display, kStackingProperty), 0,
+                                    0x10000, False, XA_WINDOW, &type, &format, &count, &left, &data);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    std::vector<NativeWindow *> topmost_first;
+    if (status == Success && data && type == XA_WINDOW && format == 32) {
+        const Window *stack = reinterpret_cast<const Window *>(data);
+        for (unsigned long at = count; at-- > 0;)
+            if (NativeWindow *window = windowOfXid(stack[at])) topmost_first.push_back(window);
+    }
+    if (data) XFree(data);
+    nativeRestackTopLevels(topmost_first.data(), int(topmost_first.size()));
+}
+
+GdkFilterReturn onRootEvent(GdkXEvent *xevent, GdkEvent *, gpointer)
+{
+    const XEvent *event = static_cast<const XEvent *>(xevent);
+    if (event->type == PropertyNotify &&
+        event->xproperty.atom ==
+            gdk_x11_get_xatom_by_name_for_display(gdk_display_get_default(), kStackingProperty))
+        followServerStacking();
+    return GDK_FILTER_CONTINUE;
+}
+
+void watchStacking(void)
+{
+    GdkWindow *root = gdk_get_default_root_window();
+    gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
+    gdk_window_add_filter(root, onRootEvent, nullptr);
+}
+
 // The display's clipboard, as UTF-8 text.
 int gtkClipboardSet(const std::string &text)
 {
@@ -132,6 +194,7 @@ int gtkOpen(void)
     height = geometry.height;
     nativeGdiSetScreen(width, height, g_scale);
     watchDesktop();
+    watchStacking();
     nativeClipboardSetPort(&kGtkClipboard);
     return 1;
 }
@@ -209,8 +272,9 @@ gboolean onDraw(GtkWidget *, cairo_t *cr, gpointer data)
 gboolean onMotion(GtkWidget *, GdkEventMotion *event, gpointer data)
 {
     syncModifiers(event->state);
-    nativeInputMouseMove(screenPoint(static_cast<GtkTopLevel *>(data), event->window, event->x, event->y,
-                                     event->x_root, event->y_root));
+    GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
+    nativeInputMouseMove(top->window,
+                         screenPoint(top, event->window, event->x, event->y, event->x_root, event->y_root));
     return TRUE;
 }
 
@@ -266,6 +330,12 @@ void endGrab(GtkTopLevel *top)
         grabPointer(g_grabs->back());
 }
 
+bool insideArea(GtkTopLevel *top, double x, double y)
+{
+    return x >= 0 && y >= 0 && x < gtk_widget_get_allocated_width(top->area) &&
+           y < gtk_widget_get_allocated_height(top->area);
+}
+
 gboolean onButton(GtkWidget *, GdkEventButton *event, gpointer data)
 {
     if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)
@@ -281,33 +351,34 @@ gboolean onButton(GtkWidget *, GdkEventButton *event, gpointer data)
     GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
     POINT screen = screenPoint(top, event->window, event->x, event->y, event->x_root, event->y_root);
     bool down = event->type == GDK_BUTTON_PRESS;
-    if (holdsGrab(top))
+    // Through the grab the popup also hears of presses outside it.
+    if (holdsGrab(top) && !insideArea(top, event->x, event->y))
         nativeInputMouseButtonOutside(top->window->handle, screen, button, down);
     else
-        nativeInputMouseButton(screen, button, down);
+        nativeInputMouseButton(top->window, screen, button, down);
     return TRUE;
 }
 
 gboolean onScroll(GtkWidget *, GdkEventScroll *event, gpointer data)
 {
     static double pending_x, pending_y; // smooth scrolling not yet a notch
-    POINT point = screenPoint(static_cast<GtkTopLevel *>(data), event->window, event->x, event->y,
-                              event->x_root, event->y_root);
+    GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
+    POINT point = screenPoint(top, event->window, event->x, event->y, event->x_root, event->y_root);
     syncModifiers(event->state);
     switch (event->direction) {
-    case GDK_SCROLL_UP: nativeInputWheel(point, WHEEL_DELTA, false); break;
-    case GDK_SCROLL_DOWN: nativeInputWheel(point, -WHEEL_DELTA, false); break;
-    case GDK_SCROLL_LEFT: nativeInputWheel(point, -WHEEL_DELTA, true); break;
-    case GDK_SCROLL_RIGHT: nativeInputWheel(point, WHEEL_DELTA, true); break;
+    case GDK_SCROLL_UP: nativeInputWheel(top->window, point, WHEEL_DELTA, false); break;
+    case GDK_SCROLL_DOWN: nativeInputWheel(top->window, point, -WHEEL_DELTA, false); break;
+    case GDK_SCROLL_LEFT: nativeInputWheel(top->window, point, -WHEEL_DELTA, true); break;
+    case GDK_SCROLL_RIGHT: nativeInputWheel(top->window, point, WHEEL_DELTA, true); break;
     case GDK_SCROLL_SMOOTH:
         pending_x += event->delta_x;
         pending_y += event->delta_y;
         if (pending_y <= -1.0 || pending_y >= 1.0) {
-            nativeInputWheel(point, -int(pending_y) * WHEEL_DELTA, false);
+            nativeInputWheel(top->window, point, -int(pending_y) * WHEEL_DELTA, false);
             pending_y -= int(pending_y);
         }
         if (pending_x <= -1.0 || pending_x >= 1.0) {
-            nativeInputWheel(point, int(pending_x) * WHEEL_DELTA, true);
+            nativeInputWheel(top->window, point, int(pending_x) * WHEEL_DELTA, true);
             pending_x -= int(pending_x);
         }
         break;
@@ -510,7 +581,7 @@ void onDragData(GtkWidget *, GdkDragContext *, gint x, gint y, GtkSelectionData 
     for (const std::string &path : paths) names.push_back(path.c_str());
     POINT origin = nativeWindowScreenOrigin(top->window);
     POINT screen = {origin.x + x, origin.y + y};
-    NativeWindow *under = nativeWindowAtScreenPoint(screen);
+    NativeWindow *under = nativeWindowAtScreenPointIn(top->window, screen);
     HWND target = under ? under->handle : top->window->handle;
     POINT client = screen;
     ScreenToClient(target, &client);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "native/backend/backend.h"
 #include "native/backend/headless.h"
@@ -168,7 +169,7 @@ void nativeTestMouseMove(HWND hwnd, int x, int y, UINT modifiers)
 {
     NATIVE_GUI_OR();
     HeldModifiers held(modifiers);
-    nativeInputMouseMove(screenPoint(hwnd, x, y));
+    nativeInputMouseMove(nullptr, screenPoint(hwnd, x, y));
 }
 
 void nativeTestMouseButton(HWND hwnd, int x, int y, int button, int down, UINT modifiers)
@@ -176,7 +177,7 @@ void nativeTestMouseButton(HWND hwnd, int x, int y, int button, int down, UINT m
     NATIVE_GUI_OR();
     if (button < 0 || button > 2) return;
     HeldModifiers held(modifiers);
-    nativeInputMouseButton(screenPoint(hwnd, x, y), NativeMouseButton(button), down != 0);
+    nativeInputMouseButton(nullptr, screenPoint(hwnd, x, y), NativeMouseButton(button), down != 0);
 }
 
 void nativeTestClick(HWND hwnd, int x, int y, UINT modifiers)
@@ -189,7 +190,16 @@ void nativeTestWheel(HWND hwnd, int x, int y, int notches, int horizontal, UINT 
 {
     NATIVE_GUI_OR();
     HeldModifiers held(modifiers);
-    nativeInputWheel(screenPoint(hwnd, x, y), notches * WHEEL_DELTA, horizontal != 0);
+    nativeInputWheel(nullptr, screenPoint(hwnd, x, y), notches * WHEEL_DELTA, horizontal != 0);
+}
+
+void nativeTestRestackTopLevels(const HWND *topmost_first, int count)
+{
+    NATIVE_GUI_OR();
+    std::vector<NativeWindow *> windows;
+    for (int i = 0; i < count; i++)
+        if (NativeWindow *window = nativeWindowFromHandle(topmost_first[i])) windows.push_back(window);
+    nativeRestackTopLevels(windows.data(), int(windows.size()));
 }
 
 void nativeTestKey(UINT virtual_key, int down, const char *text)

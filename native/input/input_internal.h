@@ -11,16 +11,19 @@
 #define SC_CLOSE 0xF060
 
 // Back-end entry points (GUI thread). Points are in screen coordinates.
+// top is the top-level window the display server reported the pointer
+// event in, which is the one it stacks over the point; NULL finds it by
+// the list's stacking order.
 enum NativeMouseButton { NATIVE_BUTTON_LEFT, NATIVE_BUTTON_RIGHT, NATIVE_BUTTON_MIDDLE };
-void nativeInputMouseMove(POINT screen);
-void nativeInputMouseButton(POINT screen, NativeMouseButton button, bool down);
+void nativeInputMouseMove(NativeWindow *top, POINT screen);
+void nativeInputMouseButton(NativeWindow *top, POINT screen, NativeMouseButton button, bool down);
 // A button outside every window of the program, seen through the pointer
 // grab of an open popup (a menu or a drop-down list): the capture gets it,
 // else the popup, whose loop then closes it.
 void nativeInputMouseButtonOutside(HWND popup, POINT screen, NativeMouseButton button, bool down);
 // delta in WHEEL_DELTA units per notch, positive away from the user (or
 // to the right for a horizontal wheel).
-void nativeInputWheel(POINT screen, int delta, bool horizontal);
+void nativeInputWheel(NativeWindow *top, POINT screen, int delta, bool horizontal);
 // A key went down (again, when held: auto-repeat) or up. text is what the
 // key types (UTF-8, may be NULL or empty).
 void nativeInputKey(UINT virtual_key, bool down, UINT scan_code, const char *text);

@@ -23,11 +23,11 @@ WPARAM mouseKeyFlags(void)
     return flags;
 }
 
-NativeWindow *mouseTarget(POINT screen)
+NativeWindow *mouseTarget(NativeWindow *top, POINT screen)
 {
     NativeWindow *capture = nativeWindowFromHandle(nativeInput().capture);
     if (capture) return capture;
-    NativeWindow *window = nativeWindowAtScreenPoint(screen);
+    NativeWindow *window = nativeWindowAtScreenPointIn(top, screen);
     if (!window || !nativeIsEnabled(window) || !nativeIsEnabled(nativeTopLevelOf(window))) return nullptr;
     return window;
 }
@@ -63,20 +63,20 @@ bool isDoubleClick(NativeWindow *window, UINT message, POINT screen)
 
 } // namespace
 
-void nativeInputMouseMove(POINT screen)
+void nativeInputMouseMove(NativeWindow *top, POINT screen)
 {
     nativeInput().cursor_pos = screen;
-    if (NativeWindow *window = mouseTarget(screen)) queueMouse(window, WM_MOUSEMOVE, screen);
+    if (NativeWindow *window = mouseTarget(top, screen)) queueMouse(window, WM_MOUSEMOVE, screen);
 }
 
-void nativeInputMouseButton(POINT screen, NativeMouseButton button, bool down)
+void nativeInputMouseButton(NativeWindow *top, POINT screen, NativeMouseButton button, bool down)
 {
     static const int kVirtualKeys[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
     NativeInputState &input = nativeInput();
     input.cursor_pos = screen;
     uint8_t &state = input.async_keys[kVirtualKeys[button]];
     state = down ? (state | 0x80) : (state & ~0x80);
-    NativeWindow *window = mouseTarget(screen);
+    NativeWindow *window = mouseTarget(top, screen);
     if (!window) return;
     UINT message = buttonMessage(button, down);
     if (down) {
@@ -92,7 +92,8 @@ void nativeInputMouseButton(POINT screen, NativeMouseButton button, bool down)
 
 void nativeInputMouseButtonOutside(HWND popup, POINT screen, NativeMouseButton button, bool down)
 {
-    if (mouseTarget(screen)) return nativeInputMouseButton(screen, button, down);
+    if (nativeWindowFromHandle(nativeInput().capture))
+        return nativeInputMouseButton(nullptr, screen, button, down);
     NativeWindow *window = nativeWindowFromHandle(popup);
     if (!window) return;
     static const int kVirtualKeys[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
@@ -103,13 +104,13 @@ void nativeInputMouseButtonOutside(HWND popup, POINT screen, NativeMouseButton b
     queueMouse(window, buttonMessage(button, down), screen);
 }
 
-void nativeInputWheel(POINT screen, int delta, bool horizontal)
+void nativeInputWheel(NativeWindow *top, POINT screen, int delta, bool horizontal)
 {
     NativeInputState &input = nativeInput();
     input.cursor_pos = screen;
     HWND target = nativeWindowFromHandle(input.focus) ? input.focus : input.active;
     if (!nativeWindowFromHandle(target)) {
-        NativeWindow *under = mouseTarget(screen);
+        NativeWindow *under = mouseTarget(top, screen);
         target = under ? under->handle : nullptr;
     }
     if (!target) return;

@@ -158,17 +158,19 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)
 
 HWND ChildWindowFromPoint(HWND parent, POINT point) { return ChildWindowFromPointEx(parent, point, CWP_ALL); }
 
-NativeWindow *nativeWindowAtScreenPoint(POINT screen)
+namespace {
+
+bool showsPoint(NativeWindow *top, POINT screen)
 {
-    NativeWindow *found = nullptr;
-    for (NativeWindow *top : nativeDesktop()->children) {
-        RECT rect;
-        GetWindowRect(top->handle, &rect);
-        if ((top->style & WS_VISIBLE) && !top->minimized && PtInRect(&rect, screen)) {
-            found = top;
-            break;
-        }
-    }
+    RECT rect;
+    GetWindowRect(top->handle, &rect);
+    return (top->style & WS_VISIBLE) && !top->minimized && PtInRect(&rect, screen);
+}
+
+// The deepest visible, enabled descendant of a top-level window under the
+// point, or the top-level window itself.
+NativeWindow *deepestAt(NativeWindow *found, POINT screen)
+{
     while (found) {
         POINT origin = nativeClientScreenOrigin(found);
         POINT local = {screen.x - origin.x, screen.y - origin.y};
@@ -186,6 +188,36 @@ NativeWindow *nativeWindowAtScreenPoint(POINT screen)
         found = next;
     }
     return found;
+}
+
+} // namespace
+
+NativeWindow *nativeWindowAtScreenPoint(POINT screen)
+{
+    for (NativeWindow *top : nativeDesktop()->children)
+        if (showsPoint(top, screen)) return deepestAt(top, screen);
+    return nullptr;
+}
+
+NativeWindow *nativeWindowAtScreenPointIn(NativeWindow *top, POINT screen)
+{
+    if (!top || !showsPoint(top, screen)) return nativeWindowAtScreenPoint(screen);
+    return deepestAt(top, screen);
+}
+
+void nativeRestackTopLevels(NativeWindow *const *topmost_first, int count)
+{
+    std::vector<NativeWindow *> &siblings = nativeDesktop()->children;
+    std::vector<NativeWindow *> stacked;
+    for (int i = 0; i < count; i++)
+        if (std::find(siblings.begin(), siblings.end(), topmost_first[i]) != siblings.end() &&
+            std::find(stacked.begin(), stacked.end(), topmost_first[i]) == stacked.end())
+            stacked.push_back(topmost_first[i]);
+    // The stacked windows take the places they held among themselves, in
+    // the new order; the others keep theirs.
+    size_t next = 0;
+    for (NativeWindow *&slot : siblings)
+        if (std::find(stacked.begin(), stacked.end(), slot) != stacked.end()) slot = stacked[next++];
 }
 
 HWND WindowFromPoint(POINT point)

@@ -87,8 +87,17 @@ POINT nativeClientScreenOrigin(const NativeWindow *window);
 // Client origin in the pixels of the top-level window's backing surface.
 POINT nativeClientSurfaceOrigin(const NativeWindow *window);
 
-// Deepest visible, enabled window under a screen point (mouse input).
+// Deepest visible, enabled window under a screen point (mouse input), the
+// top-level windows taken in the stacking order of the list.
 NativeWindow *nativeWindowAtScreenPoint(POINT screen);
+// The same inside top, the top-level window the display server reported
+// the point in; by the list's stacking when top is NULL or does not show
+// the point (a drag that left its window).
+NativeWindow *nativeWindowAtScreenPointIn(NativeWindow *top, POINT screen);
+// The display server stacks these top-level windows in this order (a
+// window manager raised one): the list follows, windows not named keep
+// their places.
+void nativeRestackTopLevels(NativeWindow *const *topmost_first, int count);
 
 // Destroys every window (test resets and shutdown).
 void nativeDestroyAllWindows(void);

@@ -512,6 +512,44 @@ TEST_F(CanvasInputTest, KeysAndWheelScrollAndExtendAsTheTableSays)
     window->config->scroll_left_by_wheel_down = 0;
 }
 
+// A window opened, or raised again by the window manager after another
+// one had the activation, types into its canvas at once: no click (which
+// would move the cursor and clear the selection) first. A raise gives the
+// focus back to the canvas that had it.
+TEST_F(CanvasInputTest, AnOpenedOrRaisedWindowTypesIntoItsCanvasWithoutAClick)
+{
+    start(0);
+    HWND frame = axGetWindowHandleWin(window->frame);
+    HWND overview = axGetWindowHandleWin(window->overview_canvas);
+    EXPECT_EQ(GetFocus(), canvas()) << "opened";
+    struct Case {
+        const char *what;
+        HWND focused_before; // NULL: as opened
+        HWND expected;
+    };
+    const Case cases[] = {
+        {"as opened", nullptr, canvas()},
+        {"raised after the main canvas had the focus", canvas(), canvas()},
+        {"raised after the overview had the focus", overview, overview},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.focused_before) SetFocus(c.focused_before);
+        HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100,
+                                     nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(GetActiveWindow(), frame);
+        SetActiveWindow(frame); // what the window manager's activation comes to
+        EXPECT_EQ(GetFocus(), c.expected);
+        ovZoomRegion(window, 1000, 400);
+        pump();
+        nativeTestKeyPress(VK_RIGHT, 0);
+        pump();
+        EXPECT_GT(window->offset, 1000) << "the key did not scroll";
+        DestroyWindow(other);
+        pump();
+    }
+}
+
 // Delete: an active label goes alone; otherwise the selection is deleted,
 // but only where the "Delete" item is not greyed.
 TEST_F(CanvasInputTest, DeleteErasesOnlyTheActiveLabelAndObeysTheMenuRule)

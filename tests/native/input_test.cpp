@@ -28,6 +28,46 @@ TEST_F(Input, ClickReachesTheChildUnderThePointWithClientCoordinatesAndFlags)
     for (const RecordedMessage &m : recordedMessages()) EXPECT_NE(m.hwnd, left);
 }
 
+// The window manager raises a window without the program asking (a
+// title-bar click): the click and WindowFromPoint must then reach the
+// window the display server shows over the point, as it stacks them.
+TEST_F(Input, ClicksFollowTheStackingTheWindowManagerMade)
+{
+    struct Case {
+        const char *what;
+        std::vector<int> stacking; // window indexes, topmost first
+        POINT point;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the older window raised", {0, 1}, {120, 120}, 0},
+        {"a window left unnamed keeps its place", {0, 1}, {150, 150}, 2},
+        {"the newer window raised again", {1, 0}, {120, 120}, 1},
+        {"all three restacked", {0, 2, 1}, {150, 150}, 0},
+        {"only the rest of the stack seen", {1}, {120, 120}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND windows[] = {topLevel(0, 0, 200, 200, WS_OVERLAPPED | WS_VISIBLE),
+                          topLevel(100, 100, 200, 200, WS_OVERLAPPED | WS_VISIBLE),
+                          topLevel(140, 140, 30, 30, WS_OVERLAPPED | WS_VISIBLE)};
+        std::vector<HWND> stacking;
+        for (int index : c.stacking) stacking.push_back(windows[index]);
+        nativeTestRestackTopLevels(stacking.data(), int(stacking.size()));
+        nativeTestPumpUntilIdle();
+        recordedMessages().clear();
+        EXPECT_EQ(WindowFromPoint(c.point), windows[c.expected]);
+        POINT client = c.point;
+        ScreenToClient(windows[0], &client);
+        nativeTestClick(windows[0], client.x, client.y, 0);
+        nativeTestPumpUntilIdle();
+        std::vector<RecordedMessage> got = recordedOf({WM_LBUTTONDOWN});
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].hwnd, windows[c.expected]);
+        for (HWND window : windows) DestroyWindow(window);
+    }
+}
+
 TEST_F(Input, CaptureKeepsTheDragWithNegativeCoordinates)
 {
     recorderHook() = [](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *) {

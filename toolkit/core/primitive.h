@@ -57,9 +57,11 @@ struct AxPrimitiveArch {
     void *draw_data;
     AxCallbackTable callbacks;
     AxUserEventHandler *user_events;
-    // Our own: the edit control that has the focus in this window, and the
-    // paint record of the WM_PAINT being delivered.
+    // Our own: the edit control that has the focus in this window, the
+    // child window that had the focus last, and the paint record of the
+    // WM_PAINT being delivered.
     HWND focused_edit;
+    HWND focused_child;
     PAINTSTRUCT paint;
 };
 

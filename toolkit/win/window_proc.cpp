@@ -510,6 +510,47 @@ int radioArrow(const MSG *msg)
     return 1; // a lone button keeps the key to itself
 }
 
+bool canTakeFocus(HWND frame, HWND child)
+{
+    return child && IsChild(frame, child) && IsWindowVisible(child) && IsWindowEnabled(child);
+}
+
+// The frame's main canvas among those that listen for keys: the largest.
+HWND keyCanvasOf(AxComponent *frame, HWND frame_hwnd)
+{
+    const AxCallbackTable &table = axPrimitiveArchOf(frame)->callbacks;
+    HWND best = nullptr;
+    long best_area = -1;
+    for (int i = 0; i < table.count; i++) {
+        const AxCallbackEntry &entry = table.entries[i];
+        if (!entry.component || entry.message != WM_KEYDOWN || !axIsCanvas(entry.component) ||
+            !axIsSensitive(entry.component))
+            continue;
+        HWND canvas = axGetWindowHandleWin(entry.component);
+        RECT rect;
+        if (!canTakeFocus(frame_hwnd, canvas) || !GetClientRect(canvas, &rect)) continue;
+        long area = long(rect.right - rect.left) * long(rect.bottom - rect.top);
+        if (area > best_area) {
+            best = canvas;
+            best_area = area;
+        }
+    }
+    return best;
+}
+
+// A frame that gets the focus (opened, or raised by the window manager)
+// hands it on to the child that had it last, else to its main canvas
+// that takes keys: the keys work there without a click first.
+bool passFocusToChild(AxComponent *frame)
+{
+    HWND hwnd = axGetWindowHandleWin(frame);
+    HWND last = axPrimitiveArchOf(frame)->focused_child;
+    HWND target = canTakeFocus(hwnd, last) ? last : keyCanvasOf(frame, hwnd);
+    if (!target) return false;
+    SetFocus(target);
+    return true;
+}
+
 int processFirst(AxComponent *component, LRESULT *result)
 {
     AxPrimitiveArch *p = axPrimitiveArchOf(component);
@@ -546,6 +587,12 @@ int processFirst(AxComponent *component, LRESULT *result)
             g_seams.update_system_graphics(component);
         return 0;
     case WM_SETFOCUS:
+        if (axIsFrame(component)) {
+            if (passFocusToChild(component)) return 1;
+        } else if (AxPrimitiveArch *w = axPrimitiveArchOf(axGetWindow(component))) {
+            w->focused_child = axGetWindowHandleWin(component);
+        }
+        return dispatch(component);
     case WM_KILLFOCUS: return dispatch(component);
     case WM_CHAR:
         if (wparam == 8 || wparam == 9 || wparam == 10 || wparam == 13 || wparam == 27) return 1;
@@ -582,7 +629,7 @@ int processFirst(AxComponent *component, LRESULT *result)
             return 0;
         if (AxPrimitiveArch *w = axPrimitiveArchOf(axGetWindow(component))) {
             if (HIWORD(wparam) == 0x100) // EN_SETFOCUS
-                w->focused_edit = reinterpret_cast<HWND>(lparam);
+                w->focused_edit = w->focused_child = reinterpret_cast<HWND>(lparam);
             else if (HIWORD(wparam) == 0x200) // EN_KILLFOCUS
                 w->focused_edit = nullptr;
         }
