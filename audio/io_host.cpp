@@ -24,10 +24,16 @@ namespace {
 
 const char *const kOpenTrace = "openFilePlugin";
 
-// The cause of this thread's last failed opening or closing.
+// The cause of this thread's last failed opening or closing, and whether
+// it was a readable file of a format no plug-in knows.
 thread_local std::string last_failure;
+thread_local bool last_failure_unknown_format = false;
 
-void keepFailure(const std::string &text) { last_failure = text; }
+void keepFailure(const std::string &text, bool unknown_format = false)
+{
+    last_failure = text;
+    last_failure_unknown_format = unknown_format;
+}
 
 // The plug-in's own cause, else the meaning of the code.
 std::string causeOf(AxPlugin *plugin, int code, const char *otherwise = "the file could not be opened")
@@ -48,9 +54,11 @@ std::string causeOf(AxPlugin *plugin, int code, const char *otherwise = "the fil
 }
 
 // Why no plug-in took the file: a file that cannot be read at all says so
-// before its format is blamed.
-std::string unclaimedCause(const char *file_name, char mode)
+// before its format is blamed. *readable is set when the file can be read
+// and no plug-in knows it (an empty file too: it reads as no samples).
+std::string unclaimedCause(const char *file_name, char mode, bool *readable)
 {
+    *readable = false;
     if (mode == 'w') {
         const char *suffix = file_name != nullptr ? axGetSuffix(file_name) : nullptr;
         if (suffix == nullptr || suffix[0] == '\0') return "no plug-in writes a file without a suffix";
@@ -65,10 +73,11 @@ std::string unclaimedCause(const char *file_name, char mode)
     bool riff_wave = read(fd, start, sizeof start) == static_cast<ssize_t>(sizeof start) &&
                      memcmp(start, "RIFF", 4) == 0 && memcmp(start + 8, "WAVE", 4) == 0;
     close(fd);
-    if (S_ISREG(info.st_mode) && info.st_size == 0) return "the file is empty";
     // The library's own format: the header reader says what is wrong.
     if (riff_wave && axIsWavFile(file_name) == 0 && axGetWavErrorText()[0] != '\0')
         return std::string("damaged WAV header: ") + axGetWavErrorText();
+    *readable = true;
+    if (S_ISREG(info.st_mode) && info.st_size == 0) return "the file is empty";
     return "no plug-in knows the format of the file";
 }
 
@@ -330,7 +339,9 @@ AxPlugin *openFilePlugin(const OpenRequest &req, int *error_out)
         axDebug(10, kOpenTrace, "can't find suitable plugin.\n");
         if (req.mode[0] == 'w') reportError(req, nullptr, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND);
         *error = AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND;
-        keepFailure(unclaimedCause(req.file_name, req.mode[0]));
+        bool readable = false;
+        const std::string cause = unclaimedCause(req.file_name, req.mode[0], &readable);
+        keepFailure(cause, readable);
         return nullptr;
     }
     AxPlugin *plugin = openWithName(req, name, error);
@@ -512,3 +523,5 @@ const char *axGetPluginErrorText(AxPlugin *plugin)
 }
 
 const char *axGetFilePluginErrorText(void) { return last_failure.c_str(); }
+
+int axIsFilePluginFormatUnknown(void) { return last_failure_unknown_format ? 1 : 0; }

@@ -154,6 +154,10 @@ int axCloseFilePlugin(AxPlugin *plugin);
 // unknown format or suffix, or the plug-in's own cause.
 const char *axGetPluginErrorText(AxPlugin *plugin);
 const char *axGetFilePluginErrorText(void);
+// 1 when that last failure found a readable file whose format no plug-in
+// knows (or an empty one): the only kind of file that a raw format may be
+// asked for.
+int axIsFilePluginFormatUnknown(void);
 
 // Choice of plug-ins.
 char *xaxFindSuitablePlugin(int device_type, const char *file_name, const char *mode, int *priority);

@@ -175,6 +175,12 @@ OvWaveRec *openDocument(OvConfigRec *config, const char *path, int filter_index,
     if (wave) return wave;
     // A plug-in that claimed the file has told the user why it failed.
     if (error != -6 && error != 0) return nullptr;
+    // A raw format is asked for only where it can help: a file that can be
+    // read but whose format nobody knows.
+    if (filter_index != kDefaultIndex && !axIsFilePluginFormatUnknown()) {
+        ovDisplayOpenError(path);
+        return nullptr;
+    }
     if (filter_index == kDefaultIndex) {
         if (config->file_format[0])
             snprintf(config->raw_file_format, sizeof(config->raw_file_format), "%s", config->file_format);
@@ -189,9 +195,7 @@ OvWaveRec *openDocument(OvConfigRec *config, const char *path, int filter_index,
     }
     wave = ovGetOrigWave(state, path, config->raw_file_format, config->raw_samp_bit, config->raw_num_channel,
                          config->raw_num_order, config->raw_samp_freq, detail_flag, 0, &error);
-    if (!wave)
-        axDisplayError(nullptr, axGetString("OV_ERROR_TITLE"), "%s",
-                       formatted("OV_OPEN_ERROR_MESSAGE", path).c_str());
+    if (!wave) ovDisplayOpenError(path);
     return wave;
 }
 

@@ -24,6 +24,7 @@
 #include "app/window/top_level.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
+#include "audio/io_plugin.h"
 #include "base/debug.h"
 #include "base/file.h"
 #include "base/memory.h"
@@ -98,11 +99,6 @@ std::string formatted(const char *key, const char *argument)
     return text;
 }
 
-void showOpenError(const char *key, const char *path)
-{
-    axDisplayError(nullptr, axGetString("OV_ERROR_TITLE"), "%s", formatted(key, path).c_str());
-}
-
 // The document of path as the settings say to read it; NULL when it cannot
 // be opened (the user was told, or cancelled the format dialog).
 OvWaveRec *openDocument(const char *path, OvConfigRec *config, int *data_type)
@@ -118,12 +114,19 @@ OvWaveRec *openDocument(const char *path, OvConfigRec *config, int *data_type)
     if (wave) return wave;
     axDebug(10, "ovCreateWindow", "first ovGetWave: err = %d\n", error);
     // A plug-in that claimed the file has told the user why it failed.
-    if (format || (error != -6 && error != 0)) return nullptr;
+    if (error != -6 && error != 0) return nullptr;
+    // A raw format is asked for only where it can help: a file that can be
+    // read but whose format nobody knows. The settings' raw format was
+    // tried already.
+    if (format || !axIsFilePluginFormatUnknown()) {
+        ovDisplayOpenError(path);
+        return nullptr;
+    }
     if (ovPopupFormatDialog(config, path) != 1) return nullptr;
     *data_type = ovIsFrequencyFormat(config) ? OV_WINDOW_FREQUENCY_DATA : OV_WINDOW_TIME_DATA;
     wave = ovGetOrigWave(state, path, config->raw_file_format, config->raw_samp_bit, config->raw_num_channel,
                          config->raw_num_order, config->raw_samp_freq, config->draw_detail, 0, &error);
-    if (!wave) showOpenError("OV_OPEN_ERROR_MESSAGE", path);
+    if (!wave) ovDisplayOpenError(path);
     return wave;
 }
 
@@ -174,6 +177,14 @@ void freeSubAreas(OvWindowRec *window)
 }
 
 } // namespace
+
+void ovDisplayOpenError(const char *path)
+{
+    std::string text = formatted("OV_OPEN_ERROR_MESSAGE", path);
+    const char *cause = axGetFilePluginErrorText();
+    if (cause[0] != '\0') text += std::string("\n") + cause;
+    axDisplayError(nullptr, axGetString("OV_ERROR_TITLE"), "%s", text.c_str());
+}
 
 int ovIsFrequencyFormat(OvConfigRec *config)
 {
@@ -431,8 +442,10 @@ void ovCreateWindow(const char *path, const char *label_file, int region_flag, O
     OvWaveRec *wave = nullptr;
     int data_type = OV_WINDOW_TIME_DATA;
     if (path && path[0] != '\0') {
-        if (!axIsFile(path)) {
-            showOpenError("OV_FILE_NOT_EXIST_ERROR_MESSAGE", path);
+        // A folder or a pipe is there: the open says what it is instead.
+        if (!axExist(path)) {
+            axDisplayError(nullptr, axGetString("OV_ERROR_TITLE"), "%s",
+                           formatted("OV_FILE_NOT_EXIST_ERROR_MESSAGE", path).c_str());
             return;
         }
         wave = openDocument(path, config, &data_type);

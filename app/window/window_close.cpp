@@ -74,10 +74,14 @@ int saveDocument(OvWindowRec *window)
 }
 
 // A document whose contents live only in temporary files is lost on
-// closing unless it is saved, whatever its modified flag says.
+// closing unless it is saved, whatever its modified flag says. An analysis
+// result is not the user's work: it is computed again from its source at
+// any time, so only one saved to a file of its own is asked for.
 int documentNeedsSaving(OvWindowRec *window)
 {
-    return ovIsWaveModified(window->wave) || !ovGetOrigFileName(window->wave);
+    const bool has_file = ovGetOrigFileName(window->wave) != nullptr;
+    if (window->analysis_flag == 1 && !has_file) return 0;
+    return ovIsWaveModified(window->wave) || !has_file;
 }
 
 void clearDialogAndRelated(OvWindowRec *window)

@@ -170,6 +170,9 @@ int ovCloseWindowAlways(OvWindowRec *window, int quit_flag);
 int ovConfirmDiscardWindowWave(OvWindowRec *window);
 
 int ovIsFrequencyFormat(OvConfigRec *config);
+// The open error for path with the cause of this thread's last failed
+// open after it (a folder, no permission, a damaged header ...).
+void ovDisplayOpenError(const char *path);
 
 // --- Sub-areas ---
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -31,6 +32,7 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
+#include "app/window/analysis_window.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/selection.h"
 #include "app/window/top_level.h"
@@ -449,6 +451,43 @@ TEST_F(FileCommandsTest, QuitWithAModifiedDocumentCancelledKeepsTheEditorRunning
         << responder().boxes[1];
     EXPECT_EQ(openWindows().size(), 2u);
     EXPECT_EQ(ovGetNumWindow(), 2);
+}
+
+// Analysis windows hold results computed again from their source at any
+// time: quitting asks nothing for them, and still asks for the modified
+// document (whose Cancel then keeps what is left open).
+TEST_F(FileCommandsTest, QuitAsksNothingForAnalysisWindowsButForAModifiedDocument)
+{
+    const std::string a = writeWav("kept.wav", 8000, 2000);
+    const std::string b = writeWav("edited.wav", 8000, 2000);
+    start({a, b});
+    std::vector<OvWindowRec *> open = openWindows();
+    ASSERT_EQ(open.size(), 2u);
+    OvWindowRec *edited = ovGetOrigFileName(open[0]->wave) == b ? open[0] : open[1];
+    OvWindowRec *kept = edited == open[0] ? open[1] : open[0];
+    edited->wave->modified = 1;
+    std::vector<OvWindowRec *> analyses;
+    for (OvWindowRec *source : {edited, kept}) {
+        source->config->fft_length = 256;
+        source->config->analysis_new_window = 1;
+        for (int i = 0; i < 2; i++) analyses.push_back(ovAnalysisWindow(source, 0, 256, 0, 1));
+    }
+    ASSERT_EQ(openWindows().size(), 6u);
+    ASSERT_EQ(std::count(analyses.begin(), analyses.end(), nullptr), 0);
+    EXPECT_STREQ(analyses[1]->name, "Untitled");
+    EXPECT_EQ(ovCloseWindowAlways(analyses[0], 1), 1);
+    menu_test::pumpWithShortcuts();
+    EXPECT_EQ(openWindows().size(), 5u);
+    EXPECT_TRUE(responder().boxes.empty()) << responder().boxes[0];
+    responder().box_answers = {IDYES, IDCANCEL}; // really quit; then Cancel the save question
+    choose(kept, "Quit");
+    menu_test::pumpWithShortcuts();
+    std::vector<std::string> questions;
+    for (const std::string &box : responder().boxes)
+        if (box.rfind("Save Changes:", 0) == 0) questions.push_back(box);
+    EXPECT_EQ(questions,
+              (std::vector<std::string>{"Save Changes: Do you want to save changes to \n\"edited.wav\"?"}));
+    EXPECT_TRUE(std::find(openWindows().begin(), openWindows().end(), edited) != openWindows().end());
 }
 
 using FileCommandsDeathTest = FileCommandsTest;

@@ -198,8 +198,8 @@ TEST_F(FormatDialogTest, CancelOpensNothingAndKeepsTheSettings)
 }
 
 // Files that are no sound files: a FIFO is refused with the open message
-// once the format is chosen (nothing waits for a writer), and an empty file
-// read raw becomes an empty document in the window.
+// and what it is, without a format to choose (nothing waits for a writer),
+// and an empty file read raw becomes an empty document in the window.
 TEST_F(FormatDialogTest, AFifoGivesTheOpenMessageAndAnEmptyFileAnEmptyDocument)
 {
     OvWindowRec *window = start({});
@@ -212,7 +212,9 @@ TEST_F(FormatDialogTest, AFifoGivesTheOpenMessageAndAnEmptyFileAnEmptyDocument)
     };
     openAutoDetect(window, fifo, {little_mono});
     EXPECT_EQ(window->wave, nullptr);
-    EXPECT_EQ(responder().boxes, (std::vector<std::string>{"Error: Can't open file: " + fifo}));
+    EXPECT_EQ(responder().next_step, 0u) << "no format dialog";
+    EXPECT_EQ(responder().boxes, (std::vector<std::string>{"Error: Can't open file: " + fifo +
+                                                           "\nit is a named pipe, not a sound file"}));
 
     const std::string empty = scratchFolder() + "/empty.raw";
     FILE *fp = fopen(empty.c_str(), "wb");

@@ -91,16 +91,17 @@ TEST(FailureCause, EachKindOfUnopenableFileHasItsOwnCause)
         const char *file;
         const char *mode;
         const char *cause;
+        int unknown_format = 0;
     };
     const Case cases[] = {
         {"missing.wav", "r", "No such file or directory"},
         {"folder.wav", "r", "it is a folder, not a file"},
-        {"empty.wav", "r", "the file is empty"},
+        {"empty.wav", "r", "the file is empty", 1},
         {"header.wav", "r", "damaged WAV header: Fmt chunk is cut short."},
         {"rate0.wav", "r", "sampling rate 0 Hz: a file may have 1 to 2147483647 Hz"},
         {"ratemax.wav", "r", "sampling rate 4294967295 Hz: a file may have 1 to 2147483647 Hz"},
         {"wide.wav", "r", "65535 channels: a file may have 1 to 1024"},
-        {"noise.bin", "r", "no plug-in knows the format of the file"},
+        {"noise.bin", "r", "no plug-in knows the format of the file", 1},
         {"out.qqq", "w", "no plug-in writes files with the suffix \".qqq\""},
         {"no/such/folder.wav", "w", "No such file or directory"},
         {"folder.wav", "w", "Is a directory"},
@@ -108,6 +109,8 @@ TEST(FailureCause, EachKindOfUnopenableFileHasItsOwnCause)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(openCause(folder.file(c.file), c.mode), c.cause);
+        // Only a readable file of unknown format may be read in a raw format.
+        EXPECT_EQ(axIsFilePluginFormatUnknown(), c.unknown_format);
     }
 }
 
