@@ -13,6 +13,7 @@
 namespace {
 
 struct Shown {
+    std::string png; // where to write a picture of the dialog; empty: none
     std::string title;
     std::vector<std::string> labels; // of the buttons and static texts
 };
@@ -38,6 +39,7 @@ int record(HWND, int, void *data)
     NativeTestDialog dialog;
     if (!nativeTestGetDialog(&dialog) || !dialog.window) return 0;
     shown->title = textOf(dialog.window);
+    if (!shown->png.empty()) nativeTestSaveWindowPng(dialog.window, shown->png.c_str());
     for (HWND w = GetWindow(dialog.window, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
         if (isLabel(w)) shown->labels.push_back(textOf(w));
     if (dialog.kind == NATIVE_TEST_DIALOG_MESSAGE_BOX) return nativeTestAnswerMessageBox(IDCANCEL);
@@ -67,17 +69,19 @@ protected:
         axInitStringTable();
     }
     HWND owner() { return axGetWindowHandleWin(keeper); }
-    Shown messageBox()
+    Shown messageBox(const char *picture = nullptr)
     {
         shown = Shown{};
+        if (picture) shown.png = std::string(AX_BUILD_DIR) + "/" + picture;
         EXPECT_EQ(axCreateMessageBox(keeper, nullptr, "Clear every label?", "eDialogType", 2,
                                      "eMessageBoxButtonType", 3, nullptr),
                   AX_RESPONSE_CANCEL);
         return shown;
     }
-    Shown printDialog()
+    Shown printDialog(const char *picture = nullptr)
     {
         shown = Shown{};
+        if (picture) shown.png = std::string(AX_BUILD_DIR) + "/" + picture;
         PRINTDLGA pd = {};
         pd.lStructSize = sizeof(pd);
         pd.hwndOwner = owner();
@@ -86,9 +90,10 @@ protected:
         EXPECT_FALSE(PrintDlgA(&pd));
         return shown;
     }
-    Shown pageSetupDialog()
+    Shown pageSetupDialog(const char *picture = nullptr)
     {
         shown = Shown{};
+        if (picture) shown.png = std::string(AX_BUILD_DIR) + "/" + picture;
         PAGESETUPDLGA ps = {};
         ps.lStructSize = sizeof(ps);
         ps.hwndOwner = owner();
@@ -109,20 +114,23 @@ protected:
 TEST_F(DialogLanguageTest, TheLayersDialogsShowTheJapaneseTable)
 {
     useLanguage("ja_JP.SJIS");
-    Shown box = messageBox();
+    // The pictures are written to the build folder to be looked at.
+    Shown box = messageBox("language-box-ja.png");
     EXPECT_EQ(box.title, "質問");
     EXPECT_EQ(box.labels, (std::vector<std::string>{"はい", "いいえ", "キャンセル"}));
-    expectShows(printDialog(), "印刷",
+    expectShows(printDialog("language-print-ja.png"), "印刷",
                 {"プリンタ", "プリンタ名:", "出力ファイル:", "部数:", "印刷範囲", "すべて", "ページ指定",
                  "開始:", "終了:", "選択した部分", "モノクロ", "OK", "キャンセル"});
-    expectShows(pageSetupDialog(), "ページ設定",
+    expectShows(pageSetupDialog("language-page-setup-ja.png"), "ページ設定",
                 {"サイズ:", "印刷の向き", "縦", "横", "余白 (mm)", " 左:", " 右:", " 上:", " 下:", "OK",
                  "キャンセル"});
 
     useLanguage("C");
     EXPECT_EQ(messageBox().labels, (std::vector<std::string>{"Yes", "No", "Cancel"}));
-    expectShows(printDialog(), "Print", {"Printer", "Name:", "Number of copies:", "Print range", "Cancel"});
-    expectShows(pageSetupDialog(), "Page Setup", {"Size:", "Orientation", "Margins (mm)", "Cancel"});
+    expectShows(printDialog("language-print-en.png"), "Print",
+                {"Printer", "Name:", "Number of copies:", "Print range", "Cancel"});
+    expectShows(pageSetupDialog("language-page-setup-en.png"), "Page Setup",
+                {"Size:", "Orientation", "Margins (mm)", "Cancel"});
 }
 
 } // namespace
