@@ -794,17 +794,18 @@ protected:
         }
         return found;
     }
-    // The menu open now (the newest), waited for.
+    // The menu open now (the newest), waited for until it is drawn.
     bool waitMenu(XWindowInfo *menu, int milliseconds = 8000)
     {
         return e2e::waitUntil(
-            [&] {
-                std::vector<XWindowInfo> open = x().untitled();
-                if (open.empty()) return false;
-                *menu = open.back();
-                return true;
-            },
-            milliseconds);
+                   [&] {
+                       std::vector<XWindowInfo> open = x().untitled();
+                       if (open.empty()) return false;
+                       *menu = open.back();
+                       return true;
+                   },
+                   milliseconds) &&
+               session_->waitSettled(*menu);
     }
     bool waitNoMenu(int milliseconds = 8000)
     {
