@@ -1,6 +1,7 @@
 // The editor end to end, as a user drives it: the real program on the GTK
-// back end on an X server of its own, with nothing but X input (xdotool)
-// and what it writes to files. Pictures of the screen after each step stay
+// back end on an X server of its own, under a window manager (openbox) for
+// the runs with several windows, menus and boxes on the desktop, with
+// nothing but X input (xdotool) and what it writes to files. Pictures of the screen after each step stay
 // in the build folder (e2e-artefacts/<scenario>/NN-step.png).
 
 #include <gtest/gtest.h>
@@ -89,8 +90,8 @@ void PrintTo(const Language &language, std::ostream *out) { *out << language.nam
 // and its main window.
 class Session {
 public:
-    Session(const std::string &scenario, int first_display)
-        : x_(first_display, 89, work_.path()), album_(&x_, artefacts(scenario))
+    Session(const std::string &scenario, int first_display, bool with_manager = true)
+        : x_(first_display, 89, work_.path(), with_manager), album_(&x_, artefacts(scenario))
     {
     }
     ~Session()
@@ -193,8 +194,10 @@ protected:
         if (!e2e::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: it gives the X input";
         if (GetParam().locale[0] && !localeInstalled(GetParam().locale))
             GTEST_SKIP() << GetParam().locale << " is not installed (tools/install-deps generates it)";
+        // On the bare server: this run is about the commands' effects, one
+        // window at a time; the runs under the window manager follow it.
         session_ = std::make_unique<Session>(std::string("session-") + GetParam().name,
-                                             GetParam().locale[0] ? 82 : 81);
+                                             GetParam().locale[0] ? 82 : 81, false);
         if (!session_->x().ok()) GTEST_SKIP() << session_->x().why();
         session_->x().setLocale(GetParam().locale);
         document_ = session_->home() + "/" + kDocument;
@@ -740,7 +743,7 @@ TEST_F(EditorRun, KilledWhileSavingLeavesTheOldOrTheNewFile)
     const std::vector<std::string> left = besides();
     for (const std::string &name : left) {
         std::cout << "left beside the file after the kill: " << name << "\n";
-        EXPECT_EQ(name.rfind("large.wav.", 0), 0u) << name;
+        EXPECT_EQ(name.rfind(".large.wav.saving-", 0), 0u) << name;
     }
     RecordProperty("left_beside", left.empty() ? "" : left[0]);
 
@@ -754,6 +757,439 @@ TEST_F(EditorRun, KilledWhileSavingLeavesTheOldOrTheNewFile)
     session_->shoot("restarted");
     quit(empty);
 }
+
+// Where the English menu bar and Edit menu put things in the test's fonts,
+// from the corner of the window or of the open menu.
+constexpr int kMenuBarRow = 9;
+constexpr int kFileColumn = 16;
+constexpr int kEditColumn = 59;
+constexpr int kMenuItemColumn = 60;
+constexpr int kInvertRow = 362; // the Edit menu's "Invert"
+
+// The fixture's samples as Edit > Invert leaves them.
+std::vector<int16_t> invertedSamples(const std::vector<int16_t> &samples)
+{
+    std::vector<int16_t> inverted;
+    for (int16_t sample : samples) inverted.push_back(int16_t(-std::max(-32767, int(sample))));
+    return inverted;
+}
+
+// The runs with several windows, menus and message boxes on the desktop.
+class EditorDesktop : public EditorRun {
+protected:
+    // The windows of the files, once each is read (the Open tool is
+    // looked for at the normal scale only) and drawn.
+    std::vector<XWindowInfo> openFiles(const std::vector<std::string> &names, bool normal_scale = true)
+    {
+        std::vector<std::string> paths;
+        for (const std::string &name : names) paths.push_back(document(name.c_str()));
+        std::vector<XWindowInfo> found(names.size());
+        EXPECT_GT(session_->start(paths), 0);
+        for (size_t i = 0; i < names.size(); i++) {
+            EXPECT_TRUE(x().waitWindow(names[i], &found[i])) << names[i] << " showed no window";
+            if (normal_scale) {
+                EXPECT_TRUE(e2e::waitUntil([&] { return openToolSensitive(found[i]); }, kLong)) << names[i];
+            }
+            session_->waitSettled(found[i]);
+        }
+        return found;
+    }
+    // The menu open now (the newest), waited for until it is drawn.
+    bool waitMenu(XWindowInfo *menu, int milliseconds = 8000)
+    {
+        return e2e::waitUntil(
+                   [&] {
+                       std::vector<XWindowInfo> open = x().untitled();
+                       if (open.empty()) return false;
+                       *menu = open.back();
+                       return true;
+                   },
+                   milliseconds) &&
+               session_->waitSettled(*menu);
+    }
+    bool waitNoMenu(int milliseconds = 8000)
+    {
+        return e2e::waitUntil([&] { return x().untitled().empty(); }, milliseconds);
+    }
+    // A titled window that came after the ones given (a dialog), or "".
+    std::string newTitle(const std::set<Window> &before)
+    {
+        for (const XWindowInfo &info : x().windows(""))
+            if (!before.count(info.id)) return info.title;
+        return "";
+    }
+    bool waitModified(XWindowInfo *window, bool wanted, int milliseconds = 10000)
+    {
+        return e2e::waitUntil([&] { return x().refresh(window) && modified(*window) == wanted; },
+                              milliseconds);
+    }
+    // Ctrl+S; true once the title shows the document saved.
+    bool save(XWindowInfo *window)
+    {
+        return x().keys(*window, {"ctrl+s"}) && waitModified(window, false, kLong);
+    }
+    std::vector<int16_t> samplesOf(const std::string &name)
+    {
+        SF_INFO info;
+        return readSamples(session_->home() + "/" + name, &info);
+    }
+    // The place in the window that a click may hit: inside it and outside
+    // the rectangle given (a box over it).
+    static void pointBeside(const XWindowInfo &window, const XWindowInfo &over, int *x, int *y)
+    {
+        *y = window.y + window.height * 6 / 10;
+        *x = window.x + 30;
+        if (*x >= over.x && *x < over.x + over.width && *y >= over.y && *y < over.y + over.height)
+            *x = window.x + window.width - 60;
+    }
+};
+
+// A window handed to the running editor by a second start gets the keyboard
+// from the window manager and takes keys before any click in it.
+TEST_F(EditorDesktop, NewWindowTakesKeysBeforeAnyClick)
+{
+    start("new-window-keys", 85);
+    if (IsSkipped()) return;
+    std::vector<XWindowInfo> windows = openFiles({"first.wav"});
+    if (HasFailure()) return;
+    const std::string second = document("second.wav");
+    EXPECT_EQ(x().waitExit(x().startEditor({second}), kLong), 0) << "the second start did not end";
+    XWindowInfo handed;
+    ASSERT_TRUE(x().waitWindow("second.wav", &handed)) << "the first instance showed no window of the file";
+    ASSERT_TRUE(e2e::waitUntil([&] { return openToolSensitive(handed); }, kLong));
+    ASSERT_TRUE(session_->waitSettled(handed));
+    ASSERT_TRUE(e2e::waitUntil([&] { return x().activeWindow() == handed.id; }, 10000))
+        << "the window manager did not make the new window the active one";
+    session_->shoot("handed");
+
+    // The keys go wherever the keyboard is: no click, no focusing.
+    ASSERT_TRUE(x().keysAsTheyCome({"ctrl+a"}));
+    ASSERT_TRUE(x().keysAsTheyCome({"alt", "e", "v"}));
+    const bool inverted = waitModified(&handed, true);
+    session_->shoot("keys-typed");
+    ASSERT_TRUE(inverted)
+        << "the new window took no keys before a click: Ctrl+A and Edit > Invert (Alt, E, V) "
+           "changed nothing in "
+        << handed.title;
+    ASSERT_TRUE(x().refresh(&windows[0]));
+    EXPECT_FALSE(modified(windows[0])) << "the keys changed the other window: " << windows[0].title;
+
+    ASSERT_TRUE(save(&handed)) << "Ctrl+S did not save " << handed.title;
+    const std::vector<int16_t> original = samplesOf("first.wav");
+    EXPECT_EQ(samplesOf("second.wav"), invertedSamples(original)) << "the new window's file is not inverted";
+    quit(handed);
+}
+
+// Three overlapping windows, moved between steps: a menu opened with the
+// mouse in the window just switched to, and after an edit, runs the
+// command clicked, in that window only.
+TEST_F(EditorDesktop, MenusClickedInOverlappingWindowsRunTheirCommandThere)
+{
+    start("overlapping-menus", 86);
+    if (IsSkipped()) return;
+    const std::vector<std::string> names = {"a.wav", "b.wav", "c.wav"};
+    std::vector<XWindowInfo> windows = openFiles(names);
+    if (HasFailure()) return;
+    // Each lies over the one before, lower and to the right.
+    const int places[][2] = {{20, 40}, {200, 190}, {380, 340}};
+    for (size_t i = 0; i < windows.size(); i++)
+        ASSERT_TRUE(x().move(&windows[i], places[i][0], places[i][1])) << names[i] << " did not move";
+    for (XWindowInfo &window : windows) {
+        x().focus(window);
+        session_->waitSettled(window);
+    }
+    session_->shoot("overlapping");
+
+    struct Step {
+        const char *name;
+        size_t window; // switched to, Edit > Invert clicked in its menu
+        int moved;     // the window moved first (-1 for none)
+        int dx, dy;
+    };
+    const Step steps[] = {
+        {"top-window", 2, -1, 0, 0},
+        {"switched", 0, 1, -60, 30},
+        {"after-an-edit-elsewhere", 1, 0, 40, 20},
+        {"after-its-own-edit", 0, 2, -120, 0},
+    };
+    std::vector<int> inverts(windows.size(), 0);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.moved >= 0) {
+            XWindowInfo &moved = windows[size_t(step.moved)];
+            ASSERT_TRUE(x().move(&moved, moved.x + step.dx, moved.y + step.dy - 20)) << moved.title;
+        }
+        XWindowInfo &target = windows[step.window];
+        ASSERT_TRUE(x().refresh(&target));
+        if (x().activeWindow() != target.id) {
+            // A click on the title bar, as a user switches.
+            ASSERT_TRUE(x().click(target.x + 120, target.y - 10));
+            ASSERT_TRUE(e2e::waitUntil([&] { return x().activeWindow() == target.id; }, 10000))
+                << "a click on the title bar did not activate " << names[step.window];
+        }
+        ASSERT_TRUE(x().keys(target, {"ctrl+a"}));
+        ASSERT_TRUE(session_->waitSettled(target));
+        session_->shoot(std::string(step.name) + "-active");
+
+        const std::set<Window> before = session_->current();
+        std::vector<Picture> pictures;
+        for (XWindowInfo &window : windows) pictures.push_back(x().grabWindow(window));
+        ASSERT_TRUE(x().click(target.x + kEditColumn, target.y + kMenuBarRow));
+        XWindowInfo menu;
+        const bool opened = waitMenu(&menu);
+        session_->shoot(std::string(step.name) + "-menu");
+        if (!opened) {
+            // Where the click went instead: the windows it changed.
+            std::string changed;
+            for (size_t i = 0; i < windows.size(); i++)
+                if (e2e::differingPixels(x().grabWindow(windows[i]), pictures[i]) > 0)
+                    changed += " " + names[i];
+            FAIL() << "a click on Edit in the menu bar of " << names[step.window]
+                   << " opened no menu; windows changed by it:" << (changed.empty() ? " none" : changed)
+                   << "; a window opened: \"" << newTitle(before) << "\"";
+        }
+        EXPECT_EQ(x().transientFor(menu.id), target.id) << "the Edit menu belongs to another window";
+        ASSERT_TRUE(x().click(menu.x + kMenuItemColumn, menu.y + kInvertRow));
+        inverts[step.window]++;
+        const bool closed = waitNoMenu();
+        const bool changed = waitModified(&target, true);
+        session_->waitSettled(target);
+        session_->shoot(step.name);
+        ASSERT_TRUE(closed) << "the menu stayed open after a click on Invert";
+        const std::string dialog = newTitle(before);
+        ASSERT_EQ(dialog, "") << "a click on Edit > Invert in " << names[step.window]
+                              << " ran another command: it opened \"" << dialog << "\"";
+        ASSERT_TRUE(changed) << "a click on Edit > Invert did not change " << names[step.window];
+        for (size_t other = 0; other < windows.size(); other++) {
+            ASSERT_TRUE(x().refresh(&windows[other]));
+            EXPECT_EQ(modified(windows[other]), inverts[other] > 0)
+                << "the click changed " << names[other] << " instead: " << windows[other].title;
+        }
+    }
+
+    // The commands that ran, from the files: a inverted twice, b and c once.
+    const std::vector<int16_t> original = samplesOf("a.wav");
+    for (size_t i = 0; i < windows.size(); i++) {
+        ASSERT_TRUE(save(&windows[i])) << "Ctrl+S did not save " << names[i];
+        EXPECT_EQ(samplesOf(names[i]), inverts[i] % 2 ? invertedSamples(original) : original)
+            << names[i] << " after " << inverts[i] << " inversions";
+    }
+    session_->shoot("saved");
+    quit(windows[0]);
+}
+
+// "Really quit?" names its owner to the window manager and stays above it
+// when the user clicks the main window.
+TEST_F(EditorDesktop, MessageBoxStaysAboveItsOwner)
+{
+    start("message-box", 87);
+    if (IsSkipped()) return;
+    std::vector<XWindowInfo> windows = openFiles({"owner.wav"});
+    if (HasFailure()) return;
+    XWindowInfo &owner = windows[0];
+    XWindowInfo box;
+    ASSERT_TRUE(session_->openDialog(owner, {"ctrl+q"}, false, &box)) << "File > Quit asked nothing";
+    session_->shoot("really-quit");
+    EXPECT_EQ(x().transientFor(box.id), owner.id)
+        << "the message box names no owner (WM_TRANSIENT_FOR): the window manager may put its owner over it";
+
+    const Picture shown = x().grabWindow(box);
+    int click_x = 0, click_y = 0;
+    pointBeside(owner, box, &click_x, &click_y);
+    ASSERT_TRUE(x().click(click_x, click_y));
+    session_->waitSettled(owner);
+    session_->shoot("owner-clicked");
+    const std::vector<Window> order = x().stacking();
+    const auto box_at = std::find(order.begin(), order.end(), box.id);
+    const auto owner_at = std::find(order.begin(), order.end(), owner.id);
+    ASSERT_NE(box_at, order.end()) << "the message box went away at a click on its owner";
+    ASSERT_NE(owner_at, order.end());
+    EXPECT_GT(box_at, owner_at) << "a click on the main window raised it over its message box";
+    EXPECT_LT(e2e::differingPixels(x().grabWindow(box), shown), long(shown.pixels.size() / 20))
+        << "the message box is hidden behind its owner";
+
+    ASSERT_TRUE(x().keys(box, {"n"}));
+    ASSERT_TRUE(x().waitWindowGone(box.id));
+    EXPECT_TRUE(x().running(session_->editor())) << "answering no ended the editor";
+    quit(owner);
+}
+
+// A menu closed with Esc gives the keyboard back: the menu bar is plain
+// again, Ctrl+Q asks "Really quit?" and Alt with a letter opens a menu.
+TEST_F(EditorDesktop, EscapeLeavesTheMenu)
+{
+    start("escape-menu", 88);
+    if (IsSkipped()) return;
+    std::vector<XWindowInfo> windows = openFiles({"escape.wav"});
+    if (HasFailure()) return;
+    XWindowInfo &window = windows[0];
+    auto menuBar = [&] { return x().grab(window.x, window.y, window.width / 2, 20); };
+    const Picture plain = menuBar();
+    // The Edit menu through keys, closed again; false when none opened.
+    auto editMenuOpens = [&](const std::vector<std::string> &keys, const std::string &step) {
+        XWindowInfo menu;
+        if (!x().keysAsTheyCome(keys)) return false;
+        const bool opened = waitMenu(&menu);
+        session_->shoot(step);
+        if (opened) {
+            EXPECT_EQ(x().transientFor(menu.id), window.id);
+            EXPECT_TRUE(x().keysAsTheyCome({"Escape", "Escape"}));
+            EXPECT_TRUE(waitNoMenu());
+        }
+        return opened;
+    };
+
+    struct Opening {
+        const char *name;
+        bool mouse; // a click on File, else Alt tapped and F
+    };
+    const Opening openings[] = {{"alt-f", false}, {"clicked", true}};
+    for (const Opening &opening : openings) {
+        SCOPED_TRACE(opening.name);
+        ASSERT_TRUE(e2e::waitUntil([&] { return e2e::differingPixels(menuBar(), plain) == 0; }, 10000))
+            << "the menu bar is not plain before the menu opens";
+        ASSERT_TRUE(opening.mouse ? x().click(window.x + kFileColumn, window.y + kMenuBarRow)
+                                  : x().menu(window, {"f"}));
+        XWindowInfo menu;
+        const bool opened = waitMenu(&menu);
+        session_->shoot(std::string(opening.name) + "-open");
+        EXPECT_TRUE(opened) << (opening.mouse ? "a click on File in the menu bar opened no menu"
+                                              : "Alt, F opened no menu");
+        if (!opened) continue;
+        // Esc closes the open menu; a second leaves the menu bar.
+        ASSERT_TRUE(x().keysAsTheyCome({"Escape"}));
+        EXPECT_TRUE(waitNoMenu()) << "Esc left the File menu open";
+        ASSERT_TRUE(x().keysAsTheyCome({"Escape"}));
+        const bool left = e2e::waitUntil([&] { return e2e::differingPixels(menuBar(), plain) == 0; }, 5000);
+        session_->shoot(std::string(opening.name) + "-escaped");
+        EXPECT_TRUE(left) << "after Esc the menu bar stays highlighted: the window is still in menu mode";
+
+        const std::set<Window> before = session_->current();
+        ASSERT_TRUE(x().keysAsTheyCome({"ctrl+q"}));
+        XWindowInfo box;
+        const bool asked = session_->waitNewWindow(before, &box, 8000);
+        session_->shoot(std::string(opening.name) + "-ctrl-q");
+        EXPECT_TRUE(asked) << "after Esc in the File menu, Ctrl+Q asked nothing";
+        if (asked) {
+            ASSERT_TRUE(x().keys(box, {"n"}));
+            ASSERT_TRUE(x().waitWindowGone(box.id));
+        } else {
+            ASSERT_TRUE(x().keysAsTheyCome({"Escape", "Escape"}));
+        }
+        EXPECT_TRUE(editMenuOpens({"alt", "e"}, std::string(opening.name) + "-alt-e"))
+            << "after Esc in the File menu, Alt then E opened no menu";
+    }
+    // Alt held with the letter, as most users press it.
+    EXPECT_TRUE(editMenuOpens({"alt+e"}, "alt-held-e")) << "Alt+E (held together) opened no menu";
+    ASSERT_TRUE(x().running(session_->editor()));
+    quit(window);
+}
+
+long luminance(uint32_t pixel)
+{
+    return (299 * long(pixel >> 16) + 587 * long((pixel >> 8) & 0xFF) + 114 * long(pixel & 0xFF)) / 1000;
+}
+
+// A part of a picture: the rows and columns from the corner given.
+Picture part(const Picture &picture, int x, int y, int width, int height)
+{
+    Picture cut;
+    cut.width = std::min(width, picture.width - x);
+    cut.height = std::min(height, picture.height - y);
+    for (int row = y; row < y + cut.height; row++)
+        for (int column = x; column < x + cut.width; column++)
+            cut.pixels.push_back(picture.pixels[size_t(row) * size_t(picture.width) + size_t(column)]);
+    return cut;
+}
+
+long meanLuminance(const Picture &picture)
+{
+    long sum = 0;
+    for (uint32_t pixel : picture.pixels) sum += luminance(pixel);
+    return picture.pixels.empty() ? 0 : sum / long(picture.pixels.size());
+}
+
+// The dark theme's background is dark grey, the light one's near white:
+// the menu bar's strip (or a menu's top) is dark as a whole.
+bool darkPart(const Picture &picture, std::string *why)
+{
+    const long mean = meanLuminance(part(picture, 0, 1, picture.width, 16));
+    *why = "mean brightness " + std::to_string(mean) + " of 255 under the dark theme";
+    return mean < 0x70;
+}
+
+// The rows of the menu bar's text, from its first dark row down to the
+// next row without ink: 14 at the normal scale in the test's fonts.
+int menuBarTextRows(const Picture &window)
+{
+    const Picture bar = part(window, 0, 0, 240, 80);
+    int first = -1, rows = 0;
+    for (int y = 0; y < bar.height; y++) {
+        bool ink = false;
+        for (int x = 0; x < bar.width && !ink; x++)
+            ink = luminance(bar.pixels[size_t(y) * size_t(bar.width) + size_t(x)]) < 0x60;
+        if (ink && first < 0) first = y;
+        if (first >= 0 && !ink) break;
+        if (ink) rows++;
+    }
+    return rows;
+}
+
+bool doubledText(const Picture &window, std::string *why)
+{
+    const int rows = menuBarTextRows(window);
+    *why = "the menu bar's text is " + std::to_string(rows) + " px high at double scale";
+    return rows >= 24;
+}
+
+// How a run looks: a setting of the user's desktop, and what it makes of
+// the window's picture and of an open menu's (nullptr: not checked).
+struct Look {
+    const char *name;
+    const char *variable;
+    bool (*window)(const Picture &, std::string *);
+    bool (*menu)(const Picture &, std::string *);
+};
+
+void PrintTo(const Look &look, std::ostream *out) { *out << look.name; }
+
+class EditorLook : public EditorDesktop, public ::testing::WithParamInterface<Look> {};
+
+// The editor follows the desktop's look in its menu bar and its menus.
+TEST_P(EditorLook, MenusFollowTheDesktop)
+{
+    start((std::string("look-") + GetParam().name).c_str(), 89);
+    if (IsSkipped()) return;
+    x().addVariable(GetParam().variable);
+    std::vector<XWindowInfo> windows = openFiles({"look.wav"}, GetParam().window != doubledText);
+    if (HasFailure()) return;
+    XWindowInfo &window = windows[0];
+    session_->shoot("started");
+    std::string why;
+    EXPECT_TRUE(GetParam().window(x().grabWindow(window), &why)) << "the window: " << why;
+    std::cout << GetParam().name << ", the window: " << why << "\n";
+    if (!GetParam().menu) {
+        quit(window);
+        return;
+    }
+    XWindowInfo menu;
+    ASSERT_TRUE(x().menu(window, {"e"}));
+    ASSERT_TRUE(waitMenu(&menu)) << "Alt, E opened no menu";
+    session_->shoot("menu");
+    EXPECT_TRUE(GetParam().menu(x().grabWindow(menu), &why)) << "the Edit menu: " << why;
+    ASSERT_TRUE(x().keysAsTheyCome({"Escape", "Escape"}));
+    ASSERT_TRUE(waitNoMenu());
+    quit(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, EditorLook,
+                         ::testing::Values(Look{"dark", "GTK_THEME=Adwaita:dark", darkPart, darkPart},
+                                           Look{"double-scale", "GDK_SCALE=2", doubledText, nullptr}),
+                         [](const ::testing::TestParamInfo<Look> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Languages, EditorSession,
                          ::testing::Values(Language{"english", ""}, Language{"japanese", "ja_JP.UTF-8"}),

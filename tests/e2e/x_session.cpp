@@ -43,7 +43,10 @@ bool ownVariable(const std::string &entry)
                                        "LANGUAGE=",
                                        "LC_",
                                        "WAYLAND_DISPLAY=",
-                                       "DBUS_SESSION_BUS_ADDRESS="};
+                                       "DBUS_SESSION_BUS_ADDRESS=",
+                                       "GTK_THEME=",
+                                       "GDK_SCALE=",
+                                       "GDK_DPI_SCALE="};
     for (const char *own : kOwn)
         if (entry.rfind(own, 0) == 0) return true;
     return false;
@@ -134,6 +137,62 @@ std::string titleOf(Display *display, Window window)
     if (title.empty()) title = propertyText(display, window, XA_WM_NAME, XA_STRING);
     return title;
 }
+
+// The first 32-bit item of a property (a window or a number); 0 when unset.
+unsigned long propertyWord(Display *display, Window window, const char *name, Atom type)
+{
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    unsigned long word = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, type, &actual,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        word = reinterpret_cast<unsigned long *>(data)[0];
+    if (data) XFree(data);
+    return word;
+}
+
+bool hasProperty(Display *display, Window window, Atom property)
+{
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const bool found = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &actual,
+                                          &format, &count, &after, &data) == Success &&
+                       actual != None;
+    if (data) XFree(data);
+    return found;
+}
+
+// The manager's own settings: nothing of a user's desktop (key bindings,
+// themes, menus) comes in; a click on a window or its frame focuses and
+// raises it, as a desktop's default setup does; new windows get the
+// keyboard.
+const char kManagerConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <theme><name>Clearlooks</name></theme>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse>
+    <dragThreshold>4</dragThreshold>
+    <context name="Frame">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+)";
 
 // X errors of windows that vanish between a query and the next request
 // are expected here.
@@ -245,7 +304,7 @@ int runProgram(const std::vector<std::string> &argv, int milliseconds, std::stri
     return status;
 }
 
-XSession::XSession(int first_display, int last_display, const std::string &folder)
+XSession::XSession(int first_display, int last_display, const std::string &folder, bool with_manager)
 {
     XSetErrorHandler(ignoreXError);
     makeFolder(folder);
@@ -284,12 +343,58 @@ XSession::XSession(int first_display, int last_display, const std::string &folde
             waitpid(pid, nullptr, WNOHANG);
         }
     }
-    if (!display_) why_ = "no X display could be started";
+    if (!display_) {
+        why_ = "no X display could be started";
+        return;
+    }
+    if (!with_manager) return;
+    if (!onPath("openbox")) {
+        why_ = "openbox is not installed: the end-to-end run needs a window manager";
+        return;
+    }
+    if (!startManager(folder)) why_ = "openbox did not come up on the display";
+}
+
+bool XSession::startManager(const std::string &folder)
+{
+    const std::string config = folder + "/openbox-rc.xml";
+    std::ofstream out(config, std::ios::trunc);
+    out << kManagerConfig;
+    out.close();
+    if (!out) return false;
+    manager_ = spawn({"openbox", "--sm-disable", "--config-file", config}, environment(), -1);
+    if (manager_ < 0) return false;
+    if (waitUntil([&] { return managing() || waitpid(manager_, nullptr, WNOHANG) == manager_; }, 15000) &&
+        managing())
+        return true;
+    kill(manager_, SIGKILL);
+    waitpid(manager_, nullptr, 0);
+    manager_ = -1;
+    return false;
+}
+
+// A manager is at work once it owns the screen's manager selection and
+// names itself on the root window.
+bool XSession::managing()
+{
+    Window root = DefaultRootWindow(display_);
+    if (XGetSelectionOwner(display_, XInternAtom(display_, "WM_S0", False)) == None) return false;
+    const Window check = propertyWord(display_, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return check && propertyWord(display_, check, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check &&
+           !titleOf(display_, check).empty();
 }
 
 XSession::~XSession()
 {
     if (display_) XCloseDisplay(display_);
+    // The manager ends on its own at a TERM; the server after it.
+    if (manager_ > 0) {
+        kill(manager_, SIGTERM);
+        if (waitChild(manager_, 5000) < 0) {
+            kill(manager_, SIGKILL);
+            waitpid(manager_, nullptr, 0);
+        }
+    }
     if (server_ > 0) {
         kill(server_, SIGTERM);
         if (waitChild(server_, 5000) < 0) {
@@ -310,6 +415,7 @@ std::vector<std::string> XSession::environment() const
     env.push_back("XDG_RUNTIME_DIR=" + runtime_);
     env.push_back("GDK_BACKEND=x11");
     env.push_back("NO_AT_BRIDGE=1");
+    env.insert(env.end(), variables_.begin(), variables_.end());
     if (!locale_.empty()) {
         env.push_back("LANG=" + locale_);
         env.push_back("LC_ALL=" + locale_);
@@ -331,28 +437,103 @@ int XSession::waitExit(pid_t pid, int milliseconds) { return waitChild(pid, mill
 
 bool XSession::running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
 
-std::vector<XWindowInfo> XSession::windows(const std::string &title_prefix)
+// The client a manager's frame holds: the window below it that carries
+// WM_STATE.
+Window XSession::clientBelow(Window frame, int depth)
 {
-    std::vector<XWindowInfo> found;
+    Window root = 0, parent = 0, *children = nullptr, client = 0;
+    unsigned count = 0;
+    if (depth <= 0 || !XQueryTree(display_, frame, &root, &parent, &children, &count)) return 0;
+    const Atom state = XInternAtom(display_, "WM_STATE", False);
+    for (unsigned i = 0; i < count && !client; i++)
+        if (hasProperty(display_, children[i], state)) client = children[i];
+    for (unsigned i = 0; i < count && !client; i++) client = clientBelow(children[i], depth - 1);
+    if (children) XFree(children);
+    return client;
+}
+
+void XSession::listWindows(bool titled, const std::string &title_prefix, std::vector<XWindowInfo> *found)
+{
     Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
     unsigned count = 0;
     XSync(display_, False);
-    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return found;
+    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return;
+    const Atom state = XInternAtom(display_, "WM_STATE", False);
     for (unsigned i = 0; i < count; i++) {
+        XWindowAttributes frame;
+        if (!XGetWindowAttributes(display_, children[i], &frame) || frame.map_state != IsViewable) continue;
+        // A managed window sits in a frame; a window the manager leaves
+        // alone (a menu, or any on a bare server) sits on the root itself.
+        Window client = hasProperty(display_, children[i], state) ? children[i] : clientBelow(children[i], 2);
+        if (!client) client = children[i];
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+        if (!XGetWindowAttributes(display_, client, &attributes) || attributes.map_state != IsViewable)
             continue;
-        std::string title = titleOf(display_, children[i]);
-        if (title.empty() || title.rfind(title_prefix, 0) != 0) continue;
-        found.push_back(XWindowInfo{.id = children[i],
-                                    .title = title,
-                                    .x = attributes.x,
-                                    .y = attributes.y,
-                                    .width = attributes.width,
-                                    .height = attributes.height});
+        std::string title = titleOf(display_, client);
+        if (titled ? title.empty() || title.rfind(title_prefix, 0) != 0
+                   : !title.empty() || attributes.width <= 50 || attributes.height <= 50)
+            continue;
+        int x = 0, y = 0;
+        Window ignored = 0;
+        XTranslateCoordinates(display_, client, root, 0, 0, &x, &y, &ignored);
+        found->push_back(XWindowInfo{.id = client,
+                                     .title = title,
+                                     .x = x,
+                                     .y = y,
+                                     .width = attributes.width,
+                                     .height = attributes.height});
     }
     if (children) XFree(children);
+}
+
+std::vector<XWindowInfo> XSession::windows(const std::string &title_prefix)
+{
+    std::vector<XWindowInfo> found;
+    listWindows(true, title_prefix, &found);
     return found;
+}
+
+std::vector<XWindowInfo> XSession::untitled()
+{
+    std::vector<XWindowInfo> found;
+    listWindows(false, "", &found);
+    return found;
+}
+
+Window XSession::activeWindow()
+{
+    return propertyWord(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+}
+
+Window XSession::transientFor(Window window)
+{
+    Window owner = 0;
+    return XGetTransientForHint(display_, window, &owner) ? owner : 0;
+}
+
+std::vector<Window> XSession::stacking()
+{
+    std::vector<Window> order;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
+                           XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", False), 0, 1024, False,
+                           XA_WINDOW, &actual, &format, &count, &after, &data) == Success &&
+        data && format == 32)
+        order.assign(reinterpret_cast<unsigned long *>(data),
+                     reinterpret_cast<unsigned long *>(data) + count);
+    if (data) XFree(data);
+    return order;
+}
+
+bool XSession::move(XWindowInfo *window, int x, int y)
+{
+    const int old_x = window->x, old_y = window->y;
+    XMoveWindow(display_, window->id, x, y);
+    XSync(display_, False);
+    return waitUntil([&] { return refresh(window) && (window->x != old_x || window->y != old_y); }, 10000);
 }
 
 bool XSession::waitWindow(const std::string &title_prefix, XWindowInfo *found, int milliseconds)
@@ -410,8 +591,21 @@ bool XSession::focus(const XWindowInfo &window)
     XGetInputFocus(display_, &focused, &revert);
     if (within(focused, window.id)) return true;
     for (int attempt = 0; attempt < 8; attempt++) {
-        XRaiseWindow(display_, window.id);
-        XSetInputFocus(display_, window.id, RevertToPointerRoot, CurrentTime);
+        // As a pager asks it: the manager raises the window and focuses it;
+        // from the third try on the server is told directly as well. On a
+        // bare server the test stacks and focuses it itself.
+        if (manager_ <= 0) XRaiseWindow(display_, window.id);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window.id;
+        event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, DefaultRootWindow(display_), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        if (manager_ <= 0 || attempt >= 2)
+            XSetInputFocus(display_, window.id, RevertToPointerRoot, CurrentTime);
         XSync(display_, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + attempt * 20));
         XGetInputFocus(display_, &focused, &revert);
@@ -446,6 +640,13 @@ bool XSession::keys(const XWindowInfo &window, const std::vector<std::string> &n
     // own; the keys go to the window that has it, which the checks after
     // them catch when it is the wrong one.
     focus(window);
+    std::vector<std::string> args = {"key", "--delay", "60"};
+    args.insert(args.end(), names.begin(), names.end());
+    return xdotool(args);
+}
+
+bool XSession::keysAsTheyCome(const std::vector<std::string> &names)
+{
     std::vector<std::string> args = {"key", "--delay", "60"};
     args.insert(args.end(), names.begin(), names.end());
     return xdotool(args);
