@@ -389,7 +389,7 @@ protected:
         session_->shoot("print-dialog");
         const std::string pdf = session_->home() + "/session.pdf";
         // The file field lies at a fixed place of the dialog.
-        ASSERT_TRUE(x().click(dialog.x + 250, dialog.y + 58));
+        ASSERT_TRUE(x().click(dialog.x + 280, dialog.y + 80));
         ASSERT_TRUE(x().type(dialog, pdf));
         session_->shoot("print-file");
         ASSERT_TRUE(x().keys(dialog, {"Return"}));

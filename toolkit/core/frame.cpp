@@ -239,16 +239,6 @@ void applyModalState(void)
     }
 }
 
-// A modal frame stays above the window it holds off, so that a click on
-// that window cannot bury it on a desktop; the tie lasts while its loop
-// runs.
-void standOverActiveWindow(HWND hwnd)
-{
-    HWND active = GetActiveWindow();
-    HWND root = active ? GetAncestor(active, GA_ROOT) : nullptr;
-    if (root && root != hwnd) SetWindowLongPtrA(hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(root));
-}
-
 void runModal(AxComponent *frame)
 {
     HWND hwnd = axGetWindowHandleWin(frame);
@@ -265,7 +255,6 @@ void runModal(AxComponent *frame)
                            [&](const ModalEntry &e) { return e.frame == frame && isLive(e); });
     if (it != g_modal.end()) g_modal.erase(it);
     applyModalState();
-    if (IsWindow(hwnd)) SetWindowLongPtrA(hwnd, GWLP_HWNDPARENT, 0);
 }
 
 AxComponent *frameOf(AxComponent *component)
@@ -370,8 +359,6 @@ int axPopupWindow(AxComponent *component)
     AxPrimitiveArch *p = AX_PRIMITIVE(frame);
     frame->component.visible = 1;
     HWND hwnd = p->hwnd;
-    bool modal = f->popup_style == 1 || f->popup_style == 2;
-    if (modal && !f->system_window) standOverActiveWindow(hwnd);
     if (p->shown_once) {
         HWND shown = f->system_window ? f->system_window : hwnd;
         ShowWindow(shown, SW_RESTORE);
@@ -390,7 +377,7 @@ int axPopupWindow(AxComponent *component)
     }
     UpdateWindow(hwnd);
     if (f->tray_visible == 1 && !f->tray_icon_added) axSetTaskTrayIconVisible(frame, 1);
-    if (modal) runModal(frame);
+    if (f->popup_style == 1 || f->popup_style == 2) runModal(frame);
     return 1;
 }
 
