@@ -758,14 +758,6 @@ TEST_F(EditorRun, KilledWhileSavingLeavesTheOldOrTheNewFile)
     quit(empty);
 }
 
-// Where the English menu bar and Edit menu put things in the test's fonts,
-// from the corner of the window or of the open menu.
-constexpr int kMenuBarRow = 9;
-constexpr int kFileColumn = 16;
-constexpr int kEditColumn = 59;
-constexpr int kMenuItemColumn = 60;
-constexpr int kInvertRow = 362; // the Edit menu's "Invert"
-
 // The fixture's samples as Edit > Invert leaves them.
 std::vector<int16_t> invertedSamples(const std::vector<int16_t> &samples)
 {
