@@ -30,6 +30,7 @@
 #include "app/window/undo_chain.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
+#include "dialog_layout_support.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
@@ -357,31 +358,6 @@ TEST_F(FilteringDialogTest, OkFiltersTheDocumentAsTheConvolutionDoes)
 
 } // namespace
 
-namespace {
-
-void useLanguage(const char *locale)
-{
-    axFreeStringTable();
-    axSetInternalLanguage(locale);
-    ovAddStringTables();
-    axInitStringTable();
-}
-
-// Whether the control's window lies wholly inside the client area of the
-// dialog, as the screen shows it now.
-bool insideClientOf(AxComponent *control, AxComponent *outer)
-{
-    RECT c{}, o{};
-    HWND outer_hwnd = handleOf(outer);
-    if (!GetWindowRect(handleOf(control), &c) || !GetClientRect(outer_hwnd, &o)) return false;
-    POINT corner{0, 0};
-    ClientToScreen(outer_hwnd, &corner);
-    return c.left >= corner.x && c.top >= corner.y && c.right <= corner.x + o.right &&
-           c.bottom <= corner.y + o.bottom && c.bottom > c.top;
-}
-
-} // namespace
-
 // Each slider's unit shows whole beside its value, inside the dialog, in
 // both languages.
 TEST_F(FilteringDialogTest, EverySliderShowsItsUnitInsideTheDialog)
@@ -400,7 +376,7 @@ TEST_F(FilteringDialogTest, EverySliderShowsItsUnitInsideTheDialog)
         SCOPED_TRACE(locale);
         nativeTestSetDisplay(1024, 768, 1.0);
         start({editor_harness::writeWav("units.wav", 8000, 800)});
-        useLanguage(locale);
+        dialog_layout::useLanguage(locale);
         runDialog(open.front(), [&] {
             for (const Case &c : cases) {
                 SCOPED_TRACE(c.slider);
@@ -410,15 +386,15 @@ TEST_F(FilteringDialogTest, EverySliderShowsItsUnitInsideTheDialog)
                 ASSERT_NE(unit, nullptr) << "no unit beside the slider";
                 EXPECT_STREQ(axGetTitle(unit), c.unit);
                 EXPECT_LE(axGetControlStringWidth(c.unit), unit->component.current_width);
-                EXPECT_TRUE(insideClientOf(unit, frame()));
-                EXPECT_TRUE(insideClientOf(AX_PARAM_FIELD(pf)->value_component, frame()));
+                EXPECT_TRUE(dialog_layout::insideClientOf(unit, frame()));
+                EXPECT_TRUE(dialog_layout::insideClientOf(AX_PARAM_FIELD(pf)->value_component, frame()));
                 AxComponent *title = AX_PARAM_FIELD(pf)->title;
                 EXPECT_LE(axGetControlStringWidth(axGetTitle(title)), title->component.current_width);
             }
             press(1);
         });
         pump();
-        useLanguage("");
+        dialog_layout::useLanguage("");
         editor_harness::stopEditor();
     }
 }

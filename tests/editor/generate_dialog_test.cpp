@@ -34,6 +34,7 @@
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
 #include "base/file.h"
+#include "dialog_layout_support.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
@@ -380,31 +381,6 @@ TEST_F(GenerateDialogTest, ARecordingTakesTheInputAndIsRefusedWhileAnotherDocume
 
 } // namespace
 
-namespace {
-
-void useLanguage(const char *locale)
-{
-    axFreeStringTable();
-    axSetInternalLanguage(locale);
-    ovAddStringTables();
-    axInitStringTable();
-}
-
-// Whether the control's window lies wholly inside the client area of the
-// window around it, as the screen shows it now.
-bool insideClientOf(AxComponent *control, AxComponent *outer)
-{
-    RECT c{}, o{};
-    HWND outer_hwnd = handleOf(outer);
-    if (!GetWindowRect(handleOf(control), &c) || !GetClientRect(outer_hwnd, &o)) return false;
-    POINT corner{0, 0};
-    ClientToScreen(outer_hwnd, &corner);
-    return c.left >= corner.x && c.top >= corner.y && c.right <= corner.x + o.right &&
-           c.bottom <= corner.y + o.bottom && c.bottom > c.top;
-}
-
-} // namespace
-
 // Every title shows whole before its value, in both languages, and the
 // rows of a tab stay in the dialog after the user typed into one of them.
 TEST_F(GenerateDialogTest, EveryTitleShowsWholeAndEveryRowStaysAfterTyping)
@@ -419,7 +395,7 @@ TEST_F(GenerateDialogTest, EveryTitleShowsWholeAndEveryRowStaysAfterTyping)
         SCOPED_TRACE(locale);
         nativeTestSetDisplay(1024, 768, 1.0);
         start({editor_harness::writeWav("fit.wav", 8000, 800)});
-        useLanguage(locale);
+        dialog_layout::useLanguage(locale);
         runDialog([&] {
             AxComponent *frame = AX_DIALOG_BOX(dialog)->frame;
             for (int tab = 0; tab < 2; tab++) {
@@ -430,7 +406,7 @@ TEST_F(GenerateDialogTest, EveryTitleShowsWholeAndEveryRowStaysAfterTyping)
                     AxComponent *title = AX_PARAM_FIELD(row)->title;
                     EXPECT_LE(axGetControlStringWidth(row->component.title), title->component.current_width)
                         << names[i] << ": " << row->component.title;
-                    EXPECT_TRUE(insideClientOf(AX_PARAM_FIELD(row)->field, frame)) << names[i];
+                    EXPECT_TRUE(dialog_layout::insideClientOf(AX_PARAM_FIELD(row)->field, frame)) << names[i];
                 }
             }
             showTab(0);
@@ -438,11 +414,12 @@ TEST_F(GenerateDialogTest, EveryTitleShowsWholeAndEveryRowStaysAfterTyping)
             for (int i = 0; i < 8; i++) {
                 AxComponent *row = field(names[i]);
                 if (!row) continue;
-                EXPECT_TRUE(insideClientOf(AX_PARAM_FIELD(row)->field, frame)) << names[i] << " after typing";
+                EXPECT_TRUE(dialog_layout::insideClientOf(AX_PARAM_FIELD(row)->field, frame))
+                    << names[i] << " after typing";
             }
             pressCancel();
         });
-        useLanguage("");
+        dialog_layout::useLanguage("");
         editor_harness::stopEditor();
     }
 }

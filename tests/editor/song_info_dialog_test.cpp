@@ -22,6 +22,7 @@
 #undef AX_TYPE_LIST
 
 #include "../toolkit/dialog_script.h"
+#include "dialog_layout_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 
@@ -498,14 +499,6 @@ void placeInWindow(AxComponent *component, int *x, int *y)
     }
 }
 
-void useLanguage(const char *locale)
-{
-    axFreeStringTable();
-    axSetInternalLanguage(locale);
-    ovAddStringTables();
-    axInitStringTable();
-}
-
 // Every row lies inside the dialog, every value beside the others of its
 // row, and every title shows in full before its value.
 void expectEveryFieldInsideTheDialog(AxComponent *frame)
@@ -551,12 +544,12 @@ TEST_F(SongInfoDialogTest, EveryFieldShowsInsideTheDialogInBothLanguages)
         ASSERT_NE(window, nullptr);
         // The tables a start in that locale merges; the dialog is built
         // with them on first use.
-        useLanguage(locale);
+        dialog_layout::useLanguage(locale);
         chooseFileMetadata(window, {[](AxComponent *frame) {
                                expectEveryFieldInsideTheDialog(frame);
                                clickNamed(frame, "_CancelButton");
                            }});
-        useLanguage("");
+        dialog_layout::useLanguage("");
         stopEditor();
     }
 }
@@ -605,7 +598,7 @@ TEST_F(SongInfoDialogTest, EveryFieldIsReachableOnASmallDisplay)
         GetWindowRect(handleOf(open[0]->frame), &first);
         GetWindowRect(handleOf(open[1]->frame), &second);
         OvWindowRec *window = first.top > second.top ? open[0] : open[1];
-        useLanguage(locale);
+        dialog_layout::useLanguage(locale);
         chooseFileMetadata(
             window, {[](AxComponent *frame) {
                 std::vector<const char *> names(std::begin(kFieldNames), std::end(kFieldNames));
@@ -616,7 +609,7 @@ TEST_F(SongInfoDialogTest, EveryFieldIsReachableOnASmallDisplay)
                     EXPECT_TRUE(reachable(findNamed(frame, button), frame, 1024, 768)) << button;
                 clickNamed(frame, "_CancelButton");
             }});
-        useLanguage("");
+        dialog_layout::useLanguage("");
         stopEditor();
     }
 }
