@@ -86,6 +86,9 @@ protected:
     void SetUp() override { resetTables(); }
     void TearDown() override
     {
+        // The chosen language outlives the tables: later tests in the same
+        // process must meet the default one again.
+        axSetLanguange("C");
         resetTables();
         setlocale(LC_ALL, "C");
     }
@@ -256,6 +259,7 @@ protected:
     void TearDown() override
     {
         editor_harness::stopEditor();
+        axSetLanguange("C");
         axSetInternalLanguage("");
         unsetenv("LANG");
     }
