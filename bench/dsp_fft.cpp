@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "dsp/fft.h"
@@ -26,6 +26,15 @@ std::vector<double> noise(int n, int seed)
         x = static_cast<double>(state >> 11) * 0x1p-53 - 0.5;
     }
     return v;
+}
+
+// The thread's processor time: on a shared machine the wall clock also
+// counts the time other programs held the core.
+double threadSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
 void setCounters(benchmark::State &state, int n)
@@ -142,17 +151,16 @@ void BM_FFTWAnyLengthMeasure(benchmark::State &state) { fftwAnyLength(state, FFT
 // points each, so that the clock's cost stays small next to the batch.
 template <class Ours> void oursVsFFTW(benchmark::State &state, int n, Ours ours, fftw_plan plan)
 {
-    using Clock = std::chrono::steady_clock;
     int batch = n >= (1 << 16) ? 1 : (1 << 16) / n;
     double ours_s = 0, fftw_s = 0;
     for (auto _ : state) {
-        Clock::time_point t0 = Clock::now();
+        double t0 = threadSeconds();
         for (int b = 0; b < batch; b++) ours();
-        Clock::time_point t1 = Clock::now();
+        double t1 = threadSeconds();
         for (int b = 0; b < batch; b++) fftw_execute(plan);
         benchmark::ClobberMemory();
-        fftw_s += std::chrono::duration<double>(Clock::now() - t1).count();
-        ours_s += std::chrono::duration<double>(t1 - t0).count();
+        fftw_s += threadSeconds() - t1;
+        ours_s += t1 - t0;
     }
     double calls = static_cast<double>(state.iterations()) * batch;
     state.counters["ours_ns"] = 1e9 * ours_s / calls;

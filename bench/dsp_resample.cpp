@@ -13,8 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "dsp/filter.h"
@@ -31,6 +31,15 @@
 namespace {
 
 constexpr int kSeconds = 60;
+
+// The thread's processor time: on a shared machine the wall clock also
+// counts the time other programs held the core.
+double threadSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
 std::vector<double> stereo(double rate, int seconds)
 {
@@ -207,7 +216,6 @@ void SoxrVHQ(benchmark::State &state) { Soxr(state, SOXR_VHQ); }
 
 void StreamingVsSoxrHQ(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
     int up, down;
     double in_rate;
     ratio(state, &up, &down, &in_rate);
@@ -218,12 +226,12 @@ void StreamingVsSoxrHQ(benchmark::State &state)
     openSoxrStream(sx, in_rate, outRate(state), SOXR_HQ);
     double ours = 0, soxr = 0;
     for (auto _ : state) {
-        Clock::time_point t0 = Clock::now();
+        double t0 = threadSeconds();
         runStreaming(st, x);
-        Clock::time_point t1 = Clock::now();
+        double t1 = threadSeconds();
         runSoxrStream(sx, x);
-        soxr += std::chrono::duration<double>(Clock::now() - t1).count();
-        ours += std::chrono::duration<double>(t1 - t0).count();
+        soxr += threadSeconds() - t1;
+        ours += t1 - t0;
     }
     double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = 1000.0 * ours / n;

@@ -23,6 +23,10 @@ bool makePolyphase(Polyphase &pp, const double *h, int length, int up, int down)
 // The convolution value at up-sampled index t; x holds input samples from
 // global index base on (count of them), every other sample counts as 0.
 double polyphaseValue(const Polyphase &pp, const double *x, int64_t base, int64_t count, int64_t t);
+// The values at t, t + down, ... (num of them), written stride apart in
+// out: the same values as polyphaseValue(), four at a time.
+void polyphaseValues(const Polyphase &pp, const double *x, int64_t base, int64_t count, int64_t t, int num,
+                     double *out, int stride);
 
 // One channel of a stream: input arrives in pieces, outputs are the values
 // at first + k x down, emitted once every input sample they need is in.
