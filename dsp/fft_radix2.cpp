@@ -174,8 +174,8 @@ constexpr int kBlockOrder = 11;
 namespace {
 
 // The butterflies of the forward transform on input already in bit-reversed
-// order.
-template <class T, int S> void forwardStages(T *re, T *im, int order)
+// order (and with the first stage done when first_done).
+template <class T, int S> void forwardStages(T *re, T *im, int order, bool first_done)
 {
     int n = 1 << order;
     const Twiddles *table = twiddleTable(order);
@@ -185,10 +185,8 @@ template <class T, int S> void forwardStages(T *re, T *im, int order)
     int h = first_h;
     for (int start = 0; start < n; start += block) {
         T *br = re + S * start, *bi = im + S * start;
-        if (order & 1)
-            radix2First<T, S>(br, bi, block);
-        else
-            radix4First<T, S>(br, bi, block);
+        if (!first_done && (order & 1)) radix2First<T, S>(br, bi, block);
+        if (!first_done && !(order & 1)) radix4First<T, S>(br, bi, block);
         for (h = first_h; 4 * h <= block; h *= 4)
             radix4Stage<T, S>(br, bi, block, h, tre + h, tim + h, tre + 2 * h, tim + 2 * h);
     }
@@ -210,7 +208,7 @@ template <class T, int S> void forwardKernel(T *re, T *im, int order)
 {
     if (order < 1) return;
     bitReverse<T, S>(re, im, order);
-    forwardStages<T, S>(re, im, order);
+    forwardStages<T, S>(re, im, order, false);
 }
 
 template <class T, int S> void complexKernel(T *re, T *im, int order, int inverse)
@@ -337,22 +335,41 @@ AX_RADIX4_CLONES void packedToSplit(const T *__restrict data, T *__restrict zr, 
 // Below this order the half-length transform runs in place on the pairs.
 constexpr int kSplitRealOrder = 7;
 // Up to this order the pairs are split straight into bit-reversed order,
-// saving the reversal's own pass; beyond it the scattered writes would
-// miss the cache and the tiled reversal is faster.
+// through the first stage's butterflies, saving two passes; beyond it the
+// scattered writes would miss the cache and the tiled reversal is faster.
 constexpr int kSplitReversedOrder = 12;
 
-// z[rev k] = pair k of data, m = 2^q points (q >= 3): k = 8 x high + low,
-// rev k = rev3(low) x m / 8 + rev(high), the high part counted in reverse.
-template <class T> void splitReversed(const T *__restrict data, T *__restrict zr, T *__restrict zi, int q)
+// z = the 2^q pairs of data (q >= 5) in bit-reversed order after the first
+// stage: the radix-2 one for odd q (kRadix 2), spans 2 and 4 for even q
+// (kRadix 4). Index k = 8 high + low of the first 2^q / kRadix pairs goes
+// to rev k = rev3(low) 2^q / 8 + rev(high), with high counted in reverse;
+// the partners k + 2^q / 2 (and k + 2^q / 4, k + 3 x 2^q / 4) follow it
+// at rev k + 1 (+ 2, + 3), so that each butterfly reads its inputs
+// straight from data.
+template <class T, int kRadix>
+void splitReversedFirst(const T *__restrict data, T *__restrict zr, T *__restrict zi, int q)
 {
     static constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    int m = 1 << q, eighth = m >> 3;
+    int m = 1 << q, eighth = m >> 3, half = m / 2, quarter = m / 4;
     int rh = 0;
-    for (int high = 0; high < eighth; high++) {
-        const T *src = data + 16 * high;
+    for (int high = 0; high < m / kRadix / 8; high++) {
         for (int low = 0; low < 8; low++) {
-            int j = rev3[low] * eighth + rh;
-            zr[j] = src[2 * low], zi[j] = src[2 * low + 1];
+            int k = 8 * high + low, j = rev3[low] * eighth + rh;
+            T a0r = data[2 * k], a0i = data[2 * k + 1];
+            T a1r = data[2 * (k + half)], a1i = data[2 * (k + half) + 1];
+            if constexpr (kRadix == 2) {
+                zr[j] = a0r + a1r, zi[j] = a0i + a1i;
+                zr[j + 1] = a0r - a1r, zi[j + 1] = a0i - a1i;
+            } else {
+                T a2r = data[2 * (k + quarter)], a2i = data[2 * (k + quarter) + 1];
+                T a3r = data[2 * (k + half + quarter)], a3i = data[2 * (k + half + quarter) + 1];
+                T b0r = a0r + a1r, b0i = a0i + a1i, b1r = a0r - a1r, b1i = a0i - a1i;
+                T b2r = a2r + a3r, b2i = a2i + a3i, b3r = a2r - a3r, b3i = a2i - a3i;
+                zr[j] = b0r + b2r, zi[j] = b0i + b2i;
+                zr[j + 2] = b0r - b2r, zi[j + 2] = b0i - b2i;
+                zr[j + 1] = b1r + b3i, zi[j + 1] = b1i - b3r;
+                zr[j + 3] = b1r - b3i, zi[j + 3] = b1i + b3r;
+            }
         }
         int bit = eighth >> 1;
         while (bit > 0 && (rh & bit)) {
@@ -412,8 +429,11 @@ template <class T> void realKernel(T *data, int order, int inverse)
     const T *tre = realTwiddles<T>(order, dre, dim, &tim);
     if (!inverse) {
         if (order <= kSplitReversedOrder) {
-            splitReversed<T>(data, zr, zi, order - 1);
-            forwardStages<T, 1>(zr, zi, order - 1);
+            if (order & 1)
+                splitReversedFirst<T, 4>(data, zr, zi, order - 1);
+            else
+                splitReversedFirst<T, 2>(data, zr, zi, order - 1);
+            forwardStages<T, 1>(zr, zi, order - 1, true);
         } else {
             for (int k = 0; k < m; k++) zr[k] = data[2 * k], zi[k] = data[2 * k + 1];
             forwardKernel<T, 1>(zr, zi, order - 1);
