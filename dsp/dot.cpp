@@ -20,12 +20,14 @@ V2 load2(const double *p)
 // with the loads.
 template <bool kShared> void dot2(const double *const *a, const double *const *b, int n, double *out)
 {
-    V2 s[2][4] = {};
+    V2 zero = {0, 0};
+    V2 s[2][4] = {{zero, zero, zero, zero}, {zero, zero, zero, zero}};
     int i = 0;
     for (; i + 8 <= n; i += 8)
         for (int k = 0; k < 2; k++)
             for (int l = 0; l < 4; l++)
                 s[k][l] += load2(a[kShared ? 0 : k] + i + 2 * l) * load2(b[k] + i + 2 * l);
+#pragma GCC unroll 2
     for (int k = 0; k < 2; k++) {
         V2 v = (s[k][0] + s[k][1]) + (s[k][2] + s[k][3]);
         double sum = v[0] + v[1];
@@ -49,7 +51,8 @@ __attribute__((target("avx2"))) void dot4Avx2(const double *const *a, const doub
 {
     typedef double V4 __attribute__((vector_size(32)));
     // lo[k] holds partial sums 0 .. 3 of sum k, hi[k] sums 4 .. 7.
-    V4 lo[4] = {}, hi[4] = {};
+    V4 zero = {0, 0, 0, 0};
+    V4 lo[4] = {zero, zero, zero, zero}, hi[4] = {zero, zero, zero, zero};
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         V4 a0[4], a1[4];
@@ -65,11 +68,14 @@ __attribute__((target("avx2"))) void dot4Avx2(const double *const *a, const doub
             hi[k] += a1[kShared ? 0 : k] * b1;
         }
     }
+#pragma GCC unroll 4
     for (int k = 0; k < 4; k++) {
-        // dot()'s (s0 + s1) + (s2 + s3), lane by lane, then lane 0 + lane 1.
-        double even = (lo[k][0] + lo[k][2]) + (hi[k][0] + hi[k][2]);
-        double odd = (lo[k][1] + lo[k][3]) + (hi[k][1] + hi[k][3]);
-        double sum = even + odd;
+        // dot()'s (s0 + s1) + (s2 + s3) with s0 s1 in lo, s2 s3 in hi, then
+        // lane 0 + lane 1; in registers, since a lane read from a vector
+        // array would put the whole array on the stack.
+        V2 s = (__builtin_shufflevector(lo[k], lo[k], 0, 1) + __builtin_shufflevector(lo[k], lo[k], 2, 3)) +
+               (__builtin_shufflevector(hi[k], hi[k], 0, 1) + __builtin_shufflevector(hi[k], hi[k], 2, 3));
+        double sum = s[0] + s[1];
         for (int j = i; j < n; j++) sum += a[kShared ? 0 : k][j] * b[k][j];
         out[k] = sum;
     }

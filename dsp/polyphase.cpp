@@ -45,62 +45,95 @@ double polyphaseValue(const Polyphase &pp, const double *x, int64_t base, int64_
 
 namespace {
 
-// Four values at the given up-sampled indices through one of the four-way
-// kernels when each has its whole window in x, else one by one.
-void fourValues(const Polyphase &pp, Dot4Fn dot4, const double *x, int64_t base, int64_t count,
-                const int64_t *t, double *v)
+// Inner products waiting for a four-way kernel: their rows of taps, their
+// stretches of input and where each value goes.
+struct Batch {
+    const double *rows[4];
+    const double *xs[4];
+    double *outs[4];
+    int size;
+};
+
+void addToBatch(Batch &b, const double *row, const double *x, double *out, Dot4Fn dot4, int n)
 {
-    const double *rows[4], *xs[4];
-    for (int k = 0; k < 4; k++) {
-        int64_t j_hi = floorDiv(t[k], pp.up), j_lo = j_hi - pp.per_phase + 1;
-        if (j_lo < base || j_hi >= base + count) {
-            for (int m = 0; m < 4; m++) v[m] = polyphaseValue(pp, x, base, count, t[m]);
-            return;
-        }
-        rows[k] = pp.taps.data() + static_cast<size_t>(t[k] - j_hi * pp.up) * pp.per_phase;
-        xs[k] = x + (j_lo - base);
+    b.rows[b.size] = row, b.xs[b.size] = x, b.outs[b.size] = out;
+    if (++b.size < 4) return;
+    double v[4];
+    dot4(b.rows, b.xs, n, v);
+    for (int k = 0; k < 4; k++) *b.outs[k] = v[k];
+    b.size = 0;
+}
+
+// The values of outputs whose window lies wholly in the input.
+void finishBatch(Batch &b, int n)
+{
+    for (int k = 0; k < b.size; k++) *b.outs[k] = dot(b.rows[k], b.xs[k], n);
+    b.size = 0;
+}
+
+// Four outputs of one phase, step input samples apart from offset on, in
+// each channel; the first goes to out[c][first], the next ones gap further.
+void fourOfAPhase(const double *row, const double *const *x, int channels, int64_t offset, int step, int n,
+                  Dot4Fn shared, double *const *out, size_t first, size_t gap)
+{
+    const double *rows[4] = {row, row, row, row};
+    for (int c = 0; c < channels; c++) {
+        const double *xs[4];
+        for (int k = 0; k < 4; k++) xs[k] = x[c] + offset + static_cast<int64_t>(k) * step;
+        double v[4];
+        shared(rows, xs, n, v);
+        for (int k = 0; k < 4; k++) out[c][first + k * gap] = v[k];
     }
-    dot4(rows, xs, pp.per_phase, v);
 }
 
 } // namespace
 
-void polyphaseValues(const Polyphase &pp, const double *x, int64_t base, int64_t count, int64_t t, int num,
-                     double *out, int stride)
+void polyphaseValuesChannels(const Polyphase &pp, const double *const *x, int channels, int64_t base,
+                             int64_t count, int64_t t, int num, double *const *out, int stride)
 {
     const Dot4Kernels &kernels = dot4Kernels();
-    // Outputs up apart have the same phase: in blocks of 4 x up outputs,
-    // each row of taps serves four of them while it is in the cache. The
-    // outputs of a short block whose phase has fewer than four go four of
-    // any phases at a time.
+    int n = pp.per_phase;
+    // Outputs up apart have the same phase, and so have the channels' values
+    // of one output: in blocks of 4 x up outputs, each row of taps serves
+    // them four at a time while it is in the cache. What is left of a phase
+    // goes four of any phases at a time.
     int block = 4 * pp.up;
-    int pending[4], waiting = 0;
-    int64_t ts[4];
-    double v[4];
+    Batch mixed{};
     for (int start = 0; start < num; start += block) {
         int length = std::min(block, num - start);
         for (int r = 0; r < std::min(pp.up, length); r++) {
-            int same[4], found = 0;
-            for (int i = start + r; i < start + length; i += pp.up) same[found++] = i;
-            if (found == 4) {
-                for (int k = 0; k < 4; k++) ts[k] = t + static_cast<int64_t>(same[k]) * pp.down;
-                fourValues(pp, kernels.shared, x, base, count, ts, v);
-                for (int k = 0; k < 4; k++) out[static_cast<size_t>(same[k]) * stride] = v[k];
+            int64_t t_r = t + static_cast<int64_t>(start + r) * pp.down;
+            int64_t j_hi = floorDiv(t_r, pp.up);
+            const double *row = pp.taps.data() + static_cast<size_t>(t_r - j_hi * pp.up) * n;
+            // Output i + up lies up x down further: down input samples on.
+            if (length == block && j_hi - n + 1 >= base && j_hi + 3 * pp.down < base + count) {
+                fourOfAPhase(row, x, channels, j_hi - n + 1 - base, pp.down, n, kernels.shared, out,
+                             static_cast<size_t>(start + r) * stride, static_cast<size_t>(pp.up) * stride);
                 continue;
             }
-            for (int k = 0; k < found; k++) {
-                pending[waiting++] = same[k];
-                if (waiting < 4) continue;
-                for (int m = 0; m < 4; m++) ts[m] = t + static_cast<int64_t>(pending[m]) * pp.down;
-                fourValues(pp, kernels.distinct, x, base, count, ts, v);
-                for (int m = 0; m < 4; m++) out[static_cast<size_t>(pending[m]) * stride] = v[m];
-                waiting = 0;
+            Batch same{};
+            for (int i = start + r; i < start + length; i += pp.up, j_hi += pp.down) {
+                int64_t j_lo = j_hi - n + 1;
+                bool whole = j_lo >= base && j_hi < base + count;
+                for (int c = 0; c < channels; c++) {
+                    double *o = out[c] + static_cast<size_t>(i) * stride;
+                    if (whole)
+                        addToBatch(same, row, x[c] + (j_lo - base), o, kernels.shared, n);
+                    else
+                        *o = polyphaseValue(pp, x[c], base, count, t + static_cast<int64_t>(i) * pp.down);
+                }
             }
+            for (int k = 0; k < same.size; k++)
+                addToBatch(mixed, same.rows[k], same.xs[k], same.outs[k], kernels.distinct, n);
         }
     }
-    for (int k = 0; k < waiting; k++)
-        out[static_cast<size_t>(pending[k]) * stride] =
-            polyphaseValue(pp, x, base, count, t + static_cast<int64_t>(pending[k]) * pp.down);
+    finishBatch(mixed, n);
+}
+
+void polyphaseValues(const Polyphase &pp, const double *x, int64_t base, int64_t count, int64_t t, int num,
+                     double *out, int stride)
+{
+    polyphaseValuesChannels(pp, &x, 1, base, count, t, num, &out, stride);
 }
 
 void streamReset(PolyphaseStream &s, const Polyphase &pp, int64_t first)
@@ -114,9 +147,13 @@ void streamReset(PolyphaseStream &s, const Polyphase &pp, int64_t first)
 
 void streamPush(PolyphaseStream &s, const double *x, int n, int stride)
 {
-    size_t old = s.hist.size();
-    s.hist.resize(old + n);
-    for (int i = 0; i < n; i++) s.hist[old + i] = x[static_cast<size_t>(i) * stride];
+    if (stride == 1) {
+        s.hist.insert(s.hist.end(), x, x + n);
+    } else {
+        size_t old = s.hist.size();
+        s.hist.resize(old + n);
+        for (int i = 0; i < n; i++) s.hist[old + i] = x[static_cast<size_t>(i) * stride];
+    }
     s.total_in += n;
 }
 
@@ -132,16 +169,26 @@ void trim(PolyphaseStream &s, const Polyphase &pp)
 }
 } // namespace
 
+int streamPullChannels(PolyphaseStream *s, int channels, const Polyphase &pp, double *const *out, int max_out,
+                       int stride)
+{
+    int64_t limit = s[0].total_in * pp.up;
+    int64_t ready = s[0].next_t < limit ? (limit - s[0].next_t + pp.down - 1) / pp.down : 0;
+    int count = static_cast<int>(std::min<int64_t>(ready, std::max(max_out, 0)));
+    std::vector<const double *> x(channels);
+    for (int c = 0; c < channels; c++) x[c] = s[c].hist.data();
+    polyphaseValuesChannels(pp, x.data(), channels, s[0].base, static_cast<int64_t>(s[0].hist.size()),
+                            s[0].next_t, count, out, stride);
+    for (int c = 0; c < channels; c++) {
+        s[c].next_t += static_cast<int64_t>(count) * pp.down;
+        trim(s[c], pp);
+    }
+    return count;
+}
+
 int streamPull(PolyphaseStream &s, const Polyphase &pp, double *out, int max_out, int stride)
 {
-    int64_t limit = s.total_in * pp.up;
-    int64_t ready = s.next_t < limit ? (limit - s.next_t + pp.down - 1) / pp.down : 0;
-    int count = static_cast<int>(std::min<int64_t>(ready, std::max(max_out, 0)));
-    polyphaseValues(pp, s.hist.data(), s.base, static_cast<int64_t>(s.hist.size()), s.next_t, count, out,
-                    stride);
-    s.next_t += static_cast<int64_t>(count) * pp.down;
-    trim(s, pp);
-    return count;
+    return streamPullChannels(&s, 1, pp, &out, max_out, stride);
 }
 
 void streamDrain(PolyphaseStream &s, const Polyphase &pp, double *out, int count, int stride)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -62,7 +63,9 @@ void emit(AxResampleRec *rec, int count, void *output)
 {
     int nc = rec->config->num_channel;
     if (count <= 0 || output == nullptr) return;
-    std::vector<double> laid(static_cast<size_t>(count) * nc);
+    // Every element is written below: no zero fill.
+    std::unique_ptr<double[]> laid =
+        std::make_unique_for_overwrite<double[]>(static_cast<size_t>(count) * nc);
     for (int c = 0; c < nc; c++)
         for (int i = 0; i < count; i++) {
             size_t dst =
@@ -73,9 +76,9 @@ void emit(AxResampleRec *rec, int count, void *output)
     // values beyond full scale.
     int bits = rec->config->output_samp_bit;
     if (bits <= 32)
-        axNormalizedDoubleToSamplesClip(laid.data(), count * nc, output, bits, 1.0);
+        axNormalizedDoubleToSamplesClip(laid.get(), count * nc, output, bits, 1.0);
     else
-        axNormalizedDoubleToSamples(laid.data(), count * nc, output, bits, 1.0);
+        axNormalizedDoubleToSamples(laid.get(), count * nc, output, bits, 1.0);
 }
 
 } // namespace
@@ -252,11 +255,9 @@ int axResampleProcess(AxResampleRec *rec, const void *input, int input_buf_lengt
     }
     // Every channel has the same count: they share the schedule.
     int per_channel = rec->max_output_buf_length / nc;
-    std::vector<double> tmp;
-    for (int c = 0; c < nc; c++) {
-        double *dst = rec->output_buffer + static_cast<size_t>(c) * per_channel;
-        count = axdsp::streamPull(rec->streams[c], *rec->polyphase, dst, per_channel, 1);
-    }
+    std::vector<double *> dst(nc);
+    for (int c = 0; c < nc; c++) dst[c] = rec->output_buffer + static_cast<size_t>(c) * per_channel;
+    count = axdsp::streamPullChannels(rec->streams, nc, *rec->polyphase, dst.data(), per_channel, 1);
     // Repack to a stride of count for emit().
     if (count > 0 && nc > 1)
         for (int c = 1; c < nc; c++)
