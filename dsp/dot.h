@@ -33,4 +33,21 @@ inline double dot(const double *a, const double *b, int n)
     return sum;
 }
 
+// Four inner products of n terms at once, out[k] = dot(a[k], b[k], n) to
+// the last bit: the four run side by side, so that their sums overlap
+// instead of each waiting on its own chain of additions.
+typedef void (*Dot4Fn)(const double *const *a, const double *const *b, int n, double *out);
+
+struct Dot4Kernels {
+    Dot4Fn distinct;
+    // a[0] for every k (one filter row over four stretches of signal): the
+    // row is read once for the four.
+    Dot4Fn shared;
+};
+
+// Two-lane vectors, on every x86-64 processor.
+const Dot4Kernels &dot4Baseline();
+// The widest form the processor runs (four-lane vectors with AVX2).
+const Dot4Kernels &dot4Kernels();
+
 } // namespace axdsp

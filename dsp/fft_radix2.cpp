@@ -4,6 +4,8 @@
 // the twiddles come from the shared double table instead of a recurrence.
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -169,11 +171,13 @@ template <class T> void directTwiddles(int h, std::vector<T> &re, std::vector<T>
 // array afterwards. The butterflies are the same in either order.
 constexpr int kBlockOrder = 11;
 
-template <class T, int S> void forwardKernel(T *re, T *im, int order)
+namespace {
+
+// The butterflies of the forward transform on input already in bit-reversed
+// order (and with the first stage done when first_done).
+template <class T, int S> void forwardStages(T *re, T *im, int order, bool first_done)
 {
     int n = 1 << order;
-    if (n < 2) return;
-    bitReverse<T, S>(re, im, order);
     const Twiddles *table = twiddleTable(order);
     const T *tre = tableRe<T>(table), *tim = tableIm<T>(table);
     int block = order < kBlockOrder ? n : 1 << kBlockOrder;
@@ -181,10 +185,8 @@ template <class T, int S> void forwardKernel(T *re, T *im, int order)
     int h = first_h;
     for (int start = 0; start < n; start += block) {
         T *br = re + S * start, *bi = im + S * start;
-        if (order & 1)
-            radix2First<T, S>(br, bi, block);
-        else
-            radix4First<T, S>(br, bi, block);
+        if (!first_done && (order & 1)) radix2First<T, S>(br, bi, block);
+        if (!first_done && !(order & 1)) radix4First<T, S>(br, bi, block);
         for (h = first_h; 4 * h <= block; h *= 4)
             radix4Stage<T, S>(br, bi, block, h, tre + h, tim + h, tre + 2 * h, tim + 2 * h);
     }
@@ -198,6 +200,15 @@ template <class T, int S> void forwardKernel(T *re, T *im, int order)
             radix4Stage<T, S>(re, im, n, h, ur.data(), ui.data(), wr.data(), wi.data());
         }
     }
+}
+
+} // namespace
+
+template <class T, int S> void forwardKernel(T *re, T *im, int order)
+{
+    if (order < 1) return;
+    bitReverse<T, S>(re, im, order);
+    forwardStages<T, S>(re, im, order, false);
 }
 
 template <class T, int S> void complexKernel(T *re, T *im, int order, int inverse)
@@ -215,6 +226,13 @@ template <class T, int S> void complexKernel(T *re, T *im, int order, int invers
 // Interleaved pairs are split into a per-thread scratch buffer, so that
 // the transform runs on the vectorised split kernel; two extra passes over
 // the data cost less than the strided butterflies.
+template <class T> T *scratchPair(int n)
+{
+    thread_local std::vector<T> scratch;
+    if (static_cast<int>(scratch.size()) < 2 * n) scratch.resize(2 * n);
+    return scratch.data();
+}
+
 template <class T> void interleavedKernel(T *data, int order, int inverse)
 {
     int n = 1 << order;
@@ -222,31 +240,155 @@ template <class T> void interleavedKernel(T *data, int order, int inverse)
         complexKernel<T, 2>(data, data + 1, order, inverse);
         return;
     }
-    thread_local std::vector<T> scratch;
-    if (static_cast<int>(scratch.size()) < 2 * n) scratch.resize(2 * n);
-    T *re = scratch.data(), *im = re + n;
+    T *re = scratchPair<T>(n), *im = re + n;
     for (int k = 0; k < n; k++) re[k] = data[2 * k], im[k] = data[2 * k + 1];
     complexKernel<T, 1>(re, im, order, inverse);
     for (int k = 0; k < n; k++) data[2 * k] = re[k], data[2 * k + 1] = im[k];
 }
 
-template <class T> void realKernel(T *data, int order, int inverse)
+namespace {
+
+// w_k = e^(-2 pi i k / n), k < n / 2, from the shared table or computed.
+template <class T> const T *realTwiddles(int order, std::vector<T> &dre, std::vector<T> &dim, const T **im)
+{
+    int half = 1 << (order - 1);
+    if (order <= kTableOrder) {
+        const Twiddles *table = twiddleTable(order);
+        *im = tableIm<T>(table) + half;
+        return tableRe<T>(table) + half;
+    }
+    directTwiddles<T>(half, dre, dim);
+    *im = dim.data();
+    return dre.data();
+}
+
+// The real spectrum from the half-length complex one: bins k and m - k
+// (m = n / 2) of z give packed bins k and m - k. The same sums as the
+// in-place form, read from the split arrays.
+template <class T>
+AX_RADIX4_CLONES void splitToPacked(const T *__restrict zr, const T *__restrict zi, T *__restrict data, int m,
+                                    const T *__restrict tre, const T *__restrict tim)
+{
+    const T h = static_cast<T>(-0.5);
+    int k = 1;
+    // Four bins at a time in double: the mirrored bins are read backwards
+    // and both written back as pairs.
+    if constexpr (std::is_same_v<T, double>) {
+        typedef double V4 __attribute__((vector_size(32)));
+        for (; k + 4 <= m / 2; k += 4) {
+            V4 a, b, c, e, wr, wi, lo, hi;
+            std::memcpy(&a, zr + k, sizeof a);
+            std::memcpy(&b, zi + k, sizeof b);
+            std::memcpy(&c, zr + m - k - 3, sizeof c);
+            std::memcpy(&e, zi + m - k - 3, sizeof e);
+            std::memcpy(&wr, tre + k, sizeof wr);
+            std::memcpy(&wi, tim + k, sizeof wi);
+            c = __builtin_shufflevector(c, c, 3, 2, 1, 0);
+            e = __builtin_shufflevector(e, e, 3, 2, 1, 0);
+            // The sums of the scalar loop below, lane by lane.
+            V4 p = (a + c) / 2, q = (b - e) / 2, r = -h * (b + e), s = h * (a - c);
+            V4 xr = p + wr * r - wi * s, xi = q + wr * s + wi * r;
+            V4 yr = p - wr * r + wi * s, yi = -q + wr * s + wi * r;
+            lo = __builtin_shufflevector(xr, xi, 0, 4, 1, 5);
+            hi = __builtin_shufflevector(xr, xi, 2, 6, 3, 7);
+            std::memcpy(data + 2 * k, &lo, sizeof lo);
+            std::memcpy(data + 2 * k + 4, &hi, sizeof hi);
+            lo = __builtin_shufflevector(yr, yi, 3, 7, 2, 6);
+            hi = __builtin_shufflevector(yr, yi, 1, 5, 0, 4);
+            std::memcpy(data + 2 * (m - k - 3), &lo, sizeof lo);
+            std::memcpy(data + 2 * (m - k - 3) + 4, &hi, sizeof hi);
+        }
+    }
+    for (; k < m / 2; k++) {
+        T wr = tre[k], wi = tim[k];
+        T a = zr[k], b = zi[k], c = zr[m - k], e = zi[m - k];
+        T p = (a + c) / 2, q = (b - e) / 2, r = -h * (b + e), s = h * (a - c);
+        data[2 * k] = p + wr * r - wi * s;
+        data[2 * k + 1] = q + wr * s + wi * r;
+        data[2 * (m - k)] = p - wr * r + wi * s;
+        data[2 * (m - k) + 1] = -q + wr * s + wi * r;
+    }
+    data[m] = zr[m / 2], data[m + 1] = -zi[m / 2];
+    data[0] = zr[0] + zi[0], data[1] = zr[0] - zi[0];
+}
+
+// The inverse's first step, from the packed spectrum into the split arrays
+// of the half-length transform.
+template <class T>
+AX_RADIX4_CLONES void packedToSplit(const T *__restrict data, T *__restrict zr, T *__restrict zi, int m,
+                                    const T *__restrict tre, const T *__restrict tim)
+{
+    const T h = static_cast<T>(0.5);
+    for (int k = 1; k < m / 2; k++) {
+        T wr = tre[k], wi = -tim[k];
+        T a = data[2 * k], b = data[2 * k + 1], c = data[2 * (m - k)], e = data[2 * (m - k) + 1];
+        T p = (a + c) / 2, q = (b - e) / 2, r = -h * (b + e), s = h * (a - c);
+        zr[k] = p + wr * r - wi * s;
+        zi[k] = q + wr * s + wi * r;
+        zr[m - k] = p - wr * r + wi * s;
+        zi[m - k] = -q + wr * s + wi * r;
+    }
+    zr[m / 2] = data[m], zi[m / 2] = -data[m + 1];
+    zr[0] = (data[0] + data[1]) / 2, zi[0] = (data[0] - data[1]) / 2;
+}
+
+// Below this order the half-length transform runs in place on the pairs.
+constexpr int kSplitRealOrder = 7;
+// Up to this order the pairs are split straight into bit-reversed order,
+// through the first stage's butterflies, saving two passes; beyond it the
+// scattered writes would miss the cache and the tiled reversal is faster.
+constexpr int kSplitReversedOrder = 12;
+
+// z = the 2^q pairs of data (q >= 5) in bit-reversed order after the first
+// stage: the radix-2 one for odd q (kRadix 2), spans 2 and 4 for even q
+// (kRadix 4). Index k = 8 high + low of the first 2^q / kRadix pairs goes
+// to rev k = rev3(low) 2^q / 8 + rev(high), with high counted in reverse;
+// the partners k + 2^q / 2 (and k + 2^q / 4, k + 3 x 2^q / 4) follow it
+// at rev k + 1 (+ 2, + 3), so that each butterfly reads its inputs
+// straight from data.
+template <class T, int kRadix>
+void splitReversedFirst(const T *__restrict data, T *__restrict zr, T *__restrict zi, int q)
+{
+    static constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    int m = 1 << q, eighth = m >> 3, half = m / 2, quarter = m / 4;
+    int rh = 0;
+    for (int high = 0; high < m / kRadix / 8; high++) {
+        for (int low = 0; low < 8; low++) {
+            int k = 8 * high + low, j = rev3[low] * eighth + rh;
+            T a0r = data[2 * k], a0i = data[2 * k + 1];
+            T a1r = data[2 * (k + half)], a1i = data[2 * (k + half) + 1];
+            if constexpr (kRadix == 2) {
+                zr[j] = a0r + a1r, zi[j] = a0i + a1i;
+                zr[j + 1] = a0r - a1r, zi[j + 1] = a0i - a1i;
+            } else {
+                T a2r = data[2 * (k + quarter)], a2i = data[2 * (k + quarter) + 1];
+                T a3r = data[2 * (k + half + quarter)], a3i = data[2 * (k + half + quarter) + 1];
+                T b0r = a0r + a1r, b0i = a0i + a1i, b1r = a0r - a1r, b1i = a0i - a1i;
+                T b2r = a2r + a3r, b2i = a2i + a3i, b3r = a2r - a3r, b3i = a2i - a3i;
+                zr[j] = b0r + b2r, zi[j] = b0i + b2i;
+                zr[j + 2] = b0r - b2r, zi[j + 2] = b0i - b2i;
+                zr[j + 1] = b1r + b3i, zi[j + 1] = b1i - b3r;
+                zr[j + 3] = b1r - b3i, zi[j + 3] = b1i + b3r;
+            }
+        }
+        int bit = eighth >> 1;
+        while (bit > 0 && (rh & bit)) {
+            rh ^= bit;
+            bit >>= 1;
+        }
+        rh |= bit;
+    }
+}
+
+template <class T> void realKernelInPlace(T *data, int order, int inverse)
 {
     int n = 1 << order;
-    if (n < 2) return;
     int half = n / 2;
     T h = inverse ? static_cast<T>(0.5) : static_cast<T>(-0.5);
     if (!inverse) interleavedKernel<T>(data, order - 1, 0);
-    // w_k = e^(-2 pi i k / n), conjugated for the inverse: entry half + k.
-    const Twiddles *table = order <= kTableOrder ? twiddleTable(order) : nullptr;
     std::vector<T> dre, dim;
-    const T *tre, *tim;
-    if (table != nullptr) {
-        tre = tableRe<T>(table) + half, tim = tableIm<T>(table) + half;
-    } else {
-        directTwiddles<T>(half, dre, dim);
-        tre = dre.data(), tim = dim.data();
-    }
+    const T *tim;
+    const T *tre = realTwiddles<T>(order, dre, dim, &tim);
     T sign = inverse ? static_cast<T>(-1) : static_cast<T>(1);
     for (int k = 1; k < n / 4; k++) {
         T wr = tre[k], wi = sign * tim[k];
@@ -265,6 +407,44 @@ template <class T> void realKernel(T *data, int order, int inverse)
         data[0] = (a + b) / 2, data[1] = (a - b) / 2;
         interleavedKernel<T>(data, order - 1, 1);
     }
+}
+
+} // namespace
+
+// The half-length transform runs on split arrays in the scratch buffer:
+// the signal is split on the way in and the spectrum packed on the way
+// out in one pass each (and the other way round for the inverse).
+template <class T> void realKernel(T *data, int order, int inverse)
+{
+    int n = 1 << order;
+    if (n < 2) return;
+    if (order < kSplitRealOrder) {
+        realKernelInPlace<T>(data, order, inverse);
+        return;
+    }
+    int m = n / 2;
+    T *zr = scratchPair<T>(m), *zi = zr + m;
+    std::vector<T> dre, dim;
+    const T *tim;
+    const T *tre = realTwiddles<T>(order, dre, dim, &tim);
+    if (!inverse) {
+        if (order <= kSplitReversedOrder) {
+            if (order & 1)
+                splitReversedFirst<T, 4>(data, zr, zi, order - 1);
+            else
+                splitReversedFirst<T, 2>(data, zr, zi, order - 1);
+            forwardStages<T, 1>(zr, zi, order - 1, true);
+        } else {
+            for (int k = 0; k < m; k++) zr[k] = data[2 * k], zi[k] = data[2 * k + 1];
+            forwardKernel<T, 1>(zr, zi, order - 1);
+        }
+        splitToPacked<T>(zr, zi, data, m, tre, tim);
+        return;
+    }
+    packedToSplit<T>(data, zr, zi, m, tre, tim);
+    forwardKernel<T, 1>(zi, zr, order - 1);
+    T scale = static_cast<T>(1.0 / static_cast<double>(m));
+    for (int k = 0; k < m; k++) data[2 * k] = zr[k] * scale, data[2 * k + 1] = zi[k] * scale;
 }
 
 template void forwardKernel<double, 1>(double *, double *, int);

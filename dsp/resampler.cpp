@@ -56,26 +56,28 @@ void restartStreams(AxResampleRec *rec)
     rec->frame_count = 0;
 }
 
-// Writes count values per channel from the output buffer (channel-blocked,
-// stride count) in the configured layout and sample width.
+// Where channel c's first value goes in the output buffer, and the step
+// to its next one, for count values per channel in the configured layout.
+double *laidOut(AxResampleRec *rec, int c, int count, int *step)
+{
+    bool interleaved = outputInterleaved(rec);
+    *step = interleaved ? rec->config->num_channel : 1;
+    return rec->output_buffer + (interleaved ? static_cast<size_t>(c) : static_cast<size_t>(c) * count);
+}
+
+// Writes count values per channel from the output buffer, already in the
+// configured layout, in the configured sample width.
 void emit(AxResampleRec *rec, int count, void *output)
 {
     int nc = rec->config->num_channel;
     if (count <= 0 || output == nullptr) return;
-    std::vector<double> laid(static_cast<size_t>(count) * nc);
-    for (int c = 0; c < nc; c++)
-        for (int i = 0; i < count; i++) {
-            size_t dst =
-                outputInterleaved(rec) ? static_cast<size_t>(i) * nc + c : static_cast<size_t>(c) * count + i;
-            laid[dst] = rec->output_buffer[static_cast<size_t>(c) * count + i];
-        }
     // Integer outputs clip instead of wrapping around; float ones keep
     // values beyond full scale.
     int bits = rec->config->output_samp_bit;
     if (bits <= 32)
-        axNormalizedDoubleToSamplesClip(laid.data(), count * nc, output, bits, 1.0);
+        axNormalizedDoubleToSamplesClip(rec->output_buffer, count * nc, output, bits, 1.0);
     else
-        axNormalizedDoubleToSamples(laid.data(), count * nc, output, bits, 1.0);
+        axNormalizedDoubleToSamples(rec->output_buffer, count * nc, output, bits, 1.0);
 }
 
 } // namespace
@@ -251,14 +253,14 @@ int axResampleProcess(AxResampleRec *rec, const void *input, int input_buf_lengt
         axdsp::streamPush(rec->streams[c], src, n, inputInterleaved(rec) ? nc : 1);
     }
     // Every channel has the same count: they share the schedule.
+    // Interleaved values go straight to their places; channel-blocked ones
+    // are pulled per_channel apart and closed up to count apart after.
     int per_channel = rec->max_output_buf_length / nc;
-    std::vector<double> tmp;
-    for (int c = 0; c < nc; c++) {
-        double *dst = rec->output_buffer + static_cast<size_t>(c) * per_channel;
-        count = axdsp::streamPull(rec->streams[c], *rec->polyphase, dst, per_channel, 1);
-    }
-    // Repack to a stride of count for emit().
-    if (count > 0 && nc > 1)
+    int step = 1;
+    std::vector<double *> dst(nc);
+    for (int c = 0; c < nc; c++) dst[c] = laidOut(rec, c, per_channel, &step);
+    count = axdsp::streamPullChannels(rec->streams, nc, *rec->polyphase, dst.data(), per_channel, step);
+    if (count > 0 && nc > 1 && step == 1)
         for (int c = 1; c < nc; c++)
             std::memmove(rec->output_buffer + static_cast<size_t>(c) * count,
                          rec->output_buffer + static_cast<size_t>(c) * per_channel, sizeof(double) * count);
@@ -286,9 +288,11 @@ int axResampleFlush(AxResampleRec *rec, void *output)
             static_cast<long>(count));
     count = std::min(count, rec->max_output_buf_length / nc);
     if (count > 0 && output != nullptr) {
-        for (int c = 0; c < nc; c++)
-            axdsp::streamDrain(rec->streams[c], *rec->polyphase,
-                               rec->output_buffer + static_cast<size_t>(c) * count, count, 1);
+        for (int c = 0; c < nc; c++) {
+            int step = 1;
+            double *dst = laidOut(rec, c, count, &step);
+            axdsp::streamDrain(rec->streams[c], *rec->polyphase, dst, count, step);
+        }
         emit(rec, count, output);
     }
     axResampleReset(rec);

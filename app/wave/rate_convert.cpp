@@ -74,13 +74,16 @@ int64_t convertBlock(SeriesStreams *s, const OvRegionReader &in, int64_t got, Ov
         s->input[static_cast<size_t>(i)] = ovLoadRawValue(in.buffer.data(), in.bytes, i);
     }
     const int most = static_cast<int>(std::min(s->capacity, limit));
-    int count = 0;
+    std::vector<double *> outputs(static_cast<size_t>(series));
     for (int64_t c = 0; c < series; c++) {
         axdsp::PolyphaseStream &stream = s->streams[static_cast<size_t>(c)];
         axdsp::streamPush(stream, s->input.data() + c, static_cast<int>(got), static_cast<int>(series));
-        // Every series shares the schedule, so the counts agree.
-        count = axdsp::streamPull(stream, s->filter, s->output.data() + c, most, static_cast<int>(series));
+        outputs[static_cast<size_t>(c)] = s->output.data() + c;
     }
+    // Every series shares the schedule: the series go through together,
+    // each row of taps serving all of them.
+    int count = axdsp::streamPullChannels(s->streams.data(), static_cast<int>(series), s->filter,
+                                          outputs.data(), most, static_cast<int>(series));
     return emit(s, out, count, gain) ? count : -1;
 }
 

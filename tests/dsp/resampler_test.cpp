@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "dsp/dot.h"
 #include "dsp/fir_design.h"
 #include "dsp/polyphase.h"
 #include "dsp/resampler.h"
@@ -49,7 +50,98 @@ std::vector<double> streamInPieces(AxResampleRec *rec, const std::vector<double>
     return out;
 }
 
+// Every output of a stream of x (channels interleaved, frames per buffer)
+// with the ratio's own filter and no delay compensation, per channel.
+std::vector<std::vector<double>> streamChannels(const std::vector<double> &x, int channels, int frames,
+                                                int up, int down)
+{
+    AxResampleRec *rec =
+        openResampler(channels, channels * frames,
+                      AX_RESAMPLE_OPTION_INPUT_INTERLEAVED | AX_RESAMPLE_OPTION_OUTPUT_INTERLEAVED);
+    int max_out = 0;
+    EXPECT_EQ(axResampleSetRatio(rec, up, down, &max_out, nullptr), 1);
+    std::vector<double> buf(max_out), all;
+    for (size_t pos = 0; pos < x.size(); pos += static_cast<size_t>(channels) * frames) {
+        int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(channels) * frames, x.size() - pos));
+        int got = axResampleProcess(rec, x.data() + pos, n, buf.data(), nullptr);
+        EXPECT_GE(got, 0);
+        all.insert(all.end(), buf.begin(), buf.begin() + std::max(got, 0));
+    }
+    int tail = axResampleFlush(rec, buf.data());
+    all.insert(all.end(), buf.begin(), buf.begin() + tail);
+    axResampleClose(rec);
+    std::vector<std::vector<double>> out(channels);
+    for (size_t i = 0; i < all.size(); i++) out[i % channels].push_back(all[i]);
+    return out;
+}
+
 } // namespace
+
+TEST(Resampler, FourWayInnerProductsRoundAsOne)
+{
+    // Every length around the eight partial sums and the tails, distinct
+    // rows and one shared row, in the processor's widest form and the
+    // two-lane one: the very bits of dot().
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<double> a(4 * 160), b(4 * 160);
+    for (double &v : a) v = u(gen);
+    for (double &v : b) v = u(gen);
+    for (const axdsp::Dot4Kernels *kernels : {&axdsp::dot4Kernels(), &axdsp::dot4Baseline()})
+        for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 31, 64, 145, 146, 147, 160}) {
+            const double *rows[4] = {a.data() + 3, a.data() + 160, a.data() + 321, a.data() + 479};
+            const double *xs[4] = {b.data(), b.data() + 161, b.data() + 322, b.data() + 480};
+            double distinct[4], shared[4];
+            kernels->distinct(rows, xs, n, distinct);
+            kernels->shared(rows, xs, n, shared);
+            for (int k = 0; k < 4; k++) {
+                EXPECT_EQ(distinct[k], axdsp::dot(rows[k], xs[k], n)) << n << " " << k;
+                EXPECT_EQ(shared[k], axdsp::dot(rows[0], xs[k], n)) << n << " " << k;
+            }
+        }
+}
+
+TEST(Resampler, StreamIsTheConvolutionToTheLastBit)
+{
+    // Each output of the stream is the one value of the convolution at its
+    // up-sampled index, summed as one inner product over the input: for
+    // ratios, buffer sizes, lengths and channel counts that take the
+    // kernels through whole blocks of a phase, short ones and the edges.
+    struct Case {
+        int up, down, channels, frames, length;
+    };
+    const Case cases[] = {{160, 147, 2, 4096, 9000}, {147, 160, 2, 4096, 9000}, {160, 147, 1, 700, 3001},
+                          {3, 2, 3, 64, 1000},       {2, 3, 1, 5, 333},         {7, 1, 2, 33, 120},
+                          {1, 4, 1, 1000, 4099},     {37, 34, 4, 97, 2000}};
+    for (const Case &c : cases) {
+        std::vector<double> x = dsptest::signal(static_cast<unsigned>(c.up + c.down), c.length * c.channels);
+        std::vector<std::vector<double>> out = streamChannels(x, c.channels, c.frames, c.up, c.down);
+        int m = std::max(c.up, c.down);
+        DVector *h = xdvlowpass(0.95 / m, 60, 0.05 / m, c.up);
+        axdsp::Polyphase pp;
+        ASSERT_TRUE(axdsp::makePolyphase(pp, h->data, h->length, c.up, c.down));
+        int delay = h->length / 2;
+        int64_t first = c.down < delay ? delay % c.down : 0;
+        for (int ch = 0; ch < c.channels; ch++) {
+            std::vector<double> own(c.length);
+            for (int i = 0; i < c.length; i++) own[i] = x[static_cast<size_t>(i) * c.channels + ch];
+            SCOPED_TRACE(testing::Message() << c.up << "/" << c.down << " channel " << ch);
+            ASSERT_FALSE(out[ch].empty());
+            int wrong = 0;
+            for (size_t k = 0; k < out[ch].size(); k++)
+                wrong += out[ch][k] != axdsp::polyphaseValue(pp, own.data(), 0, c.length,
+                                                             first + static_cast<int64_t>(k) * c.down);
+            EXPECT_EQ(wrong, 0);
+            DVector *xv = vec(own);
+            DVector *whole = xdvresamplepoly(xv, h, c.up, c.down, static_cast<int>(first),
+                                             static_cast<int>(out[ch].size()));
+            EXPECT_EQ(values(whole), out[ch]);
+            xdvfree(xv);
+            xdvfree(whole);
+        }
+        xdvfree(h);
+    }
+}
 
 TEST(Resampler, PiecesOfAnySizeEqualOneCall)
 {
