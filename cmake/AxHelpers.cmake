@@ -51,3 +51,21 @@ function(ax_strict_casts)
     target_compile_options(${target} PRIVATE -Wold-style-cast)
   endforeach()
 endfunction()
+
+# The numeric libraries and the drawing hot paths are optimised fully
+# outside debug builds, whatever the build type asks for. -O3 adds
+# vectorising and unrolling only: with -ffp-contract=off and without
+# -ffast-math the results stay bit for bit those of -O2.
+set(AX_HOT_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O3>)
+
+# ax_optimize_hot(targets...): every source of the targets.
+function(ax_optimize_hot)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE ${AX_HOT_OPTIONS})
+  endforeach()
+endfunction()
+
+# ax_optimize_hot_sources(files...): the files named, in the calling folder.
+function(ax_optimize_hot_sources)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${AX_HOT_OPTIONS})
+endfunction()
