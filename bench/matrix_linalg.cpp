@@ -1,11 +1,15 @@
 // LU solve, QR (with Q), SVD (with U and V) and eigenvalues of random
 // n x n matrices, next to Eigen's solvers for the same work in the same
-// run. Each pair copies the same input every iteration.
+// run. Each pair copies the same input every iteration; Eigen's run of a
+// pair prints ours over Eigen's time per iteration as "ours_vs_eigen".
 
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
+#include <chrono>
+#include <map>
 #include <random>
+#include <string>
 
 #include "matrix/eigen.h"
 #include "matrix/house.h"
@@ -14,6 +18,29 @@
 #include "matrix/svd.h"
 
 namespace {
+
+// Our seconds per iteration, by solver and size, for the ratio that
+// Eigen's run of the pair prints.
+std::map<std::string, double> g_ours_seconds;
+
+std::string pairKey(const char *solver, int n) { return std::string(solver) + "/" + std::to_string(n); }
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void noteOurs(const char *solver, int n, const benchmark::State &state, double seconds)
+{
+    g_ours_seconds[pairKey(solver, n)] = seconds / static_cast<double>(state.iterations());
+}
+
+void reportRatio(const char *solver, int n, benchmark::State &state, double seconds)
+{
+    auto ours = g_ours_seconds.find(pairKey(solver, n));
+    if (ours == g_ours_seconds.end() || seconds <= 0.0) return;
+    state.counters["ours_vs_eigen"] = ours->second / (seconds / static_cast<double>(state.iterations()));
+}
 
 void sizes(benchmark::internal::Benchmark *b)
 {
@@ -52,11 +79,15 @@ void BM_LuSolve(benchmark::State &state)
     int n = static_cast<int>(state.range(0));
     DMatrix *A = randomMatrix(n);
     DVector *b = ones(n);
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         DVector *x = xdvmldivide(A, b);
         benchmark::DoNotOptimize(x->data[0]);
+        seconds += secondsSince(start);
         xdvfree(x);
     }
+    noteOurs("lu", n, state, seconds);
     xdvfree(b);
     xdmfree(A);
 }
@@ -66,20 +97,28 @@ void BM_EigenLuSolve(benchmark::State &state)
     int n = static_cast<int>(state.range(0));
     Eigen::MatrixXd A = randomEigen(n);
     Eigen::VectorXd b = Eigen::VectorXd::Ones(n);
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         Eigen::VectorXd x = A.partialPivLu().solve(b);
         benchmark::DoNotOptimize(x(0));
+        seconds += secondsSince(start);
     }
+    reportRatio("lu", n, state, seconds);
 }
 
 void BM_Qr(benchmark::State &state)
 {
     int n = static_cast<int>(state.range(0));
     DMatrix *A = randomMatrix(n), *Q = xdmalloc(n, n), *R = xdmalloc(n, n);
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         dmqr(A, Q, R);
         benchmark::DoNotOptimize(R->data[0][0]);
+        seconds += secondsSince(start);
     }
+    noteOurs("qr", n, state, seconds);
     xdmfree(A), xdmfree(Q), xdmfree(R);
 }
 
@@ -87,11 +126,15 @@ void BM_EigenQr(benchmark::State &state)
 {
     int n = static_cast<int>(state.range(0));
     Eigen::MatrixXd A = randomEigen(n);
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         Eigen::HouseholderQR<Eigen::MatrixXd> qr(A);
         Eigen::MatrixXd Q = qr.householderQ();
         benchmark::DoNotOptimize(Q(0, 0));
+        seconds += secondsSince(start);
     }
+    reportRatio("qr", n, state, seconds);
 }
 
 void BM_Svd(benchmark::State &state)
