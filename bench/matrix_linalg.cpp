@@ -1,12 +1,15 @@
 // LU solve, QR (with Q), SVD (with U and V) and eigenvalues of random
 // n x n matrices, next to Eigen's solvers for the same work in the same
 // run. Each pair copies the same input every iteration; Eigen's run of a
-// pair prints ours over Eigen's time per iteration as "ours_vs_eigen".
+// pair prints ours over Eigen's time per iteration as "ours_vs_eigen",
+// in processor time of the thread, which other work on a shared machine
+// leaves alone.
 
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
-#include <chrono>
+#include <time.h>
+
 #include <map>
 #include <random>
 #include <string>
@@ -25,10 +28,14 @@ std::map<std::string, double> g_ours_seconds;
 
 std::string pairKey(const char *solver, int n) { return std::string(solver) + "/" + std::to_string(n); }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+double threadSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
+
+double secondsSince(double start) { return threadSeconds() - start; }
 
 void noteOurs(const char *solver, int n, const benchmark::State &state, double seconds)
 {
@@ -81,7 +88,7 @@ void BM_LuSolve(benchmark::State &state)
     DVector *b = ones(n);
     double seconds = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         DVector *x = xdvmldivide(A, b);
         benchmark::DoNotOptimize(x->data[0]);
         seconds += secondsSince(start);
@@ -99,7 +106,7 @@ void BM_EigenLuSolve(benchmark::State &state)
     Eigen::VectorXd b = Eigen::VectorXd::Ones(n);
     double seconds = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         Eigen::VectorXd x = A.partialPivLu().solve(b);
         benchmark::DoNotOptimize(x(0));
         seconds += secondsSince(start);
@@ -113,7 +120,7 @@ void BM_Qr(benchmark::State &state)
     DMatrix *A = randomMatrix(n), *Q = xdmalloc(n, n), *R = xdmalloc(n, n);
     double seconds = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         dmqr(A, Q, R);
         benchmark::DoNotOptimize(R->data[0][0]);
         seconds += secondsSince(start);
@@ -128,7 +135,7 @@ void BM_EigenQr(benchmark::State &state)
     Eigen::MatrixXd A = randomEigen(n);
     double seconds = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         Eigen::HouseholderQR<Eigen::MatrixXd> qr(A);
         Eigen::MatrixXd Q = qr.householderQ();
         benchmark::DoNotOptimize(Q(0, 0));
