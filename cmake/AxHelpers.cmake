@@ -56,9 +56,10 @@ endfunction()
 # outside debug builds, whatever the build type asks for. -O3 adds
 # vectorising and unrolling only: with -ffp-contract=off and without
 # -ffast-math the results stay bit for bit those of -O2. The debug builds
-# (the sanitizers' test builds) keep their own level: -O3 there triples
-# the compile time of these libraries and leaves a debugger no variables;
-# -DAX_HOT_OPTIONS=-O3 takes it anyway.
+# (the sanitizers' test builds) keep their own level: under the sanitizers
+# -O3 doubles the compile time of these libraries, saves less than that on
+# their tests and leaves a debugger no variables; -DAX_HOT_OPTIONS=-O3
+# takes it anyway.
 set(AX_HOT_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3>" CACHE STRING
     "Compile options of the numeric libraries and the drawing hot paths")
 
