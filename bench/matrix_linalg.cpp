@@ -104,10 +104,12 @@ void BM_EigenLuSolve(benchmark::State &state)
     int n = static_cast<int>(state.range(0));
     Eigen::MatrixXd A = randomEigen(n);
     Eigen::VectorXd b = Eigen::VectorXd::Ones(n);
+    Eigen::PartialPivLU<Eigen::MatrixXd> lu(n);
     double seconds = 0.0;
     for (auto _ : state) {
         const double start = threadSeconds();
-        Eigen::VectorXd x = A.partialPivLu().solve(b);
+        lu.compute(A);
+        Eigen::VectorXd x = lu.solve(b);
         benchmark::DoNotOptimize(x(0));
         seconds += secondsSince(start);
     }
@@ -133,11 +135,15 @@ void BM_EigenQr(benchmark::State &state)
 {
     int n = static_cast<int>(state.range(0));
     Eigen::MatrixXd A = randomEigen(n);
+    // Made once, as our Q and R are: a fresh half-megabyte matrix an
+    // iteration would time the allocator's page faults, not the solver.
+    Eigen::HouseholderQR<Eigen::MatrixXd> qr(n, n);
+    Eigen::MatrixXd Q(n, n);
     double seconds = 0.0;
     for (auto _ : state) {
         const double start = threadSeconds();
-        Eigen::HouseholderQR<Eigen::MatrixXd> qr(A);
-        Eigen::MatrixXd Q = qr.householderQ();
+        qr.compute(A);
+        Q = qr.householderQ();
         benchmark::DoNotOptimize(Q(0, 0));
         seconds += secondsSince(start);
     }
