@@ -1,12 +1,14 @@
 // Opening a long sound file to its first whole view: the open, the one
 // pass that thins, finds the amplitude range and writes the peak file,
-// next to a plain read of the same file through the same plug-in; and the
-// thinned read of a 1600-pixel view at lengths from 800 points to an hour.
+// next to a plain read of the same file through the same plug-in and next
+// to the read(2) loop of cat (the floor: the kernel's page-cache copy); and
+// the thinned read of a 1600-pixel view at lengths from 800 points to an hour.
 //
 // The file is a stereo 48 kHz 16-bit WAV (see app_bench_file.h).
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -116,6 +118,39 @@ void BM_PlainRead(benchmark::State &state)
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Seconds of one read as cat does it, for the ratio that the open reports.
+double g_cat_read_seconds = 0.0;
+
+// cat's loop: 128 KiB reads into one buffer until the end of the file.
+int64_t catRead(const char *path)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    std::vector<char> buffer(128 * 1024);
+    int64_t bytes = 0;
+    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) bytes += n;
+    close(fd);
+    return bytes;
+}
+
+void BM_CatRead(benchmark::State &state)
+{
+    const BenchFile &file = benchFile();
+    if (file.points == 0) {
+        state.SkipWithError("no bench file");
+        return;
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(catRead(file.path.c_str()));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    g_cat_read_seconds = seconds / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * file.points);
+}
+BENCHMARK(BM_CatRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The open of a document to its first whole view, peak file included.
 void BM_OpenToFirstView(benchmark::State &state)
 {
@@ -144,9 +179,9 @@ void BM_OpenToFirstView(benchmark::State &state)
     state.counters["samples/s"] = benchmark::Counter(static_cast<double>(file.points) * kChannels *
                                                          static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
-    if (g_plain_read_seconds > 0.0)
-        state.counters["vs_plain_read"] =
-            seconds / static_cast<double>(state.iterations()) / g_plain_read_seconds;
+    const double open_seconds = seconds / static_cast<double>(state.iterations());
+    if (g_plain_read_seconds > 0.0) state.counters["vs_plain_read"] = open_seconds / g_plain_read_seconds;
+    if (g_cat_read_seconds > 0.0) state.counters["vs_cat"] = open_seconds / g_cat_read_seconds;
 }
 BENCHMARK(BM_OpenToFirstView)->Unit(benchmark::kMillisecond)->UseRealTime();
 

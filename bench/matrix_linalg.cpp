@@ -1,11 +1,18 @@
 // LU solve, QR (with Q), SVD (with U and V) and eigenvalues of random
 // n x n matrices, next to Eigen's solvers for the same work in the same
-// run. Each pair copies the same input every iteration.
+// run. Each pair copies the same input every iteration; Eigen's run of a
+// pair prints ours over Eigen's time per iteration as "ours_vs_eigen",
+// in processor time of the thread, which other work on a shared machine
+// leaves alone.
 
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
+#include <time.h>
+
+#include <map>
 #include <random>
+#include <string>
 
 #include "matrix/eigen.h"
 #include "matrix/house.h"
@@ -14,6 +21,33 @@
 #include "matrix/svd.h"
 
 namespace {
+
+// Our seconds per iteration, by solver and size, for the ratio that
+// Eigen's run of the pair prints.
+std::map<std::string, double> g_ours_seconds;
+
+std::string pairKey(const char *solver, int n) { return std::string(solver) + "/" + std::to_string(n); }
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double secondsSince(double start) { return threadSeconds() - start; }
+
+void noteOurs(const char *solver, int n, const benchmark::State &state, double seconds)
+{
+    g_ours_seconds[pairKey(solver, n)] = seconds / static_cast<double>(state.iterations());
+}
+
+void reportRatio(const char *solver, int n, benchmark::State &state, double seconds)
+{
+    auto ours = g_ours_seconds.find(pairKey(solver, n));
+    if (ours == g_ours_seconds.end() || seconds <= 0.0) return;
+    state.counters["ours_vs_eigen"] = ours->second / (seconds / static_cast<double>(state.iterations()));
+}
 
 void sizes(benchmark::internal::Benchmark *b)
 {
@@ -52,11 +86,15 @@ void BM_LuSolve(benchmark::State &state)
     int n = static_cast<int>(state.range(0));
     DMatrix *A = randomMatrix(n);
     DVector *b = ones(n);
+    double seconds = 0.0;
     for (auto _ : state) {
+        const double start = threadSeconds();
         DVector *x = xdvmldivide(A, b);
         benchmark::DoNotOptimize(x->data[0]);
+        seconds += secondsSince(start);
         xdvfree(x);
     }
+    noteOurs("lu", n, state, seconds);
     xdvfree(b);
     xdmfree(A);
 }
@@ -66,20 +104,30 @@ void BM_EigenLuSolve(benchmark::State &state)
     int n = static_cast<int>(state.range(0));
     Eigen::MatrixXd A = randomEigen(n);
     Eigen::VectorXd b = Eigen::VectorXd::Ones(n);
+    Eigen::PartialPivLU<Eigen::MatrixXd> lu(n);
+    double seconds = 0.0;
     for (auto _ : state) {
-        Eigen::VectorXd x = A.partialPivLu().solve(b);
+        const double start = threadSeconds();
+        lu.compute(A);
+        Eigen::VectorXd x = lu.solve(b);
         benchmark::DoNotOptimize(x(0));
+        seconds += secondsSince(start);
     }
+    reportRatio("lu", n, state, seconds);
 }
 
 void BM_Qr(benchmark::State &state)
 {
     int n = static_cast<int>(state.range(0));
     DMatrix *A = randomMatrix(n), *Q = xdmalloc(n, n), *R = xdmalloc(n, n);
+    double seconds = 0.0;
     for (auto _ : state) {
+        const double start = threadSeconds();
         dmqr(A, Q, R);
         benchmark::DoNotOptimize(R->data[0][0]);
+        seconds += secondsSince(start);
     }
+    noteOurs("qr", n, state, seconds);
     xdmfree(A), xdmfree(Q), xdmfree(R);
 }
 
@@ -87,11 +135,19 @@ void BM_EigenQr(benchmark::State &state)
 {
     int n = static_cast<int>(state.range(0));
     Eigen::MatrixXd A = randomEigen(n);
+    // Made once, as our Q and R are: a fresh half-megabyte matrix an
+    // iteration would time the allocator's page faults, not the solver.
+    Eigen::HouseholderQR<Eigen::MatrixXd> qr(n, n);
+    Eigen::MatrixXd Q(n, n);
+    double seconds = 0.0;
     for (auto _ : state) {
-        Eigen::HouseholderQR<Eigen::MatrixXd> qr(A);
-        Eigen::MatrixXd Q = qr.householderQ();
+        const double start = threadSeconds();
+        qr.compute(A);
+        Q = qr.householderQ();
         benchmark::DoNotOptimize(Q(0, 0));
+        seconds += secondsSince(start);
     }
+    reportRatio("qr", n, state, seconds);
 }
 
 void BM_Svd(benchmark::State &state)

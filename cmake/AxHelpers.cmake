@@ -51,3 +51,26 @@ function(ax_strict_casts)
     target_compile_options(${target} PRIVATE -Wold-style-cast)
   endforeach()
 endfunction()
+
+# The numeric libraries and the drawing hot paths are optimised fully
+# outside debug builds, whatever the build type asks for. -O3 adds
+# vectorising and unrolling only: with -ffp-contract=off and without
+# -ffast-math the results stay bit for bit those of -O2. The debug builds
+# (the sanitizers' test builds) keep their own level: under the sanitizers
+# -O3 doubles the compile time of these libraries, saves less than that on
+# their tests and leaves a debugger no variables; -DAX_HOT_OPTIONS=-O3
+# takes it anyway.
+set(AX_HOT_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3>" CACHE STRING
+    "Compile options of the numeric libraries and the drawing hot paths")
+
+# ax_optimize_hot(targets...): every source of the targets.
+function(ax_optimize_hot)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE ${AX_HOT_OPTIONS})
+  endforeach()
+endfunction()
+
+# ax_optimize_hot_sources(files...): the files named, in the calling folder.
+function(ax_optimize_hot_sources)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${AX_HOT_OPTIONS})
+endfunction()

@@ -3,6 +3,7 @@
 #include "matrix/house.h"
 
 #include <complex>
+#include <utility>
 #include <vector>
 
 #include "base/debug.h"
@@ -305,6 +306,21 @@ void columnInto(DVector *v, DMatrix *A, int c, int r0, int rows)
 } // namespace
 } // namespace axmat
 
+namespace {
+
+// Q = P_1^H P_2^H ... P_s^H, applied to the identity from the last
+// reflection back: reflection k then meets a matrix that is still the
+// identity outside rows and columns k.., so it touches only that corner.
+void accumulateQBackward(DMatrix *Q, const std::vector<std::vector<cplx>> &us, const std::vector<cplx> &betas,
+                         int m)
+{
+    dmidentity(Q);
+    for (int k = static_cast<int>(us.size()) - 1; k >= 0; k--)
+        reflectRows(Q, us[k].data(), m - k, std::conj(betas[k]), k, k, m);
+}
+
+} // namespace
+
 int dmqr(DMatrix *A, DMatrix *Q, DMatrix *R)
 {
     if (A == nullptr || Q == nullptr || R == nullptr) return 0;
@@ -315,11 +331,16 @@ int dmqr(DMatrix *A, DMatrix *Q, DMatrix *R)
         ensureImagZero(Q);
         ensureImagZero(R);
     }
-    dmidentity(Q);
+    // A square Q is built from the kept reflections afterwards; any other
+    // shape takes them as they come and is left untransposed.
+    const bool square_q = Q->row == Q->col;
+    if (!square_q) dmidentity(Q);
     dmcopy(R, A);
     DVector *v = cx ? xdvrialloc(std::max(m, 1)) : xdvalloc(std::max(m, 1));
     // A tall matrix has no columns to reflect past its last one.
     int steps = std::min(cx ? m : m - 1, n);
+    std::vector<std::vector<cplx>> us;
+    std::vector<cplx> betas;
     for (int k = 0; k < steps; k++) {
         axDebug(100, "dmqr", "k = %ld\n", static_cast<long>(k));
         columnInto(v, R, k, k, m);
@@ -333,13 +354,18 @@ int dmqr(DMatrix *A, DMatrix *Q, DMatrix *R)
         }
         std::vector<cplx> u = toCplx(v);
         reflectRows(R, u.data(), m - k, beta, k, k, R->col);
-        reflectRows(Q, u.data(), m - k, beta, k, 0, Q->col);
+        if (square_q) {
+            us.push_back(std::move(u));
+            betas.push_back(beta);
+        } else {
+            reflectRows(Q, u.data(), m - k, beta, k, 0, Q->col);
+        }
         // Entries below the diagonal are exactly zero after the reflection.
         for (int i = k + 1; i < m; i++) mput(R, i, k, 0);
     }
     v->length = std::max(m, 1);
     xdvfree(v);
-    if (Q->row == Q->col) dmctrans(Q);
+    if (square_q) accumulateQBackward(Q, us, betas, m);
     return 1;
 }
 

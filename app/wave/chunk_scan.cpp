@@ -1,7 +1,8 @@
 // The scan runs on vectors when the values of a point fill the lanes
 // evenly (1, 2, 4 or 8 values per point): one pass for the extremes of
-// each lane, then a search from the start for the first point that holds
-// one of them, which tells which extreme came first. Vectors are 32 bytes
+// each lane (and of each run of vectors), then a search from the start for
+// the first point that holds one of them, which tells which extreme came
+// first; the runs' extremes show where to look. Vectors are 32 bytes
 // where the processor has AVX2, else 16.
 
 #include "app/wave/chunk_scan.h"
@@ -91,8 +92,43 @@ template <int kLanes, int kShift, int v, typename Vector>
     }
 }
 
-// Four vectors a step keep independent chains in flight. Vectors live in
-// this one body only (never passed by value), so that the AVX2 copy and
+// The search for first hits over two vectors at x + i, in order: notes
+// the lanes that hold a target and drops the value indexes found from
+// active.
+template <typename T, int kBytes, int v, typename Vector, typename Mask>
+[[gnu::always_inline]] inline void searchPair(const T *x, int64_t i, const Vector &target_lo,
+                                              const Vector &target_hi, Mask &active, ValueExtremes<T> *out,
+                                              unsigned *found)
+{
+    constexpr int kLanes = kBytes / static_cast<int>(sizeof(T));
+    constexpr int v_shift = v == 1 ? 0 : v == 2 ? 1 : v == 4 ? 2 : 3;
+    Vector a, b;
+    memcpy(&a, x + i, sizeof a);
+    memcpy(&b, x + i + kLanes, sizeof b);
+    const Mask hits_a = ((a == target_lo) | (a == target_hi)) & active;
+    const Mask hits_b = ((b == target_lo) | (b == target_hi)) & active;
+    uint64_t words[2 * kBytes / 8];
+    memcpy(words, &hits_a, kBytes);
+    memcpy(words + kBytes / 8, &hits_b, kBytes);
+    uint64_t any = 0;
+    for (uint64_t word : words) any |= word;
+    if (any == 0) return;
+    const unsigned before = *found;
+    noteHitLanes<T, 2 * kBytes / 8>(words, x, i, v_shift, out, found);
+    if (*found == before) return;
+    std::remove_cvref_t<decltype(hits_a[0])> lanes_active[kLanes];
+    for (int l = 0; l < kLanes; l++) lanes_active[l] = (*found & (1u << (l & (v - 1)))) != 0 ? 0 : -1;
+    memcpy(&active, lanes_active, sizeof active);
+}
+
+// Up to this many runs of steps keep their extremes for the search.
+constexpr int kMaxRuns = 64;
+
+// One pass for the extremes of each lane keeps the extremes of each run of
+// steps (four vectors a step) as well; the search for the first point
+// holding an extreme then compares the runs' extremes and reads the values
+// of the first runs that hold one only. Vectors live in this one body and
+// its inlined helpers (never passed by value), so that the AVX2 copy and
 // the plain one share it.
 template <typename T, int kBytes, int v>
 [[gnu::always_inline]] inline void scanLanes(const T *x, int64_t n, ValueExtremes<T> *out)
@@ -106,97 +142,82 @@ template <typename T, int kBytes, int v>
     typedef T Vector __attribute__((vector_size(kBytes)));
     typedef decltype(Vector{} == Vector{}) Mask;
     const int64_t count = n * v;
-    constexpr int mask = v - 1;
-    Vector lo0, lo1, lo2, lo3;
-    memcpy(&lo0, x, sizeof lo0);
-    memcpy(&lo1, x + kLanes, sizeof lo1);
-    memcpy(&lo2, x + 2 * kLanes, sizeof lo2);
-    memcpy(&lo3, x + 3 * kLanes, sizeof lo3);
-    Vector hi0 = lo0, hi1 = lo1, hi2 = lo2, hi3 = lo3;
-    int64_t i = kStep;
-    for (; i + kStep <= count; i += kStep) {
+    const int64_t steps = count / kStep;
+    const int64_t run_steps = (steps + kMaxRuns - 1) / kMaxRuns;
+    const int runs = static_cast<int>((steps + run_steps - 1) / run_steps);
+    Vector run_lo[kMaxRuns], run_hi[kMaxRuns];
+    Vector lo, hi;
+    memcpy(&lo, x, sizeof lo);
+    hi = lo;
+    int64_t i = 0;
+    for (int r = 0; r < runs; r++) {
+        const int64_t end = std::min(steps, (r + 1) * run_steps) * kStep;
         Vector a, b, c, d;
         memcpy(&a, x + i, sizeof a);
         memcpy(&b, x + i + kLanes, sizeof b);
         memcpy(&c, x + i + 2 * kLanes, sizeof c);
         memcpy(&d, x + i + 3 * kLanes, sizeof d);
-        lo0 = a < lo0 ? a : lo0;
-        lo1 = b < lo1 ? b : lo1;
-        lo2 = c < lo2 ? c : lo2;
-        lo3 = d < lo3 ? d : lo3;
-        hi0 = a > hi0 ? a : hi0;
-        hi1 = b > hi1 ? b : hi1;
-        hi2 = c > hi2 ? c : hi2;
-        hi3 = d > hi3 ? d : hi3;
+        Vector lo_ab = a < b ? a : b, lo_cd = c < d ? c : d;
+        Vector hi_ab = a > b ? a : b, hi_cd = c > d ? c : d;
+        Vector r_lo = lo_ab < lo_cd ? lo_ab : lo_cd;
+        Vector r_hi = hi_ab > hi_cd ? hi_ab : hi_cd;
+        for (i += kStep; i < end; i += kStep) {
+            memcpy(&a, x + i, sizeof a);
+            memcpy(&b, x + i + kLanes, sizeof b);
+            memcpy(&c, x + i + 2 * kLanes, sizeof c);
+            memcpy(&d, x + i + 3 * kLanes, sizeof d);
+            lo_ab = a < b ? a : b;
+            lo_cd = c < d ? c : d;
+            hi_ab = a > b ? a : b;
+            hi_cd = c > d ? c : d;
+            lo_ab = lo_ab < lo_cd ? lo_ab : lo_cd;
+            hi_ab = hi_ab > hi_cd ? hi_ab : hi_cd;
+            r_lo = lo_ab < r_lo ? lo_ab : r_lo;
+            r_hi = hi_ab > r_hi ? hi_ab : r_hi;
+        }
+        run_lo[r] = r_lo;
+        run_hi[r] = r_hi;
+        lo = r_lo < lo ? r_lo : lo;
+        hi = r_hi > hi ? r_hi : hi;
     }
-    lo0 = lo1 < lo0 ? lo1 : lo0;
-    lo2 = lo3 < lo2 ? lo3 : lo2;
-    lo0 = lo2 < lo0 ? lo2 : lo0;
-    hi0 = hi1 > hi0 ? hi1 : hi0;
-    hi2 = hi3 > hi2 ? hi3 : hi2;
-    hi0 = hi2 > hi0 ? hi2 : hi0;
     // The rest a vector at a time; the last vector overlaps the ones before
     // it and ends with the run (count and kLanes are multiples of v, so its
     // lanes hold the same value indexes).
     for (; i + kLanes <= count; i += kLanes) {
         Vector a;
         memcpy(&a, x + i, sizeof a);
-        lo0 = a < lo0 ? a : lo0;
-        hi0 = a > hi0 ? a : hi0;
+        lo = a < lo ? a : lo;
+        hi = a > hi ? a : hi;
     }
     if (i < count) {
         Vector a;
         memcpy(&a, x + count - kLanes, sizeof a);
-        lo0 = a < lo0 ? a : lo0;
-        hi0 = a > hi0 ? a : hi0;
+        lo = a < lo ? a : lo;
+        hi = a > hi ? a : hi;
     }
-    foldLanes<kLanes, kLanes / 2, v, Vector>(lo0, hi0);
-    for (int j = 0; j < v; j++) out[j] = {lo0[j], hi0[j], 0, 0};
-    const Vector target_lo = lo0;
-    const Vector target_hi = hi0;
+    foldLanes<kLanes, kLanes / 2, v, Vector>(lo, hi);
+    for (int j = 0; j < v; j++) out[j] = {lo[j], hi[j], 0, 0};
+    const Vector target_lo = lo;
+    const Vector target_hi = hi;
     Mask active = (target_lo == target_lo) | (target_lo != target_lo);
     constexpr int v_shift = v == 1 ? 0 : v == 2 ? 1 : v == 4 ? 2 : 3;
     constexpr unsigned all = (1u << v) - 1;
     unsigned found = 0;
-    // Two vectors a step, in order; where four vectors lie ahead, a step
-    // without a hit in any of them skips all four.
-    i = 0;
-    while (i + 2 * kLanes <= count && found != all) {
-        if (i + kStep <= count) {
-            Vector a, b, c, d;
-            memcpy(&a, x + i, sizeof a);
-            memcpy(&b, x + i + kLanes, sizeof b);
-            memcpy(&c, x + i + 2 * kLanes, sizeof c);
-            memcpy(&d, x + i + 3 * kLanes, sizeof d);
-            const Mask hits = ((a == target_lo) | (a == target_hi) | (b == target_lo) | (b == target_hi) |
-                               (c == target_lo) | (c == target_hi) | (d == target_lo) | (d == target_hi)) &
-                              active;
-            uint64_t words[kBytes / 8];
-            memcpy(words, &hits, kBytes);
-            uint64_t any = 0;
-            for (uint64_t word : words) any |= word;
-            if (any == 0) {
-                i += kStep;
-                continue;
-            }
-        }
-        Vector a, b;
-        memcpy(&a, x + i, sizeof a);
-        memcpy(&b, x + i + kLanes, sizeof b);
-        const Mask hits_a = ((a == target_lo) | (a == target_hi)) & active;
-        const Mask hits_b = ((b == target_lo) | (b == target_hi)) & active;
-        uint64_t words[2 * kBytes / 8];
-        memcpy(words, &hits_a, kBytes);
-        memcpy(words + kBytes / 8, &hits_b, kBytes);
-        const unsigned before = found;
-        noteHitLanes<T, 2 * kBytes / 8>(words, x, i, v_shift, out, &found);
-        i += 2 * kLanes;
-        if (found == before) continue;
-        // Value indexes found drop out of the search.
-        std::remove_cvref_t<decltype(hits_a[0])> lanes_active[kLanes];
-        for (int l = 0; l < kLanes; l++) lanes_active[l] = (found & (1u << (l & mask))) != 0 ? 0 : -1;
-        memcpy(&active, lanes_active, sizeof active);
+    // Runs in order; a run whose extremes hold no target of an index still
+    // searched is skipped whole.
+    for (int r = 0; r < runs && found != all; r++) {
+        const Mask hits = ((run_lo[r] == target_lo) | (run_hi[r] == target_hi)) & active;
+        uint64_t words[kBytes / 8];
+        memcpy(words, &hits, kBytes);
+        uint64_t any = 0;
+        for (uint64_t word : words) any |= word;
+        if (any == 0) continue;
+        const int64_t end = std::min(steps, (r + 1) * run_steps) * kStep;
+        for (i = r * run_steps * kStep; i < end && found != all; i += 2 * kLanes)
+            searchPair<T, kBytes, v>(x, i, target_lo, target_hi, active, out, &found);
     }
+    for (i = steps * kStep; i + 2 * kLanes <= count && found != all; i += 2 * kLanes)
+        searchPair<T, kBytes, v>(x, i, target_lo, target_hi, active, out, &found);
     for (; i < count && found != all; i++) noteFirstHit(x, i, v_shift, out, &found);
 }
 

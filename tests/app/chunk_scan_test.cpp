@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -53,6 +54,45 @@ template <typename T> void checkFormat(T scale)
             expectScanMatchesSearch(x, n, v);
         }
     }
+}
+
+// Long runs, whose extremes the scan keeps per run of vectors: a single
+// extreme placed at the first and last value, at run and vector
+// boundaries and in the tail past the last whole step; the limits of the
+// type; every value at one limit.
+template <typename T> void checkPlacedExtremes(T low, T high)
+{
+    std::mt19937 random(11);
+    for (int v : {1, 2, 4, 8}) {
+        for (int64_t n : {64, 1000, 4097, 20011}) {
+            const int64_t count = n * v;
+            for (int64_t at : {int64_t{0}, count - 1, count / 2, int64_t{63}, int64_t{64}, int64_t{4095},
+                               int64_t{4096}, count - count % 256, count - 17}) {
+                if (at < 0 || at >= count) continue;
+                std::vector<T> x(static_cast<size_t>(count));
+                for (T &value : x) value = static_cast<T>(static_cast<int>(random() % 201) - 100);
+                x[static_cast<size_t>(at)] = high;
+                x[static_cast<size_t>((at * 7 + 5) % count)] = low;
+                expectScanMatchesSearch(x, n, v);
+            }
+            std::vector<T> x(static_cast<size_t>(count), low);
+            expectScanMatchesSearch(x, n, v);
+            std::fill(x.begin(), x.end(), high);
+            expectScanMatchesSearch(x, n, v);
+            for (size_t i = 0; i < x.size(); i++) x[i] = random() % 2 != 0 ? high : low;
+            expectScanMatchesSearch(x, n, v);
+        }
+    }
+}
+
+TEST(ChunkScan, LongRunsFindPlacedExtremesAndLimits)
+{
+    checkPlacedExtremes<int16_t>(INT16_MIN, INT16_MAX);
+    // 24-bit samples live in 32-bit values.
+    checkPlacedExtremes<int32_t>(-(1 << 23), (1 << 23) - 1);
+    checkPlacedExtremes<int32_t>(INT32_MIN, INT32_MAX);
+    checkPlacedExtremes<double>(-1.0, 1.0);
+    checkPlacedExtremes<double>(-1e300, 1e300);
 }
 
 TEST(ChunkScan, Int16FindsTheExtremesAndTheirOrder) { checkFormat<int16_t>(60); }
