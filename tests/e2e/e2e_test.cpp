@@ -194,10 +194,8 @@ protected:
         if (!e2e::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: it gives the X input";
         if (GetParam().locale[0] && !localeInstalled(GetParam().locale))
             GTEST_SKIP() << GetParam().locale << " is not installed (tools/install-deps generates it)";
-        // On the bare server: this run is about the commands' effects, one
-        // window at a time; the runs under the window manager follow it.
         session_ = std::make_unique<Session>(std::string("session-") + GetParam().name,
-                                             GetParam().locale[0] ? 82 : 81, false);
+                                             GetParam().locale[0] ? 82 : 81);
         if (!session_->x().ok()) GTEST_SKIP() << session_->x().why();
         session_->x().setLocale(GetParam().locale);
         document_ = session_->home() + "/" + kDocument;
