@@ -1074,6 +1074,23 @@ TEST_F(EditorDesktop, EscapeLeavesTheMenu)
     // Page > Tail's shortcut (the Page menu shows it), and a shortcut goes
     // before a menu's letter.
     EXPECT_TRUE(menuOpens({"alt+s"}, "alt-held-s")) << "Alt+S (held together) opened no menu";
+    // Alt held with V, the shortcut of the canvas menu's Divide entry,
+    // greyed without region labels: it does nothing, and Alt's release
+    // leaves the keyboard to the window.
+    ASSERT_TRUE(x().keysAsTheyCome({"alt+v"}));
+    const std::set<Window> before = session_->current();
+    ASSERT_TRUE(x().keysAsTheyCome({"ctrl+q"}));
+    XWindowInfo box;
+    const bool asked = session_->waitNewWindow(before, &box, 8000);
+    session_->shoot("alt-held-v-ctrl-q");
+    EXPECT_TRUE(asked)
+        << "after Alt+V (a greyed entry's shortcut), Ctrl+Q asked nothing: the window is in menu mode";
+    if (asked) {
+        ASSERT_TRUE(x().keys(box, {"n"}));
+        ASSERT_TRUE(x().waitWindowGone(box.id));
+    } else {
+        ASSERT_TRUE(x().keysAsTheyCome({"Escape"}));
+    }
     ASSERT_TRUE(x().running(session_->editor()));
     quit(window);
 }
