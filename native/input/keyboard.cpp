@@ -5,6 +5,7 @@
 // WM_IME_CHAR with its UTF-8 bytes in wParam, lead byte highest.
 #include "native/input/input_internal.h"
 #include "native/input/input_state.h"
+#include "native/menu/menu_internal.h"
 #include "native/message/message_internal.h"
 
 namespace {
@@ -145,6 +146,10 @@ void nativeInputOnRemove(const MSG &msg)
     case WM_SYSKEYUP: {
         bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
         setKey(input.sync_keys, UINT(msg.wParam), down, (msg.lParam & kPreviousBit) != 0);
+        // Alt released alone enters the menu bar; any key pressed with it
+        // cancels that, also one that a shortcut or a dialog takes before
+        // a window sees it.
+        if (down && (msg.wParam & 0xFF) != VK_MENU) nativeMenuForgetSystemKey();
         forgetOlderKeyTexts(msg.lPrivate);
         return;
     }

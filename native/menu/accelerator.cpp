@@ -114,7 +114,6 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, const MSG *msg)
         if ((entry.fVirt & (FSHIFT | FCONTROL | FALT)) != modifiers) continue;
         // A greyed menu entry's command is swallowed, as its key would do
         // nothing else either.
-        nativeMenuForgetSystemKey();
         if (nativeMenuCommandGreyed(hwnd, entry.cmd)) return 1;
         SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
         return 1;

@@ -55,8 +55,8 @@ bool nativeMenuKeyMenu(HWND hwnd, int key);
 // WM_SYSKEYDOWN and WM_SYSKEYUP: Alt alone, F10 and Alt+letter become
 // WM_SYSCOMMAND SC_KEYMENU to the top-level window when it has a menu bar.
 bool nativeMenuSystemKey(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-// A key that an accelerator took: the Alt around it no longer enters the
-// menu bar when it is released.
+// A key pressed while Alt is held, read from the queue whoever takes it:
+// the Alt around it no longer enters the menu bar when it is released.
 void nativeMenuForgetSystemKey(void);
 // A window died: its menu bar goes with it.
 void nativeMenuForgetWindow(HWND hwnd);

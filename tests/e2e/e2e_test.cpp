@@ -194,10 +194,8 @@ protected:
         if (!e2e::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: it gives the X input";
         if (GetParam().locale[0] && !localeInstalled(GetParam().locale))
             GTEST_SKIP() << GetParam().locale << " is not installed (tools/install-deps generates it)";
-        // On the bare server: this run is about the commands' effects, one
-        // window at a time; the runs under the window manager follow it.
         session_ = std::make_unique<Session>(std::string("session-") + GetParam().name,
-                                             GetParam().locale[0] ? 82 : 81, false);
+                                             GetParam().locale[0] ? 82 : 81);
         if (!session_->x().ok()) GTEST_SKIP() << session_->x().why();
         session_->x().setLocale(GetParam().locale);
         document_ = session_->home() + "/" + kDocument;
@@ -758,6 +756,14 @@ TEST_F(EditorRun, KilledWhileSavingLeavesTheOldOrTheNewFile)
     quit(empty);
 }
 
+// Where the English menu bar and Edit menu put things in the test's fonts,
+// from the corner of the window or of the open menu.
+constexpr int kMenuBarRow = 9;
+constexpr int kFileColumn = 16;
+constexpr int kEditColumn = 59;
+constexpr int kMenuItemColumn = 60;
+constexpr int kInvertRow = 362; // the Edit menu's "Invert"
+
 // The fixture's samples as Edit > Invert leaves them.
 std::vector<int16_t> invertedSamples(const std::vector<int16_t> &samples)
 {
@@ -825,6 +831,25 @@ protected:
         SF_INFO info;
         return readSamples(session_->home() + "/" + name, &info);
     }
+    // A point on the window's title bar that none of the other windows
+    // covers (their frames reach a few pixels past them, their title bars
+    // above them), off the manager's buttons at either end; false when
+    // they cover all of it.
+    static bool titleBarPoint(const XWindowInfo &window, const std::vector<XWindowInfo> &others, int *x,
+                              int *y)
+    {
+        const int kFrame = 8, kTitleBar = 30;
+        *y = window.y - 10;
+        for (*x = window.x + 30; *x < window.x + window.width - 70; *x += 5) {
+            bool covered = false;
+            for (const XWindowInfo &other : others)
+                covered = covered || (other.id != window.id && *x >= other.x - kFrame &&
+                                      *x < other.x + other.width + kFrame && *y >= other.y - kTitleBar &&
+                                      *y < other.y + other.height + kFrame);
+            if (!covered) return true;
+        }
+        return false;
+    }
     // The place in the window that a click may hit: inside it and outside
     // the rectangle given (a box over it).
     static void pointBeside(const XWindowInfo &window, const XWindowInfo &over, int *x, int *y)
@@ -870,6 +895,204 @@ TEST_F(EditorDesktop, NewWindowTakesKeysBeforeAnyClick)
     const std::vector<int16_t> original = samplesOf("first.wav");
     EXPECT_EQ(samplesOf("second.wav"), invertedSamples(original)) << "the new window's file is not inverted";
     quit(handed);
+}
+
+// Three overlapping windows, moved between steps: a menu opened with the
+// mouse in the window just switched to, or in one that the click on the
+// menu itself switches to, and after an edit, runs the command clicked, in
+// that window only.
+TEST_F(EditorDesktop, MenusClickedInOverlappingWindowsRunTheirCommandThere)
+{
+    start("overlapping-menus", 86);
+    if (IsSkipped()) return;
+    const std::vector<std::string> names = {"a.wav", "b.wav", "c.wav"};
+    std::vector<XWindowInfo> windows = openFiles(names);
+    if (HasFailure()) return;
+    // Each lies over the one before, lower and to the right.
+    const int places[][2] = {{20, 40}, {200, 190}, {380, 340}};
+    for (size_t i = 0; i < windows.size(); i++)
+        ASSERT_TRUE(x().move(&windows[i], places[i][0], places[i][1])) << names[i] << " did not move";
+    for (XWindowInfo &window : windows) {
+        x().focus(window);
+        session_->waitSettled(window);
+    }
+    session_->shoot("overlapping");
+
+    struct Step {
+        const char *name;
+        size_t window; // switched to, Edit > Invert clicked in its menu
+        int moved;     // the window moved first (-1 for none)
+        int dx, dy;
+        bool by_title_bar; // else the click on Edit switches to it, its selection kept
+    };
+    const Step steps[] = {
+        {"top-window", 2, -1, 0, 0, true},
+        {"switched", 0, 1, -60, 30, true},
+        {"after-an-edit-elsewhere", 1, 1, 120, 20, true},
+        {"switched-by-its-menu", 0, 2, -120, 0, false},
+    };
+    std::vector<int> inverts(windows.size(), 0);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.moved >= 0) {
+            XWindowInfo &moved = windows[size_t(step.moved)];
+            ASSERT_TRUE(x().move(&moved, moved.x + step.dx, moved.y + step.dy - 20)) << moved.title;
+        }
+        for (XWindowInfo &window : windows) ASSERT_TRUE(x().refresh(&window));
+        XWindowInfo &target = windows[step.window];
+        if (step.by_title_bar && x().activeWindow() != target.id) {
+            // A click on the title bar where it shows, as a user switches.
+            int click_x = 0, click_y = 0;
+            ASSERT_TRUE(titleBarPoint(target, windows, &click_x, &click_y))
+                << "the other windows cover the title bar of " << names[step.window];
+            ASSERT_TRUE(x().click(click_x, click_y));
+            ASSERT_TRUE(e2e::waitUntil([&] { return x().activeWindow() == target.id; }, 10000))
+                << "a click on the title bar did not activate " << names[step.window];
+        }
+        if (step.by_title_bar) {
+            ASSERT_TRUE(x().keys(target, {"ctrl+a"}));
+            ASSERT_TRUE(session_->waitSettled(target));
+            session_->shoot(std::string(step.name) + "-active");
+        } else {
+            ASSERT_NE(x().activeWindow(), target.id);
+        }
+
+        const std::set<Window> before = session_->current();
+        std::vector<Picture> pictures;
+        for (XWindowInfo &window : windows) pictures.push_back(x().grabWindow(window));
+        ASSERT_TRUE(x().click(target.x + kEditColumn, target.y + kMenuBarRow));
+        XWindowInfo menu;
+        const bool opened = waitMenu(&menu);
+        session_->shoot(std::string(step.name) + "-menu");
+        if (!opened) {
+            // Where the click went instead: the windows it changed.
+            std::string changed;
+            for (size_t i = 0; i < windows.size(); i++)
+                if (e2e::differingPixels(x().grabWindow(windows[i]), pictures[i]) > 0)
+                    changed += " " + names[i];
+            FAIL() << "a click on Edit in the menu bar of " << names[step.window]
+                   << " opened no menu; windows changed by it:" << (changed.empty() ? " none" : changed)
+                   << "; a window opened: \"" << newTitle(before) << "\"";
+        }
+        EXPECT_EQ(x().transientFor(menu.id), target.id) << "the Edit menu belongs to another window";
+        EXPECT_EQ(x().activeWindow(), target.id) << "the window whose menu is open is not the active one";
+        ASSERT_TRUE(x().click(menu.x + kMenuItemColumn, menu.y + kInvertRow));
+        inverts[step.window]++;
+        const bool closed = waitNoMenu();
+        const bool changed = waitModified(&target, true);
+        session_->waitSettled(target);
+        session_->shoot(step.name);
+        ASSERT_TRUE(closed) << "the menu stayed open after a click on Invert";
+        const std::string dialog = newTitle(before);
+        ASSERT_EQ(dialog, "") << "a click on Edit > Invert in " << names[step.window]
+                              << " ran another command: it opened \"" << dialog << "\"";
+        ASSERT_TRUE(changed) << "a click on Edit > Invert did not change " << names[step.window];
+        for (size_t other = 0; other < windows.size(); other++) {
+            ASSERT_TRUE(x().refresh(&windows[other]));
+            EXPECT_EQ(modified(windows[other]), inverts[other] > 0)
+                << "the click changed " << names[other] << " instead: " << windows[other].title;
+        }
+    }
+
+    // The commands that ran, from the files: a inverted twice, b and c once.
+    const std::vector<int16_t> original = samplesOf("a.wav");
+    for (size_t i = 0; i < windows.size(); i++) {
+        ASSERT_TRUE(save(&windows[i])) << "Ctrl+S did not save " << names[i];
+        EXPECT_EQ(samplesOf(names[i]), inverts[i] % 2 ? invertedSamples(original) : original)
+            << names[i] << " after " << inverts[i] << " inversions";
+    }
+    session_->shoot("saved");
+    quit(windows[0]);
+}
+
+// A menu closed with Esc gives the keyboard back: one Esc leaves the menu
+// bar plain again, Ctrl+Q asks "Really quit?" and Alt with a letter opens
+// a menu.
+TEST_F(EditorDesktop, EscapeLeavesTheMenu)
+{
+    start("escape-menu", 88);
+    if (IsSkipped()) return;
+    std::vector<XWindowInfo> windows = openFiles({"escape.wav"});
+    if (HasFailure()) return;
+    XWindowInfo &window = windows[0];
+    auto menuBar = [&] { return x().grab(window.x, window.y, window.width / 2, 20); };
+    const Picture plain = menuBar();
+    // A menu through keys, closed again; false when none opened.
+    auto menuOpens = [&](const std::vector<std::string> &keys, const std::string &step) {
+        XWindowInfo menu;
+        if (!x().keysAsTheyCome(keys)) return false;
+        const bool opened = waitMenu(&menu);
+        session_->shoot(step);
+        if (opened) {
+            EXPECT_EQ(x().transientFor(menu.id), window.id);
+            EXPECT_TRUE(x().keysAsTheyCome({"Escape"}));
+            EXPECT_TRUE(waitNoMenu());
+        }
+        return opened;
+    };
+
+    struct Opening {
+        const char *name;
+        bool mouse; // a click on File, else Alt tapped and F
+    };
+    const Opening openings[] = {{"alt-f", false}, {"clicked", true}};
+    for (const Opening &opening : openings) {
+        SCOPED_TRACE(opening.name);
+        ASSERT_TRUE(e2e::waitUntil([&] { return e2e::differingPixels(menuBar(), plain) == 0; }, 10000))
+            << "the menu bar is not plain before the menu opens";
+        ASSERT_TRUE(opening.mouse ? x().click(window.x + kFileColumn, window.y + kMenuBarRow)
+                                  : x().menu(window, {"f"}));
+        XWindowInfo menu;
+        const bool opened = waitMenu(&menu);
+        session_->shoot(std::string(opening.name) + "-open");
+        EXPECT_TRUE(opened) << (opening.mouse ? "a click on File in the menu bar opened no menu"
+                                              : "Alt, F opened no menu");
+        if (!opened) continue;
+        // Esc closes the open menu and leaves the menu bar with it.
+        ASSERT_TRUE(x().keysAsTheyCome({"Escape"}));
+        EXPECT_TRUE(waitNoMenu()) << "Esc left the File menu open";
+        const bool left = e2e::waitUntil([&] { return e2e::differingPixels(menuBar(), plain) == 0; }, 5000);
+        session_->shoot(std::string(opening.name) + "-escaped");
+        EXPECT_TRUE(left) << "after Esc the menu bar stays highlighted: the window is still in menu mode";
+
+        const std::set<Window> before = session_->current();
+        ASSERT_TRUE(x().keysAsTheyCome({"ctrl+q"}));
+        XWindowInfo box;
+        const bool asked = session_->waitNewWindow(before, &box, 8000);
+        session_->shoot(std::string(opening.name) + "-ctrl-q");
+        EXPECT_TRUE(asked) << "after Esc in the File menu, Ctrl+Q asked nothing";
+        if (asked) {
+            ASSERT_TRUE(x().keys(box, {"n"}));
+            ASSERT_TRUE(x().waitWindowGone(box.id));
+        } else {
+            ASSERT_TRUE(x().keysAsTheyCome({"Escape", "Escape"}));
+        }
+        EXPECT_TRUE(menuOpens({"alt", "e"}, std::string(opening.name) + "-alt-e"))
+            << "after Esc in the File menu, Alt then E opened no menu";
+    }
+    // Alt held with the letter, as most users press it. Not E: Alt+E is
+    // Page > Tail's shortcut (the Page menu shows it), and a shortcut goes
+    // before a menu's letter.
+    EXPECT_TRUE(menuOpens({"alt+s"}, "alt-held-s")) << "Alt+S (held together) opened no menu";
+    // Alt held with V, the shortcut of the canvas menu's Divide entry,
+    // greyed without region labels: it does nothing, and Alt's release
+    // leaves the keyboard to the window.
+    ASSERT_TRUE(x().keysAsTheyCome({"alt+v"}));
+    const std::set<Window> before = session_->current();
+    ASSERT_TRUE(x().keysAsTheyCome({"ctrl+q"}));
+    XWindowInfo box;
+    const bool asked = session_->waitNewWindow(before, &box, 8000);
+    session_->shoot("alt-held-v-ctrl-q");
+    EXPECT_TRUE(asked)
+        << "after Alt+V (a greyed entry's shortcut), Ctrl+Q asked nothing: the window is in menu mode";
+    if (asked) {
+        ASSERT_TRUE(x().keys(box, {"n"}));
+        ASSERT_TRUE(x().waitWindowGone(box.id));
+    } else {
+        ASSERT_TRUE(x().keysAsTheyCome({"Escape"}));
+    }
+    ASSERT_TRUE(x().running(session_->editor()));
+    quit(window);
 }
 
 long luminance(uint32_t pixel)

@@ -168,9 +168,12 @@ bool hasProperty(Display *display, Window window, Atom property)
 }
 
 // The manager's own settings: nothing of a user's desktop (key bindings,
-// themes, menus) comes in; a click on a window or its frame focuses and
-// raises it, as a desktop's default setup does; new windows get the
-// keyboard.
+// themes, menus) comes in; a click on a window or its title bar focuses
+// and raises it, and Alt with a click anywhere on it does, as openbox's
+// own default setup has it; new windows get the keyboard. A plain button
+// bound in the frame context would take every click in the window for the
+// manager: the frame's grab wins over the client's, whose press the
+// manager hands on to the window.
 const char kManagerConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
@@ -181,7 +184,7 @@ const char kManagerConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <mouse>
     <dragThreshold>4</dragThreshold>
     <context name="Frame">
-      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="A-Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
     </context>
     <context name="Client">
       <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>

@@ -365,15 +365,35 @@ TEST_F(MenuToolkitTest, ClosingTheMenuPutsBackTheStatusTextOfBefore)
 
 TEST_F(MenuToolkitTest, AShortcutWinsOverAMnemonicAndAltIsNotLeftBehind)
 {
-    axSetParams(wrap, "SShortcut", "C-f", nullptr); // Alt+F, also the File menu's mnemonic
-    nativeTestKeyPress('F', NATIVE_TEST_ALT);
-    pump();
-    EXPECT_EQ(g_calls, std::vector<std::string>{"wrap=1"});
-    // Neither the mnemonic nor the release of Alt opened a menu loop.
-    EXPECT_EQ(g_waits, 0);
-    nativeTestKeyPress(VK_MENU, 0); // Alt alone does
-    pump();
-    EXPECT_GT(g_waits, 0);
+    // Alt+F, also the File menu's mnemonic, on an entry of the menu bar or
+    // of a popup menu; a greyed entry's shortcut does nothing.
+    struct Case {
+        const char *name;
+        AxComponent *item;
+        bool sensitive;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"menu bar", wrap, true, {"wrap=1"}},
+        {"greyed in the menu bar", greyed, false, {}},
+        {"greyed in a popup menu", again, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_calls.clear();
+        g_waits = 0;
+        axSetParams(c.item, "SShortcut", "C-f", nullptr);
+        axSetSensitive(c.item, c.sensitive ? 1 : 0);
+        nativeTestKeyPress('F', NATIVE_TEST_ALT);
+        pump();
+        EXPECT_EQ(g_calls, c.calls);
+        // Neither the mnemonic nor the release of Alt opened a menu loop.
+        EXPECT_EQ(g_waits, 0);
+        nativeTestKeyPress(VK_MENU, 0); // Alt alone does
+        pump();
+        EXPECT_GT(g_waits, 0);
+        axSetParams(c.item, "SShortcut", "", nullptr);
+    }
 }
 
 struct ShortcutCase {
