@@ -3,7 +3,9 @@
 // and destination.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "native/gdi/draw.h"
@@ -87,6 +89,54 @@ struct SourcePixel {
     bool valid;
 };
 
+// A copy pixel for pixel: no scaling, no mirroring, the source's own
+// colours, from 32-bit pixels that do not share memory with the target.
+bool isStraightCopy(const GdiTarget &target, const GdiImage *source, DWORD rop, const Span &columns,
+                    const Span &rows)
+{
+    if (source == nullptr || ropCode(rop) != kSource || source->bytes_per_pixel != 4) return false;
+    if (std::endian::native != std::endian::little) return false;
+    if (columns.mirrored || rows.mirrored || columns.count != columns.source_count ||
+        rows.count != rows.source_count)
+        return false;
+    auto source_begin = reinterpret_cast<uintptr_t>(source->bits);
+    auto source_end = source_begin + static_cast<uintptr_t>(source->memory_rows * source->row_bytes);
+    auto target_begin = reinterpret_cast<uintptr_t>(target.pixels);
+    auto target_end = target_begin + static_cast<uintptr_t>(target.height) * target.stride * 4;
+    return source_end <= target_begin || target_end <= source_begin;
+}
+
+// The straight copy of the destination area [left, right) x [top, bottom)
+// clipped by rectangles: the rows of the source that the picture holds,
+// each pixel's top byte cleared as the general path clears it.
+void copyStraight(const GdiTarget &target, const GdiImage &source, const Span &columns, const Span &rows,
+                  int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    // Destination columns whose source column lies inside the picture.
+    int64_t shift = columns.source - columns.start;
+    left = std::max(left, -shift);
+    right = std::min(right, source.width - shift);
+    int rect_count = target.clip_rects == nullptr ? 1 : target.clip_count;
+    for (int i = 0; i < rect_count; i++) {
+        RECT clip = target.clip_rects == nullptr ? target.bounds : target.clip_rects[i];
+        int64_t from = std::max<int64_t>(left, clip.left), to = std::min<int64_t>(right, clip.right);
+        int64_t first = std::max<int64_t>(top, clip.top), last = std::min<int64_t>(bottom, clip.bottom);
+        if (to <= from) continue;
+        for (int64_t dy = first; dy < last; dy++) {
+            int64_t sy = rows.source + (dy - rows.start);
+            int64_t memory_row = source.first_row + source.row_step * sy;
+            if (sy < 0 || sy >= source.height || memory_row < 0 || memory_row >= source.memory_rows) continue;
+            const uint8_t *in = source.bits + memory_row * source.row_bytes + (from + shift) * 4;
+            uint32_t *out = target.pixels + dy * target.stride + from;
+            for (int64_t n = 0; n < to - from; n++) {
+                uint32_t pixel;
+                memcpy(&pixel, in + n * 4, sizeof(pixel));
+                out[n] = pixel & 0xFFFFFFu;
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool gdiDcImage(GdiDc *dc, GdiImage *image)
@@ -119,6 +169,11 @@ BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, const G
     int64_t top = std::max<int64_t>(rows.start, target.bounds.top);
     int64_t bottom = std::min<int64_t>(rows.start + rows.count, target.bounds.bottom);
     if (right <= left || bottom <= top) return TRUE;
+    if (gdiFastPathsEnabled() && isStraightCopy(target, source, rop, columns, rows)) {
+        copyStraight(target, *source, columns, rows, left, top, right, bottom);
+        gdiTargetDirty(target);
+        return TRUE;
+    }
     const GdiBrush &brush = dest->state.brush->brush;
     uint32_t code = ropCode(rop);
     bool uses_pattern = ropUses(rop, kPattern);
@@ -146,18 +201,25 @@ BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, const G
             }
         }
     }
-    bool unclipped = target.clip_rects == nullptr;
-    for (int64_t dy = top; dy < bottom; dy++) {
-        uint32_t *row = target.pixels + dy * target.stride;
-        const SourcePixel *in =
-            source == nullptr ? nullptr : &pixels[static_cast<size_t>((dy - top) * span_width)];
-        for (int64_t dx = left; dx < right; dx++) {
-            const SourcePixel *s = in == nullptr ? nullptr : in + (dx - left);
-            if ((s != nullptr && !s->valid) || (!unclipped && !gdiTargetClipContains(target, dx, dy)))
-                continue;
-            uint32_t *pixel = row + dx;
-            if (!plain_pattern) gdiBrushPixel(brush, context, dx, dy, &pattern);
-            *pixel = applyRop3(code, pattern, s == nullptr ? 0 : s->color, *pixel & 0xFFFFFFu);
+    // The clip rectangles are disjoint: each pixel is met once.
+    int rect_count = target.clip_rects == nullptr ? 1 : target.clip_count;
+    for (int i = 0; i < rect_count; i++) {
+        RECT clip = target.clip_rects == nullptr ? target.bounds : target.clip_rects[i];
+        int64_t clip_left = std::max<int64_t>(left, clip.left),
+                clip_right = std::min<int64_t>(right, clip.right);
+        int64_t clip_top = std::max<int64_t>(top, clip.top),
+                clip_bottom = std::min<int64_t>(bottom, clip.bottom);
+        for (int64_t dy = clip_top; dy < clip_bottom; dy++) {
+            uint32_t *row = target.pixels + dy * target.stride;
+            const SourcePixel *in =
+                source == nullptr ? nullptr : &pixels[static_cast<size_t>((dy - top) * span_width)];
+            for (int64_t dx = clip_left; dx < clip_right; dx++) {
+                const SourcePixel *s = in == nullptr ? nullptr : in + (dx - left);
+                if (s != nullptr && !s->valid) continue;
+                uint32_t *pixel = row + dx;
+                if (!plain_pattern) gdiBrushPixel(brush, context, dx, dy, &pattern);
+                *pixel = applyRop3(code, pattern, s == nullptr ? 0 : s->color, *pixel & 0xFFFFFFu);
+            }
         }
     }
     gdiTargetDirty(target);

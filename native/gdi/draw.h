@@ -29,6 +29,12 @@ struct GdiImage {
 // such as "ja"; NULL: the locale's). Tests stand for a desktop with it.
 void gdiSetTextLanguage(const char *tag);
 
+// The straight paths for the common cases (copies pixel for pixel,
+// rectangles of one colour) are on unless a test turns them off to draw
+// the same on the general path, pixel for pixel.
+void gdiSetFastPaths(bool enabled);
+bool gdiFastPathsEnabled(void);
+
 // The pixels of a DC as an image (surface pixels, origin not applied).
 bool gdiDcImage(GdiDc *dc, GdiImage *image);
 

@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include "native/gdi/draw.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -300,6 +302,16 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
 
 uint32_t gdiRop2(int rop2, uint32_t d, uint32_t p) { return rop2Of(rop2, d, p); }
 
+namespace {
+
+bool g_fast_paths = true;
+
+} // namespace
+
+void gdiSetFastPaths(bool enabled) { g_fast_paths = enabled; }
+
+bool gdiFastPathsEnabled(void) { return g_fast_paths; }
+
 bool gdiTargetClipContains(const GdiTarget &target, int64_t x, int64_t y)
 {
     return clipContains(target, x, y);
@@ -354,7 +366,47 @@ void applyRopOf(int rop2, const GdiTarget &target, const GdiMask &mask, uint32_t
     ((rop2 == Rops + 1 ? applyRop<Rops + 1>(target, mask, pen) : void()), ...);
 }
 
+template <int Rop2>
+void applyRopToRect(const GdiTarget &target, int64_t left, int64_t top, int64_t right, int64_t bottom,
+                    uint32_t pen)
+{
+    int rect_count = target.clip_rects == nullptr ? 1 : target.clip_count;
+    for (int i = 0; i < rect_count; i++) {
+        RECT clip = target.clip_rects == nullptr ? target.bounds : target.clip_rects[i];
+        int64_t from = std::max<int64_t>({left, clip.left, target.bounds.left});
+        int64_t to = std::min<int64_t>({right, clip.right, target.bounds.right});
+        int64_t first = std::max<int64_t>({top, clip.top, target.bounds.top});
+        int64_t last = std::min<int64_t>({bottom, clip.bottom, target.bounds.bottom});
+        if (to <= from) continue;
+        for (int64_t y = first; y < last; y++) {
+            uint32_t *row = target.pixels + y * target.stride;
+            if constexpr (Rop2 == R2_COPYPEN)
+                std::fill(row + from, row + to, pen & 0xFFFFFFu);
+            else
+                for (int64_t x = from; x < to; x++) row[x] = rop2Of(Rop2, row[x] & 0xFFFFFFu, pen);
+        }
+    }
+}
+
+template <int... Rops>
+void applyRopToRectOf(int rop2, const GdiTarget &target, int64_t left, int64_t top, int64_t right,
+                      int64_t bottom, uint32_t pen, std::integer_sequence<int, Rops...>)
+{
+    ((rop2 == Rops + 1 ? applyRopToRect<Rops + 1>(target, left, top, right, bottom, pen) : void()), ...);
+}
+
 } // namespace
+
+void gdiApplyRect(const GdiTarget &target, int64_t left, int64_t top, int64_t right, int64_t bottom,
+                  COLORREF color, int rop2)
+{
+    if (right <= left || bottom <= top) return;
+    if (rop2 < R2_BLACK || rop2 > R2_WHITE) rop2 = R2_COPYPEN;
+    uint32_t pen = gdiPixelFromColorref(color);
+    applyRopToRectOf(rop2, target, left, top, right, bottom, pen,
+                     std::make_integer_sequence<int, R2_WHITE>());
+    gdiTargetDirty(target);
+}
 
 void gdiApplyMask(const GdiTarget &target, const GdiMask &mask, COLORREF color, int rop2)
 {

@@ -69,6 +69,11 @@ void gdiApplyBrush(const GdiTarget &target, const GdiMask &mask, const GdiBrush 
                    const GdiBrushContext &context, int rop2);
 // The brush context of a DC drawing on `target`.
 GdiBrushContext gdiDcBrushContext(const GdiDc *dc, const GdiTarget &target);
+// Combines every pixel of [left, right) x [top, bottom) (surface pixels)
+// inside the target's clip with `color` by `rop2`: what gdiApplyMask does
+// with a mask covering the rectangle, row by row.
+void gdiApplyRect(const GdiTarget &target, int64_t left, int64_t top, int64_t right, int64_t bottom,
+                  COLORREF color, int rop2);
 // Blends `color` into the covered pixels by the mask's coverage (text).
 void gdiBlendMask(const GdiTarget &target, const GdiMask &mask, COLORREF color);
 // Marks the surface as changed behind cairo's back.

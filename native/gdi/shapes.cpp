@@ -604,6 +604,53 @@ void strokeOpenPath(Draw &draw, const std::vector<PointI> &points)
     paintShape(draw, nullptr, with_gaps ? &gap_mask : nullptr, &pen_mask);
 }
 
+// A rectangle of one brush colour with no pen or a thin solid one: its
+// interior and its border are rectangles, filled straight without masks.
+bool plainRectangle(const Draw &draw)
+{
+    const int *pattern = nullptr;
+    bool plain_pen = draw.pen == nullptr || (thinPen(*draw.pen) && gdiDashPattern(*draw.pen, &pattern) == 0);
+    return gdiFastPathsEnabled() && plain_pen && (draw.brush == nullptr || gdiBrushIsPlain(*draw.brush));
+}
+
+// The pixels the general path gives: the pen on the border columns l and
+// r - 1 and rows t and b - 1, the brush inside it; with the NULL pen the
+// brush on l .. r - 2 x t .. b - 2. The pen's dash phase moves on as the
+// outline's four edges move it.
+void paintPlainRectangle(Draw &draw, const EllipseBox &box)
+{
+    const GdiTarget &target = draw.target;
+    int rop2 = draw.dc->state.rop2;
+    int64_t l = box.left, t = box.top, r = box.right, b = box.bottom;
+    // Wholly off the surface, the general path leaves the phase alone.
+    RECT area = areaAround(l, t, r, b, penMargin(draw));
+    const RECT &bounds = target.bounds;
+    if (std::max(area.left, bounds.left) >= std::min(area.right, bounds.right) ||
+        std::max(area.top, bounds.top) >= std::min(area.bottom, bounds.bottom))
+        return;
+    draw.dc->style_phase = 0;
+    if (draw.pen == nullptr) {
+        if (draw.brush != nullptr) gdiApplyRect(target, l, t, r - 1, b - 1, gdiBrushColor(*draw.brush), rop2);
+        return;
+    }
+    // A one-pixel box's outline has no length: the pixel is the brush's.
+    if (r - l == 1 && b - t == 1) {
+        if (draw.brush != nullptr) gdiApplyRect(target, l, t, r, b, gdiBrushColor(*draw.brush), rop2);
+        return;
+    }
+    if (draw.brush != nullptr)
+        gdiApplyRect(target, l + 1, t + 1, r - 1, b - 1, gdiBrushColor(*draw.brush), rop2);
+    COLORREF pen = draw.pen->color;
+    gdiApplyRect(target, l, t, r, t + 1, pen, rop2);
+    if (b - 1 > t) gdiApplyRect(target, l, b - 1, r, b, pen, rop2);
+    gdiApplyRect(target, l, t + 1, l + 1, b - 1, pen, rop2);
+    if (r - 1 > l) gdiApplyRect(target, r - 1, t + 1, r, b - 1, pen, rop2);
+    int phase = 0;
+    for (int64_t edge : {r - 1 - l, b - 1 - t, r - 1 - l, b - 1 - t})
+        phase = gdiAdvanceDashPhase(*draw.pen, phase, edge);
+    draw.dc->style_phase = phase;
+}
+
 } // namespace
 
 void gdiRasterLine(GdiDc *dc, POINT from, POINT to)
@@ -641,6 +688,10 @@ void gdiRasterRectangle(GdiDc *dc, const RECT &logical_box)
     EllipseBox box =
         normaliseBox(draw, logical_box.left, logical_box.top, logical_box.right, logical_box.bottom);
     if (box.right == box.left || box.bottom == box.top) return;
+    if (plainRectangle(draw)) {
+        paintPlainRectangle(draw, box);
+        return;
+    }
     int64_t shrink = draw.pen == nullptr ? 1 : 0;
     double fr = static_cast<double>(box.right - shrink);
     double fb = static_cast<double>(box.bottom - shrink);
@@ -674,6 +725,10 @@ void gdiRasterFillRect(GdiDc *dc, const RECT &rect, const GdiBrush &brush)
     if (!beginDraw(dc, &draw)) return;
     int64_t l = toSurfaceX(draw, rect.left), r = toSurfaceX(draw, rect.right);
     int64_t t = toSurfaceY(draw, rect.top), b = toSurfaceY(draw, rect.bottom);
+    if (gdiFastPathsEnabled() && gdiBrushIsPlain(brush)) {
+        gdiApplyRect(draw.target, l, t, r, b, gdiBrushColor(brush), R2_COPYPEN);
+        return;
+    }
     GdiMask mask;
     if (r <= l || b <= t || !gdiMaskInit(&mask, draw.target, areaAround(l, t, r - 1, b - 1, 0))) return;
     std::fill(mask.bytes.begin(), mask.bytes.end(), 255);

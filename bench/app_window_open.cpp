@@ -1,0 +1,229 @@
+// Opening a long sound file in the editor's window to its first whole
+// drawing, next to the same open without a window in the same run: the
+// window's open reads the file on a worker while the GUI thread draws and
+// shows each step of the read, so the difference is what drawing and
+// showing the steps cost.
+//
+// The editor is started as its main() starts it, on the headless back end,
+// with a private home; each open makes a window of its own, which is
+// closed after the measure. The window is 1600 x 400 pixels.
+// The file is a stereo 48 kHz 16-bit WAV (see app_bench_file.h).
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/wave/amplitude_range.h"
+#include "app/wave/engine_state.h"
+#include "app/wave/open_wave.h"
+#include "app/wave/thin_read.h"
+#include "app/wave/wave_access.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/startup.h"
+#include "app/window/top_level.h"
+#include "app/window/window_rec.h"
+#include "base/debug.h"
+#include "base/plugin/plugin.h"
+#include "bench/app_bench_file.h"
+#include "native/message/message.h"
+#include "native/testing.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/toplevel.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+void fillWindowChunk(int16_t *chunk, int64_t start, int64_t n, uint32_t *noise)
+{
+    for (int64_t i = 0; i < n * kBenchChannels; i++) {
+        *noise = *noise * 1664525u + 1013904223u;
+        const int step = static_cast<int>((start * kBenchChannels + i) % 250);
+        chunk[i] = static_cast<int16_t>(step * 90 - 11000 + static_cast<int>(*noise >> 22));
+    }
+}
+
+struct WindowBench {
+    std::string home;
+    std::string path;
+    AxTopLevel *top = nullptr;
+    bool started = false;
+    double headless_seconds = 0.0;
+};
+
+WindowBench g_bench;
+
+// HOME and the XDG folders in a folder of our own: the editor reads and
+// writes its settings there, never the user's.
+bool makePrivateHome(void)
+{
+    char pattern[] = "/tmp/orvane-bench-XXXXXX";
+    const char *made = mkdtemp(pattern);
+    if (made == nullptr) return false;
+    g_bench.home = made;
+    for (const char *sub : {"/config", "/cache", "/runtime"}) mkdir((g_bench.home + sub).c_str(), 0700);
+    setenv("HOME", g_bench.home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_bench.home + "/config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (g_bench.home + "/cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (g_bench.home + "/runtime").c_str(), 1);
+    return true;
+}
+
+// The wave windows of the ring.
+std::vector<OvWindowRec *> waveWindows(void)
+{
+    std::vector<OvWindowRec *> out;
+    AxComponentList *list = axGetComponentList();
+    for (AxComponent *frame = list ? list->first_window : nullptr; frame;
+         frame = frame->component.next_sibling) {
+        const char *name = axGetName(frame);
+        if (name == nullptr || strcmp(name, "mainWindow") != 0) continue;
+        auto *window = static_cast<OvWindowRec *>(axGetUserData(frame));
+        if (window != nullptr && window->frame == frame) out.push_back(window);
+    }
+    return out;
+}
+
+// The editor started with a short file, so that no empty window waits:
+// each open of the long file then makes a window of its own, as an open
+// from the command line does.
+bool startEditor(const std::string &first_file)
+{
+    static std::vector<std::string> args = {"bench_app_window", "-width", "1600",
+                                            "-height",          "400",    first_file};
+    static std::vector<char *> argv;
+    for (std::string &arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    static int argc = static_cast<int>(args.size());
+    static char **argv_pointer = argv.data();
+    nativeTestInitialize();
+    axSetStdFiles(stdin, stdout, stderr);
+    g_bench.top = ovStartApplication(&argc, &argv_pointer);
+    if (g_bench.top == nullptr) return false;
+    // What the main loop does before its first message.
+    axSetInitSenseLevel();
+    g_bench.top->arch.realized = 1;
+    nativeTestPumpUntilIdle();
+    return !waveWindows().empty();
+}
+
+// The window's document read whole and drawn, its worker gone.
+bool openDone(OvWindowRec *window)
+{
+    OvWaveRec *wave = window->wave;
+    if (wave == nullptr || ovIsWindowProcessing(window) || ovIsWaveClaimed(wave)) return false;
+    const OvSubAreaRec *area = window->first_sub_area;
+    return ovIsAmplitudeRangeValid(wave) == 1 && area != nullptr && area->drawn_pos >= ovGetLength(wave);
+}
+
+// Runs the toolkit's loop, which sleeps while no message waits, until the
+// open is done.
+bool runUntilOpened(AxTopLevel *top, OvWindowRec *window)
+{
+    while (!openDone(window))
+        if (axProcessEvent(top) == 0) return false;
+    return true;
+}
+
+// The open without a window, as orvane-view makes it.
+void BM_HeadlessOpen(benchmark::State &state)
+{
+    if (!g_bench.started) {
+        state.SkipWithError("the editor did not start");
+        return;
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        int error = 0;
+        OvWaveRec *wave =
+            ovGetOrigWave(&ovWaveState, g_bench.path.c_str(), "", 16, kBenchChannels, 1, kRate, 0, 0, &error);
+        if (wave == nullptr || ovReadWholeThinWave(wave) <= 0) {
+            state.SkipWithError("the open failed");
+            if (wave != nullptr) ovFreeWave(wave, 1);
+            return;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        ovFreeWave(wave, 1);
+        state.ResumeTiming();
+    }
+    g_bench.headless_seconds = seconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HeadlessOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The open in a new window of the editor, to the whole waveform drawn
+// and shown.
+void BM_WindowOpen(benchmark::State &state)
+{
+    if (!g_bench.started) {
+        state.SkipWithError("the editor did not start");
+        return;
+    }
+    const std::vector<OvWindowRec *> before = waveWindows();
+    double seconds = 0.0;
+    int width = 0, height = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ovCreateWindow(g_bench.path.c_str(), nullptr, 0, &ovConfig, -1.0, -1.0);
+        OvWindowRec *window = nullptr;
+        for (OvWindowRec *shown : waveWindows())
+            if (std::find(before.begin(), before.end(), shown) == before.end()) window = shown;
+        if (window == nullptr || !runUntilOpened(g_bench.top, window)) {
+            state.SkipWithError("the open failed");
+            return;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        width = window->width;
+        height = window->height;
+        ovCloseWindowAlways(window, 0);
+        nativeTestPumpUntilIdle();
+        state.ResumeTiming();
+    }
+    state.counters["width"] = width;
+    state.counters["height"] = height;
+    if (g_bench.headless_seconds > 0.0)
+        state.counters["vs_headless"] =
+            seconds / static_cast<double>(state.iterations()) / g_bench.headless_seconds;
+}
+BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    setenv("AX_PLUGIN_PATH", "/nonexistent/ax_bench_plugins", 1);
+    axSetPluginSearchPath(nullptr);
+    const std::string dir = benchFolder();
+    g_bench.path = dir + "/orvane_window_" + std::to_string(getpid()) + ".wav";
+    const std::string first = dir + "/orvane_window_first_" + std::to_string(getpid()) + ".wav";
+    const bool written = writeBenchWav(g_bench.path, benchPoints(dir), kRate, fillWindowChunk, 4242) &&
+                         writeBenchWav(first, 4800, kRate, fillWindowChunk, 1) && makePrivateHome();
+    g_bench.started = written && startEditor(first);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    unlink(g_bench.path.c_str());
+    unlink(first.c_str());
+    std::error_code ignored;
+    if (!g_bench.home.empty()) std::filesystem::remove_all(g_bench.home, ignored);
+    return 0;
+}

@@ -1,0 +1,179 @@
+// The straight paths (copies pixel for pixel, rectangles of one colour)
+// give the pixels of the general mask path, for every clip shape and
+// raster operation: each case is drawn twice on the same noise, once with
+// the straight paths turned off, and the surfaces are compared whole.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "native/gdi.h"
+#include "native/gdi/draw.h"
+#include "native/gdi/surface.h"
+
+namespace {
+
+constexpr int kWidth = 48;
+constexpr int kHeight = 36;
+
+struct ClipShape {
+    const char *name;
+    int origin_x, origin_y;
+    std::vector<RECT> rects;
+};
+
+const ClipShape kClips[] = {
+    {"whole surface", 0, 0, {}},
+    {"moved origin", 5, 3, {}},
+    {"one rectangle", 0, 0, {{7, 4, 30, 25}}},
+    {"disjoint rectangles", 2, 1, {{0, 0, 12, 10}, {20, 0, 48, 8}, {3, 14, 40, 20}, {30, 22, 46, 36}}},
+    {"rectangle past the edge", -4, 0, {{40, 30, 60, 50}}},
+};
+
+// Fills the surface with pseudo-random pixels, their top bytes included.
+void fillNoise(NativeSurface *surface, uint32_t seed)
+{
+    int stride = 0;
+    uint32_t *pixels = nativeSurfacePixels(surface, &stride);
+    for (int y = 0; y < nativeSurfaceHeight(surface); y++)
+        for (int x = 0; x < nativeSurfaceWidth(surface); x++) {
+            seed = seed * 1664525u + 1013904223u;
+            pixels[y * stride + x] = seed;
+        }
+}
+
+std::vector<uint32_t> rawPixels(NativeSurface *surface)
+{
+    int stride = 0;
+    const uint32_t *pixels = nativeSurfacePixels(surface, &stride);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < kHeight; y++)
+        out.insert(out.end(), pixels + y * stride, pixels + y * stride + kWidth);
+    return out;
+}
+
+// The pixels `draw` leaves on a noise surface through a DC with the clip.
+std::vector<uint32_t> drawnPixels(const ClipShape &clip, bool fast, const std::function<void(HDC)> &draw)
+{
+    NativeSurface *surface = nativeSurfaceCreate(kWidth, kHeight);
+    fillNoise(surface, 99);
+    HDC dc = nativeCreateSurfaceDC(surface, clip.origin_x, clip.origin_y,
+                                   clip.rects.empty() ? nullptr : clip.rects.data(),
+                                   static_cast<int>(clip.rects.size()));
+    gdiSetFastPaths(fast);
+    draw(dc);
+    gdiSetFastPaths(true);
+    std::vector<uint32_t> pixels = rawPixels(surface);
+    nativeReleaseSurfaceDC(dc);
+    nativeSurfaceDestroy(surface);
+    return pixels;
+}
+
+void expectSamePixels(const std::string &what, const std::function<void(HDC)> &draw)
+{
+    for (const ClipShape &clip : kClips) {
+        std::vector<uint32_t> general = drawnPixels(clip, false, draw);
+        std::vector<uint32_t> fast = drawnPixels(clip, true, draw);
+        for (size_t i = 0; i < general.size(); i++)
+            ASSERT_EQ(fast[i], general[i])
+                << what << ", " << clip.name << ": pixel " << i % kWidth << "," << i / kWidth;
+    }
+}
+
+// A memory bitmap of noise to copy from.
+struct SourceImage {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 20, 16);
+    HGDIOBJ original = SelectObject(dc, bitmap);
+    SourceImage() { fillNoise(nativeDCSurface(dc, nullptr, nullptr), 7); }
+    ~SourceImage()
+    {
+        SelectObject(dc, original);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+TEST(GdiFastPath, CopiesGiveTheGeneralPathsPixels)
+{
+    SourceImage source;
+    struct Copy {
+        int x, y, width, height, source_x, source_y;
+        DWORD rop;
+    };
+    const Copy copies[] = {
+        {3, 2, 20, 16, 0, 0, SRCCOPY},   {-5, -3, 20, 16, 0, 0, SRCCOPY},  {30, 25, 20, 16, 0, 0, SRCCOPY},
+        {4, 4, 30, 30, -6, -4, SRCCOPY}, {0, 0, 10, 10, 15, 12, SRCCOPY},  {2, 2, 20, 16, 0, 0, SRCINVERT},
+        {2, 2, -20, 16, 0, 0, SRCCOPY},  {1, 1, 20, 16, 0, 0, NOTSRCCOPY},
+    };
+    for (const Copy &c : copies)
+        expectSamePixels("copy at " + std::to_string(c.x) + "," + std::to_string(c.y), [&](HDC dc) {
+            BitBlt(dc, c.x, c.y, c.width, c.height, source.dc, c.source_x, c.source_y, c.rop);
+        });
+    // Within one surface the source is read whole before the copy writes.
+    expectSamePixels("copy onto itself", [](HDC dc) { BitBlt(dc, 4, 3, 30, 20, dc, 0, 0, SRCCOPY); });
+}
+
+TEST(GdiFastPath, RectanglesGiveTheGeneralPathsPixelsAndDashPhase)
+{
+    struct PenCase {
+        const char *name;
+        int style, width;
+    };
+    const PenCase pens[] = {{"null pen", PS_NULL, 0},
+                            {"thin solid pen", PS_SOLID, 1},
+                            {"inside-frame pen", PS_INSIDEFRAME, 1},
+                            {"dotted pen", PS_DOT, 1},
+                            {"wide pen", PS_SOLID, 3}};
+    const RECT boxes[] = {{6, 5, 30, 20},  {30, 20, 6, 5},   {10, 10, 11, 30}, {10, 10, 40, 11},
+                          {-8, -6, 20, 9}, {35, 25, 70, 60}, {60, 50, 90, 80}, {12, 12, 13, 13}};
+    for (const PenCase &p : pens)
+        for (int brush_kind = 0; brush_kind < 3; brush_kind++)
+            for (int rop2 = R2_BLACK; rop2 <= R2_WHITE; rop2++)
+                for (const RECT &box : boxes) {
+                    std::string what = std::string(p.name) + ", brush " + std::to_string(brush_kind) +
+                                       ", rop " + std::to_string(rop2) + ", box " + std::to_string(box.left) +
+                                       "," + std::to_string(box.top);
+                    expectSamePixels(what, [&](HDC dc) {
+                        HPEN pen = CreatePen(p.style, p.width, RGB(200, 30, 90));
+                        HBRUSH brush = brush_kind == 0   ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
+                                       : brush_kind == 1 ? CreateSolidBrush(RGB(20, 140, 220))
+                                                         : CreateHatchBrush(HS_CROSS, RGB(0, 90, 0));
+                        HGDIOBJ old_pen = SelectObject(dc, pen);
+                        HGDIOBJ old_brush = SelectObject(dc, brush);
+                        SetROP2(dc, rop2);
+                        Rectangle(dc, box.left, box.top, box.right, box.bottom);
+                        // A dotted line after it shows the dash phase the
+                        // rectangle left.
+                        HPEN dots = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+                        SelectObject(dc, dots);
+                        SetROP2(dc, R2_COPYPEN);
+                        MoveToEx(dc, 0, 33, nullptr);
+                        LineTo(dc, 47, 33);
+                        SelectObject(dc, old_pen);
+                        SelectObject(dc, old_brush);
+                        DeleteObject(pen);
+                        DeleteObject(dots);
+                        if (brush_kind != 0) DeleteObject(brush);
+                    });
+                }
+}
+
+TEST(GdiFastPath, FillRectGivesTheGeneralPathsPixels)
+{
+    const RECT boxes[] = {{6, 5, 30, 20}, {30, 20, 6, 5}, {-8, -6, 20, 9}, {35, 25, 70, 60}, {3, 3, 4, 4}};
+    for (int brush_kind = 0; brush_kind < 2; brush_kind++)
+        for (const RECT &box : boxes)
+            expectSamePixels("fill, brush " + std::to_string(brush_kind), [&](HDC dc) {
+                HBRUSH brush = brush_kind == 0 ? CreateSolidBrush(RGB(250, 200, 10))
+                                               : CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 200));
+                SetROP2(dc, R2_XORPEN); // FillRect paints the brush as it is
+                FillRect(dc, &box, brush);
+                DeleteObject(brush);
+            });
+}
+
+} // namespace
