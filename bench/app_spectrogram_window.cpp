@@ -100,12 +100,18 @@ OvWindowRec *firstWindow()
     return nullptr;
 }
 
+Editor *g_editor = nullptr;
+
+// Removes the generated file and the home when the program ends.
+struct EditorCleanup {
+    ~EditorCleanup() { delete g_editor; }
+} g_editor_cleanup;
+
 Editor &editor()
 {
-    static Editor *made = nullptr;
-    if (made) return *made;
-    made = new Editor;
-    Editor &e = *made;
+    if (g_editor) return *g_editor;
+    g_editor = new Editor;
+    Editor &e = *g_editor;
     if (!makeHome(&e)) return e;
     const std::string dir = benchFolder();
     e.points = benchPoints(dir);
