@@ -5,6 +5,7 @@
 // the spectrogram) followed by every message it left queued, until the
 // screen is idle. The file lasts 5 minutes, or an hour with
 // AX_BENCH_APP_HOUR=1 (see app_bench_file.h); hour_s scales to one hour.
+// With AX_BENCH_SPECGRAM_PNG=path the stable screen is saved there.
 //
 // The editor owns the process (its options, top level and windows), so
 // this benchmark is a program of its own.
@@ -36,6 +37,7 @@
 #include "bench/app_bench_file.h"
 #include "native/testing.h"
 #include "toolkit/core/component.h"
+#include "toolkit/core/primitive.h"
 #include "toolkit/core/toplevel.h"
 
 namespace {
@@ -155,6 +157,9 @@ void BM_SpectrogramWindowWide(benchmark::State &state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const bool shown = e.window->specgram_flag == 1 && e.window->specgram != nullptr;
         if (shown) state.counters["frames"] = static_cast<double>(e.window->specgram->total_length);
+        // The screen, to look at or to compare between versions.
+        if (const char *png = getenv("AX_BENCH_SPECGRAM_PNG"); shown && png && png[0])
+            nativeTestSaveWindowPng(axGetWindowHandleWin(e.window->canvas), png);
         state.PauseTiming();
         dropSpectrogram(e.window);
         state.ResumeTiming();
