@@ -13,6 +13,7 @@
 #include "app/wave/amplitude_range.h"
 #include "app/wave/data_type.h"
 #include "app/wave/engine_state.h"
+#include "app/wave/fast_decibel.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_rec.h"
 #include "base/debug.h"
@@ -181,6 +182,77 @@ OvAnalysisRec *newCQTRecord(OvWaveStateRec *state, int type, int64_t data_length
     return record;
 }
 
+// 20 log10 of each value floored, less offset: the exact form.
+void exactDecibels(double *values, int64_t count, double floor, double offset)
+{
+    for (int64_t i = 0; i < count; i++) {
+        double v = values[i] > floor ? values[i] : floor;
+        values[i] = 20.0 * std::log10(std::fabs(v)) - offset;
+    }
+}
+
+// The fast form needs a positive floor to stand for zero and NaN.
+void spectrogramDecibels(double *values, int64_t count, double floor, double offset)
+{
+    if (floor > 0.0)
+        ovFastAmplitudeDecibels(values, count, floor, offset);
+    else
+        exactDecibels(values, count, floor, offset);
+}
+
+using DecibelFunc = void (*)(double *values, int64_t count, double floor, double offset);
+
+int scaleAmplitude(OvWaveStateRec *state, int analysis_type, DVector *vector, int force_db, double floor,
+                   double norm, DecibelFunc decibels)
+{
+    if ((analysis_type & OV_ANALYSIS_AMPLITUDE_BITS) != OV_ANALYSIS_AMPLITUDE_BITS || vector == nullptr ||
+        vector->data == nullptr)
+        return 0;
+    const int linear = state != nullptr && state->linear_spectrum;
+    const int normalize = state != nullptr && state->normalize_spectrum;
+    if (force_db || !linear) {
+        double offset = 0.0;
+        if (normalize && norm != 1.0) offset = 20.0 * std::log10(norm <= 0 ? 1e-10 : norm);
+        decibels(vector->data, vector->length, floor, offset);
+        return 1;
+    }
+    if (!normalize || !(norm > 0)) return 0;
+    for (int i = 0; i < vector->length; i++) vector->data[i] /= norm;
+    return 1;
+}
+
+int analyseFrame(OvAnalysisRec *record, OvWaveStateRec *state, int analysis_type, DVector *window,
+                 DVector *frame, int64_t data_length, int lifter_samples, int force_db, double samp_rate,
+                 double floor, double norm, DVector *result, DecibelFunc decibels)
+{
+    if (record == nullptr || frame == nullptr || frame->data == nullptr || result == nullptr ||
+        result->data == nullptr || !ovIsFrameAnalysisType(analysis_type))
+        return -1;
+    const int64_t window_length = window != nullptr ? window->length : 0;
+    const int64_t half = (data_length <= 0 || data_length > window_length ? window_length : data_length) / 2;
+    const int o = static_cast<int>(half);
+    // The values a caller reads: bins 0 .. fftl/2, or every CQT channel.
+    DVector used = *result;
+    if (ovIsCQTAnalysisType(analysis_type)) {
+        if (record->cqt_record == nullptr || result->length < axGetCQTNumBins(record->cqt_record) ||
+            !axExecCQTWholeInput(record->cqt_record, frame, o, result, nullptr))
+            return -1;
+    } else {
+        const int n = fftLengthOf(record);
+        if (n < 2 || frame->length < n || result->length < n || !(samp_rate > 0)) return -1;
+        bool ok = isGroupDelayType(analysis_type)
+                      ? groupDelayFrame(record->fft_record, analysis_type, frame, lifter_samples, o,
+                                        samp_rate, result)
+                      : spectrumFrame(record->fft_record, analysis_type, frame, lifter_samples, result);
+        if (!ok) return -1;
+        // The mirrored half is never read: its logarithms would double the
+        // cost of a spectrogram frame.
+        used.length = n / 2 + 1;
+    }
+    scaleAmplitude(state, analysis_type, &used, force_db, floor, norm, decibels);
+    return frame->length / 2 + 1;
+}
+
 } // namespace
 
 int ovIsCQTAnalysisType(int analysis_type) { return (analysis_type & OV_ANALYSIS_CQT_BIT) != 0 ? 1 : 0; }
@@ -285,52 +357,26 @@ int ovAnalysisWaveFrame(OvAnalysisRec *record, OvWaveStateRec *state, int analys
                         DVector *frame, int64_t data_length, int lifter_samples, int force_db,
                         double samp_rate, double floor, double norm, DVector *result)
 {
-    if (record == nullptr || frame == nullptr || frame->data == nullptr || result == nullptr ||
-        result->data == nullptr || !ovIsFrameAnalysisType(analysis_type))
-        return -1;
-    const int64_t window_length = window != nullptr ? window->length : 0;
-    const int64_t half = (data_length <= 0 || data_length > window_length ? window_length : data_length) / 2;
-    const int o = static_cast<int>(half);
-    // The values a caller reads: bins 0 .. fftl/2, or every CQT channel.
-    DVector used = *result;
-    if (ovIsCQTAnalysisType(analysis_type)) {
-        if (record->cqt_record == nullptr || result->length < axGetCQTNumBins(record->cqt_record) ||
-            !axExecCQTWholeInput(record->cqt_record, frame, o, result, nullptr))
-            return -1;
-    } else {
-        const int n = fftLengthOf(record);
-        if (n < 2 || frame->length < n || result->length < n || !(samp_rate > 0)) return -1;
-        bool ok = isGroupDelayType(analysis_type)
-                      ? groupDelayFrame(record->fft_record, analysis_type, frame, lifter_samples, o,
-                                        samp_rate, result)
-                      : spectrumFrame(record->fft_record, analysis_type, frame, lifter_samples, result);
-        if (!ok) return -1;
-        // The mirrored half is never read: its logarithms would double the
-        // cost of a spectrogram frame.
-        used.length = n / 2 + 1;
-    }
-    ovScaleAmplitudeSpectrum(state, analysis_type, &used, force_db, floor, norm);
-    return frame->length / 2 + 1;
+    return analyseFrame(record, state, analysis_type, window, frame, data_length, lifter_samples, force_db,
+                        samp_rate, floor, norm, result, exactDecibels);
+}
+
+int ovAnalysisSpectrogramFrame(OvAnalysisRec *record, OvWaveStateRec *state, int analysis_type,
+                               DVector *window, DVector *frame, int64_t data_length, int lifter_samples,
+                               int force_db, double samp_rate, double floor, double norm, DVector *result)
+{
+    return analyseFrame(record, state, analysis_type, window, frame, data_length, lifter_samples, force_db,
+                        samp_rate, floor, norm, result, spectrogramDecibels);
 }
 
 int ovScaleAmplitudeSpectrum(OvWaveStateRec *state, int analysis_type, DVector *vector, int force_db,
                              double floor, double norm)
 {
-    if ((analysis_type & OV_ANALYSIS_AMPLITUDE_BITS) != OV_ANALYSIS_AMPLITUDE_BITS || vector == nullptr ||
-        vector->data == nullptr)
-        return 0;
-    const int linear = state != nullptr && state->linear_spectrum;
-    const int normalize = state != nullptr && state->normalize_spectrum;
-    if (force_db || !linear) {
-        double offset = 0.0;
-        if (normalize && norm != 1.0) offset = 20.0 * std::log10(norm <= 0 ? 1e-10 : norm);
-        for (int i = 0; i < vector->length; i++) {
-            double v = vector->data[i] > floor ? vector->data[i] : floor;
-            vector->data[i] = 20.0 * std::log10(std::fabs(v)) - offset;
-        }
-        return 1;
-    }
-    if (!normalize || !(norm > 0)) return 0;
-    for (int i = 0; i < vector->length; i++) vector->data[i] /= norm;
-    return 1;
+    return scaleAmplitude(state, analysis_type, vector, force_db, floor, norm, exactDecibels);
+}
+
+int ovScaleSpectrogramSpectrum(OvWaveStateRec *state, int analysis_type, DVector *vector, int force_db,
+                               double floor, double norm)
+{
+    return scaleAmplitude(state, analysis_type, vector, force_db, floor, norm, spectrogramDecibels);
 }

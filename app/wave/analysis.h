@@ -136,6 +136,15 @@ int ovAnalysisWaveFrame(OvAnalysisRec *record, OvWaveStateRec *state, int analys
 int ovScaleAmplitudeSpectrum(OvWaveStateRec *state, int analysis_type, DVector *vector, int force_db,
                              double floor, double norm);
 
+// The same two for the frames of a spectrogram: the values differ from the
+// exact decibels by less than 1e-8 dB (see fast_decibel.h), and cost a
+// fraction of the time.
+int ovAnalysisSpectrogramFrame(OvAnalysisRec *record, OvWaveStateRec *state, int analysis_type,
+                               DVector *window, DVector *frame, int64_t data_length, int lifter_samples,
+                               int force_db, double samp_rate, double floor, double norm, DVector *result);
+int ovScaleSpectrogramSpectrum(OvWaveStateRec *state, int analysis_type, DVector *vector, int force_db,
+                               double floor, double norm);
+
 // The analysis of the region offset .. offset + length - 1 of a sound
 // document as a new document in a temporary file, or NULL (nothing shown).
 OvWaveRec *ovAnalysisWave(OvWaveRec *wave, int64_t offset, int64_t length, int analysis_type, int window_type,

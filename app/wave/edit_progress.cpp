@@ -17,8 +17,12 @@ int64_t nowMs()
 
 void ovInitProgress(OvProgressRec *progress, OvWaveRec *wave, int in_thread, int edit_type, int enabled)
 {
-    *progress = OvProgressRec{
-        .wave = wave, .in_thread = in_thread, .edit_type = edit_type, .enabled = enabled, .last_ms = nowMs()};
+    *progress = OvProgressRec{.wave = wave,
+                              .in_thread = in_thread,
+                              .edit_type = edit_type,
+                              .enabled = enabled,
+                              .interval_ms = OV_PROGRESS_INTERVAL_MS,
+                              .last_ms = nowMs()};
 }
 
 void ovReportProgress(OvProgressRec *progress, int64_t position, int force)
@@ -28,7 +32,7 @@ void ovReportProgress(OvProgressRec *progress, int64_t position, int force)
     OvWaveStateRec *state = wave->wave_state;
     if (state == nullptr || state->edit_func == nullptr) return;
     int64_t now = nowMs();
-    if (force == 0 && now - progress->last_ms < OV_PROGRESS_INTERVAL_MS) return;
+    if (force == 0 && now - progress->last_ms < progress->interval_ms) return;
     progress->last_ms = now;
     state->edit_func(wave, progress->in_thread, position, progress->edit_type, wave->core->owner_window);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Progress reports and the stop test of a running operation. Positions go
-// to the engine's edit callback at most once per kOvProgressIntervalMs
-// (forced reports always go), so that a fast loop over small blocks does
-// not flood the GUI with events.
+// to the engine's edit callback at most once per interval_ms (by default
+// OV_PROGRESS_INTERVAL_MS; forced reports always go), so that a fast loop
+// over small blocks does not flood the GUI with events.
 
 #include <cstdint>
 
@@ -15,6 +15,7 @@ struct OvProgressRec {
     int in_thread;
     int edit_type;
     int enabled; // 0: no reports at all
+    int64_t interval_ms;
     int64_t last_ms;
 };
 

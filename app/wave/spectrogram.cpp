@@ -305,9 +305,9 @@ bool analyseFrame(Run *run, int64_t nread)
             out[0] = framePower(run);
             continue;
         }
-        int r = ovAnalysisWaveFrame(run->record, run->state, run->type, run->window, run->frame,
-                                    nread + g.frame_length - g.shift, run->lifter_samples, 0,
-                                    run->wave->samp_rate, OV_SPECGRAM_FLOOR, run->norm, run->result);
+        int r = ovAnalysisSpectrogramFrame(run->record, run->state, run->type, run->window, run->frame,
+                                           nread + g.frame_length - g.shift, run->lifter_samples, 0,
+                                           run->wave->samp_rate, OV_SPECGRAM_FLOOR, run->norm, run->result);
         if (r < 0) return false;
         if (run->type == kCepstrumF0Type) {
             out[0] = ovGetCepstrumF0(run->wave, run->result, run->lifter_samples, run->ana_length,
@@ -366,8 +366,8 @@ LoopEnd frameLoop(Run *run, int64_t *written_out)
                 if (columns == 0 && nread > 0) return LoopEnd::Failed;
                 if (k >= 1) {
                     int64_t count = columns * frame_values;
-                    ovScaleAmplitudeSpectrum(run->state, OV_ANALYSIS_CQT, run->values, 0, OV_SPECGRAM_FLOOR,
-                                             1.0);
+                    ovScaleSpectrogramSpectrum(run->state, OV_ANALYSIS_CQT, run->values, 0, OV_SPECGRAM_FLOOR,
+                                               1.0);
                     if (!writeValues(run, count)) return LoopEnd::Failed;
                     written += count;
                 }
@@ -446,6 +446,7 @@ OvWaveRec *ovGetSpectrogram(OvWaveRec *wave, int64_t frame_length, int64_t shift
     run.cqt = isCQT(analysis_type);
     run.num_channel = wave->num_channel;
     ovInitProgress(&run.progress, wave, 0, OV_SPECGRAM_EDIT_TYPE, 1);
+    run.progress.interval_ms = OV_SPECGRAM_PROGRESS_INTERVAL_MS;
     ovReportProgress(&run.progress, OV_PROCESS_STARTED, 1);
 
     bool stopped = false;

@@ -19,6 +19,12 @@ struct OvWaveRec;
 // Edit type of the spectrogram's progress reports.
 #define OV_SPECGRAM_EDIT_TYPE 21
 
+// Least time between two progress reports of a spectrogram. The run is in
+// the GUI thread and each report redraws the window there: reported as
+// often as an edit's, the redraws of a long document took a quarter of
+// the run. The first frame and the end are always reported.
+#define OV_SPECGRAM_PROGRESS_INTERVAL_MS 150
+
 // Threshold of the cepstral peak below which a frame counts as unvoiced.
 #define OV_CEPSTRUM_F0_THRESHOLD 0.15
 

@@ -1,6 +1,7 @@
 #include "app/window/spectrogram_draw.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 // The settings and the toolkit both name AX_TYPE_LIST; neither meaning is
@@ -146,6 +147,37 @@ struct RowPlan {
     }
 };
 
+// The thinned columns whose cells a drawing paints: a cell is painted when
+// one of its columns lies in [from, to). A progressive read reports the
+// columns it added since the last drawing; repainting the whole view at
+// each report cost the view's cells times the number of reports, which
+// grows with the document's length. The final picture is the same.
+struct PaintedColumns {
+    int64_t from;
+    int64_t to;
+};
+
+constexpr PaintedColumns kAllColumns{.from = INT64_MIN, .to = INT64_MAX};
+
+// Thinned data only (the peak buffer counts its columns otherwise). Cells
+// left of the new columns keep their pixels only when they are solid: a
+// gradient cell starts from its left neighbour's value. Columns past the
+// new ones are not read yet, unless the report reached the end.
+PaintedColumns paintedColumns(OvWaveRec *wave, int64_t draw_offset, int64_t draw_length, int peak_flag,
+                              int simplified)
+{
+    if (peak_flag || draw_length <= 0) return kAllColumns;
+    PaintedColumns painted = kAllColumns;
+    if (simplified == 1 && draw_offset > 0) painted.from = draw_offset;
+    if (draw_offset + draw_length < ovGetLength(wave)) painted.to = draw_offset + draw_length;
+    return painted;
+}
+
+void drawOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel, int x_left,
+                    int x_width, int64_t wave_offset, int64_t thin_length, double start_sec, double end_sec,
+                    int64_t offset_mod, int64_t length_mod, int order_from, int order_to, int height, int y,
+                    int update_size, int peak_flag, int simplified, PaintedColumns painted);
+
 } // namespace
 
 long ovGetSpectrogramPixel(OvWindowRec *window, OvWaveRec *wave, double value)
@@ -167,8 +199,6 @@ void ovDrawWaveformShading(AxComponent *target, OvWindowRec *window, OvWaveRec *
                            int64_t draw_length, int log_flag, int peak_flag, int for_print)
 {
     (void)y_factor;
-    (void)draw_offset;
-    (void)draw_length;
     if (window == nullptr || wave == nullptr || wave->num_order < 1 || window->wave == nullptr) return;
     if (shadingGraphics() == nullptr || draw_max <= draw_min) return;
     void *mutex = graphicsMutex();
@@ -179,6 +209,8 @@ void ovDrawWaveformShading(AxComponent *target, OvWindowRec *window, OvWaveRec *
     int64_t thin = std::max<int64_t>(peak_flag ? wave->peak_buf_thin_length : wave->thin_length, 1);
     int64_t wave_offset = ovGetWaveOffset(wave);
     Detail detail = detailOf(window, wave, for_print);
+    const PaintedColumns painted =
+        paintedColumns(wave, draw_offset, draw_length, peak_flag | for_print, detail.simplified);
     DVector *axis = usableAxis(wave->custom_x_axis) ? wave->custom_x_axis : nullptr;
 
     RowPlan plan{.axis = axis,
@@ -224,10 +256,10 @@ void ovDrawWaveformShading(AxComponent *target, OvWindowRec *window, OvWaveRec *
         int y = top_row ? draw_min : plan.y(b);
         int height = bottom - y;
         if ((top_row && height >= 1) || height >= detail.min_row_height) {
-            ovDrawShadingOrderBlock(target, window, wave, channel, x_left, x_width, wave_offset, thin,
-                                    start_sec, end_sec, offset_mod, length_mod, static_cast<int>(index),
-                                    static_cast<int>(std::min(i, last_order)), height, y, detail.update_size,
-                                    peak_flag, detail.simplified);
+            drawOrderBlock(target, window, wave, channel, x_left, x_width, wave_offset, thin, start_sec,
+                           end_sec, offset_mod, length_mod, static_cast<int>(index),
+                           static_cast<int>(std::min(i, last_order)), height, y, detail.update_size,
+                           peak_flag, detail.simplified, painted);
             bottom = y;
             index = i;
         } else if (height <= 0) {
@@ -238,11 +270,12 @@ void ovDrawWaveformShading(AxComponent *target, OvWindowRec *window, OvWaveRec *
     if (mutex != nullptr) axUnlockMutex(mutex);
 }
 
-void ovDrawShadingOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel,
-                             int x_left, int x_width, int64_t wave_offset, int64_t thin_length,
-                             double start_sec, double end_sec, int64_t offset_mod, int64_t length_mod,
-                             int order_from, int order_to, int height, int y, int update_size, int peak_flag,
-                             int simplified)
+namespace {
+
+void drawOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel, int x_left,
+                    int x_width, int64_t wave_offset, int64_t thin_length, double start_sec, double end_sec,
+                    int64_t offset_mod, int64_t length_mod, int order_from, int order_to, int height, int y,
+                    int update_size, int peak_flag, int simplified, PaintedColumns painted)
 {
     if (window == nullptr || wave == nullptr || height <= 0) return;
     int64_t thin = std::max<int64_t>(thin_length, 1);
@@ -295,15 +328,30 @@ void ovDrawShadingOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec
         if ((boundary > start_sec && pair_done) || at_end) {
             int x = std::min(ovSecToDrawWidth(window, x_width, boundary), x_width);
             if (x - px >= update_size) {
-                ovFillShadingCell(target, window, wave, x_left, y, height, x_left + px, x_left + x, first,
-                                  running, first_k, running_k, simplified, &last_value, &last_index);
+                const int64_t cell_first = offset_mod + first_k, cell_last = offset_mod + k;
+                if (cell_last >= painted.from && cell_first < painted.to)
+                    ovFillShadingCell(target, window, wave, x_left, y, height, x_left + px, x_left + x, first,
+                                      running, first_k, running_k, simplified, &last_value, &last_index);
                 px = x;
                 pending = false;
                 running_k = kNoIndex;
             }
         }
-        if (at_end) break;
+        if (at_end || (!pending && offset_mod + k + 1 >= painted.to)) break;
     }
+}
+
+} // namespace
+
+void ovDrawShadingOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel,
+                             int x_left, int x_width, int64_t wave_offset, int64_t thin_length,
+                             double start_sec, double end_sec, int64_t offset_mod, int64_t length_mod,
+                             int order_from, int order_to, int height, int y, int update_size, int peak_flag,
+                             int simplified)
+{
+    drawOrderBlock(target, window, wave, channel, x_left, x_width, wave_offset, thin_length, start_sec,
+                   end_sec, offset_mod, length_mod, order_from, order_to, height, y, update_size, peak_flag,
+                   simplified, kAllColumns);
 }
 
 void ovFillShadingCell(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int x_left, int y,

@@ -5,9 +5,11 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/wave/amplitude_range.h"
@@ -354,6 +356,47 @@ TEST_F(SpectrogramTest, StoppedRunRemovesItsFileAndFreesDocument)
     int interrupted = -1;
     EXPECT_NE(spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256, 0.0, &interrupted), nullptr);
     EXPECT_EQ(interrupted, 0);
+}
+
+// Each progress report redraws the window in the GUI thread: reports come
+// at most once per OV_SPECGRAM_PROGRESS_INTERVAL_MS, whatever the frames
+// cost, and the start and the end are always reported. The callback here
+// is slow, as a redraw of a long document is; n spaced reports need at
+// least (n - 1) intervals, so the bound holds on any machine.
+int g_positions_reported = 0;
+int g_ends_reported = 0;
+
+int slowProgress(OvWaveRec *, int, int64_t position, int edit_type, void *)
+{
+    if (edit_type != OV_SPECGRAM_EDIT_TYPE) return 1;
+    if (position == OV_PROCESS_STARTED || position == OV_PROCESS_FINISHED) {
+        g_ends_reported++;
+        return 1;
+    }
+    g_positions_reported++;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return 1;
+}
+
+TEST_F(SpectrogramTest, ProgressIsReportedByTimeNotPerFrame)
+{
+    OvWaveRec *wave = openRaw(appFixture("specgram_chirp.raw"), 2);
+    ASSERT_NE(wave, nullptr);
+    state.edit_func = slowProgress;
+    g_positions_reported = 0;
+    g_ends_reported = 0;
+    const auto start = std::chrono::steady_clock::now();
+    OvWaveRec *result = spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256);
+    const auto elapsed_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    state.edit_func = nullptr;
+    ASSERT_NE(result, nullptr);
+    ASSERT_GT(result->total_length, 20);
+    EXPECT_EQ(g_ends_reported, 2);
+    EXPECT_GE(g_positions_reported, 1);
+    EXPECT_LE(g_positions_reported, (elapsed_ms + 1) / OV_SPECGRAM_PROGRESS_INTERVAL_MS + 1)
+        << result->total_length << " frames in " << elapsed_ms << " ms";
 }
 
 TEST_F(SpectrogramTest, RefusesWhatItCannotAnalyse)

@@ -318,6 +318,51 @@ TEST_F(SpectrogramDrawTest, ThinRowsAreMergedAndEveryRowOfTheBandIsPainted)
 
 namespace {
 
+// A progressive read of a long spectrogram reports the columns it added;
+// each report paints the cells of those columns only, and the last one
+// reaches the end. The picture after the last report is the picture drawn
+// at once.
+TEST_F(SpectrogramDrawTest, AProgressiveReadPaintsOnlyTheColumnsItAdded)
+{
+    const int orders = 16, frames = 120, band_width = 240, draw_max = 32;
+    showAudio(3.0); // long enough to be drawn simplified
+    window->config->spectrogram_simplified = 1;
+    setColours(80, 0, 0);
+    std::vector<double> values;
+    for (int f = 0; f < frames; f++)
+        for (int k = 0; k < orders; k++) values.push_back(-80.0 + 80.0 * ((f * 7 + k * 3) % 11) / 10.0);
+    OvWaveRec *spec = makeSpectrogram(orders, frames / 3.0, values);
+    ASSERT_NE(spec, nullptr);
+
+    makeImage(band_width + 1, draw_max + 1);
+    ovDrawWaveformShading(image, window, spec, 0, 0, band_width, 1.0, 0, draw_max, 0, frames, 0, 0, 0);
+    std::vector<COLORREF> at_once;
+    for (int y = 0; y <= draw_max; y++)
+        for (int x = 0; x <= band_width; x++) at_once.push_back(pixel(x, y));
+
+    makeImage(band_width + 1, draw_max + 1);
+    // The first quarter read: nothing right of it is painted yet.
+    ovDrawWaveformShading(image, window, spec, 0, 0, band_width, 1.0, 0, draw_max, 0, frames / 4, 0, 0, 0);
+    EXPECT_TRUE(ink(band_width / 8, draw_max / 2));
+    for (int x = band_width / 2; x <= band_width; x++) EXPECT_FALSE(ink(x, draw_max / 2)) << "at " << x;
+    // The cells left of the new columns are not painted again: a mark on
+    // them stays.
+    const COLORREF kMark = static_cast<COLORREF>(rgb(0, 255, 0));
+    HDC dc = axGetImageDCArch(image);
+    SetPixel(dc, 2, draw_max / 2, kMark);
+    ovDrawWaveformShading(image, window, spec, 0, 0, band_width, 1.0, 0, draw_max, frames / 4, frames / 4, 0,
+                          0, 0);
+    EXPECT_EQ(pixel(2, draw_max / 2), kMark);
+    SetPixel(dc, 2, draw_max / 2, at_once[static_cast<size_t>((draw_max / 2) * (band_width + 1) + 2)]);
+    ovDrawWaveformShading(image, window, spec, 0, 0, band_width, 1.0, 0, draw_max, frames / 2, frames / 2, 0,
+                          0, 0);
+    int differing = 0;
+    for (int y = 0; y <= draw_max; y++)
+        for (int x = 0; x <= band_width; x++)
+            if (pixel(x, y) != at_once[static_cast<size_t>(y * (band_width + 1) + x)]) differing++;
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(SpectrogramDrawTest, PeakDataAreReadAtTheFramesShown)
 {
     // 40 frames of one second; the peak buffer holds all of them, quiet

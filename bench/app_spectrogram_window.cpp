@@ -1,0 +1,176 @@
+// "Click to stable screen" of a wide-band spectrogram in the editor: the
+// editor starts on the headless back end with a long stereo 48 kHz file in
+// a 1600 x 500 window, and one iteration is the View menu's wide-band item
+// (computation with its progress reports and redraws, then the drawing of
+// the spectrogram) followed by every message it left queued, until the
+// screen is idle. The file lasts 5 minutes, or an hour with
+// AX_BENCH_APP_HOUR=1 (see app_bench_file.h); hour_s scales to one hour.
+// With AX_BENCH_SPECGRAM_PNG=path the stable screen is saved there.
+//
+// The editor owns the process (its options, top level and windows), so
+// this benchmark is a program of its own.
+
+#include <benchmark/benchmark.h>
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/wave/wave_rec.h"
+#include "app/window/spectrogram_subplot.h"
+#include "app/window/startup.h"
+#include "app/window/window_rec.h"
+#include "bench/app_bench_file.h"
+#include "native/testing.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/primitive.h"
+#include "toolkit/core/toplevel.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr double kHourSeconds = 3600.0;
+
+// A sweep with noise on both channels.
+void fillSweep(int16_t *chunk, int64_t start, int64_t n, uint32_t *noise)
+{
+    for (int64_t i = 0; i < n; i++) {
+        double t = static_cast<double>(start + i) / kRate;
+        double tone = 12000.0 * sin(2 * M_PI * (200.0 + 50.0 * fmod(t, 60.0)) * t);
+        for (int c = 0; c < kBenchChannels; c++) {
+            *noise = *noise * 1664525u + 1013904223u;
+            chunk[i * kBenchChannels + c] = static_cast<int16_t>(tone + static_cast<int>(*noise >> 24) - 128);
+        }
+    }
+}
+
+struct Editor {
+    std::string home;
+    std::string path;
+    int64_t points = 0;
+    OvWindowRec *window = nullptr;
+    std::vector<std::string> args;
+    std::vector<char *> argv;
+    int argc = 0;
+    char **argv_pointer = nullptr;
+    ~Editor()
+    {
+        if (!path.empty()) unlink(path.c_str());
+        std::error_code ignored;
+        if (!home.empty()) std::filesystem::remove_all(home, ignored);
+    }
+};
+
+// A home of its own, so that no settings of the user's are read.
+bool makeHome(Editor *e)
+{
+    char pattern[] = "/tmp/orvane-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return false;
+    e->home = pattern;
+    for (const char *sub : {"/config", "/cache", "/runtime"}) mkdir((e->home + sub).c_str(), 0700);
+    setenv("HOME", e->home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (e->home + "/config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (e->home + "/cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (e->home + "/runtime").c_str(), 1);
+    return true;
+}
+
+OvWindowRec *firstWindow()
+{
+    AxComponentList *list = axGetComponentList();
+    for (AxComponent *frame = list ? list->first_window : nullptr; frame;
+         frame = frame->component.next_sibling) {
+        const char *name = axGetName(frame);
+        OvWindowRec *window = static_cast<OvWindowRec *>(axGetUserData(frame));
+        if (name && strcmp(name, "mainWindow") == 0 && window && window->frame == frame && window->wave)
+            return window;
+    }
+    return nullptr;
+}
+
+Editor *g_editor = nullptr;
+
+// Removes the generated file and the home when the program ends.
+struct EditorCleanup {
+    ~EditorCleanup() { delete g_editor; }
+} g_editor_cleanup;
+
+Editor &editor()
+{
+    if (g_editor) return *g_editor;
+    g_editor = new Editor;
+    Editor &e = *g_editor;
+    if (!makeHome(&e)) return e;
+    const std::string dir = benchFolder();
+    e.points = benchPoints(dir);
+    e.path = dir + "/orvane_specgram_window_" + std::to_string(getpid()) + ".wav";
+    if (!writeBenchWav(e.path, e.points, kRate, fillSweep, 777)) return e;
+    nativeTestInitialize();
+    e.args = {"orvane", "-width", "1600", "-height", "500", e.path};
+    for (std::string &arg : e.args) e.argv.push_back(arg.data());
+    e.argv.push_back(nullptr);
+    e.argc = static_cast<int>(e.args.size());
+    e.argv_pointer = e.argv.data();
+    if (!ovStartApplication(&e.argc, &e.argv_pointer)) return e;
+    // What the main loop does before its first fetch.
+    axSetInitSenseLevel();
+    if (AxTopLevel *top = axGetTopLevel()) top->arch.realized = 1;
+    nativeTestPumpUntilIdle();
+    e.window = firstWindow();
+    return e;
+}
+
+// The window back to its waveform, without a spectrogram to reuse.
+void dropSpectrogram(OvWindowRec *window)
+{
+    ovNoSpectrogramCB(nullptr, window);
+    if (window->specgram) ovDestroyWindowWave(window, &window->specgram);
+    nativeTestPumpUntilIdle();
+}
+
+void BM_SpectrogramWindowWide(benchmark::State &state)
+{
+    Editor &e = editor();
+    if (!e.window) {
+        state.SkipWithError("the editor did not start with the bench file");
+        return;
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ovWideSpectrogramCB(nullptr, e.window);
+        nativeTestPumpUntilIdle();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const bool shown = e.window->specgram_flag == 1 && e.window->specgram != nullptr;
+        if (shown) state.counters["frames"] = static_cast<double>(e.window->specgram->total_length);
+        // The screen, to look at or to compare between versions.
+        if (const char *png = getenv("AX_BENCH_SPECGRAM_PNG"); shown && png && png[0])
+            nativeTestSaveWindowPng(axGetWindowHandleWin(e.window->canvas), png);
+        state.PauseTiming();
+        dropSpectrogram(e.window);
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("no spectrogram shown");
+            return;
+        }
+    }
+    const double per_run = seconds / static_cast<double>(state.iterations());
+    state.counters["hour_s"] = per_run * kHourSeconds * kRate / static_cast<double>(e.points);
+}
+BENCHMARK(BM_SpectrogramWindowWide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
