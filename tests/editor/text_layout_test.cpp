@@ -60,9 +60,13 @@ TextBox boxOf(AxComponent *canvas, const Written &w)
     return TextBox{left + ex, w.y + ey, left + ex + width, w.y + ey + height, w.text};
 }
 
+// A text written again over itself (the image drawn twice) covers nothing
+// else.
 bool apart(const TextBox &a, const TextBox &b)
 {
-    return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+    const bool same =
+        a.text == b.text && a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    return same || a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
 }
 
 struct Desktop {
