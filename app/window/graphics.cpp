@@ -25,6 +25,10 @@ namespace {
 // when the editor ends and starts again within one process.
 OvGraphicsRec g_graphics{};
 bool g_made = false;
+// Who sees the scale and meter labels written besides the canvas. GUI
+// thread only, like the drawing itself.
+OvScaleTextRecorder g_scale_text_recorder = nullptr;
+void *g_scale_text_recorder_data = nullptr;
 
 constexpr int kMeterTop = 6; // the meter reaches +6 dB
 constexpr int kDefaultMeterRange = 60;
@@ -124,6 +128,20 @@ double decibelsOf(double value, double full_scale)
     return ratio < 1e-30 ? -300.0 : 20.0 * std::log10(ratio);
 }
 
+// A meter label with its baseline at y, moved left as far as the bar's
+// left edge so that the canvas edge does not cut it; left out when it
+// would still be cut, or cover the label below it (free_above: the top of
+// the lowest free row) or leave the bar.
+void meterLabel(AxComponent *target, int left, int width, int top, int y, const char *text, int *free_above)
+{
+    int ex = 0, ey = 0, w = 0, h = 0;
+    if (!axGetStringExtent(target, g_graphics.meter, text, &ex, &ey, &w, &h, nullptr)) return;
+    const int x = std::min(left + 5, left + width - ex - w);
+    if (x + ex < left || y + ey < top || y + ey + h > *free_above) return;
+    ovDrawScaleText(target, g_graphics.meter, x, y, text);
+    *free_above = y + ey;
+}
+
 struct GraphicsLock {
     GraphicsLock() { axLockMutex(g_graphics.mutex); }
     ~GraphicsLock() { axUnlockMutex(g_graphics.mutex); }
@@ -147,6 +165,18 @@ bool takeRecordedPeak(OvWaveRec *wave, int channel, double *peak)
 } // namespace
 
 OvGraphicsRec *ovGetGraphicsRec(void) { return g_made ? &g_graphics : nullptr; }
+
+void ovSetScaleTextRecorder(OvScaleTextRecorder recorder, void *data)
+{
+    g_scale_text_recorder = recorder;
+    g_scale_text_recorder_data = data;
+}
+
+int ovDrawScaleText(AxComponent *target, AxGraphics *graphics, int x, int y, const char *text)
+{
+    if (g_scale_text_recorder) g_scale_text_recorder(g_scale_text_recorder_data, graphics, x, y, text);
+    return axDrawString(target, graphics, x, y, text);
+}
 
 void ovCreateGraphics(OvConfigRec *config)
 {
@@ -236,6 +266,7 @@ void ovDrawMeterBar(AxComponent *target, OvWindowRec *window, int left, int top,
         prev = y;
     }
     axSetForegroundPixel(g_graphics.meter, kWhite);
+    int free_above = bottom;
     for (int j = low; j < kMeterTop; j++) {
         if (!isMeterTick(j, height > 150.0)) continue;
         const int y = bottom - static_cast<int>(std::floor((j - low) * y_factor + 0.5));
@@ -243,7 +274,7 @@ void ovDrawMeterBar(AxComponent *target, OvWindowRec *window, int left, int top,
         snprintf(text, sizeof text, "%3d", j);
         axDrawLine(target, g_graphics.meter, left, y, left + 2, y);
         axDrawLine(target, g_graphics.meter, left + width, y, left + width - 3, y);
-        axDrawString(target, g_graphics.meter, left + 5, y + 5, text);
+        meterLabel(target, left, width, top, y + 5, text, &free_above);
     }
 }
 

@@ -54,6 +54,13 @@ double ovGetWaveFullScale(OvWaveRec *wave);
 int ovGetInfoStringExtent(AxComponent *target, const char *text, int *x, int *y, int *width, int *height);
 int ovDrawInfoString(AxComponent *target, int x, int y, const char *text);
 
+// Writes a label of a scale or a meter as axDrawString does, and hands it
+// to the recorder when one is set: the check that no two texts of the
+// window cover each other reads where they went.
+typedef void (*OvScaleTextRecorder)(void *data, AxGraphics *graphics, int x, int y, const char *text);
+void ovSetScaleTextRecorder(OvScaleTextRecorder recorder, void *data);
+int ovDrawScaleText(AxComponent *target, AxGraphics *graphics, int x, int y, const char *text);
+
 // Recording level display: a horizontal bar, the recording indicator
 // (type 1 recording, 2 paused) and the bars of all channels with it.
 void ovDrawHorizontalMeterBar(AxComponent *target, OvWindowRec *window, double width, int height, int left,

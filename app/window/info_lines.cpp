@@ -286,6 +286,24 @@ bool placeValueLine(AxComponent *canvas, int right_edge, int band_top, const cha
     return false;
 }
 
+// The baseline of the first channel's value line.
+double firstValueLineY(OvWindowRec *window, OvSubAreaRec *area)
+{
+    int draw_scale = window->config != nullptr && window->config->draw_scale;
+    return area->y_d +
+           (draw_scale ? std::min<double>(kValueLineTop, area->height_d - kScaleTextMargin) : kValueLineTop);
+}
+
+// A channel's value line stands at its place, or lower when a tall font
+// would carry its top out of the channel's band.
+int valueLineBaseline(AxComponent *canvas, int band_top, double y)
+{
+    int ex = 0, ey = 0, w = 0, h = 0;
+    const int at = static_cast<int>(std::floor(y + 0.5));
+    if (!ovGetInfoStringExtent(canvas, "Amplitude:", &ex, &ey, &w, &h)) return at;
+    return std::max(at, band_top - ey);
+}
+
 void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp, int x, int box,
                     Taken *taken)
 {
@@ -296,9 +314,7 @@ void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp
     // where truncation would give it the range's first one.
     int64_t from_start = target_samp - ovGetWaveOffset(wave);
     int64_t index = from_start >= 0 ? from_start / thin : -((-from_start + thin - 1) / thin);
-    int draw_scale = config != nullptr && config->draw_scale;
-    double y = area->y_d + (draw_scale ? std::min<double>(kValueLineTop, area->height_d - kScaleTextMargin)
-                                       : kValueLineTop);
+    double y = firstValueLineY(window, area);
     const char *name = ovGetDataTypeName(wave);
     if (name == nullptr || name[0] == '\0') name = "Amplitude";
     const char *unit = ovGetDataTypeUnit(wave, 1);
@@ -325,7 +341,7 @@ void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp
             if (unit != nullptr) appendf(&line, " %s", unit);
         }
         const int band_top = static_cast<int>(std::ceil(area->y_d + channel * area->channel_height));
-        int line_x = x, line_y = static_cast<int>(std::floor(y + 0.5));
+        int line_x = x, line_y = valueLineBaseline(window->canvas, band_top, y);
         if (placeValueLine(window->canvas, static_cast<int>(window->draw_width), band_top, line.text, *taken,
                            &line_x, &line_y))
             drawLine(window->canvas, line_x, line_y, line.text, box, taken);
@@ -350,6 +366,19 @@ void ovSetInfoStringRecorder(OvInfoStringRecorder recorder, void *data)
     infoRecorderData = data;
 }
 
+void ovGetValueLineRows(OvWindowRec *window, OvSubAreaRec *area, OvScaleTextBoxes *rows)
+{
+    if (window == nullptr || area == nullptr || area->wave == nullptr || rows == nullptr) return;
+    int ex = 0, ey = 0, w = 0, h = 0;
+    if (!ovGetInfoStringExtent(window->canvas, "Amplitude:", &ex, &ey, &w, &h)) return;
+    double y = firstValueLineY(window, area);
+    for (int channel = 0; channel < area->wave->num_channel; channel++, y += area->channel_height) {
+        const int band_top = static_cast<int>(std::ceil(area->y_d + channel * area->channel_height));
+        const int baseline = valueLineBaseline(window->canvas, band_top, y);
+        rows->push_back(OvScaleTextBox{0, baseline + ey, window->width, baseline + ey + h});
+    }
+}
+
 void ovDrawWaveSubAreaStrings(OvWindowRec *window)
 {
     if (window == nullptr) return;
@@ -370,7 +399,9 @@ void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area)
     int y = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - kTextMargin;
     if (draw_scale) {
         y = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - scaleTextMargin(window->canvas);
-        x = std::max(x, kScaleTextX);
+        // Right of the amplitude labels when a wide font pushes them past
+        // the usual margin.
+        x = std::max({x, kScaleTextX, area->scale_labels_right + 2 * kLineGap});
     }
     int64_t target_samp = window->point >= 0 ? ovSampToTargetSamp(window, wave, window->point) : -1;
     int inside = target_samp >= 0 && target_samp < wave->total_length && cursorTimeInside(window);

@@ -5,6 +5,8 @@
 // level meter, and the highlight of the note under the cursor on the piano
 // keys. The three formatters serve dialogs too.
 
+#include "app/window/scales.h"
+
 struct OvWindowRec;
 struct OvSubAreaRec;
 struct OvWaveRec;
@@ -14,6 +16,9 @@ struct OvWaveRec;
 #define OV_INFO_STRING_SIZE 192
 
 void ovDrawWaveSubAreaStrings(OvWindowRec *window);
+// Adds the rows where the channels' value lines of a sub-area are written
+// (the whole width; nothing without the fonts).
+void ovGetValueLineRows(OvWindowRec *window, OvSubAreaRec *area, OvScaleTextBoxes *rows);
 void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area);
 // A position in the window's display unit, 9 characters wide (left-aligned
 // with left_justify 1). 0 with an empty text when the window has no wave.

@@ -145,6 +145,21 @@ bool keysBelow(const OvConfigRec *config, double keys_height)
     return keys_height > 0 && !config->horizontal_piano_keys_top;
 }
 
+bool coversAny(const OvScaleTextBoxes &boxes, const OvScaleTextBox &box)
+{
+    for (const OvScaleTextBox &other : boxes)
+        if (box.left < other.right && other.left < box.right && box.top < other.bottom &&
+            other.top < box.bottom)
+            return true;
+    return false;
+}
+
+// The box of a label whose ink starts at left with its baseline at y.
+OvScaleTextBox textBox(int left, int y, int ex, int ey, int ew, int eh)
+{
+    return OvScaleTextBox{left + ex, y + ey, left + ex + ew, y + ey + eh};
+}
+
 } // namespace
 
 // --- Ranges ---
@@ -507,7 +522,7 @@ int hScaleCore(OvConfigRec *config, AxComponent *target, int data_type, int num_
                double x_offset, double y_top, double x_width, double factor, double zero_offset, double tick,
                double ntick, int pn, double pixels_per_division, double x_width_vertical_keys, double y_width,
                double y_width_horizontal_keys, double draw_min, double draw_max, int ndmin, int ndmax,
-               int log_flag, int for_print, bool labels)
+               int log_flag, int for_print, bool labels, OvScaleTextBoxes *taken)
 {
     AxGraphics *g = scaleGraphics();
     if (!config || !g || tooManyTicks(ndmin, ndmax)) return 0;
@@ -552,12 +567,22 @@ int hScaleCore(OvConfigRec *config, AxComponent *target, int data_type, int num_
             if (!for_print && x < kFirstLabelX) continue;
             char text[AX_TIME_STRING_SIZE];
             hLabelText(text, config, data_type, tick, pn, i, j, ntick, log_flag);
-            int ex = 0, ey = 0, ew = 0, eh = 0;
-            axGetStringExtent(target, g, text, &ex, &ey, &ew, &eh, nullptr);
+            int ex = 0, ey = 0, ew = 0, eh = 0, advance = 0;
+            axGetStringExtent(target, g, text, &ex, &ey, &ew, &eh, &advance);
             label_height = std::max(label_height, eh);
             const double y =
                 for_print ? draw_max - ey + 4 + (below ? y_width_horizontal_keys : 0) : draw_max - 8;
-            axDrawString(target, g, toInt(for_print ? x : std::max(x, 2.0)), toInt(y), text);
+            const int at = toInt(for_print ? x : std::max(x, 2.0));
+            if (!for_print && taken) {
+                // Centred: the text starts half its advance left of x.
+                const OvScaleTextBox box = textBox(at - advance / 2, toInt(y), ex, ey, ew, eh);
+                if (box.left < x_offset || box.right > right || coversAny(*taken, box)) continue;
+                taken->push_back(box);
+            }
+            if (for_print)
+                axDrawString(target, g, at, toInt(y), text);
+            else
+                ovDrawScaleText(target, g, at, toInt(y), text);
         }
     if (for_print && last_channel) {
         axSetGraphicsParams(g, "iLineWidth", 2, nullptr);
@@ -598,7 +623,7 @@ int hScaleOnScreen(OvConfigRec *config, AxComponent *target, int data_type, int 
                       &tick, &ntick, &n, &pn, &ndmin, &ndmax);
     return hScaleCore(config, target, data_type, num_channel, channel, 0, 0, x_width, factor, zero_offset,
                       tick, ntick, pn, ppd, 0, y_width, 0, draw_min, draw_max, ndmin, ndmax, log_flag, 0,
-                      labels);
+                      labels, nullptr);
 }
 
 } // namespace
@@ -607,18 +632,20 @@ int ovDrawHScaleCore(OvConfigRec *config, AxComponent *target, int data_type, in
                      double x_offset, double y_top, double x_width, double factor, double zero_offset,
                      double tick, double ntick, int pn, double pixels_per_division,
                      double x_width_vertical_keys, double y_width, double y_width_horizontal_keys,
-                     double draw_min, double draw_max, int ndmin, int ndmax, int log_flag, int for_print)
+                     double draw_min, double draw_max, int ndmin, int ndmax, int log_flag, int for_print,
+                     OvScaleTextBoxes *taken)
 {
     return hScaleCore(config, target, data_type, num_channel, channel, x_offset, y_top, x_width, factor,
                       zero_offset, tick, ntick, pn, pixels_per_division, x_width_vertical_keys, y_width,
-                      y_width_horizontal_keys, draw_min, draw_max, ndmin, ndmax, log_flag, for_print, true);
+                      y_width_horizontal_keys, draw_min, draw_max, ndmin, ndmax, log_flag, for_print, true,
+                      taken);
 }
 
 int ovDrawVScaleCore(OvConfigRec *config, AxComponent *target, int num_channel, int channel, double x_offset,
                      double x_width, double x_width_vertical_keys, double factor, double zero_offset,
                      double tick, double ntick, int pn, double pixels_per_division,
                      double y_width_horizontal_keys, double draw_min, double draw_max, int ndmin, int ndmax,
-                     const char *title, int log_flag, int for_print)
+                     const char *title, int log_flag, int for_print, OvScaleTextBoxes *taken)
 {
     AxGraphics *g = scaleGraphics();
     if (!config || !g || tooManyTicks(ndmin, ndmax)) return 0;
@@ -661,12 +688,25 @@ int ovDrawVScaleCore(OvConfigRec *config, AxComponent *target, int num_channel, 
             widest = std::max(widest, ew);
             double baseline = y - ey / 2.0 - 2;
             if (!for_print) {
-                baseline = std::min(std::max(baseline, draw_min - ey + 2), draw_max - 2);
+                // The descent stays inside the band too.
+                baseline = std::min({std::max(baseline, draw_min - ey + 2), draw_max - 2.0,
+                                     draw_max - static_cast<double>(ey + eh)});
             } else {
                 if (!first_channel) baseline = std::max(baseline, draw_min - ey - 2);
                 if (!last_channel) baseline = std::min(baseline, draw_max);
             }
-            axDrawString(target, g, toInt(for_print ? left - 5 : x_offset + 10), toInt(baseline), text);
+            const int at = toInt(for_print ? left - 5 : x_offset + 10);
+            if (!for_print && taken) {
+                // A band lower than the text, or a label on another, goes
+                // without it.
+                const OvScaleTextBox box = textBox(at, toInt(baseline), ex, ey, ew, eh);
+                if (eh > draw_max - draw_min || coversAny(*taken, box)) continue;
+                taken->push_back(box);
+            }
+            if (for_print)
+                axDrawString(target, g, at, toInt(baseline), text);
+            else
+                ovDrawScaleText(target, g, at, toInt(baseline), text);
         }
     if (for_print && last_channel && title && title[0]) {
         const bool keys_top = y_width_horizontal_keys > 0 && config->horizontal_piano_keys_top;

@@ -3,6 +3,7 @@
 // horizontal and vertical scales with their grid and axis titles.
 
 #include <cstdint>
+#include <vector>
 
 struct AxComponent;
 struct OvConfigRec;
@@ -76,16 +77,27 @@ int ovGetYAxisTitle(char *title, OvWindowRec *window, OvWaveRec *wave, int specg
 
 // --- Drawing ---
 
+// Where the ink of a label written on screen may reach, from the font's
+// extents.
+struct OvScaleTextBox {
+    int left, top, right, bottom;
+};
+using OvScaleTextBoxes = std::vector<OvScaleTextBox>;
+
+// With taken, the labels written on screen keep clear of the boxes in it
+// and of the area's edges: a label that would cover another or be cut is
+// left out, and each label written adds its box.
 int ovDrawHScaleCore(OvConfigRec *config, AxComponent *target, int data_type, int num_channel, int channel,
                      double x_offset, double y_top, double x_width, double factor, double zero_offset,
                      double tick, double ntick, int pn, double pixels_per_division,
                      double x_width_vertical_keys, double y_width, double y_width_horizontal_keys,
-                     double draw_min, double draw_max, int ndmin, int ndmax, int log_flag, int for_print);
+                     double draw_min, double draw_max, int ndmin, int ndmax, int log_flag, int for_print,
+                     OvScaleTextBoxes *taken = nullptr);
 int ovDrawVScaleCore(OvConfigRec *config, AxComponent *target, int num_channel, int channel, double x_offset,
                      double x_width, double x_width_vertical_keys, double factor, double zero_offset,
                      double tick, double ntick, int pn, double pixels_per_division,
                      double y_width_horizontal_keys, double draw_min, double draw_max, int ndmin, int ndmax,
-                     const char *title, int log_flag, int for_print);
+                     const char *title, int log_flag, int for_print, OvScaleTextBoxes *taken = nullptr);
 int ovDrawHScale(OvConfigRec *config, AxComponent *target, int data_type, int num_channel, int channel,
                  double x_width, double min, double max, double unit_step, double y_width, double draw_min,
                  double draw_max, int log_flag);

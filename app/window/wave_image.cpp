@@ -25,6 +25,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
+#include "app/window/info_lines.h"
 #include "app/window/overview.h"
 #include "app/window/piano_keys.h"
 #include "app/window/scales.h"
@@ -156,12 +157,13 @@ void ovCalcDrawBasicSizeParams(OvWindowRec *window, OvWaveRec *wave, int64_t off
     if (horizontal_keys_flag) *horizontal_keys_flag = horizontal;
 }
 
-void ovDrawWaveImageCore(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int64_t offset,
-                         int64_t length, int64_t draw_offset, int64_t draw_pos, int specgram_flag,
-                         double y_top, double width, double channel_height, double keys_height,
-                         double data_min, double data_max, int for_print)
+int ovDrawWaveImageCore(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int64_t offset,
+                        int64_t length, int64_t draw_offset, int64_t draw_pos, int specgram_flag,
+                        double y_top, double width, double channel_height, double keys_height,
+                        double data_min, double data_max, int for_print,
+                        const OvScaleTextBoxes *time_labels_clear_of)
 {
-    if (!target || !window || !wave) return;
+    if (!target || !window || !wave) return 0;
     OvConfigRec *config = window->config;
     const double h_ppd = for_print ? kPrintHPixelsPerDivision : kScreenHPixelsPerDivision;
     const double v_ppd = for_print ? kPrintVPixelsPerDivision : kScreenVPixelsPerDivision;
@@ -202,6 +204,10 @@ void ovDrawWaveImageCore(AxComponent *target, OvWindowRec *window, OvWaveRec *wa
     }
 
     const double data_y_factor = v.factor * data_factor;
+    // On screen the amplitude labels come first and the time labels keep
+    // clear of them; the page keeps its own layout.
+    OvScaleTextBoxes taken;
+    int vertical_labels_right = 0;
     for (int channel = 0; channel < num_channel; channel++) {
         int draw_min = 0, draw_max = 0;
         ovGetChannelDrawRange(channel, &draw_min, &draw_max, y_top, channel_height);
@@ -213,13 +219,27 @@ void ovDrawWaveImageCore(AxComponent *target, OvWindowRec *window, OvWaveRec *wa
         if (vertical_keys)
             ovDrawPianoKeys(target, window, channel, keys_x, keys_w, y_width, draw_min, draw_max, v.min,
                             v.max, -1, -1, 0, keysRight(window) == 1, y_log);
-        ovDrawHScaleCore(config, target, window->data_type, num_channel, channel, x_offset, y_top, x_width,
-                         h.factor, h.zero_offset, h.tick, h.ntick, h.pn, h_ppd, keys_w, y_width, keys_h,
-                         draw_min, draw_max, h.ndmin, h.ndmax, x_log, for_print);
+        if (for_print)
+            ovDrawHScaleCore(config, target, window->data_type, num_channel, channel, x_offset, y_top,
+                             x_width, h.factor, h.zero_offset, h.tick, h.ntick, h.pn, h_ppd, keys_w, y_width,
+                             keys_h, draw_min, draw_max, h.ndmin, h.ndmax, x_log, for_print);
+        const size_t before = taken.size();
         ovDrawVScaleCore(config, target, num_channel, channel, x_offset, x_width, keys_w, v.factor,
                          v.zero_offset, v.tick, v.ntick, v.pn, v_ppd, keys_h, draw_min, draw_max, v.ndmin,
-                         v.ndmax, title, y_log, for_print);
+                         v.ndmax, title, y_log, for_print, for_print ? nullptr : &taken);
+        for (size_t i = before; i < taken.size(); i++)
+            vertical_labels_right = std::max(vertical_labels_right, taken[i].right);
+        if (!for_print) {
+            OvScaleTextBoxes time_taken = taken;
+            if (time_labels_clear_of)
+                time_taken.insert(time_taken.end(), time_labels_clear_of->begin(),
+                                  time_labels_clear_of->end());
+            ovDrawHScaleCore(config, target, window->data_type, num_channel, channel, x_offset, y_top,
+                             x_width, h.factor, h.zero_offset, h.tick, h.ntick, h.pn, h_ppd, keys_w, y_width,
+                             keys_h, draw_min, draw_max, h.ndmin, h.ndmax, x_log, for_print, &time_taken);
+        }
     }
+    return vertical_labels_right;
 }
 
 int64_t ovDrawWaveSubAreaImage(AxComponent *target, OvWindowRec *window, OvSubAreaRec *area, int64_t draw_pos,
@@ -257,8 +277,14 @@ int64_t ovDrawWaveSubAreaImage(AxComponent *target, OvWindowRec *window, OvSubAr
     } else if (max <= min) {
         ovGetDataRangeDefault(window, wave, 0, &min, &max);
     }
-    ovDrawWaveImageCore(target, window, wave, offset, length, draw_offset, draw_pos, area->specgram_flag,
-                        area->y_d, window->draw_width, area->channel_height, keys_height, min, max, 0);
+    // The time labels keep clear of the rows where the channels' values are
+    // written when the cursor comes.
+    OvScaleTextBoxes value_rows;
+    if (full) ovGetValueLineRows(window, area, &value_rows);
+    const int labels_right = ovDrawWaveImageCore(target, window, wave, offset, length, draw_offset, draw_pos,
+                                                 area->specgram_flag, area->y_d, window->draw_width,
+                                                 area->channel_height, keys_height, min, max, 0, &value_rows);
+    if (full) area->scale_labels_right = labels_right;
     if (draw_pos > draw_offset) {
         area->drawn_pos = draw_pos;
         return draw_pos - draw_offset;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "app/window/scales.h"
+
 struct AxComponent;
 struct OvSubAreaRec;
 struct OvWindowRec;
@@ -30,10 +32,13 @@ void ovCalcDrawBasicSizeParams(OvWindowRec *window, OvWaveRec *wave, int64_t off
 
 // Draws one sub-area: data from thinned point draw_offset up to draw_pos
 // and, on a full drawing (draw_offset 0) or when printing, keys and scales.
-void ovDrawWaveImageCore(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int64_t offset,
-                         int64_t length, int64_t draw_offset, int64_t draw_pos, int specgram_flag,
-                         double y_top, double width, double channel_height, double keys_height,
-                         double data_min, double data_max, int for_print);
+// Returns the right edge of the amplitude labels written on screen (0:
+// none).
+int ovDrawWaveImageCore(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int64_t offset,
+                        int64_t length, int64_t draw_offset, int64_t draw_pos, int specgram_flag,
+                        double y_top, double width, double channel_height, double keys_height,
+                        double data_min, double data_max, int for_print,
+                        const OvScaleTextBoxes *time_labels_clear_of = nullptr);
 
 // Draws a sub-area, or only its new data up to draw_pos (0: up to what is
 // read; -1: background, scales and keys without data). The thinned points

@@ -34,6 +34,7 @@
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/strings.h"
+#include "toolkit/win/dpi.h"
 
 namespace {
 
@@ -238,7 +239,9 @@ OvWindowRec *xovNewWindowRec(OvConfigRec *config, int data_type)
 void ovUpdateMeterWidth(OvWindowRec *window)
 {
     if (!window) return;
-    int meter = window->config && window->config->display_meter == 1 ? kMeterWidth : 0;
+    // As wide as the rest of the layout at the screen's scale, so that its
+    // levels, written in a font of that scale, fit.
+    int meter = window->config && window->config->display_meter == 1 ? axScaleWidthByDPI(kMeterWidth) : 0;
     if (window->data_type == OV_WINDOW_FREQUENCY_DATA || ovIsSpectrogramShown(window)) meter = 0;
     window->meter_width = meter;
     window->draw_width = static_cast<int>(ovGetWaveformWidth(window, 0));

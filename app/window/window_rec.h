@@ -35,7 +35,8 @@ struct OvSubAreaRec {
     int64_t drawn_pos; // values drawn so far; 0: nothing yet
     double y_d;
     double height_d;
-    double channel_height; // max(height_d / channels, 20)
+    double channel_height;  // max(height_d / channels, 20)
+    int scale_labels_right; // right edge of the amplitude labels last drawn; 0: none
     OvSubAreaRec *prev;
     OvSubAreaRec *next;
 };

@@ -473,8 +473,11 @@ LRESULT barProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_NCDESTROY: controlDetach<BarState>(hwnd); return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_SIZE:
-        // Sent by the parent when it changes size: follow its width.
+        // Sent by the parent when it changes size: follow its width. A bar
+        // resized without a redraw (the toolkit's layout moves it quietly)
+        // would leave the surface it grew over unpainted.
         align(hwnd, s);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_PAINT: paint(hwnd, s); return 0;
     case WM_ERASEBKGND: return 1;

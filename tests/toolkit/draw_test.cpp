@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -341,6 +342,41 @@ TEST_F(DrawTest, TextSitsOnItsBaselineAndTurns)
     ASSERT_EQ(axDrawString(target, text, 5, 30, "\xe6\x97\xa5\xe6\x9c\xac"), 1);
     EXPECT_GT(covered().size(), 10u);
     axDestroyGraphics(text);
+}
+
+// Text on a window target follows the screen's scale, as the layout does;
+// the same graphics measured on a page's context keeps its size at 96
+// DPI, so that printed and metafile output do not change with the screen.
+TEST_F(DrawTest, WindowTextFollowsTheScreenScaleAndPageTextKeepsItsSize)
+{
+    AxGraphics *text =
+        axCreateGraphics("text", "SFontName", "-*-*-medium-r-normal--12-*-*-*-*-*-*-*", nullptr);
+    HDC page = CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(page);
+    struct Measured {
+        int screen_height, page_height, ink_rows;
+    } at[2] = {};
+    const double scales[2] = {1.0, 2.0};
+    for (int i = 0; i < 2; i++) {
+        nativeTestSetDisplay(1280, 1024, scales[i]);
+        int x = 0, y = 0, width = 0, height = 0;
+        ASSERT_EQ(axGetStringExtent(target, text, "H", &x, &y, &width, &height, nullptr), 1);
+        at[i].screen_height = height;
+        ASSERT_EQ(axGetStringExtentDCWin(page, text, "H", &x, &y, &width, &height, nullptr), 1);
+        at[i].page_height = height;
+        clear(0xFFFFFF);
+        ASSERT_EQ(axDrawString(target, text, 5, 40, "H"), 1);
+        int top = kHeight, bottom = -1;
+        for (POINT p : covered()) top = std::min(top, int(p.y)), bottom = std::max(bottom, int(p.y));
+        at[i].ink_rows = bottom - top + 1;
+    }
+    nativeTestSetDisplay(1280, 1024, 1.0);
+    DeleteDC(page);
+    axDestroyGraphics(text);
+    EXPECT_NEAR(at[1].screen_height, 2 * at[0].screen_height, 2);
+    EXPECT_NEAR(at[1].ink_rows, 2 * at[0].ink_rows, 2);
+    EXPECT_EQ(at[1].page_height, at[0].page_height);
+    EXPECT_EQ(at[0].page_height, at[0].screen_height);
 }
 
 TEST_F(DrawTest, PagesAndCapsOfWindowTargets)

@@ -184,6 +184,32 @@ TEST_F(ToolBarTest, ItemsTakeTheNextFreeImage)
     EXPECT_EQ(axCreateToolBar(bar, "inner", 1, nullptr), nullptr);
 }
 
+// A frame made wider (maximized by the window manager) shows its bar over
+// the new width too, not the surface left under it.
+TEST_F(ToolBarTest, AWiderFrameRepaintsItsBarOverTheNewWidth)
+{
+    AxComponent *bar = makeBar();
+    ASSERT_TRUE(axCreateToolItem(bar, nullptr, "iBitmapIndex", 1, nullptr));
+    show();
+    HWND frame_hwnd = axGetWindowHandleWin(frame);
+    RECT bar_rect;
+    GetClientRect(barWindow(bar), &bar_rect);
+    const int y = bar_rect.bottom / 2;
+    const COLORREF empty_bar = nativeTestGetPixel(barWindow(bar), bar_rect.right - 5, y);
+    RECT outer;
+    GetWindowRect(frame_hwnd, &outer);
+    MoveWindow(frame_hwnd, outer.left, outer.top, outer.right - outer.left + 300, outer.bottom - outer.top,
+               TRUE);
+    nativeTestPumpUntilIdle();
+    RECT wider;
+    GetClientRect(barWindow(bar), &wider);
+    RECT client;
+    GetClientRect(frame_hwnd, &client);
+    ASSERT_EQ(wider.right, client.right);
+    for (int x : {bar_rect.right + 5, (bar_rect.right + wider.right) / 2, wider.right - 5})
+        EXPECT_EQ(nativeTestGetPixel(barWindow(bar), x, y), empty_bar) << x;
+}
+
 TEST_F(ToolBarTest, ClicksRunCallbacksOnceAndCheckItemsKeepTheirState)
 {
     AxComponent *bar = makeBar();

@@ -82,6 +82,7 @@ void graphicsPartFree(AxObject *object)
     deleteHandle(reinterpret_cast<HGDIOBJ *>(&a.foreground_brush));
     deleteHandle(reinterpret_cast<HGDIOBJ *>(&a.background_brush));
     deleteHandle(reinterpret_cast<HGDIOBJ *>(&a.font));
+    deleteHandle(reinterpret_cast<HGDIOBJ *>(&a.screen_font));
     unlink(graphics);
 }
 

@@ -31,6 +31,10 @@ struct AxGraphicsPart {
 
 struct AxGraphicsArch {
     HFONT font;
+    // The same font at the screen's DPI (font is made at 96 for pages and
+    // metafiles); made when first drawn on a screen of another DPI.
+    HFONT screen_font;
+    int32_t screen_font_dpi;
     HPEN pen;
     HBRUSH foreground_brush;
     HBRUSH background_brush;
@@ -125,3 +129,5 @@ int axGetSystemColorPixelNormal(int type, long *pixel);
 void axGraphicsCreateArch(AxGraphics *graphics);
 HPEN axCreatePenWin(int style, int width, COLORREF pixel);
 int axSetFontArch(AxGraphics *graphics);
+// The font text is drawn and measured with on screen.
+HFONT axScreenFontWin(AxGraphics *graphics);

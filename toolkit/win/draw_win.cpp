@@ -202,11 +202,13 @@ int axDrawPolygonWin(HDC dc, AxGraphics *graphics, int fill, HPEN null_pen, HBRU
     return Polygon(dc, polygon->points, polygon->count) ? 1 : 0;
 }
 
-int axDrawStringWin(HDC dc, AxGraphics *graphics, int x, int y, const char *text)
+namespace {
+
+int drawStringInFont(HDC dc, AxGraphics *graphics, HFONT font, int x, int y, const char *text)
 {
     if (!text || !text[0]) return 0;
     DrawState state(dc, graphics);
-    if (graphics->arch.font) SelectObject(dc, graphics->arch.font);
+    if (font) SelectObject(dc, font);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     int length = int(strlen(text));
@@ -230,11 +232,11 @@ int axDrawStringWin(HDC dc, AxGraphics *graphics, int x, int y, const char *text
     return TextOutA(dc, x + x_shift, y + y_shift, text, length) ? 1 : 0;
 }
 
-int axGetStringExtentDCWin(HDC dc, AxGraphics *graphics, const char *text, int *x, int *y, int *width,
-                           int *height, int *advance)
+void stringExtentInFont(HDC dc, HFONT font, const char *text, int *x, int *y, int *width, int *height,
+                        int *advance)
 {
     int saved = SaveDC(dc);
-    if (graphics && graphics->arch.font) SelectObject(dc, graphics->arch.font);
+    if (font) SelectObject(dc, font);
     SIZE size{};
     GetTextExtentPoint32A(dc, text ? text : "", text ? int(strlen(text)) : 0, &size);
     TEXTMETRICA m{};
@@ -253,6 +255,19 @@ int axGetStringExtentDCWin(HDC dc, AxGraphics *graphics, const char *text, int *
     if (width) *width = int(size.cx) + overhang;
     if (height) *height = int(size.cy);
     if (advance) *advance = int(size.cx);
+}
+
+} // namespace
+
+int axDrawStringWin(HDC dc, AxGraphics *graphics, int x, int y, const char *text)
+{
+    return drawStringInFont(dc, graphics, graphics->arch.font, x, y, text);
+}
+
+int axGetStringExtentDCWin(HDC dc, AxGraphics *graphics, const char *text, int *x, int *y, int *width,
+                           int *height, int *advance)
+{
+    stringExtentInFont(dc, graphics ? graphics->arch.font : nullptr, text, x, y, width, height, advance);
     return 1;
 }
 
@@ -328,7 +343,7 @@ int axDrawStringArch(AxComponent *target, AxGraphics *graphics, int x, int y, co
 {
     HDC dc = targetDc(target);
     graphics = orFirst(graphics);
-    return dc && graphics ? axDrawStringWin(dc, graphics, x, y, text) : 0;
+    return dc && graphics ? drawStringInFont(dc, graphics, axScreenFontWin(graphics), x, y, text) : 0;
 }
 
 int axGetStringExtentWin(AxComponent *target, AxGraphics *graphics, const char *text, int *x, int *y,
@@ -337,7 +352,9 @@ int axGetStringExtentWin(AxComponent *target, AxGraphics *graphics, const char *
     HWND hwnd = target ? axGetWindowHandleWin(target) : GetDesktopWindow();
     HDC dc = GetDC(hwnd);
     if (!dc) return 0;
-    axGetStringExtentDCWin(dc, orFirst(graphics), text, x, y, width, height, advance);
+    graphics = orFirst(graphics);
+    stringExtentInFont(dc, graphics ? axScreenFontWin(graphics) : nullptr, text, x, y, width, height,
+                       advance);
     ReleaseDC(hwnd, dc);
     return 1;
 }

@@ -32,15 +32,47 @@ void axGraphicsCreateArch(AxGraphics *graphics)
     axSetGraphicsMode(graphics, g.graphics_mode);
 }
 
+namespace {
+
+HFONT createFontAt(const AxGraphics *graphics, int dpi)
+{
+    LOGFONTA font;
+    axFontNameToLOGFONT(graphics->graphics.font_name, &font, 0);
+    font.lfHeight = -MulDiv(font.lfHeight, dpi, 72);
+    // Whole turns dropped first: tenths of any int of degrees fit in the field.
+    font.lfEscapement = graphics->graphics.string_rotation % 360 * 10;
+    return CreateFontIndirectA(&font);
+}
+
+int screenDpi(void)
+{
+    HDC screen = GetDC(nullptr);
+    if (!screen) return 96;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+} // namespace
+
 int axSetFontArch(AxGraphics *graphics)
 {
     if (!graphics) return 0;
     deleteHandle(graphics->arch.font);
-    LOGFONTA font;
-    axFontNameToLOGFONT(graphics->graphics.font_name, &font, 0);
-    font.lfHeight = -MulDiv(font.lfHeight, 96, 72);
-    // Whole turns dropped first: tenths of any int of degrees fit in the field.
-    font.lfEscapement = graphics->graphics.string_rotation % 360 * 10;
-    graphics->arch.font = CreateFontIndirectA(&font);
+    deleteHandle(graphics->arch.screen_font);
+    graphics->arch.screen_font = nullptr;
+    graphics->arch.font = createFontAt(graphics, 96);
     return 1;
+}
+
+HFONT axScreenFontWin(AxGraphics *graphics)
+{
+    AxGraphicsArch &a = graphics->arch;
+    const int dpi = screenDpi();
+    if (dpi == 96 || !a.font) return a.font;
+    if (a.screen_font && a.screen_font_dpi == dpi) return a.screen_font;
+    deleteHandle(a.screen_font);
+    a.screen_font = createFontAt(graphics, dpi);
+    a.screen_font_dpi = dpi;
+    return a.screen_font ? a.screen_font : a.font;
 }

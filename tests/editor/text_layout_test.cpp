@@ -1,0 +1,172 @@
+// Every text a wave window writes on screen (the scales' numbers, the
+// meters' levels and the red information lines) stays clear of the others
+// and of the edges of the part it belongs to, whatever the number of
+// channels, the window's height, the screen's scale and the desktop's
+// language. Where each text went is read from the recorders and measured
+// with the font's own extents.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
+// the toolkit's a keyword type, and only the toolkit's is used here.
+#include "app/settings/config.h"
+#undef AX_TYPE_LIST
+
+#include "app/wave/thin_read.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/coordinates.h"
+#include "app/window/graphics.h"
+#include "app/window/info_lines.h"
+#include "app/window/selection.h"
+#include "app/window/window_rec.h"
+#include "editor_harness.h"
+#include "menu_test_support.h"
+#include "native/gdi/draw.h"
+#include "native/testing.h"
+#include "toolkit/graphics/draw.h"
+#include "toolkit/graphics/graphics.h"
+
+namespace {
+
+using namespace editor_harness;
+
+struct Written {
+    AxGraphics *graphics; // NULL: an information line ("String")
+    int x, y;
+    std::string text;
+    bool centred; // as the graphics stood when the text was written
+};
+
+struct TextBox {
+    int left, top, right, bottom;
+    std::string text;
+};
+
+TextBox boxOf(AxComponent *canvas, const Written &w)
+{
+    int ex = 0, ey = 0, width = 0, height = 0, advance = 0;
+    int left = w.x;
+    if (w.graphics == nullptr) {
+        EXPECT_EQ(ovGetInfoStringExtent(canvas, w.text.c_str(), &ex, &ey, &width, &height), 1);
+    } else {
+        EXPECT_EQ(axGetStringExtent(canvas, w.graphics, w.text.c_str(), &ex, &ey, &width, &height, &advance),
+                  1);
+        // Centred labels start half their advance left of x.
+        if (w.centred) left -= advance / 2;
+    }
+    return TextBox{left + ex, w.y + ey, left + ex + width, w.y + ey + height, w.text};
+}
+
+// A text written again over itself (the image drawn twice) covers nothing
+// else.
+bool apart(const TextBox &a, const TextBox &b)
+{
+    const bool same =
+        a.text == b.text && a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    return same || a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+}
+
+struct Desktop {
+    double scale;
+    const char *language;
+};
+
+class WaveWindowTextTest : public ::testing::TestWithParam<Desktop> {
+protected:
+    void SetUp() override
+    {
+        nativeTestSetDisplay(1920, 1080, GetParam().scale);
+        gdiSetTextLanguage(GetParam().language);
+    }
+    void TearDown() override
+    {
+        gdiSetTextLanguage(nullptr);
+        nativeTestSetDisplay(1920, 1080, 1.0);
+    }
+};
+
+TEST_P(WaveWindowTextTest, NoTextCoversAnotherOrIsCutByItsArea)
+{
+    struct Case {
+        int channels, height;
+    } cases[] = {{1, 140}, {1, 300}, {2, 180}, {2, 240}, {2, 420}, {4, 300}, {6, 240}, {6, 420}};
+    const int scale = static_cast<int>(GetParam().scale);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.height) + " high");
+        std::vector<int16_t> samples(static_cast<size_t>(4000 * c.channels));
+        for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>(i % 2 ? 30000 : -30000);
+        startEditor({"-width", std::to_string(700 * scale), "-height", std::to_string(c.height * scale),
+                     writeWav16("texts.wav", 8000, c.channels, samples)});
+        std::vector<OvWindowRec *> open = windows();
+        ASSERT_EQ(open.size(), 1u);
+        OvWindowRec *window = open.front();
+        if (window->canvas == nullptr) window->canvas = menu_test::find(window->frame, "canvas");
+        ovCreateGraphics(window->config);
+        if (window->wave->length == 0) ovReadWholeThinWave(window->wave);
+        window->point = 100;
+        window->point_f = ovSampToDim(window, 100);
+        window->sel_st = 50;
+        window->sel_ed = 3000;
+
+        std::vector<Written> written;
+        ovSetScaleTextRecorder(
+            [](void *data, AxGraphics *graphics, int x, int y, const char *text) {
+                const bool centred = graphics->graphics.string_alignment == 1;
+                static_cast<std::vector<Written> *>(data)->push_back(Written{graphics, x, y, text, centred});
+            },
+            &written);
+        ovSetInfoStringRecorder(
+            [](void *data, int x, int y, const char *text) {
+                static_cast<std::vector<Written> *>(data)->push_back(Written{nullptr, x, y, text, false});
+            },
+            &written);
+        ovDrawWave(window);
+        ovSetScaleTextRecorder(nullptr, nullptr);
+        ovSetInfoStringRecorder(nullptr, nullptr);
+
+        OvGraphicsRec *rec = ovGetGraphicsRec();
+        ASSERT_NE(rec, nullptr);
+        int scale_texts = 0, meter_texts = 0, lines = 0;
+        std::vector<TextBox> boxes;
+        const int waveform_right = static_cast<int>(window->draw_width);
+        for (const Written &w : written) {
+            const TextBox box = boxOf(window->canvas, w);
+            boxes.push_back(box);
+            EXPECT_GE(box.top, 0) << w.text;
+            EXPECT_LE(box.bottom, window->height) << w.text;
+            if (w.graphics == rec->meter) {
+                meter_texts++;
+                EXPECT_GE(box.left, waveform_right) << w.text;
+                EXPECT_LE(box.right, waveform_right + window->meter_width) << w.text;
+            } else {
+                scale_texts += w.graphics == rec->scale;
+                lines += w.graphics == nullptr;
+                EXPECT_GE(box.left, 0) << w.text;
+                EXPECT_LE(box.right, w.graphics == nullptr ? window->width : waveform_right) << w.text;
+            }
+        }
+        EXPECT_GT(scale_texts, 0);
+        EXPECT_GT(lines, 0);
+        if (window->meter_width > 0) {
+            EXPECT_GT(meter_texts, 0);
+        }
+        for (size_t i = 0; i < boxes.size(); i++)
+            for (size_t j = i + 1; j < boxes.size(); j++)
+                EXPECT_TRUE(apart(boxes[i], boxes[j]))
+                    << "\"" << boxes[i].text << "\" and \"" << boxes[j].text << "\" cover each other";
+        stopEditor();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WaveWindowTextTest,
+                         ::testing::Values(Desktop{1.0, nullptr}, Desktop{2.0, nullptr}, Desktop{1.0, "ja"},
+                                           Desktop{2.0, "ja"}),
+                         [](const ::testing::TestParamInfo<Desktop> &info) {
+                             return std::string(info.param.scale > 1.0 ? "Dpi192" : "Dpi96") +
+                                    (info.param.language ? "Japanese" : "Default");
+                         });
+
+} // namespace
