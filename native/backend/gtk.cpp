@@ -178,6 +178,9 @@ int gtkOpen(void)
     const char *forced = getenv("GDK_SCALE");
     std::string saved = forced ? forced : "";
     setenv("GDK_SCALE", "1", 1);
+    // The program has chosen its language already (and fallen back to "C"
+    // where it has no texts): GTK's own words must not speak another one.
+    gtk_disable_setlocale();
     if (!gtk_init_check(nullptr, nullptr)) return 0;
     if (saved.empty())
         unsetenv("GDK_SCALE");

@@ -12,6 +12,7 @@ namespace {
 
 std::vector<NativeDialogRequest *> *g_open; // GUI thread; innermost last; never freed
 DWORD g_error;                              // GUI thread
+NativeTextLookup g_lookup;                  // GUI thread
 
 std::vector<NativeDialogRequest *> &openDialogs()
 {
@@ -39,6 +40,20 @@ void nativeDialogPop(NativeDialogRequest *request)
 NativeDialogRequest *nativeDialogInnermost(void)
 {
     return g_open && !g_open->empty() ? g_open->back() : nullptr;
+}
+
+void nativeSetTextLookup(NativeTextLookup lookup) { g_lookup = lookup; }
+
+const char *nativeDialogText(const char *key, const char *english)
+{
+    const char *text = g_lookup ? g_lookup(key) : nullptr;
+    return text && *text && strcmp(text, key) != 0 ? text : english;
+}
+
+HWND nativeDialogOwner(HWND owner)
+{
+    HWND chosen = owner && IsWindow(owner) ? owner : GetActiveWindow();
+    return chosen ? GetAncestor(chosen, GA_ROOT) : nullptr;
 }
 
 void nativeSetDialogError(DWORD error) { g_error = error; }

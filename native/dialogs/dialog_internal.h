@@ -49,6 +49,15 @@ void nativeSetDialogError(DWORD error);
 // dismissed.
 int nativeDialogsUnattended(void);
 
+// The text of key in the program's language (nativeSetTextLookup), else
+// english.
+const char *nativeDialogText(const char *key, const char *english);
+
+// The top-level window a dialog stays above: its owner's, or without one
+// the thread's active window, which a modal dialog holds off as well. NULL
+// when there is none.
+HWND nativeDialogOwner(HWND owner);
+
 // Splits a filter string of pairs (description NUL patterns NUL ... NUL).
 void nativeParseFilter(const char *filter, std::vector<std::string> *names,
                        std::vector<std::string> *patterns);
