@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -388,8 +389,11 @@ protected:
         ASSERT_NE(dialog.id, 0u);
         session_->shoot("print-dialog");
         const std::string pdf = session_->home() + "/session.pdf";
-        // The file field lies at a fixed place of the dialog.
-        ASSERT_TRUE(x().click(dialog.x + 250, dialog.y + 58));
+        // The file field is the second wide field from the top, under the
+        // printer's name, wherever the layout of the language puts it.
+        const std::vector<Spot> fields = wideFields(x().grabWindow(dialog));
+        ASSERT_GE(fields.size(), 2u) << "the print dialog shows no file field under the printer";
+        ASSERT_TRUE(x().click(dialog.x + fields[1].x, dialog.y + fields[1].y));
         ASSERT_TRUE(x().type(dialog, pdf));
         session_->shoot("print-file");
         ASSERT_TRUE(x().keys(dialog, {"Return"}));
@@ -406,6 +410,60 @@ protected:
         ASSERT_NE(at, std::string::npos) << info;
         pages = atoi(info.c_str() + at + 6);
         EXPECT_GE(pages, 1);
+    }
+
+    // The middles of a dialog's wide fields (text fields, drop-down lists:
+    // brighter than the dialog's face), top to bottom, in the picture's
+    // coordinates.
+    struct Spot {
+        int x, y;
+    };
+    static int brightness(uint32_t pixel)
+    {
+        return int(pixel >> 16) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
+    }
+    // The longest run of a row brighter than the face, [left, right).
+    static std::pair<int, int> brightRun(const Picture &picture, int y, int face)
+    {
+        std::pair<int, int> longest = {0, 0};
+        int start = -1;
+        for (int x = 0; x <= picture.width; x++) {
+            if (x < picture.width &&
+                brightness(picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)]) > face + 24) {
+                if (start < 0) start = x;
+                continue;
+            }
+            if (start >= 0 && x - start > longest.second - longest.first) longest = {start, x};
+            start = -1;
+        }
+        return longest;
+    }
+    static std::vector<Spot> wideFields(const Picture &dialog)
+    {
+        // The face: the commonest colour.
+        std::map<uint32_t, long> counts;
+        for (uint32_t pixel : dialog.pixels) counts[pixel]++;
+        const auto commonest = std::max_element(
+            counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+        const int face = commonest == counts.end() ? 0 : brightness(commonest->first);
+        std::vector<Spot> fields;
+        int top = -1;
+        std::pair<int, int> run_at_top;
+        for (int y = 0; y <= dialog.height; y++) {
+            const std::pair<int, int> run =
+                y < dialog.height ? brightRun(dialog, y, face) : std::pair<int, int>{0, 0};
+            if (run.second - run.first >= dialog.width / 4) {
+                if (top < 0) {
+                    top = y;
+                    run_at_top = run;
+                }
+                continue;
+            }
+            if (top >= 0 && y - top >= 10)
+                fields.push_back(Spot{(run_at_top.first + run_at_top.second) / 2, (top + y) / 2});
+            top = -1;
+        }
+        return fields;
     }
 
     // Step 10: File > Save As a FLAC file; its samples are the fixture's.
