@@ -930,6 +930,42 @@ TEST_F(EditorDesktop, NewWindowTakesKeysBeforeAnyClick)
     quit(handed);
 }
 
+// "Really quit?" names its owner to the window manager and stays above it
+// when the user clicks the main window.
+TEST_F(EditorDesktop, MessageBoxStaysAboveItsOwner)
+{
+    start("message-box", 87);
+    if (IsSkipped()) return;
+    std::vector<XWindowInfo> windows = openFiles({"owner.wav"});
+    if (HasFailure()) return;
+    XWindowInfo &owner = windows[0];
+    XWindowInfo box;
+    ASSERT_TRUE(session_->openDialog(owner, {"ctrl+q"}, false, &box)) << "File > Quit asked nothing";
+    session_->shoot("really-quit");
+    EXPECT_EQ(x().transientFor(box.id), owner.id)
+        << "the message box names no owner (WM_TRANSIENT_FOR): the window manager may put its owner over it";
+
+    const Picture shown = x().grabWindow(box);
+    int click_x = 0, click_y = 0;
+    pointBeside(owner, box, &click_x, &click_y);
+    ASSERT_TRUE(x().click(click_x, click_y));
+    session_->waitSettled(owner);
+    session_->shoot("owner-clicked");
+    const std::vector<Window> order = x().stacking();
+    const auto box_at = std::find(order.begin(), order.end(), box.id);
+    const auto owner_at = std::find(order.begin(), order.end(), owner.id);
+    ASSERT_NE(box_at, order.end()) << "the message box went away at a click on its owner";
+    ASSERT_NE(owner_at, order.end());
+    EXPECT_GT(box_at, owner_at) << "a click on the main window raised it over its message box";
+    EXPECT_LT(e2e::differingPixels(x().grabWindow(box), shown), long(shown.pixels.size() / 20))
+        << "the message box is hidden behind its owner";
+
+    ASSERT_TRUE(x().keys(box, {"n"}));
+    ASSERT_TRUE(x().waitWindowGone(box.id));
+    EXPECT_TRUE(x().running(session_->editor())) << "answering no ended the editor";
+    quit(owner);
+}
+
 long luminance(uint32_t pixel)
 {
     return (299 * long(pixel >> 16) + 587 * long((pixel >> 8) & 0xFF) + 114 * long(pixel & 0xFF)) / 1000;
