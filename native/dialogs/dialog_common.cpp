@@ -50,6 +50,22 @@ const char *nativeDialogText(const char *key, const char *english)
     return text && *text && strcmp(text, key) != 0 ? text : english;
 }
 
+std::string nativeDialogTextAbout(const char *key, const char *english,
+                                  const std::vector<std::string> &values)
+{
+    std::string text = nativeDialogText(key, english);
+    if (values.empty()) return text;
+    if (text.find("%s") == std::string::npos) return "\"" + values[0] + "\"\n" + text;
+    std::string out;
+    size_t next = 0, from = 0;
+    for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", from)) {
+        out += text.substr(from, at - from);
+        out += next < values.size() ? values[next++] : std::string("%s");
+        from = at + 2;
+    }
+    return out + text.substr(from);
+}
+
 HWND nativeDialogOwner(HWND owner)
 {
     HWND chosen = owner && IsWindow(owner) ? owner : GetActiveWindow();

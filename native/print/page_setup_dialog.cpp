@@ -73,6 +73,16 @@ std::string marginText(const SetupChoice *c, double mm)
 
 const char *text(const char *key, const char *english) { return nativeDialogText(key, english); }
 
+// The paper's name in the program's language (the table knows it by its
+// English name, which the device mode keeps) and its size.
+void shownPaperName(uint32_t id, char *shown, size_t size)
+{
+    char name[64] = "", measure[64] = "";
+    axGetPaperName(id, 0, name, sizeof(name));
+    axGetPaperSizeString(id, 0, measure, sizeof(measure));
+    snprintf(shown, size, "%s (%s)", text(name, name), measure);
+}
+
 void build(PrintForm *form)
 {
     SetupChoice *c = choiceOf(form);
@@ -87,7 +97,7 @@ void build(PrintForm *form)
             snprintf(name, sizeof(name), "%s (%.1f x %.1f mm)", text("AX_PAGE_SETUP_PAPER_CUSTOM", "Custom"),
                      c->custom_width, c->custom_height);
         else
-            axGetPaperName(id, AX_PAPER_WITH_SIZE, name, sizeof(name));
+            shownPaperName(id, name, sizeof(name));
         SendMessageA(papers, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
     SendMessageA(papers, CB_SETCURSEL, static_cast<WPARAM>(c->paper), 0);

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "native/dialogs/dialog_internal.h"
 #include "window_test_support.h"
 
 namespace {
@@ -153,6 +157,144 @@ TEST_F(DialogTextsTest, EveryTextOfThePrintAndPageSetupDialogsIsLookedUp)
     for (const char *label :
          {"Size:", "Orientation", "Portrait", "Landscape", "Margins (mm)", " Left:", "OK"})
         EXPECT_NE(std::find(setup.labels.begin(), setup.labels.end(), label), setup.labels.end()) << label;
+}
+
+// The page setup's paper list in the program's language; the chosen paper
+// keeps its own name in the device mode.
+int listPapers(HWND, int, void *data)
+{
+    std::vector<std::string> *papers = static_cast<std::vector<std::string> *>(data);
+    NativeTestDialog dialog;
+    if (!nativeTestGetDialog(&dialog) || !dialog.window) return 0;
+    for (HWND w = GetWindow(dialog.window, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (!hasClass(w, "ComboBox")) continue;
+        for (int i = 0; i < int(SendMessageA(w, CB_GETCOUNT, 0, 0)); i++) {
+            char text[128] = "";
+            SendMessageA(w, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+            papers->push_back(text);
+        }
+    }
+    NativeTestPageSetupAnswer letter = {0x10, -1, {-1, -1, -1, -1}};
+    return nativeTestAnswerPageSetup(&letter);
+}
+
+TEST_F(DialogTextsTest, PaperNamesAreShownInTheProgramsLanguageAndKeptInEnglish)
+{
+    for (NativeTextLookup lookup : {knowsNothing, bracketed}) {
+        nativeSetTextLookup(lookup);
+        std::vector<std::string> papers;
+        nativeTestSetResponder(listPapers, &papers);
+        PAGESETUPDLGA ps = {};
+        ps.lStructSize = sizeof(ps);
+        ps.hwndOwner = owner;
+        ASSERT_TRUE(PageSetupDlgA(&ps));
+        const std::string letter = lookup == bracketed ? "[Letter] (216 x 279 mm)" : "Letter (216 x 279 mm)";
+        EXPECT_NE(std::find(papers.begin(), papers.end(), letter), papers.end()) << letter;
+        DEVMODEA mode = {};
+        memcpy(&mode, GlobalLock(ps.hDevMode), sizeof(mode));
+        GlobalUnlock(ps.hDevMode);
+        EXPECT_STREQ(reinterpret_cast<const char *>(mode.dmFormName), "Letter");
+        GlobalFree(ps.hDevMode);
+        GlobalFree(ps.hDevNames);
+    }
+}
+
+// A text about a name: its places take the values in order; a text with no
+// place gets the name on a line before it.
+TEST(DialogTextAbout, FillsThePlacesOrPutsTheNameFirst)
+{
+    nativeSetTextLookup(nullptr);
+    EXPECT_EQ(nativeDialogTextAbout("K", "The folder \"%s\" does not exist.", {"/a"}),
+              "The folder \"/a\" does not exist.");
+    EXPECT_EQ(nativeDialogTextAbout("K", "%s of %s, %s", {"1", "2"}), "1 of 2, %s");
+    EXPECT_EQ(nativeDialogTextAbout("K", "%d %n %s", {"x"}), "%d %n x") << "no printf format";
+    nativeSetTextLookup(bracketed);
+    EXPECT_EQ(nativeDialogTextAbout("AX_NOT_FOUND_PATH_MESSAGE", "The folder \"%s\" does not exist.", {"/a"}),
+              "\"/a\"\n[AX_NOT_FOUND_PATH_MESSAGE]");
+    nativeSetTextLookup(nullptr);
+}
+
+// The file chooser's own titles and what it tells about a refused name.
+struct Asked {
+    std::string answer;
+    int answers = 0;
+    std::vector<std::string> titles, messages;
+};
+
+int answerOnce(HWND, int, void *data)
+{
+    Asked *asked = static_cast<Asked *>(data);
+    NativeTestDialog dialog;
+    if (!nativeTestGetDialog(&dialog)) return 0;
+    if (dialog.kind == NATIVE_TEST_DIALOG_MESSAGE_BOX) {
+        asked->messages.push_back(dialog.text);
+        return nativeTestAnswerMessageBox((dialog.flags & 0xF) == MB_YESNO ? IDNO : IDOK);
+    }
+    asked->titles.push_back(dialog.title);
+    if (asked->answers++ == 0 &&
+        (dialog.kind == NATIVE_TEST_DIALOG_OPEN_FILE || dialog.kind == NATIVE_TEST_DIALOG_SAVE_FILE))
+        return nativeTestAnswerFile(asked->answer.c_str(), -1);
+    return nativeTestCancelDialog();
+}
+
+TEST_F(DialogTextsTest, TheChoosersTitlesAndRefusalsComeFromTheTable)
+{
+    char folder[] = "/tmp/orvane-texts-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string existing = std::string(folder) + "/here.wav";
+    close(open(existing.c_str(), O_CREAT | O_WRONLY, 0600));
+    const std::string missing_folder = std::string(folder) + "/none";
+    const std::string long_name = std::string(folder) + "/a-name-longer-than-the-room.wav";
+    const struct {
+        bool save;
+        DWORD flags, room;
+        std::string answer, title, message;
+    } cases[] = {
+        {false, OFN_PATHMUSTEXIST, 260, missing_folder + "/x.wav", "[AX_OPEN_TITLE]",
+         "\"" + missing_folder + "\"\n[AX_NOT_FOUND_PATH_MESSAGE]"},
+        {false, OFN_FILEMUSTEXIST, 260, std::string(folder) + "/gone.wav", "[AX_OPEN_TITLE]",
+         "\"" + std::string(folder) + "/gone.wav\"\n[AX_NOT_FOUND_FILE_MESSAGE]"},
+        {true, OFN_OVERWRITEPROMPT, 260, existing, "[AX_SAVE_TITLE]",
+         "\"here.wav\"\n[AX_OVERWRITE_PROMPT_MESSAGE]"},
+        {true, 0, 30, long_name, "[AX_SAVE_TITLE]", "\"" + long_name + "\"\n[AX_NAME_TOO_LONG_MESSAGE]"},
+    };
+    nativeSetTextLookup(bracketed);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        Asked asked;
+        asked.answer = c.answer;
+        nativeTestSetResponder(answerOnce, &asked);
+        std::vector<char> file(c.room, '\0');
+        OPENFILENAMEA ofn = {};
+        ofn.lStructSize = sizeof(ofn);
+        ofn.hwndOwner = owner;
+        ofn.lpstrFile = file.data();
+        ofn.nMaxFile = c.room;
+        ofn.Flags = c.flags;
+        EXPECT_FALSE(c.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn));
+        ASSERT_FALSE(asked.titles.empty());
+        EXPECT_EQ(asked.titles[0], c.title);
+        EXPECT_EQ(asked.messages, std::vector<std::string>{c.message});
+    }
+
+    Asked asked;
+    nativeTestSetResponder(answerOnce, &asked);
+    BROWSEINFOA browse = {};
+    browse.hwndOwner = owner;
+    EXPECT_EQ(SHBrowseForFolderA(&browse), nullptr);
+    CHOOSECOLORA color = {};
+    color.lStructSize = sizeof(color);
+    EXPECT_FALSE(ChooseColorA(&color));
+    LOGFONTA font = {};
+    CHOOSEFONTA choose = {};
+    choose.lStructSize = sizeof(choose);
+    choose.lpLogFont = &font;
+    EXPECT_FALSE(ChooseFontA(&choose));
+    EXPECT_EQ(asked.titles,
+              (std::vector<std::string>{"[AX_DIR_SELECTION_TITLE]", "[AX_COLOR_SELECTION_TITLE]",
+                                        "[AX_FONT_SELECTION_TITLE]"}));
+    unlink(existing.c_str());
+    rmdir(folder);
 }
 
 } // namespace
