@@ -178,6 +178,9 @@ int gtkOpen(void)
     const char *forced = getenv("GDK_SCALE");
     std::string saved = forced ? forced : "";
     setenv("GDK_SCALE", "1", 1);
+    // The program has chosen its language already (and fallen back to "C"
+    // where it has no texts): GTK's own words must not speak another one.
+    gtk_disable_setlocale();
     if (!gtk_init_check(nullptr, nullptr)) return 0;
     if (saved.empty())
         unsetenv("GDK_SCALE");
@@ -625,8 +628,10 @@ void applyStyles(GtkTopLevel *top)
         gtk_window_set_focus_on_map(gtk_window, FALSE);
         gtk_window_set_type_hint(gtk_window, GDK_WINDOW_TYPE_HINT_COMBO);
     }
-    if (window->owner && window->owner->backend_data)
-        gtk_window_set_transient_for(gtk_window, GTK_WINDOW(topOf(window->owner)->gtk_window));
+    // The owner may have changed since the last show (a dialog stands over
+    // the window that was active when it came up).
+    GtkTopLevel *owner = window->owner ? topOf(window->owner) : nullptr;
+    gtk_window_set_transient_for(gtk_window, owner ? GTK_WINDOW(owner->gtk_window) : nullptr);
 }
 
 void placeNow(GtkTopLevel *top)

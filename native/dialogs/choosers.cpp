@@ -71,7 +71,9 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA *info)
     NativeDialogRequest request{};
     request.kind = NATIVE_TEST_DIALOG_FOLDER;
     request.owner = info->hwndOwner;
-    request.title = info->lpszTitle && *info->lpszTitle ? info->lpszTitle : "Select Folder";
+    request.title = info->lpszTitle && *info->lpszTitle
+                        ? info->lpszTitle
+                        : nativeDialogText("AX_DIR_SELECTION_TITLE", "Select Folder");
     request.flags = info->ulFlags;
     request.filter_index = -1;
     askCallbackForStart(info, &request);
@@ -112,7 +114,7 @@ BOOL ChooseColorA(CHOOSECOLORA *choose)
     NativeDialogRequest request{};
     request.kind = NATIVE_TEST_DIALOG_COLOR;
     request.owner = choose->hwndOwner;
-    request.title = "Color";
+    request.title = nativeDialogText("AX_COLOR_SELECTION_TITLE", "Color");
     request.flags = choose->Flags;
     request.filter_index = -1;
     request.color = (choose->Flags & CC_RGBINIT) ? choose->rgbResult & 0xFFFFFFu : 0;
@@ -133,7 +135,7 @@ BOOL ChooseFontA(CHOOSEFONTA *choose)
     NativeDialogRequest request{};
     request.kind = NATIVE_TEST_DIALOG_FONT;
     request.owner = choose->hwndOwner;
-    request.title = "Font";
+    request.title = nativeDialogText("AX_FONT_SELECTION_TITLE", "Font");
     request.flags = choose->Flags;
     request.filter_index = -1;
     int dpi = screenDpi(choose->hDC);

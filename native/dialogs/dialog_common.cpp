@@ -12,6 +12,7 @@ namespace {
 
 std::vector<NativeDialogRequest *> *g_open; // GUI thread; innermost last; never freed
 DWORD g_error;                              // GUI thread
+NativeTextLookup g_lookup;                  // GUI thread
 
 std::vector<NativeDialogRequest *> &openDialogs()
 {
@@ -39,6 +40,36 @@ void nativeDialogPop(NativeDialogRequest *request)
 NativeDialogRequest *nativeDialogInnermost(void)
 {
     return g_open && !g_open->empty() ? g_open->back() : nullptr;
+}
+
+void nativeSetTextLookup(NativeTextLookup lookup) { g_lookup = lookup; }
+
+const char *nativeDialogText(const char *key, const char *english)
+{
+    const char *text = g_lookup ? g_lookup(key) : nullptr;
+    return text && *text && strcmp(text, key) != 0 ? text : english;
+}
+
+std::string nativeDialogTextAbout(const char *key, const char *english,
+                                  const std::vector<std::string> &values)
+{
+    std::string text = nativeDialogText(key, english);
+    if (values.empty()) return text;
+    if (text.find("%s") == std::string::npos) return "\"" + values[0] + "\"\n" + text;
+    std::string out;
+    size_t next = 0, from = 0;
+    for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", from)) {
+        out += text.substr(from, at - from);
+        out += next < values.size() ? values[next++] : std::string("%s");
+        from = at + 2;
+    }
+    return out + text.substr(from);
+}
+
+HWND nativeDialogOwner(HWND owner)
+{
+    HWND chosen = owner && IsWindow(owner) ? owner : GetActiveWindow();
+    return chosen ? GetAncestor(chosen, GA_ROOT) : nullptr;
 }
 
 void nativeSetDialogError(DWORD error) { g_error = error; }

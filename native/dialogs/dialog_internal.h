@@ -49,6 +49,21 @@ void nativeSetDialogError(DWORD error);
 // dismissed.
 int nativeDialogsUnattended(void);
 
+// The text of key in the program's language (nativeSetTextLookup), else
+// english.
+const char *nativeDialogText(const char *key, const char *english);
+// A text of the table about a name: each "%s" of the text takes the next
+// of values (the name first); a text with no "%s" gets the name on a line
+// of its own before it. Plain replacement, no printf format: the text
+// comes from a table.
+std::string nativeDialogTextAbout(const char *key, const char *english,
+                                  const std::vector<std::string> &values);
+
+// The top-level window a dialog stays above: its owner's, or without one
+// the thread's active window, which a modal dialog holds off as well. NULL
+// when there is none.
+HWND nativeDialogOwner(HWND owner);
+
 // Splits a filter string of pairs (description NUL patterns NUL ... NUL).
 void nativeParseFilter(const char *filter, std::vector<std::string> *names,
                        std::vector<std::string> *patterns);

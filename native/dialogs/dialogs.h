@@ -9,6 +9,14 @@
 #include "native/message/message.h"
 #include "native/win_types.h"
 
+// The texts of the layer's own dialogs (the buttons of message boxes, the
+// print and page-setup dialogs) follow the program's language: lookup
+// answers a key ("AX_YES_LABEL", "AX_PRINTER_DIALOG_TITLE" ...) with its
+// text, or with the key itself when it has none, which keeps the English
+// text. NULL restores English.
+typedef const char *(*NativeTextLookup)(const char *key);
+void nativeSetTextLookup(NativeTextLookup lookup);
+
 // Message boxes.
 #define MB_OK 0x00000000u
 #define MB_OKCANCEL 0x00000001u
@@ -45,7 +53,8 @@
 // close box answer IDCANCEL when there is a Cancel button, IDOK for a lone
 // OK, and nothing otherwise; Y, N, R, A and I (alone or with Alt) press
 // Yes, No, Retry, Abort and Ignore. Without a owner, MB_TASKMODAL disables
-// every other top-level window of the thread while the box is up.
+// every other top-level window of the thread while the box is up. The box
+// stays above its owner, or without one above the thread's active window.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // Extended errors of the common dialogs.

@@ -39,7 +39,11 @@ void fillRequest(NativeDialogRequest *r, const OPENFILENAMEA *ofn, bool save)
 {
     r->kind = save ? NATIVE_TEST_DIALOG_SAVE_FILE : NATIVE_TEST_DIALOG_OPEN_FILE;
     r->owner = ofn->hwndOwner;
-    r->title = ofn->lpstrTitle && *ofn->lpstrTitle ? ofn->lpstrTitle : save ? "Save As" : "Open";
+    if (ofn->lpstrTitle && *ofn->lpstrTitle)
+        r->title = ofn->lpstrTitle;
+    else
+        r->title =
+            save ? nativeDialogText("AX_SAVE_TITLE", "Save As") : nativeDialogText("AX_OPEN_TITLE", "Open");
     r->flags = ofn->Flags;
     nativeParseFilter(ofn->lpstrFilter, &r->filter_names, &r->filter_patterns);
     int count = int(r->filter_names.size());
@@ -73,25 +77,36 @@ bool acceptable(const NativeDialogRequest *r, const OPENFILENAMEA *ofn, const st
     if (path.empty() || baseOf(path).empty()) return false;
     std::string folder = folderOf(path);
     if ((ofn->Flags & OFN_PATHMUSTEXIST) && !folder.empty() && !isFolder(folder)) {
-        tell(r, "The folder \"" + folder + "\" does not exist.", MB_OK | MB_ICONWARNING);
+        tell(
+            r,
+            nativeDialogTextAbout("AX_NOT_FOUND_PATH_MESSAGE", "The folder \"%s\" does not exist.", {folder}),
+            MB_OK | MB_ICONWARNING);
         return false;
     }
     if (!save && (ofn->Flags & OFN_FILEMUSTEXIST) && !exists(path)) {
-        tell(r, "\"" + path + "\" was not found.\nCheck the name and try again.", MB_OK | MB_ICONWARNING);
+        tell(r,
+             nativeDialogTextAbout("AX_NOT_FOUND_FILE_MESSAGE",
+                                   "\"%s\" was not found.\nCheck the name and try again.", {path}),
+             MB_OK | MB_ICONWARNING);
         return false;
     }
     // Never cut: a name that does not fit the program's room is refused.
     size_t title = baseOf(path).size() + 1;
     if (path.size() + 1 > ofn->nMaxFile || (ofn->lpstrFileTitle && title > ofn->nMaxFileTitle)) {
+        const std::string room = std::to_string(ofn->nMaxFile ? ofn->nMaxFile - 1 : 0);
         tell(r,
-             "The name \"" + path + "\" is too long for this program (" + std::to_string(path.size()) +
-                 " bytes; it has room for " + std::to_string(ofn->nMaxFile ? ofn->nMaxFile - 1 : 0) +
-                 ").\nChoose a shorter name.",
+             nativeDialogTextAbout("AX_NAME_TOO_LONG_MESSAGE",
+                                   "The name \"%s\" is too long for this program (%s bytes; it has room for "
+                                   "%s).\nChoose a shorter name.",
+                                   {path, std::to_string(path.size()), room}),
              MB_OK | MB_ICONERROR);
         return false;
     }
     if (save && (ofn->Flags & OFN_OVERWRITEPROMPT) && exists(path))
-        return tell(r, "\"" + baseOf(path) + "\" already exists.\nDo you want to replace it?",
+        return tell(r,
+                    nativeDialogTextAbout("AX_OVERWRITE_PROMPT_MESSAGE",
+                                          "\"%s\" already exists.\nDo you want to replace it?",
+                                          {baseOf(path)}),
                     MB_YESNO | MB_ICONWARNING);
     return true;
 }

@@ -11,12 +11,17 @@
 
 namespace {
 
+// The catalogue of GTK's own translations.
+const char kGtkDomain[] = "gtk30";
+
 GtkWindow *parentOf(HWND owner)
 {
-    HWND root = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+    HWND root = nativeDialogOwner(owner);
     void *widget = root ? nativeGtkTopLevelWidget(root) : nullptr;
     return widget ? GTK_WINDOW(widget) : nullptr;
 }
+
+const char *gtkText(const char *text) { return g_dgettext(kGtkDomain, text); }
 
 gboolean matchPatterns(const GtkFileFilterInfo *info, gpointer patterns)
 {
@@ -80,12 +85,12 @@ int runFileChooser(NativeDialogRequest *r)
     GtkFileChooserAction action = folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                   : save ? GTK_FILE_CHOOSER_ACTION_SAVE
                                          : GTK_FILE_CHOOSER_ACTION_OPEN;
-    GtkWidget *dialog = gtk_file_chooser_dialog_new(r->title.c_str(), parentOf(r->owner), action, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL,
-                                                    folder ? "_Select"
-                                                    : save ? "_Save"
-                                                           : "_Open",
-                                                    GTK_RESPONSE_ACCEPT, nullptr);
+    // The buttons are ours to label: in GTK's own words, so that they speak
+    // the language of the rest of the chooser.
+    const char *accept = folder ? "_Select" : save ? "_Save" : "_Open";
+    GtkWidget *dialog =
+        gtk_file_chooser_dialog_new(r->title.c_str(), parentOf(r->owner), action, gtkText("_Cancel"),
+                                    GTK_RESPONSE_CANCEL, gtkText(accept), GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_default_size(GTK_WINDOW(dialog), 640, 420);
     gtk_file_chooser_set_local_only(chooser, TRUE);

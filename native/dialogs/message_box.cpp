@@ -18,9 +18,18 @@ const char kBoxClass[] = "NativeMessageBox";
 
 struct BoxButton {
     int id;
-    const char *label;
+    const char *key; // of the label in the program's language
+    const char *english;
     char letter; // pressed by this key, alone or with Alt; 0 for none
 };
+
+const BoxButton kOk = {IDOK, "AX_OK_LABEL", "OK", 0};
+const BoxButton kCancel = {IDCANCEL, "AX_CANCEL_LABEL", "Cancel", 0};
+const BoxButton kAbort = {IDABORT, "AX_ABORT_LABEL", "Abort", 'a'};
+const BoxButton kRetry = {IDRETRY, "AX_RETRY_LABEL", "Retry", 'r'};
+const BoxButton kIgnore = {IDIGNORE, "AX_IGNORE_LABEL", "Ignore", 'i'};
+const BoxButton kYes = {IDYES, "AX_YES_LABEL", "Yes", 'y'};
+const BoxButton kNo = {IDNO, "AX_NO_LABEL", "No", 'n'};
 
 struct ButtonSet {
     UINT type;
@@ -28,12 +37,12 @@ struct ButtonSet {
 };
 
 const ButtonSet kButtonSets[] = {
-    {MB_OK, {{IDOK, "OK", 0}}},
-    {MB_OKCANCEL, {{IDOK, "OK", 0}, {IDCANCEL, "Cancel", 0}}},
-    {MB_ABORTRETRYIGNORE, {{IDABORT, "Abort", 'a'}, {IDRETRY, "Retry", 'r'}, {IDIGNORE, "Ignore", 'i'}}},
-    {MB_YESNOCANCEL, {{IDYES, "Yes", 'y'}, {IDNO, "No", 'n'}, {IDCANCEL, "Cancel", 0}}},
-    {MB_YESNO, {{IDYES, "Yes", 'y'}, {IDNO, "No", 'n'}}},
-    {MB_RETRYCANCEL, {{IDRETRY, "Retry", 'r'}, {IDCANCEL, "Cancel", 0}}},
+    {MB_OK, {kOk}},
+    {MB_OKCANCEL, {kOk, kCancel}},
+    {MB_ABORTRETRYIGNORE, {kAbort, kRetry, kIgnore}},
+    {MB_YESNOCANCEL, {kYes, kNo, kCancel}},
+    {MB_YESNO, {kYes, kNo}},
+    {MB_RETRYCANCEL, {kRetry, kCancel}},
 };
 
 const std::vector<BoxButton> &buttonsOf(UINT type)
@@ -311,6 +320,8 @@ int defaultIndex(UINT type, size_t count)
     return index < count ? int(index) : 0;
 }
 
+const char *labelOf(const BoxButton &button) { return nativeDialogText(button.key, button.english); }
+
 void createButtons(HWND box, BoxState *s, int client_width)
 {
     int count = int(s->buttons.size());
@@ -322,7 +333,7 @@ void createButtons(HWND box, BoxState *s, int client_width)
         DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0u) |
                       (i == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         HWND button = CreateWindowExA(
-            0, WC_BUTTONA, s->buttons[size_t(i)].label, style, x, y, s->m.button_width, s->m.button_height,
+            0, WC_BUTTONA, labelOf(s->buttons[size_t(i)]), style, x, y, s->m.button_width, s->m.button_height,
             box, reinterpret_cast<HMENU>(intptr_t(s->buttons[size_t(i)].id)), nullptr, nullptr);
         g_button_proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(button, GWLP_WNDPROC));
         SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(buttonProc));
@@ -393,8 +404,10 @@ int runBox(NativeDialogRequest *request)
     if (!registerBoxClass()) return 0;
     HWND previous = GetActiveWindow();
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    // Owned, so that the desktop keeps the box above the window it waits on.
+    HWND owner = nativeDialogOwner(request->owner);
     HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kBoxClass, request->title.c_str(),
-                               style, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+                               style, 0, 0, 100, 100, owner, nullptr, nullptr, nullptr);
     if (!box) return 0;
     request->window = box;
     HDC dc = GetDC(box);
@@ -403,11 +416,13 @@ int runBox(NativeDialogRequest *request)
     HGDIOBJ old = SelectObject(dc, controlDefaultFont());
     state.line_height = controlTextHeight(dc, controlDefaultFont());
     state.lines = wrapText(dc, request->text, state.m.text_width);
+    for (const BoxButton &b : state.buttons)
+        state.m.button_width = std::max(state.m.button_width, widthOf(dc, labelOf(b)) + 2 * state.m.margin);
     SIZE client = clientSize(dc, &state);
     SelectObject(dc, old);
     ReleaseDC(box, dc);
     SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
-    placeBox(box, request->owner, client);
+    placeBox(box, owner, client);
     createButtons(box, &state, client.cx);
     Disabled disabled = disableOwners(box, request->owner, request->flags);
     ShowWindow(box, SW_SHOW);

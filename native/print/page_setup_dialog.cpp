@@ -71,39 +71,58 @@ std::string marginText(const SetupChoice *c, double mm)
     return text;
 }
 
+const char *text(const char *key, const char *english) { return nativeDialogText(key, english); }
+
+// The paper's name in the program's language (the table knows it by its
+// English name, which the device mode keeps) and its size.
+void shownPaperName(uint32_t id, char *shown, size_t size)
+{
+    char name[64] = "", measure[64] = "";
+    axGetPaperName(id, 0, name, sizeof(name));
+    axGetPaperSizeString(id, 0, measure, sizeof(measure));
+    snprintf(shown, size, "%s (%s)", text(name, name), measure);
+}
+
 void build(PrintForm *form)
 {
     SetupChoice *c = choiceOf(form);
     DWORD flags = c->setup->Flags;
-    int x = 12, y = 12;
-    printFormAdd(form, WC_STATICA, "Paper:", 0, x, y + 4, 80, 20, 0);
+    int x = 12, y = 12, label = 100;
+    printFormAdd(form, WC_STATICA, text("AX_PAGE_SETUP_PAPER_SIZE", "Size:"), 0, x, y + 4, label, 20, 0);
     HWND papers = printFormAdd(form, WC_COMBOBOXA, "", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                               100, y, 300, 240, kPaper);
+                               x + label, y, 288, 240, kPaper);
     for (uint32_t id : c->papers) {
         char name[128];
         if (id == 0)
-            snprintf(name, sizeof(name), "Custom (%.1f x %.1f mm)", c->custom_width, c->custom_height);
+            snprintf(name, sizeof(name), "%s (%.1f x %.1f mm)", text("AX_PAGE_SETUP_PAPER_CUSTOM", "Custom"),
+                     c->custom_width, c->custom_height);
         else
-            axGetPaperName(id, AX_PAPER_WITH_SIZE, name, sizeof(name));
+            shownPaperName(id, name, sizeof(name));
         SendMessageA(papers, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
     SendMessageA(papers, CB_SETCURSEL, static_cast<WPARAM>(c->paper), 0);
     if (flags & PSD_DISABLEPAPER) EnableWindow(papers, FALSE);
     y += 38;
-    printFormAdd(form, WC_BUTTONA, "Orientation", BS_GROUPBOX, x, y, 388, 52, 0);
-    HWND portrait = printFormAdd(form, WC_BUTTONA, "Portrait", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
-                                 x + 12, y + 22, 120, 22, kPortrait);
-    HWND landscape =
-        printFormAdd(form, WC_BUTTONA, "Landscape", BS_AUTORADIOBUTTON, x + 150, y + 22, 120, 22, kLandscape);
+    printFormAdd(form, WC_BUTTONA, text("AX_PAGE_SETUP_ORIENTATION_TITLE", "Orientation"), BS_GROUPBOX, x, y,
+                 388, 52, 0);
+    HWND portrait =
+        printFormAdd(form, WC_BUTTONA, text("AX_PAGE_SETUP_ORIENTATION_PORTRAIT", "Portrait"),
+                     WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, x + 12, y + 22, 120, 22, kPortrait);
+    HWND landscape = printFormAdd(form, WC_BUTTONA, text("AX_PAGE_SETUP_ORIENTATION_LANDSCAPE", "Landscape"),
+                                  BS_AUTORADIOBUTTON, x + 150, y + 22, 120, 22, kLandscape);
     printFormCheckRadio(form->window, kOrientations, 2, c->landscape ? kLandscape : kPortrait);
     if (flags & PSD_DISABLEORIENTATION) {
         EnableWindow(portrait, FALSE);
         EnableWindow(landscape, FALSE);
     }
     y += 64;
-    printFormAdd(form, WC_BUTTONA, inches(c) ? "Margins (inches)" : "Margins (millimetres)", BS_GROUPBOX, x,
-                 y, 388, 84, 0);
-    const char *labels[] = {"Left:", "Top:", "Right:", "Bottom:"};
+    std::string margins =
+        std::string(text("AX_PAGE_SETUP_MARGIN_TITLE", "Margins")) + (inches(c) ? " (inch)" : " (mm)");
+    printFormAdd(form, WC_BUTTONA, margins.c_str(), BS_GROUPBOX, x, y, 388, 84, 0);
+    const char *labels[] = {text("AX_PAGE_SETUP_MARGIN_LEFT_LABEL", " Left:"),
+                            text("AX_PAGE_SETUP_MARGIN_TOP_LABEL", " Top:"),
+                            text("AX_PAGE_SETUP_MARGIN_RIGHT_LABEL", " Right:"),
+                            text("AX_PAGE_SETUP_MARGIN_BOTTOM_LABEL", " Bottom:")};
     for (int i = 0; i < 4; i++) {
         int cx = x + 12 + (i % 2) * 190, cy = y + 22 + (i / 2) * 30;
         printFormAdd(form, WC_STATICA, labels[i], 0, cx, cy + 4, 60, 20, 0);
@@ -232,7 +251,7 @@ BOOL PageSetupDlgA(PAGESETUPDLGA *ps)
     NativeDialogRequest request{};
     request.kind = NATIVE_TEST_DIALOG_PAGE_SETUP;
     request.owner = ps->hwndOwner;
-    request.title = "Page Setup";
+    request.title = text("AX_PAGE_SETUP_DIALOG_TITLE", "Page Setup");
     request.flags = ps->Flags;
     request.filter_index = -1;
     PrintForm form{};
@@ -240,7 +259,7 @@ BOOL PageSetupDlgA(PAGESETUPDLGA *ps)
     form.accept = accept;
     form.data = &choice;
     nativeDialogPush(&request);
-    int confirmed = printFormRun(&form, "Page Setup", 412, 12 + 38 + 64 + 84, build);
+    int confirmed = printFormRun(&form, request.title.c_str(), 412, 12 + 38 + 64 + 84, build);
     nativeDialogPop(&request);
     return confirmed ? deliver(&choice, mode) : FALSE;
 }

@@ -28,6 +28,8 @@ enum {
 };
 const int kRanges[] = {kAll, kPages, kSelection};
 constexpr int kMaxCopies = 999;
+constexpr int kFormWidth = 436;
+constexpr int kFormHeight = 12 + 104 + 38 + 124 + 22;
 
 struct PrintChoice {
     PRINTDLGA *print;
@@ -56,47 +58,57 @@ void showDestination(PrintForm *form)
     EnableWindow(GetDlgItem(form->window, kFile), file);
 }
 
+const char *text(const char *key, const char *english) { return nativeDialogText(key, english); }
+
+// The printer and its file, the copies, the range and the colour, one
+// under the other; labels in a column wide enough for either language.
 void build(PrintForm *form)
 {
     PrintChoice *c = choiceOf(form);
     DWORD flags = c->print->Flags;
-    int x = 12, field = 100, y = 12;
-    printFormAdd(form, WC_STATICA, "Printer:", 0, x, y + 4, 80, 20, 0);
+    int x = 12, label = 130, field = x + 12 + label, y = 12;
+    printFormAdd(form, WC_BUTTONA, text("AX_PRINTER_BOX_TITLE", "Printer"), BS_GROUPBOX, x, y,
+                 kFormWidth - 24, 92, 0);
+    printFormAdd(form, WC_STATICA, text("AX_PRINTER_NAME_LABEL", "Name:"), 0, x + 12, y + 26, label, 20, 0);
     HWND printers =
-        printFormAdd(form, WC_COMBOBOXA, "", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, field, y,
-                     300, 200, kPrinter);
+        printFormAdd(form, WC_COMBOBOXA, "", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, field,
+                     y + 22, 260, 200, kPrinter);
     for (const std::string &name : c->destinations)
         SendMessageA(printers, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     SendMessageA(printers, CB_SETCURSEL, static_cast<WPARAM>(c->destination), 0);
-    y += 34;
-    printFormAdd(form, WC_STATICA, "File:", 0, x, y + 4, 80, 20, kFileLabel);
-    printFormAdd(form, WC_EDITA, c->file.c_str(), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, field, y, 300, 24,
-                 kFile);
-    y += 34;
-    printFormAdd(form, WC_STATICA, "Copies:", 0, x, y + 4, 80, 20, 0);
+    printFormAdd(form, WC_STATICA, text("AX_PRINT_FILE_LABEL", "File:"), 0, x + 12, y + 60, label, 20,
+                 kFileLabel);
+    printFormAdd(form, WC_EDITA, c->file.c_str(), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, field, y + 56, 260,
+                 24, kFile);
+    y += 104;
+    printFormAdd(form, WC_STATICA, text("AX_PRINT_COPIES_FIELD_LABEL", "Number of copies:"), 0, x, y + 4,
+                 label + 12, 20, 0);
     printFormAdd(form, WC_EDITA, std::to_string(c->copies).c_str(), WS_TABSTOP | WS_BORDER, field, y, 60, 24,
                  kCopies);
     y += 38;
-    printFormAdd(form, WC_BUTTONA, "Pages", BS_GROUPBOX, x, y, 388, 112, 0);
-    HWND all = printFormAdd(form, WC_BUTTONA, "All", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, x + 12,
-                            y + 22, 120, 22, kAll);
-    HWND pages =
-        printFormAdd(form, WC_BUTTONA, "Pages from", BS_AUTORADIOBUTTON, x + 12, y + 50, 100, 22, kPages);
-    HWND from = printFormAdd(form, WC_EDITA, std::to_string(c->from).c_str(), WS_TABSTOP | WS_BORDER, x + 116,
-                             y + 49, 56, 24, kFrom);
-    HWND to_label = printFormAdd(form, WC_STATICA, "to", SS_CENTER, x + 176, y + 53, 30, 20, kToLabel);
-    HWND to = printFormAdd(form, WC_EDITA, std::to_string(c->to).c_str(), WS_TABSTOP | WS_BORDER, x + 210,
+    printFormAdd(form, WC_BUTTONA, text("AX_PRINT_RANGE_BOX_TITLE", "Print range"), BS_GROUPBOX, x, y,
+                 kFormWidth - 24, 112, 0);
+    printFormAdd(form, WC_BUTTONA, text("AX_PRINT_RANGE_ALL_LABEL", "All"),
+                 WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, x + 12, y + 22, label, 22, kAll);
+    HWND pages = printFormAdd(form, WC_BUTTONA, text("AX_PRINT_RANGE_PAGES_LABEL", "Pages"),
+                              BS_AUTORADIOBUTTON, x + 12, y + 50, label - 6, 22, kPages);
+    HWND from_label = printFormAdd(form, WC_STATICA, text("AX_PRINT_RANGE_FROM_LABEL", "From:"), SS_RIGHT,
+                                   field - 12, y + 53, 50, 20, 0);
+    HWND from = printFormAdd(form, WC_EDITA, std::to_string(c->from).c_str(), WS_TABSTOP | WS_BORDER,
+                             field + 42, y + 49, 56, 24, kFrom);
+    HWND to_label = printFormAdd(form, WC_STATICA, text("AX_PRINT_RANGE_TO_LABEL", "To:"), SS_RIGHT,
+                                 field + 100, y + 53, 50, 20, kToLabel);
+    HWND to = printFormAdd(form, WC_EDITA, std::to_string(c->to).c_str(), WS_TABSTOP | WS_BORDER, field + 154,
                            y + 49, 56, 24, kTo);
-    HWND selection =
-        printFormAdd(form, WC_BUTTONA, "Selection", BS_AUTORADIOBUTTON, x + 12, y + 78, 120, 22, kSelection);
-    (void)all;
+    HWND selection = printFormAdd(form, WC_BUTTONA, text("AX_PRINT_RANGE_SELECTION_LABEL", "Selection"),
+                                  BS_AUTORADIOBUTTON, x + 12, y + 78, label, 22, kSelection);
     if (flags & PD_NOPAGENUMS)
-        for (HWND control : {pages, from, to_label, to}) EnableWindow(control, FALSE);
+        for (HWND control : {pages, from_label, from, to_label, to}) EnableWindow(control, FALSE);
     if (flags & PD_NOSELECTION) EnableWindow(selection, FALSE);
     printFormCheckRadio(form->window, kRanges, 3, c->range);
     y += 124;
-    HWND mono = printFormAdd(form, WC_BUTTONA, "Monochrome", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, x, y,
-                             200, 22, kMonochrome);
+    HWND mono = printFormAdd(form, WC_BUTTONA, text("AX_PRINT_MONOCHROME_LABEL", "Monochrome"),
+                             WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, x, y, 240, 22, kMonochrome);
     SendMessageA(mono, BM_SETCHECK, c->monochrome ? BST_CHECKED : BST_UNCHECKED, 0);
     showDestination(form);
 }
@@ -223,7 +235,7 @@ BOOL PrintDlgA(PRINTDLGA *pd)
     NativeDialogRequest request{};
     request.kind = NATIVE_TEST_DIALOG_PRINT;
     request.owner = pd->hwndOwner;
-    request.title = "Print";
+    request.title = text("AX_PRINTER_DIALOG_TITLE", "Print");
     request.flags = pd->Flags;
     request.filter_index = -1;
     PrintForm form{};
@@ -232,7 +244,7 @@ BOOL PrintDlgA(PRINTDLGA *pd)
     form.command = command;
     form.data = &choice;
     nativeDialogPush(&request);
-    int confirmed = printFormRun(&form, "Print", 412, 12 + 34 + 34 + 38 + 124 + 22, build);
+    int confirmed = printFormRun(&form, request.title.c_str(), kFormWidth, kFormHeight, build);
     nativeDialogPop(&request);
     return confirmed ? deliver(&choice, mode) : FALSE;
 }

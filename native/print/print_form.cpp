@@ -140,8 +140,10 @@ int printFormRun(PrintForm *form, const char *title, int width, int height, void
     NativeDialogRequest *request = form->request;
     HWND previous = GetActiveWindow();
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    // Owned, so that the desktop keeps the dialog above the window it waits on.
+    HWND owner = nativeDialogOwner(request->owner);
     form->window = CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kFormClass, title, style, 0, 0,
-                                   100, 100, nullptr, nullptr, nullptr, nullptr);
+                                   100, 100, owner, nullptr, nullptr, nullptr);
     if (!form->window) return 0;
     request->window = form->window;
     HDC dc = GetDC(form->window);
@@ -149,13 +151,14 @@ int printFormRun(PrintForm *form, const char *title, int width, int height, void
     ReleaseDC(form->window, dc);
     SetWindowLongPtrA(form->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     int full_height = height + kMargin + kButtonHeight + kMargin;
-    place(form->window, request->owner, {printFormScale(form, width), printFormScale(form, full_height)});
+    place(form->window, owner, {printFormScale(form, width), printFormScale(form, full_height)});
     build(form);
     int y = height + kMargin;
-    printFormAdd(form, WC_BUTTONA, "OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON,
-                 width - 2 * kButtonWidth - kMargin - 8, y, kButtonWidth, kButtonHeight, IDOK);
-    printFormAdd(form, WC_BUTTONA, "Cancel", WS_TABSTOP | BS_PUSHBUTTON, width - kButtonWidth - kMargin, y,
-                 kButtonWidth, kButtonHeight, IDCANCEL);
+    printFormAdd(form, WC_BUTTONA, nativeDialogText("AX_OK_LABEL", "OK"),
+                 WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, width - 2 * kButtonWidth - kMargin - 8, y,
+                 kButtonWidth, kButtonHeight, IDOK);
+    printFormAdd(form, WC_BUTTONA, nativeDialogText("AX_CANCEL_LABEL", "Cancel"), WS_TABSTOP | BS_PUSHBUTTON,
+                 width - kButtonWidth - kMargin, y, kButtonWidth, kButtonHeight, IDCANCEL);
     HWND owner_root =
         request->owner && IsWindow(request->owner) ? GetAncestor(request->owner, GA_ROOT) : nullptr;
     bool disabled_owner = owner_root && IsWindowEnabled(owner_root);

@@ -3,6 +3,7 @@
 // so children enumerate in creation order.
 #include <algorithm>
 
+#include "native/controls/controls.h"
 #include "native/message/message.h"
 #include "native/window/window_internal.h"
 
@@ -167,6 +168,14 @@ bool showsPoint(NativeWindow *top, POINT screen)
     return (top->style & WS_VISIBLE) && !top->minimized && PtInRect(&rect, screen);
 }
 
+// A group box only frames the controls drawn inside it, which lie below
+// it in z-order (created after it): the pointer passes through it to them,
+// as its HTTRANSPARENT hit test makes it on Windows.
+bool letsPointerThrough(const NativeWindow *window)
+{
+    return (window->style & BS_TYPEMASK) == BS_GROUPBOX && window->window_class->name == WC_BUTTONA;
+}
+
 // The deepest visible, enabled descendant of a top-level window under the
 // point, or the top-level window itself.
 NativeWindow *deepestAt(NativeWindow *found, POINT screen)
@@ -180,7 +189,7 @@ NativeWindow *deepestAt(NativeWindow *found, POINT screen)
         NativeWindow *next = nullptr;
         for (NativeWindow *child : found->children)
             if ((child->style & WS_VISIBLE) && !(child->ex_style & WS_EX_TRANSPARENT) &&
-                PtInRect(&child->rect, local)) {
+                !letsPointerThrough(child) && PtInRect(&child->rect, local)) {
                 if (!(child->style & WS_DISABLED)) next = child;
                 break;
             }

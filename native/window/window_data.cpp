@@ -37,9 +37,27 @@ LONG_PTR readWord(NativeWindow *window, int index, size_t size)
     return value;
 }
 
+// A top-level window's owner, which it stays above; refused for a child
+// window and where the owners would go round in a circle.
+bool setOwner(NativeWindow *window, HWND given)
+{
+    if (window->style & WS_CHILD) return false;
+    NativeWindow *owner = nullptr;
+    if (given) {
+        NativeWindow *found = nativeWindowFromHandle(given);
+        owner = found ? nativeTopLevelOf(found) : nullptr;
+        if (!owner) return false;
+    }
+    for (NativeWindow *up = owner; up; up = up->owner)
+        if (up == window) return false;
+    window->owner = owner;
+    return true;
+}
+
 bool writeWord(NativeWindow *window, int index, LONG_PTR value, size_t size)
 {
     switch (index) {
+    case GWLP_HWNDPARENT: return setOwner(window, HWND(value));
     case GWLP_WNDPROC:
         if (!value) return false;
         window->proc = WNDPROC(value);

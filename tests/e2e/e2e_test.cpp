@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -386,8 +387,11 @@ protected:
         ASSERT_NE(dialog.id, 0u);
         session_->shoot("print-dialog");
         const std::string pdf = session_->home() + "/session.pdf";
-        // The file field lies at a fixed place of the dialog.
-        ASSERT_TRUE(x().click(dialog.x + 250, dialog.y + 58));
+        // The file field is the second wide field from the top, under the
+        // printer's name, wherever the layout of the language puts it.
+        const std::vector<Spot> fields = wideFields(x().grabWindow(dialog));
+        ASSERT_GE(fields.size(), 2u) << "the print dialog shows no file field under the printer";
+        ASSERT_TRUE(x().click(dialog.x + fields[1].x, dialog.y + fields[1].y));
         ASSERT_TRUE(x().type(dialog, pdf));
         session_->shoot("print-file");
         ASSERT_TRUE(x().keys(dialog, {"Return"}));
@@ -404,6 +408,60 @@ protected:
         ASSERT_NE(at, std::string::npos) << info;
         pages = atoi(info.c_str() + at + 6);
         EXPECT_GE(pages, 1);
+    }
+
+    // The middles of a dialog's wide fields (text fields, drop-down lists:
+    // brighter than the dialog's face), top to bottom, in the picture's
+    // coordinates.
+    struct Spot {
+        int x, y;
+    };
+    static int brightness(uint32_t pixel)
+    {
+        return int(pixel >> 16) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
+    }
+    // The longest run of a row brighter than the face, [left, right).
+    static std::pair<int, int> brightRun(const Picture &picture, int y, int face)
+    {
+        std::pair<int, int> longest = {0, 0};
+        int start = -1;
+        for (int x = 0; x <= picture.width; x++) {
+            if (x < picture.width &&
+                brightness(picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)]) > face + 24) {
+                if (start < 0) start = x;
+                continue;
+            }
+            if (start >= 0 && x - start > longest.second - longest.first) longest = {start, x};
+            start = -1;
+        }
+        return longest;
+    }
+    static std::vector<Spot> wideFields(const Picture &dialog)
+    {
+        // The face: the commonest colour.
+        std::map<uint32_t, long> counts;
+        for (uint32_t pixel : dialog.pixels) counts[pixel]++;
+        const auto commonest = std::max_element(
+            counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+        const int face = commonest == counts.end() ? 0 : brightness(commonest->first);
+        std::vector<Spot> fields;
+        int top = -1;
+        std::pair<int, int> run_at_top;
+        for (int y = 0; y <= dialog.height; y++) {
+            const std::pair<int, int> run =
+                y < dialog.height ? brightRun(dialog, y, face) : std::pair<int, int>{0, 0};
+            if (run.second - run.first >= dialog.width / 4) {
+                if (top < 0) {
+                    top = y;
+                    run_at_top = run;
+                }
+                continue;
+            }
+            if (top >= 0 && y - top >= 10)
+                fields.push_back(Spot{(run_at_top.first + run_at_top.second) / 2, (top + y) / 2});
+            top = -1;
+        }
+        return fields;
     }
 
     // Step 10: File > Save As a FLAC file; its samples are the fixture's.
@@ -1093,6 +1151,42 @@ TEST_F(EditorDesktop, EscapeLeavesTheMenu)
     }
     ASSERT_TRUE(x().running(session_->editor()));
     quit(window);
+}
+
+// "Really quit?" names its owner to the window manager and stays above it
+// when the user clicks the main window.
+TEST_F(EditorDesktop, MessageBoxStaysAboveItsOwner)
+{
+    start("message-box", 87);
+    if (IsSkipped()) return;
+    std::vector<XWindowInfo> windows = openFiles({"owner.wav"});
+    if (HasFailure()) return;
+    XWindowInfo &owner = windows[0];
+    XWindowInfo box;
+    ASSERT_TRUE(session_->openDialog(owner, {"ctrl+q"}, false, &box)) << "File > Quit asked nothing";
+    session_->shoot("really-quit");
+    EXPECT_EQ(x().transientFor(box.id), owner.id)
+        << "the message box names no owner (WM_TRANSIENT_FOR): the window manager may put its owner over it";
+
+    const Picture shown = x().grabWindow(box);
+    int click_x = 0, click_y = 0;
+    pointBeside(owner, box, &click_x, &click_y);
+    ASSERT_TRUE(x().click(click_x, click_y));
+    session_->waitSettled(owner);
+    session_->shoot("owner-clicked");
+    const std::vector<Window> order = x().stacking();
+    const auto box_at = std::find(order.begin(), order.end(), box.id);
+    const auto owner_at = std::find(order.begin(), order.end(), owner.id);
+    ASSERT_NE(box_at, order.end()) << "the message box went away at a click on its owner";
+    ASSERT_NE(owner_at, order.end());
+    EXPECT_GT(box_at, owner_at) << "a click on the main window raised it over its message box";
+    EXPECT_LT(e2e::differingPixels(x().grabWindow(box), shown), long(shown.pixels.size() / 20))
+        << "the message box is hidden behind its owner";
+
+    ASSERT_TRUE(x().keys(box, {"n"}));
+    ASSERT_TRUE(x().waitWindowGone(box.id));
+    EXPECT_TRUE(x().running(session_->editor())) << "answering no ended the editor";
+    quit(owner);
 }
 
 long luminance(uint32_t pixel)

@@ -10,3 +10,14 @@ TEST(GtkFileChooser, OpensOverItsOwnerAndEscapeCancelsItUnderXvfb)
     xvfb_smoke::runSmokeProgram(AX_GTK_FILE_CHOOSER_SMOKE_PROGRAM, std::string(AX_BUILD_DIR) + "/gtk-smoke",
                                 "gtk-file-chooser.png", "1280x1024x24");
 }
+
+// A program that chose Japanese before the layer started gets the
+// chooser's buttons in Japanese, in GTK's own words.
+TEST(GtkFileChooser, ButtonsFollowTheProgramsLanguageUnderXvfb)
+{
+    if (!xvfb_smoke::onPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed: the GTK chooser test cannot run";
+    xvfb_smoke::runSmokeProgram(AX_GTK_CHOOSER_LANGUAGE_SMOKE_PROGRAM,
+                                std::string(AX_BUILD_DIR) + "/gtk-smoke", "gtk-chooser-language.png",
+                                "1280x1024x24");
+}

@@ -348,3 +348,66 @@ TEST_F(PrintDialogTest, PageSetupTakesPaperOrientationAndMargins)
 }
 
 } // namespace
+
+namespace {
+
+bool isClass(HWND window, const char *name)
+{
+    char got[64] = "";
+    GetClassNameA(window, got, int(sizeof got));
+    return strcmp(got, name) == 0;
+}
+
+// The fields, check boxes and radio buttons of the innermost dialog that
+// can be used now, each clicked in its middle: the click gives it the
+// focus, also where a group box frames it.
+std::vector<std::string> clickEveryField(HWND form)
+{
+    std::vector<std::string> missed;
+    for (HWND w = GetWindow(form, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD type = DWORD(GetWindowLongA(w, GWL_STYLE)) & BS_TYPEMASK;
+        bool button = isClass(w, "Button") && (type == BS_AUTORADIOBUTTON || type == BS_AUTOCHECKBOX);
+        if (!(isClass(w, "Edit") || button) || !IsWindowEnabled(w)) continue;
+        RECT rect;
+        GetClientRect(w, &rect);
+        nativeTestClick(w, rect.right / 2, rect.bottom / 2, 0);
+        nativeTestPumpUntilIdle();
+        if (GetFocus() != w) {
+            char text[64] = "";
+            GetWindowTextA(w, text, int(sizeof text));
+            missed.push_back(std::to_string(GetDlgCtrlID(w)) + " \"" + text + "\"");
+        }
+    }
+    return missed;
+}
+
+TEST_F(PrintDialogTest, AClickOnAFieldInsideAGroupBoxGivesItTheFocus)
+{
+    std::vector<std::string> missed;
+    int fields = 0;
+    auto clickAll = [&](const NativeTestDialog &dialog) {
+        for (HWND w = GetWindow(dialog.window, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            fields += isClass(w, "Edit") ? 1 : 0;
+        missed = clickEveryField(dialog.window);
+        return nativeTestCancelDialog();
+    };
+    PRINTDLGA pd = printRecord(0, 4);
+    script_.steps.push_back(clickAll);
+    EXPECT_FALSE(PrintDlgA(&pd));
+    EXPECT_GE(fields, 4) << "file, copies, from, to";
+    EXPECT_TRUE(missed.empty()) << "print dialog: " << testing::PrintToString(missed);
+    freeHandles(&pd);
+
+    PAGESETUPDLGA ps = {};
+    ps.lStructSize = sizeof(ps);
+    ps.Flags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
+    script_.steps.push_back(clickAll);
+    fields = 0;
+    EXPECT_FALSE(PageSetupDlgA(&ps));
+    EXPECT_GE(fields, 4) << "the four margins";
+    EXPECT_TRUE(missed.empty()) << "page setup: " << testing::PrintToString(missed);
+    if (ps.hDevMode) GlobalFree(ps.hDevMode);
+    if (ps.hDevNames) GlobalFree(ps.hDevNames);
+}
+
+} // namespace

@@ -117,6 +117,43 @@ TEST_F(WindowTree, ClassNameStylesAndWordsReadBack)
     EXPECT_EQ(GetWindowTextLengthA(c), 5);
 }
 
+// A top-level window's owner set afterwards, as a modal frame gets one
+// while it is up; refused for a child and where owners would form a circle.
+TEST_F(WindowTree, TheOwnerOfATopLevelWindowCanBeSetAndCleared)
+{
+    HWND main = topLevel(0, 0, 100, 100), dialog = topLevel(0, 0, 50, 50), other = topLevel(0, 0, 50, 50);
+    HWND inside = child(main, 1, 0, 0, 10, 10);
+    const struct {
+        const char *what;
+        HWND window, owner;
+        bool taken;
+        HWND owner_after;
+    } cases[] = {
+        {"a top level over another", dialog, main, true, main},
+        {"a child's top level stands for it", other, inside, true, main},
+        {"not over itself", main, main, false, nullptr},
+        {"not round in a circle", main, dialog, false, nullptr},
+        {"a child window has none", inside, dialog, false, nullptr},
+        {"cleared again", dialog, nullptr, true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND before = GetWindow(c.window, GW_OWNER);
+        LONG_PTR old = SetWindowLongPtrA(c.window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(c.owner));
+        if (c.taken) {
+            EXPECT_EQ(reinterpret_cast<HWND>(old), before);
+            EXPECT_EQ(GetWindow(c.window, GW_OWNER), c.owner_after);
+        } else {
+            EXPECT_EQ(old, 0);
+            EXPECT_EQ(GetWindow(c.window, GW_OWNER), before);
+        }
+    }
+    // The owner that goes takes its owned windows along, as at creation.
+    DestroyWindow(main);
+    EXPECT_FALSE(IsWindow(other));
+    EXPECT_TRUE(IsWindow(dialog));
+}
+
 struct HitCase {
     const char *name;
     POINT point;

@@ -287,7 +287,7 @@ TEST_F(DialogTest, FilterDescriptionsDefaultToThePatternsAndANegativeIndexTakesT
     ASSERT_EQ(script.seen.size(), 1u);
     EXPECT_EQ(script.seen[0].filter_names, (std::vector<std::string>{"*.aif", "*.wav"}));
     EXPECT_EQ(script.seen[0].filter_index, 0);
-    EXPECT_EQ(script.seen[0].title, "Open"); // no title: the dialog's own
+    EXPECT_EQ(script.seen[0].title, "Open..."); // no title: the dialog's own, from the table
 }
 
 TEST_F(DialogTest, SaveAppendsTheChosenFiltersSuffixToANameWithoutOne)

@@ -62,6 +62,7 @@ void wakeModalLoop(void) { PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 
 bool isLive(const ModalEntry &e) { return axIsComponentAlive(e.frame, e.serial) != 0; }
 
 void applyModalState(void);
+void releaseFramesOwnedBy(HWND owner);
 
 void framePartInit(AxObject *object)
 {
@@ -220,6 +221,7 @@ int frameDestroy(AxObject *object)
         RemovePropA(hwnd, top->top.unique_id);
     f->property_set = 0;
     freeTimers(f, hwnd);
+    releaseFramesOwnedBy(hwnd);
     return axPrimitiveClassRec.destroy(object);
 }
 
@@ -239,6 +241,36 @@ void applyModalState(void)
     }
 }
 
+// A dialog stays above the window that was active when it came up, so that
+// a click on that window cannot bury it on a desktop; the tie lasts while
+// the dialog is up. Plain frames stand on their own.
+bool standsOverActiveWindow(const AxFramePart *f)
+{
+    if (f->system_window) return false;
+    return f->popup_style == 1 || f->popup_style == 2 || f->window_type == 1;
+}
+
+void standOverActiveWindow(HWND hwnd)
+{
+    HWND active = GetActiveWindow();
+    HWND root = active ? GetAncestor(active, GA_ROOT) : nullptr;
+    if (root && root != hwnd) SetWindowLongPtrA(hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(root));
+}
+
+// The native layer destroys owned windows with their owner; a dialog tied
+// to a frame that goes is let go first, since the toolkit keeps it and may
+// show it again (its loop may even still run).
+void releaseFramesOwnedBy(HWND owner)
+{
+    AxComponentList *list = owner ? axGetComponentList() : nullptr;
+    if (!list) return;
+    for (AxComponent *w = list->first_window; w; w = w->component.next_sibling) {
+        HWND hwnd = axGetWindowHandleWin(w);
+        if (hwnd && hwnd != owner && GetWindow(hwnd, GW_OWNER) == owner)
+            SetWindowLongPtrA(hwnd, GWLP_HWNDPARENT, 0);
+    }
+}
+
 void runModal(AxComponent *frame)
 {
     HWND hwnd = axGetWindowHandleWin(frame);
@@ -255,6 +287,7 @@ void runModal(AxComponent *frame)
                            [&](const ModalEntry &e) { return e.frame == frame && isLive(e); });
     if (it != g_modal.end()) g_modal.erase(it);
     applyModalState();
+    if (IsWindow(hwnd)) SetWindowLongPtrA(hwnd, GWLP_HWNDPARENT, 0);
 }
 
 AxComponent *frameOf(AxComponent *component)
@@ -359,6 +392,8 @@ int axPopupWindow(AxComponent *component)
     AxPrimitiveArch *p = AX_PRIMITIVE(frame);
     frame->component.visible = 1;
     HWND hwnd = p->hwnd;
+    bool modal = f->popup_style == 1 || f->popup_style == 2;
+    if (standsOverActiveWindow(f)) standOverActiveWindow(hwnd);
     if (p->shown_once) {
         HWND shown = f->system_window ? f->system_window : hwnd;
         ShowWindow(shown, SW_RESTORE);
@@ -377,7 +412,7 @@ int axPopupWindow(AxComponent *component)
     }
     UpdateWindow(hwnd);
     if (f->tray_visible == 1 && !f->tray_icon_added) axSetTaskTrayIconVisible(frame, 1);
-    if (f->popup_style == 1 || f->popup_style == 2) runModal(frame);
+    if (modal) runModal(frame);
     return 1;
 }
 
@@ -400,7 +435,9 @@ int axPopdownWindow(AxComponent *component)
         wakeModalLoop();
     }
     AxFramePart *f = AX_FRAME(frame);
-    ShowWindow(f->system_window ? f->system_window : axGetWindowHandleWin(frame), SW_HIDE);
+    HWND hwnd = axGetWindowHandleWin(frame);
+    ShowWindow(f->system_window ? f->system_window : hwnd, SW_HIDE);
+    if (standsOverActiveWindow(f)) SetWindowLongPtrA(hwnd, GWLP_HWNDPARENT, 0);
     frame->component.visible = 0;
     return 1;
 }

@@ -405,6 +405,8 @@ int axTopLevelCreateArch(AxTopLevel *top)
     a.version = OSVERSIONINFOA{148, 10, 0, 18362, VER_PLATFORM_WIN32_NT, ""};
     singleInstance(top);
     if (!nativeInitialize()) axError(1, "the window system cannot be started\n");
+    // The layer's own dialogs speak the program's language.
+    nativeSetTextLookup(axGetString);
     a.gui_mutex = axCreateMutex(nullptr);
     a.main_thread_id = GetCurrentThreadId();
     a.gui_font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -429,6 +431,7 @@ int axTopLevelDestroyArch(AxTopLevel *top)
     AxTopLevelArch &a = top->arch;
     if (g_hooks.destroy_graphics) g_hooks.destroy_graphics(top);
     nativeInstanceClose();
+    nativeSetTextLookup(nullptr);
     UnregisterClassA("axCanvas", a.instance);
     UnregisterClassA("axWindow", a.instance);
     if (a.bg_brush) DeleteObject(a.bg_brush);
