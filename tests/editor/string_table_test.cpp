@@ -260,6 +260,7 @@ protected:
     {
         editor_harness::stopEditor();
         axSetLanguange("C");
+        axFreeStringTable();
         axSetInternalLanguage("");
         unsetenv("LANG");
     }
