@@ -759,6 +759,10 @@ int ovDrawOverviewHScaleLabels(AxComponent *target, OvWindowRec *window, OvWaveR
     axSetGraphicsParams(g, "eStringAlignment", kAlignCentre, nullptr);
     const int last_j = log_flag ? 9 : 1;
     const int baseline = toInt(draw_max - 8);
+    // The divisions keep their width in pixels while the text grows with
+    // the screen's scale: a label that would come closer to the one before
+    // it than half a line is not written.
+    int previous_right = -(1 << 20);
     for (int i = ndmin; i <= ndmax; i++)
         for (int j = 1; j <= last_j; j++) {
             const double x = roundHalfUp(tickValue(i, j, ntick, log_flag) * factor + zero_offset);
@@ -769,11 +773,12 @@ int ovDrawOverviewHScaleLabels(AxComponent *target, OvWindowRec *window, OvWaveR
             if (axGetStringExtent(target, g, text, &ex, &ey, &ew, &eh, nullptr)) {
                 const int left = toInt(x) - ew / 2 + ex;
                 // A label cut by the strip's right edge is not written.
-                if (left + ew > x_width) continue;
+                if (left + ew > x_width || left < previous_right + eh / 2) continue;
+                previous_right = left + ew;
                 if (rec && rec->background)
                     axFillRectangle(target, rec->background, left, baseline + ey, ew, eh);
             }
-            axDrawString(target, g, toInt(x), baseline, text);
+            ovDrawScaleText(target, g, toInt(x), baseline, text);
         }
     axSetGraphicsParams(g, "eStringAlignment", kAlignLeft, nullptr);
     return 1;

@@ -20,6 +20,7 @@
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
 #include "app/window/info_lines.h"
+#include "app/window/overview.h"
 #include "app/window/selection.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"
@@ -159,6 +160,51 @@ TEST_P(WaveWindowTextTest, NoTextCoversAnotherOrIsCutByItsArea)
                     << "\"" << boxes[i].text << "\" and \"" << boxes[j].text << "\" cover each other";
         stopEditor();
     }
+}
+
+// The overview strip's time labels keep their divisions' width in pixels
+// while the text grows with the screen's scale: none may reach into
+// another or past the strip.
+TEST_P(WaveWindowTextTest, OverviewLabelsStayApartAndInsideTheStrip)
+{
+    const int scale = static_cast<int>(GetParam().scale);
+    std::vector<int16_t> samples(4000);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>(i % 2 ? 20000 : -20000);
+    startEditor({"-width", std::to_string(700 * scale), "-height", std::to_string(300 * scale),
+                 writeWav16("overview.wav", 8000, 1, samples)});
+    std::vector<OvWindowRec *> open = windows();
+    ASSERT_EQ(open.size(), 1u);
+    OvWindowRec *window = open.front();
+    if (window->canvas == nullptr) window->canvas = menu_test::find(window->frame, "canvas");
+    ovCreateGraphics(window->config);
+    if (window->wave->peak_buf == nullptr) ovReadWholeThinWave(window->wave);
+    ASSERT_NE(window->wave->peak_buf, nullptr);
+    if (window->overview_canvas == nullptr)
+        window->overview_canvas = menu_test::find(window->frame, "overviewCanvas");
+    ASSERT_NE(window->overview_canvas, nullptr);
+
+    std::vector<Written> written;
+    ovSetScaleTextRecorder(
+        [](void *data, AxGraphics *graphics, int x, int y, const char *text) {
+            const bool centred = graphics->graphics.string_alignment == 1;
+            static_cast<std::vector<Written> *>(data)->push_back(Written{graphics, x, y, text, centred});
+        },
+        &written);
+    ovDrawOverview(window, 0);
+    ovSetScaleTextRecorder(nullptr, nullptr);
+
+    EXPECT_GE(written.size(), 2u);
+    std::vector<TextBox> boxes;
+    for (const Written &w : written) {
+        boxes.push_back(boxOf(window->canvas, w));
+        EXPECT_GE(boxes.back().left, 0) << w.text;
+        EXPECT_LE(boxes.back().right, window->overview_width) << w.text;
+    }
+    for (size_t i = 0; i < boxes.size(); i++)
+        for (size_t j = i + 1; j < boxes.size(); j++)
+            EXPECT_TRUE(apart(boxes[i], boxes[j]))
+                << "\"" << boxes[i].text << "\" and \"" << boxes[j].text << "\" cover each other";
+    stopEditor();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WaveWindowTextTest,
