@@ -97,21 +97,30 @@ int64_t plainRead(const char *path)
     return values / kChannels;
 }
 
-void BM_PlainRead(benchmark::State &state)
+// Seconds of one read of the bench file by `read`, over the run's
+// iterations; 0 when there is no bench file.
+double secondsPerRead(benchmark::State &state, int64_t (*read)(const char *path))
 {
     const BenchFile &file = benchFile();
     if (file.points == 0) {
         state.SkipWithError("no bench file");
-        return;
+        return 0.0;
     }
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(plainRead(file.path.c_str()));
+        benchmark::DoNotOptimize(read(file.path.c_str()));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    g_plain_read_seconds = seconds / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * file.points);
+    return seconds / static_cast<double>(state.iterations());
+}
+
+void BM_PlainRead(benchmark::State &state)
+{
+    g_plain_read_seconds = secondsPerRead(state, plainRead);
+    const BenchFile &file = benchFile();
+    if (file.points == 0) return;
     state.counters["samples/s"] = benchmark::Counter(static_cast<double>(file.points) * kChannels *
                                                          static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
@@ -133,22 +142,7 @@ int64_t catRead(const char *path)
     return bytes;
 }
 
-void BM_CatRead(benchmark::State &state)
-{
-    const BenchFile &file = benchFile();
-    if (file.points == 0) {
-        state.SkipWithError("no bench file");
-        return;
-    }
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(catRead(file.path.c_str()));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    g_cat_read_seconds = seconds / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations() * file.points);
-}
+void BM_CatRead(benchmark::State &state) { g_cat_read_seconds = secondsPerRead(state, catRead); }
 BENCHMARK(BM_CatRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The open of a document to its first whole view, peak file included.
