@@ -11,7 +11,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "app/wave/data_type.h"
 #include "app/wave/label_store.h"
@@ -72,34 +71,15 @@ int midCOctave(OvConfigRec *config)
     return config != nullptr ? config->mid_C_octave_index : kDefaultMidCOctave;
 }
 
-// Where a drawn line's ink may reach, from the font's extents.
-struct Box {
-    int left, top, right, bottom;
-};
-
-// The boxes of the lines drawn so far over one sub-area.
-using Taken = std::vector<Box>;
-
-bool overlaps(const Box &a, const Box &b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool isFree(const Taken &taken, const Box &box)
-{
-    for (const Box &other : taken)
-        if (overlaps(box, other)) return false;
-    return true;
-}
-
 // Draws a line with "String", the extent first filled with "Background"
 // when a box is wanted, and notes where it went; returns the line's height
 // (0 when unknown).
-int drawLine(AxComponent *target, int x, int y, const char *text, int box, Taken *taken)
+int drawLine(AxComponent *target, int x, int y, const char *text, int box, OvScaleTextBoxes *taken)
 {
     int ex = 0, ey = 0, w = 0, h = 0;
     int have_extent = ovGetInfoStringExtent(target, text, &ex, &ey, &w, &h);
-    if (have_extent && taken != nullptr) taken->push_back(Box{x + ex, y + ey, x + ex + w, y + ey + h});
+    if (have_extent && taken != nullptr)
+        taken->push_back(OvScaleTextBox{x + ex, y + ey, x + ex + w, y + ey + h});
     if (box && have_extent) {
         OvGraphicsRec *g = ovGetGraphicsRec();
         if (g != nullptr && g->background != nullptr)
@@ -183,7 +163,7 @@ void makeCursorLine(OvWindowRec *window, OvSubAreaRec *area, double value, Line 
 
 // Selection and its length, upwards from y; only for the target wave.
 void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, int step, int box,
-                        Taken *taken)
+                        OvScaleTextBoxes *taken)
 {
     OvConfigRec *config = window->config;
     if (config == nullptr) return;
@@ -259,27 +239,29 @@ void drawMeters(OvWindowRec *window, OvWaveRec *wave)
 // own height right of what it would cover while inside the waveform area.
 // False when none is free: the line is left out rather than drawn over
 // another.
-bool placeValueLine(AxComponent *canvas, int right_edge, int band_top, const char *text, const Taken &taken,
-                    int *x, int *y)
+bool placeValueLine(AxComponent *canvas, int right_edge, int band_top, const char *text,
+                    const OvScaleTextBoxes &taken, int *x, int *y)
 {
     int ex = 0, ey = 0, w = 0, h = 0;
     if (!ovGetInfoStringExtent(canvas, text, &ex, &ey, &w, &h)) return true;
-    auto boxAt = [&](int at_x, int at_y) { return Box{at_x + ex, at_y + ey, at_x + ex + w, at_y + ey + h}; };
-    const Box wanted = boxAt(*x, *y);
-    if (isFree(taken, wanted)) return true;
+    auto boxAt = [&](int at_x, int at_y) {
+        return OvScaleTextBox{at_x + ex, at_y + ey, at_x + ex + w, at_y + ey + h};
+    };
+    const OvScaleTextBox wanted = boxAt(*x, *y);
+    if (!ovTextBoxCoversAny(taken, wanted)) return true;
     int highest = wanted.bottom, rightmost = wanted.left;
-    for (const Box &other : taken)
-        if (overlaps(wanted, other)) {
+    for (const OvScaleTextBox &other : taken)
+        if (ovTextBoxesOverlap(wanted, other)) {
             highest = std::min(highest, other.top);
             rightmost = std::max(rightmost, other.right);
         }
     const int raised = highest - kLineGap - h - ey;
-    if (raised + ey >= band_top && isFree(taken, boxAt(*x, raised))) {
+    if (raised + ey >= band_top && !ovTextBoxCoversAny(taken, boxAt(*x, raised))) {
         *y = raised;
         return true;
     }
     const int beside = rightmost + 2 * kLineGap - ex;
-    if (beside + ex + w <= right_edge && isFree(taken, boxAt(beside, *y))) {
+    if (beside + ex + w <= right_edge && !ovTextBoxCoversAny(taken, boxAt(beside, *y))) {
         *x = beside;
         return true;
     }
@@ -305,7 +287,7 @@ int valueLineBaseline(AxComponent *canvas, int band_top, double y)
 }
 
 void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp, int x, int box,
-                    Taken *taken)
+                    OvScaleTextBoxes *taken)
 {
     OvConfigRec *config = window->config;
     OvWaveRec *wave = area->wave;
@@ -411,7 +393,7 @@ void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area)
     CursorNote note{};
     int box = 0;
     makeCursorLine(window, area, value, &line, &note, &box);
-    Taken taken;
+    OvScaleTextBoxes taken;
     int step = lineStep(drawLine(window->canvas, x, y, line.text, box, &taken));
     if (wave == ovGetTargetWave(window)) drawSelectionLines(window, window->canvas, x, y, step, box, &taken);
     if (note.found) highlightNote(window, area, note);

@@ -145,15 +145,6 @@ bool keysBelow(const OvConfigRec *config, double keys_height)
     return keys_height > 0 && !config->horizontal_piano_keys_top;
 }
 
-bool coversAny(const OvScaleTextBoxes &boxes, const OvScaleTextBox &box)
-{
-    for (const OvScaleTextBox &other : boxes)
-        if (box.left < other.right && other.left < box.right && box.top < other.bottom &&
-            other.top < box.bottom)
-            return true;
-    return false;
-}
-
 // The box of a label whose ink starts at left with its baseline at y.
 OvScaleTextBox textBox(int left, int y, int ex, int ey, int ew, int eh)
 {
@@ -461,6 +452,18 @@ char *ovTrimTrailingZeros(char *buf)
     return buf;
 }
 
+bool ovTextBoxesOverlap(const OvScaleTextBox &a, const OvScaleTextBox &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool ovTextBoxCoversAny(const OvScaleTextBoxes &boxes, const OvScaleTextBox &box)
+{
+    for (const OvScaleTextBox &other : boxes)
+        if (ovTextBoxesOverlap(box, other)) return true;
+    return false;
+}
+
 int ovGetXAxisTitle(OvConfigRec *config, int data_type, const char **name, const char **unit)
 {
     const char *n = "Time", *u = "[s]";
@@ -576,7 +579,7 @@ int hScaleCore(OvConfigRec *config, AxComponent *target, int data_type, int num_
             if (!for_print && taken) {
                 // Centred: the text starts half its advance left of x.
                 const OvScaleTextBox box = textBox(at - advance / 2, toInt(y), ex, ey, ew, eh);
-                if (box.left < x_offset || box.right > right || coversAny(*taken, box)) continue;
+                if (box.left < x_offset || box.right > right || ovTextBoxCoversAny(*taken, box)) continue;
                 taken->push_back(box);
             }
             if (for_print)
@@ -700,7 +703,7 @@ int ovDrawVScaleCore(OvConfigRec *config, AxComponent *target, int num_channel, 
                 // A band lower than the text, or a label on another, goes
                 // without it.
                 const OvScaleTextBox box = textBox(at, toInt(baseline), ex, ey, ew, eh);
-                if (eh > draw_max - draw_min || coversAny(*taken, box)) continue;
+                if (eh > draw_max - draw_min || ovTextBoxCoversAny(*taken, box)) continue;
                 taken->push_back(box);
             }
             if (for_print)

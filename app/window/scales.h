@@ -84,6 +84,10 @@ struct OvScaleTextBox {
 };
 using OvScaleTextBoxes = std::vector<OvScaleTextBox>;
 
+bool ovTextBoxesOverlap(const OvScaleTextBox &a, const OvScaleTextBox &b);
+// Whether the box overlaps any of the boxes.
+bool ovTextBoxCoversAny(const OvScaleTextBoxes &boxes, const OvScaleTextBox &box);
+
 // With taken, the labels written on screen keep clear of the boxes in it
 // and of the area's edges: a label that would cover another or be cut is
 // left out, and each label written adds its box.
