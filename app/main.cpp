@@ -2,7 +2,7 @@
 // loop until the last window closes or the quit command runs.
 #include <cstdio>
 
-#include "app/window/startup.h"
+#include "app/startup.h"
 #include "base/debug.h"
 #include "toolkit/core/toplevel.h"
 

@@ -10,17 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/temp_file.h"

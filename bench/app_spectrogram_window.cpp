@@ -12,11 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,9 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/config.h"
+#include "app/startup.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/spectrogram_subplot.h"
-#include "app/window/startup.h"
 #include "app/window/window_rec.h"
 #include "bench/app_bench_file.h"
 #include "native/testing.h"

@@ -24,18 +24,14 @@
 #include <string>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
+#include "app/startup.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/thin_read.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/startup.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"

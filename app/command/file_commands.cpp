@@ -2,11 +2,6 @@
 // save as with the output formats of the installed plug-ins, close and
 // quit.
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/file_commands.h"
 
 #include <cstdio>
@@ -15,13 +10,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/dialogs/format_dialog.h"
+#include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/safe_save.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
-#include "app/window/format_dialog.h"
 #include "app/window/top_level.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"

@@ -1,11 +1,7 @@
 #include "app/command/menu_bar.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/menu_commands.h"
+#include "app/settings/config.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/strings.h"
 #include "toolkit/widgets/menu.h"

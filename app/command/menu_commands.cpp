@@ -3,11 +3,7 @@
 // with the code they drive (edits, labels, views, dialogs).
 #include "app/command/menu_commands.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/component.h"

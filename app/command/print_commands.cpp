@@ -3,15 +3,11 @@
 // the same in every window's print-target submenu.
 #include "app/command/print_commands.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <cstdint>
 #include <string_view>
 
 #include "app/command/view_commands.h"
+#include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"

@@ -1,12 +1,8 @@
 #include "app/command/tool_bar.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/menu_bar.h"
 #include "app/command/menu_commands.h"
+#include "app/settings/config.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/strings.h"
 #include "toolkit/widgets/tool_bar.h"

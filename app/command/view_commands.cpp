@@ -3,20 +3,16 @@
 // kept in step (the time format is one setting for all windows).
 #include "app/command/view_commands.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <cstdio>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "app/command/menu_commands.h"
+#include "app/settings/config.h"
+#include "app/startup.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/spectrogram_subplot.h"
-#include "app/window/startup.h"
 #include "app/window/top_level.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"

@@ -7,12 +7,7 @@
 
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/command/sense_level.h"
 #include "app/wave/analysis.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_access.h"
@@ -22,6 +17,7 @@
 #include "app/window/overview.h"
 #include "app/window/redraw.h"
 #include "app/window/selection.h"
+#include "app/window/sense_level.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"

@@ -13,16 +13,11 @@
 
 #include "app/window/canvas_input.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
-#include "app/command/sense_level.h"
+#include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
@@ -41,6 +36,7 @@
 #include "app/window/play_commands.h"
 #include "app/window/scroll.h"
 #include "app/window/selection.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "app/window/zoom.h"

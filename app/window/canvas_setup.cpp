@@ -7,21 +7,17 @@
 // edits at the cursor, the label commands and the analyses.
 #include "app/window/canvas_setup.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <cstdio>
 
 #include "app/command/menu_commands.h"
-#include "app/command/sense_level.h"
+#include "app/dialogs/edit_dialogs.h"
+#include "app/settings/config.h"
 #include "app/window/canvas_input.h"
 #include "app/window/edit_commands.h"
-#include "app/window/edit_dialogs.h"
 #include "app/window/label_commands.h"
 #include "app/window/redraw.h"
 #include "app/window/selection.h"
+#include "app/window/sense_level.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
 #include "toolkit/core/callback.h"

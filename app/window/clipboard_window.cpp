@@ -2,16 +2,12 @@
 // and counted only while shown) and the small predicates on windows that
 // menus, commands and sense levels ask.
 
-// The settings and the toolkit both name AX_TYPE_LIST; this file uses
-// neither meaning.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/command/components.h"
-#include "app/command/sense_level.h"
 #include "app/wave/label_store.h"
 #include "app/wave/playback.h"
 #include "app/wave/wave_access.h"
+#include "app/window/components.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"

@@ -1,13 +1,9 @@
 #include "app/window/coordinates.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <algorithm>
 #include <cmath>
 
+#include "app/settings/config.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/overview.h"

@@ -5,17 +5,12 @@
 
 #include "app/window/edit_commands.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/command/menu_commands.h"
-#include "app/command/sense_level.h"
+#include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/edit_types.h"
@@ -29,6 +24,7 @@
 #include "app/window/info_area.h"
 #include "app/window/label_edit.h"
 #include "app/window/selection.h"
+#include "app/window/sense_level.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"

@@ -11,14 +11,9 @@
 #include <set>
 #include <string>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/menu_commands.h"
-#include "app/command/sense_level.h"
 #include "app/command/view_commands.h"
+#include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/label_file.h"
 #include "app/wave/label_store.h"
@@ -30,6 +25,7 @@
 #include "app/window/labels_draw.h"
 #include "app/window/overview.h"
 #include "app/window/redraw.h"
+#include "app/window/sense_level.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/window_rec.h"
 #include "base/file.h"

@@ -1,14 +1,10 @@
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/graphics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_rec.h"

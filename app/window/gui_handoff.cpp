@@ -29,17 +29,13 @@
 #include <string>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/command/sense_level.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
 #include "app/window/window_pending.h"

@@ -3,11 +3,6 @@
 
 #include "app/window/info_area.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -15,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/command/sense_level.h"
+#include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
@@ -26,6 +21,7 @@
 #include "app/window/play_commands.h"
 #include "app/window/scroll.h"
 #include "app/window/selection.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "base/memory.h"

@@ -1,8 +1,3 @@
-// The settings and the toolkit both name AX_TYPE_LIST; this file uses
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/info_lines.h"
 
 #include <algorithm>
@@ -12,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/settings/config.h"
 #include "app/wave/data_type.h"
 #include "app/wave/label_store.h"
 #include "app/wave/sample_access.h"

@@ -3,11 +3,6 @@
 // brought up to date (the number of labels greys items) and the labels are
 // sorted and drawn again.
 
-// The settings and the toolkit both name AX_TYPE_LIST; this file uses
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/label_commands.h"
 
 #include <algorithm>
@@ -15,7 +10,7 @@
 #include <string>
 
 #include "app/command/menu_commands.h"
-#include "app/command/sense_level.h"
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
@@ -28,6 +23,7 @@
 #include "app/window/label_search.h"
 #include "app/window/labels_draw.h"
 #include "app/window/selection.h"
+#include "app/window/sense_level.h"
 #include "app/window/window_rec.h"
 #include "base/file.h"
 #include "base/memory.h"

@@ -3,11 +3,6 @@
 // checked against the document before the store changes: a field that
 // does not fit keeps the dialog open with a message.
 
-// The settings and the toolkit both name AX_TYPE_LIST; this file uses
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/label_dialog.h"
 
 #include <algorithm>
@@ -18,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/command/sense_level.h"
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
@@ -26,6 +21,7 @@
 #include "app/window/info_area.h"
 #include "app/window/label_search.h"
 #include "app/window/labels_draw.h"
+#include "app/window/sense_level.h"
 #include "app/window/window_rec.h"
 #include "base/memory.h"
 #include "toolkit/core/callback.h"

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/command/sense_level.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/labels_draw.h"
+#include "app/window/sense_level.h"
 #include "app/window/window_rec.h"
 
 namespace {

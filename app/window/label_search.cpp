@@ -7,12 +7,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/command/sense_level.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/label_commands.h"
 #include "app/window/labels_draw.h"
+#include "app/window/sense_level.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/strings.h"

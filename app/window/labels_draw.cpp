@@ -5,20 +5,16 @@
 
 #include "app/window/labels_draw.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <algorithm>
 #include <cmath>
 
-#include "app/command/sense_level.h"
+#include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
 #include "app/window/selection.h"
+#include "app/window/sense_level.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
 #include "base/mutex.h"

@@ -1,13 +1,9 @@
-// The settings and the toolkit both name AX_TYPE_LIST; this file uses
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/overview.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/settings/config.h"
 #include "app/wave/playback.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"

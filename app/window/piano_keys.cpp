@@ -1,14 +1,10 @@
-// The settings and the toolkit both name AX_TYPE_LIST; this file uses
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/piano_keys.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"

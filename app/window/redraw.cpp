@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/command/components.h"
 #include "app/command/menu_commands.h"
 #include "app/wave/thin_read.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/components.h"
 #include "app/window/coordinates.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"

@@ -7,11 +7,6 @@
 // cannot overflow anything. Names are UTF-8; the only bytes changed or
 // cut are ASCII ones, and a name is shortened only at a character's start.
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/save_by_label.h"
 
 #include <algorithm>
@@ -21,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/safe_save.h"

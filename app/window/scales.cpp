@@ -1,8 +1,3 @@
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/scales.h"
 
 #include <algorithm>
@@ -11,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/data_type.h"
 #include "app/wave/wave_rec.h"

@@ -1,21 +1,17 @@
 // Scrolling a wave window to another offset, and the page commands, the
 // scroll bars and the stepping through windows that ask for it.
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/scroll.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/command/components.h"
 #include "app/command/menu_commands.h"
+#include "app/settings/config.h"
 #include "app/wave/playback.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/components.h"
 #include "app/window/coordinates.h"
 #include "app/window/overview.h"
 #include "app/window/redraw.h"

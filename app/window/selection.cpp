@@ -10,16 +10,11 @@
 
 #include "app/window/selection.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <algorithm>
 #include <cmath>
 
 #include "app/command/menu_commands.h"
-#include "app/command/sense_level.h"
+#include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
@@ -27,6 +22,7 @@
 #include "app/window/info_lines.h"
 #include "app/window/labels_draw.h"
 #include "app/window/overview.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
 #include "app/window/window_rec.h"

@@ -4,11 +4,7 @@
 #include <climits>
 #include <cmath>
 
-// The settings and the toolkit both name AX_TYPE_LIST; neither meaning is
-// used here.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/wave/amplitude_range.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"

@@ -9,11 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/wave/analysis.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/spectrogram.h"

@@ -9,15 +9,11 @@
 
 #include "app/window/wave_image.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/thin_read.h"

@@ -2,25 +2,21 @@
 // reusing and destroying windows, the view and the vertical scroll bar, the
 // title with its same-file index.
 
-// The settings and the toolkit both name AX_TYPE_LIST; this file uses
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "app/command/components.h"
-#include "app/command/sense_level.h"
+#include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/components.h"
 #include "app/window/gui_handoff.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"

@@ -2,20 +2,16 @@
 // its labels, the save itself, and the window turning into the empty window
 // or going (with the application when it was the last).
 
-// The settings and the toolkit both name AX_TYPE_LIST; this file uses
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <string>
 
-#include "app/command/sense_level.h"
+#include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/label_file.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/label_commands.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"

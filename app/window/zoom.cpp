@@ -1,16 +1,12 @@
 // Zooming a wave window to a range of its wave, and its vertical range.
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/zoom.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/command/menu_commands.h"
+#include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"

@@ -12,19 +12,15 @@
 #include <string>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "../toolkit/dialog_script.h"
+#include "app/dialogs/analysis_dialog.h"
+#include "app/dialogs/spectrogram_dialog.h"
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/analysis_dialog.h"
 #include "app/window/analysis_window.h"
 #include "app/window/selection.h"
-#include "app/window/spectrogram_dialog.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/window_rec.h"
 #include "edit_test_support.h"

@@ -5,11 +5,7 @@
 
 #include <vector>
 
-// The settings and the toolkit both name AX_TYPE_LIST; these tests use
-// neither meaning.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/top_level.h"

@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/command/components.h"
 #include "app/command/menu_commands.h"
 #include "app/command/tool_bar.h"
+#include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/components.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"

@@ -13,11 +13,7 @@
 #include "editor_harness.h"
 #include "golden_tsv.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"

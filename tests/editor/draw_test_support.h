@@ -13,11 +13,7 @@
 #include <string>
 #include <vector>
 
-// The settings and the toolkit both name AX_TYPE_LIST; these tests use
-// neither meaning.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/wave/amplitude_range.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/sample_buffer.h"

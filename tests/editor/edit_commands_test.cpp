@@ -12,12 +12,8 @@
 #include <utility>
 #include <vector>
 
-// The settings and the toolkit both name AX_TYPE_LIST; these tests use
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/menu_commands.h"
+#include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"

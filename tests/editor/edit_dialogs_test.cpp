@@ -1,12 +1,3 @@
-// The edit-parameter dialogs on the real editor, headless: the scripted
-// user types into the fields and presses the buttons, the edit runs
-// through the engine, and the new version's samples are compared with
-// numpy's (tools/fixtures/editor_edit_dialogs.py).
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,13 +15,14 @@
 #include "editor_harness.h"
 #include "menu_test_support.h"
 
+#include "app/dialogs/edit_dialogs.h"
+#include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/edit_dialogs.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "base/memory.h"

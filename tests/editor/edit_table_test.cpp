@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "app/command/menu_commands.h"
+#include "app/dialogs/edit_dialogs.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/edit_commands.h"
-#include "app/window/edit_dialogs.h"
 #include "app/window/selection.h"
 #include "app/window/window_rec.h"
 #include "edit_table_support.h"

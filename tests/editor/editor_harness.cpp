@@ -13,17 +13,13 @@
 #include <filesystem>
 #include <thread>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
 #include "app/settings/config.h"
-#include "app/wave/wave_access.h"
-#undef AX_TYPE_LIST
-
 #include "app/wave/engine_state.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 
-#include "app/window/startup.h"
+#include "app/startup.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/pcm/pcm_port.h"

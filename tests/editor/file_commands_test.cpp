@@ -19,14 +19,10 @@
 #include <thread>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "../toolkit/dialog_script.h"
 
 #include "app/command/file_commands.h"
+#include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"

@@ -15,18 +15,14 @@
 #include <string>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "../toolkit/dialog_script.h"
+#include "app/dialogs/filtering_dialog.h"
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/filtering_dialog.h"
 #include "app/window/undo_chain.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"

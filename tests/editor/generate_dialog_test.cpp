@@ -15,12 +15,9 @@
 #include <string>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "../toolkit/dialog_script.h"
+#include "app/dialogs/generate_dialog.h"
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
@@ -28,7 +25,6 @@
 #include "app/wave/playback.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/generate_dialog.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "audio/pcm/pcm_port.h"

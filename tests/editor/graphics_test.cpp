@@ -3,11 +3,6 @@
 // from the background, and the level meters read back pixel by pixel.
 #include <gtest/gtest.h>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <cmath>
 #include <memory>
 #include <string>
@@ -16,6 +11,7 @@
 #include "drawing_canvas.h"
 #include "editor_harness.h"
 
+#include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/graphics.h"
 #include "app/window/window_rec.h"

@@ -16,11 +16,7 @@
 
 #include "editor_harness.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/wave/edit_entry.h"
 #include "app/wave/edit_step.h"
 #include "app/wave/edit_types.h"

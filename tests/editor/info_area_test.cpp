@@ -10,14 +10,9 @@
 #include <string>
 #include <vector>
 
-// The settings and the toolkit both name AX_TYPE_LIST; these tests use
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/menu_commands.h"
-#include "app/command/sense_level.h"
 #include "app/command/view_commands.h"
+#include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_store.h"
 #include "app/wave/playback.h"
@@ -27,6 +22,7 @@
 #include "app/window/info_area.h"
 #include "app/window/labels_draw.h"
 #include "app/window/selection.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/pcm/pcm_port.h"

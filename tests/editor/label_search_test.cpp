@@ -11,12 +11,8 @@
 #include <utility>
 #include <vector>
 
-// The settings and the toolkit both name AX_TYPE_LIST; these tests use
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/menu_commands.h"
+#include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"

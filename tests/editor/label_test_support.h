@@ -1,12 +1,4 @@
 #pragma once
-// Shared by the label dialog and label command tests: the editor started
-// on documents, menu items chosen as the user does, the popup commands
-// called as their menu items call them, and small readers of the store.
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +13,7 @@
 #include "editor_harness.h"
 #include "menu_test_support.h"
 
+#include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"

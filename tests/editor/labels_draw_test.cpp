@@ -10,18 +10,14 @@
 #include <string>
 #include <vector>
 
-// The settings and the toolkit both name AX_TYPE_LIST; these tests use
-// neither meaning.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/command/sense_level.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
 #include "app/window/labels_draw.h"
 #include "app/window/selection.h"
+#include "app/window/sense_level.h"
 #include "app/window/window_rec.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"

@@ -11,11 +11,7 @@
 #include <string>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/graphics.h"
 #include "app/window/piano_keys.h"
 #include "app/window/window_rec.h"

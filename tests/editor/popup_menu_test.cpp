@@ -10,20 +10,16 @@
 #include <string>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/menu_commands.h"
-#include "app/command/sense_level.h"
+#include "app/dialogs/edit_dialogs.h"
+#include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/window/canvas_input.h"
 #include "app/window/coordinates.h"
 #include "app/window/edit_commands.h"
-#include "app/window/edit_dialogs.h"
 #include "app/window/label_commands.h"
 #include "app/window/selection.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"

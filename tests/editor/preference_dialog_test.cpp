@@ -14,16 +14,12 @@
 #include <string>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "../toolkit/dialog_script.h"
 #include "app/command/menu_commands.h"
+#include "app/dialogs/preference_dialog.h"
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
-#include "app/window/preference_dialog.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"
 #include "file_test_support.h"

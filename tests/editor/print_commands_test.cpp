@@ -14,12 +14,8 @@
 #include <string>
 #include <vector>
 
-// The settings and the toolkit both name AX_TYPE_LIST; these tests use
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/print_commands.h"
+#include "app/settings/config.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"

@@ -8,11 +8,7 @@
 
 #include "editor_harness.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/wave/wave_rec.h"
 #include "app/window/redraw.h"
 #include "app/window/window_rec.h"

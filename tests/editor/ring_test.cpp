@@ -10,11 +10,7 @@
 
 #include "editor_harness.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/dialog.h"

@@ -23,12 +23,8 @@
 #include <string>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "../toolkit/dialog_script.h"
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/label_store.h"
 #include "app/wave/safe_save.h"

@@ -4,11 +4,6 @@
 // few pixels of a headless canvas.
 #include <gtest/gtest.h>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +14,7 @@
 #include "editor_harness.h"
 #include "golden_tsv.h"
 
+#include "app/settings/config.h"
 #include "app/wave/data_type.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/command/sense_level.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/gui_handoff.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "tests/editor/editor_harness.h"

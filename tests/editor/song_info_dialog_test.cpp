@@ -16,21 +16,17 @@
 #include <string>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "../toolkit/dialog_script.h"
 #include "dialog_layout_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 
+#include "app/dialogs/song_info_dialog.h"
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/song_info_dialog.h"
 #include "app/window/window_rec.h"
 #include "audio/wave_info.h"
 #include "base/memory.h"

@@ -9,11 +9,7 @@
 #include <string>
 #include <vector>
 
-// The settings and the toolkit both name AX_TYPE_LIST; these tests use
-// neither meaning.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/wave/analysis.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/wave_core.h"

@@ -21,20 +21,16 @@
 
 #include "editor_harness.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
+#include "app/dialogs/format_dialog.h"
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
+#include "app/startup.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/format_dialog.h"
 #include "app/window/gui_handoff.h"
-#include "app/window/startup.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "base/exit.h"

@@ -8,12 +8,8 @@
 #include <string>
 #include <vector>
 
-// The settings and the toolkit both name AX_TYPE_LIST; these tests use
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/menu_commands.h"
+#include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"

@@ -15,12 +15,8 @@
 #include <string>
 #include <vector>
 
-// The settings and the toolkit both name AX_TYPE_LIST; these tests use
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/view_commands.h"
+#include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/info_lines.h"
 #include "app/window/spectrogram_subplot.h"

@@ -13,11 +13,7 @@
 #include "editor_harness.h"
 #include "tests/support/png_picture.h"
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/gui_handoff.h"

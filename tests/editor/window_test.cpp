@@ -12,13 +12,8 @@
 #include <variant>
 #include <vector>
 
-// The settings and the toolkit both name AX_TYPE_LIST; these tests use
-// neither meaning.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/menu_commands.h"
-#include "app/command/sense_level.h"
+#include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
@@ -27,6 +22,7 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/wav.h"

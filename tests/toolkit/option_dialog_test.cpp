@@ -1,20 +1,13 @@
 // Option dialogs: the fields made from a small option table, their reset
 // from the option variables, writing back (hidden rows untouched), the
 // dialog callback's OK, Apply and Cancel, and the start-up check.
-// The option header before the toolkit's, which takes over AX_TYPE_LIST.
-#include "base/options.h"
-
-namespace {
-const int kOptionTypeList = AX_TYPE_LIST;
-} // namespace
-#undef AX_TYPE_LIST
-
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/debug.h"
 #include "base/memory.h"
+#include "base/options.h"
 #include "dialog_script.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/dialog_box.h"
@@ -49,7 +42,7 @@ protected:
         rows[kFormat] = {
             "-format", nullptr,         "File format", "format|Format", AX_TYPE_STRING | AX_TYPE_COMBO,
             &v.format, "wav|@aiff|flac"};
-        rows[kCodec] = {"-codec", nullptr,        "Codec", "codec", AX_TYPE_STRING | kOptionTypeList,
+        rows[kCodec] = {"-codec", nullptr,        "Codec", "codec", AX_TYPE_STRING | AX_TYPE_LIST,
                         &v.codec, "pcm|ulaw|alaw"};
         rows[kSecret] = {"-secret", nullptr, "Hidden", "secret|Secret", AX_TYPE_INT | AX_TYPE_HIDDEN,
                          &v.secret, "7"};

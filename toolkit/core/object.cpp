@@ -57,7 +57,7 @@ void setDefault(AxObject *object, const AxParamRec &param)
     case AX_TYPE_DOUBLE: store<double>(object, param.field, text ? atof(text) : 0.0); break;
     case AX_TYPE_CHAR: store<char>(object, param.field, text ? text[0] : '\0'); break;
     case AX_TYPE_STRING_A: copyInline(object, param.field, text); break;
-    case AX_TYPE_LIST:
+    case AX_TYPE_PARAM_LIST:
     case AX_TYPE_POINTER:
     case AX_TYPE_FUNCTION: store<void *>(object, param.field, nullptr); break;
     default: store<int32_t>(object, param.field, 0); break;
@@ -83,7 +83,7 @@ void storeArg(AxObject *object, const AxParamRec &param, int64_t value, std::vec
         break;
     }
     case AX_TYPE_STRING_A: copyInline(object, param.field, reinterpret_cast<const char *>(value)); break;
-    case AX_TYPE_LIST:
+    case AX_TYPE_PARAM_LIST:
     case AX_TYPE_POINTER:
     case AX_TYPE_FUNCTION: store<void *>(object, param.field, reinterpret_cast<void *>(value)); break;
     default: break;
@@ -120,7 +120,7 @@ void writeOut(AxObject *object, const AxParamRec &param, void *out)
         break;
     }
     case AX_TYPE_STRING:
-    case AX_TYPE_LIST:
+    case AX_TYPE_PARAM_LIST:
     case AX_TYPE_POINTER:
     case AX_TYPE_FUNCTION: memcpy(out, fieldAt(object, param.field), sizeof(void *)); break;
     default: break;
@@ -163,7 +163,7 @@ int axGetParamType(const char *key)
     case 'f': return AX_TYPE_FLOAT;
     case 'd': return AX_TYPE_DOUBLE;
     case 'c': return AX_TYPE_CHAR;
-    case 'L': return AX_TYPE_LIST;
+    case 'L': return AX_TYPE_PARAM_LIST;
     case 'P': return AX_TYPE_POINTER;
     case 'F': return AX_TYPE_FUNCTION;
     default: return AX_TYPE_NONE;
@@ -283,7 +283,7 @@ void axGatherSetArgs(va_list *list, std::vector<AxArg> *args)
             break;
         }
         case AX_TYPE_STRING:
-        case AX_TYPE_LIST:
+        case AX_TYPE_PARAM_LIST:
         case AX_TYPE_POINTER:
         case AX_TYPE_FUNCTION: value = int64_t(reinterpret_cast<intptr_t>(va_arg(*list, void *))); break;
         default: return; // "s", "f", "c" and unknown letters end the list
@@ -303,7 +303,7 @@ void axGatherGetArgs(va_list *list, std::vector<AxArg> *args)
         case AX_TYPE_INT:
         case AX_TYPE_LONG:
         case AX_TYPE_DOUBLE:
-        case AX_TYPE_LIST:
+        case AX_TYPE_PARAM_LIST:
         case AX_TYPE_POINTER:
         case AX_TYPE_FUNCTION: break;
         default: return;

@@ -22,7 +22,7 @@
 #define AX_TYPE_DOUBLE 7
 #define AX_TYPE_CHAR 8
 #define AX_TYPE_STRING_A 9
-#define AX_TYPE_LIST 17
+#define AX_TYPE_PARAM_LIST 17
 #define AX_TYPE_POINTER 18
 #define AX_TYPE_FUNCTION 19
 

@@ -1,15 +1,5 @@
 // Option dialogs: fields made from the rows of an option table, written
 // back into the option variables and reset from them.
-// The option header first: its AX_TYPE_LIST (the dialog's list flag) is
-// kept under a name of its own before the toolkit's keyword type takes
-// the name.
-#include "base/options.h"
-
-namespace {
-const int kOptionTypeList = AX_TYPE_LIST;
-} // namespace
-#undef AX_TYPE_LIST
-
 #include "toolkit/widgets/option_dialog.h"
 
 #include <cstdarg>
@@ -20,6 +10,7 @@ const int kOptionTypeList = AX_TYPE_LIST;
 
 #include "base/debug.h"
 #include "base/memory.h"
+#include "base/options.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/frame.h"
@@ -41,7 +32,7 @@ bool hasFlag(const AxOption *row, int flag) { return (typeOf(row) & flag) != 0; 
 
 bool isBoolean(const AxOption *row) { return axEqOptionType(typeOf(row), AX_TYPE_BOOLEAN) != 0; }
 
-bool isCombo(const AxOption *row) { return hasFlag(row, AX_TYPE_COMBO) || hasFlag(row, kOptionTypeList); }
+bool isCombo(const AxOption *row) { return hasFlag(row, AX_TYPE_COMBO) || hasFlag(row, AX_TYPE_LIST); }
 
 // A label part as a string; empty when the label has no such part.
 std::string labelPart(AxOption *row, int n)
@@ -247,7 +238,7 @@ void resetField(AxComponent *field)
     if (!valueText(row, &text)) return;
     if (isBoolean(row))
         axSetToggleState(field, axStrCaseCmp(text.c_str(), "True") == 0 ? 1 : 0);
-    else if ((hasFlag(row, AX_TYPE_COMBO) && hasFlag(row, AX_TYPE_EDITABLE)) || hasFlag(row, kOptionTypeList))
+    else if ((hasFlag(row, AX_TYPE_COMBO) && hasFlag(row, AX_TYPE_EDITABLE)) || hasFlag(row, AX_TYPE_LIST))
         axSelectListItem(field, text.c_str());
     else
         axSetTextString(field, text.c_str());

@@ -5,9 +5,6 @@
 // be written back into the option variables or the fields reset from them
 // without per-option code.
 
-// Only declared here: the option table's header and the toolkit's object
-// header both define AX_TYPE_LIST (a dialog flag there, a keyword type
-// here), so a file that needs both includes the option header first.
 struct AxComponent;
 struct AxOption;
 struct AxOptions;

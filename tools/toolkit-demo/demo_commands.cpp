@@ -1,10 +1,3 @@
-// The demo's commands: one table of menu entries, one of tool items and one
-// of dialog buttons, all running the same small actions, each of which
-// reports its answer in the status bar.
-// The option header before the toolkit's, which takes over AX_TYPE_LIST.
-#include "base/options.h"
-#undef AX_TYPE_LIST
-
 #include "tools/toolkit-demo/demo_commands.h"
 
 #include <algorithm>
@@ -15,6 +8,7 @@
 #include <vector>
 
 #include "base/memory.h"
+#include "base/options.h"
 #include "base/paper.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/core/dialog.h"

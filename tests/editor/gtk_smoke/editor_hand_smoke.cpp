@@ -8,11 +8,7 @@
 // Exit status 0 on success.
 #include <fstream>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
 #include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/window/startup.h"
+#include "app/startup.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
 #include "native/windows.h"

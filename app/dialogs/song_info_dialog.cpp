@@ -1,11 +1,6 @@
 // The song-information dialog: one dialog box for every window, built on
 // first use, with one labelled field per tag of AxSongInfo.
-#include "app/window/song_info_dialog.h"
-
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
+#include "app/dialogs/song_info_dialog.h"
 
 #include <cerrno>
 #include <chrono>
@@ -16,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"

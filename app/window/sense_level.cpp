@@ -1,19 +1,15 @@
 // Sense levels of the wave windows: each window's group levels computed
 // from its document, selection, labels and processes, the groups shared by
 // all windows, and the bookkeeping of processes that block other windows.
-#include "app/command/sense_level.h"
+#include "app/window/sense_level.h"
 
 #include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/menu_bar.h"
+#include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
 #include "app/window/top_level.h"

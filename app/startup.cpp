@@ -1,22 +1,18 @@
 // Start-up and the application's set-up.
-#include "app/window/startup.h"
+#include "app/startup.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include "app/command/print_commands.h"
+#include "app/handoff_hooks.h"
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/temp_file.h"
 #include "app/window/graphics.h"
 #include "app/window/gui_handoff.h"
-#include "app/window/handoff_hooks.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/play_sound.h"

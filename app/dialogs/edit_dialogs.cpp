@@ -4,12 +4,7 @@
 // numbers are checked before any edit starts: a text that is no number,
 // or a number out of range, gives the parameter message and no edit.
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/window/edit_dialogs.h"
+#include "app/dialogs/edit_dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/edit_types.h"

@@ -1,16 +1,12 @@
 // The filtering dialog: four sliders design a Kaiser-window FIR filter,
 // the canvas shows its magnitude response, OK filters the target document.
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/window/filtering_dialog.h"
+#include "app/dialogs/filtering_dialog.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "app/settings/config.h"
 #include "app/wave/analysis.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/wave_access.h"

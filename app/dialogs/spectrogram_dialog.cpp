@@ -5,16 +5,12 @@
 // user left in them; every opening makes the opening window the one they
 // act on.
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/window/spectrogram_dialog.h"
+#include "app/dialogs/spectrogram_dialog.h"
 
 #include <cstring>
 #include <string>
 
+#include "app/settings/config.h"
 #include "app/window/selection.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/callback.h"

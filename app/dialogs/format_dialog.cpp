@@ -3,12 +3,7 @@
 // has combo boxes. Each is built on first use and kept; a dialog destroyed
 // with the windows (the application ending) is built again when asked for.
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/window/format_dialog.h"
+#include "app/dialogs/format_dialog.h"
 
 #include <cerrno>
 #include <cmath>
@@ -18,6 +13,8 @@
 #include <string>
 
 #include "app/command/menu_commands.h"
+#include "app/dialogs/preference_dialog.h"
+#include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/data_type.h"
 #include "app/wave/engine_state.h"
@@ -25,7 +22,6 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/graphics.h"
 #include "app/window/info_lines.h"
-#include "app/window/preference_dialog.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"

@@ -11,7 +11,7 @@ struct OvWindowRec;
 
 // percentageTodBString and OV_DB_STRING_SIZE live with the preference
 // dialog's value helpers.
-#include "app/window/preference_dialog.h"
+#include "app/dialogs/preference_dialog.h"
 
 struct OvRateChangeDialogRec {
     AxComponent *dialog;

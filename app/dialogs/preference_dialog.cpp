@@ -3,12 +3,7 @@
 // dialog is built, and then keep what was last entered in them, so that a
 // cancelled edit is still there at the next showing.
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/window/preference_dialog.h"
+#include "app/dialogs/preference_dialog.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +17,7 @@
 
 #include "app/command/menu_commands.h"
 #include "app/command/view_commands.h"
+#include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 #include "app/window/graphics.h"
 #include "app/window/info_area.h"

@@ -6,12 +6,7 @@
 // a document is made: nonsense gives the parameter message and no
 // generation.
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/window/generate_dialog.h"
+#include "app/dialogs/generate_dialog.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,6 +16,8 @@
 #include <string>
 
 #include "app/command/file_commands.h"
+#include "app/dialogs/edit_dialogs.h"
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/edit_types.h"
@@ -28,7 +25,6 @@
 #include "app/wave/generate.h"
 #include "app/wave/playback.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/edit_dialogs.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "base/memory.h"

@@ -3,12 +3,7 @@
 // Apply read every control into its setting without a word; a length the
 // analyses could not allocate keeps its setting.
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type, and only the toolkit's is used here.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
-#include "app/window/analysis_dialog.h"
+#include "app/dialogs/analysis_dialog.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/settings/config.h"
 #include "app/wave/data_type.h"
 #include "app/wave/engine_state.h"
 #include "app/window/analysis_window.h"

@@ -3,17 +3,13 @@
 // Built on first use and kept for the program's run (built again when the
 // toolkit destroyed it with the windows).
 
-// The settings first: their option header's AX_TYPE_LIST is a dialog flag,
-// the toolkit's a keyword type.
-#include "app/settings/config.h"
-#undef AX_TYPE_LIST
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/command/menu_commands.h"
+#include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/wave_access.h"
 #include "app/window/save_by_label.h"

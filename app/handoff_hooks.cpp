@@ -1,4 +1,4 @@
-#include "app/window/handoff_hooks.h"
+#include "app/handoff_hooks.h"
 
 #include "app/command/file_commands.h"
 #include "app/window/edit_commands.h"
