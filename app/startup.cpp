@@ -8,6 +8,7 @@
 #include "app/command/print_commands.h"
 #include "app/handoff_hooks.h"
 #include "app/settings/config.h"
+#include "app/settings/version.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/temp_file.h"

@@ -4,15 +4,13 @@
 // the files named on the command line. main() in app/main.cpp runs
 // ovStartApplication and then the toolkit's main loop.
 
-#include <cstdint>
+// Until the command files take the version from settings/ themselves.
+#include "app/settings/version.h"
 
 struct AxTopLevel;
 struct OvConfigRec;
 
-#define OV_APPLICATION_ID "orvane"
-#define OV_VERSION "0.9.0-1"
 #define OV_SETUP_FILE "~/.orvane"
-#define OV_UNIQUE_APPLICATION_ID "orvane"
 
 // The toolkit's top-level callback: 1 to go on, 0 to stop. data carries
 // nothing this program reads.

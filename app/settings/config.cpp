@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/wave/data_type.h"
-#include "app/wave/engine_state.h"
-#include "app/wave/temp_file.h"
+#include "app/settings/engine_settings.h"
+#include "app/settings/temp_folder.h"
+#include "app/settings/type_names.h"
 #include "base/memory.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // setup file; a row without setup key is never saved.
 
 #include "app/settings/config.h"
-#include "app/wave/engine_state.h"
+#include "app/settings/engine_settings.h"
 
 #define OV_CONFIG(field) static_cast<void *>(&ovConfig.field)
 #define OV_STATE(field) static_cast<void *>(&ovWaveState.field)

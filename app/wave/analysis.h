@@ -25,7 +25,6 @@ struct AxFFTRec;
 struct DVector;
 struct OvWaveRec;
 struct OvWaveStateRec;
-struct OvWindowRec;
 
 // Analysis-type codes, bit masks. Bits: 0x1 over frequency, 0x2 over time
 // or quefrency, 0x4 one value per point (a track), 0x40 fundamental
@@ -94,13 +93,6 @@ int ovGetLifterSamples(double samp_rate, double lifter_ms);
 // format, or with normalize_spectrum_max the larger magnitude of its
 // smallest and largest sample values.
 double ovGetAnalysisNorm(OvWaveRec *wave);
-
-// The FFT length for an analysis of frame_length samples: the least power
-// of two at least fft_length, frame_length and 2. Above max_fft_length the
-// engine's error callback is told OV_ERROR_ANALYSIS_TOO_LONG with the
-// window (the GUI shows "The analysis region is too long." on its frame)
-// and the result is -1.
-int ovGetAnalysisFFTLength(OvWindowRec *window, int64_t frame_length);
 
 // A new vector of n window values: Hamming, Hann without zero end points,
 // Blackman, Gaussian (a = 2.5); ones for rectangle and any other code.

@@ -1,6 +1,9 @@
 #pragma once
 // The data-type table that gives a document's value axis its name, unit and
-// default range, and the names of analysis types and window functions.
+// default range, and what kind of analysis a code names. The names of
+// analysis types and window functions are settings (settings/type_names).
+
+#include "app/settings/type_names.h"
 
 struct OvWaveRec;
 
@@ -35,16 +38,6 @@ int ovSetDataType(OvWaveRec *wave, int code);
 const char *ovGetDataTypeName(OvWaveRec *wave);
 // "dB", "Hz", "s", "rad" (bracketed with bracket_flag), or NULL.
 const char *ovGetDataTypeUnit(OvWaveRec *wave, int bracket_flag);
-
-// By keyword or display name; 0 for NULL or any other text.
-int ovGetAnalysisTypeFromName(const char *text);
-// The empty text for a code not in the table.
-const char *ovGetAnalysisTypeKeyword(int code);
-const char *ovGetAnalysisTypeLabel(int code);
-
-// By keyword or capitalised name; -1 for NULL or any other text.
-int ovGetWindowTypeFromName(const char *text);
-const char *ovGetWindowTypeKeyword(int code);
 
 int ovIsF0Type(int code);
 int ovIsPowerType(int code);

@@ -11,9 +11,7 @@
 #include "app/wave/engine_state.h"
 #include "base/debug.h"
 #include "base/file.h"
-#include "base/folders.h"
 #include "base/memory.h"
-#include "base/path.h"
 #include "base/thread.h"
 
 namespace {
@@ -27,32 +25,6 @@ long temp_name_pid = 0;
 // Another process's leftover name is skipped, not reused; this many
 // attempts in a row mean something else is wrong.
 constexpr int kMaxNameAttempts = 1000;
-
-bool withSeparator(std::string *folder)
-{
-    if (folder->empty()) return false;
-    if (folder->back() != '/') folder->push_back('/');
-    return folder->size() < OV_TEMP_NAME_SIZE;
-}
-
-std::string applicationTempFolder()
-{
-    const char *folder = axGetApplicationTempDir();
-    return folder != nullptr ? std::string(folder) : std::string();
-}
-
-// A usable folder for path: the path made absolute when it is a folder or
-// can be made one.
-std::string usableFolder(const char *path)
-{
-    if (path == nullptr || path[0] == '\0') return std::string();
-    char *exact = xaxGetExactName(path);
-    if (exact == nullptr) return std::string();
-    std::string folder(exact);
-    axFree(exact);
-    if (!axIsDir(folder.c_str()) && !axCreateDir(folder.c_str(), AX_PRIVATE_DIR_MODE)) return std::string();
-    return folder;
-}
 
 bool createPrivateFile(const char *name, int *error)
 {
@@ -87,19 +59,6 @@ int makeNextName(const std::string &folder, const char *extension, char *out)
 
 } // namespace
 
-int ovSetTempDir(OvWaveStateRec *state, const char *path)
-{
-    if (state == nullptr) return 0;
-    std::string folder = usableFolder(path);
-    if (!withSeparator(&folder)) {
-        folder = applicationTempFolder();
-        if (!withSeparator(&folder)) return 0;
-    }
-    axStrCopy(state->temp_dir, OV_TEMP_NAME_SIZE, folder.c_str());
-    axDebug(10, "ovSetTempDir", "temp_dir = %s\n", state->temp_dir);
-    return 1;
-}
-
 int ovGetTempFile(OvWaveStateRec *state, const char *extension, char *out)
 {
     if (out == nullptr) return 0;
@@ -107,8 +66,8 @@ int ovGetTempFile(OvWaveStateRec *state, const char *extension, char *out)
     // Without a folder of the engine the name would land in the current
     // folder: the application's private folder takes its place.
     std::string folder = state != nullptr ? std::string(state->temp_dir) : std::string();
-    if (folder.empty()) folder = applicationTempFolder();
-    if (!withSeparator(&folder)) return 0;
+    if (folder.empty()) folder = ovApplicationTempFolder();
+    if (!ovWithSeparator(&folder)) return 0;
     if (extension == nullptr) extension = OV_TEMP_FILE_EXTENSION;
 
     std::lock_guard<std::mutex> hold(temp_name_lock);

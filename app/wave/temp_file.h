@@ -8,17 +8,12 @@
 // private (mode 0600, never through a link) when it is named, so that no
 // other process can take the name or redirect it.
 
+#include "app/settings/temp_folder.h"
 #include "app/wave/wave_rec.h"
 
-// Size of the buffers that hold a temporary folder or name.
-#define OV_TEMP_NAME_SIZE 256
 #define OV_TEMP_FILE_EXTENSION ".ad"
 #define OV_PEAK_FILE_EXTENSION ".axk"
 
-// Sets the engine's temporary folder from path, falling back to the
-// application's private temporary folder when path is empty, unusable or
-// too long. 1 on success; 0 leaves the folder unchanged.
-int ovSetTempDir(OvWaveStateRec *state, const char *path);
 // Names and creates the next temporary file in out (OV_TEMP_NAME_SIZE
 // bytes): in the engine's temporary folder, else in the application's
 // private one. extension NULL means ".ad". 1 on success; 0 (out empty)

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/settings/analysis_length.h"
 #include "app/settings/config.h"
 #include "app/wave/analysis.h"
 #include "app/wave/engine_state.h"

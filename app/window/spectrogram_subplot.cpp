@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/settings/analysis_length.h"
 #include "app/settings/config.h"
 #include "app/wave/analysis.h"
 #include "app/wave/edit_entry.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/analysis_length.h"
 #include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/analysis.h"

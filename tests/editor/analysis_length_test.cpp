@@ -10,9 +10,9 @@
 
 #include "editor_harness.h"
 
+#include "app/settings/analysis_length.h"
 #include "app/settings/config.h"
 #include "app/strings/string_tables.h"
-#include "app/wave/analysis.h"
 #include "toolkit/core/strings.h"
 
 using namespace editor_harness;
