@@ -148,32 +148,6 @@ void fillRequest(OvEditRequestRec *request, OvWaveRec *wave, int edit_type, cons
     request->second_wave = static_cast<OvWaveRec *>(second);
 }
 
-bool isCallingThread(AxThread *thread)
-{
-    return axEqThreadId(axGetThreadId(thread), axGetCurrentThreadId()) != 0;
-}
-
-// The record of an earlier edit thread goes; a thread that has left its
-// work is waited for first.
-void retireEditThread(OvWaveRec *wave)
-{
-    OvWaveCoreRec *core = wave->core;
-    ovLockMutex(wave);
-    AxThread *thread = core->edit_thread;
-    int busy = core->edit_thread_busy;
-    core->edit_thread = nullptr;
-    ovUnlockMutex(wave);
-    if (thread == nullptr) return;
-    if (busy == 0 && !isCallingThread(thread)) {
-        OvWaveStateRec *state = wave->wave_state;
-        if (state != nullptr && state->thread_wait_func != nullptr) {
-            state->thread_wait_func(wave, thread, windowOf(wave));
-        }
-        waitThreadWin(thread);
-    }
-    axDestroyThread(thread);
-}
-
 OvWaveRec *entry(OvWaveRec *wave, int edit_type, int value, int64_t offset, int64_t length, void *second,
                  double value1)
 {
@@ -214,7 +188,7 @@ OvWaveRec *editWave(OvWaveRec *wave, int edit_type, int value, int64_t offset, i
             fillRequest(&job->request, wave, edit_type, text, value, offset, length, job_second, value1,
                         value2, value3);
             job->core = core;
-            retireEditThread(wave);
+            ovRetireWorker(wave, &OvWaveCoreRec::edit_thread, &OvWaveCoreRec::edit_thread_busy);
             ovLockMutex(wave);
             core->ref_count++;
             core->request = job->request;

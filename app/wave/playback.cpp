@@ -97,30 +97,6 @@ void releasePlay(OvWaveCoreRec *core)
     axUnlockMutex(core->wave_mutex);
 }
 
-bool isCallingThread(AxThread *thread)
-{
-    return axEqThreadId(axGetThreadId(thread), axGetCurrentThreadId()) != 0;
-}
-
-void retirePlayThread(OvWaveRec *wave)
-{
-    OvWaveCoreRec *core = wave->core;
-    ovLockMutex(wave);
-    AxThread *thread = core->play_thread;
-    int busy = core->play_thread_busy;
-    core->play_thread = nullptr;
-    ovUnlockMutex(wave);
-    if (thread == nullptr) return;
-    if (busy == 0 && !isCallingThread(thread)) {
-        OvWaveStateRec *state = wave->wave_state;
-        if (state != nullptr && state->thread_wait_func != nullptr) {
-            state->thread_wait_func(wave, thread, windowOf(wave));
-        }
-        waitThreadWin(thread);
-    }
-    axDestroyThread(thread);
-}
-
 // The whole play loop's state of one pass and across passes.
 struct PlayLoop {
     OvWaveRec *wave;
@@ -717,7 +693,7 @@ int ovPlayWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t start_of
         auto *job = static_cast<PlayJob *>(xaxMalloc(static_cast<int>(sizeof(PlayJob))));
         if (job != nullptr) {
             *job = PlayJob{wave, core, loop, by_device ? 1 : 0, wave->play_offset, wave->play_length};
-            retirePlayThread(wave);
+            ovRetireWorker(wave, &OvWaveCoreRec::play_thread, &OvWaveCoreRec::play_thread_busy);
             ovLockMutex(wave);
             core->ref_count++;
             core->request.process_wave = wave;

@@ -75,3 +75,22 @@ void ovReleaseWaveCore(OvWaveCoreRec *core, OvWaveRec *wave)
     axFree(core);
     axDebug(80, "ovReleaseWaveCore", "core freed\n");
 }
+
+void ovRetireWorker(OvWaveRec *wave, AxThread *OvWaveCoreRec::*thread_slot, int OvWaveCoreRec::*busy_slot)
+{
+    OvWaveCoreRec *core = wave->core;
+    ovLockMutex(wave);
+    AxThread *thread = core->*thread_slot;
+    int busy = core->*busy_slot;
+    core->*thread_slot = nullptr;
+    ovUnlockMutex(wave);
+    if (thread == nullptr) return;
+    if (busy == 0 && !isCallingThread(thread)) {
+        OvWaveStateRec *state = wave->wave_state;
+        if (state != nullptr && state->thread_wait_func != nullptr) {
+            state->thread_wait_func(wave, thread, core->owner_window);
+        }
+        waitThreadWin(thread);
+    }
+    axDestroyThread(thread);
+}

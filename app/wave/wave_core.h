@@ -82,3 +82,10 @@ OvWaveCoreRec *xovNewWaveCore(const char *plugin_name, const char *path, const c
 // that may still use the core is joined first (through the engine's
 // thread-wait callback when installed) unless the caller is that thread.
 void ovReleaseWaveCore(OvWaveCoreRec *core, OvWaveRec *wave);
+
+// Before a new edit or play thread starts: the core forgets its earlier
+// worker of that kind (thread_slot, with its busy flag busy_slot) and
+// frees its record. A worker that has left its work is waited for first,
+// through the engine's thread-wait callback when installed, unless the
+// caller is that worker.
+void ovRetireWorker(OvWaveRec *wave, AxThread *OvWaveCoreRec::*thread_slot, int OvWaveCoreRec::*busy_slot);
