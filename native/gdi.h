@@ -8,7 +8,7 @@
 // Colour returned for a pixel that cannot be read or set.
 #define CLR_INVALID 0xFFFFFFFFu
 #define GDI_ERROR 0xFFFFFFFFu
-#define HGDI_ERROR ((HGDIOBJ)(intptr_t)-1)
+#define HGDI_ERROR (reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(-1)))
 
 // Object types (GetObjectType, GetCurrentObject).
 #define OBJ_PEN 1

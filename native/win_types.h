@@ -64,16 +64,19 @@ typedef struct tagRECT {
     LONG bottom;
 } RECT;
 
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
-#define GetRValue(c) ((BYTE)(c))
-#define GetGValue(c) ((BYTE)(((WORD)(c)) >> 8))
-#define GetBValue(c) ((BYTE)((c) >> 16))
-#define LOWORD(l) ((WORD)(((DWORD_PTR_CAST(l))) & 0xffff))
-#define HIWORD(l) ((WORD)((((DWORD_PTR_CAST(l))) >> 16) & 0xffff))
-#define DWORD_PTR_CAST(l) ((uintptr_t)(l))
+#define RGB(r, g, b)                                                                                         \
+    (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) |           \
+                           (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
+#define GetRValue(c) (static_cast<BYTE>(c))
+#define GetGValue(c) (static_cast<BYTE>(static_cast<WORD>(c) >> 8))
+#define GetBValue(c) (static_cast<BYTE>((c) >> 16))
+#define LOWORD(l) (static_cast<WORD>(DWORD_PTR_CAST(l) & 0xffff))
+#define HIWORD(l) (static_cast<WORD>((DWORD_PTR_CAST(l) >> 16) & 0xffff))
+#define DWORD_PTR_CAST(l) (static_cast<uintptr_t>(l))
 #define MAKELONG(a, b)                                                                                       \
-    ((LONG)(((WORD)(((uintptr_t)(a)) & 0xffff)) | ((DWORD)((WORD)(((uintptr_t)(b)) & 0xffff))) << 16))
-#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
-#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
-#define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
-#define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
+    (static_cast<LONG>(static_cast<WORD>(static_cast<uintptr_t>(a) & 0xffff) |                               \
+                       static_cast<DWORD>(static_cast<WORD>(static_cast<uintptr_t>(b) & 0xffff)) << 16))
+#define MAKELPARAM(l, h) (static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
+#define MAKEWPARAM(l, h) (static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
+#define GET_X_LPARAM(lp) (static_cast<int>(static_cast<short>(LOWORD(lp))))
+#define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(HIWORD(lp))))

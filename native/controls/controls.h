@@ -45,7 +45,7 @@ typedef struct tagNMCUSTOMDRAWINFO {
     UINT uItemState;
     LPARAM lItemlParam;
 } NMCUSTOMDRAW;
-#define NM_CUSTOMDRAW ((UINT)-12)
+#define NM_CUSTOMDRAW (static_cast<UINT>(-12))
 #define CDDS_PREPAINT 0x00000001u
 #define CDDS_POSTPAINT 0x00000002u
 #define CDDS_ITEM 0x00010000u

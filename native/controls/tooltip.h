@@ -43,7 +43,7 @@
 #define TTM_POP (WM_USER + 28)
 
 // Text that the tool's window gives on request (TTN_GETDISPINFOA).
-#define LPSTR_TEXTCALLBACKA ((char *)-1L)
+#define LPSTR_TEXTCALLBACKA (reinterpret_cast<char *>(-1L))
 
 typedef struct tagTOOLINFOA {
     UINT cbSize;

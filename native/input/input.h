@@ -13,7 +13,7 @@
 #define MK_XBUTTON1 0x0020
 #define MK_XBUTTON2 0x0040
 #define WHEEL_DELTA 120
-#define GET_WHEEL_DELTA_WPARAM(w) ((short)HIWORD(w))
+#define GET_WHEEL_DELTA_WPARAM(w) (static_cast<short>(HIWORD(w)))
 #define GET_KEYSTATE_WPARAM(w) (LOWORD(w))
 
 // Virtual keys.

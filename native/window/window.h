@@ -10,8 +10,8 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
 typedef WORD ATOM;
 
-#define MAKEINTRESOURCEA(i) ((LPSTR)(ULONG_PTR)((WORD)(i)))
-#define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
+#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
 
 // Window styles.
 #define WS_OVERLAPPED 0x00000000u
@@ -61,7 +61,7 @@ typedef WORD ATOM;
 #define CS_SAVEBITS 0x0800u
 #define CS_GLOBALCLASS 0x4000u
 
-#define CW_USEDEFAULT ((int)0x80000000)
+#define CW_USEDEFAULT (static_cast<int>(0x80000000))
 
 // GetWindowLong and SetWindowLong offsets.
 #define GWLP_WNDPROC (-4)
@@ -126,10 +126,10 @@ typedef WORD ATOM;
 #define SWP_NOCOPYBITS 0x0100u
 #define SWP_NOOWNERZORDER 0x0200u
 #define SWP_NOSENDCHANGING 0x0400u
-#define HWND_TOP ((HWND)0)
-#define HWND_BOTTOM ((HWND)1)
-#define HWND_TOPMOST ((HWND)-1)
-#define HWND_NOTOPMOST ((HWND)-2)
+#define HWND_TOP (static_cast<HWND>(nullptr))
+#define HWND_BOTTOM (reinterpret_cast<HWND>(1))
+#define HWND_TOPMOST (reinterpret_cast<HWND>(-1))
+#define HWND_NOTOPMOST (reinterpret_cast<HWND>(-2))
 
 // WM_SIZE kinds.
 #define SIZE_RESTORED 0

@@ -151,7 +151,7 @@ int frameCreate(AxObject *object)
         ex_style = WS_EX_CONTROLPARENT;
         parent = f->system_window;
         if (top) top->arch.hosted = 1;
-        axDebug(50, "frameCreate", "using system_window: dwstyle = %lx\n", (unsigned long)style);
+        axDebug(50, "frameCreate", "using system_window: dwstyle = %lx\n", static_cast<unsigned long>(style));
     } else {
         if (axIsMainFrame(component) && top) top->arch.main_frame_exists = 1;
         if (f->window_type == 2 || f->window_type == 3) {

@@ -671,7 +671,8 @@ AxComponent *getCurrentWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
 {
     AxComponent *component = axFindComponentOfHandle(hwnd);
     if (!component) {
-        axDebug(100, "getCurrentWindow", "window not found: hwnd = %lx\n", (unsigned long)(uintptr_t)hwnd);
+        axDebug(100, "getCurrentWindow", "window not found: hwnd = %lx\n",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
         return nullptr;
     }
     storeMessage(component, message, wparam, lparam);
@@ -718,7 +719,8 @@ LRESULT axWindowFunc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     AxComponent *component = axFindComponentOfHandle(hwnd);
     if (!component) {
-        axDebug(100, "axWindowFunc", "window not found: hwnd = %lx\n", (unsigned long)(uintptr_t)hwnd);
+        axDebug(100, "axWindowFunc", "window not found: hwnd = %lx\n",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
         return DefWindowProcA(hwnd, message, wparam, lparam);
     }
     // Messages sent while another is being processed (focus and capture
