@@ -12,7 +12,7 @@
 #include "base/replace_file.h"
 #include "toolkit/graphics/dib_bmp.h"
 #include "toolkit/graphics/image_handler.h"
-#include "toolkit/plugins/image_plugin.h"
+#include "toolkit/plugins/image_plugin_skeleton.h"
 
 namespace {
 
@@ -27,6 +27,9 @@ const char *const kFilters[] = {"*.bmp", nullptr};
 // A file is read through its stream; one to be written is only named at
 // opening and replaced whole when the rows are written, so that a failed
 // write never leaves a half-written file in its place.
+struct BmpInstance;
+int closeFile(BmpInstance *p);
+
 struct BmpInstance {
     int type_index;
     FILE *stream;
@@ -37,19 +40,9 @@ struct BmpInstance {
     char *write_name;
     AxDIBInfo file_info; // the file-side info last set: five fields
     uint32_t strict_mask;
+
+    ~BmpInstance() { closeFile(this); }
 };
-
-BmpInstance *instanceOf(void *instance) { return static_cast<BmpInstance *>(instance); }
-
-int initPlugin(const char *) { return 1; }
-void freePlugin(void) {}
-
-void *initInstance(const char *)
-{
-    auto *p = static_cast<BmpInstance *>(xaxMalloc(sizeof(BmpInstance)));
-    *p = BmpInstance{};
-    return p;
-}
 
 bool isBareSuffix(const char *name) { return name[0] == '.' && strcmp(axGetBaseName(name), name) == 0; }
 
@@ -76,9 +69,8 @@ int isSupported(const char *name)
     return supported;
 }
 
-int closeFile(void *instance)
+int closeFile(BmpInstance *p)
 {
-    BmpInstance *p = instanceOf(instance);
     if (p->stream != nullptr) axCloseFile(p->stream);
     p->stream = nullptr;
     axFree(p->write_name);
@@ -87,18 +79,9 @@ int closeFile(void *instance)
     return 1;
 }
 
-int freeInstance(void *instance)
+int openFile(BmpInstance *p, const char *file_name, const char *mode)
 {
-    if (instance == nullptr) return 0;
-    closeFile(instance);
-    axFree(instance);
-    return 1;
-}
-
-int openFile(void *instance, const char *file_name, const char *mode)
-{
-    BmpInstance *p = instanceOf(instance);
-    closeFile(instance);
+    closeFile(p);
     if (file_name == nullptr || file_name[0] == '\0' || mode == nullptr) {
         axDebug(10, "bmpOpenFile", "can't open file: %s\n", file_name != nullptr ? file_name : "(null)");
         return -2;
@@ -124,9 +107,8 @@ int openFile(void *instance, const char *file_name, const char *mode)
     return 1;
 }
 
-int setFileDIBInfo(void *instance, AxDIBInfo *file_info, uint32_t *strict_mask)
+int setFileDIBInfo(BmpInstance *p, AxDIBInfo *file_info, uint32_t *strict_mask)
 {
-    BmpInstance *p = instanceOf(instance);
     if (!p->write_mode || file_info == nullptr) {
         axDebug(10, "bmpSetFileDIBInfo", "not write mode\n");
         return 0;
@@ -147,25 +129,22 @@ int setFileDIBInfo(void *instance, AxDIBInfo *file_info, uint32_t *strict_mask)
     return result;
 }
 
-int getFileDIBInfo(void *instance, AxDIBInfo *file_info)
+int getFileDIBInfo(BmpInstance *p, AxDIBInfo *file_info)
 {
-    BmpInstance *p = instanceOf(instance);
     if (p->write_mode || p->stream == nullptr || file_info == nullptr) return 0;
     return axGetFileDIBInfoFromBmpV5HeaderToRead(&p->header, file_info);
 }
 
-int getDIBInfo(void *instance, AxDIBInfo *info, uint32_t *strict_mask)
+int getDIBInfo(BmpInstance *p, AxDIBInfo *info, uint32_t *strict_mask)
 {
-    BmpInstance *p = instanceOf(instance);
     uint32_t mask = strict_mask != nullptr ? *strict_mask : 0;
     int result = axGetDIBInfoFromBmpV5Header(&p->header, info, &mask, p->write_mode);
     if (strict_mask != nullptr) *strict_mask = mask;
     return result;
 }
 
-int readDIBData(void *instance, AxDIBInfo *info, void *buffer)
+int readDIBData(BmpInstance *p, AxDIBInfo *info, void *buffer)
 {
-    BmpInstance *p = instanceOf(instance);
     if (p->stream == nullptr || info == nullptr || buffer == nullptr || axGetDIBDataSize(info) <= 0) return 0;
     int64_t consumed = axReadBmpV50Data(&p->header, info->pixel_format, info->line_stride, info->upside_down,
                                         buffer, p->stream);
@@ -182,9 +161,8 @@ bool writeWhole(BmpInstance *p, const AxDIBInfo *info, const void *data, FILE *f
                             info->upside_down, data, fp) > 0;
 }
 
-int writeDIBData(void *instance, AxDIBInfo *info, void *data)
+int writeDIBData(BmpInstance *p, AxDIBInfo *info, void *data)
 {
-    BmpInstance *p = instanceOf(instance);
     if (!p->write_mode || p->write_name == nullptr || info == nullptr || data == nullptr ||
         axGetDIBDataSize(info) <= 0)
         return 0;
@@ -211,18 +189,18 @@ int writeDIBData(void *instance, AxDIBInfo *info, void *data)
     return 1;
 }
 
-int setFileTypeIndex(void *instance, int index)
+int setFileTypeIndex(BmpInstance *p, int index)
 {
     if (index != 0) return 0;
-    instanceOf(instance)->type_index = index;
+    p->type_index = index;
     return 1;
 }
 
-int getFileTypeIndex(void *instance) { return instanceOf(instance)->type_index; }
-const char *getFileExtension(void *) { return ".bmp"; }
-uint32_t getCaps(void *) { return kBmpCaps; }
+int getFileTypeIndex(BmpInstance *p) { return p->type_index; }
+const char *getFileExtension(BmpInstance *) { return ".bmp"; }
+uint32_t getCaps(BmpInstance *) { return kBmpCaps; }
 
-int setDIBInfo(void *, AxDIBInfo *info)
+int setDIBInfo(BmpInstance *, AxDIBInfo *info)
 {
     if (info == nullptr) return 0;
     if (info->bit_size != 8) {
@@ -248,48 +226,18 @@ int setDIBInfo(void *, AxDIBInfo *info)
     return 1;
 }
 
-AxDIBitmapPluginRec g_rec = {
-    .header = {.host_data = nullptr,
-               .reserved = nullptr,
-               .type = AX_DIBITMAP_PLUGIN_TYPE,
-               .id = "bmp",
-               .version = 1,
+constinit AxDIBitmapPluginRec g_rec = imagePluginRecord<BmpInstance>({
+    .plugin = {.id = "bmp",
                .priority = 0,
                .flags = AX_PLUGIN_FLAG_THREAD_SAFE,
-               .init = initPlugin,
-               .free = freePlugin,
                .description = "BMP I/O Plugin",
                .information = "BMP I/O Plugin Version 0.1\n"
-                              "Reads and writes BMP files of every header generation.\n",
-               .init_instance = initInstance,
-               .free_instance = freeInstance,
-               .get_options = nullptr,
-               .set_options = nullptr},
-    .reserved0 = 0,
-    .file_type_list = kFileTypes,
-    .file_description_list = kDescriptions,
-    .file_filter_list = kFilters,
+                              "Reads and writes BMP files of every header generation.\n"},
+    .file_types = kFileTypes,
+    .file_descs = kDescriptions,
+    .file_filters = kFilters,
     .is_supported = isSupported,
-    .set_file_type_index = setFileTypeIndex,
-    .get_file_type_index = getFileTypeIndex,
-    .reserved_word = 0,
-    .reserved_slot1 = nullptr,
-    .reserved_slot2 = nullptr,
-    .get_file_extension = getFileExtension,
-    .get_caps = getCaps,
-    .open_file = openFile,
-    .close_file = closeFile,
-    .set_file_dib_info = setFileDIBInfo,
-    .set_dib_info = setDIBInfo,
-    .get_file_dib_info = getFileDIBInfo,
-    .get_dib_info = getDIBInfo,
-    .reserved_slot3 = nullptr,
-    .reserved_slot4 = nullptr,
-    .read_dib_data = readDIBData,
-    .write_dib_data = writeDIBData,
-    .read_rgba = nullptr,
-    .write_rgba = nullptr,
-};
+});
 
 } // namespace
 

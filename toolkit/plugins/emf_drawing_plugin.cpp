@@ -12,6 +12,7 @@
 #include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/plugins/drawing_plugin_recs.h"
+#include "toolkit/plugins/drawing_plugin_skeleton.h"
 #include "toolkit/win/draw_win.h"
 
 namespace {
@@ -29,20 +30,23 @@ HPEN g_null_pen;
 HBRUSH g_null_brush;
 HFONT g_gui_font;
 
-struct EmfInstance {
-    HDC dc; // NULL while no file is open
-    double x_scale;
-    double y_scale;
-    double paper_width; // millimetres
-    double paper_height;
-    double left_margin;
-    double right_margin;
-    double top_margin;
-    double bottom_margin;
-    char *file_name; // the open file, for messages
-};
+struct EmfInstance;
+int closeMetafile(EmfInstance *p);
 
-EmfInstance *instanceOf(void *instance) { return static_cast<EmfInstance *>(instance); }
+struct EmfInstance {
+    HDC dc = nullptr; // NULL while no file is open
+    double x_scale = 1.0;
+    double y_scale = 1.0;
+    double paper_width = 210.0; // millimetres
+    double paper_height = 297.0;
+    double left_margin = kDefaultMargin;
+    double right_margin = kDefaultMargin;
+    double top_margin = kDefaultMargin;
+    double bottom_margin = kDefaultMargin;
+    char *file_name = nullptr; // the open file, for messages
+
+    ~EmfInstance() { closeMetafile(this); }
+};
 
 int initPlugin(const char *)
 {
@@ -51,8 +55,6 @@ int initPlugin(const char *)
     if (!g_gui_font) g_gui_font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     return 1;
 }
-
-void freePlugin(void) {}
 
 // Completes the open file and forgets the context; 0 when none was open
 // or the file could not be written, which is reported with its cause.
@@ -75,37 +77,11 @@ int closeMetafile(EmfInstance *p)
     return result;
 }
 
-void *initInstance(const char *)
-{
-    auto *p = static_cast<EmfInstance *>(xaxMalloc(sizeof(EmfInstance)));
-    *p = EmfInstance{.dc = nullptr,
-                     .x_scale = 1.0,
-                     .y_scale = 1.0,
-                     .paper_width = 210.0,
-                     .paper_height = 297.0,
-                     .left_margin = kDefaultMargin,
-                     .right_margin = kDefaultMargin,
-                     .top_margin = kDefaultMargin,
-                     .bottom_margin = kDefaultMargin,
-                     .file_name = nullptr};
-    return p;
-}
+int destroyComponent(EmfInstance *) { return 1; }
+int createComponent(EmfInstance *, HWND, void *, int) { return 1; }
 
-int freeInstance(void *instance)
+int setPaper(EmfInstance *p, int paper, int orientation, double left, double right, double top, double bottom)
 {
-    EmfInstance *p = instanceOf(instance);
-    if (!p) return 0;
-    closeMetafile(p);
-    axFree(p);
-    return 1;
-}
-
-int doNothing(void *) { return 1; }
-int createComponent(void *, HWND, void *, int) { return 1; }
-
-int setPaper(void *instance, int paper, int orientation, double left, double right, double top, double bottom)
-{
-    EmfInstance *p = instanceOf(instance);
     p->left_margin = left;
     p->right_margin = right;
     p->top_margin = top;
@@ -113,10 +89,9 @@ int setPaper(void *instance, int paper, int orientation, double left, double rig
     return axGetPaperSize(uint32_t(paper), orientation, &p->paper_width, &p->paper_height);
 }
 
-int getPaper(void *instance, int *paper, int *orientation, double *left, double *right, double *top,
+int getPaper(EmfInstance *p, int *paper, int *orientation, double *left, double *right, double *top,
              double *bottom)
 {
-    EmfInstance *p = instanceOf(instance);
     if (left) *left = p->left_margin;
     if (right) *right = p->right_margin;
     if (top) *top = p->top_margin;
@@ -129,9 +104,8 @@ int getPaper(void *instance, int *paper, int *orientation, double *left, double 
     return 1;
 }
 
-int openTargetFile(void *instance, const char *file_name)
+int openTargetFile(EmfInstance *p, const char *file_name)
 {
-    EmfInstance *p = instanceOf(instance);
     if (!file_name || !file_name[0]) return 0;
     if (p->dc) closeMetafile(p); // a new file completes the one before
     p->dc = CreateEnhMetaFileA(nullptr, file_name, nullptr, nullptr);
@@ -143,13 +117,13 @@ int openTargetFile(void *instance, const char *file_name)
     return 1;
 }
 
-int closeTarget(void *instance) { return closeMetafile(instanceOf(instance)); }
+int closeTarget(EmfInstance *p) { return closeMetafile(p); }
 
-int isTargetOpened(void *instance) { return instanceOf(instance)->dc ? 1 : 0; }
+int isTargetOpened(EmfInstance *p) { return p->dc ? 1 : 0; }
 
-uint32_t getDrawingCaps(void *) { return axGetDefaultDrawingCaps(); }
+uint32_t getDrawingCaps(EmfInstance *) { return axGetDefaultDrawingCaps(); }
 
-uint32_t getGraphicsModeCaps(void *) { return kRasterModeCaps; }
+uint32_t getGraphicsModeCaps(EmfInstance *) { return kRasterModeCaps; }
 
 // The reference device's dots per inch: the metafile context's, or the
 // screen's while no file is open.
@@ -161,9 +135,8 @@ void dotsPerInch(EmfInstance *p, int *x, int *y)
     if (!p->dc) ReleaseDC(nullptr, dc);
 }
 
-int getClientSize(void *instance, int *width, int *height)
+int getClientSize(EmfInstance *p, int *width, int *height)
 {
-    EmfInstance *p = instanceOf(instance);
     int dpi_x = 0, dpi_y = 0;
     dotsPerInch(p, &dpi_x, &dpi_y);
     double w =
@@ -175,9 +148,8 @@ int getClientSize(void *instance, int *width, int *height)
     return 1;
 }
 
-int getPrintableSize(void *instance, double *width, double *height)
+int getPrintableSize(EmfInstance *p, double *width, double *height)
 {
-    EmfInstance *p = instanceOf(instance);
     if (width) *width = p->paper_width - p->left_margin - p->right_margin;
     if (height) *height = p->paper_height - p->top_margin - p->bottom_margin;
     return 1;
@@ -185,10 +157,9 @@ int getPrintableSize(void *instance, double *width, double *height)
 
 // The client size and the window extent are divided by the scale: none but
 // a positive one is taken.
-int setScale(void *instance, double x, double y)
+int setScale(EmfInstance *p, double x, double y)
 {
     if (!(x > 0.0) || !(y > 0.0)) return 0;
-    EmfInstance *p = instanceOf(instance);
     p->x_scale = x;
     p->y_scale = y;
     return 1;
@@ -212,19 +183,17 @@ void transformCoordinate(EmfInstance *p)
             long(previous.cy));
 }
 
-int startDrawing(void *instance, const char *)
+int startDrawing(EmfInstance *p, const char *)
 {
-    EmfInstance *p = instanceOf(instance);
     if (p->dc) transformCoordinate(p);
     return 1;
 }
 
-int endDrawing(void *) { return 1; }
+int endDrawing(EmfInstance *) { return 1; }
 
-int copyImage(void *instance, HDC source, int sx, int sy, int swidth, int sheight, int dx, int dy, int dwidth,
+int copyImage(EmfInstance *p, HDC source, int sx, int sy, int swidth, int sheight, int dx, int dy, int dwidth,
               int dheight)
 {
-    EmfInstance *p = instanceOf(instance);
     if (!p->dc) return 0;
     return StretchBlt(p->dc, dx, dy, dwidth, dheight, source, sx, sy, swidth, sheight, SRCCOPY) ? 1 : 0;
 }
@@ -233,28 +202,28 @@ AxGraphics *orFirst(AxGraphics *graphics) { return graphics ? graphics : axGetFi
 
 // The context and graphics object a drawing slot works with; false when
 // either is missing.
-bool ready(void *instance, AxGraphics **graphics, HDC *dc)
+bool ready(EmfInstance *p, AxGraphics **graphics, HDC *dc)
 {
-    *dc = instanceOf(instance)->dc;
+    *dc = p->dc;
     *graphics = orFirst(*graphics);
     return *dc && *graphics;
 }
 
-int fillRectangle(void *instance, AxGraphics *graphics, int x, int y, int width, int height)
+int fillRectangle(EmfInstance *instance, AxGraphics *graphics, int x, int y, int width, int height)
 {
     HDC dc;
     if (!ready(instance, &graphics, &dc)) return 0;
     return axDrawRectangleWin(dc, graphics, 1, g_null_pen, g_null_brush, x, y, width, height);
 }
 
-int drawRectangle(void *instance, AxGraphics *graphics, int x, int y, int width, int height)
+int drawRectangle(EmfInstance *instance, AxGraphics *graphics, int x, int y, int width, int height)
 {
     HDC dc;
     if (!ready(instance, &graphics, &dc)) return 0;
     return axDrawRectangleWin(dc, graphics, 0, g_null_pen, g_null_brush, x, y, width, height);
 }
 
-int fillArc(void *instance, AxGraphics *graphics, int x, int y, int width, int height, double start,
+int fillArc(EmfInstance *instance, AxGraphics *graphics, int x, int y, int width, int height, double start,
             double arc)
 {
     HDC dc;
@@ -262,7 +231,7 @@ int fillArc(void *instance, AxGraphics *graphics, int x, int y, int width, int h
     return axDrawArcWin(dc, graphics, 1, g_null_pen, g_null_brush, x, y, width, height, start, arc);
 }
 
-int drawArc(void *instance, AxGraphics *graphics, int x, int y, int width, int height, double start,
+int drawArc(EmfInstance *instance, AxGraphics *graphics, int x, int y, int width, int height, double start,
             double arc)
 {
     HDC dc;
@@ -270,28 +239,28 @@ int drawArc(void *instance, AxGraphics *graphics, int x, int y, int width, int h
     return axDrawArcWin(dc, graphics, 0, g_null_pen, g_null_brush, x, y, width, height, start, arc);
 }
 
-int drawLine(void *instance, AxGraphics *graphics, int x1, int y1, int x2, int y2)
+int drawLine(EmfInstance *instance, AxGraphics *graphics, int x1, int y1, int x2, int y2)
 {
     HDC dc;
     if (!ready(instance, &graphics, &dc)) return 0;
     return axDrawLineWin(dc, graphics, x1, y1, x2, y2);
 }
 
-int drawPoint(void *instance, AxGraphics *graphics, int x, int y)
+int drawPoint(EmfInstance *instance, AxGraphics *graphics, int x, int y)
 {
     HDC dc;
     if (!ready(instance, &graphics, &dc)) return 0;
     return axDrawPointWin(dc, graphics, x, y);
 }
 
-int drawString(void *instance, AxGraphics *graphics, int x, int y, const char *text)
+int drawString(EmfInstance *instance, AxGraphics *graphics, int x, int y, const char *text)
 {
     HDC dc;
     if (!ready(instance, &graphics, &dc)) return 0;
     return axDrawStringWin(dc, graphics, x, y, text);
 }
 
-int getStringExtent(void *instance, AxGraphics *graphics, const char *text, int *x, int *y, int *width,
+int getStringExtent(EmfInstance *instance, AxGraphics *graphics, const char *text, int *x, int *y, int *width,
                     int *height, int *advance)
 {
     HDC dc;
@@ -299,71 +268,33 @@ int getStringExtent(void *instance, AxGraphics *graphics, const char *text, int 
     return axGetStringExtentDCWin(dc, graphics, text, x, y, width, height, advance);
 }
 
-int fillPolygon(void *instance, AxGraphics *graphics, void *polygon)
+int fillPolygon(EmfInstance *instance, AxGraphics *graphics, void *polygon)
 {
     HDC dc;
     if (!ready(instance, &graphics, &dc)) return 0;
     return axDrawPolygonWin(dc, graphics, 1, g_null_pen, g_null_brush, static_cast<AxPolygon *>(polygon));
 }
 
-int drawPolygon(void *instance, AxGraphics *graphics, void *polygon)
+int drawPolygon(EmfInstance *instance, AxGraphics *graphics, void *polygon)
 {
     HDC dc;
     if (!ready(instance, &graphics, &dc)) return 0;
     return axDrawPolygonWin(dc, graphics, 0, g_null_pen, g_null_brush, static_cast<AxPolygon *>(polygon));
 }
 
-AxDrawingPluginRec makeRec()
-{
-    AxDrawingPluginRec rec{};
-    rec.header.type = AX_DRAWING_PLUGIN_TYPE;
-    rec.header.id = "EMF";
-    rec.header.version = 1;
-    rec.header.priority = 2;
-    rec.header.flags = 0;
-    rec.header.init = initPlugin;
-    rec.header.free = freePlugin;
-    rec.header.description = "Enhanced Meta File";
-    rec.header.information = "Enhanced Meta File Plugin Version 0.1\n"
-                             "Records drawings as Enhanced Meta Files (.emf).";
-    rec.header.init_instance = initInstance;
-    rec.header.free_instance = freeInstance;
-    rec.drawing_type = AX_DRAWING_TYPE_FILE;
-    rec.create_component = createComponent;
-    rec.destroy_component = doNothing;
-    rec.set_paper = setPaper;
-    rec.get_paper = getPaper;
-    rec.file_type_list = kFileTypes;
-    rec.file_description_list = kFileDescriptions;
-    rec.file_filter_list = kFileFilters;
-    rec.open_target_file = openTargetFile;
-    rec.close_target = closeTarget;
-    rec.is_target_opened = isTargetOpened;
-    rec.get_drawing_caps = getDrawingCaps;
-    rec.get_graphics_mode_caps = getGraphicsModeCaps;
-    rec.get_client_size = getClientSize;
-    rec.get_printable_size = getPrintableSize;
-    rec.set_scale = setScale;
-    rec.start_drawing = startDrawing;
-    rec.end_drawing = endDrawing;
-    rec.copy_image = copyImage;
-    rec.fill_rectangle = fillRectangle;
-    rec.draw_rectangle = drawRectangle;
-    rec.fill_arc = fillArc;
-    rec.draw_arc = drawArc;
-    rec.draw_line = drawLine;
-    rec.draw_point = drawPoint;
-    rec.draw_string = drawString;
-    rec.get_string_extent = getStringExtent;
-    rec.fill_polygon = fillPolygon;
-    rec.draw_polygon = drawPolygon;
-    return rec;
-}
+constinit AxDrawingPluginRec g_rec = drawingPluginRecord<EmfInstance>({
+    .plugin = {.id = "EMF",
+               .priority = 2,
+               .flags = 0,
+               .description = "Enhanced Meta File",
+               .information = "Enhanced Meta File Plugin Version 0.1\n"
+                              "Records drawings as Enhanced Meta Files (.emf).",
+               .init = initPlugin},
+    .file_types = kFileTypes,
+    .file_descs = kFileDescriptions,
+    .file_filters = kFileFilters,
+});
 
 } // namespace
 
-AxDrawingPluginRec *axGetEMFDrawingPluginRec(void)
-{
-    static AxDrawingPluginRec rec = makeRec();
-    return &rec;
-}
+AxDrawingPluginRec *axGetEMFDrawingPluginRec(void) { return &g_rec; }

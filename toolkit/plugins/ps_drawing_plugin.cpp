@@ -16,6 +16,7 @@
 #include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/plugins/drawing_plugin_recs.h"
+#include "toolkit/plugins/drawing_plugin_skeleton.h"
 #include "toolkit/plugins/ps_writer.h"
 
 namespace {
@@ -25,19 +26,29 @@ constexpr uint32_t kCaps = 0xfff5fe00u;
 constexpr uint32_t kMultiPageCap = 0x10u;
 constexpr int kTextSize = 192;
 
+struct PSInstance;
+void startInstance(PSInstance *ps, const char *language);
+
 struct PSInstance {
-    AxPSWriter *writer;
-    int options;
-    char language[kTextSize];
-    double paper_width, paper_height;
-    double printable_width, printable_height;
-    double left_margin, bottom_margin;
-    int line_type, line_width;
-    int32_t pixel;
-    char font_name[kTextSize];
-    int string_alignment, string_rotation;
-    int page_start, page_end;
-    unsigned serial; // counts the files opened: polygon numbers belong to one
+    AxPSWriter *writer = nullptr;
+    int options = 0;
+    char language[kTextSize] = {};
+    double paper_width = 0, paper_height = 0;
+    double printable_width = 0, printable_height = 0;
+    double left_margin = 0, bottom_margin = 0;
+    int line_type = 0, line_width = 0;
+    int32_t pixel = 0;
+    char font_name[kTextSize] = {};
+    int string_alignment = 0, string_rotation = 0;
+    int page_start = 0, page_end = 0;
+    unsigned serial = 0; // counts the files opened: polygon numbers belong to one
+
+    explicit PSInstance(const char *language) { startInstance(this, language); }
+    // An export given up half way leaves no file.
+    ~PSInstance()
+    {
+        if (writer) axPSAbandon(writer);
+    }
 };
 
 struct PSPolygon {
@@ -58,12 +69,8 @@ void forgetPassed(PSInstance *ps)
     ps->string_rotation = 0;
 }
 
-PSInstance *of(void *instance) { return static_cast<PSInstance *>(instance); }
-
-void *initInstance(const char *language)
+void startInstance(PSInstance *ps, const char *language)
 {
-    auto *ps = new (std::nothrow) PSInstance{};
-    if (!ps) return nullptr;
     ps->options = AX_PS_TOP_DOWN;
     axStrCopy(ps->language, kTextSize, language ? language : "C");
     axGetPaperSize(AX_PAPER_ISO_A | 4u, 0, &ps->paper_width, &ps->paper_height);
@@ -71,22 +78,13 @@ void *initInstance(const char *language)
     ps->printable_width = ps->paper_width - 2 * kDefaultMargin;
     ps->printable_height = ps->paper_height - 2 * kDefaultMargin;
     forgetPassed(ps);
-    return ps;
 }
 
-int freeInstance(void *instance)
-{
-    PSInstance *ps = of(instance);
-    if (!ps) return 0;
-    // An export given up half way leaves no file.
-    if (ps->writer) axPSAbandon(ps->writer);
-    delete ps;
-    return 1;
-}
+int createComponent(PSInstance *, HWND, void *, int) { return 1; }
+int destroyComponent(PSInstance *) { return 1; }
 
-int setPaper(void *instance, int paper, int orientation, double left, double right, double top, double bottom)
+int setPaper(PSInstance *ps, int paper, int orientation, double left, double right, double top, double bottom)
 {
-    PSInstance *ps = of(instance);
     double width = 0, height = 0;
     bool landscape = (orientation & 0x10) != 0;
     if (!axGetPaperSize(uint32_t(paper), landscape ? AX_PAPER_LANDSCAPE : 0, &width, &height)) return 0;
@@ -103,10 +101,9 @@ int setPaper(void *instance, int paper, int orientation, double left, double rig
     return 1;
 }
 
-int getPaper(void *instance, int *paper, int *orientation, double *left, double *right, double *top,
+int getPaper(PSInstance *ps, int *paper, int *orientation, double *left, double *right, double *top,
              double *bottom)
 {
-    PSInstance *ps = of(instance);
     if (left) *left = ps->left_margin;
     if (right) *right = ps->paper_width - ps->left_margin - ps->printable_width;
     if (top) *top = ps->paper_height - ps->bottom_margin - ps->printable_height;
@@ -119,17 +116,15 @@ int getPaper(void *instance, int *paper, int *orientation, double *left, double 
     return 1;
 }
 
-int getPageRange(void *instance, int *start, int *end)
+int getPageRange(PSInstance *ps, int *start, int *end)
 {
-    PSInstance *ps = of(instance);
     if (start) *start = ps->page_start;
     if (end) *end = ps->page_end;
     return 1;
 }
 
-int setFileTypeIndex(void *instance, int index)
+int setFileTypeIndex(PSInstance *ps, int index)
 {
-    PSInstance *ps = of(instance);
     if (index == 1)
         ps->options |= AX_PS_EPS;
     else
@@ -137,9 +132,8 @@ int setFileTypeIndex(void *instance, int index)
     return 1;
 }
 
-int openTargetFile(void *instance, const char *file_name)
+int openTargetFile(PSInstance *ps, const char *file_name)
 {
-    PSInstance *ps = of(instance);
     if (!file_name) return 0;
     axDebug(80, "openTargetFile", "filename = %s, options = %lx, size = (%f, %f)\n", file_name,
             static_cast<unsigned long>(ps->options), ps->printable_width, ps->printable_height);
@@ -151,9 +145,8 @@ int openTargetFile(void *instance, const char *file_name)
     return ps->writer ? 1 : 0;
 }
 
-int closeTarget(void *instance)
+int closeTarget(PSInstance *ps)
 {
-    PSInstance *ps = of(instance);
     int result = 1;
     if (ps->writer) {
         // A failed write reaches the caller: the file is not there.
@@ -164,24 +157,19 @@ int closeTarget(void *instance)
     return result;
 }
 
-int isTargetOpened(void *instance) { return of(instance)->writer ? 1 : 0; }
+int isTargetOpened(PSInstance *ps) { return ps->writer ? 1 : 0; }
 
-uint32_t getDrawingCaps(void *instance)
+uint32_t getDrawingCaps(PSInstance *ps) { return (ps->options & AX_PS_EPS) ? kCaps : kCaps | kMultiPageCap; }
+
+uint32_t getGraphicsModeCaps(PSInstance *) { return 0; }
+
+int getClientSize(PSInstance *ps, int *width, int *height)
 {
-    return (of(instance)->options & AX_PS_EPS) ? kCaps : kCaps | kMultiPageCap;
-}
-
-uint32_t getGraphicsModeCaps(void *) { return 0; }
-
-int getClientSize(void *instance, int *width, int *height)
-{
-    PSInstance *ps = of(instance);
     return ps->writer ? axPSGetClientSize(ps->writer, width, height) : 0;
 }
 
-int getPrintableSize(void *instance, double *width, double *height)
+int getPrintableSize(PSInstance *ps, double *width, double *height)
 {
-    PSInstance *ps = of(instance);
     if (!ps->writer) return 0;
     double k = ps->writer->half ? 0.5 : 1.0;
     if (width) *width = axPointToMM(ps->writer->width * k);
@@ -189,18 +177,16 @@ int getPrintableSize(void *instance, double *width, double *height)
     return 1;
 }
 
-int setScale(void *instance, double x, double y)
+int setScale(PSInstance *ps, double x, double y)
 {
-    PSInstance *ps = of(instance);
     if (!ps->writer || ps->writer->page_count > 0 || x <= 0 || y <= 0) return 0;
     ps->writer->scale_x = x;
     ps->writer->scale_y = y;
     return 1;
 }
 
-int startDrawing(void *instance, const char *)
+int startDrawing(PSInstance *ps, const char *)
 {
-    PSInstance *ps = of(instance);
     if (!ps->writer) return 0;
     axPSSetLanguage(ps->writer, ps->language);
     axPSSetOrigin(ps->writer, ps->left_margin, ps->bottom_margin);
@@ -208,11 +194,10 @@ int startDrawing(void *instance, const char *)
     return axPSBeginDocument(ps->writer);
 }
 
-int endDrawing(void *instance) { return axPSEndDocument(of(instance)->writer); }
+int endDrawing(PSInstance *ps) { return axPSEndDocument(ps->writer); }
 
-int nextPage(void *instance)
+int nextPage(PSInstance *ps)
 {
-    PSInstance *ps = of(instance);
     ps->pixel = 0;
     return axPSNextPage(ps->writer);
 }
@@ -259,53 +244,52 @@ void updateGraphicParams(PSInstance *ps, AxGraphics *graphics)
 }
 
 // Drawing slots: nothing without an open writer.
-PSInstance *drawable(void *instance, AxGraphics *graphics)
+PSInstance *drawable(PSInstance *ps, AxGraphics *graphics)
 {
-    PSInstance *ps = of(instance);
     if (!ps->writer) return nullptr;
     updateGraphicParams(ps, graphics);
     return ps;
 }
 
-int fillRectangle(void *instance, AxGraphics *graphics, int x, int y, int width, int height)
+int fillRectangle(PSInstance *instance, AxGraphics *graphics, int x, int y, int width, int height)
 {
     PSInstance *ps = drawable(instance, graphics);
     return ps ? axPSFillRectangle(ps->writer, x, y, width, height) : 0;
 }
 
-int drawRectangle(void *instance, AxGraphics *graphics, int x, int y, int width, int height)
+int drawRectangle(PSInstance *instance, AxGraphics *graphics, int x, int y, int width, int height)
 {
     PSInstance *ps = drawable(instance, graphics);
     return ps ? axPSDrawRectangle(ps->writer, x, y, width, height) : 0;
 }
 
-int fillArc(void *instance, AxGraphics *graphics, int x, int y, int width, int height, double start,
+int fillArc(PSInstance *instance, AxGraphics *graphics, int x, int y, int width, int height, double start,
             double arc)
 {
     PSInstance *ps = drawable(instance, graphics);
     return ps ? axPSFillArc(ps->writer, x, y, width, height, start, arc) : 0;
 }
 
-int drawArc(void *instance, AxGraphics *graphics, int x, int y, int width, int height, double start,
+int drawArc(PSInstance *instance, AxGraphics *graphics, int x, int y, int width, int height, double start,
             double arc)
 {
     PSInstance *ps = drawable(instance, graphics);
     return ps ? axPSDrawArc(ps->writer, x, y, width, height, start, arc) : 0;
 }
 
-int drawLine(void *instance, AxGraphics *graphics, int x1, int y1, int x2, int y2)
+int drawLine(PSInstance *instance, AxGraphics *graphics, int x1, int y1, int x2, int y2)
 {
     PSInstance *ps = drawable(instance, graphics);
     return ps ? axPSDrawLine(ps->writer, x1, y1, x2, y2) : 0;
 }
 
-int drawPoint(void *instance, AxGraphics *graphics, int x, int y)
+int drawPoint(PSInstance *instance, AxGraphics *graphics, int x, int y)
 {
     PSInstance *ps = drawable(instance, graphics);
     return ps ? axPSFillRectangle(ps->writer, x, y, 1, 1) : 0;
 }
 
-int drawString(void *instance, AxGraphics *graphics, int x, int y, const char *text)
+int drawString(PSInstance *instance, AxGraphics *graphics, int x, int y, const char *text)
 {
     PSInstance *ps = drawable(instance, graphics);
     return ps ? axPSDrawString(ps->writer, x, y, text) : 0;
@@ -325,9 +309,8 @@ int freePolygonInstance(void *polygon_instance)
     return 1;
 }
 
-int polygonEvent(void *instance, void *polygon_instance, int event, int x, int y)
+int polygonEvent(PSInstance *ps, void *polygon_instance, int event, int x, int y)
 {
-    PSInstance *ps = of(instance);
     auto *polygon = static_cast<PSPolygon *>(polygon_instance);
     if (!polygon) return 0;
     axDebug(80, "polygonEvent", "event_type = %d, x = %d, y = %d\n", event, x, y);
@@ -372,7 +355,7 @@ void definePolygonAgain(PSInstance *ps, PSPolygon *polygon)
     polygon->serial = ps->serial;
 }
 
-int paintPolygon(void *instance, AxGraphics *graphics, void *polygon_instance, bool fill)
+int paintPolygon(PSInstance *instance, AxGraphics *graphics, void *polygon_instance, bool fill)
 {
     auto *polygon = static_cast<PSPolygon *>(polygon_instance);
     if (!polygon) return 0;
@@ -390,12 +373,12 @@ int paintPolygon(void *instance, AxGraphics *graphics, void *polygon_instance, b
                 : axPSStrokePolygon(ps->writer, polygon->number, polygon->dx, polygon->dy);
 }
 
-int fillPolygon(void *instance, AxGraphics *graphics, void *polygon_instance)
+int fillPolygon(PSInstance *instance, AxGraphics *graphics, void *polygon_instance)
 {
     return paintPolygon(instance, graphics, polygon_instance, true);
 }
 
-int drawPolygon(void *instance, AxGraphics *graphics, void *polygon_instance)
+int drawPolygon(PSInstance *instance, AxGraphics *graphics, void *polygon_instance)
 {
     return paintPolygon(instance, graphics, polygon_instance, false);
 }
@@ -404,58 +387,19 @@ const char *kFileTypes[] = {"PS", "EPS", nullptr};
 const char *kFileDescriptions[] = {"Postscript", "Encapsuled Postscript", nullptr};
 const char *kFileFilters[] = {"*.ps", "*.eps", nullptr};
 
-constexpr AxDrawingPluginRec makeRec(void)
-{
-    AxDrawingPluginRec rec{};
-    rec.header.type = AX_DRAWING_PLUGIN_TYPE;
-    rec.header.id = "Postscript";
-    rec.header.version = 1;
-    rec.header.priority = 2;
-    rec.header.flags = AX_DRAWING_PLUGIN_FLAG_MULTI_PAGE;
-    rec.header.init = [](const char *) { return 1; };
-    rec.header.free = [] {};
-    rec.header.description = "PostScript File";
-    rec.header.information = "PostScript Drawing Plugin Version 0.1\n"
-                             "Writes drawings into PostScript and Encapsulated PostScript files.";
-    rec.header.init_instance = initInstance;
-    rec.header.free_instance = freeInstance;
-    rec.drawing_type = AX_DRAWING_TYPE_FILE;
-    rec.create_component = [](void *, HWND, void *, int) { return 1; };
-    rec.destroy_component = [](void *) { return 1; };
-    rec.set_paper = setPaper;
-    rec.get_paper = getPaper;
-    rec.get_page_range = getPageRange;
-    rec.file_type_list = kFileTypes;
-    rec.file_description_list = kFileDescriptions;
-    rec.file_filter_list = kFileFilters;
-    rec.set_file_type_index = setFileTypeIndex;
-    rec.open_target_file = openTargetFile;
-    rec.close_target = closeTarget;
-    rec.is_target_opened = isTargetOpened;
-    rec.get_drawing_caps = getDrawingCaps;
-    rec.get_graphics_mode_caps = getGraphicsModeCaps;
-    rec.get_client_size = getClientSize;
-    rec.get_printable_size = getPrintableSize;
-    rec.set_scale = setScale;
-    rec.start_drawing = startDrawing;
-    rec.end_drawing = endDrawing;
-    rec.next_page = nextPage;
-    rec.fill_rectangle = fillRectangle;
-    rec.draw_rectangle = drawRectangle;
-    rec.fill_arc = fillArc;
-    rec.draw_arc = drawArc;
-    rec.draw_line = drawLine;
-    rec.draw_point = drawPoint;
-    rec.draw_string = drawString;
-    rec.init_polygon_instance = initPolygonInstance;
-    rec.free_polygon_instance = freePolygonInstance;
-    rec.polygon_event = polygonEvent;
-    rec.fill_polygon = fillPolygon;
-    rec.draw_polygon = drawPolygon;
-    return rec;
-}
-
-constinit AxDrawingPluginRec g_rec = makeRec();
+constinit AxDrawingPluginRec g_rec = drawingPluginRecord<PSInstance>({
+    .plugin = {.id = "Postscript",
+               .priority = 2,
+               .flags = AX_DRAWING_PLUGIN_FLAG_MULTI_PAGE,
+               .description = "PostScript File",
+               .information = "PostScript Drawing Plugin Version 0.1\n"
+                              "Writes drawings into PostScript and Encapsulated PostScript files."},
+    .file_types = kFileTypes,
+    .file_descs = kFileDescriptions,
+    .file_filters = kFileFilters,
+    .init_polygon_instance = initPolygonInstance,
+    .free_polygon_instance = freePolygonInstance,
+});
 
 } // namespace
 

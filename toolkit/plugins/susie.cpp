@@ -19,6 +19,7 @@
 #include "base/path.h"
 #include "native/gdi.h"
 #include "toolkit/graphics/image_handler.h"
+#include "toolkit/plugins/image_plugin_skeleton.h"
 
 int ax_susie_num_file_type_list = 0;
 
@@ -49,13 +50,18 @@ constexpr int kHeaderSize = 40;
 // not against what its picture information claims.
 enum class Fetch { none, delivered, failed };
 
+struct SusieInstance;
+int closeFile(SusieInstance *p);
+
 struct SusieInstance {
-    int type_index;
-    AxSusieSPI *spi;
-    char *file_name;
-    Fetch fetch;
-    AxSusieBlock info_block;
-    AxSusieBlock bits_block;
+    int type_index = -1;
+    AxSusieSPI *spi = nullptr;
+    char *file_name = nullptr;
+    Fetch fetch = Fetch::none;
+    AxSusieBlock info_block = {};
+    AxSusieBlock bits_block = {};
+
+    ~SusieInstance() { closeFile(this); }
 };
 
 // The loaded libraries and the registered file types; built by the
@@ -67,8 +73,6 @@ char **g_types = nullptr;
 int g_room = 0;
 
 AxDIBitmapPluginRec *rec(void) { return axGetSusieDIBitmapPluginRec(); }
-
-SusieInstance *instanceOf(void *instance) { return static_cast<SusieInstance *>(instance); }
 
 // One answer of GetPluginInfo, never longer than the buffer, always ended.
 std::string pluginInfo(AxSusieSPI *spi, int index, int size)
@@ -212,18 +216,6 @@ bool inRange(const AxSusieSPI *spi, int type_index)
 
 bool isBareSuffix(const char *name) { return name[0] == '.' && strcmp(axGetBaseName(name), name) == 0; }
 
-void *initInstance(const char *)
-{
-    auto *p = static_cast<SusieInstance *>(xaxMalloc(sizeof(SusieInstance)));
-    *p = SusieInstance{.type_index = -1,
-                       .spi = nullptr,
-                       .file_name = nullptr,
-                       .fetch = Fetch::none,
-                       .info_block = {},
-                       .bits_block = {}};
-    return p;
-}
-
 void releasePicture(SusieInstance *p)
 {
     freeBlock(p->info_block);
@@ -231,21 +223,12 @@ void releasePicture(SusieInstance *p)
     p->fetch = Fetch::none;
 }
 
-int closeFile(void *instance)
+int closeFile(SusieInstance *p)
 {
-    SusieInstance *p = instanceOf(instance);
     releasePicture(p);
     axFree(p->file_name);
     p->file_name = nullptr;
     p->spi = nullptr;
-    return 1;
-}
-
-int freeInstance(void *instance)
-{
-    if (instance == nullptr) return 0;
-    closeFile(instance);
-    axFree(instance);
     return 1;
 }
 
@@ -257,28 +240,27 @@ int isSupported(const char *name)
     return supported;
 }
 
-int setFileTypeIndex(void *instance, int index)
+int setFileTypeIndex(SusieInstance *p, int index)
 {
     if (index != 0 || ax_susie_num_file_type_list < 1) return 0;
-    instanceOf(instance)->type_index = index;
+    p->type_index = index;
     return 1;
 }
 
-int getFileTypeIndex(void *instance) { return instanceOf(instance)->type_index; }
+int getFileTypeIndex(SusieInstance *p) { return p->type_index; }
 
-const char *getFileExtension(void *instance)
+const char *getFileExtension(SusieInstance *p)
 {
-    if (instanceOf(instance)->type_index != 0 || ax_susie_num_file_type_list < 1) return nullptr;
+    if (p->type_index != 0 || ax_susie_num_file_type_list < 1) return nullptr;
     return strchr(g_filters[0], '.');
 }
 
-uint32_t getCaps(void *) { return kSusieCaps; }
+uint32_t getCaps(SusieInstance *) { return kSusieCaps; }
 
-int openFile(void *instance, const char *file_name, const char *mode)
+int openFile(SusieInstance *p, const char *file_name, const char *mode)
 {
-    SusieInstance *p = instanceOf(instance);
     if (mode == nullptr || mode[0] == 'w' || file_name == nullptr) return -2;
-    closeFile(instance);
+    closeFile(p);
     p->spi = axFindSuitableSusieSPI(file_name, p->type_index, nullptr);
     if (p->spi == nullptr) {
         axDebug(10, "openFile", "can't find suitable Susie plug-in\n");
@@ -395,9 +377,8 @@ bool deliveredPicture(SusieInstance *p, const AxDIBInfo *info, Picture *picture)
     return fetchPicture(p) && checkedPicture(p->info_block, p->bits_block, info, picture);
 }
 
-int getDIBInfo(void *instance, AxDIBInfo *info, uint32_t *strict_mask)
+int getDIBInfo(SusieInstance *p, AxDIBInfo *info, uint32_t *strict_mask)
 {
-    SusieInstance *p = instanceOf(instance);
     if (p->spi == nullptr || info == nullptr) return 0;
     AxSusiePictureInfo picture;
     int result = pictureInfo(p->spi, p->file_name, &picture);
@@ -477,9 +458,8 @@ bool destinationFits(const AxDIBInfo *info)
     return (info->pixel_stride == 3 || info->pixel_stride == 4) && axGetDIBDataSize(info) > 0;
 }
 
-int readDIBData(void *instance, AxDIBInfo *info, void *buffer)
+int readDIBData(SusieInstance *p, AxDIBInfo *info, void *buffer)
 {
-    SusieInstance *p = instanceOf(instance);
     if (p->spi == nullptr || info == nullptr || buffer == nullptr || !destinationFits(info)) return 0;
     Picture picture;
     bool done =
@@ -488,49 +468,21 @@ int readDIBData(void *instance, AxDIBInfo *info, void *buffer)
     return done ? 1 : 0;
 }
 
-AxDIBitmapPluginRec g_rec = {
-    .header = {.host_data = nullptr,
-               .reserved = nullptr,
-               .type = AX_DIBITMAP_PLUGIN_TYPE,
-               .id = "susie",
-               .version = 1,
+constinit AxDIBitmapPluginRec g_rec = imagePluginRecord<SusieInstance>({
+    .plugin = {.id = "susie",
                .priority = 3,
                .flags = AX_PLUGIN_FLAG_THREAD_SAFE,
-               .init = axInitPluginSusie,
-               .free = freeSusie,
                .description = "Susie Input Plugin",
                .information = "Susie Input Plugin Version 0.1\n"
                               "Reads pictures through Susie-style input libraries (NAME.sph or NAME.so)\n"
                               "found in the plug-in folders.\n",
-               .init_instance = initInstance,
-               .free_instance = freeInstance,
-               .get_options = nullptr,
-               .set_options = nullptr},
-    .reserved0 = 0,
-    .file_type_list = nullptr,
-    .file_description_list = nullptr,
-    .file_filter_list = nullptr,
+               .init = axInitPluginSusie,
+               .free = freeSusie},
+    .file_types = nullptr,
+    .file_descs = nullptr,
+    .file_filters = nullptr,
     .is_supported = isSupported,
-    .set_file_type_index = setFileTypeIndex,
-    .get_file_type_index = getFileTypeIndex,
-    .reserved_word = 0,
-    .reserved_slot1 = nullptr,
-    .reserved_slot2 = nullptr,
-    .get_file_extension = getFileExtension,
-    .get_caps = getCaps,
-    .open_file = openFile,
-    .close_file = closeFile,
-    .set_file_dib_info = nullptr,
-    .set_dib_info = nullptr,
-    .get_file_dib_info = nullptr,
-    .get_dib_info = getDIBInfo,
-    .reserved_slot3 = nullptr,
-    .reserved_slot4 = nullptr,
-    .read_dib_data = readDIBData,
-    .write_dib_data = nullptr,
-    .read_rgba = nullptr,
-    .write_rgba = nullptr,
-};
+});
 
 } // namespace
 
