@@ -411,6 +411,9 @@ int axProcessFirstExposure(AxComponent *canvas)
 {
     partOf(canvas)->exposed = 1;
     measureClient(canvas);
+    // An exposure while the first drawing runs (a long one lets messages
+    // through) then finds the size drawn for and only copies.
+    rememberClient(canvas);
     return axRedrawCanvas(canvas);
 }
 
