@@ -1,8 +1,10 @@
 // Opening a long sound file to its first whole view: the open, the one
 // pass that thins, finds the amplitude range and writes the peak file,
 // next to a plain read of the same file through the same plug-in and next
-// to the read(2) loop of cat (the floor: the kernel's page-cache copy); and
-// the thinned read of a 1600-pixel view at lengths from 800 points to an hour.
+// to the read(2) loop of cat (the floor: the kernel's page-cache copy), next
+// to cat's loop with one extreme scan over each block it reads (the floor of
+// any open that looks at every sample); and the thinned read of a 1600-pixel
+// view at lengths from 800 points to an hour.
 //
 // The file is a stereo 48 kHz 16-bit WAV (see app_bench_file.h).
 
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/wave/chunk_scan.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/temp_file.h"
@@ -144,6 +147,33 @@ int64_t catRead(const char *path)
 
 void BM_CatRead(benchmark::State &state) { g_cat_read_seconds = secondsPerRead(state, catRead); }
 BENCHMARK(BM_CatRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// cat's loop, each block scanned whole for the extremes of each channel as
+// it arrives: what reading and looking at every sample costs at least.
+int64_t catReadAndScan(const char *path)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    std::vector<int16_t> buffer(64 * 1024);
+    ov_thin::ValueExtremes<int16_t> extremes[kChannels];
+    int64_t sum = 0;
+    int64_t bytes = 0;
+    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size() * sizeof(int16_t))) > 0;) {
+        const int64_t points = n / static_cast<ssize_t>(sizeof(int16_t) * kChannels);
+        if (points > 0) ov_thin::scanChunk(buffer.data(), points, kChannels, extremes);
+        sum += extremes[0].high - extremes[kChannels - 1].low;
+        bytes += n;
+    }
+    close(fd);
+    return bytes + (sum & 1);
+}
+
+void BM_CatReadAndScan(benchmark::State &state)
+{
+    const double seconds = secondsPerRead(state, catReadAndScan);
+    if (seconds > 0.0 && g_cat_read_seconds > 0.0) state.counters["vs_cat"] = seconds / g_cat_read_seconds;
+}
+BENCHMARK(BM_CatReadAndScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The open of a document to its first whole view, peak file included.
 void BM_OpenToFirstView(benchmark::State &state)

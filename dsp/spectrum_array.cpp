@@ -55,9 +55,65 @@ template <class T> int toPower(T *data, int n, T power)
     return 1;
 }
 
+// Power 1 or amplitude of an even n in one branch-free pass over the
+// interleaved bins, which the compiler vectorises: the spectrogram takes
+// hundreds of millions of these. Each bin's value is the one binPower gives.
+template <class T>
+[[gnu::always_inline]] inline void evenHalfPower(const T *data, T *out, int n, bool amplitude)
+{
+    const int half = n / 2;
+    const T dc = data[0], nyquist = data[1];
+    for (int k = 1; k < half; k++) {
+        const T re = data[2 * k], im = data[2 * k + 1];
+        out[k] = re * re + im * im;
+    }
+    if (amplitude) {
+        for (int k = 1; k < half; k++) out[k] = std::sqrt(out[k]);
+        out[0] = std::fabs(dc), out[half] = std::fabs(nyquist);
+    } else {
+        out[0] = dc * dc, out[half] = nyquist * nyquist;
+    }
+}
+
+#if defined(__x86_64__)
+// The same loop four lanes wide where the processor has AVX2: square roots,
+// products and sums are exact IEEE operations at any width (the build
+// fuses no multiply-add), so the values are the same.
+__attribute__((target("avx2"))) void wideEvenHalfPower(const double *data, double *out, int n, bool amplitude)
+{
+    evenHalfPower(data, out, n, amplitude);
+}
+
+bool hasWideLanes()
+{
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+}
+#endif
+
+template <class T> void evenHalfPowerOf(const T *data, T *out, int n, bool amplitude)
+{
+#if defined(__x86_64__)
+    if constexpr (sizeof(T) == sizeof(double)) {
+        if (hasWideLanes()) {
+            wideEvenHalfPower(data, out, n, amplitude);
+            return;
+        }
+    }
+#endif
+    evenHalfPower(data, out, n, amplitude);
+}
+
 template <class T> int toHalfPower(const T *data, T *out, int n, T power)
 {
     if (data == nullptr || out == nullptr || n <= 0) return 0;
+    if (n % 2 == 0 && (power == T(1) || power == T(0.5)) && data != out) {
+        evenHalfPowerOf(data, out, n, power == T(0.5));
+        return 1;
+    }
     T re, im;
     for (int k = 0; k <= n / 2; k++) {
         packedBin(data, n, k, &re, &im);

@@ -123,6 +123,74 @@ template <typename T, int kBytes, int v, typename Vector, typename Mask>
 
 // Up to this many runs of steps keep their extremes for the search.
 constexpr int kMaxRuns = 64;
+// Up to this many values a chunk is scanned with the positions kept in the
+// pass (so that the positions of every lane fit a 16-bit lane).
+constexpr int64_t kTrackedValues = 16384;
+
+// One pass that keeps, beside the extremes of each lane, the vector where
+// each was first seen: a short chunk (a peak block) then needs no second
+// search, whose branches cost more than the pass. Only a strictly lower
+// (higher) value moves a lane's position, so each lane keeps the first
+// value that holds its extreme; the lanes of a value index are then folded
+// to the extreme and the first value index that holds it.
+template <typename T, int kBytes, int v>
+[[gnu::always_inline]] inline void scanTracked(const T *x, int64_t n, ValueExtremes<T> *out)
+{
+    constexpr int kLanes = kBytes / static_cast<int>(sizeof(T));
+    constexpr int v_shift = v == 1 ? 0 : v == 2 ? 1 : v == 4 ? 2 : 3;
+    typedef T Vector __attribute__((vector_size(kBytes)));
+    typedef decltype(Vector{} == Vector{}) Mask;
+    const int64_t count = n * v;
+    Vector lo, hi;
+    memcpy(&lo, x, sizeof lo);
+    hi = lo;
+    Mask lo_at = {}, hi_at = {}, at = {};
+    typedef std::remove_cvref_t<decltype(at[0])> Lane;
+    int64_t i = kLanes;
+    for (; i + kLanes <= count; i += kLanes) {
+        Vector a;
+        memcpy(&a, x + i, sizeof a);
+        at += 1;
+        const Mask below = a < lo;
+        const Mask above = a > hi;
+        lo = below ? a : lo;
+        lo_at = below ? at : lo_at;
+        hi = above ? a : hi;
+        hi_at = above ? at : hi_at;
+    }
+    Lane lane_indexes[kLanes];
+    for (int l = 0; l < kLanes; l++) lane_indexes[l] = static_cast<Lane>(l);
+    Mask lane;
+    memcpy(&lane, lane_indexes, sizeof lane);
+    Vector lo_all = lo, hi_all = hi;
+    foldLanes<kLanes, kLanes / 2, v, Vector>(lo_all, hi_all);
+    // Value indexes of the lanes holding the extreme, the others past every
+    // one; the highs' are complemented, so that the fold's maximum is the
+    // complement of their minimum.
+    constexpr Lane kNone = static_cast<Lane>(kTrackedValues);
+    Mask lo_first = lo == lo_all ? lo_at * kLanes + lane : kNone;
+    Mask hi_first = ~(hi == hi_all ? hi_at * kLanes + lane : kNone);
+    foldLanes<kLanes, kLanes / 2, v, Mask>(lo_first, hi_first);
+    hi_first = ~hi_first;
+    // An extreme no lane equals (a NaN among doubles) counts from the start.
+    lo_first = lo_first == kNone ? 0 : lo_first;
+    hi_first = hi_first == kNone ? 0 : hi_first;
+    for (int j = 0; j < v; j++)
+        out[j] = {lo_all[j], hi_all[j], static_cast<int64_t>(lo_first[j]) >> v_shift,
+                  static_cast<int64_t>(hi_first[j]) >> v_shift};
+    // The values past the last whole vector come after every one above.
+    for (; i < count; i++) {
+        ValueExtremes<T> &e = out[i & (v - 1)];
+        if (x[i] < e.low) {
+            e.low = x[i];
+            e.low_pos = i >> v_shift;
+        }
+        if (x[i] > e.high) {
+            e.high = x[i];
+            e.high_pos = i >> v_shift;
+        }
+    }
+}
 
 // One pass for the extremes of each lane keeps the extremes of each run of
 // steps (four vectors a step) as well; the search for the first point
@@ -137,6 +205,10 @@ template <typename T, int kBytes, int v>
     constexpr int kStep = 4 * kLanes;
     if constexpr (v > kLanes) {
         scanExact(x, n, v, out); // not reached: the caller checks
+        return;
+    }
+    if (n * v <= kTrackedValues) {
+        scanTracked<T, kBytes, v>(x, n, out);
         return;
     }
     typedef T Vector __attribute__((vector_size(kBytes)));

@@ -1,6 +1,6 @@
 #pragma once
 // Decibels of whole spectrogram frames: 20 log10 of magnitudes at a few
-// nanoseconds a value, two values at a time, for the hundreds of millions
+// nanoseconds a value, two or four at a time, for the hundreds of millions
 // of bins an hour of audio gives. The error stays below 1e-8 dB at every
 // positive input (far below the finest step the spectrogram colours can
 // show), so a picture drawn from them is the one the exact logarithm gives.
@@ -11,3 +11,6 @@
 // positive normal number; NaN counts as below the floor, as it does in the
 // exact form.
 void ovFastAmplitudeDecibels(double *values, int64_t count, double floor, double offset);
+// The same, lanes values at a time: 2, or 4 where the processor has AVX2.
+// Every width gives the same bits. 0 when the width is not there.
+int ovFastAmplitudeDecibelsInLanes(double *values, int64_t count, double floor, double offset, int lanes);

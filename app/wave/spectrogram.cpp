@@ -1,7 +1,7 @@
 // Spectrogram computation: the document is read once, shift points per
 // frame, into a sliding buffer of one frame of interleaved samples; every
-// frame is analysed per channel and goes to disk at once, so memory does
-// not grow with the document.
+// frame is analysed per channel and goes to disk with the few frames
+// before it, so memory does not grow with the document.
 
 #include "app/wave/spectrogram.h"
 
@@ -24,6 +24,7 @@
 #include "base/file.h"
 #include "base/memory.h"
 #include "dsp/cqt.h"
+#include "dsp/spectrum.h"
 #include "vector/shift.h"
 #include "vector/vector.h"
 
@@ -38,6 +39,9 @@ constexpr int kCepstrumF0Type = OV_ANALYSIS_CEPSTRUM_F0;
 constexpr double kPowerFloor = 1e-10;
 // The least norm a spectrum is normalised by.
 constexpr double kNormFloor = 1e-10;
+// Values of the FFT codes' frames gathered for one write: a write per
+// frame costs more than the frame's analysis.
+constexpr int64_t kBatchValues = 16384;
 
 // Frame geometry of one run.
 struct Geometry {
@@ -71,7 +75,9 @@ struct Run {
     DVector *window;
     DVector *frame;
     DVector *result; // FFT result, or the CQT columns of all channels
-    DVector *values; // one frame of the output file
+    DVector *values; // frames of the output file not yet written
+    int64_t batch_frames;
+    int64_t pending_frames;
     void *read_buffer;
     OvProgressRec progress;
 };
@@ -194,17 +200,19 @@ bool allocateVectors(Run *run)
     const Geometry &g = run->geometry;
     int64_t frame_values = run->cqt ? run->columns * run->num_channel * run->ana_length
                                     : static_cast<int64_t>(run->num_channel) * run->num_order;
+    run->batch_frames = run->cqt ? 1 : std::max<int64_t>(kBatchValues / frame_values, 1);
     int64_t result_length = run->cqt ? frame_values : run->fftl;
     int64_t frame_length = run->cqt || run->type == kPowerType ? g.frame_length : run->fftl;
     if (!fitsVector(g.frame_length * run->num_channel) || !fitsVector(frame_values) ||
-        !fitsVector(frame_length) || !fitsVector(result_length))
+        !fitsVector(frame_length) || !fitsVector(result_length) ||
+        !fitsVector(frame_values * run->batch_frames))
         return false;
     run->signal = xdvalloc(static_cast<int>(g.frame_length * run->num_channel));
     run->window = xovGetWindowFunction(run->cqt ? OV_WINDOW_RECTANGLE : run->window_type,
                                        static_cast<int>(g.frame_length), nullptr);
     run->frame = xdvalloc(static_cast<int>(frame_length));
     run->result = xdvalloc(static_cast<int>(result_length));
-    run->values = xdvalloc(static_cast<int>(frame_values));
+    run->values = xdvalloc(static_cast<int>(frame_values * run->batch_frames));
     int64_t bytes = ovGetByteCount(run->wave, g.shift);
     run->read_buffer = bytes > 0 && bytes <= INT_MAX ? xaxMalloc(static_cast<int>(bytes)) : nullptr;
     if (!run->signal || !run->window || !run->frame || !run->result || !run->values || !run->read_buffer)
@@ -265,17 +273,37 @@ int64_t readShift(Run *run, int64_t position)
     return nread;
 }
 
-// The windowed frame of channel n, zero beyond the window.
-void fillFrame(Run *run, int n)
+// The windowed frame of channel n in target, zero beyond the window.
+void fillWindowed(const Run *run, int n, DVector *target)
 {
-    const double *signal = run->signal->data;
+    const double *signal = run->signal->data + n;
     const double *window = run->window->data;
+    const int64_t stride = run->num_channel;
     int length = run->window->length;
-    double *frame = run->frame->data;
-    for (int i = 0; i < length; i++)
-        frame[i] = signal[static_cast<int64_t>(i) * run->num_channel + n] * window[i];
-    std::fill(frame + length, frame + run->frame->length, 0.0);
-    if (run->frame->imag) std::fill_n(run->frame->imag, run->frame->length, 0.0);
+    double *frame = target->data;
+    for (int i = 0; i < length; i++) frame[i] = signal[i * stride] * window[i];
+    std::fill(frame + length, frame + target->length, 0.0);
+    if (target->imag) std::fill_n(target->imag, target->length, 0.0);
+}
+
+void fillFrame(Run *run, int n) { fillWindowed(run, n, run->frame); }
+
+// The decibel amplitude spectrum of channel n, as the frame analysis gives
+// it, straight from the packed transform into out: the window goes into
+// the transform's buffer and only the bins read are made.
+bool amplitudeFrame(Run *run, int n, double *out)
+{
+    DVector *x = run->result;
+    fillWindowed(run, n, x);
+    if (!dvrfft(run->record->fft_record, x) ||
+        !axRealFFTToHalfPower(x->data, out, static_cast<int>(run->fftl), 0.5))
+        return false;
+    DVector bins = *x;
+    bins.data = out;
+    bins.imag = nullptr;
+    bins.length = run->ana_length;
+    ovScaleSpectrogramSpectrum(run->state, run->type, &bins, 0, OV_SPECGRAM_FLOOR, run->norm);
+    return true;
 }
 
 double framePower(Run *run)
@@ -294,13 +322,16 @@ double framePower(Run *run)
 
 // Analyses one FFT frame of every channel into values; false for a code
 // the frame analysis does not know.
-bool analyseFrame(Run *run, int64_t nread)
+bool analyseFrame(Run *run, int64_t nread, double *values)
 {
     const Geometry &g = run->geometry;
-    double *values = run->values->data;
     for (int n = 0; n < run->num_channel; n++) {
-        fillFrame(run, n);
         double *out = values + static_cast<int64_t>(n) * run->num_order;
+        if (run->type == OV_ANALYSIS_SPECTRUM) {
+            if (!amplitudeFrame(run, n, out)) return false;
+            continue;
+        }
+        fillFrame(run, n);
         if (run->type == kPowerType) {
             out[0] = framePower(run);
             continue;
@@ -346,6 +377,14 @@ bool writeValues(Run *run, int64_t count)
     return ovWriteValuesOfBits(run->output, 64, run->values->data, count) == count;
 }
 
+// Writes the frames gathered so far.
+bool flushFrames(Run *run, int64_t frame_values)
+{
+    int64_t count = run->pending_frames * frame_values;
+    run->pending_frames = 0;
+    return writeValues(run, count);
+}
+
 enum class LoopEnd { Done, Stopped, Failed };
 
 LoopEnd frameLoop(Run *run, int64_t *written_out)
@@ -372,14 +411,17 @@ LoopEnd frameLoop(Run *run, int64_t *written_out)
                     written += count;
                 }
             } else {
-                if (!analyseFrame(run, nread)) return LoopEnd::Failed;
-                if (!writeValues(run, frame_values)) return LoopEnd::Failed;
+                double *out = run->values->data + run->pending_frames * frame_values;
+                if (!analyseFrame(run, nread, out)) return LoopEnd::Failed;
                 written += frame_values;
+                if (++run->pending_frames == run->batch_frames && !flushFrames(run, frame_values))
+                    return LoopEnd::Failed;
             }
             if (nread == 0 && !(run->cqt && k == 0)) break;
         }
         dvshift(run->signal, static_cast<int>(-g.shift * run->num_channel));
     }
+    if (!flushFrames(run, frame_values)) return LoopEnd::Failed;
     *written_out = written;
     return LoopEnd::Done;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/wave/amplitude_range.h"
@@ -326,7 +327,10 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
     const int64_t buffer_points = std::max(wave->readbuf_size, kPassBlockBytes) / point_bytes;
     const int64_t block =
         std::max<int64_t>(1, std::min(buffer_points, std::max(read_length, wave->range_length)));
-    std::vector<unsigned char> buffer(static_cast<size_t>(block * point_bytes));
+    // Left uninitialised: only what the plug-in loads is read, and a short
+    // view would otherwise clear a whole pass block at every redraw.
+    const auto buffer =
+        std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(block * point_bytes));
     // The peak file and the amplitude range describe the whole version:
     // a read of part of it makes neither.
     const bool range_flag = (make_peak == 1 || !ovIsAmplitudeRangeValid(wave)) && isWholeRange(wave);
@@ -357,13 +361,13 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
     {
         ScopedMutex lock(wave->core->file_mutex);
         while (out_pos < out_values) {
-            const int64_t n = ovLoadIntoBuffer(plugin, wave, -1, block, buffer.data());
+            const int64_t n = ovLoadIntoBuffer(plugin, wave, -1, block, buffer.get());
             if (n <= 0) {
                 input_ended = true;
                 break;
             }
             const int64_t done =
-                calculatePeakDataWith(wave, wave->data, &out_pos, out_values, &in_pos, buffer.data(), n * v,
+                calculatePeakDataWith(wave, wave->data, &out_pos, out_values, &in_pos, buffer.get(), n * v,
                                       peak_file, range_flag ? 1 : 0, builder);
             if (processStopped(wave, start_flag)) {
                 stopped = true;

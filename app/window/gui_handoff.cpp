@@ -35,6 +35,7 @@
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/selection.h"
 #include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
@@ -267,6 +268,20 @@ void drawSubArea(OvWindowRec *window, OvSubAreaRec *area, int64_t position, doub
         return;
     }
     if (position > area->drawn_pos) area->drawn_pos = position;
+}
+
+// A step of a read drew only the data new since the last; a copy of the
+// whole window for each step cost more than the read. The first and last
+// steps, and any step drawn another way, refresh the whole window.
+void refreshReadStep(OvWindowRec *window, OvSubAreaRec *area, int64_t position, int64_t drawn_before)
+{
+    int left = 0, right = 0;
+    const bool new_data_only = position >= 0 && area && window->wave_image && !g_hooks.draw_sub_area &&
+                               !g_hooks.refresh && drawn_before > 0 && area->drawn_pos > drawn_before;
+    if (new_data_only && ovGetSubAreaDrawColumns(window, area, drawn_before, area->drawn_pos, &left, &right))
+        ovRefreshWindowColumns(window, left, right);
+    else
+        refresh(window, 0, 0);
 }
 
 // Whether the record's window still shows the document it was posted for.
@@ -713,6 +728,7 @@ int waveReadCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t posit
     if (!wave) return 1;
     int64_t draw_position = position == OV_PROCESS_FINISHED ? ovGetLength(wave) : position;
     OvSubAreaRec *area = ovFindWaveSubArea(window, wave);
+    const int64_t drawn_before = area ? area->drawn_pos : 0;
     if (area && draw_position >= 0)
         drawSubArea(window, area, draw_position, keysHeightFor(window, area, true));
     if (position == OV_PROCESS_STARTED) {
@@ -731,7 +747,7 @@ int waveReadCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t posit
         setDefaultCursor(window);
         if (window->frame) axSetSensitive(window->frame, 1);
     }
-    if (draw_position >= 0) refresh(window, 0, 0);
+    if (draw_position >= 0) refreshReadStep(window, area, position, drawn_before);
     letToolkitBreathe(dispatch, topLevel());
     return 1;
 }

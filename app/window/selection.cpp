@@ -15,6 +15,7 @@
 
 #include "app/command/menu_commands.h"
 #include "app/settings/config.h"
+#include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
@@ -205,6 +206,33 @@ void ovRefreshWindowEx(OvWindowRec *window, int draw_cursor, int overview_flag)
     if (!window) return;
     ovRefreshWindowWithSelection(window, selectionChannel(window), window->sel_st_d, window->sel_ed_d,
                                  draw_cursor, overview_flag);
+}
+
+namespace {
+
+// Whether a refresh draws anything over the copied image.
+bool marksOverImage(OvWindowRec *window)
+{
+    const bool selection = window->wave && window->overview_canvas && !rubberBand() &&
+                           (window->sel_st_d >= 0 || window->sel_ed_d >= 0);
+    const bool labels = window->draw_label == 1 && !ovIsWindowWaveNone(window) &&
+                        window->wave->labels != nullptr && !ovIsLabelNone(window->wave);
+    return selection || labels;
+}
+
+} // namespace
+
+void ovRefreshWindowColumns(OvWindowRec *window, int left, int right)
+{
+    if (!canvasReady(window)) return;
+    left = std::max(left, 0);
+    right = std::min(right, window->width);
+    if (!window->wave_image || marksOverImage(window) || right <= left) {
+        ovRefreshWindowEx(window, 0, 0);
+        return;
+    }
+    axCopyImage(window->wave_image, window->canvas, left, 0, right - left, window->height, left, 0);
+    axRefreshCanvasArea(window->canvas, left, 0, right - left, window->height);
 }
 
 void ovRefreshWindowWithRegion(OvWindowRec *window, int channel, int start_d, int end_d)

@@ -27,6 +27,10 @@ void ovClearRegion(OvWindowRec *window);
 void ovRefreshWindowWithSelection(OvWindowRec *window, int channel, int start_d, int end_d, int draw_cursor,
                                   int overview_flag);
 void ovRefreshWindowEx(OvWindowRec *window, int draw_cursor, int overview_flag);
+// After new data was drawn into columns [left, right) of the image: those
+// columns alone reach the screen when nothing spans them over the image
+// (a selection, labels), else the whole window as ovRefreshWindowEx.
+void ovRefreshWindowColumns(OvWindowRec *window, int left, int right);
 void ovRefreshWindowWithRegion(OvWindowRec *window, int channel, int start_d, int end_d);
 void ovRefreshWindowState(OvWindowRec *window, int overview_flag);
 

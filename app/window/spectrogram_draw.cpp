@@ -174,6 +174,30 @@ void drawOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, i
                     int64_t offset_mod, int64_t length_mod, int order_from, int order_to, int height, int y,
                     int update_size, int peak_flag, int simplified, PaintedColumns painted);
 
+// The cell values of one block, read as ovGetDataValue and
+// ovGetPeakBufferValue read them, but with the document's kind checked once
+// per block: that check takes the document's lock, and taking it for each
+// of the view's cells cost as much as the rest of the drawing.
+struct CellReader {
+    OvWaveRec *wave;
+    int channel;
+    bool none;
+
+    double data(int order, int64_t column) const
+    {
+        if (none || wave->data == nullptr || column < 0 || column >= wave->length) return 0.0;
+        return ovGetValueAt(wave, wave->data, channel, order, column);
+    }
+    double peak(int order, int64_t position) const
+    {
+        const int64_t thin = wave->peak_buf_thin_length;
+        if (none || wave->peak_buf == nullptr || thin < 1 || position < 0) return 0.0;
+        const int64_t entry = position / thin;
+        if (entry >= wave->peak_buf_length) return 0.0;
+        return ovGetValueAt(wave, wave->peak_buf, channel, order, entry);
+    }
+};
+
 } // namespace
 
 long ovGetSpectrogramPixel(OvWindowRec *window, OvWaveRec *wave, double value)
@@ -292,16 +316,13 @@ void drawOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, i
     double last_value = 0.0;
     int64_t last_index = kNoIndex;
 
+    const CellReader cells{.wave = wave, .channel = channel, .none = ovIsWaveNone(wave) != 0};
     for (int64_t k = 0; k <= k_end; k++, pos += thin) {
         for (int order = first_order; order <= last_order; order++) {
-            double value = 0.0;
-            if (peak_flag) {
-                // The peak buffer holds the whole document: columns count
-                // from the start of the thinned range, positions do not.
-                ovGetPeakBufferValue(wave, channel, order, wave_offset + pos, &value);
-            } else {
-                ovGetDataValue(wave, channel, order, offset_mod + k, &value);
-            }
+            // The peak buffer holds the whole document: columns count from
+            // the start of the thinned range, positions do not.
+            const double value =
+                peak_flag ? cells.peak(order, wave_offset + pos) : cells.data(order, offset_mod + k);
             if (running_k == kNoIndex || value > running) {
                 running = value;
                 running_k = k;

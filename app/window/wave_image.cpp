@@ -288,6 +288,25 @@ int64_t ovDrawWaveSubAreaImage(AxComponent *target, OvWindowRec *window, OvSubAr
     return 0;
 }
 
+int ovGetSubAreaDrawColumns(OvWindowRec *window, OvSubAreaRec *area, int64_t from, int64_t to, int *left,
+                            int *right)
+{
+    OvWaveRec *wave = area ? area->wave : nullptr;
+    if (!window || !wave || area->specgram_flag == 1 || wave->num_order > 1 || wave->custom_x_axis) return 0;
+    // As a drawing of new data lays it out: from the first column on.
+    int x_offset = 0, x_log = 0;
+    double x_factor = 0.0;
+    ovCalcDrawBasicSizeParams(window, wave, 0, 0, 0, 0, window->draw_width, area->channel_height, 0.0,
+                              &x_offset, nullptr, nullptr, nullptr, nullptr, nullptr, &x_factor, &x_log,
+                              nullptr, nullptr, nullptr);
+    if (x_log) return 0;
+    // Lines are a pixel wide and their ends round either way.
+    constexpr int kMargin = 2;
+    *left = x_offset + getXAxisPosition(nullptr, 0, std::max<int64_t>(from - 1, 0), 0, x_factor) - kMargin;
+    *right = x_offset + getXAxisPosition(nullptr, 0, to, 0, x_factor) + kMargin;
+    return 1;
+}
+
 void ovGetSubAreaAmplitudeRange(OvWindowRec *window, OvSubAreaRec *area, double *min, double *max)
 {
     double low = 0.0, high = -1.0;

@@ -46,6 +46,12 @@ int ovDrawWaveImageCore(AxComponent *target, OvWindowRec *window, OvWaveRec *wav
 int64_t ovDrawWaveSubAreaImage(AxComponent *target, OvWindowRec *window, OvSubAreaRec *area, int64_t draw_pos,
                                double amp_min, double amp_max, double keys_height);
 
+// The columns that drawing the thinned points [from, to) of a sub-area
+// onto what is drawn before them may touch, with the join to the point
+// before; 0 when the data is not a plain line over a linear time axis.
+int ovGetSubAreaDrawColumns(OvWindowRec *window, OvSubAreaRec *area, int64_t from, int64_t to, int *left,
+                            int *right);
+
 // The vertical range of a sub-area; (0, -1), automatic, for a wave that is
 // neither the window's wave nor its spectrogram.
 void ovGetSubAreaAmplitudeRange(OvWindowRec *window, OvSubAreaRec *area, double *min, double *max);

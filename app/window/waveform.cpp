@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "app/wave/sample_access.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
 #include "app/window/spectrogram_draw.h"
+#include "toolkit/core/component.h"
 #include "toolkit/graphics/draw.h"
+#include "toolkit/graphics/graphics.h"
 #include "vector/vector.h"
 
 namespace {
@@ -48,21 +51,25 @@ int valueX(DVector *axis, int64_t offset, int64_t i, int log_flag, double x_fact
 }
 
 // The reader of one channel's values: thinned data, or the peak buffer at
-// i * its thinning.
+// i * its thinning; 0 outside them. Whether the wave has a file is asked
+// once for the drawing, not under its lock for every value.
 struct ValueSource {
     OvWaveRec *wave;
     int channel;
     int peak_flag;
+    bool readable;
 
     double at(int64_t index) const
     {
-        double value = 0.0;
+        if (!readable) return 0.0;
         if (peak_flag) {
-            ovGetPeakBufferValue(wave, channel, 0, index * wave->peak_buf_thin_length, &value);
-        } else {
-            ovGetDataValue(wave, channel, 0, index, &value);
+            if (wave->peak_buf == nullptr || wave->peak_buf_thin_length < 1 || index < 0 ||
+                index >= wave->peak_buf_length)
+                return 0.0;
+            return ovGetValueAt(wave, wave->peak_buf, channel, 0, index);
         }
-        return value;
+        if (wave->data == nullptr || index < 0 || index >= wave->length) return 0.0;
+        return ovGetValueAt(wave, wave->data, channel, 0, index);
     }
 };
 
@@ -123,18 +130,56 @@ struct Column {
     }
 };
 
+// Whether segments drawn one after another may be drawn as their union:
+// a thin solid pen copying its colour gives the same pixels in any order
+// and however often, on the window's own image (a drawing plug-in still
+// receives every segment).
+bool unionDrawable(AxComponent *target, const AxGraphics *graphics)
+{
+    return !axIsPluginCanvas(target) && graphics->graphics.graphics_mode == 0 &&
+           graphics->arch.rop2 == R2_COPYPEN && graphics->graphics.line_type == PS_SOLID &&
+           graphics->graphics.line_width <= 1;
+}
+
+// The vertical segments of one column that follow each other: together
+// they cover the column from the lowest to the highest of their ends.
+struct VerticalRun {
+    bool open;
+    int x;
+    int top;
+    int bottom;
+};
+
+void flushRun(AxComponent *target, AxGraphics *graphics, const Band &band, VerticalRun *run)
+{
+    if (run->open) drawClippedSegment(target, graphics, band, run->x, run->top, run->x, run->bottom);
+    run->open = false;
+}
+
 void drawPolyline(AxComponent *target, AxGraphics *graphics, const ValueSource &source, const Band &band,
                   DVector *axis, int64_t offset, int x_left, double x_factor, int64_t draw_offset,
                   int64_t draw_length, int log_flag, int64_t thin, int x0, int y0)
 {
+    // With many values to a pixel most segments stand in one column: one
+    // line for each column's run of them instead of a line each.
+    bool merge = unionDrawable(target, graphics);
+    VerticalRun run{.open = false, .x = 0, .top = 0, .bottom = 0};
     int px = x0, py = y0;
     for (int64_t i = draw_offset + 1; i < draw_offset + draw_length; i++) {
         int x = x_left + valueX(axis, offset, i, log_flag, x_factor, thin);
         int y = band.y(source.at(i));
-        drawClippedSegment(target, graphics, band, px, py, x, y);
+        if (merge && x == px) {
+            if (!run.open) run = VerticalRun{.open = true, .x = x, .top = py, .bottom = py};
+            run.top = std::min(run.top, y);
+            run.bottom = std::max(run.bottom, y);
+        } else {
+            flushRun(target, graphics, band, &run);
+            drawClippedSegment(target, graphics, band, px, py, x, y);
+        }
         px = x;
         py = y;
     }
+    flushRun(target, graphics, band, &run);
 }
 
 // One pass, one column per pixel: the pair of a thinned block (indices 2j
@@ -197,7 +242,8 @@ void ovDrawWaveformLine(AxComponent *target, OvWaveRec *wave, int channel, int64
     if (graphics == nullptr) return;
     int64_t thin = peak_flag ? wave->peak_buf_thin_length : wave->thin_length;
     DVector *axis = wave->num_order < 2 && usableAxis(wave->custom_x_axis) ? wave->custom_x_axis : nullptr;
-    ValueSource source{.wave = wave, .channel = channel, .peak_flag = peak_flag};
+    ValueSource source{
+        .wave = wave, .channel = channel, .peak_flag = peak_flag, .readable = ovIsWaveNone(wave) == 0};
     Band band{
         .draw_min = draw_min, .draw_max = draw_max, .y_factor = y_factor, .y_zero_offset = y_zero_offset};
     int x0 = x_left + valueX(axis, offset, draw_offset, log_flag, x_factor, thin);

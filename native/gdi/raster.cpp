@@ -252,10 +252,16 @@ cairo_t *gdiMaskCairo(GdiMask *mask)
     return cr;
 }
 
-void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                 bool include_last)
+namespace {
+
+// The pixels of a thin line inside `box` (major axis only: the minor
+// coordinate is the caller's to check) in order of the major axis:
+// plot(x, y, step), step counted from (x0, y0). Returns the length along
+// the major axis.
+template <typename Plot>
+int64_t walkThinLine(const RECT &box, int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool include_last,
+                     Plot plot)
 {
-    const RECT &box = stroke.on_mask->box;
     int64_t dx = x1 - x0;
     int64_t dy = y1 - y0;
     bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
@@ -263,9 +269,8 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
     int64_t end_major = x_major ? x1 : y1;
     int64_t length = end_major > start_major ? end_major - start_major : start_major - end_major;
     if (length == 0) {
-        if (include_last) markStep(stroke, x0, y0, 0);
-        *stroke.phase = gdiAdvanceDashPhase(*stroke.pen, *stroke.phase, include_last ? 1 : 0);
-        return;
+        if (include_last) plot(x0, y0, int64_t(0));
+        return 0;
     }
     // Walk from the end with the smaller major coordinate so that both
     // directions give the same pixels.
@@ -277,12 +282,6 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
     int64_t box_high = x_major ? box.right - 1 : box.bottom - 1;
     int64_t first = std::max(low_major, box_low);
     int64_t last = std::min(low_major + length, box_high);
-    // The waveform's vertical solid lines are the hot case: no division, no
-    // dash pattern, room for the points made once.
-    const int *pattern = nullptr;
-    bool solid = gdiDashPattern(*stroke.pen, &pattern) == 0;
-    if (solid && stroke.on_mask->sparse && last >= first)
-        stroke.on_mask->points.reserve(stroke.on_mask->points.size() + size_t(last - first + 1));
     for (int64_t major = first; major <= last; major++) {
         int64_t step_from_low = major - low_major;
         int64_t step = forward ? step_from_low : length - step_from_low;
@@ -291,12 +290,35 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
             minor_delta == 0
                 ? low_minor
                 : low_minor + divRoundHalfUp(static_cast<__int128>(step_from_low) * minor_delta, length);
-        int64_t x = x_major ? major : minor, y = x_major ? minor : major;
+        if (x_major)
+            plot(major, minor, step);
+        else
+            plot(minor, major, step);
+    }
+    return length;
+}
+
+} // namespace
+
+void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                 bool include_last)
+{
+    const RECT &box = stroke.on_mask->box;
+    // The waveform's vertical solid lines are the hot case: no dash
+    // pattern, room for the points made once.
+    const int *pattern = nullptr;
+    bool solid = gdiDashPattern(*stroke.pen, &pattern) == 0;
+    if (solid && stroke.on_mask->sparse) {
+        int64_t major = std::max({x1 - x0, x0 - x1, y1 - y0, y0 - y1});
+        int64_t room = std::max(box.right - box.left, box.bottom - box.top);
+        stroke.on_mask->points.reserve(stroke.on_mask->points.size() + size_t(std::min(major + 1, room)));
+    }
+    int64_t length = walkThinLine(box, x0, y0, x1, y1, include_last, [&](int64_t x, int64_t y, int64_t step) {
         if (solid)
             maskSet(stroke.on_mask, x, y);
         else
             markStep(stroke, x, y, step);
-    }
+    });
     *stroke.phase = gdiAdvanceDashPhase(*stroke.pen, *stroke.phase, length + (include_last ? 1 : 0));
 }
 
@@ -395,7 +417,36 @@ void applyRopToRectOf(int rop2, const GdiTarget &target, int64_t left, int64_t t
     ((rop2 == Rops + 1 ? applyRopToRect<Rops + 1>(target, left, top, right, bottom, pen) : void()), ...);
 }
 
+// The rows or columns of an axis-aligned thin line: a rectangle one pixel
+// wide, the end point left out unless include_last.
+void copyStraightThinLine(const GdiTarget &target, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                          bool include_last, uint32_t pixel)
+{
+    int64_t left = std::min(x0, x1), top = std::min(y0, y1);
+    int64_t right = std::max(x0, x1) + 1, bottom = std::max(y0, y1) + 1;
+    if (!include_last) {
+        if (x1 < x0) left = x1 + 1;
+        if (x1 > x0) right = x1;
+        if (y1 < y0) top = y1 + 1;
+        if (y1 > y0) bottom = y1;
+    }
+    applyRopToRect<R2_COPYPEN>(target, left, top, right, bottom, pixel);
+}
+
 } // namespace
+
+void gdiCopyThinLine(const GdiTarget &target, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                     bool include_last, uint32_t pixel)
+{
+    if ((x0 == x1) != (y0 == y1)) {
+        copyStraightThinLine(target, x0, y0, x1, y1, include_last, pixel);
+        return;
+    }
+    pixel &= 0xFFFFFFu;
+    walkThinLine(target.bounds, x0, y0, x1, y1, include_last, [&](int64_t x, int64_t y, int64_t) {
+        if (clipContains(target, x, y)) target.pixels[static_cast<size_t>(y) * target.stride + x] = pixel;
+    });
+}
 
 void gdiApplyRect(const GdiTarget &target, int64_t left, int64_t top, int64_t right, int64_t bottom,
                   COLORREF color, int rop2)

@@ -55,6 +55,11 @@ struct GdiThinStroke {
 void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                  bool include_last);
 
+// Writes `pixel` on the pixels of the same thin line that lie in the
+// target's clip: a solid pen's line by R2_COPYPEN, without a mask.
+void gdiCopyThinLine(const GdiTarget &target, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                     bool include_last, uint32_t pixel);
+
 // The pattern of a thin pen in pixels: lengths of dash, gap, dash, gap ...
 // (the pen's own for PS_USERSTYLE); count 0 for solid.
 int gdiDashPattern(const GdiPen &pen, const int **lengths);

@@ -585,9 +585,36 @@ std::vector<PointI> surfacePoints(const Draw &draw, const POINT *points, int cou
     return result;
 }
 
+// A thin solid pen copying its colour: each pixel comes out the same
+// however often the path crosses it, so the lines go on the surface
+// straight, without a mask.
+bool straightThinPen(const Draw &draw)
+{
+    const int *pattern = nullptr;
+    return gdiFastPathsEnabled() && thinPen(*draw.pen) && gdiDashPattern(*draw.pen, &pattern) == 0 &&
+           draw.dc->state.rop2 == R2_COPYPEN;
+}
+
+// The pixels and the dash phase the mask path gives.
+void copyOpenPath(Draw &draw, const std::vector<PointI> &points)
+{
+    uint32_t pixel = gdiPixelFromColorref(draw.pen->color);
+    for (size_t i = 0; i + 1 < points.size(); i++) {
+        const PointI &from = points[i], &to = points[i + 1];
+        gdiCopyThinLine(draw.target, from.x, from.y, to.x, to.y, false, pixel);
+        draw.dc->style_phase = gdiAdvanceDashPhase(
+            *draw.pen, draw.dc->style_phase, std::max(std::llabs(to.x - from.x), std::llabs(to.y - from.y)));
+    }
+    gdiTargetDirty(draw.target);
+}
+
 // A thin or wide open path; `count` points, the last one left out.
 void strokeOpenPath(Draw &draw, const std::vector<PointI> &points)
 {
+    if (straightThinPen(draw)) {
+        copyOpenPath(draw, points);
+        return;
+    }
     GdiMask pen_mask, gap_mask;
     bool thin = thinPen(*draw.pen);
     if (!gdiMaskInit(&pen_mask, draw.target, areaOfPoints(points, penMargin(draw)), thin)) {

@@ -64,9 +64,8 @@ struct Metrics {
 // for the desktop language's own script and the one for Latin text (names,
 // digits), which may be another one with a deeper descent: a Japanese
 // desktop draws "_" from the Latin font, below what the Japanese font says.
-Metrics measure(PangoFontDescription *description)
+Metrics measureWithPango(PangoContext *context, PangoFontDescription *description)
 {
-    PangoContext *context = pangoContext();
     PangoFontMetrics *metrics = pango_context_get_metrics(context, description, nullptr);
     PangoFontMetrics *latin =
         pango_context_get_metrics(context, description, pango_language_from_string("en"));
@@ -82,6 +81,34 @@ Metrics measure(PangoFontDescription *description)
                                 2 * PANGO_PIXELS(pango_font_metrics_get_approximate_digit_width(metrics)));
     pango_font_metrics_unref(latin);
     pango_font_metrics_unref(metrics);
+    return result;
+}
+
+// The last fonts measured: pango looks the fonts up again on every call,
+// and a window's scales measure the same font for each label. An entry
+// holds while the context (its language, its font map) is unchanged.
+struct MeasuredFont {
+    guint serial;
+    PangoFontDescription *description;
+    Metrics metrics;
+};
+constexpr int kMeasuredFonts = 4;
+MeasuredFont g_measured[kMeasuredFonts];
+int g_next_measured;
+
+Metrics measure(PangoFontDescription *description)
+{
+    PangoContext *context = pangoContext();
+    guint serial = pango_context_get_serial(context);
+    for (const MeasuredFont &known : g_measured)
+        if (known.description != nullptr && known.serial == serial &&
+            pango_font_description_equal(known.description, description))
+            return known.metrics;
+    Metrics result = measureWithPango(context, description);
+    MeasuredFont &slot = g_measured[g_next_measured];
+    g_next_measured = (g_next_measured + 1) % kMeasuredFonts;
+    if (slot.description != nullptr) pango_font_description_free(slot.description);
+    slot = {serial, pango_font_description_copy(description), result};
     return result;
 }
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 #include "audio/wav.h"
 #include "base/debug.h"
@@ -25,7 +25,9 @@ struct WavReader {
     int code = 16;
     int64_t position = 0; // samples read
     PluginError error;
-    std::vector<char> block; // fp's buffer, made at the first open
+    // fp's buffer, made at the first open; never cleared, as stdio fills it
+    // before it reads from it.
+    std::unique_ptr<char[]> block;
 
     ~WavReader() { close(); }
 
@@ -94,8 +96,8 @@ struct WavReader {
             axDebug(1, "input_wav", "can't open: %s\n", file_name);
             return 0;
         }
-        block.resize(AX_FILE_BLOCK_BYTES);
-        axSetFileBlockBuffer(fp, block.data());
+        if (!block) block = std::make_unique_for_overwrite<char[]>(AX_FILE_BLOCK_BYTES);
+        axSetFileBlockBuffer(fp, block.get());
         axInitWaveInfo(&info);
         axInitSongInfoV2(&song);
         if (!axReadWavInfo(&info, fp)) {

@@ -56,18 +56,20 @@ template <typename T> void checkFormat(T scale)
     }
 }
 
-// Long runs, whose extremes the scan keeps per run of vectors: a single
-// extreme placed at the first and last value, at run and vector
-// boundaries and in the tail past the last whole step; the limits of the
-// type; every value at one limit.
+// Long runs, whose extremes the scan keeps per run of vectors, and runs up
+// to the length whose positions the one pass keeps (16384 values) and just
+// past it: a single extreme placed at the first and last value, at run and
+// vector boundaries and in the tail past the last whole step; the limits of
+// the type; every value at one limit.
 template <typename T> void checkPlacedExtremes(T low, T high)
 {
     std::mt19937 random(11);
     for (int v : {1, 2, 4, 8}) {
-        for (int64_t n : {64, 1000, 4097, 20011}) {
+        for (int64_t n : {int64_t{64}, int64_t{1000}, int64_t{4097}, int64_t{16384 / v},
+                          int64_t{16384 / v + 1}, int64_t{20011}}) {
             const int64_t count = n * v;
             for (int64_t at : {int64_t{0}, count - 1, count / 2, int64_t{63}, int64_t{64}, int64_t{4095},
-                               int64_t{4096}, count - count % 256, count - 17}) {
+                               int64_t{4096}, count - count % 256, count - 17, count - count % 64 - 1}) {
                 if (at < 0 || at >= count) continue;
                 std::vector<T> x(static_cast<size_t>(count));
                 for (T &value : x) value = static_cast<T>(static_cast<int>(random() % 201) - 100);

@@ -74,6 +74,26 @@ TEST(Spectrum, PowerAndPhaseMatchNumpyForEvenOddAndBluesteinLengths)
     }
 }
 
+// The half spectrum is the full one's first bins bit for bit, for odd and
+// even lengths, on the vectorised powers and the general one, in double
+// (four lanes where the processor has them) and float (narrow lanes).
+TEST(Spectrum, HalfPowerIsTheFullPowersFirstHalf)
+{
+    for (int n : {2, 9, 10, 256, 257}) {
+        for (double power : {1.0, 0.5, 1.5}) {
+            std::vector<double> spec = signal(n + 50, n), full = spec, half(n / 2 + 1);
+            ASSERT_EQ(axRealFFTToHalfPower(spec.data(), half.data(), n, power), 1);
+            ASSERT_EQ(axRealFFTToPower(full.data(), n, power), 1);
+            for (int k = 0; k <= n / 2; k++) EXPECT_EQ(half[k], full[k]) << n << " " << power << " " << k;
+            std::vector<float> spec_f(spec.begin(), spec.end()), full_f = spec_f, half_f(n / 2 + 1);
+            const auto power_f = static_cast<float>(power);
+            ASSERT_EQ(axRealFFTToHalfPowerF(spec_f.data(), half_f.data(), n, power_f), 1);
+            ASSERT_EQ(axRealFFTToPowerF(full_f.data(), n, power_f), 1);
+            for (int k = 0; k <= n / 2; k++) EXPECT_EQ(half_f[k], full_f[k]) << n << " " << power << " " << k;
+        }
+    }
+}
+
 TEST(Spectrum, ArrayConversionsRoundTrip)
 {
     for (int n : {8, 9}) {

@@ -134,7 +134,8 @@ protected:
             }
         }
         cairo_surface_mark_dirty(s);
-        cairo_surface_write_to_png(s, (name + ".png").c_str());
+        // Into the temporary folder, whatever folder the test runs in.
+        cairo_surface_write_to_png(s, (testing::TempDir() + name + ".png").c_str());
         cairo_surface_destroy(s);
     }
 };

@@ -106,6 +106,33 @@ TEST_F(FileCommandsTest, OpenFillsTheEmptyWindowAndOpenNewMakesAnother)
     EXPECT_TRUE(responder().boxes.empty());
 }
 
+// The reads of documents started in windows, counted at their first report.
+int g_reads_started = 0;
+
+int countingReadFunc(OvWaveRec *wave, int in_thread, int64_t position, void *window)
+{
+    if (position == OV_PROCESS_STARTED) g_reads_started++;
+    return waveReadCallback(wave, in_thread, 1, position, static_cast<OvWindowRec *>(window));
+}
+
+// A file long enough for its read to report progress, opened into the empty
+// window, is read once; the window then shows what a redraw shows.
+TEST_F(FileCommandsTest, OpenIntoTheEmptyWindowReadsTheDocumentOnce)
+{
+    OvWindowRec *window = start({});
+    ASSERT_NE(window, nullptr);
+    std::vector<int16_t> samples(400000);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>((i * 97) % 30000 - 15000);
+    const std::string path = writeWav16("long.wav", 8000, 1, samples);
+    ovWaveState.progress_step = 2000;
+    g_reads_started = 0;
+    ovSetReadFunc(&ovWaveState, countingReadFunc);
+    responder().file_answers = {{path, 0}};
+    choose(window, "open");
+    ASSERT_TRUE(pumpUntil([&] { return window->wave != nullptr && isIdle(window); }));
+    EXPECT_EQ(g_reads_started, 1);
+}
+
 TEST_F(FileCommandsTest, HeaderlessFileWithDefaultOpensWithTheSettingsFormatAndNoDialog)
 {
     OvWindowRec *window = start({});

@@ -18,6 +18,8 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/redraw.h"
+#include "app/window/selection.h"
+#include "app/window/top_level.h"
 #include "app/window/wave_image.h"
 #include "app/window/window_rec.h"
 #include "app/window/zoom.h"
@@ -378,6 +380,55 @@ TEST_F(WaveImageTest, TheScreenShowsTheWholeWaveAfterAReadWithProgress)
     EXPECT_EQ(differing, 0);
     EXPECT_GT(white, (kDrawMax - 100) * kWaveformWidth / 4);
     EXPECT_GT(ink, kWaveformWidth / 4);
+}
+
+// Each step of a read puts on the screen what refreshing the whole window
+// would show, with a selection or without. A step after the first copies
+// only the columns it drew, so the rest of the canvas keeps what it held,
+// unless the selection is inverted on the canvas over the image (without
+// rubber band selection) and the whole window is refreshed.
+TEST_F(WaveImageTest, EachReadStepShowsWhatAWholeRefreshShows)
+{
+    struct Case {
+        const char *name;
+        bool selection;
+        int rubber_band;
+    };
+    const Case cases[] = {{"plain", false, 1}, {"selected", true, 1}, {"selected on the canvas", true, 0}};
+    std::vector<int16_t> samples = sine(88000, 16000.0);
+    std::string path = writeWavOf("steps.wav", samples);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OvWindowRec *window = openWithProgress(path);
+        ASSERT_TRUE(window && window->wave_image && window->canvas);
+        OvTopLevelRec *top = ovGetTopLevelRec();
+        ASSERT_TRUE(top);
+        top->rubber_band_selection = c.rubber_band;
+        if (c.selection) ovSelectRegion(window, window->wave->sel_channel, 20000, 60000);
+        pump();
+        OvWaveRec *wave = window->wave;
+        OvSubAreaRec *area = window->first_sub_area;
+        const int64_t length = wave->length;
+        // A mark on the canvas only, far right of the steps' columns.
+        HDC canvas_dc = AX_PRIMITIVE(window->canvas)->offscreen_dc;
+        const int mark_x = kWaveformWidth - 10, mark_y = 5;
+        const COLORREF kMark = 0x030201;
+        area->drawn_pos = 0;
+        for (int step = 1; step <= 4; step++) {
+            SCOPED_TRACE(step);
+            SetPixel(canvas_dc, mark_x, mark_y, kMark);
+            waveReadCallback(wave, 0, 1, length * step / 8, window);
+            pump();
+            std::vector<COLORREF> shown = screenOf(window);
+            const bool mark_kept = GetPixel(canvas_dc, mark_x, mark_y) == kMark;
+            // Only a step after the first draws onto what is drawn already.
+            EXPECT_EQ(mark_kept, step > 1 && !(c.selection && c.rubber_band == 0));
+            ovRefreshWindowEx(window, 0, 0);
+            pump();
+            EXPECT_TRUE(shown == screenOf(window));
+        }
+        stopEditor();
+    }
 }
 
 // The printed page: the plot starts 90 pixels in (room for the vertical

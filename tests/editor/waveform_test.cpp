@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,48 @@ TEST_F(WaveformTest, PolylineSegmentsAreCutAtTheBandEdges)
         for (int x = 0; x < 60; x++)
             if ((y < draw_min || y > draw_max || x < 6 || x > 14) && ink(x, y)) inked_outside++;
     EXPECT_EQ(inked_outside, 0);
+}
+
+TEST_F(WaveformTest, ManyValuesToAColumnDrawTheSamePixelsAsEachSegmentAlone)
+{
+    // A dense polyline draws a column's run of vertical segments as one
+    // line: its pixels are those of every segment drawn on its own (a
+    // two-value draw is one segment), with runs cut at both band edges,
+    // at a few values to a pixel and at a few pixels to a value.
+    const int draw_min = 20, draw_max = 80;
+    const double y_factor = 60.0 / 32768.0, y_zero = 30.0;
+    const double x_factors[] = {0.1000625, 0.35, 1.0, 3.0};
+    std::vector<double> values;
+    uint32_t noise = 12345;
+    for (int i = 0; i < 1200; i++) {
+        noise = noise * 1664525u + 1013904223u;
+        double wobble = static_cast<double>(noise >> 16) - 32768.0;
+        values.push_back(std::round(40000.0 * std::sin(i / 37.0) + wobble * (i % 300 < 150 ? 0.2 : 1.0)));
+    }
+    for (double x_factor : x_factors) {
+        SCOPED_TRACE(testing::Message() << "x factor " << x_factor);
+        int64_t count = std::min<int64_t>(static_cast<int64_t>(values.size()),
+                                          static_cast<int64_t>(std::floor(230 / x_factor)) + 1);
+        makeImage(240, 100);
+        OvWaveRec *wave = makeWave(16, 1, 8000.0, 1, values);
+        ASSERT_NE(wave, nullptr);
+        for (int64_t i = 0; i + 1 < count; i++)
+            ovDrawWaveformLine(image, wave, 0, 0, 5, draw_min, draw_max, x_factor, y_factor, y_zero, i, 2, 0,
+                               0);
+        std::vector<COLORREF> each;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) each.push_back(pixel(x, y));
+        clear();
+        ovDrawWaveformLine(image, wave, 0, 0, 5, draw_min, draw_max, x_factor, y_factor, y_zero, 0, count, 0,
+                           0);
+        int inked = 0;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) {
+                ASSERT_EQ(pixel(x, y), each[static_cast<size_t>(y * width + x)]) << x << ", " << y;
+                inked += ink(x, y) ? 1 : 0;
+            }
+        EXPECT_GT(inked, 100);
+    }
 }
 
 TEST_F(WaveformTest, TheModeFollowsTheXFactorAndTheThinning)

@@ -1,6 +1,6 @@
-// The straight paths (copies pixel for pixel, rectangles of one colour)
-// give the pixels of the general mask path, for every clip shape and
-// raster operation: each case is drawn twice on the same noise, once with
+// The straight paths (copies pixel for pixel, rectangles of one colour,
+// thin solid lines) give the pixels of the general mask path, for every
+// clip shape and raster operation: each case is drawn twice on the same noise, once with
 // the straight paths turned off, and the surfaces are compared whole.
 
 #include <gtest/gtest.h>
@@ -160,6 +160,80 @@ TEST(GdiFastPath, RectanglesGiveTheGeneralPathsPixelsAndDashPhase)
                         if (brush_kind != 0) DeleteObject(brush);
                     });
                 }
+}
+
+// Pens with and without a straight path for their lines.
+struct LinePen {
+    const char *name;
+    int style, width;
+};
+const LinePen kLinePens[] = {{"thin solid pen", PS_SOLID, 1},
+                             {"cosmetic solid pen", PS_SOLID, 0},
+                             {"inside-frame pen", PS_INSIDEFRAME, 1},
+                             {"dotted pen", PS_DOT, 1},
+                             {"wide pen", PS_SOLID, 3}};
+
+// Draws with the pen and raster operation, then a dotted line that shows
+// the dash phase the drawing left.
+void drawWithPen(HDC dc, const LinePen &p, int rop2, const std::function<void(HDC)> &draw)
+{
+    HPEN pen = CreatePen(p.style, p.width, RGB(200, 30, 90));
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    SetROP2(dc, rop2);
+    draw(dc);
+    HPEN dots = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    SelectObject(dc, dots);
+    SetROP2(dc, R2_COPYPEN);
+    LineTo(dc, 47, 34);
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
+    DeleteObject(dots);
+}
+
+TEST(GdiFastPath, LinesOfEverySlopeGiveTheGeneralPathsPixelsAndDashPhase)
+{
+    // From inside, from beyond a corner and from beyond the far edges,
+    // to ends at every slope: steep, shallow, diagonal, straight, none,
+    // crossing or stopping at each edge of the surface and the clips.
+    const POINT starts[] = {{21, 15}, {-5, -4}, {53, 40}, {47, 0}};
+    const int offsets[] = {-50, -23, -9, -4, -1, 0, 1, 4, 9, 23, 50};
+    for (const LinePen &p : kLinePens)
+        for (int rop2 = R2_BLACK; rop2 <= R2_WHITE; rop2++)
+            for (const POINT &start : starts)
+                expectSamePixels(std::string(p.name) + ", rop " + std::to_string(rop2) + ", lines from " +
+                                     std::to_string(start.x) + "," + std::to_string(start.y),
+                                 [&](HDC dc) {
+                                     drawWithPen(dc, p, rop2, [&](HDC target) {
+                                         for (int dx : offsets)
+                                             for (int dy : offsets) {
+                                                 MoveToEx(target, start.x, start.y, nullptr);
+                                                 LineTo(target, start.x + dx, start.y + dy);
+                                             }
+                                     });
+                                 });
+}
+
+TEST(GdiFastPath, PolylinesGiveTheGeneralPathsPixelsAndDashPhase)
+{
+    // Leaving and entering the surface at each edge, turning back over its
+    // own pixels, standing still, and a single point.
+    const std::vector<std::vector<POINT>> paths = {
+        {{-6, 10}, {20, -5}, {53, 12}, {30, 40}, {10, 20}, {20, -5}, {20, 30}, {20, 30}, {-3, 33}},
+        {{5, 5}, {40, 5}, {5, 5}, {5, 30}, {44, 31}, {6, 6}},
+        {{-20, -20}, {-10, 50}, {70, 60}},
+        {{12, 12}},
+    };
+    for (const LinePen &p : kLinePens)
+        for (int rop2 = R2_BLACK; rop2 <= R2_WHITE; rop2++)
+            for (size_t i = 0; i < paths.size(); i++)
+                expectSamePixels(std::string(p.name) + ", rop " + std::to_string(rop2) + ", polyline " +
+                                     std::to_string(i),
+                                 [&](HDC dc) {
+                                     drawWithPen(dc, p, rop2, [&](HDC target) {
+                                         Polyline(target, paths[i].data(), static_cast<int>(paths[i].size()));
+                                         MoveToEx(target, 0, 34, nullptr);
+                                     });
+                                 });
 }
 
 TEST(GdiFastPath, FillRectGivesTheGeneralPathsPixels)

@@ -390,10 +390,30 @@ int axRefreshCanvas(AxComponent *canvas)
     return axCanvasRefresh(canvas);
 }
 
+int axRefreshCanvasArea(AxComponent *canvas, int x, int y, int width, int height)
+{
+    if (!canvas || !isCreatedCanvas(canvas) || !axIsDrawableArch(canvas) || width <= 0 || height <= 0)
+        return 0;
+    AxPrimitiveArch *p = AX_PRIMITIVE(canvas);
+    RECT area{x, y, x + width, y + height};
+    if (p->message == WM_PAINT) {
+        InvalidateRect(p->hwnd, &area, FALSE);
+        return 1;
+    }
+    HDC dc = GetDC(p->hwnd);
+    BitBlt(dc, x, y, width, height, p->offscreen_dc, x, y, SRCCOPY);
+    ReleaseDC(p->hwnd, dc);
+    ValidateRect(p->hwnd, &area);
+    return 1;
+}
+
 int axProcessFirstExposure(AxComponent *canvas)
 {
     partOf(canvas)->exposed = 1;
     measureClient(canvas);
+    // An exposure while the first drawing runs (a long one lets messages
+    // through) then finds the size drawn for and only copies.
+    rememberClient(canvas);
     return axRedrawCanvas(canvas);
 }
 

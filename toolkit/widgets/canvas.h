@@ -62,6 +62,9 @@ void axResizeCanvasCB(AxComponent *canvas, void *data);
 int axProcessFirstExposure(AxComponent *canvas);
 int axCanvasRedraw(AxComponent *canvas);
 int axCanvasRefresh(AxComponent *canvas);
+// Puts one rectangle of the canvas's picture on the screen; inside a paint
+// the rectangle waits for the next one.
+int axRefreshCanvasArea(AxComponent *canvas, int x, int y, int width, int height);
 int axSetCanvasCursor(AxComponent *canvas, AxCursor *cursor);
 int axUnsetCanvasCursor(AxComponent *canvas);
 int axIsCanvasFocused(AxComponent *canvas);
