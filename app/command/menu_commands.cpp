@@ -4,9 +4,7 @@
 #include "app/command/menu_commands.h"
 
 #include "app/window/window_rec.h"
-#include "toolkit/core/component.h"
 #include "toolkit/widgets/button.h"
-#include "toolkit/widgets/menu.h"
 #include "toolkit/widgets/tool_bar.h"
 
 namespace {
