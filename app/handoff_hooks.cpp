@@ -1,6 +1,6 @@
 #include "app/handoff_hooks.h"
 
-#include "app/command/file_commands.h"
+#include "app/dialogs/save_dialog.h"
 #include "app/window/edit_commands.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/save_by_label.h"

@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/command/menu_bar.h"
+#include "app/command/popup_menu.h"
 #include "app/command/print_commands.h"
+#include "app/command/tool_bar.h"
+#include "app/dialogs/format_dialog.h"
 #include "app/handoff_hooks.h"
 #include "app/settings/config.h"
 #include "app/settings/version.h"
@@ -14,6 +18,7 @@
 #include "app/wave/temp_file.h"
 #include "app/window/graphics.h"
 #include "app/window/gui_handoff.h"
+#include "app/window/menu_hooks.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/play_sound.h"
@@ -71,6 +76,17 @@ void makeToolkitArguments(char *program, const std::vector<char *> &files)
     g_toolkit_argv_pointer = g_toolkit_argv.data();
 }
 
+// The window builds its menus and asks for a raw format through these.
+void installMenuHooks(void)
+{
+    OvMenuHooks hooks{};
+    hooks.create_menu_bar = ovCreateMenuBar;
+    hooks.create_tool_bar = ovCreateToolBar;
+    hooks.create_popup_menu = ovCreatePopupMenu;
+    hooks.ask_raw_format = ovPopupFormatDialog;
+    ovSetMenuHooks(&hooks);
+}
+
 } // namespace
 
 int toplevelCB(AxTopLevel *toplevel, int reason, void *)
@@ -102,6 +118,7 @@ int toplevelCB(AxTopLevel *toplevel, int reason, void *)
 void ovSetupApplication(AxTopLevel *toplevel, OvConfigRec *config)
 {
     OvWaveStateRec *state = config->wave_state ? config->wave_state : &ovWaveState;
+    installMenuHooks();
     ovInitTopLevel(toplevel, config);
     ovCreateGraphics(config);
     // The time-format limit, the default file format, the raw-format

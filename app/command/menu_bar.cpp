@@ -1,8 +1,31 @@
 #include "app/command/menu_bar.h"
 
+#include "app/command/file_commands.h"
 #include "app/command/menu_commands.h"
+#include "app/command/print_commands.h"
+#include "app/command/view_commands.h"
+#include "app/dialogs/analysis_dialog.h"
+#include "app/dialogs/edit_dialogs.h"
+#include "app/dialogs/filtering_dialog.h"
+#include "app/dialogs/format_dialog.h"
+#include "app/dialogs/generate_dialog.h"
+#include "app/dialogs/preference_dialog.h"
+#include "app/dialogs/save_by_label_dialog.h"
+#include "app/dialogs/song_info_dialog.h"
+#include "app/dialogs/spectrogram_dialog.h"
 #include "app/settings/config.h"
+#include "app/window/components.h"
+#include "app/window/edit_commands.h"
+#include "app/window/extraction.h"
+#include "app/window/label_commands.h"
+#include "app/window/play_commands.h"
+#include "app/window/redraw.h"
+#include "app/window/scroll.h"
+#include "app/window/selection_commands.h"
+#include "app/window/spectrogram_subplot.h"
+#include "app/window/undo_chain.h"
 #include "app/window/window_rec.h"
+#include "app/window/zoom.h"
 #include "toolkit/core/strings.h"
 #include "toolkit/widgets/menu.h"
 
@@ -12,132 +35,16 @@
 
 namespace {
 
-// Shortcut texts: none at all, or an empty text (which also sets none).
-constexpr const char *kNone = nullptr;
-constexpr const char *kEmpty = "";
-
-constexpr OvMenuEntry menu(const char *name, const char *key, const char *page, int flags = 0)
-{
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_MENU,
-                       .name = name,
-                       .title_key = key,
-                       .group = 0,
-                       .level = -1,
-                       .shortcut = kNone,
-                       .callback = nullptr,
-                       .help = page,
-                       .flags = flags,
-                       .initial_state = 0,
-                       .state_value = 0};
-}
-
-constexpr OvMenuEntry submenu(const char *name, const char *key, const char *anchor, int flags = 0)
-{
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_SUBMENU,
-                       .name = name,
-                       .title_key = key,
-                       .group = 0,
-                       .level = -1,
-                       .shortcut = kNone,
-                       .callback = nullptr,
-                       .help = anchor,
-                       .flags = flags,
-                       .initial_state = 0,
-                       .state_value = 0};
-}
-
-constexpr OvMenuEntry submenuEnd(int flags = 0)
-{
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_SUBMENU_END,
-                       .name = nullptr,
-                       .title_key = nullptr,
-                       .group = 0,
-                       .level = -1,
-                       .shortcut = kNone,
-                       .callback = nullptr,
-                       .help = nullptr,
-                       .flags = flags,
-                       .initial_state = 0,
-                       .state_value = 0};
-}
-
-constexpr OvMenuEntry builder(const char *name, const char *key)
-{
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_BUILDER,
-                       .name = name,
-                       .title_key = key,
-                       .group = 0,
-                       .level = -1,
-                       .shortcut = kNone,
-                       .callback = nullptr,
-                       .help = nullptr,
-                       .flags = 0,
-                       .initial_state = 0,
-                       .state_value = 0};
-}
-
-constexpr OvMenuEntry separator(const char *name, int flags = 0)
-{
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_SEPARATOR,
-                       .name = name,
-                       .title_key = nullptr,
-                       .group = 0,
-                       .level = -1,
-                       .shortcut = kNone,
-                       .callback = nullptr,
-                       .help = nullptr,
-                       .flags = flags,
-                       .initial_state = 0,
-                       .state_value = 0};
-}
-
-constexpr OvMenuEntry item(const char *name, const char *key, long group, long level, const char *shortcut,
-                           AxCallbackFunc callback, const char *anchor, int flags = 0)
-{
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_ITEM,
-                       .name = name,
-                       .title_key = key,
-                       .group = group,
-                       .level = level,
-                       .shortcut = shortcut,
-                       .callback = callback,
-                       .help = anchor,
-                       .flags = flags,
-                       .initial_state = 0,
-                       .state_value = 0};
-}
-
-constexpr OvMenuEntry check(const char *name, const char *key, long group, long level, const char *shortcut,
-                            AxCallbackFunc callback, const char *anchor, int state)
-{
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_CHECK,
-                       .name = name,
-                       .title_key = key,
-                       .group = group,
-                       .level = level,
-                       .shortcut = shortcut,
-                       .callback = callback,
-                       .help = anchor,
-                       .flags = 0,
-                       .initial_state = state,
-                       .state_value = 0};
-}
-
-constexpr OvMenuEntry radio(const char *name, const char *key, long group, long level,
-                            AxCallbackFunc callback, const char *anchor, int state, int value = 0)
-{
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_RADIO,
-                       .name = name,
-                       .title_key = key,
-                       .group = group,
-                       .level = level,
-                       .shortcut = kNone,
-                       .callback = callback,
-                       .help = anchor,
-                       .flags = 0,
-                       .initial_state = state,
-                       .state_value = value};
-}
+using ov_menu_entry::builder;
+using ov_menu_entry::check;
+using ov_menu_entry::item;
+using ov_menu_entry::kEmpty;
+using ov_menu_entry::kNone;
+using ov_menu_entry::menu;
+using ov_menu_entry::radio;
+using ov_menu_entry::separator;
+using ov_menu_entry::submenu;
+using ov_menu_entry::submenuEnd;
 
 constexpr int kNoClip = OV_MENU_NOT_IN_CLIPBOARD;
 
@@ -364,8 +271,16 @@ void keepEntry(OvWindowRec *window, const char *name, AxComponent *component)
         if (std::string_view(kept.name) == name) window->*kept.field = component;
 }
 
-AxComponent *createEntry(const OvMenuEntry &entry, AxComponent *parent, OvWindowRec *window, const char *page,
-                         int in_clipboard)
+} // namespace
+
+const OvMenuEntry *ovGetMenuBarEntries(int *count)
+{
+    if (count) *count = static_cast<int>(std::size(kMenuBar));
+    return kMenuBar;
+}
+
+AxComponent *ovCreateMenuEntry(const OvMenuEntry &entry, AxComponent *parent, OvWindowRec *window,
+                               const char *page, int in_clipboard)
 {
     char help[256];
     helpPath(help, sizeof help, page, entry.help);
@@ -396,14 +311,6 @@ AxComponent *createEntry(const OvMenuEntry &entry, AxComponent *parent, OvWindow
     }
 }
 
-} // namespace
-
-const OvMenuEntry *ovGetMenuBarEntries(int *count)
-{
-    if (count) *count = static_cast<int>(std::size(kMenuBar));
-    return kMenuBar;
-}
-
 int ovCreateMenuBar(OvWindowRec *window)
 {
     if (!window || !window->frame) return 0;
@@ -425,7 +332,7 @@ int ovCreateMenuBar(OvWindowRec *window)
         case OV_MENU_ENTRY_BUILDER: ovCreateDrawingPluginMenu(window, parent); continue;
         default: break;
         }
-        AxComponent *component = createEntry(entry, parent, window, page, in_clipboard);
+        AxComponent *component = ovCreateMenuEntry(entry, parent, window, page, in_clipboard);
         if (entry.kind == OV_MENU_ENTRY_SUBMENU) {
             parent = component;
             if (entry.name && std::string_view(entry.name) == "pluginInfo") ovCreatePluginInfoMenu(component);

@@ -2,29 +2,10 @@
 // The menu bar of a wave window: File, Edit, Page, View, Sound and Help,
 // built from one table of entries. The toolkit greys an item while its
 // sense level is above the level its group has in the window; the groups
-// are the values of OvMenuGroup and their levels are set from the
-// window's state by the sense-level code.
+// are the values of OvMenuGroup (app/window/sense_level.h).
 
 struct AxComponent;
 struct OvWindowRec;
-
-enum OvMenuGroup {
-    OV_MENU_GROUP_NONE = 0,              // items without group
-    OV_MENU_GROUP_OPEN = 10,             // "open", "saveAs"
-    OV_MENU_GROUP_SAVE = 20,             // "save"
-    OV_MENU_GROUP_PLAY = 30,             // play items
-    OV_MENU_GROUP_PAGE = 40,             // page, zoom and pause items, scroll bars
-    OV_MENU_GROUP_CHANNEL = 50,          // "monauralize"
-    OV_MENU_GROUP_WINDOWS = 60,          // window-set items
-    OV_MENU_GROUP_QUIT = 65,             // "Quit"
-    OV_MENU_GROUP_EDIT = 70,             // edits, analyses, spectrogram, time format, sound options
-    OV_MENU_GROUP_CLIPBOARD_EDIT = 75,   // "cutWave", "copyWave"
-    OV_MENU_GROUP_LABEL = 80,            // label items
-    OV_MENU_GROUP_NORMAL_LABEL = 90,     // normal-label items
-    OV_MENU_GROUP_REGION_LABEL = 100,    // region-label items
-    OV_MENU_GROUP_UNDO = 110,            // "undoWave", "redoWave"
-    OV_MENU_GROUP_CLIPBOARD_INSERT = 130 // clipboard insertions
-};
 
 // What an entry of the bar's table makes.
 enum OvMenuEntryKind {
@@ -74,9 +55,148 @@ struct OvMenuEntry {
     int state_value;   // the time format a radio item stands for
 };
 
+// The makers of the entries of the menu bar's and the popup menu's tables.
+namespace ov_menu_entry {
+
+// Shortcut texts: none at all, or an empty text (which also sets none).
+constexpr const char *kNone = nullptr;
+constexpr const char *kEmpty = "";
+
+constexpr OvMenuEntry menu(const char *name, const char *key, const char *page, int flags = 0)
+{
+    return OvMenuEntry{.kind = OV_MENU_ENTRY_MENU,
+                       .name = name,
+                       .title_key = key,
+                       .group = 0,
+                       .level = -1,
+                       .shortcut = kNone,
+                       .callback = nullptr,
+                       .help = page,
+                       .flags = flags,
+                       .initial_state = 0,
+                       .state_value = 0};
+}
+
+constexpr OvMenuEntry submenu(const char *name, const char *key, const char *anchor, int flags = 0)
+{
+    return OvMenuEntry{.kind = OV_MENU_ENTRY_SUBMENU,
+                       .name = name,
+                       .title_key = key,
+                       .group = 0,
+                       .level = -1,
+                       .shortcut = kNone,
+                       .callback = nullptr,
+                       .help = anchor,
+                       .flags = flags,
+                       .initial_state = 0,
+                       .state_value = 0};
+}
+
+constexpr OvMenuEntry submenuEnd(int flags = 0)
+{
+    return OvMenuEntry{.kind = OV_MENU_ENTRY_SUBMENU_END,
+                       .name = nullptr,
+                       .title_key = nullptr,
+                       .group = 0,
+                       .level = -1,
+                       .shortcut = kNone,
+                       .callback = nullptr,
+                       .help = nullptr,
+                       .flags = flags,
+                       .initial_state = 0,
+                       .state_value = 0};
+}
+
+constexpr OvMenuEntry builder(const char *name, const char *key)
+{
+    return OvMenuEntry{.kind = OV_MENU_ENTRY_BUILDER,
+                       .name = name,
+                       .title_key = key,
+                       .group = 0,
+                       .level = -1,
+                       .shortcut = kNone,
+                       .callback = nullptr,
+                       .help = nullptr,
+                       .flags = 0,
+                       .initial_state = 0,
+                       .state_value = 0};
+}
+
+constexpr OvMenuEntry separator(const char *name, int flags = 0)
+{
+    return OvMenuEntry{.kind = OV_MENU_ENTRY_SEPARATOR,
+                       .name = name,
+                       .title_key = nullptr,
+                       .group = 0,
+                       .level = -1,
+                       .shortcut = kNone,
+                       .callback = nullptr,
+                       .help = nullptr,
+                       .flags = flags,
+                       .initial_state = 0,
+                       .state_value = 0};
+}
+
+constexpr OvMenuEntry item(const char *name, const char *key, long group, long level, const char *shortcut,
+                           void (*callback)(AxComponent *, void *), const char *anchor, int flags = 0)
+{
+    return OvMenuEntry{.kind = OV_MENU_ENTRY_ITEM,
+                       .name = name,
+                       .title_key = key,
+                       .group = group,
+                       .level = level,
+                       .shortcut = shortcut,
+                       .callback = callback,
+                       .help = anchor,
+                       .flags = flags,
+                       .initial_state = 0,
+                       .state_value = 0};
+}
+
+constexpr OvMenuEntry check(const char *name, const char *key, long group, long level, const char *shortcut,
+                            void (*callback)(AxComponent *, void *), const char *anchor, int state)
+{
+    return OvMenuEntry{.kind = OV_MENU_ENTRY_CHECK,
+                       .name = name,
+                       .title_key = key,
+                       .group = group,
+                       .level = level,
+                       .shortcut = shortcut,
+                       .callback = callback,
+                       .help = anchor,
+                       .flags = 0,
+                       .initial_state = state,
+                       .state_value = 0};
+}
+
+constexpr OvMenuEntry radio(const char *name, const char *key, long group, long level,
+                            void (*callback)(AxComponent *, void *), const char *anchor, int state,
+                            int value = 0)
+{
+    return OvMenuEntry{.kind = OV_MENU_ENTRY_RADIO,
+                       .name = name,
+                       .title_key = key,
+                       .group = group,
+                       .level = level,
+                       .shortcut = kNone,
+                       .callback = callback,
+                       .help = anchor,
+                       .flags = 0,
+                       .initial_state = state,
+                       .state_value = value};
+}
+
+} // namespace ov_menu_entry
+
 // The bar's table in creation order, and its length.
 const OvMenuEntry *ovGetMenuBarEntries(int *count);
 
 // Builds "menuBar" with its menus on the window's frame and keeps the
 // entries that change at run time in the window record; 1 when built.
 int ovCreateMenuBar(OvWindowRec *window);
+
+// Makes one entry of a table under parent, with the help page of its menu
+// (items, check and radio items, separators and submenus; the caller
+// handles the other kinds); the component or NULL.
+AxComponent *ovCreateMenuEntry(const OvMenuEntry &entry, AxComponent *parent, OvWindowRec *window,
+                               const char *page, int in_clipboard);

@@ -1,15 +1,10 @@
-// The toggles of the Sound menu and its tool buttons, and the tool-bar
-// toggle of the window menu. The other commands of the menus are defined
-// with the code they drive (edits, labels, views, dialogs).
+// The toggles of the Sound menu and its tool buttons. The other commands
+// of the menus are defined with the code they drive (edits, labels, views,
+// dialogs).
 #include "app/command/menu_commands.h"
 
-#include "app/settings/config.h"
-#include "app/window/top_level.h"
 #include "app/window/window_rec.h"
-#include "toolkit/core/component.h"
-#include "toolkit/core/frame.h"
 #include "toolkit/widgets/button.h"
-#include "toolkit/widgets/menu.h"
 #include "toolkit/widgets/tool_bar.h"
 
 namespace {
@@ -37,15 +32,6 @@ void followToggle(AxComponent *item, int *flag, AxComponent *menu_item, AxCompon
     setTogglePair(menu_item, tool_item, *flag);
 }
 
-void showToolBar(OvWindowRec *window, int show)
-{
-    if (!window || !window->tool_bar) return;
-    if (show)
-        axMapComponent(window->tool_bar);
-    else
-        axUnmapComponent(window->tool_bar);
-}
-
 } // namespace
 
 void ovToggleLoopPlayCB(AxComponent *item, void *data)
@@ -60,24 +46,4 @@ void ovToggleSyncPlayCB(AxComponent *item, void *data)
     auto *window = static_cast<OvWindowRec *>(data);
     if (window)
         followToggle(item, &window->sync_play, window->sync_play_menu_item, window->sync_play_tool_item);
-}
-
-void ovToggleToolBarCB(AxComponent *, void *data)
-{
-    auto *window = static_cast<OvWindowRec *>(data);
-    if (!window || !window->config) return;
-    window->config->no_tool_bar = window->config->no_tool_bar ? 0 : 1;
-    ovShowAllToolBar(window, window->config->no_tool_bar ? 0 : 1);
-}
-
-void ovShowAllToolBar(OvWindowRec *window, int show)
-{
-    if (!window) return;
-    showToolBar(window, show);
-    for (OvWindowRec *w = ovGetNextWindow(window); w && w != window; w = ovGetNextWindow(w))
-        showToolBar(w, show);
-    // The hidden clipboard window is not in the ring but keeps a tool bar.
-    OvTopLevelRec *top = ovGetTopLevelRec();
-    OvWindowRec *clipboard = top ? top->clipboard_window : nullptr;
-    if (clipboard && clipboard != window && !ovIsVisible(clipboard)) showToolBar(clipboard, show);
 }

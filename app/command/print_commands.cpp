@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/command/view_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/top_level.h"
+#include "app/window/view_state.h"
 #include "app/window/wave_image.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"

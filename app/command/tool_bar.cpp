@@ -1,9 +1,13 @@
 #include "app/command/tool_bar.h"
 
+#include "app/command/file_commands.h"
 #include "app/command/menu_bar.h"
 #include "app/command/menu_commands.h"
 #include "app/settings/config.h"
+#include "app/window/play_commands.h"
+#include "app/window/scroll.h"
 #include "app/window/window_rec.h"
+#include "app/window/zoom.h"
 #include "toolkit/core/strings.h"
 #include "toolkit/widgets/tool_bar.h"
 

@@ -8,25 +8,20 @@
 #include <string>
 #include <string_view>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/startup.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/spectrogram_subplot.h"
-#include "app/window/top_level.h"
+#include "app/window/view_state.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
-#include "base/debug.h"
 #include "base/memory.h"
 #include "base/plugin/plugin.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/dialog.h"
-#include "toolkit/core/layout.h"
 #include "toolkit/core/strings.h"
 #include "toolkit/widgets/button.h"
-#include "toolkit/widgets/container.h"
 #include "toolkit/widgets/menu.h"
-#include "toolkit/widgets/slider.h"
 #include "toolkit/win/dpi.h"
 
 namespace {
@@ -50,47 +45,12 @@ constexpr TimeFormatItem kTimeFormats[] = {
     {"timeFormatSeparatedSec", 3},
 };
 
-// The spectrogram submenu's item of each kind.
-struct SpectrogramItem {
-    int kind;
-    const char *name;
-};
-constexpr SpectrogramItem kSpectrogramItems[] = {
-    {OV_SPECGRAM_KIND_NARROW, "narrowSpectrogram"},
-    {OV_SPECGRAM_KIND_WIDE, "wideSpectrogram"},
-    {OV_SPECGRAM_KIND_NARROW_SMOOTHED, "narrowSmoothedSpectrogram"},
-    {OV_SPECGRAM_KIND_CQT, "cqtSpectrogram"},
-};
-
-// A child of the submenu by object name.
-AxComponent *childNamed(AxComponent *submenu, const char *name)
-{
-    if (!submenu || !name) return nullptr;
-    for (AxComponent *child = axGetChild(submenu); child; child = axGetNextSibling(child)) {
-        const char *child_name = axGetName(child);
-        if (child_name && std::string_view(child_name) == name) return child;
-    }
-    return nullptr;
-}
-
 // The state of the toggle that was used; -1 when it has none.
 int toggleState(AxComponent *item)
 {
     int state = 0;
     if (!item || !axGetToggleState(item, &state)) return -1;
     return state ? 1 : 0;
-}
-
-// Every window of the ring but this one, and the clipboard window while
-// it is hidden (out of the ring), so that it is in step when it appears.
-template <typename F> void forOtherWindows(OvWindowRec *window, F f)
-{
-    for (OvWindowRec *other = ovGetNextWindow(window); other && other != window;
-         other = ovGetNextWindow(other))
-        f(other);
-    OvTopLevelRec *top = ovGetTopLevelRec();
-    OvWindowRec *clipboard = top ? top->clipboard_window : nullptr;
-    if (clipboard && clipboard != window && !ovIsVisible(clipboard)) f(clipboard);
 }
 
 // The plug-in file names the information items carry as their data. The
@@ -110,39 +70,19 @@ void reloadFrequencyWindow(OvWindowRec *window)
 
 } // namespace
 
-int ovSelectRadioButtonSubMenu(AxComponent *submenu, const char *name)
-{
-    AxComponent *item = childNamed(submenu, name);
-    if (!item) return 0;
-    axDebug(10, "ovSelectRadioButtonSubMenu", "found menu: name = %s\n", name);
-    return axCheckRadioButton(item) ? 1 : 0;
-}
-
 int ovToggleCheckBoxSubMenu(AxComponent *submenu, const char *name, int state)
 {
-    AxComponent *item = childNamed(submenu, name);
+    AxComponent *item = ovFindSubMenuItem(submenu, name);
     return item && axSetToggleState(item, state ? 1 : 0) ? 1 : 0;
 }
 
 int ovGetCheckBoxSubMenuToggleState(AxComponent *submenu, int *state)
 {
     if (state) *state = 0;
-    int value = toggleState(childNamed(submenu, "spectrogramDrawKeys"));
+    int value = toggleState(ovFindSubMenuItem(submenu, "spectrogramDrawKeys"));
     if (value < 0) return 0;
     if (state) *state = value;
     return 1;
-}
-
-void ovUpdateSpectrogramMenu(OvWindowRec *window)
-{
-    if (!window || !window->specgram_submenu) return;
-    if (window->specgram_flag == 0) {
-        ovSelectRadioButtonSubMenu(window->specgram_submenu, "noSpectrogram");
-        return;
-    }
-    for (const SpectrogramItem &item : kSpectrogramItems)
-        if (item.kind == window->specgram_config_flag)
-            ovSelectRadioButtonSubMenu(window->specgram_submenu, item.name);
 }
 
 void ovRemoveSpectrogram(OvWindowRec *window, int reset_flag)
@@ -154,38 +94,6 @@ void ovRemoveSpectrogram(OvWindowRec *window, int reset_flag)
     // Without a spectrogram the first band shows the document again, not
     // an empty band.
     if (reset_flag == 1 && shown && window->wave) ovSetWaveToFirstSubArea(window, window->wave, 0);
-}
-
-void ovCreateInfoBox(OvWindowRec *window)
-{
-    if (!window || !window->frame || window->info_area_flag != 1 || window->info_box) return;
-    window->info_box = axCreateBox(window->frame, "infoBox", 0, nullptr);
-    if (window->info_box) window->info_area = ovCreateInfoArea(window->info_box, window);
-}
-
-void ovUpdateInfoAreaWidth(OvWindowRec *window)
-{
-    if (!window || !window->frame || !window->wave_box) return;
-    int reserve = axGetDefaultScrollBarWidth();
-    if (window->info_area_flag == 1 && window->config) reserve += window->config->info_area_width;
-    axSetParams(window->wave_box, "iWidth", -axScaleWidthByDPI(reserve), nullptr);
-    if (window->info_area_flag == 1) {
-        ovCreateInfoBox(window);
-        if (window->info_box) axMapComponent(window->info_box);
-        // While hidden the area was not kept up to date.
-        ovUpdateLabelList(window->info_area);
-        ovUpdateInfoAreaSelection(window);
-    } else if (window->info_box) {
-        axUnmapComponent(window->info_box);
-    }
-    axAdjustComponentSize(window->frame);
-}
-
-void ovUpdateAllInfoAreaWidth(OvWindowRec *window)
-{
-    if (!window) return;
-    ovUpdateInfoAreaWidth(window);
-    forOtherWindows(window, ovUpdateInfoAreaWidth);
 }
 
 void ovCreatePluginInfoMenu(AxComponent *submenu)
@@ -291,7 +199,7 @@ void ovChangeTimeFormatCB(AxComponent *item, void *data)
     else
         ovMoveAllCursor(window);
     ovUpdateLabelList(window->info_area);
-    forOtherWindows(window, [name](OvWindowRec *other) {
+    ovForOtherWindows(window, [name](OvWindowRec *other) {
         ovUpdateLabelList(other->info_area);
         ovSelectRadioButtonSubMenu(other->time_format_submenu, name);
     });

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/command/menu_commands.h"
 #include "app/dialogs/preference_dialog.h"
 #include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"

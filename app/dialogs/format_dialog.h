@@ -39,5 +39,9 @@ int ovPopupFormatDialog(OvConfigRec *config, const char *path);
 // Shows the properties of the window's wave; 1 when closed with OK.
 int ovPopupPropertyDialog(OvConfigRec *config, OvWindowRec *window, OvWaveRec *wave);
 
+// The File menu's "propertyMenuItem" (data: the window): the properties of
+// its document.
+void ovPopupPropertyDialogCB(AxComponent *item, void *window);
+
 // The popdown callback of both dialogs (data: the dialog record).
 void ovPopdownFormatDialogCB(AxComponent *dialog, void *data);

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/command/file_commands.h"
 #include "app/dialogs/edit_dialogs.h"
+#include "app/dialogs/save_dialog.h"
 #include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/edit_entry.h"

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "app/command/menu_commands.h"
-#include "app/command/view_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/engine_state.h"
+#include "app/window/components.h"
 #include "app/window/graphics.h"
 #include "app/window/info_area.h"
 #include "app/window/redraw.h"
 #include "app/window/top_level.h"
+#include "app/window/view_state.h"
 #include "app/window/window_rec.h"
 #include "audio/driver.h"
 #include "audio/io_plugin.h"

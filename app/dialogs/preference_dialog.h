@@ -40,7 +40,7 @@ OvPreferenceDialogRec *ovGetPreferenceDialog(OvConfigRec *config);
 
 // The menu command "preferenceDialog" (data: the window): makes the window
 // the top level's current one, fills the dialog from the settings and
-// shows it. Declared with the other menu commands in menu_commands.h.
+// shows it.
 void ovPopupPreferenceDialogCB(AxComponent *item, void *window);
 
 // The dialog's callback (data: the dialog record): OK and Cancel hide it,

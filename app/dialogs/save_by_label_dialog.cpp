@@ -3,12 +3,13 @@
 // Built on first use and kept for the program's run (built again when the
 // toolkit destroyed it with the windows).
 
+#include "app/dialogs/save_by_label_dialog.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/wave_access.h"

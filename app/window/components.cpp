@@ -1,14 +1,17 @@
 #include "app/window/components.h"
 
-#include "app/command/menu_bar.h"
-#include "app/command/menu_commands.h"
-#include "app/command/tool_bar.h"
 #include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/canvas_setup.h"
 #include "app/window/coordinates.h"
 #include "app/window/gui_handoff.h"
+#include "app/window/menu_hooks.h"
+#include "app/window/overview.h"
+#include "app/window/scroll.h"
 #include "app/window/selection.h"
+#include "app/window/sense_level.h"
 #include "app/window/top_level.h"
+#include "app/window/view_state.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/core/component.h"
@@ -90,6 +93,15 @@ void createVscroll(OvWindowRec *window)
         ovScrollAmplitudeCB, "PCallbackData", window, nullptr);
 }
 
+void showToolBar(OvWindowRec *window, int show)
+{
+    if (!window || !window->tool_bar) return;
+    if (show)
+        axMapComponent(window->tool_bar);
+    else
+        axUnmapComponent(window->tool_bar);
+}
+
 int processRuns(OvWindowRec *window) { return ovIsWindowProcessing(window) || ovGetNumProcess() > 0; }
 
 } // namespace
@@ -106,8 +118,9 @@ void ovCreateWindowComponents(OvWindowRec *window)
     window->frame = createFrame(window);
     if (!window->frame) return;
     ovAttachUserEvents(window);
-    ovCreateMenuBar(window);
-    ovCreateToolBar(window);
+    const OvMenuHooks &hooks = ovGetMenuHooks();
+    if (hooks.create_menu_bar) hooks.create_menu_bar(window);
+    if (hooks.create_tool_bar) hooks.create_tool_bar(window);
     createWaveBox(window);
     createVscroll(window);
     ovCreateInfoBox(window);
@@ -154,4 +167,28 @@ void ovDropFilesCB(AxComponent *frame, void *data, int count, char **names)
     OvConfigRec *config = window->config;
     for (int i = 0; i < count; i++)
         if (names[i] && names[i][0]) ovCreateWindow(names[i], nullptr, 0, config, -1, -1);
+}
+
+void ovCloseCB(AxComponent *, void *window) { ovCloseWindowAlways(static_cast<OvWindowRec *>(window), 1); }
+
+void ovDestroyWindowCB(AxComponent *, void *window) { ovDestroyWindow(static_cast<OvWindowRec *>(window)); }
+
+void ovToggleToolBarCB(AxComponent *, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    if (!window || !window->config) return;
+    window->config->no_tool_bar = window->config->no_tool_bar ? 0 : 1;
+    ovShowAllToolBar(window, window->config->no_tool_bar ? 0 : 1);
+}
+
+void ovShowAllToolBar(OvWindowRec *window, int show)
+{
+    if (!window) return;
+    showToolBar(window, show);
+    for (OvWindowRec *w = ovGetNextWindow(window); w && w != window; w = ovGetNextWindow(w))
+        showToolBar(w, show);
+    // The hidden clipboard window is not in the ring but keeps a tool bar.
+    OvTopLevelRec *top = ovGetTopLevelRec();
+    OvWindowRec *clipboard = top ? top->clipboard_window : nullptr;
+    if (clipboard && clipboard != window && !ovIsVisible(clipboard)) showToolBar(clipboard, show);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The components of a wave window: frame, menu bar, tool bar, the box with
 // the overview strip, the canvas and the horizontal scroll bar, the
-// vertical scroll bar and the information area; and the frame's
-// dropped-files and hand-off callbacks.
+// vertical scroll bar and the information area; the frame's close,
+// destroy, tool-bar, dropped-files and hand-off callbacks. The menu bar,
+// the tool bar and the canvas's popup menu are built through the window's
+// menu hooks (menu_hooks.h).
 
 #include <cstdint>
 
@@ -23,3 +25,12 @@ int ovHandOffReadyCB(AxComponent *frame, void *window);
 // Points of the document per step of the horizontal scroll bar: 1 below
 // 32768 points, else the points divided by 32768, rounded up.
 int64_t ovGetScrollCoef(OvWaveRec *wave);
+
+// The frame's close button and the File menu's "close": closes the window
+// (asking about unsaved changes).
+void ovCloseCB(AxComponent *item, void *window);
+// The frame's destroy notification frees the window record.
+void ovDestroyWindowCB(AxComponent *frame, void *window);
+// The tool-bar toggle of the window menu shows or hides every tool bar.
+void ovToggleToolBarCB(AxComponent *frame, void *window);
+void ovShowAllToolBar(OvWindowRec *window, int show);

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/edit_entry.h"

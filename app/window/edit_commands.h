@@ -36,9 +36,20 @@ int ovChangeWaveValue(OvWindowRec *window, int channel, int64_t position, double
 // window; 1 on success.
 int ovCopyRegionToClipboard(OvWindowRec *window, int64_t a, int64_t b);
 
-// Edit commands of the popup menu; the menu-bar ones (crop, delete, erase,
-// cut, copy, cat, cattop, invert, fades, swap, monauralize) are declared in
-// app/command/menu_commands.h. window is the OvWindowRec.
+// Edit commands of the menu bar and the popup menu (window is the
+// OvWindowRec).
+void ovCropWaveCB(AxComponent *item, void *window);
+void ovDeleteWaveCB(AxComponent *item, void *window);
+void ovEraseWaveCB(AxComponent *item, void *window);
+void ovCutWaveCB(AxComponent *item, void *window);
+void ovCopyWaveCB(AxComponent *item, void *window);
+void ovCatWaveCB(AxComponent *item, void *window);
+void ovCatTopWaveCB(AxComponent *item, void *window);
+void ovInvertWaveCB(AxComponent *item, void *window);
+void ovFadeInWaveCB(AxComponent *item, void *window);
+void ovFadeOutWaveCB(AxComponent *item, void *window);
+void ovSwapWaveChannelCB(AxComponent *item, void *window);
+void ovMonauralizeCB(AxComponent *item, void *window);
 void ovPasteWaveCB(AxComponent *item, void *window);
 void ovMixWaveCB(AxComponent *item, void *window);
 void ovInsertWaveCB(AxComponent *item, void *window);

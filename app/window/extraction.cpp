@@ -11,8 +11,6 @@
 #include <set>
 #include <string>
 
-#include "app/command/menu_commands.h"
-#include "app/command/view_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/label_file.h"
@@ -27,6 +25,7 @@
 #include "app/window/redraw.h"
 #include "app/window/sense_level.h"
 #include "app/window/spectrogram_subplot.h"
+#include "app/window/view_state.h"
 #include "app/window/window_rec.h"
 #include "base/file.h"
 #include "base/path.h"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct AxComponent;
 struct OvWindowRec;
 
 // Size of the buffers of ovGetAutosaveIdString.
@@ -49,3 +50,8 @@ int ovGetAutosaveFileName(OvWindowRec *window, char *filename, char *base);
 // (x, y) and records its origin as a region label in the autosave label
 // file. The new window or NULL.
 OvWindowRec *ovExtractAutosaveWindowAt(OvWindowRec *window, int x, int y);
+
+// "extractWave" and "extractAutosaveWave" of the Edit menu (window is the
+// OvWindowRec).
+void ovExtractWaveCB(AxComponent *item, void *window);
+void ovExtractAutosaveWaveCB(AxComponent *item, void *window);

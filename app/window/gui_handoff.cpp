@@ -41,6 +41,7 @@
 #include "app/window/wave_image.h"
 #include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
+#include "audio/io_plugin.h"
 #include "base/debug.h"
 #include "base/memory.h"
 #include "toolkit/core/callback.h"
@@ -658,7 +659,7 @@ int waveErrorCallback(OvWaveRec *wave, int in_thread, int dispatch, int error, i
         if (window) ovCloseWindow(window, 0, 1);
         // The window may be gone: its frame is no parent any more.
         parent = nullptr;
-    } else if (error == -6) {
+    } else if (error == AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND) {
         axDisplayError(parent, title, "%s", axGetString(ovGetErrorMessageKey(error, 0)));
         if (wave && window) result = askNewOutputFile(wave, window);
     } else {

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"

@@ -2,10 +2,7 @@
 // The label commands of a wave window: labels placed at the cursor or made
 // from the selection, changed, erased, divided and joined, the selection of
 // a label's range, and the label files opened, saved and cleared. The
-// callbacks take the window as their data. The file menu's open, save and
-// clear callbacks of both kinds (ovOpenLabelCB ... ovClearRegionLabelCB) are
-// declared with the other menu callbacks in app/command/menu_commands.h and
-// defined with these.
+// callbacks take the window as their data.
 
 #include <cstdint>
 
@@ -24,6 +21,16 @@ void ovSetRegionLabelCB(AxComponent *item, void *window);
 void ovSetRegionLabelAsRegionCB(AxComponent *item, void *window);
 void ovDivideRegionLabelRegionCB(AxComponent *item, void *window);
 void ovCatRegionLabelsRegionCB(AxComponent *item, void *window);
+
+// The label submenu of the File menu, for normal and region labels.
+void ovOpenLabelCB(AxComponent *item, void *window);
+void ovSaveLabelCB(AxComponent *item, void *window);
+void ovSaveAsLabelCB(AxComponent *item, void *window);
+void ovClearNormalLabelCB(AxComponent *item, void *window);
+void ovOpenRegionLabelCB(AxComponent *item, void *window);
+void ovSaveRegionLabelCB(AxComponent *item, void *window);
+void ovSaveAsRegionLabelCB(AxComponent *item, void *window);
+void ovClearRegionLabelCB(AxComponent *item, void *window);
 // kind: OV_LABEL_KIND_NORMAL (1) or OV_LABEL_KIND_REGION (2); asks first.
 void ovClearLabelCB(OvWindowRec *window, int kind);
 

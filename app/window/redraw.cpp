@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/command/menu_commands.h"
 #include "app/wave/thin_read.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/components.h"

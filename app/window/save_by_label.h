@@ -2,14 +2,14 @@
 // Save by label: a document cut into pieces at its labels, each piece
 // written to a file of its own. With region labels one piece per region
 // label; with normal labels one piece from each normal label to the next
-// (the last one to the end). A dialog chooses the folder and the naming
-// rule and lists the resulting names before anything is written.
+// (the last one to the end). A dialog (app/dialogs/save_by_label_dialog.h)
+// chooses the folder and the naming rule and lists the resulting names
+// before anything is written.
 
 #include <cstdint>
 
 #include "app/wave/label_store.h"
 
-struct AxComponent;
 struct OvWindowRec;
 struct OvWaveRec;
 
@@ -37,34 +37,6 @@ struct OvSaveByLabelFileInfo {
     int64_t start;                        // first sample
     int64_t length;                       // number of samples
 };
-
-// The dialog (one for the program, made on first use).
-struct OvSaveByLabelDialog {
-    AxComponent *dialog;
-    AxComponent *save_dir_field;
-    AxComponent *naming_rule_field;
-    AxComponent *custom_format_field;
-    AxComponent *suffix_format_field;
-    AxComponent *index_from_1st_check;
-    AxComponent *illegal_char_to_space_check;
-    AxComponent *data_as_filename_check;
-    AxComponent *no_overwrite_prompt_check;
-    AxComponent *create_window_check;
-    AxComponent *file_name_list;
-    int enter_pressed;
-    OvWindowRec *window;
-    int kind;
-    int rule;
-    int num_info;
-    OvSaveByLabelFileInfo *infos;
-    int num_empty_label;
-    char *custom_format; // the setting's text, edited in place
-    char *suffix_format; // the setting's text, edited in place
-    int custom_format_confirmed;
-};
-
-// Opens the dialog for the window's normal (kind 0) or region (kind 1) labels.
-void ovPopupSaveByLabelDialog(OvWindowRec *window, int kind);
 
 // The pieces of the window's document for the labels of the kind, with
 // their repetition indexes by the rule's label text; the new array (free
@@ -97,14 +69,6 @@ int ovUpdateSaveByLabelFileNames(OvWindowRec *window, int rule, const char *cust
 int ovCheckSaveByLabelNamingCustomFormatText(const char *text);
 int ovCheckSaveByLabelNamingRepetitionSuffixFormatText(const char *text);
 
-// Rebuilds the dialog's pieces and name list; initial_dir (or NULL: the
-// folder field's text) is the save folder, and errors stay silent when it
-// is given. 1 when the names were built.
-int ovUpdateSaveByLabelList(OvSaveByLabelDialog *dialog, const char *initial_dir);
-void ovSetSaveByLabelDialogSensitive(OvSaveByLabelDialog *dialog);
-// Callback of the naming rule combo box (data: the dialog).
-void ovSelectSaveByLabelNamingRule(AxComponent *combo, void *dialog);
-
 // Writes the pieces (those with a file name). 1 when every piece asked for
 // was written or declined, 0 on a failure (earlier pieces stay).
 int ovSaveByLabel(OvWindowRec *window, OvSaveByLabelFileInfo *infos, int count, int no_overwrite_prompt,
@@ -112,6 +76,3 @@ int ovSaveByLabel(OvWindowRec *window, OvSaveByLabelFileInfo *infos, int count, 
 // Called by the progress callback while the window's save-by-label flag is
 // set: 1 when the window holds a piece being written, else 0.
 int ovProcessSaveByLabel(OvWindowRec *window, int64_t position, int edit_type);
-
-// The dialog record, or NULL before the first opening (tests).
-OvSaveByLabelDialog *ovGetSaveByLabelDialog(void);

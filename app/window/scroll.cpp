@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/playback.h"
 #include "app/wave/wave_access.h"

@@ -3,11 +3,11 @@
 // or the logarithmic frequency axis, also while the view follows playback,
 // and the page commands and scroll bars that ask for it. The horizontal
 // bar's range and value (ovSetWindowValue, ovGetScrollCoef) are set in
-// app/command/components.h; the scroll and page callbacks are declared
-// with the other menu callbacks in app/command/menu_commands.h.
+// app/window/components.h.
 
 #include <cstdint>
 
+struct AxComponent;
 struct OvWindowRec;
 
 // Scrolls the view to offset (direction -1, 0 or 1 tells a page command
@@ -19,3 +19,15 @@ int ovScrollWindowEx(OvWindowRec *window, int direction, int64_t offset, int mov
                      int in_thread);
 // A jump to offset: ovScrollWindowEx with direction 0 from the GUI.
 int ovScrollWindowTo(OvWindowRec *window, int64_t offset, int move_cursor);
+
+// The Page menu's callbacks (window is the OvWindowRec).
+void ovForwardCB(AxComponent *item, void *window);
+void ovBackwardCB(AxComponent *item, void *window);
+void ovGoHeadCB(AxComponent *item, void *window);
+void ovGoTailCB(AxComponent *item, void *window);
+void ovNextWindowCB(AxComponent *item, void *window);
+void ovPrevWindowCB(AxComponent *item, void *window);
+
+// The horizontal and the vertical scroll bar.
+void ovScrollCB(AxComponent *scroll_bar, void *window);
+void ovScrollAmplitudeCB(AxComponent *scroll_bar, void *window);

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/command/menu_bar.h"
 #include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"

@@ -11,6 +11,25 @@
 
 struct OvWindowRec;
 
+// The groups of the menu, tool-bar and popup items and of the scroll bars.
+enum OvMenuGroup {
+    OV_MENU_GROUP_NONE = 0,              // items without group
+    OV_MENU_GROUP_OPEN = 10,             // "open", "saveAs"
+    OV_MENU_GROUP_SAVE = 20,             // "save"
+    OV_MENU_GROUP_PLAY = 30,             // play items
+    OV_MENU_GROUP_PAGE = 40,             // page, zoom and pause items, scroll bars
+    OV_MENU_GROUP_CHANNEL = 50,          // "monauralize"
+    OV_MENU_GROUP_WINDOWS = 60,          // window-set items
+    OV_MENU_GROUP_QUIT = 65,             // "Quit"
+    OV_MENU_GROUP_EDIT = 70,             // edits, analyses, spectrogram, time format, sound options
+    OV_MENU_GROUP_CLIPBOARD_EDIT = 75,   // "cutWave", "copyWave"
+    OV_MENU_GROUP_LABEL = 80,            // label items
+    OV_MENU_GROUP_NORMAL_LABEL = 90,     // normal-label items
+    OV_MENU_GROUP_REGION_LABEL = 100,    // region-label items
+    OV_MENU_GROUP_UNDO = 110,            // "undoWave", "redoWave"
+    OV_MENU_GROUP_CLIPBOARD_INSERT = 130 // clipboard insertions
+};
+
 // Recomputes all group levels of the window; with windows_flag 1 also the
 // groups shared by all windows (and, for the clipboard window, every
 // other window, whose clipboard items depend on it).

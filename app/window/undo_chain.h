@@ -22,7 +22,6 @@ int ovRedoVersion(OvWaveRec **wave);
 // moved.
 int ovUndoRedoWave(OvWindowRec *window, int direction);
 
-// "undoWave" and "redoWave" (declared with the other menu callbacks in
-// app/command/menu_commands.h).
+// "undoWave" and "redoWave".
 void ovUndoWaveCB(AxComponent *item, void *window);
 void ovRedoWaveCB(AxComponent *item, void *window);

@@ -16,6 +16,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/components.h"
 #include "app/window/gui_handoff.h"
+#include "app/window/menu_hooks.h"
 #include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/window_pending.h"
@@ -96,35 +97,46 @@ std::string formatted(const char *key, const char *argument)
     return text;
 }
 
-// The document of path as the settings say to read it; NULL when it cannot
-// be opened (the user was told, or cancelled the format dialog).
-OvWaveRec *openDocument(const char *path, OvConfigRec *config, int *data_type)
+// When no plug-in knows the file, the raw format to read it with: the
+// settings' own format, or the one the user gives in the raw-format
+// dialog (not asked for a file that can be read but whose format a
+// plug-in knows). False when the open ends here.
+bool settleRawFormat(OvConfigRec *config, const char *path, int fallback, int *data_type)
 {
-    OvWaveStateRec *state = config->wave_state;
+    if (fallback == OV_OPEN_NO_FALLBACK) {
+        ovDisplayOpenError(path);
+        return false;
+    }
+    if (fallback == OV_OPEN_SETTINGS_FORMAT) {
+        if (config->file_format[0])
+            snprintf(config->raw_file_format, sizeof(config->raw_file_format), "%s", config->file_format);
+        config->raw_samp_bit = config->bits_per_sample;
+        config->raw_num_channel = config->num_channel;
+        config->raw_samp_freq = config->samp_freq;
+        *data_type = OV_WINDOW_TIME_DATA;
+        return true;
+    }
+    if (!axIsFilePluginFormatUnknown()) {
+        ovDisplayOpenError(path);
+        return false;
+    }
+    const OvMenuHooks &hooks = ovGetMenuHooks();
+    if (!hooks.ask_raw_format || hooks.ask_raw_format(config, path) != 1) return false;
+    if (fallback == OV_OPEN_ASK_FORMAT_DETECT)
+        *data_type = ovIsFrequencyFormat(config) ? OV_WINDOW_FREQUENCY_DATA : OV_WINDOW_TIME_DATA;
+    return true;
+}
+
+// A file named on the command line or dropped: read as the settings say;
+// a raw format they give is tried first, and then the only one.
+OvOpenRequest requestOfSettings(const OvConfigRec *config)
+{
     const char *format =
         config->use_default == 1 || config->raw_format_given == 1 ? config->raw_file_format : nullptr;
-    int error = 0;
-    OvWaveRec *wave =
-        ovGetOrigWave(state, path, format, config->raw_samp_bit, config->raw_num_channel,
-                      config->raw_num_order, config->raw_samp_freq, config->draw_detail, 1, &error);
-    *data_type = OV_WINDOW_TIME_DATA;
-    if (wave) return wave;
-    axDebug(10, "ovCreateWindow", "first ovGetWave: err = %d\n", error);
-    // A plug-in that claimed the file has told the user why it failed.
-    if (error != -6 && error != 0) return nullptr;
-    // A raw format is asked for only where it can help: a file that can be
-    // read but whose format nobody knows. The settings' raw format was
-    // tried already.
-    if (format || !axIsFilePluginFormatUnknown()) {
-        ovDisplayOpenError(path);
-        return nullptr;
-    }
-    if (ovPopupFormatDialog(config, path) != 1) return nullptr;
-    *data_type = ovIsFrequencyFormat(config) ? OV_WINDOW_FREQUENCY_DATA : OV_WINDOW_TIME_DATA;
-    wave = ovGetOrigWave(state, path, config->raw_file_format, config->raw_samp_bit, config->raw_num_channel,
-                         config->raw_num_order, config->raw_samp_freq, config->draw_detail, 0, &error);
-    if (!wave) ovDisplayOpenError(path);
-    return wave;
+    return OvOpenRequest{.format = format,
+                         .detail_flag = config->draw_detail,
+                         .data_type = OV_WINDOW_TIME_DATA,
+                         .fallback = format ? OV_OPEN_NO_FALLBACK : OV_OPEN_ASK_FORMAT_DETECT};
 }
 
 void clampView(OvWindowRec *window, OvWaveRec *wave, double offset_s, double length_s)
@@ -174,6 +186,25 @@ void freeSubAreas(OvWindowRec *window)
 }
 
 } // namespace
+
+OvWaveRec *ovOpenDocument(OvConfigRec *config, const char *path, const OvOpenRequest *request, int *data_type)
+{
+    OvWaveStateRec *state = config->wave_state;
+    int error = 0;
+    *data_type = request->data_type;
+    OvWaveRec *wave =
+        ovGetOrigWave(state, path, request->format, config->raw_samp_bit, config->raw_num_channel,
+                      config->raw_num_order, config->raw_samp_freq, request->detail_flag, 1, &error);
+    if (wave) return wave;
+    axDebug(10, "ovOpenDocument", "first ovGetWave: err = %d\n", error);
+    // A plug-in that claimed the file has told the user why it failed.
+    if (error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND && error != 0) return nullptr;
+    if (!settleRawFormat(config, path, request->fallback, data_type)) return nullptr;
+    wave = ovGetOrigWave(state, path, config->raw_file_format, config->raw_samp_bit, config->raw_num_channel,
+                         config->raw_num_order, config->raw_samp_freq, request->detail_flag, 0, &error);
+    if (!wave) ovDisplayOpenError(path);
+    return wave;
+}
 
 void ovDisplayOpenError(const char *path)
 {
@@ -447,7 +478,8 @@ void ovCreateWindow(const char *path, const char *label_file, int region_flag, O
                            formatted("OV_FILE_NOT_EXIST_ERROR_MESSAGE", path).c_str());
             return;
         }
-        wave = openDocument(path, config, &data_type);
+        const OvOpenRequest request = requestOfSettings(config);
+        wave = ovOpenDocument(config, path, &request, &data_type);
         if (!wave) return;
         if (label_file && label_file[0] != '\0') ovReadLabel(wave, label_file, -1, region_flag);
     }

@@ -170,6 +170,28 @@ int ovCloseWindowAlways(OvWindowRec *window, int quit_flag);
 // and its changed labels. 1 when it may go, 0 when the user cancelled.
 int ovConfirmDiscardWindowWave(OvWindowRec *window);
 
+// What an open does when no plug-in knows the file.
+enum OvOpenFallback {
+    OV_OPEN_NO_FALLBACK = 0,  // the open fails
+    OV_OPEN_SETTINGS_FORMAT,  // the settings' file format, as time data
+    OV_OPEN_ASK_FORMAT,       // the raw-format dialog asks; the data type stays
+    OV_OPEN_ASK_FORMAT_DETECT // the raw-format dialog asks; its format tells the data type
+};
+// How to read a file: the raw format tried first (NULL: the plug-ins
+// decide), the detail flag of the new document, the data type it is shown
+// as unless a raw format tells, and the fallback.
+struct OvOpenRequest {
+    const char *format;
+    int detail_flag;
+    int data_type;
+    int fallback; // OvOpenFallback
+};
+// The document of path read as the request says; NULL when it cannot be
+// opened (the user was told, or cancelled the raw-format dialog, which is
+// reached through the window's menu hooks). *data_type: how to show it.
+OvWaveRec *ovOpenDocument(OvConfigRec *config, const char *path, const OvOpenRequest *request,
+                          int *data_type);
+
 int ovIsFrequencyFormat(OvConfigRec *config);
 // The open error for path with the cause of this thread's last failed
 // open after it (a folder, no permission, a damaged header ...).

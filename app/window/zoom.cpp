@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"

@@ -1,10 +1,10 @@
 #pragma once
 // Zoom of a wave window: the displayed range (offset and length of its
-// wave) and the vertical range (amp_min .. amp_max). The zoom callbacks
-// are declared with the other menu callbacks in app/command/menu_commands.h.
+// wave) and the vertical range (amp_min .. amp_max).
 
 #include <cstdint>
 
+struct AxComponent;
 struct OvWindowRec;
 struct OvWaveRec;
 
@@ -23,3 +23,13 @@ int64_t ovGetPausePlayStepTime(OvWindowRec *window, OvWaveRec *wave);
 // Sets the vertical range; for multi-order targets min and max are
 // fractions of the bin range. Then the vertical bar and the picture follow.
 void ovSetWindowAmpMinMax(OvWindowRec *window, OvWaveRec *target, double min, double max);
+
+// The zoom callbacks of the View menu (window is the OvWindowRec).
+void ovZoomInCB(AxComponent *item, void *window);
+void ovZoomOutCB(AxComponent *item, void *window);
+void ovZoomFullOutCB(AxComponent *item, void *window);
+void ovZoomRegionCB(AxComponent *item, void *window);
+void ovZoomInAmplitudeCB(AxComponent *item, void *window);
+void ovZoomOutAmplitudeCB(AxComponent *item, void *window);
+void ovZoomFullOutAmplitudeCB(AxComponent *item, void *window);
+void ovAlignAmplitudeCB(AxComponent *item, void *window);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command/menu_commands.h"
 #include "app/command/tool_bar.h"
 #include "app/settings/config.h"
 #include "app/wave/wave_rec.h"

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command/menu_commands.h"
 #include "app/dialogs/edit_dialogs.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"

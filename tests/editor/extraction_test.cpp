@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <map>
 
-#include "app/command/menu_commands.h"
 #include "app/wave/label_file.h"
 #include "app/wave/safe_save.h"
 #include "app/window/canvas_input.h"

@@ -21,7 +21,7 @@
 
 #include "../toolkit/dialog_script.h"
 
-#include "app/command/file_commands.h"
+#include "app/dialogs/save_dialog.h"
 #include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/edit_types.h"

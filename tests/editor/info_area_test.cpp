@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command/menu_commands.h"
-#include "app/command/view_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_store.h"
@@ -19,12 +17,15 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/edit_commands.h"
 #include "app/window/info_area.h"
 #include "app/window/labels_draw.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
 #include "app/window/top_level.h"
+#include "app/window/view_state.h"
 #include "app/window/window_rec.h"
+#include "app/window/zoom.h"
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
 #include "base/memory.h"

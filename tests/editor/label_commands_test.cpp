@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include "app/command/menu_commands.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
 #include "app/window/label_commands.h"

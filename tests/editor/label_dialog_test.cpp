@@ -4,7 +4,6 @@
 // without a change.
 #include "label_test_support.h"
 
-#include "app/command/menu_commands.h"
 #include "app/wave/label_file.h"
 #include "app/window/label_commands.h"
 #include "app/window/label_dialog.h"

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"

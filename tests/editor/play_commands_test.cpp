@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"

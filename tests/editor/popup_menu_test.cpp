@@ -10,15 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "app/command/menu_commands.h"
 #include "app/dialogs/edit_dialogs.h"
 #include "app/settings/config.h"
 #include "app/wave/label_store.h"
+#include "app/window/analysis_window.h"
 #include "app/window/canvas_input.h"
+#include "app/window/canvas_setup.h"
 #include "app/window/coordinates.h"
 #include "app/window/edit_commands.h"
 #include "app/window/label_commands.h"
 #include "app/window/selection.h"
+#include "app/window/selection_commands.h"
 #include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"

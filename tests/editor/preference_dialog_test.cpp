@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "../toolkit/dialog_script.h"
-#include "app/command/menu_commands.h"
 #include "app/dialogs/preference_dialog.h"
 #include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/engine_state.h"
+#include "app/window/components.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"
 #include "file_test_support.h"

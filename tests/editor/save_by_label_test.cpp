@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "../toolkit/dialog_script.h"
+#include "app/dialogs/save_by_label_dialog.h"
 #include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/label_store.h"

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/edit_entry.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/edit_commands.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"
 #include "app/window/selection_commands.h"

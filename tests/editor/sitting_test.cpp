@@ -20,8 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command/file_commands.h"
-#include "app/command/menu_commands.h"
+#include "app/dialogs/save_dialog.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/edit_commands.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/edit_types.h"

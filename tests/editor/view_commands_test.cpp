@@ -20,6 +20,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/info_lines.h"
 #include "app/window/spectrogram_subplot.h"
+#include "app/window/view_state.h"
 #include "app/window/wave_image.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"

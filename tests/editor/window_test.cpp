@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/command/menu_commands.h"
+#include "app/command/file_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command/menu_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/scroll.h"
