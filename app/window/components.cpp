@@ -7,6 +7,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/gui_handoff.h"
+#include "app/window/overview_input.h"
 #include "app/window/selection.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"

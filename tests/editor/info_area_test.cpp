@@ -20,7 +20,7 @@
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/info_area.h"
-#include "app/window/labels_draw.h"
+#include "app/window/label_edit.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
 #include "app/window/top_level.h"

@@ -13,6 +13,7 @@
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/cursor.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"
 #include "app/window/selection_commands.h"

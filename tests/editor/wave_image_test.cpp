@@ -18,6 +18,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/redraw.h"
+#include "app/window/selection.h"
 #include "app/window/wave_image.h"
 #include "app/window/window_rec.h"
 #include "app/window/zoom.h"
