@@ -14,6 +14,7 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/cursor.h"
 #include "app/window/extraction.h"
 #include "app/window/overview.h"
 #include "app/window/redraw.h"

@@ -7,6 +7,7 @@
 #include "app/window/gui_handoff.h"
 #include "app/window/menu_hooks.h"
 #include "app/window/overview.h"
+#include "app/window/overview_input.h"
 #include "app/window/scroll.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"

@@ -2,7 +2,7 @@
 // Conversions between the coordinates of a wave window: sample positions,
 // pixels of the waveform area and the overview strip, display dimensions
 // (seconds or hertz) and orders of multi-order data; the look-ups under a
-// position, and the cursor point shared by linked windows.
+// position.
 //
 // Failure values: a conversion answers -1 (or -1.0) for a missing window,
 // a missing wave or a negative input, and 0 when the displayed range holds
@@ -130,15 +130,3 @@ int ovIsNearChannelBoundary(OvWindowRec *window, int x, int y);
 int ovIsShiftPressed(OvWindowRec *window);
 int ovIsCtrlPressed(OvWindowRec *window);
 int ovIsShiftPressOnRegionChannel(OvWindowRec *window, int y);
-
-// --- Cursor point and mouse cursor ---
-
-void ovUpdatePoint(OvWindowRec *window, int64_t samp);
-// 1 when the cursor moved to samp (then every linked window follows).
-int ovSetCursorPoint(OvWindowRec *window, int64_t samp);
-void ovMoveAllCursor(OvWindowRec *window);
-// Mouse-cursor types: 1 I-beam, 2 busy, 5 move, 13 and 14 horizontal
-// sizing; any other type restores the canvas's default.
-void ovSetCanvasCursorType(AxComponent *canvas, int type);
-void ovSetWindowCursor(OvWindowRec *window, int type);
-void ovUnsetWindowCursor(OvWindowRec *window);

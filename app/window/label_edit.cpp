@@ -10,7 +10,8 @@
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
-#include "app/window/labels_draw.h"
+#include "app/window/info_area.h"
+#include "app/window/selection.h"
 #include "app/window/sense_level.h"
 #include "app/window/window_rec.h"
 
@@ -156,4 +157,27 @@ int ovExtractLabel(OvWindowRec *destination, OvWindowRec *source, int64_t start,
     if (copies.empty()) return 0;
     labelsUpdated(destination);
     return 1;
+}
+
+void ovClearActiveLabel(OvWindowRec *window)
+{
+    if (ovIsWindowWaveNone(window) || window->active_label < 0) return;
+    window->active_label = -1;
+    ovRefreshWindow(window);
+}
+
+void ovUpdateLabels(OvWindowRec *window)
+{
+    if (ovIsWindowWaveNone(window)) return;
+    OvLabelsRec *labels = window->wave->labels;
+    if (ovIsLabelNone(window->wave)) {
+        window->active_label = -1;
+    } else if (window->label_drag == 0) {
+        // While an edge is dragged the slots keep their order: the drag
+        // holds an index.
+        ovSortLabel(labels, &window->active_label);
+    }
+    if (!ovIsLabelIndexValid(window->wave, window->active_label)) window->active_label = -1;
+    ovRefreshWindow(window);
+    ovUpdateLabelList(window->info_area);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The labels of a window's document after edits of its samples: a crop,
 // the deletion of a range, and the copy of a range's labels into another
-// window. Positions are sample points, label times seconds.
+// window; the window after a change of its labels. Positions are sample
+// points, label times seconds.
 
 #include <cstdint>
 
@@ -18,3 +19,10 @@ int ovShiftLabelAfterDelete(OvWindowRec *window, int64_t start, int64_t length);
 // destination's document, shifted to start at 0; 1 when a label was
 // copied.
 int ovExtractLabel(OvWindowRec *destination, OvWindowRec *source, int64_t start, int64_t length);
+
+// After a change of the label store: sorts the labels (keeping the active
+// one), drops an active label that went, refreshes the window and refills
+// its label lists.
+void ovUpdateLabels(OvWindowRec *window);
+// No active label any more; refreshes the window when there was one.
+void ovClearActiveLabel(OvWindowRec *window);

@@ -11,7 +11,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/label_commands.h"
-#include "app/window/labels_draw.h"
+#include "app/window/label_edit.h"
 #include "app/window/sense_level.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/dialog.h"

@@ -1,7 +1,6 @@
 // Labels and region marks over the wave canvas: shaded region spans,
 // marker lines, arrows from start to end of a region, the label texts kept
-// apart from each other; the rectangle fill of the selection; and the
-// housekeeping after label edits.
+// apart from each other; the rectangle fill of the selection.
 
 #include "app/window/labels_draw.h"
 
@@ -13,9 +12,6 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
-#include "app/window/selection.h"
-#include "app/window/sense_level.h"
-#include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
 #include "base/mutex.h"
 #include "toolkit/graphics/draw.h"
@@ -237,37 +233,4 @@ void ovDrawLabelAllChannels(AxComponent *target, int width, int height, int keys
                             const char *text, int active)
 {
     ovDrawLabel(target, width, height, keys_offset, 1, x, end_x, -1, text, active);
-}
-
-void ovClearActiveLabel(OvWindowRec *window)
-{
-    if (ovIsWindowWaveNone(window) || window->active_label < 0) return;
-    window->active_label = -1;
-    ovRefreshWindow(window);
-}
-
-void ovClearSelection(OvWindowRec *window)
-{
-    if (!window) return;
-    window->sel_st = window->sel_ed = -1;
-    window->sel_st_d = window->sel_ed_d = -1;
-    ovSetSelectionSenseLevel(window, 0);
-}
-
-void ovRefreshWindow(OvWindowRec *window) { ovRefreshWindowState(window, 1); }
-
-void ovUpdateLabels(OvWindowRec *window)
-{
-    if (ovIsWindowWaveNone(window)) return;
-    OvLabelsRec *labels = window->wave->labels;
-    if (ovIsLabelNone(window->wave)) {
-        window->active_label = -1;
-    } else if (window->label_drag == 0) {
-        // While an edge is dragged the slots keep their order: the drag
-        // holds an index.
-        ovSortLabel(labels, &window->active_label);
-    }
-    if (!ovIsLabelIndexValid(window->wave, window->active_label)) window->active_label = -1;
-    ovRefreshWindow(window);
-    ovUpdateLabelList(window->info_area);
 }

@@ -24,13 +24,3 @@ void ovDrawLabel(AxComponent *target, int width, int height, int keys_offset, in
 // The same over all channels.
 void ovDrawLabelAllChannels(AxComponent *target, int width, int height, int keys_offset, int x, int end_x,
                             const char *text, int active);
-// After a change of the label store: sorts the labels (keeping the active
-// one), drops an active label that went, refreshes the window and refills
-// its label lists.
-void ovUpdateLabels(OvWindowRec *window);
-// No active label any more; refreshes the window when there was one.
-void ovClearActiveLabel(OvWindowRec *window);
-// No selection; the menu items that need one are greyed.
-void ovClearSelection(OvWindowRec *window);
-// Redraws the canvas with its selection, cursor and overview.
-void ovRefreshWindow(OvWindowRec *window);

@@ -10,6 +10,7 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/cursor.h"
 #include "app/window/edit_commands.h"
 #include "app/window/extraction.h"
 #include "app/window/selection.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
@@ -363,29 +364,52 @@ void scaleTicks(double width, int log_flag, double min, double max, double unit_
 
 double linearOf(double v, int log_flag) { return log_flag ? std::pow(10.0, v) : v; }
 
+// What sets the two axes apart: the vertical one counts from its top and,
+// on an empty range, shows the range its ticks span.
+struct AxisRule {
+    int vertical;
+    bool range_from_ticks;
+};
+constexpr AxisRule kHorizontalAxis = {0, false};
+constexpr AxisRule kVerticalAxis = {1, true};
+
+// The factor, offset, shown range and ticks of one axis `extent` pixels
+// long; every output may be NULL.
+int scaleParams(const AxisRule &axis, double sign, double extent, int log_flag, double *factor,
+                double *zero_offset, double *shown_min, double *shown_max, double min, double max,
+                double unit_step, double pixels_per_division, double *tick, double *ntick, double *n, int *pn,
+                int *ndmin, int *ndmax)
+{
+    double t = 1.0, nt = 1.0, nn = 1.0, lo = min, hi = max;
+    int p = 0, i0 = 0, i1 = 0;
+    scaleTicks(extent, log_flag, min, max, unit_step, pixels_per_division, &t, &nt, &nn, &p, &i0, &i1, &lo,
+               &hi);
+    if (axis.range_from_ticks && !(hi - lo > 0.0)) ovCalcScaleRangeFromTicks(i0, i1, nullptr, &lo, &hi, nt);
+    double offset = 0.0;
+    const double f = ovCalcScaleFactor(extent, sign, axis.vertical, &offset, lo, hi);
+    const std::pair<double *, double> reals[] = {{factor, f},
+                                                 {zero_offset, offset},
+                                                 {shown_min, linearOf(lo, log_flag)},
+                                                 {shown_max, linearOf(hi, log_flag)},
+                                                 {tick, t},
+                                                 {ntick, nt},
+                                                 {n, nn}};
+    for (const auto &[out, value] : reals)
+        if (out) *out = value;
+    const std::pair<int *, int> counts[] = {{pn, p}, {ndmin, i0}, {ndmax, i1}};
+    for (const auto &[out, value] : counts)
+        if (out) *out = value;
+    return 1;
+}
+
 } // namespace
 
 int ovGetHScaleParams(double width, int log_flag, double *factor, double *zero_offset, double *x_min,
                       double *x_max, double min, double max, double unit_step, double pixels_per_division,
                       double *tick, double *ntick, double *n, int *pn, int *ndmin, int *ndmax)
 {
-    double t = 1.0, nt = 1.0, nn = 1.0, lo = min, hi = max;
-    int p = 0, i0 = 0, i1 = 0;
-    scaleTicks(width, log_flag, min, max, unit_step, pixels_per_division, &t, &nt, &nn, &p, &i0, &i1, &lo,
-               &hi);
-    double offset = 0.0;
-    const double f = ovCalcScaleFactor(width, 1.0, 0, &offset, lo, hi);
-    if (factor) *factor = f;
-    if (zero_offset) *zero_offset = offset;
-    if (x_min) *x_min = linearOf(lo, log_flag);
-    if (x_max) *x_max = linearOf(hi, log_flag);
-    if (tick) *tick = t;
-    if (ntick) *ntick = nt;
-    if (n) *n = nn;
-    if (pn) *pn = p;
-    if (ndmin) *ndmin = i0;
-    if (ndmax) *ndmax = i1;
-    return 1;
+    return scaleParams(kHorizontalAxis, 1.0, width, log_flag, factor, zero_offset, x_min, x_max, min, max,
+                       unit_step, pixels_per_division, tick, ntick, n, pn, ndmin, ndmax);
 }
 
 int ovGetVScaleParams(double sign, double height, int log_flag, double *factor, double *zero_offset,
@@ -393,24 +417,8 @@ int ovGetVScaleParams(double sign, double height, int log_flag, double *factor, 
                       double pixels_per_division, double *tick, double *ntick, double *n, int *pn, int *ndmin,
                       int *ndmax)
 {
-    double t = 1.0, nt = 1.0, nn = 1.0, lo = min, hi = max;
-    int p = 0, i0 = 0, i1 = 0;
-    scaleTicks(height, log_flag, min, max, unit_step, pixels_per_division, &t, &nt, &nn, &p, &i0, &i1, &lo,
-               &hi);
-    if (!(hi - lo > 0.0)) ovCalcScaleRangeFromTicks(i0, i1, nullptr, &lo, &hi, nt);
-    double offset = 0.0;
-    const double f = ovCalcScaleFactor(height, sign, 1, &offset, lo, hi);
-    if (factor) *factor = f;
-    if (zero_offset) *zero_offset = offset;
-    if (y_min) *y_min = linearOf(lo, log_flag);
-    if (y_max) *y_max = linearOf(hi, log_flag);
-    if (tick) *tick = t;
-    if (ntick) *ntick = nt;
-    if (n) *n = nn;
-    if (pn) *pn = p;
-    if (ndmin) *ndmin = i0;
-    if (ndmax) *ndmax = i1;
-    return 1;
+    return scaleParams(kVerticalAxis, sign, height, log_flag, factor, zero_offset, y_min, y_max, min, max,
+                       unit_step, pixels_per_division, tick, ntick, n, pn, ndmin, ndmax);
 }
 
 // --- Labels and titles ---

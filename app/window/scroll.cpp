@@ -12,6 +12,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/components.h"
 #include "app/window/coordinates.h"
+#include "app/window/cursor.h"
 #include "app/window/overview.h"
 #include "app/window/redraw.h"
 #include "app/window/scales.h"

@@ -1,7 +1,7 @@
-// The canvas of a wave window: its redraw (sizes, the off-screen image)
-// and the refresh that copies the image and draws the selection, labels,
-// cursors and information lines over it; the selection in samples and
-// pixels.
+// The canvas of a wave window: its redraw (sizes, the off-screen image and
+// its draw callback) and the refresh that copies the image and draws the
+// selection, labels, cursors and information lines over it; the selection
+// in samples and pixels.
 //
 // Two ways to show the selection, fixed per process: where the window
 // system draws in XOR mode the selection lives in the image as an inverted
@@ -14,7 +14,10 @@
 #include <cmath>
 
 #include "app/settings/config.h"
+#include "app/wave/amplitude_range.h"
 #include "app/wave/label_store.h"
+#include "app/wave/thin_read.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
@@ -73,6 +76,19 @@ void clearSelectionFields(OvWindowRec *window)
 {
     window->sel_st = window->sel_ed = -1;
     window->sel_st_d = window->sel_ed_d = -1;
+}
+
+// The whole off-screen image; in XOR mode the selection is inverted in it
+// and in the overview strip.
+void drawWholeImage(AxComponent *target, OvWindowRec *window)
+{
+    const bool rubber_band = rubberBand();
+    if (rubber_band && window->wave)
+        ovReverseOverviewRegion(window, window->wave->sel_channel,
+                                ovSampToOverviewDisp(window, window->sel_st),
+                                ovSampToOverviewDisp(window, window->sel_ed));
+    ovDrawWholeWaveImage(target, window);
+    if (rubber_band) ovRedrawRegion(target, window);
 }
 
 } // namespace
@@ -246,6 +262,15 @@ void ovRefreshWindowState(OvWindowRec *window, int overview_flag)
     ovRefreshWindowEx(window, ovIsWindowProcessing(window) ? 0 : 1, overview_flag);
 }
 
+void ovRefreshWindow(OvWindowRec *window) { ovRefreshWindowState(window, 1); }
+
+void ovClearSelection(OvWindowRec *window)
+{
+    if (!window) return;
+    clearSelectionFields(window);
+    ovSetSelectionSenseLevel(window, 0);
+}
+
 int drawOrderCursor(OvWindowRec *window, OvSubAreaRec *area, AxComponent *target, AxGraphics *graphics)
 {
     if (!window || !area || !target) return 0;
@@ -331,4 +356,42 @@ void ovDrawWave(OvWindowRec *window)
         if (image) window->wave_image = image;
     }
     ovRefreshWindowState(window, 0);
+}
+
+void ovDrawWaveImageCB(AxComponent *target, OvWindowRec *window)
+{
+    if (!window || !target) return;
+    OvWaveRec *wave = ovGetTargetWave(window);
+    OvSubAreaRec *area = wave ? ovFindWaveSubArea(window, wave) : nullptr;
+    if (!window->wave_image) {
+        window->wave_image = target;
+        if (!wave) {
+            ovDrawBackground(target, window);
+        } else {
+            // The first read of the whole version makes its peak data and
+            // draws while it reads; a view of part of it is read again.
+            ovReadWholeThinWave(wave);
+            int64_t last = window->offset + window->length - 1;
+            int64_t last_target = ovTargetDimToSamp(window, wave, ovSampToDim(window, last));
+            if (window->offset > 0 || last_target != wave->total_length - 1) {
+                int64_t start = ovTargetDimToSamp(window, wave, ovSampToDim(window, window->offset));
+                start = std::max<int64_t>(start, 0);
+                int64_t end = std::max(last_target, start);
+                ovReadThinWaveRange(wave, 0, start, end - start + 1);
+                if (area) area->drawn_pos = 0;
+            }
+            drawWholeImage(target, window);
+        }
+        if (window->overview_canvas) axRefreshCanvas(window->overview_canvas);
+        return;
+    }
+    if (wave && !ovIsAmplitudeRangeValid(wave)) return;
+    if (area && area->drawn_pos > 0 && area->drawn_pos < ovGetLength(wave)) return;
+    if (area) area->drawn_pos = 0;
+    drawWholeImage(target, window);
+}
+
+void ovDrawWaveImageComponentCB(AxComponent *target, void *window)
+{
+    ovDrawWaveImageCB(target, static_cast<OvWindowRec *>(window));
 }

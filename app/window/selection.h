@@ -33,6 +33,10 @@ void ovRefreshWindowEx(OvWindowRec *window, int draw_cursor, int overview_flag);
 void ovRefreshWindowColumns(OvWindowRec *window, int left, int right);
 void ovRefreshWindowWithRegion(OvWindowRec *window, int channel, int start_d, int end_d);
 void ovRefreshWindowState(OvWindowRec *window, int overview_flag);
+// Redraws the canvas with its selection, cursor and overview.
+void ovRefreshWindow(OvWindowRec *window);
+// No selection; the menu items that need one are greyed.
+void ovClearSelection(OvWindowRec *window);
 
 // The horizontal cursor of a frequency bin; 1 when it drew a halo.
 int drawOrderCursor(OvWindowRec *window, OvSubAreaRec *area, AxComponent *target, AxGraphics *graphics);
@@ -41,3 +45,8 @@ void ovDrawCursors(OvWindowRec *window);
 
 // The canvas redraw: sizes, wave image, refresh.
 void ovDrawWave(OvWindowRec *window);
+// The draw function of "waveImage" (the window is its callback data): the
+// first drawing reads the whole version, later ones draw what was read.
+void ovDrawWaveImageCB(AxComponent *target, OvWindowRec *window);
+// The same as a toolkit callback (data is the window).
+void ovDrawWaveImageComponentCB(AxComponent *target, void *window);

@@ -16,7 +16,6 @@
 #include "app/wave/spectrogram.h"
 #include "app/wave/wave_access.h"
 #include "app/window/redraw.h"
-#include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
 #include "toolkit/core/component.h"

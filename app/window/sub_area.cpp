@@ -6,7 +6,7 @@
 
 #include "app/settings/config.h"
 #include "app/wave/wave_access.h"
-#include "app/window/window_pending.h"
+#include "app/window/coordinates.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
 #include "base/memory.h"

@@ -9,7 +9,7 @@
 #include "app/wave/sample_buffer.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/labels_draw.h"
+#include "app/window/label_edit.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"
 #include "app/window/spectrogram_subplot.h"

@@ -14,25 +14,20 @@
 #include <string>
 
 #include "app/settings/config.h"
-#include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"
-#include "app/wave/thin_read.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
 #include "app/window/info_lines.h"
-#include "app/window/overview.h"
 #include "app/window/piano_keys.h"
 #include "app/window/scales.h"
-#include "app/window/selection.h"
 #include "app/window/top_level.h"
 #include "app/window/waveform.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
 #include "toolkit/core/component.h"
 #include "toolkit/graphics/draw.h"
-#include "toolkit/widgets/canvas.h"
 
 namespace {
 
@@ -327,12 +322,6 @@ void ovDrawWholeWaveImage(AxComponent *target, OvWindowRec *window)
 {
     if (!target || !window) return;
     ovFillBackground(target, window->width, window->height);
-    OvTopLevelRec *top = ovGetTopLevelRec();
-    const bool rubber_band = top && top->rubber_band_selection == 1;
-    if (rubber_band && window->wave)
-        ovReverseOverviewRegion(window, window->wave->sel_channel,
-                                ovSampToOverviewDisp(window, window->sel_st),
-                                ovSampToOverviewDisp(window, window->sel_ed));
     const bool keys_on_first = keysTop(window) == 1;
     bool first = true;
     for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next) {
@@ -343,45 +332,6 @@ void ovDrawWholeWaveImage(AxComponent *target, OvWindowRec *window)
         ovDrawWaveSubAreaImage(target, window, area, 0, min, max, gets_keys ? window->keys_height : 0.0);
         first = false;
     }
-    if (rubber_band) ovRedrawRegion(target, window);
-}
-
-void ovDrawWaveImageCB(AxComponent *target, OvWindowRec *window)
-{
-    if (!window || !target) return;
-    OvWaveRec *wave = ovGetTargetWave(window);
-    OvSubAreaRec *area = wave ? ovFindWaveSubArea(window, wave) : nullptr;
-    if (!window->wave_image) {
-        window->wave_image = target;
-        if (!wave) {
-            ovDrawBackground(target, window);
-        } else {
-            // The first read of the whole version makes its peak data and
-            // draws while it reads; a view of part of it is read again.
-            ovReadWholeThinWave(wave);
-            int64_t last = window->offset + window->length - 1;
-            int64_t last_target = ovTargetDimToSamp(window, wave, ovSampToDim(window, last));
-            if (window->offset > 0 || last_target != wave->total_length - 1) {
-                int64_t start = ovTargetDimToSamp(window, wave, ovSampToDim(window, window->offset));
-                start = std::max<int64_t>(start, 0);
-                int64_t end = std::max(last_target, start);
-                ovReadThinWaveRange(wave, 0, start, end - start + 1);
-                if (area) area->drawn_pos = 0;
-            }
-            ovDrawWholeWaveImage(target, window);
-        }
-        if (window->overview_canvas) axRefreshCanvas(window->overview_canvas);
-        return;
-    }
-    if (wave && !ovIsAmplitudeRangeValid(wave)) return;
-    if (area && area->drawn_pos > 0 && area->drawn_pos < ovGetLength(wave)) return;
-    if (area) area->drawn_pos = 0;
-    ovDrawWholeWaveImage(target, window);
-}
-
-void ovDrawWaveImageComponentCB(AxComponent *target, void *window)
-{
-    ovDrawWaveImageCB(target, static_cast<OvWindowRec *>(window));
 }
 
 void ovFillBackground(AxComponent *target, int width, int height)

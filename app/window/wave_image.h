@@ -3,9 +3,9 @@
 // what changes only with the data or the view (background, data of every
 // channel of every sub-area, scales, grid, axis titles and piano keys).
 // The layout of one sub-area, the order its parts are drawn in, the
-// incremental drawing of data still arriving, the whole image, its draw
-// callback and the print path, which draws the same picture on a drawing
-// plug-in's canvas.
+// incremental drawing of data still arriving, the whole image and the
+// print path, which draws the same picture on a drawing plug-in's canvas.
+// The image's draw callback is the window's (selection.h).
 
 #include <cstdint>
 
@@ -56,11 +56,8 @@ int ovGetSubAreaDrawColumns(OvWindowRec *window, OvSubAreaRec *area, int64_t fro
 // neither the window's wave nor its spectrogram.
 void ovGetSubAreaAmplitudeRange(OvWindowRec *window, OvSubAreaRec *area, double *min, double *max);
 
+// Background and every visible sub-area (the selection is the window's).
 void ovDrawWholeWaveImage(AxComponent *target, OvWindowRec *window);
-// The draw function of "waveImage" (the window is its callback data).
-void ovDrawWaveImageCB(AxComponent *target, OvWindowRec *window);
-// The same as a toolkit callback (data is the window).
-void ovDrawWaveImageComponentCB(AxComponent *target, void *window);
 
 void ovFillBackground(AxComponent *target, int width, int height);
 void ovDrawBackground(AxComponent *target, OvWindowRec *window);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/dialogs/format_dialog.h"
 #include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
@@ -15,11 +16,16 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/components.h"
+#include "app/window/coordinates.h"
 #include "app/window/gui_handoff.h"
+#include "app/window/info_area.h"
 #include "app/window/menu_hooks.h"
+#include "app/window/overview.h"
+#include "app/window/redraw.h"
+#include "app/window/scales.h"
 #include "app/window/sense_level.h"
 #include "app/window/top_level.h"
-#include "app/window/window_pending.h"
+#include "app/window/wave_image.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "base/debug.h"

@@ -58,7 +58,12 @@ struct OvWindowRec {
     double keys_height;
     int64_t play_point;
     double amp_min, amp_max; // amp_min >= amp_max: automatic
+    // The selection: sel_st .. sel_ed in points, sel_st_d .. sel_ed_d in
+    // pixels; selecting is 1 while a drag draws it, drag_selection while
+    // the whole of it is dragged. Its channel is the wave's sel_channel, the
+    // anchor of the drag the canvas input's.
     int selecting;
+    int drag_selection;
     int64_t sel_st, sel_ed;
     int sel_st_d, sel_ed_d;
     int64_t point;
@@ -83,7 +88,6 @@ struct OvWindowRec {
     int loop_play;
     int sync_play;
     int pause_play;
-    int drag_selection;
     int draw_label;
     int specgram_flag;
     int draw_vertical_keys, draw_horizontal_keys;

@@ -8,6 +8,7 @@
 #include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/cursor.h"
 #include "app/window/graphics.h"
 #include "app/window/overview.h"
 #include "app/window/redraw.h"

@@ -20,6 +20,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/analysis_window.h"
 #include "app/window/coordinates.h"
+#include "app/window/cursor.h"
 #include "app/window/selection.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/window_rec.h"

@@ -17,6 +17,7 @@
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/cursor.h"
 #include "app/window/window_rec.h"
 #include "native/input/input.h"
 #include "native/testing.h"

@@ -20,6 +20,7 @@
 #include "app/dialogs/edit_dialogs.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/cursor.h"
 #include "app/window/edit_commands.h"
 #include "app/window/selection.h"
 #include "app/window/window_rec.h"

@@ -19,7 +19,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/edit_commands.h"
 #include "app/window/info_area.h"
-#include "app/window/labels_draw.h"
+#include "app/window/label_edit.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
 #include "app/window/top_level.h"

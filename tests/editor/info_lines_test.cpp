@@ -15,6 +15,7 @@
 #include "app/wave/thin_read.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/cursor.h"
 #include "app/window/graphics.h"
 #include "app/window/info_lines.h"
 #include "app/window/window_rec.h"

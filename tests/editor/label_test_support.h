@@ -18,6 +18,7 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/cursor.h"
 #include "app/window/window_rec.h"
 
 namespace label_test {

@@ -15,6 +15,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
+#include "app/window/label_edit.h"
 #include "app/window/labels_draw.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"

@@ -20,6 +20,7 @@
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/overview.h"
+#include "app/window/overview_input.h"
 #include "app/window/window_rec.h"
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"

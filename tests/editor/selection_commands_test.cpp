@@ -12,6 +12,7 @@
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
+#include "app/window/cursor.h"
 #include "app/window/edit_commands.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"

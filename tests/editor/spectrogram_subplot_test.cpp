@@ -18,7 +18,6 @@
 #include "app/window/redraw.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/undo_chain.h"
-#include "app/window/window_pending.h"
 #include "app/window/window_rec.h"
 #include "app/window/zoom.h"
 #include "edit_test_support.h"
