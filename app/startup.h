@@ -4,9 +4,6 @@
 // the files named on the command line. main() in app/main.cpp runs
 // ovStartApplication and then the toolkit's main loop.
 
-// Until the command files take the version from settings/ themselves.
-#include "app/settings/version.h"
-
 struct AxTopLevel;
 struct OvConfigRec;
 

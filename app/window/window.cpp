@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/dialogs/format_dialog.h"
 #include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
