@@ -327,10 +327,12 @@ ssize_t streamRead(void *cookie, char *data, size_t size)
     }
 }
 
+// A failure is 0, never -1: stdio counts what this returns as bytes written
+// (glibc adds -1 back to what is left and copies that much into its buffer).
 ssize_t streamWrite(void *cookie, const char *data, size_t size)
 {
     auto *file = static_cast<AxReplaceFile *>(cookie);
-    return writeAll(file, data, size) ? static_cast<ssize_t>(size) : -1;
+    return writeAll(file, data, size) ? static_cast<ssize_t>(size) : 0;
 }
 
 int streamSeek(void *cookie, off64_t *offset, int whence)

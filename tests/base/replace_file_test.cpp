@@ -234,6 +234,35 @@ TEST_F(ReplaceFileTest, EachKindOfTargetEndsAsItShould)
     }
 }
 
+// A failed block write leaves the stream in error, and its bookkeeping
+// does not count the failure as bytes written (which made a later copy
+// run past the stream's buffer).
+TEST_F(ReplaceFileTest, AFailedBlockWriteLeavesTheStreamInError)
+{
+    const std::string text(600 * 1024, 'n');
+    const size_t fail_at[] = {0, 1, 300 * 1024, 512 * 1024};
+    int number = 0;
+    for (size_t at : fail_at) {
+        SCOPED_TRACE(at);
+        const std::string target = home / ("short" + std::to_string(number++));
+        AxReplaceFile file;
+        ASSERT_EQ(axBeginReplaceFile(&file, target.c_str(), 0666), 1);
+        FILE *stream = axReplaceFileStream(&file);
+        ASSERT_NE(stream, nullptr);
+        axSetReplaceFileWriteFailure(static_cast<int64_t>(at), ENOSPC);
+        const size_t done = fwrite(text.data(), 1, text.size(), stream);
+        const int flushed = fflush(stream);
+        axSetReplaceFileWriteFailure(-1, 0);
+        // The failure shows in the count, or at the flush when the block
+        // that fails is still in the buffer.
+        EXPECT_TRUE(done < text.size() || flushed == EOF) << done;
+        EXPECT_NE(ferror(stream), 0);
+        EXPECT_EQ(file.error, ENOSPC);
+        axAbandonReplaceFile(&file);
+        EXPECT_FALSE(exists(target));
+    }
+}
+
 TEST_F(ReplaceFileTest, NewFileTakesTheModeLessTheUmask)
 {
     mode_t old_mask = umask(027);
