@@ -42,17 +42,17 @@ enum OvMenuInitialState {
 };
 
 struct OvMenuEntry {
-    int kind;              // OvMenuEntryKind
-    const char *name;      // component name (NULL: an unnamed separator)
-    const char *title_key; // string-table key of "STitle"
-    long group;            // "lGroupId"
-    long level;            // "lSenseLevel" (-1: never greyed)
-    const char *shortcut;  // "SShortcut"; NULL gives none, "" an empty one
-    void (*callback)(AxComponent *, void *);
-    const char *help;  // help page (menus) or anchor (items); NULL for none
-    int flags;         // OV_MENU_...
-    int initial_state; // OvMenuInitialState of toggles
-    int state_value;   // the time format a radio item stands for
+    int kind;                        // OvMenuEntryKind
+    const char *name = nullptr;      // component name (NULL: an unnamed separator)
+    const char *title_key = nullptr; // string-table key of "STitle"
+    long group = 0;                  // "lGroupId"
+    long level = -1;                 // "lSenseLevel" (-1: never greyed)
+    const char *shortcut = nullptr;  // "SShortcut"; NULL gives none, "" an empty one
+    void (*callback)(AxComponent *, void *) = nullptr;
+    const char *help = nullptr; // help page (menus) or anchor (items); NULL for none
+    int flags = 0;              // OV_MENU_...
+    int initial_state = 0;      // OvMenuInitialState of toggles
+    int state_value = 0;        // the time format a radio item stands for
 };
 
 // The makers of the entries of the menu bar's and the popup menu's tables.
@@ -64,77 +64,29 @@ constexpr const char *kEmpty = "";
 
 constexpr OvMenuEntry menu(const char *name, const char *key, const char *page, int flags = 0)
 {
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_MENU,
-                       .name = name,
-                       .title_key = key,
-                       .group = 0,
-                       .level = -1,
-                       .shortcut = kNone,
-                       .callback = nullptr,
-                       .help = page,
-                       .flags = flags,
-                       .initial_state = 0,
-                       .state_value = 0};
+    return OvMenuEntry{
+        .kind = OV_MENU_ENTRY_MENU, .name = name, .title_key = key, .help = page, .flags = flags};
 }
 
 constexpr OvMenuEntry submenu(const char *name, const char *key, const char *anchor, int flags = 0)
 {
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_SUBMENU,
-                       .name = name,
-                       .title_key = key,
-                       .group = 0,
-                       .level = -1,
-                       .shortcut = kNone,
-                       .callback = nullptr,
-                       .help = anchor,
-                       .flags = flags,
-                       .initial_state = 0,
-                       .state_value = 0};
+    return OvMenuEntry{
+        .kind = OV_MENU_ENTRY_SUBMENU, .name = name, .title_key = key, .help = anchor, .flags = flags};
 }
 
 constexpr OvMenuEntry submenuEnd(int flags = 0)
 {
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_SUBMENU_END,
-                       .name = nullptr,
-                       .title_key = nullptr,
-                       .group = 0,
-                       .level = -1,
-                       .shortcut = kNone,
-                       .callback = nullptr,
-                       .help = nullptr,
-                       .flags = flags,
-                       .initial_state = 0,
-                       .state_value = 0};
+    return OvMenuEntry{.kind = OV_MENU_ENTRY_SUBMENU_END, .flags = flags};
 }
 
 constexpr OvMenuEntry builder(const char *name, const char *key)
 {
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_BUILDER,
-                       .name = name,
-                       .title_key = key,
-                       .group = 0,
-                       .level = -1,
-                       .shortcut = kNone,
-                       .callback = nullptr,
-                       .help = nullptr,
-                       .flags = 0,
-                       .initial_state = 0,
-                       .state_value = 0};
+    return OvMenuEntry{.kind = OV_MENU_ENTRY_BUILDER, .name = name, .title_key = key};
 }
 
 constexpr OvMenuEntry separator(const char *name, int flags = 0)
 {
-    return OvMenuEntry{.kind = OV_MENU_ENTRY_SEPARATOR,
-                       .name = name,
-                       .title_key = nullptr,
-                       .group = 0,
-                       .level = -1,
-                       .shortcut = kNone,
-                       .callback = nullptr,
-                       .help = nullptr,
-                       .flags = flags,
-                       .initial_state = 0,
-                       .state_value = 0};
+    return OvMenuEntry{.kind = OV_MENU_ENTRY_SEPARATOR, .name = name, .flags = flags};
 }
 
 constexpr OvMenuEntry item(const char *name, const char *key, long group, long level, const char *shortcut,
@@ -148,9 +100,7 @@ constexpr OvMenuEntry item(const char *name, const char *key, long group, long l
                        .shortcut = shortcut,
                        .callback = callback,
                        .help = anchor,
-                       .flags = flags,
-                       .initial_state = 0,
-                       .state_value = 0};
+                       .flags = flags};
 }
 
 constexpr OvMenuEntry check(const char *name, const char *key, long group, long level, const char *shortcut,
@@ -164,9 +114,7 @@ constexpr OvMenuEntry check(const char *name, const char *key, long group, long 
                        .shortcut = shortcut,
                        .callback = callback,
                        .help = anchor,
-                       .flags = 0,
-                       .initial_state = state,
-                       .state_value = 0};
+                       .initial_state = state};
 }
 
 constexpr OvMenuEntry radio(const char *name, const char *key, long group, long level,
@@ -178,10 +126,8 @@ constexpr OvMenuEntry radio(const char *name, const char *key, long group, long 
                        .title_key = key,
                        .group = group,
                        .level = level,
-                       .shortcut = kNone,
                        .callback = callback,
                        .help = anchor,
-                       .flags = 0,
                        .initial_state = state,
                        .state_value = value};
 }
