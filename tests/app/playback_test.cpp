@@ -115,8 +115,10 @@ protected:
                 changed = true;
             }
             if (stop_now()) {
-                if (samples_at_stop < 0) samples_at_stop = documentSamplesSubmitted();
+                // Counted once the stop is raised: the play thread may write
+                // for as long as this thread waits between the two.
                 ovStopProcess(wave);
+                if (samples_at_stop < 0) samples_at_stop = documentSamplesSubmitted();
             }
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
