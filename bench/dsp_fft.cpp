@@ -219,7 +219,7 @@ BENCHMARK(BM_FFTWComplexMeasure)->DenseRange(10, 20, 1);
 BENCHMARK(BM_AxReal)->DenseRange(10, 20, 1);
 BENCHMARK(BM_FFTWRealEstimate)->DenseRange(10, 20, 1);
 BENCHMARK(BM_FFTWRealMeasure)->DenseRange(10, 20, 1);
-BENCHMARK(BM_RealVsFFTWMeasure)->DenseRange(10, 16, 1);
+BENCHMARK(BM_RealVsFFTWMeasure)->DenseRange(8, 16, 1);
 BENCHMARK(BM_ComplexVsFFTWMeasure)->DenseRange(10, 16, 1);
 BENCHMARK(BM_AxRecordComplex)->Arg(44100)->Arg(1000);
 BENCHMARK(BM_FFTWAnyLengthEstimate)->Arg(44100)->Arg(1000);

@@ -154,6 +154,82 @@ AX_RADIX4_CLONES void radix4Stage(T *re, T *im, int n, int h, const T *ur_tab, c
     }
 }
 
+// Spans 4 and 8 (h = 2) of the double split kernel. radix4Block's loop
+// over j is two long there and does not vectorise; here the four lanes of
+// a vector hold j = 0 and 1 of two neighbouring blocks of 8 points, and
+// every lane does radix4Block's sums in its order, so the results are its
+// bits. A last lone block goes through radix4Stage.
+AX_RADIX4_CLONES void radix4Span2Stage(double *re, double *im, int n, const double *ur_tab,
+                                       const double *ui_tab, const double *wr_tab, const double *wi_tab)
+{
+    typedef double V4 __attribute__((vector_size(32)));
+    const V4 ur = {ur_tab[0], ur_tab[1], ur_tab[0], ur_tab[1]};
+    const V4 ui = {ui_tab[0], ui_tab[1], ui_tab[0], ui_tab[1]};
+    const V4 wr = {wr_tab[0], wr_tab[1], wr_tab[0], wr_tab[1]};
+    const V4 wi = {wi_tab[0], wi_tab[1], wi_tab[0], wi_tab[1]};
+    int b = 0;
+    for (; b + 16 <= n; b += 16) {
+        // rK and iK hold points b + K to b + K + 3; quarter q of the two
+        // blocks is points b + 2q, b + 2q + 1, b + 8 + 2q and b + 9 + 2q.
+        V4 r0, r4, r8, r12, i0, i4, i8, i12;
+        std::memcpy(&r0, re + b, sizeof r0);
+        std::memcpy(&r4, re + b + 4, sizeof r4);
+        std::memcpy(&r8, re + b + 8, sizeof r8);
+        std::memcpy(&r12, re + b + 12, sizeof r12);
+        std::memcpy(&i0, im + b, sizeof i0);
+        std::memcpy(&i4, im + b + 4, sizeof i4);
+        std::memcpy(&i8, im + b + 8, sizeof i8);
+        std::memcpy(&i12, im + b + 12, sizeof i12);
+        V4 a0r = __builtin_shufflevector(r0, r8, 0, 1, 4, 5);
+        V4 a1r = __builtin_shufflevector(r0, r8, 2, 3, 6, 7);
+        V4 a2r = __builtin_shufflevector(r4, r12, 0, 1, 4, 5);
+        V4 a3r = __builtin_shufflevector(r4, r12, 2, 3, 6, 7);
+        V4 a0i = __builtin_shufflevector(i0, i8, 0, 1, 4, 5);
+        V4 a1i = __builtin_shufflevector(i0, i8, 2, 3, 6, 7);
+        V4 a2i = __builtin_shufflevector(i4, i12, 0, 1, 4, 5);
+        V4 a3i = __builtin_shufflevector(i4, i12, 2, 3, 6, 7);
+        V4 t1r = a1r * ur - a1i * ui, t1i = a1r * ui + a1i * ur;
+        V4 t3r = a3r * ur - a3i * ui, t3i = a3r * ui + a3i * ur;
+        V4 b0r = a0r + t1r, b0i = a0i + t1i, b1r = a0r - t1r, b1i = a0i - t1i;
+        V4 b2r = a2r + t3r, b2i = a2i + t3i, b3r = a2r - t3r, b3i = a2i - t3i;
+        V4 vr = b2r * wr - b2i * wi, vi = b2r * wi + b2i * wr;
+        V4 pr = b3r * wr - b3i * wi, pi = b3r * wi + b3i * wr;
+        V4 c0r = b0r + vr, c0i = b0i + vi, c2r = b0r - vr, c2i = b0i - vi;
+        V4 c1r = b1r + pi, c1i = b1i - pr, c3r = b1r - pi, c3i = b1i + pr;
+        r0 = __builtin_shufflevector(c0r, c1r, 0, 1, 4, 5);
+        r8 = __builtin_shufflevector(c0r, c1r, 2, 3, 6, 7);
+        r4 = __builtin_shufflevector(c2r, c3r, 0, 1, 4, 5);
+        r12 = __builtin_shufflevector(c2r, c3r, 2, 3, 6, 7);
+        i0 = __builtin_shufflevector(c0i, c1i, 0, 1, 4, 5);
+        i8 = __builtin_shufflevector(c0i, c1i, 2, 3, 6, 7);
+        i4 = __builtin_shufflevector(c2i, c3i, 0, 1, 4, 5);
+        i12 = __builtin_shufflevector(c2i, c3i, 2, 3, 6, 7);
+        std::memcpy(re + b, &r0, sizeof r0);
+        std::memcpy(re + b + 4, &r4, sizeof r4);
+        std::memcpy(re + b + 8, &r8, sizeof r8);
+        std::memcpy(re + b + 12, &r12, sizeof r12);
+        std::memcpy(im + b, &i0, sizeof i0);
+        std::memcpy(im + b + 4, &i4, sizeof i4);
+        std::memcpy(im + b + 8, &i8, sizeof i8);
+        std::memcpy(im + b + 12, &i12, sizeof i12);
+    }
+    if (b < n) radix4Stage<double, 1>(re + b, im + b, n - b, 2, ur_tab, ui_tab, wr_tab, wi_tab);
+}
+
+// Spans 2h and 4h together, the vectorised form where there is one.
+template <class T, int S>
+void radix4StageOf(T *re, T *im, int n, int h, const T *ur_tab, const T *ui_tab, const T *wr_tab,
+                   const T *wi_tab)
+{
+    if constexpr (S == 1 && std::is_same_v<T, double>) {
+        if (h == 2) {
+            radix4Span2Stage(re, im, n, ur_tab, ui_tab, wr_tab, wi_tab);
+            return;
+        }
+    }
+    radix4Stage<T, S>(re, im, n, h, ur_tab, ui_tab, wr_tab, wi_tab);
+}
+
 // Twiddles e^(-i pi j / h), j < h, of a level beyond the shared table.
 template <class T> void directTwiddles(int h, std::vector<T> &re, std::vector<T> &im)
 {
@@ -188,7 +264,7 @@ template <class T, int S> void forwardStages(T *re, T *im, int order, bool first
         if (!first_done && (order & 1)) radix2First<T, S>(br, bi, block);
         if (!first_done && !(order & 1)) radix4First<T, S>(br, bi, block);
         for (h = first_h; 4 * h <= block; h *= 4)
-            radix4Stage<T, S>(br, bi, block, h, tre + h, tim + h, tre + 2 * h, tim + 2 * h);
+            radix4StageOf<T, S>(br, bi, block, h, tre + h, tim + h, tre + 2 * h, tim + 2 * h);
     }
     std::vector<T> ur, ui, wr, wi;
     for (; h < n; h *= 4) {

@@ -76,21 +76,29 @@ template <class T>
 }
 
 #if defined(__x86_64__)
-// The same loop four lanes wide where the processor has AVX2: square roots,
-// products and sums are exact IEEE operations at any width (the build
-// fuses no multiply-add), so the values are the same.
+// The same loop four lanes wide where the processor has AVX2, eight with
+// AVX-512: square roots, products and sums are exact IEEE operations at any
+// width (the build fuses no multiply-add), so the values are the same.
 __attribute__((target("avx2"))) void wideEvenHalfPower(const double *data, double *out, int n, bool amplitude)
 {
     evenHalfPower(data, out, n, amplitude);
 }
 
-bool hasWideLanes()
+__attribute__((target("avx512f"))) void widestEvenHalfPower(const double *data, double *out, int n,
+                                                            bool amplitude)
 {
-    static const bool wide = [] {
+    evenHalfPower(data, out, n, amplitude);
+}
+
+// The most lanes the processor runs: 8, 4 or 2.
+int widestLanes()
+{
+    static const int lanes = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        if (__builtin_cpu_supports("avx512f")) return 8;
+        return __builtin_cpu_supports("avx2") ? 4 : 2;
     }();
-    return wide;
+    return lanes;
 }
 #endif
 
@@ -98,7 +106,12 @@ template <class T> void evenHalfPowerOf(const T *data, T *out, int n, bool ampli
 {
 #if defined(__x86_64__)
     if constexpr (sizeof(T) == sizeof(double)) {
-        if (hasWideLanes()) {
+        const int lanes = widestLanes();
+        if (lanes == 8) {
+            widestEvenHalfPower(data, out, n, amplitude);
+            return;
+        }
+        if (lanes == 4) {
             wideEvenHalfPower(data, out, n, amplitude);
             return;
         }

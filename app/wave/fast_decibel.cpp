@@ -8,13 +8,15 @@
 namespace {
 
 // Two lanes everywhere: plain SSE2 on x86-64 and NEON elsewhere. On x86-64
-// processors with AVX2 the same steps run four lanes wide; every step is
-// one IEEE operation per lane (no fused multiply-add), so the two widths
-// give the same bits.
+// processors with AVX2 the same steps run four lanes wide, and eight with
+// AVX-512; every step is one IEEE operation per lane (no fused
+// multiply-add), so all widths give the same bits.
 using Doubles = double __attribute__((vector_size(16)));
 using Bits = uint64_t __attribute__((vector_size(16)));
 using WideDoubles = double __attribute__((vector_size(32)));
 using WideBits = uint64_t __attribute__((vector_size(32)));
+using WidestDoubles = double __attribute__((vector_size(64)));
+using WidestBits = uint64_t __attribute__((vector_size(64)));
 
 // The bits of sqrt(1/2): mantissas are brought into [sqrt(1/2), sqrt(2)),
 // where the series below converges fastest.
@@ -114,18 +116,26 @@ __attribute__((target("avx2"))) void wideDecibels(double *values, int64_t count,
 {
     decibelsOf<WideDoubles, WideBits>(values, count, floor, offset);
 }
+
+__attribute__((target("avx512f"))) void widestDecibels(double *values, int64_t count, double floor,
+                                                       double offset)
+{
+    decibelsOf<WidestDoubles, WidestBits>(values, count, floor, offset);
+}
 #endif
 
-bool hasWideLanes()
+// The most lanes the processor runs: 8, 4 or 2.
+int widestLanes()
 {
 #if defined(__x86_64__)
-    static const bool wide = [] {
+    static const int lanes = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        if (__builtin_cpu_supports("avx512f")) return 8;
+        return __builtin_cpu_supports("avx2") ? 4 : 2;
     }();
-    return wide;
+    return lanes;
 #else
-    return false;
+    return 2;
 #endif
 }
 
@@ -133,10 +143,15 @@ bool hasWideLanes()
 
 int ovFastAmplitudeDecibelsInLanes(double *values, int64_t count, double floor, double offset, int lanes)
 {
-    if (lanes != 2 && !(lanes == 4 && hasWideLanes())) return 0;
+    if (lanes != 2 && lanes != 4 && lanes != 8) return 0;
+    if (lanes > widestLanes()) return 0;
     if (values == nullptr || count <= 0) return 1;
     if (!(floor >= DBL_MIN)) floor = DBL_MIN;
 #if defined(__x86_64__)
+    if (lanes == 8) {
+        widestDecibels(values, count, floor, offset);
+        return 1;
+    }
     if (lanes == 4) {
         wideDecibels(values, count, floor, offset);
         return 1;
@@ -148,5 +163,5 @@ int ovFastAmplitudeDecibelsInLanes(double *values, int64_t count, double floor, 
 
 void ovFastAmplitudeDecibels(double *values, int64_t count, double floor, double offset)
 {
-    ovFastAmplitudeDecibelsInLanes(values, count, floor, offset, hasWideLanes() ? 4 : 2);
+    ovFastAmplitudeDecibelsInLanes(values, count, floor, offset, widestLanes());
 }

@@ -1,7 +1,8 @@
-// Spectrogram computation: the document is read once, shift points per
-// frame, into a sliding buffer of one frame of interleaved samples; every
-// frame is analysed per channel and goes to disk with the few frames
-// before it, so memory does not grow with the document.
+// Spectrogram computation: the document is read once, a block of whole
+// hop shifts at a time, into a sliding buffer of interleaved samples that
+// holds the block and the frame's history before it; every frame is
+// analysed per channel and goes to disk with the few frames before it, so
+// memory does not grow with the document.
 
 #include "app/wave/spectrogram.h"
 
@@ -25,7 +26,6 @@
 #include "base/memory.h"
 #include "dsp/cqt.h"
 #include "dsp/spectrum.h"
-#include "vector/shift.h"
 #include "vector/vector.h"
 
 namespace {
@@ -42,6 +42,10 @@ constexpr double kNormFloor = 1e-10;
 // Values of the FFT codes' frames gathered for one write: a write per
 // frame costs more than the frame's analysis.
 constexpr int64_t kBatchValues = 16384;
+// Bytes of the document read under one lock of its file: whole hop shifts
+// of about this size. A read per frame costs a lock and a plug-in call per
+// few hundred samples.
+constexpr int64_t kReadBlockBytes = 65536;
 
 // Frame geometry of one run.
 struct Geometry {
@@ -71,7 +75,13 @@ struct Run {
     AxPlugin *input;
     AxPlugin *output;
     char temp_name[OV_TEMP_NAME_SIZE];
-    DVector *signal; // frame_length x num_channel, interleaved
+    // The frame's history (frame_length - shift points) and a block of
+    // block_shifts shifts after it, interleaved.
+    DVector *signal;
+    int64_t block_shifts;
+    int64_t block_used;   // shifts of the block analysed so far
+    int64_t block_points; // points the block's read gave
+    int64_t frame_start;  // first point of the current frame in signal
     DVector *window;
     DVector *frame;
     DVector *result; // FFT result, or the CQT columns of all channels
@@ -203,17 +213,21 @@ bool allocateVectors(Run *run)
     run->batch_frames = run->cqt ? 1 : std::max<int64_t>(kBatchValues / frame_values, 1);
     int64_t result_length = run->cqt ? frame_values : run->fftl;
     int64_t frame_length = run->cqt || run->type == kPowerType ? g.frame_length : run->fftl;
-    if (!fitsVector(g.frame_length * run->num_channel) || !fitsVector(frame_values) ||
+    int64_t shift_bytes = ovGetByteCount(run->wave, g.shift);
+    run->block_shifts = shift_bytes > 0 ? std::max<int64_t>(kReadBlockBytes / shift_bytes, 1) : 1;
+    run->block_used = run->block_shifts;
+    int64_t signal_points = g.frame_length + (run->block_shifts - 1) * g.shift;
+    if (!fitsVector(signal_points * run->num_channel) || !fitsVector(frame_values) ||
         !fitsVector(frame_length) || !fitsVector(result_length) ||
         !fitsVector(frame_values * run->batch_frames))
         return false;
-    run->signal = xdvalloc(static_cast<int>(g.frame_length * run->num_channel));
+    run->signal = xdvalloc(static_cast<int>(signal_points * run->num_channel));
     run->window = xovGetWindowFunction(run->cqt ? OV_WINDOW_RECTANGLE : run->window_type,
                                        static_cast<int>(g.frame_length), nullptr);
     run->frame = xdvalloc(static_cast<int>(frame_length));
     run->result = xdvalloc(static_cast<int>(result_length));
     run->values = xdvalloc(static_cast<int>(frame_values * run->batch_frames));
-    int64_t bytes = ovGetByteCount(run->wave, g.shift);
+    int64_t bytes = ovGetByteCount(run->wave, run->block_shifts * g.shift);
     run->read_buffer = bytes > 0 && bytes <= INT_MAX ? xaxMalloc(static_cast<int>(bytes)) : nullptr;
     if (!run->signal || !run->window || !run->frame || !run->result || !run->values || !run->read_buffer)
         return false;
@@ -252,31 +266,62 @@ void storeSamples(OvWaveRec *wave, const void *buffer, int64_t count, double *ou
     }
 }
 
-// Reads up to shift points into the tail of the sliding buffer (zeros
-// beyond what was read); the points read, or -1 on a failed read.
-int64_t readShift(Run *run, int64_t position)
+// Moves the history of the next frame (the last frame_length - shift
+// points the block leaves) to the front of the sliding buffer.
+void slideHistory(Run *run)
+{
+    const Geometry &g = run->geometry;
+    const int64_t channels = run->num_channel;
+    double *data = run->signal->data;
+    const double *from = data + run->block_shifts * g.shift * channels;
+    std::copy_n(from, (g.frame_length - g.shift) * channels, data);
+}
+
+// Reads the next block of up to block_shifts shifts from position into
+// the buffer after the history (zeros beyond what was read); the points
+// read, or -1 on a failed read.
+int64_t readBlock(Run *run, int64_t position)
 {
     const Geometry &g = run->geometry;
     int64_t total = run->wave->total_length;
+    int64_t block_points = run->block_shifts * g.shift;
     int64_t nread = 0;
     if (position < total) {
         // Display reads of the same file wait meanwhile.
         ov_thin::ScopedMutex lock(run->wave->core->file_mutex);
-        nread = ovLoadIntoBuffer(run->input, run->wave, -1, std::min(g.shift, total - position),
+        nread = ovLoadIntoBuffer(run->input, run->wave, -1, std::min(block_points, total - position),
                                  run->read_buffer);
         if (nread < 0) return -1;
     }
-    double *tail = run->signal->data + (g.frame_length - g.shift) * run->num_channel;
+    double *block = run->signal->data + (g.frame_length - g.shift) * run->num_channel;
     int64_t values = nread * run->num_channel;
-    storeSamples(run->wave, run->read_buffer, values, tail);
-    std::fill(tail + values, tail + g.shift * run->num_channel, 0.0);
+    storeSamples(run->wave, run->read_buffer, values, block);
+    std::fill(block + values, block + block_points * run->num_channel, 0.0);
     return nread;
+}
+
+// Brings the frame that ends with the shift at position into the buffer,
+// reading a new block when the last one is used up; the points of the
+// shift read (0 past the end), or -1 on a failed read.
+int64_t readShift(Run *run, int64_t position)
+{
+    const Geometry &g = run->geometry;
+    if (run->block_used == run->block_shifts) {
+        slideHistory(run);
+        run->block_points = readBlock(run, position);
+        if (run->block_points < 0) return -1;
+        run->block_used = 0;
+    }
+    int64_t first = run->block_used * g.shift;
+    run->frame_start = first;
+    run->block_used++;
+    return std::clamp<int64_t>(run->block_points - first, 0, g.shift);
 }
 
 // The windowed frame of channel n in target, zero beyond the window.
 void fillWindowed(const Run *run, int n, DVector *target)
 {
-    const double *signal = run->signal->data + n;
+    const double *signal = run->signal->data + run->frame_start * run->num_channel + n;
     const double *window = run->window->data;
     const int64_t stride = run->num_channel;
     int length = run->window->length;
@@ -419,7 +464,6 @@ LoopEnd frameLoop(Run *run, int64_t *written_out)
             }
             if (nread == 0 && !(run->cqt && k == 0)) break;
         }
-        dvshift(run->signal, static_cast<int>(-g.shift * run->num_channel));
     }
     if (!flushFrames(run, frame_values)) return LoopEnd::Failed;
     *written_out = written;

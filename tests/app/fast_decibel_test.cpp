@@ -90,31 +90,39 @@ TEST(FastDecibelTest, FloorsAndEdgesAsTheExactForm)
     EXPECT_NEAR(values.back(), 60.0, kPromisedErrorDb);
 }
 
-// The four-lane form, where the processor has it, gives the two-lane
-// form's bits: over the whole range and the edges, and at every count of
-// values left over after the whole vectors.
+// The four- and eight-lane forms, where the processor has them, give the
+// two-lane form's bits: over the whole range and the edges, and at every
+// count of values left over after the whole vectors.
 TEST(FastDecibelTest, EveryWidthGivesTheSameBits)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<double> inputs = wholeRange(OV_SPECGRAM_FLOOR);
     for (double edge : {0.0, -1.0, 1e-12, nan, -inf, inf}) inputs.push_back(edge);
-    double probe = 1.0;
-    if (ovFastAmplitudeDecibelsInLanes(&probe, 1, OV_SPECGRAM_FLOOR, 0.0, 4) == 0)
-        GTEST_SKIP() << "no four-lane form on this processor";
-    for (size_t count : {inputs.size(), size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7}}) {
-        SCOPED_TRACE(count);
-        std::vector<double> narrow(inputs.end() - static_cast<ptrdiff_t>(count), inputs.end());
-        std::vector<double> wide = narrow;
-        ASSERT_EQ(ovFastAmplitudeDecibelsInLanes(narrow.data(), static_cast<int64_t>(count),
-                                                 OV_SPECGRAM_FLOOR, 90.3, 2),
-                  1);
-        ASSERT_EQ(ovFastAmplitudeDecibelsInLanes(wide.data(), static_cast<int64_t>(count), OV_SPECGRAM_FLOOR,
-                                                 90.3, 4),
-                  1);
-        EXPECT_EQ(memcmp(narrow.data(), wide.data(), count * sizeof(double)), 0);
+    int widths_run = 0;
+    for (int lanes : {4, 8}) {
+        SCOPED_TRACE(lanes);
+        double probe = 1.0;
+        if (ovFastAmplitudeDecibelsInLanes(&probe, 1, OV_SPECGRAM_FLOOR, 0.0, lanes) == 0) continue;
+        widths_run++;
+        for (size_t count :
+             {inputs.size(), size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7}, size_t{9}, size_t{15}}) {
+            SCOPED_TRACE(count);
+            std::vector<double> narrow(inputs.end() - static_cast<ptrdiff_t>(count), inputs.end());
+            std::vector<double> wide = narrow;
+            ASSERT_EQ(ovFastAmplitudeDecibelsInLanes(narrow.data(), static_cast<int64_t>(count),
+                                                     OV_SPECGRAM_FLOOR, 90.3, 2),
+                      1);
+            ASSERT_EQ(ovFastAmplitudeDecibelsInLanes(wide.data(), static_cast<int64_t>(count),
+                                                     OV_SPECGRAM_FLOOR, 90.3, lanes),
+                      1);
+            EXPECT_EQ(memcmp(narrow.data(), wide.data(), count * sizeof(double)), 0);
+        }
     }
-    EXPECT_EQ(ovFastAmplitudeDecibelsInLanes(&probe, 1, OV_SPECGRAM_FLOOR, 0.0, 3), 0);
+    double probe = 1.0;
+    for (int lanes : {0, 1, 3, 6, 16})
+        EXPECT_EQ(ovFastAmplitudeDecibelsInLanes(&probe, 1, OV_SPECGRAM_FLOOR, 0.0, lanes), 0);
+    if (widths_run == 0) GTEST_SKIP() << "no wider form on this processor";
 }
 
 } // namespace

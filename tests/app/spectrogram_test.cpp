@@ -118,65 +118,81 @@ TEST_F(SpectrogramTest, FramesMatchNumpyReference)
     }
 }
 
-// Every amplitude frame of a stereo document long enough for several
-// writes, normalised or not, is bit for bit the one-frame analysis of the
-// windowed frame that the timing rule centres on its point.
+// Every amplitude frame of a stereo document, normalised or not, is bit
+// for bit the one-frame analysis of the windowed frame that the timing
+// rule centres on its point: for documents shorter than a shift, than one
+// read of the document (327 shifts of 50 stereo 16-bit points) and a shift
+// either side of it, and long enough for several reads and writes.
 TEST_F(SpectrogramTest, AmplitudeFramesAreTheOneFrameAnalysis)
 {
-    const int64_t frame = 200, shift = 50, fftl = 256, points = 12001;
-    const int64_t skip = frame / 2 / shift - 1;
-    std::vector<int16_t> samples(static_cast<size_t>(points * 2));
-    uint32_t noise = 12345;
-    for (size_t i = 0; i < samples.size(); i++) {
-        noise = noise * 1664525u + 1013904223u;
-        double tone = 9000.0 * std::sin(0.0005 * static_cast<double>(i * i / 2));
-        samples[i] = static_cast<int16_t>(tone + static_cast<int>(noise >> 22) - 512);
-    }
-    writeValues(input("batches.raw"), samples);
-    OvWaveRec *wave = openRaw(input("batches.raw"), 2);
-    ASSERT_NE(wave, nullptr);
-    std::unique_ptr<DVector, void (*)(DVector *)> window(xovGetWindowFunction(kHamming, frame, nullptr),
-                                                         xdvfree);
+    struct Case {
+        int64_t frame, shift, points;
+    };
+    const Case cases[] = {
+        {200, 50, 1},     {200, 50, 49},    {200, 50, 12001}, {200, 50, 16300},
+        {200, 50, 16350}, {200, 50, 16351}, {200, 50, 40001}, {160, 80, 40001},
+    };
+    const int64_t fftl = 256;
     std::unique_ptr<DVector, void (*)(DVector *)> windowed(xdvalloc(fftl), xdvfree);
     std::unique_ptr<DVector, void (*)(DVector *)> bins(xdvalloc(fftl), xdvfree);
-    int request = fftl, ana_length = 0;
-    double stride = 0.0;
-    int64_t buffer_length = 0;
-    OvAnalysisRec *record = ovInitAnalysisRec(&state, OV_ANALYSIS_SPECTRUM, frame, shift, &request, &stride,
-                                              &ana_length, &buffer_length, kRate);
-    ASSERT_NE(record, nullptr);
-    ASSERT_EQ(ana_length, fftl / 2 + 1);
-    for (int normalize : {0, 1}) {
-        SCOPED_TRACE(normalize);
-        state.normalize_spectrum = normalize;
-        OvWaveRec *result = spectrogram(wave, frame, shift, OV_ANALYSIS_SPECTRUM, kHamming, fftl);
-        ASSERT_NE(result, nullptr);
-        std::vector<float> got = readFloats(result->filename);
-        const int64_t frames = ceilDiv(points, shift) - skip + 1;
-        ASSERT_EQ(result->total_length, frames);
-        ASSERT_EQ(got.size(), static_cast<size_t>(frames * 2 * ana_length));
-        const double norm = ovGetAnalysisNorm(wave);
-        int64_t differing = 0;
-        for (int64_t j = 0; j < frames; j++) {
-            for (int c = 0; c < 2; c++) {
-                for (int64_t i = 0; i < fftl; i++) {
-                    int64_t point = j * shift - frame / 2 + i;
-                    bool inside = i < frame && point >= 0 && point < points;
-                    windowed->data[i] =
-                        inside ? samples[static_cast<size_t>(point * 2 + c)] * window->data[i] : 0.0;
-                }
-                ASSERT_GE(ovAnalysisSpectrogramFrame(record, &state, OV_ANALYSIS_SPECTRUM, window.get(),
-                                                     windowed.get(), frame, 0, 0, kRate, OV_SPECGRAM_FLOOR,
-                                                     norm, bins.get()),
-                          0);
-                const float *stored = &got[static_cast<size_t>((j * 2 + c) * ana_length)];
-                for (int k = 0; k < ana_length; k++)
-                    differing += stored[k] != static_cast<float>(bins->data[k]) ? 1 : 0;
-            }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "frame " << c.frame << " shift " << c.shift << " points " << c.points);
+        const int64_t skip = c.frame / 2 / c.shift - 1;
+        std::vector<int16_t> samples(static_cast<size_t>(c.points * 2));
+        uint32_t noise = 12345;
+        for (size_t i = 0; i < samples.size(); i++) {
+            noise = noise * 1664525u + 1013904223u;
+            double tone = 9000.0 * std::sin(0.0005 * static_cast<double>(i * i / 2));
+            samples[i] = static_cast<int16_t>(tone + static_cast<int>(noise >> 22) - 512);
         }
-        EXPECT_EQ(differing, 0);
+        const std::string name =
+            "frames_" + std::to_string(c.frame) + "_" + std::to_string(c.points) + ".raw";
+        writeValues(input(name), samples);
+        OvWaveRec *wave = openRaw(input(name), 2);
+        ASSERT_NE(wave, nullptr);
+        std::unique_ptr<DVector, void (*)(DVector *)> window(xovGetWindowFunction(kHamming, c.frame, nullptr),
+                                                             xdvfree);
+        int request = fftl, ana_length = 0;
+        double stride = 0.0;
+        int64_t buffer_length = 0;
+        std::unique_ptr<OvAnalysisRec, void (*)(OvAnalysisRec *)> record(
+            ovInitAnalysisRec(&state, OV_ANALYSIS_SPECTRUM, c.frame, c.shift, &request, &stride, &ana_length,
+                              &buffer_length, kRate),
+            [](OvAnalysisRec *r) { ovFreeAnalysisRec(OV_ANALYSIS_SPECTRUM, r); });
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(ana_length, fftl / 2 + 1);
+        for (int normalize : {0, 1}) {
+            SCOPED_TRACE(normalize);
+            state.normalize_spectrum = normalize;
+            OvWaveRec *result = spectrogram(wave, c.frame, c.shift, OV_ANALYSIS_SPECTRUM, kHamming, fftl);
+            ASSERT_NE(result, nullptr);
+            std::vector<float> got = readFloats(result->filename);
+            const int64_t frames = ceilDiv(c.points, c.shift) - skip + 1;
+            ASSERT_EQ(result->total_length, frames);
+            ASSERT_EQ(got.size(), static_cast<size_t>(frames * 2 * ana_length));
+            const double norm = ovGetAnalysisNorm(wave);
+            int64_t differing = 0;
+            for (int64_t j = 0; j < frames; j++) {
+                for (int ch = 0; ch < 2; ch++) {
+                    for (int64_t i = 0; i < fftl; i++) {
+                        int64_t point = j * c.shift - c.frame / 2 + i;
+                        bool inside = i < c.frame && point >= 0 && point < c.points;
+                        windowed->data[i] =
+                            inside ? samples[static_cast<size_t>(point * 2 + ch)] * window->data[i] : 0.0;
+                    }
+                    ASSERT_GE(ovAnalysisSpectrogramFrame(record.get(), &state, OV_ANALYSIS_SPECTRUM,
+                                                         window.get(), windowed.get(), c.frame, 0, 0, kRate,
+                                                         OV_SPECGRAM_FLOOR, norm, bins.get()),
+                              0);
+                    const float *stored = &got[static_cast<size_t>((j * 2 + ch) * ana_length)];
+                    for (int k = 0; k < ana_length; k++)
+                        differing += stored[k] != static_cast<float>(bins->data[k]) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(differing, 0);
+        }
     }
-    ovFreeAnalysisRec(OV_ANALYSIS_SPECTRUM, record);
 }
 
 // Frame count max(ceil(L/shift) - skip + 1, 1) and the frame rate, for

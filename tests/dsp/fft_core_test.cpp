@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "dsp/fft.h"
+#include "dsp/fft_kernel.h"
 #include "tests/dsp/dsp_helpers.h"
 
 using namespace dsptest;
@@ -162,6 +165,34 @@ TEST(FFTCore, PackedResultEqualsTheComplexKernelAtEveryLowerBin)
         std::complex<double> p = packedBin(x.data(), n, k);
         EXPECT_NEAR(p.real(), re[k], 1e-13) << k;
         EXPECT_NEAR(p.imag(), im[k], 1e-13) << k;
+    }
+}
+
+// The split double kernel runs its first stages on vectors across
+// neighbouring blocks; the interleaved kernel (stride 2) keeps the plain
+// loops with the same sums. Both must give the same bits, forward and
+// inverse, at every order whose stages the vectorised ones serve, with a
+// last lone block or not.
+TEST(FFTCore, VectorisedStagesGiveTheInterleavedKernelsBits)
+{
+    for (int order = 1; order <= 14; order++) {
+        const int n = 1 << order;
+        for (int inverse : {0, 1}) {
+            for (int seed : {3, 11}) {
+                SCOPED_TRACE(testing::Message()
+                             << "order " << order << " inverse " << inverse << " seed " << seed);
+                std::vector<double> re = signal(seed, n), im = signal(seed + 1, n), pairs(2 * n);
+                for (int k = 0; k < n; k++) pairs[2 * k] = re[k], pairs[2 * k + 1] = im[k];
+                axdsp::complexKernel<double, 1>(re.data(), im.data(), order, inverse);
+                axdsp::complexKernel<double, 2>(pairs.data(), pairs.data() + 1, order, inverse);
+                int differing = 0;
+                for (int k = 0; k < n; k++) {
+                    differing += std::memcmp(&re[k], &pairs[2 * k], sizeof(double)) != 0;
+                    differing += std::memcmp(&im[k], &pairs[2 * k + 1], sizeof(double)) != 0;
+                }
+                EXPECT_EQ(differing, 0);
+            }
+        }
     }
 }
 

@@ -76,10 +76,10 @@ TEST(Spectrum, PowerAndPhaseMatchNumpyForEvenOddAndBluesteinLengths)
 
 // The half spectrum is the full one's first bins bit for bit, for odd and
 // even lengths, on the vectorised powers and the general one, in double
-// (four lanes where the processor has them) and float (narrow lanes).
+// (the widest lanes the processor has) and float (narrow lanes).
 TEST(Spectrum, HalfPowerIsTheFullPowersFirstHalf)
 {
-    for (int n : {2, 9, 10, 256, 257}) {
+    for (int n : {2, 9, 10, 18, 34, 256, 257, 2048}) {
         for (double power : {1.0, 0.5, 1.5}) {
             std::vector<double> spec = signal(n + 50, n), full = spec, half(n / 2 + 1);
             ASSERT_EQ(axRealFFTToHalfPower(spec.data(), half.data(), n, power), 1);
