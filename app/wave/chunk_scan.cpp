@@ -192,6 +192,100 @@ template <typename T, int kBytes, int v>
     }
 }
 
+// The extremes of each lane over the four vectors at p.
+template <int kLanes, typename T, typename Vector>
+[[gnu::always_inline]] inline void groupExtremes(const T *p, Vector &lo, Vector &hi)
+{
+    Vector a, b, c, d;
+    memcpy(&a, p, sizeof a);
+    memcpy(&b, p + kLanes, sizeof b);
+    memcpy(&c, p + 2 * kLanes, sizeof c);
+    memcpy(&d, p + 3 * kLanes, sizeof d);
+    const Vector lo_ab = a < b ? a : b, lo_cd = c < d ? c : d;
+    const Vector hi_ab = a > b ? a : b, hi_cd = c > d ? c : d;
+    lo = lo_ab < lo_cd ? lo_ab : lo_cd;
+    hi = hi_ab > hi_cd ? hi_ab : hi_cd;
+}
+
+// Integer samples of a short chunk: one pass over groups of four vectors
+// keeps, beside the extremes of each lane, the group where each lane first
+// reached its extreme, at a fraction of the work of keeping the vector (a
+// minimum and a maximum per vector, one choice per group). The lanes of a
+// value index are folded to its extremes and the first group that holds
+// one; a look into that group finds the exact first point, and tells the
+// other extreme's order: in the same group it is found too, else it lies in
+// a later group, whose last point stands for it. A count that is no
+// multiple of a group ends with a group that overlaps the one before it:
+// only a strictly lower (higher) value moves a position, so the values
+// seen again move none. Doubles keep the pass above, for its way with NaN.
+template <typename T, int kBytes, int v>
+[[gnu::always_inline]] inline void scanGrouped(const T *x, int64_t n, ValueExtremes<T> *out)
+{
+    constexpr int kLanes = kBytes / static_cast<int>(sizeof(T));
+    constexpr int64_t kGroup = 4 * kLanes;
+    constexpr int v_shift = v == 1 ? 0 : v == 2 ? 1 : v == 4 ? 2 : 3;
+    typedef T Vector __attribute__((vector_size(kBytes)));
+    typedef decltype(Vector{} == Vector{}) Mask;
+    const int64_t count = n * v;
+    const int64_t groups = (count + kGroup - 1) / kGroup;
+    const auto group_start = [count](int64_t g) { return std::min(g * kGroup, count - kGroup); };
+    Vector lo, hi;
+    groupExtremes<kLanes>(x, lo, hi);
+    Mask lo_at = {}, hi_at = {}, at = {};
+    typedef std::remove_cvref_t<decltype(at[0])> Lane;
+    for (int64_t g = 1; g < groups; g++) {
+        Vector group_lo, group_hi;
+        groupExtremes<kLanes>(x + group_start(g), group_lo, group_hi);
+        at += 1;
+        lo_at = group_lo < lo ? at : lo_at;
+        hi_at = group_hi > hi ? at : hi_at;
+        lo = group_lo < lo ? group_lo : lo;
+        hi = group_hi > hi ? group_hi : hi;
+    }
+    Vector lo_all = lo, hi_all = hi;
+    foldLanes<kLanes, kLanes / 2, v, Vector>(lo_all, hi_all);
+    // The first group of each value index holding its extreme; the highs'
+    // complemented, so that the fold's maximum is their minimum.
+    constexpr Lane kNone = static_cast<Lane>(kTrackedValues);
+    Mask lo_group = lo == lo_all ? lo_at : kNone;
+    Mask hi_group = ~(hi == hi_all ? hi_at : kNone);
+    foldLanes<kLanes, kLanes / 2, v, Mask>(lo_group, hi_group);
+    hi_group = ~hi_group;
+    int64_t first_start[v];
+    for (int j = 0; j < v; j++) first_start[j] = group_start(std::min<int64_t>(lo_group[j], hi_group[j]));
+    // The offset in its group of the first value of each lane's value index
+    // that holds an extreme, the group past its end when none does.
+    Lane lane_indexes[kLanes];
+    for (int l = 0; l < kLanes; l++) lane_indexes[l] = static_cast<Lane>(l);
+    Mask lane;
+    memcpy(&lane, lane_indexes, sizeof lane);
+    const Mask lane_index = lane & (v - 1);
+    Mask lo_first = lane * 0 + static_cast<Lane>(kGroup);
+    Mask hi_first = lo_first;
+    for (int k = 3; k >= 0; k--) {
+        Vector a;
+        memcpy(&a, x + first_start[0] + k * kLanes, sizeof a);
+        for (int j = 1; j < v; j++) {
+            Vector b;
+            memcpy(&b, x + first_start[j] + k * kLanes, sizeof b);
+            a = lane_index == static_cast<Lane>(j) ? b : a;
+        }
+        const Mask offset = lane + static_cast<Lane>(k * kLanes);
+        lo_first = a == lo_all ? offset : lo_first;
+        hi_first = a == hi_all ? offset : hi_first;
+    }
+    hi_first = ~hi_first;
+    foldLanes<kLanes, kLanes / 2, v, Mask>(lo_first, hi_first);
+    hi_first = ~hi_first;
+    const auto last_point = [count](int64_t g) { return (std::min((g + 1) * kGroup, count) - 1) >> v_shift; };
+    for (int j = 0; j < v; j++) {
+        const int64_t lo_g = lo_group[j], hi_g = hi_group[j];
+        out[j] = {lo_all[j], hi_all[j],
+                  lo_g <= hi_g ? (first_start[j] + lo_first[j]) >> v_shift : last_point(lo_g),
+                  hi_g <= lo_g ? (first_start[j] + hi_first[j]) >> v_shift : last_point(hi_g)};
+    }
+}
+
 // One pass for the extremes of each lane keeps the extremes of each run of
 // steps (four vectors a step) as well; the search for the first point
 // holding an extreme then compares the runs' extremes and reads the values
@@ -208,7 +302,10 @@ template <typename T, int kBytes, int v>
         return;
     }
     if (n * v <= kTrackedValues) {
-        scanTracked<T, kBytes, v>(x, n, out);
+        if constexpr (std::is_integral_v<T>)
+            scanGrouped<T, kBytes, v>(x, n, out);
+        else
+            scanTracked<T, kBytes, v>(x, n, out);
         return;
     }
     typedef T Vector __attribute__((vector_size(kBytes)));
