@@ -390,26 +390,28 @@ template <typename T, int kBytes, int v>
     for (; i < count && found != all; i++) noteFirstHit(x, i, v_shift, out, &found);
 }
 
-template <typename T, int kBytes>
-[[gnu::always_inline]] inline void scanLanesOf(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+// The scans for a known number of values per point; chunks too short for
+// the vectors' groups take the plain scan.
+template <typename T, int v> void scanFor16(const T *x, int64_t n, int, ValueExtremes<T> *out)
 {
-    switch (v) {
-    case 1: scanLanes<T, kBytes, 1>(x, n, out); break;
-    case 2: scanLanes<T, kBytes, 2>(x, n, out); break;
-    case 4: scanLanes<T, kBytes, 4>(x, n, out); break;
-    default: scanLanes<T, kBytes, 8>(x, n, out); break;
-    }
+    if (n * v < 4 * (16 / static_cast<int>(sizeof(T))))
+        scanExact(x, n, v, out);
+    else
+        scanLanes<T, 16, v>(x, n, out);
 }
 
-template <typename T> void scanLanes16(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+template <typename T, int v>
+__attribute__((target("avx2"))) void scanFor32(const T *x, int64_t n, int, ValueExtremes<T> *out)
 {
-    scanLanesOf<T, 16>(x, n, v, out);
+    if (n * v < 4 * (32 / static_cast<int>(sizeof(T))))
+        scanExact(x, n, v, out);
+    else
+        scanLanes<T, 32, v>(x, n, out);
 }
 
-template <typename T>
-__attribute__((target("avx2"))) void scanLanes32(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+template <typename T> void scanAnyLayout(const T *x, int64_t n, int v, ValueExtremes<T> *out)
 {
-    scanLanesOf<T, 32>(x, n, v, out);
+    scanExact(x, n, v, out);
 }
 
 bool hasAvx2()
@@ -418,23 +420,39 @@ bool hasAvx2()
     return has;
 }
 
-template <typename T> void scan(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+// The vectors take the values of a point when they fill the lanes evenly.
+template <typename T> ChunkScan<T> chooseScan(int v)
 {
     const bool wide = hasAvx2();
-    const int lanes = (wide ? 32 : 16) / static_cast<int>(sizeof(T));
-    const bool fits = v == 1 || v == 2 || v == 4 || v == 8;
-    if (!fits || v > lanes || n * v < 4 * lanes)
-        scanExact(x, n, v, out);
-    else if (wide)
-        scanLanes32(x, n, v, out);
-    else
-        scanLanes16(x, n, v, out);
+    if (v > (wide ? 32 : 16) / static_cast<int>(sizeof(T))) return scanAnyLayout<T>;
+    switch (v) {
+    case 1: return wide ? scanFor32<T, 1> : scanFor16<T, 1>;
+    case 2: return wide ? scanFor32<T, 2> : scanFor16<T, 2>;
+    case 4: return wide ? scanFor32<T, 4> : scanFor16<T, 4>;
+    case 8: return wide ? scanFor32<T, 8> : scanFor16<T, 8>;
+    default: return scanAnyLayout<T>;
+    }
 }
 
 } // namespace
 
-void scanChunk(const int16_t *x, int64_t n, int v, ValueExtremes<int16_t> *out) { scan(x, n, v, out); }
-void scanChunk(const int32_t *x, int64_t n, int v, ValueExtremes<int32_t> *out) { scan(x, n, v, out); }
-void scanChunk(const double *x, int64_t n, int v, ValueExtremes<double> *out) { scan(x, n, v, out); }
+void scanChunk(const int16_t *x, int64_t n, int v, ValueExtremes<int16_t> *out)
+{
+    chooseScan<int16_t>(v)(x, n, v, out);
+}
+void scanChunk(const int32_t *x, int64_t n, int v, ValueExtremes<int32_t> *out)
+{
+    chooseScan<int32_t>(v)(x, n, v, out);
+}
+void scanChunk(const double *x, int64_t n, int v, ValueExtremes<double> *out)
+{
+    chooseScan<double>(v)(x, n, v, out);
+}
+
+template <typename T> ChunkScan<T> chunkScanFor(int v) { return chooseScan<T>(v); }
+
+template ChunkScan<int16_t> chunkScanFor<int16_t>(int v);
+template ChunkScan<int32_t> chunkScanFor<int32_t>(int v);
+template ChunkScan<double> chunkScanFor<double>(int v);
 
 } // namespace ov_thin

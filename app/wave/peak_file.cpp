@@ -59,18 +59,43 @@ struct PeakMerge {
     int64_t output = 0;
 };
 
+// The peak points still to come in the current display block, the one that
+// closes it included: the block closes after a record's second point k when
+// g (k + 1) reaches output + 2 x thin.
+int64_t pointsToBlockEnd(const PeakMerge &merge)
+{
+    int64_t last = std::max(merge.k, (merge.output + 2 * merge.thin + merge.g - 1) / merge.g - 1);
+    if (last % 2 == 0) last++;
+    return last - merge.k + 1;
+}
+
+// One value index of a run of peak points (x, a point every v values) into
+// the display block, point by point as updateBlock takes them, in the
+// samples' own type.
+template <typename T> void mergeRun(const PeakMerge &merge, int j, const T *x, int64_t run)
+{
+    const int v = merge.values;
+    ValueExtremes<T> block = loadBlock<T>(merge.work, j);
+    for (int64_t p = 0; p < run; p++) {
+        const T value = x[p * v];
+        pickExtremes(block, ValueExtremes<T>{value, value, 0, 0}, merge.g * (merge.k + p));
+    }
+    storeBlock(block, merge.work, j);
+}
+
+// The points of a display block are merged a value index at a time.
 template <typename T>
 void mergePeakPoints(PeakMerge &merge, const T *points, int64_t count, T *out, int64_t *out_pos,
                      int64_t out_values)
 {
     const int v = merge.values;
-    for (int64_t i = 0; i < count && *out_pos < out_values; i++, merge.k++) {
-        const int64_t u = merge.g * merge.k;
-        for (int j = 0; j < v; j++) {
-            const double x = static_cast<double>(points[i * v + j]);
-            updateBlock(merge.work, j, x, u, x, u);
-        }
-        if (merge.k % 2 == 0 || u + merge.g - merge.output < 2 * merge.thin) continue;
+    for (int64_t i = 0; i < count && *out_pos < out_values;) {
+        const int64_t to_end = pointsToBlockEnd(merge);
+        const int64_t run = std::min(count - i, to_end);
+        for (int j = 0; j < v; j++) mergeRun(merge, j, points + i * v + j, run);
+        i += run;
+        merge.k += run;
+        if (run < to_end) break;
         blockRows(merge.work, v, out + *out_pos);
         *out_pos += 2 * v;
         resetBlock(merge.work, v);
