@@ -5,6 +5,7 @@
 // maximum first when both lie on the same point).
 
 #include <cstdint>
+#include <type_traits>
 
 #include "app/wave/chunk_scan.h"
 #include "app/wave/wave_rec.h"
@@ -100,7 +101,20 @@ template <typename T> void storeBlock(const ValueExtremes<T> &block, const Block
     work.max_pos[j] = block.high_pos;
 }
 
-// updateBlock in the samples' own type, choosing without branches (the
+// a when take holds, else b: integers through a mask, as the compilers
+// turn a choice between values that the data decides into a branch (which
+// new extremes, coming at random, mispredict).
+template <typename X> inline X pick(bool take, X a, X b)
+{
+    if constexpr (std::is_integral_v<X>) {
+        const X mask = static_cast<X>(-static_cast<X>(take));
+        return static_cast<X>((a & mask) | (b & ~mask));
+    } else {
+        return take ? a : b;
+    }
+}
+
+// updateBlock in the samples' own type, without branches for integers (the
 // comparisons are those of updateBlock): e holds the extremes of a run of
 // points that starts at point start.
 template <typename T>
@@ -108,10 +122,10 @@ inline void pickExtremes(ValueExtremes<T> &block, const ValueExtremes<T> &e, int
 {
     const bool higher = (block.high_pos < 0) | (e.high > block.high);
     const bool lower = (block.low_pos < 0) | (e.low < block.low);
-    block.high = higher ? e.high : block.high;
-    block.high_pos = higher ? start + e.high_pos : block.high_pos;
-    block.low = lower ? e.low : block.low;
-    block.low_pos = lower ? start + e.low_pos : block.low_pos;
+    block.high = pick(higher, e.high, block.high);
+    block.high_pos = pick(higher, start + e.high_pos, block.high_pos);
+    block.low = pick(lower, e.low, block.low);
+    block.low_pos = pick(lower, start + e.low_pos, block.low_pos);
 }
 
 // blockRows of typed extremes: the block's two rows of v values at

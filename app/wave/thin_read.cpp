@@ -132,8 +132,8 @@ template <typename T> void widenRange(T *min, T *max, T low, T high)
     const bool invalid = *min > *max;
     const bool lower = invalid | (low < *min);
     const bool higher = invalid | (high > *max);
-    *min = lower ? low : *min;
-    *max = higher ? high : *max;
+    *min = pick(lower, low, *min);
+    *max = pick(higher, high, *max);
 }
 
 template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_values)
