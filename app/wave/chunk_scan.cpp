@@ -214,6 +214,21 @@ template <int kLanes, typename T, typename Vector>
     hi = hi_ab > hi_cd ? hi_ab : hi_cd;
 }
 
+// The next group at p into the running extremes of each lane and the
+// group where each was first reached.
+template <int kLanes, typename T, typename Vector, typename Mask>
+[[gnu::always_inline]] inline void takeGroup(const T *p, Vector &lo, Vector &hi, Mask &lo_at, Mask &hi_at,
+                                             Mask &at)
+{
+    Vector group_lo, group_hi;
+    groupExtremes<kLanes>(p, group_lo, group_hi);
+    at += 1;
+    lo_at = group_lo < lo ? at : lo_at;
+    hi_at = group_hi > hi ? at : hi_at;
+    lo = group_lo < lo ? group_lo : lo;
+    hi = group_hi > hi ? group_hi : hi;
+}
+
 // Integer samples of a short chunk: one pass over groups of four vectors
 // keeps, beside the extremes of each lane, the group where each lane first
 // reached its extreme, at a fraction of the work of keeping the vector (a
@@ -234,21 +249,14 @@ template <typename T, int kBytes, int v>
     typedef T Vector __attribute__((vector_size(kBytes)));
     typedef decltype(Vector{} == Vector{}) Mask;
     const int64_t count = n * v;
-    const int64_t groups = (count + kGroup - 1) / kGroup;
     const auto group_start = [count](int64_t g) { return std::min(g * kGroup, count - kGroup); };
     Vector lo, hi;
     groupExtremes<kLanes>(x, lo, hi);
     Mask lo_at = {}, hi_at = {}, at = {};
     typedef std::remove_cvref_t<decltype(at[0])> Lane;
-    for (int64_t g = 1; g < groups; g++) {
-        Vector group_lo, group_hi;
-        groupExtremes<kLanes>(x + group_start(g), group_lo, group_hi);
-        at += 1;
-        lo_at = group_lo < lo ? at : lo_at;
-        hi_at = group_hi > hi ? at : hi_at;
-        lo = group_lo < lo ? group_lo : lo;
-        hi = group_hi > hi ? group_hi : hi;
-    }
+    for (const T *p = x + kGroup; p + kGroup <= x + count; p += kGroup)
+        takeGroup<kLanes>(p, lo, hi, lo_at, hi_at, at);
+    if (count % kGroup != 0) takeGroup<kLanes>(x + count - kGroup, lo, hi, lo_at, hi_at, at);
     Vector lo_all = lo, hi_all = hi;
     foldLanes<kLanes, kLanes / 2, v, Vector>(lo_all, hi_all);
     // The first group of each value index holding its extreme; the highs'
