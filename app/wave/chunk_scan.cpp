@@ -68,23 +68,18 @@ template <typename T, int kWords>
 
 // Lane l of turned gets lane (l + kShift) mod kLanes of lanes: a rotation
 // whose lane indexes are constants, as both compilers' shuffle wants.
-// Integers take lane l xor kShift instead: the same lanes meet, in an order
-// that does not matter to them, and only the widest swap crosses the
-// halves of a 32-byte vector (a rotation crosses them at every step).
+// (Pairing lanes by l xor kShift, which crosses the halves of a 32-byte
+// vector once only, measured slower here.)
 template <int kShift, int kLanes, typename Vector, int... kLane>
 [[gnu::always_inline]] inline void rotateLanes(const Vector &lanes, Vector &turned,
                                                std::integer_sequence<int, kLane...>)
 {
-    if constexpr (std::is_integral_v<std::remove_cvref_t<decltype(lanes[0])>>)
-        turned = __builtin_shufflevector(lanes, lanes, (kLane ^ kShift)...);
-    else
-        turned = __builtin_shufflevector(lanes, lanes, ((kLane + kShift) % kLanes)...);
+    turned = __builtin_shufflevector(lanes, lanes, ((kLane + kShift) % kLanes)...);
 }
 
 // Folds the lanes of each value index together: afterwards every lane
 // holds the extreme over all lanes of its value index (lane l holds value
-// index l mod v). Rotations (and swaps) by multiples of v keep the value
-// indexes apart.
+// index l mod v). Rotations by multiples of v keep the value indexes apart.
 template <int kLanes, int kShift, int v, typename Vector>
 [[gnu::always_inline]] inline void foldLanes(Vector &lo, Vector &hi)
 {
