@@ -68,6 +68,8 @@ template <typename T, int kWords>
 
 // Lane l of turned gets lane (l + kShift) mod kLanes of lanes: a rotation
 // whose lane indexes are constants, as both compilers' shuffle wants.
+// (Pairing lanes by l xor kShift, which crosses the halves of a 32-byte
+// vector once only, measured slower here.)
 template <int kShift, int kLanes, typename Vector, int... kLane>
 [[gnu::always_inline]] inline void rotateLanes(const Vector &lanes, Vector &turned,
                                                std::integer_sequence<int, kLane...>)
@@ -192,6 +194,108 @@ template <typename T, int kBytes, int v>
     }
 }
 
+// The extremes of each lane over the four vectors at p.
+template <int kLanes, typename T, typename Vector>
+[[gnu::always_inline]] inline void groupExtremes(const T *p, Vector &lo, Vector &hi)
+{
+    Vector a, b, c, d;
+    memcpy(&a, p, sizeof a);
+    memcpy(&b, p + kLanes, sizeof b);
+    memcpy(&c, p + 2 * kLanes, sizeof c);
+    memcpy(&d, p + 3 * kLanes, sizeof d);
+    const Vector lo_ab = a < b ? a : b, lo_cd = c < d ? c : d;
+    const Vector hi_ab = a > b ? a : b, hi_cd = c > d ? c : d;
+    lo = lo_ab < lo_cd ? lo_ab : lo_cd;
+    hi = hi_ab > hi_cd ? hi_ab : hi_cd;
+}
+
+// The next group at p into the running extremes of each lane and the
+// group where each was first reached.
+template <int kLanes, typename T, typename Vector, typename Mask>
+[[gnu::always_inline]] inline void takeGroup(const T *p, Vector &lo, Vector &hi, Mask &lo_at, Mask &hi_at,
+                                             Mask &at)
+{
+    Vector group_lo, group_hi;
+    groupExtremes<kLanes>(p, group_lo, group_hi);
+    at += 1;
+    lo_at = group_lo < lo ? at : lo_at;
+    hi_at = group_hi > hi ? at : hi_at;
+    lo = group_lo < lo ? group_lo : lo;
+    hi = group_hi > hi ? group_hi : hi;
+}
+
+// Integer samples of a short chunk: one pass over groups of four vectors
+// keeps, beside the extremes of each lane, the group where each lane first
+// reached its extreme, at a fraction of the work of keeping the vector (a
+// minimum and a maximum per vector, one choice per group). The lanes of a
+// value index are folded to its extremes and the first group that holds
+// one; a look into that group finds the exact first point, and tells the
+// other extreme's order: in the same group it is found too, else it lies in
+// a later group, whose last point stands for it. A count that is no
+// multiple of a group ends with a group that overlaps the one before it:
+// only a strictly lower (higher) value moves a position, so the values
+// seen again move none. Doubles keep the pass above, for its way with NaN.
+template <typename T, int kBytes, int v>
+[[gnu::always_inline]] inline void scanGrouped(const T *x, int64_t n, ValueExtremes<T> *out)
+{
+    constexpr int kLanes = kBytes / static_cast<int>(sizeof(T));
+    constexpr int64_t kGroup = 4 * kLanes;
+    constexpr int v_shift = v == 1 ? 0 : v == 2 ? 1 : v == 4 ? 2 : 3;
+    typedef T Vector __attribute__((vector_size(kBytes)));
+    typedef decltype(Vector{} == Vector{}) Mask;
+    const int64_t count = n * v;
+    const auto group_start = [count](int64_t g) { return std::min(g * kGroup, count - kGroup); };
+    Vector lo, hi;
+    groupExtremes<kLanes>(x, lo, hi);
+    Mask lo_at = {}, hi_at = {}, at = {};
+    typedef std::remove_cvref_t<decltype(at[0])> Lane;
+    for (const T *p = x + kGroup; p + kGroup <= x + count; p += kGroup)
+        takeGroup<kLanes>(p, lo, hi, lo_at, hi_at, at);
+    if (count % kGroup != 0) takeGroup<kLanes>(x + count - kGroup, lo, hi, lo_at, hi_at, at);
+    Vector lo_all = lo, hi_all = hi;
+    foldLanes<kLanes, kLanes / 2, v, Vector>(lo_all, hi_all);
+    // The first group of each value index holding its extreme; the highs'
+    // complemented, so that the fold's maximum is their minimum.
+    constexpr Lane kNone = static_cast<Lane>(kTrackedValues);
+    Mask lo_group = lo == lo_all ? lo_at : kNone;
+    Mask hi_group = ~(hi == hi_all ? hi_at : kNone);
+    foldLanes<kLanes, kLanes / 2, v, Mask>(lo_group, hi_group);
+    hi_group = ~hi_group;
+    int64_t first_start[v];
+    for (int j = 0; j < v; j++) first_start[j] = group_start(std::min<int64_t>(lo_group[j], hi_group[j]));
+    // The offset in its group of the first value of each lane's value index
+    // that holds an extreme, the group past its end when none does.
+    Lane lane_indexes[kLanes];
+    for (int l = 0; l < kLanes; l++) lane_indexes[l] = static_cast<Lane>(l);
+    Mask lane;
+    memcpy(&lane, lane_indexes, sizeof lane);
+    const Mask lane_index = lane & (v - 1);
+    Mask lo_first = lane * 0 + static_cast<Lane>(kGroup);
+    Mask hi_first = lo_first;
+    for (int k = 3; k >= 0; k--) {
+        Vector a;
+        memcpy(&a, x + first_start[0] + k * kLanes, sizeof a);
+        for (int j = 1; j < v; j++) {
+            Vector b;
+            memcpy(&b, x + first_start[j] + k * kLanes, sizeof b);
+            a = lane_index == static_cast<Lane>(j) ? b : a;
+        }
+        const Mask offset = lane + static_cast<Lane>(k * kLanes);
+        lo_first = a == lo_all ? offset : lo_first;
+        hi_first = a == hi_all ? offset : hi_first;
+    }
+    hi_first = ~hi_first;
+    foldLanes<kLanes, kLanes / 2, v, Mask>(lo_first, hi_first);
+    hi_first = ~hi_first;
+    const auto last_point = [count](int64_t g) { return (std::min((g + 1) * kGroup, count) - 1) >> v_shift; };
+    for (int j = 0; j < v; j++) {
+        const int64_t lo_g = lo_group[j], hi_g = hi_group[j];
+        out[j] = {lo_all[j], hi_all[j],
+                  lo_g <= hi_g ? (first_start[j] + lo_first[j]) >> v_shift : last_point(lo_g),
+                  hi_g <= lo_g ? (first_start[j] + hi_first[j]) >> v_shift : last_point(hi_g)};
+    }
+}
+
 // One pass for the extremes of each lane keeps the extremes of each run of
 // steps (four vectors a step) as well; the search for the first point
 // holding an extreme then compares the runs' extremes and reads the values
@@ -208,7 +312,10 @@ template <typename T, int kBytes, int v>
         return;
     }
     if (n * v <= kTrackedValues) {
-        scanTracked<T, kBytes, v>(x, n, out);
+        if constexpr (std::is_integral_v<T>)
+            scanGrouped<T, kBytes, v>(x, n, out);
+        else
+            scanTracked<T, kBytes, v>(x, n, out);
         return;
     }
     typedef T Vector __attribute__((vector_size(kBytes)));
@@ -293,26 +400,28 @@ template <typename T, int kBytes, int v>
     for (; i < count && found != all; i++) noteFirstHit(x, i, v_shift, out, &found);
 }
 
-template <typename T, int kBytes>
-[[gnu::always_inline]] inline void scanLanesOf(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+// The scans for a known number of values per point; chunks too short for
+// the vectors' groups take the plain scan.
+template <typename T, int v> void scanFor16(const T *x, int64_t n, int, ValueExtremes<T> *out)
 {
-    switch (v) {
-    case 1: scanLanes<T, kBytes, 1>(x, n, out); break;
-    case 2: scanLanes<T, kBytes, 2>(x, n, out); break;
-    case 4: scanLanes<T, kBytes, 4>(x, n, out); break;
-    default: scanLanes<T, kBytes, 8>(x, n, out); break;
-    }
+    if (n * v < 4 * (16 / static_cast<int>(sizeof(T))))
+        scanExact(x, n, v, out);
+    else
+        scanLanes<T, 16, v>(x, n, out);
 }
 
-template <typename T> void scanLanes16(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+template <typename T, int v>
+__attribute__((target("avx2"))) void scanFor32(const T *x, int64_t n, int, ValueExtremes<T> *out)
 {
-    scanLanesOf<T, 16>(x, n, v, out);
+    if (n * v < 4 * (32 / static_cast<int>(sizeof(T))))
+        scanExact(x, n, v, out);
+    else
+        scanLanes<T, 32, v>(x, n, out);
 }
 
-template <typename T>
-__attribute__((target("avx2"))) void scanLanes32(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+template <typename T> void scanAnyLayout(const T *x, int64_t n, int v, ValueExtremes<T> *out)
 {
-    scanLanesOf<T, 32>(x, n, v, out);
+    scanExact(x, n, v, out);
 }
 
 bool hasAvx2()
@@ -321,23 +430,39 @@ bool hasAvx2()
     return has;
 }
 
-template <typename T> void scan(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+// The vectors take the values of a point when they fill the lanes evenly.
+template <typename T> ChunkScan<T> chooseScan(int v)
 {
     const bool wide = hasAvx2();
-    const int lanes = (wide ? 32 : 16) / static_cast<int>(sizeof(T));
-    const bool fits = v == 1 || v == 2 || v == 4 || v == 8;
-    if (!fits || v > lanes || n * v < 4 * lanes)
-        scanExact(x, n, v, out);
-    else if (wide)
-        scanLanes32(x, n, v, out);
-    else
-        scanLanes16(x, n, v, out);
+    if (v > (wide ? 32 : 16) / static_cast<int>(sizeof(T))) return scanAnyLayout<T>;
+    switch (v) {
+    case 1: return wide ? scanFor32<T, 1> : scanFor16<T, 1>;
+    case 2: return wide ? scanFor32<T, 2> : scanFor16<T, 2>;
+    case 4: return wide ? scanFor32<T, 4> : scanFor16<T, 4>;
+    case 8: return wide ? scanFor32<T, 8> : scanFor16<T, 8>;
+    default: return scanAnyLayout<T>;
+    }
 }
 
 } // namespace
 
-void scanChunk(const int16_t *x, int64_t n, int v, ValueExtremes<int16_t> *out) { scan(x, n, v, out); }
-void scanChunk(const int32_t *x, int64_t n, int v, ValueExtremes<int32_t> *out) { scan(x, n, v, out); }
-void scanChunk(const double *x, int64_t n, int v, ValueExtremes<double> *out) { scan(x, n, v, out); }
+void scanChunk(const int16_t *x, int64_t n, int v, ValueExtremes<int16_t> *out)
+{
+    chooseScan<int16_t>(v)(x, n, v, out);
+}
+void scanChunk(const int32_t *x, int64_t n, int v, ValueExtremes<int32_t> *out)
+{
+    chooseScan<int32_t>(v)(x, n, v, out);
+}
+void scanChunk(const double *x, int64_t n, int v, ValueExtremes<double> *out)
+{
+    chooseScan<double>(v)(x, n, v, out);
+}
+
+template <typename T> ChunkScan<T> chunkScanFor(int v) { return chooseScan<T>(v); }
+
+template ChunkScan<int16_t> chunkScanFor<int16_t>(int v);
+template ChunkScan<int32_t> chunkScanFor<int32_t>(int v);
+template ChunkScan<double> chunkScanFor<double>(int v);
 
 } // namespace ov_thin

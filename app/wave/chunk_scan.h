@@ -23,4 +23,9 @@ void scanChunk(const int16_t *x, int64_t n, int v, ValueExtremes<int16_t> *out);
 void scanChunk(const int32_t *x, int64_t n, int v, ValueExtremes<int32_t> *out);
 void scanChunk(const double *x, int64_t n, int v, ValueExtremes<double> *out);
 
+// What scanChunk does for v values per point, chosen once for many chunks:
+// chunkScanFor<T>(v)(x, n, v, out) is scanChunk(x, n, v, out).
+template <typename T> using ChunkScan = void (*)(const T *x, int64_t n, int v, ValueExtremes<T> *out);
+template <typename T> ChunkScan<T> chunkScanFor(int v);
+
 } // namespace ov_thin

@@ -59,23 +59,64 @@ struct PeakMerge {
     int64_t output = 0;
 };
 
+// The peak points still to come in the current display block, the one that
+// closes it included: the block closes after a record's second point k when
+// g (k + 1) reaches output + 2 x thin.
+int64_t pointsToBlockEnd(const PeakMerge &merge)
+{
+    int64_t last = std::max(merge.k, (merge.output + 2 * merge.thin + merge.g - 1) / merge.g - 1);
+    if (last % 2 == 0) last++;
+    return last - merge.k + 1;
+}
+
+// One value index of a run of peak points (x, a point every v values) into
+// the display block's running extremes, point by point as updateBlock
+// takes them (an empty block takes the first point), in the samples' own
+// type and in locals, which the compilers choose between without branches.
+template <typename T> void mergeRun(const PeakMerge &merge, const T *x, int64_t run, ValueExtremes<T> *block)
+{
+    const int v = merge.values;
+    int64_t p = 0;
+    if (block->high_pos < 0 && run > 0) {
+        *block = {x[0], x[0], merge.g * merge.k, merge.g * merge.k};
+        p = 1;
+    }
+    T low = block->low, high = block->high;
+    int64_t low_pos = block->low_pos, high_pos = block->high_pos;
+    for (int64_t u = merge.g * (merge.k + p); p < run; p++, u += merge.g) {
+        const T value = x[p * v];
+        const bool higher = value > high;
+        const bool lower = value < low;
+        high = higher ? value : high;
+        high_pos = higher ? u : high_pos;
+        low = lower ? value : low;
+        low_pos = lower ? u : low_pos;
+    }
+    *block = {low, high, low_pos, high_pos};
+}
+
+// The points of a display block are merged a value index at a time; the
+// block's running extremes stay in the samples' type until the end.
 template <typename T>
 void mergePeakPoints(PeakMerge &merge, const T *points, int64_t count, T *out, int64_t *out_pos,
                      int64_t out_values)
 {
     const int v = merge.values;
-    for (int64_t i = 0; i < count && *out_pos < out_values; i++, merge.k++) {
-        const int64_t u = merge.g * merge.k;
-        for (int j = 0; j < v; j++) {
-            const double x = static_cast<double>(points[i * v + j]);
-            updateBlock(merge.work, j, x, u, x, u);
-        }
-        if (merge.k % 2 == 0 || u + merge.g - merge.output < 2 * merge.thin) continue;
-        blockRows(merge.work, v, out + *out_pos);
+    std::vector<ValueExtremes<T>> block(static_cast<size_t>(v));
+    for (int j = 0; j < v; j++) block[j] = loadBlock<T>(merge.work, j);
+    for (int64_t i = 0; i < count && *out_pos < out_values;) {
+        const int64_t to_end = pointsToBlockEnd(merge);
+        const int64_t run = std::min(count - i, to_end);
+        for (int j = 0; j < v; j++) mergeRun(merge, points + i * v + j, run, &block[j]);
+        i += run;
+        merge.k += run;
+        if (run < to_end) break;
+        extremesRows(block.data(), v, out + *out_pos);
         *out_pos += 2 * v;
-        resetBlock(merge.work, v);
+        for (ValueExtremes<T> &e : block) e = {0, 0, -1, -1};
         merge.output += 2 * merge.thin;
     }
+    for (int j = 0; j < v; j++) storeBlock(block[j], merge.work, j);
 }
 
 template <typename T>

@@ -5,7 +5,9 @@
 // maximum first when both lie on the same point).
 
 #include <cstdint>
+#include <type_traits>
 
+#include "app/wave/chunk_scan.h"
 #include "app/wave/wave_rec.h"
 
 namespace ov_thin {
@@ -81,6 +83,60 @@ template <typename T> void blockRows(const BlockWork &work, int values, T *rows)
         const bool min_first = work.min_pos[j] < work.max_pos[j];
         rows[j] = static_cast<T>(min_first ? work.min[j] : work.max[j]);
         rows[values + j] = static_cast<T>(min_first ? work.max[j] : work.min[j]);
+    }
+}
+
+// A block's running extremes of one value index in the samples' own type,
+// while a pass works on it: a negative position marks an empty block.
+template <typename T> ValueExtremes<T> loadBlock(const BlockWork &work, int j)
+{
+    return {static_cast<T>(work.min[j]), static_cast<T>(work.max[j]), work.min_pos[j], work.max_pos[j]};
+}
+
+template <typename T> void storeBlock(const ValueExtremes<T> &block, const BlockWork &work, int j)
+{
+    work.min[j] = static_cast<double>(block.low);
+    work.max[j] = static_cast<double>(block.high);
+    work.min_pos[j] = block.low_pos;
+    work.max_pos[j] = block.high_pos;
+}
+
+// a when take holds, else b: integers through a mask, as the compilers
+// turn a choice between values that the data decides into a branch (which
+// new extremes, coming at random, mispredict).
+template <typename X> inline X pick(bool take, X a, X b)
+{
+    if constexpr (std::is_integral_v<X>) {
+        const X mask = static_cast<X>(-static_cast<X>(take));
+        return static_cast<X>((a & mask) | (b & ~mask));
+    } else {
+        return take ? a : b;
+    }
+}
+
+// updateBlock in the samples' own type, without branches for integers (the
+// comparisons are those of updateBlock): e holds the extremes of a run of
+// points that starts at point start.
+template <typename T>
+inline void pickExtremes(ValueExtremes<T> &block, const ValueExtremes<T> &e, int64_t start)
+{
+    const bool higher = (block.high_pos < 0) | (e.high > block.high);
+    const bool lower = (block.low_pos < 0) | (e.low < block.low);
+    block.high = pick(higher, e.high, block.high);
+    block.high_pos = pick(higher, start + e.high_pos, block.high_pos);
+    block.low = pick(lower, e.low, block.low);
+    block.low_pos = pick(lower, start + e.low_pos, block.low_pos);
+}
+
+// blockRows of typed extremes: the block's two rows of v values at
+// rows[0 .. 2v).
+template <typename T> void extremesRows(const ValueExtremes<T> *extremes, int values, T *rows)
+{
+    for (int j = 0; j < values; j++) {
+        const ValueExtremes<T> &e = extremes[j];
+        const bool min_first = e.low_pos < e.high_pos;
+        rows[j] = min_first ? e.low : e.high;
+        rows[values + j] = min_first ? e.high : e.low;
     }
 }
 

@@ -53,20 +53,6 @@ template <> struct RangeOf<double> {
     static double &max(OvWaveRec *w) { return w->max_d; }
 };
 
-// The range starts invalid (minimum above maximum): the first values set it.
-template <typename T> void updateRange(OvWaveRec *wave, T low, T high)
-{
-    T &min = RangeOf<T>::min(wave);
-    T &max = RangeOf<T>::max(wave);
-    if (min > max) {
-        min = low;
-        max = high;
-        return;
-    }
-    if (low < min) min = low;
-    if (high > max) max = high;
-}
-
 template <typename T> bool writeValues(FILE *fp, const T *values, int64_t count)
 {
     return fwrite(values, sizeof(T), static_cast<size_t>(count), fp) == static_cast<size_t>(count);
@@ -134,14 +120,20 @@ void appendWholePeakRecord(const ValueExtremes<T> *extremes, int v, PeakRecords<
 {
     if (records->values.size() < records->used + 2 * static_cast<size_t>(v))
         records->values.resize(records->used + 2 * static_cast<size_t>(v));
-    T *rows = records->values.data() + records->used;
-    for (int j = 0; j < v; j++) {
-        const ValueExtremes<T> &e = extremes[j];
-        const bool min_first = e.low_pos < e.high_pos;
-        rows[j] = min_first ? e.low : e.high;
-        rows[v + j] = min_first ? e.high : e.low;
-    }
+    extremesRows(extremes, v, records->values.data() + records->used);
     records->used += 2 * static_cast<size_t>(v);
+}
+
+// Widens a copy of the range that a pass keeps and stores once, without
+// branches. The range starts invalid (minimum above maximum): the first
+// values set it.
+template <typename T> void widenRange(T *min, T *max, T low, T high)
+{
+    const bool invalid = *min > *max;
+    const bool lower = invalid | (low < *min);
+    const bool higher = invalid | (high > *max);
+    *min = pick(lower, low, *min);
+    *max = pick(higher, high, *max);
 }
 
 template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_values)
@@ -151,18 +143,25 @@ template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *b
     const int64_t points = block_values / v;
     const int64_t thin = wave->thin_length;
     const int64_t g = wave->peak_thin_length;
-    ValueExtremes<T> small[kSmallRecordValues];
+    // The chunk's extremes, then the display block's running ones.
+    ValueExtremes<T> small[2 * kSmallRecordValues];
     std::vector<ValueExtremes<T>> large;
     ValueExtremes<T> *extremes = small;
     if (v > kSmallRecordValues) {
-        large.resize(static_cast<size_t>(v));
+        large.resize(2 * static_cast<size_t>(v));
         extremes = large.data();
     }
+    ValueExtremes<T> *thin_block = extremes + v;
     const bool writing_peak = pass.peak_file != nullptr && wave->peak_length >= 0;
     const bool peak_blocks = writing_peak && g > 1;
     const bool scan = pass.range || thin > 1 || peak_blocks;
+    const ChunkScan<T> scan_chunk = chunkScanFor<T>(v);
     const BlockWork thin_work = thinWorkOf(wave);
     const BlockWork peak_work = peakWorkOf(wave);
+    if (thin > 1)
+        for (int j = 0; j < v; j++) thin_block[j] = loadBlock<T>(thin_work, j);
+    T range_min = RangeOf<T>::min(wave);
+    T range_max = RangeOf<T>::max(wave);
     // The peak records of this block go out in one write at its end.
     PeakRecords<T> records;
     if (peak_blocks)
@@ -183,11 +182,11 @@ template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *b
         // A whole peak block, the common case, makes its record at once.
         const bool whole_peak = peak_blocks && n == 2 * g;
         if (scan) {
-            scanChunk(chunk, n, v, extremes);
+            scan_chunk(chunk, n, v, extremes);
             for (int j = 0; j < v; j++) {
                 const ValueExtremes<T> &e = extremes[j];
-                if (pass.range) updateRange(wave, e.low, e.high);
-                if (thin > 1) updateBlock(thin_work, j, e.low, done + e.low_pos, e.high, done + e.high_pos);
+                if (pass.range) widenRange(&range_min, &range_max, e.low, e.high);
+                if (thin > 1) pickExtremes(thin_block[j], e, done);
                 if (peak_blocks && !whole_peak)
                     updateBlock(peak_work, j, e.low, done + e.low_pos, e.high, done + e.high_pos);
             }
@@ -216,13 +215,17 @@ template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *b
         thin_left -= n;
         if (thin > 1 && thin_left == 0) {
             if (pass.out != nullptr) {
-                blockRows(thin_work, v, pass.out + *pass.out_pos);
+                extremesRows(thin_block, v, pass.out + *pass.out_pos);
                 *pass.out_pos += 2 * v;
             }
-            resetBlock(thin_work, v);
+            for (int j = 0; j < v; j++) thin_block[j] = {0, 0, -1, -1};
             thin_left = 2 * thin;
         }
     }
+    if (thin > 1)
+        for (int j = 0; j < v; j++) storeBlock(thin_block[j], thin_work, j);
+    RangeOf<T>::min(wave) = range_min;
+    RangeOf<T>::max(wave) = range_max;
     if (pass.peak_file != nullptr && wave->peak_length >= 0)
         flushPeakRecords(wave, pass.peak_file, &records, pass.builder);
     if (pass.out != nullptr && *pass.out_pos >= pass.out_values) return 0;

@@ -87,6 +87,38 @@ template <typename T> void checkPlacedExtremes(T low, T high)
     }
 }
 
+// Every length up to a few hundred points, whose ends fall at every place
+// of the vectors and of the groups of vectors the short scan takes (the
+// last group overlapping the one before it): few levels, so that both
+// extremes repeat in many groups; and each extreme placed twice at random,
+// so that the first of the two must be told from a later one, in any group.
+template <typename T> void checkEveryLength(T scale)
+{
+    std::mt19937 random(13);
+    for (int v : {1, 2, 4, 8}) {
+        for (int64_t n = 1; n * v <= 1200; n++) {
+            const size_t count = static_cast<size_t>(n * v);
+            std::vector<T> x(count);
+            for (T &value : x) value = static_cast<T>(static_cast<int>(random() % 3) - 1) * scale;
+            expectScanMatchesSearch(x, n, v);
+            for (T &value : x) value = static_cast<T>(static_cast<int>(random() % 201) - 100) * scale;
+            for (int copy = 0; copy < 2; copy++) {
+                x[random() % count] = static_cast<T>(-101) * scale;
+                x[random() % count] = static_cast<T>(101) * scale;
+            }
+            expectScanMatchesSearch(x, n, v);
+        }
+    }
+}
+
+TEST(ChunkScan, EveryLengthFindsTheFirstOfRepeatedExtremes)
+{
+    checkEveryLength<int16_t>(1);
+    checkEveryLength<int16_t>(300);
+    checkEveryLength<int32_t>(1 << 20);
+    checkEveryLength<double>(0.125);
+}
+
 TEST(ChunkScan, LongRunsFindPlacedExtremesAndLimits)
 {
     checkPlacedExtremes<int16_t>(INT16_MIN, INT16_MAX);

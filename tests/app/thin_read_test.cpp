@@ -23,6 +23,7 @@
 #include "app/wave/peak_file.h"
 #include "app/wave/thin_read.h"
 #include "app/wave/wave_access.h"
+#include "tests/app/peak_rule.h"
 #include "tests/app/wave_harness.h"
 
 namespace {
@@ -154,6 +155,74 @@ TEST_F(PeakFileTest, ThinnedReadsMatchNumpyAtEveryZoom)
         EXPECT_EQ(wave->thin_length, c.thin);
         EXPECT_EQ(wave->offset, c.offset);
         EXPECT_EQ(dataHash(wave, c.points), c.hash);
+    }
+}
+
+template <typename T> T &rangeMin(OvWaveRec *wave)
+{
+    if constexpr (sizeof(T) == 2)
+        return wave->min16;
+    else if constexpr (sizeof(T) == 4)
+        return wave->min32;
+    else
+        return wave->min_d;
+}
+
+template <typename T> T &rangeMax(OvWaveRec *wave)
+{
+    if constexpr (sizeof(T) == 2)
+        return wave->max16;
+    else if constexpr (sizeof(T) == 4)
+        return wave->max32;
+    else
+        return wave->max_d;
+}
+
+// The peak file, the first whole view and the amplitude range that the
+// first whole read made of the samples x, against the plain rule.
+template <typename T> void expectOnePassRule(OvWaveRec *wave, const std::vector<T> &x, int v)
+{
+    const int64_t g = wave->peak_thin_length;
+    const int64_t thin = wave->thin_length;
+    ASSERT_GT(g, 1);
+    ASSERT_GT(thin, 1);
+    const std::vector<T> records = ruleRecords(x, v, 2 * g);
+    ASSERT_EQ(wave->peak_length * v, static_cast<int64_t>(records.size()));
+    const std::vector<unsigned char> peak = fileBytes(wave->peak_filename);
+    ASSERT_EQ(peak.size(), records.size() * sizeof(T));
+    expectValues(peak.data(), records, "peak file");
+    const std::vector<T> view = ruleRecords(x, v, 2 * thin);
+    ASSERT_EQ(wave->length * v, static_cast<int64_t>(view.size()));
+    expectValues(wave->data, view, "first view");
+    EXPECT_EQ(rangeMin<T>(wave), *std::min_element(x.begin(), x.end()));
+    EXPECT_EQ(rangeMax<T>(wave), *std::max_element(x.begin(), x.end()));
+}
+
+// Every sample format, one to four values per point, lengths whose last
+// peak block and display block leave part of a vector, read blocks that
+// split a peak block (three values per point): the pass against the rule.
+TEST_F(PeakFileTest, TheOnePassGivesThePlainRuleInEveryFormat)
+{
+    for (int bits : {16, 24, 32, 33, 64}) {
+        for (int channels : {1, 2, 3, 4}) {
+            const int64_t points = channels == 2 ? 300077 : 60013;
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << channels << " channels");
+            const std::string path = input("format.raw");
+            const RawSamples x = writeRawSamples(path, bits, points * channels, 5u + bits + channels);
+            int error = 0;
+            OvWaveRec *wave =
+                keep(ovGetOrigWave(&state, path.c_str(), "little", bits, channels, 1, 8000.0, 0, 0, &error));
+            ASSERT_NE(wave, nullptr);
+            ASSERT_EQ(wave->total_length, points);
+            ASSERT_GT(ovReadWholeThinWave(wave), 0);
+            ASSERT_EQ(ovHasPeakFile(wave), 1);
+            if (bits == 16)
+                expectOnePassRule(wave, x.int16, channels);
+            else if (bits <= 32)
+                expectOnePassRule(wave, x.int32, channels);
+            else
+                expectOnePassRule(wave, x.doubles, channels);
+        }
     }
 }
 
