@@ -8,6 +8,10 @@
 // with a private home; each open makes a window of its own, which is
 // closed after the measure. The window is 1600 x 400 pixels.
 // The file is a stereo 48 kHz 16-bit WAV (see app_bench_file.h).
+//
+// Besides the time per open, it reports vs_headless (that time over the
+// open without a window) and first_open_ms, the first window open of the
+// process: the later ones find memory that earlier windows left behind.
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +65,7 @@ struct WindowBench {
     AxTopLevel *top = nullptr;
     bool started = false;
     double headless_seconds = 0.0;
+    double first_open_seconds = 0.0; // the process's first window open
 };
 
 WindowBench g_bench;
@@ -185,8 +190,11 @@ void BM_WindowOpen(benchmark::State &state)
             state.SkipWithError("the open failed");
             return;
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double open_seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += open_seconds;
         state.PauseTiming();
+        if (g_bench.first_open_seconds == 0.0) g_bench.first_open_seconds = open_seconds;
         width = window->width;
         height = window->height;
         ovCloseWindowAlways(window, 0);
@@ -195,6 +203,7 @@ void BM_WindowOpen(benchmark::State &state)
     }
     state.counters["width"] = width;
     state.counters["height"] = height;
+    state.counters["first_open_ms"] = g_bench.first_open_seconds * 1000.0;
     if (g_bench.headless_seconds > 0.0)
         state.counters["vs_headless"] =
             seconds / static_cast<double>(state.iterations()) / g_bench.headless_seconds;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/replace_file.h"
+#include "native/gdi/kept_pixels.h"
 
 struct NativeSurface {
     cairo_surface_t *image;
@@ -19,10 +20,34 @@ namespace {
 
 constexpr int kMaxSide = 32767; // cairo's limit for image surfaces
 
+const cairo_user_data_key_t kKeptPixelsKey = {};
+
+void giveBackPixels(void *pixels) { keptPixelsGiveBack(static_cast<KeptPixels *>(pixels)); }
+
+// A big image draws on a kept buffer, which goes back to the keeper when
+// cairo finalises the image; a small one is cairo's own.
+cairo_surface_t *createImage(int width, int height)
+{
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+    if (bytes < kKeptPixelsMinBytes) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    KeptPixels *pixels = keptPixelsTake(bytes);
+    if (pixels == nullptr) return nullptr;
+    cairo_surface_t *image =
+        cairo_image_surface_create_for_data(pixels->bytes, CAIRO_FORMAT_RGB24, width, height, stride);
+    if (cairo_surface_set_user_data(image, &kKeptPixelsKey, pixels, giveBackPixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        keptPixelsGiveBack(pixels);
+        return nullptr;
+    }
+    return image;
+}
+
 cairo_surface_t *createWhiteImage(int width, int height)
 {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
-    cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t *image = createImage(width, height);
+    if (image == nullptr) return nullptr;
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
         return nullptr;

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "native/gdi/caps.h"
+#include "native/gdi/kept_pixels.h"
 #include "tests/native/gdi_test_support.h"
 
 namespace {
@@ -220,6 +222,86 @@ TEST(GdiSurfaces, ResizingKeepsThePixelsThatFitAndWhitensTheRest)
     nativeReleaseSurfaceDC(dc);
     EXPECT_FALSE(nativeSurfaceResize(surface, 0, 6));
     nativeSurfaceDestroy(surface);
+}
+
+// Paints every pixel of a surface, as a drawing that covered it would.
+void paintWhole(NativeSurface *surface, uint32_t pixel)
+{
+    int stride = 0;
+    uint32_t *pixels = nativeSurfacePixels(surface, &stride);
+    for (int y = 0; y < nativeSurfaceHeight(surface); y++)
+        for (int x = 0; x < nativeSurfaceWidth(surface); x++)
+            pixels[static_cast<size_t>(y) * stride + x] = pixel;
+}
+
+// The first pixel inside the rectangle that is not `expected`, as "x,y",
+// or "" when there is none.
+std::string firstPixelNot(NativeSurface *surface, const RECT &area, uint32_t expected)
+{
+    int stride = 0;
+    const uint32_t *pixels = nativeSurfacePixels(surface, &stride);
+    for (int y = area.top; y < area.bottom; y++)
+        for (int x = area.left; x < area.right; x++)
+            if ((pixels[static_cast<size_t>(y) * stride + x] & 0xFFFFFFu) != expected)
+                return std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+constexpr uint32_t kWhitePixel = 0xFFFFFFu;
+
+// Big surfaces (a window's bitmaps) reuse the pixels of freed ones.
+TEST(GdiSurfaces, BigSurfacesStartWhiteWhateverWasPaintedBefore)
+{
+    struct Case {
+        const char *name;
+        int first_width, first_height;
+        int next_width, next_height;
+    };
+    const Case cases[] = {
+        {"same size", 600, 400, 600, 400},
+        {"a little smaller", 600, 400, 590, 390},
+        {"longer rows, fewer of them", 400, 600, 700, 300},
+        {"a little larger", 600, 400, 610, 410},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeSurface *first = nativeSurfaceCreate(c.first_width, c.first_height);
+        ASSERT_NE(first, nullptr);
+        paintWhole(first, 0x00123456u);
+        nativeSurfaceDestroy(first);
+        NativeSurface *next = nativeSurfaceCreate(c.next_width, c.next_height);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(firstPixelNot(next, RECT{0, 0, c.next_width, c.next_height}, kWhitePixel), "");
+        nativeSurfaceDestroy(next);
+    }
+}
+
+TEST(GdiSurfaces, GrowingABigSurfaceWhitensTheNewAreaOverOldPixels)
+{
+    NativeSurface *old = nativeSurfaceCreate(640, 480);
+    ASSERT_NE(old, nullptr);
+    paintWhole(old, 0x00123456u);
+    nativeSurfaceDestroy(old);
+    NativeSurface *surface = nativeSurfaceCreate(600, 400);
+    ASSERT_NE(surface, nullptr);
+    paintWhole(surface, 0x00654321u);
+    ASSERT_TRUE(nativeSurfaceResize(surface, 640, 480));
+    EXPECT_EQ(firstPixelNot(surface, RECT{0, 0, 600, 400}, 0x00654321u), "");
+    EXPECT_EQ(firstPixelNot(surface, RECT{600, 0, 640, 480}, kWhitePixel), "");
+    EXPECT_EQ(firstPixelNot(surface, RECT{0, 400, 600, 480}, kWhitePixel), "");
+    nativeSurfaceDestroy(surface);
+}
+
+TEST(GdiSurfaces, FreedPixelsKeptStayWithinTheKeepersBounds)
+{
+    std::vector<NativeSurface *> surfaces;
+    for (int i = 0; i < kKeptPixelsMaxBuffers + 4; i++) surfaces.push_back(nativeSurfaceCreate(300 + i, 300));
+    for (NativeSurface *surface : surfaces) {
+        ASSERT_NE(surface, nullptr);
+        nativeSurfaceDestroy(surface);
+    }
+    EXPECT_EQ(keptPixelsCount(), kKeptPixelsMaxBuffers);
+    EXPECT_LE(keptPixelsBytes(), kKeptPixelsMaxBytes);
 }
 
 } // namespace

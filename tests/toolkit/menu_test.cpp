@@ -247,6 +247,51 @@ TEST_F(MenuToolkitTest, EntriesShowTheirLabelsAndKeepTheirPlaces)
     EXPECT_EQ(axCreateMenuItem(nullptr, "orphan", nullptr), nullptr);
 }
 
+// The pixels of the menu strip of a window, row by row.
+std::vector<COLORREF> menuStripPixels(HWND window, HMENU bar)
+{
+    RECT entry;
+    if (!GetMenuItemRect(window, bar, 0, &entry)) return {};
+    POINT top{0, entry.top}, bottom{0, entry.bottom};
+    ScreenToClient(window, &top);
+    ScreenToClient(window, &bottom);
+    RECT client;
+    GetClientRect(window, &client);
+    std::vector<COLORREF> pixels;
+    for (int y = top.y; y < bottom.y; y++)
+        for (int x = 0; x < client.right; x++) pixels.push_back(nativeTestGetPixel(window, x, y));
+    return pixels;
+}
+
+// The bar of a shown window, after its pull-downs grew, a new one joined
+// and one was renamed, looks as the bar of a window built with that menu
+// from the start.
+TEST_F(MenuToolkitTest, AShownBarShowsWhatItsMenusHoldAfterTheyChange)
+{
+    axCreateMenuItem(view, "zoom", "STitle", "&Zoom", nullptr);
+    axCreateMenuSeparator(view, "line", nullptr);
+    AxComponent *extra = axCreatePulldownMenu(bar, "extra", "STitle", "E&xtra", nullptr);
+    axCreateMenuItem(extra, "more", "STitle", "&More", nullptr);
+    axCreateMenuItem(file, "last", "STitle", "&Last", nullptr);
+    axSetParams(file, "STitle", "&Document", nullptr);
+    pump();
+
+    AxComponent *fresh = axCreateFrame("fresh", "iWidth", 400, "iHeight", 300, nullptr);
+    ASSERT_TRUE(fresh);
+    AxComponent *fresh_bar = axCreateMenuBar(fresh, "bar", nullptr);
+    for (const char *title : {"&Document", "&View", "E&xtra"}) {
+        AxComponent *menu = axCreatePulldownMenu(fresh_bar, "menu", "STitle", title, nullptr);
+        axCreateMenuItem(menu, "item", "STitle", "&Item", nullptr);
+    }
+    axPopupWindow(fresh);
+    pump();
+    HWND fresh_hwnd = axGetWindowHandleWin(fresh);
+    std::vector<COLORREF> expected = menuStripPixels(fresh_hwnd, AX_PRIMITIVE(fresh_bar)->menu);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(menuStripPixels(hwnd, AX_PRIMITIVE(bar)->menu), expected);
+    axDestroyComponent(fresh, 0);
+}
+
 TEST_F(MenuToolkitTest, AChangedShortcutReplacesTheOldOneAndADestroyedItemTakesItsOwn)
 {
     AxPrimitiveArch *w = AX_PRIMITIVE(frame);

@@ -70,6 +70,14 @@ bool isScrollCanvas(AxComponent *component)
                                      axGetIntParam(component, "bScrollVertical", 0) == 1);
 }
 
+// Whether an entry could take the message at all: a compare of numbers,
+// made before anything asks the entry's component about its kind (every
+// message walks the window's whole table).
+bool messageMayMatch(const AxCallbackEntry &e, UINT message)
+{
+    return UINT(e.message) == WM_COMMAND ? isCommandLike(message) : UINT(e.message) == message;
+}
+
 // Whether an entry takes the message that the receiver is delivering.
 bool entryMatches(const AxCallbackEntry &e, AxComponent *receiver, AxComponent *scroll_target, UINT message,
                   WPARAM wparam, LPARAM lparam)
@@ -284,6 +292,7 @@ int axDispatchCallbacks(AxComponent *receiver, AxComponent *scroll_target)
     // or free entries.
     for (int i = 0; i < owner->callbacks.count; i++) {
         AxCallbackEntry entry = owner->callbacks.entries[i];
+        if (!messageMayMatch(entry, message)) continue;
         if (!entry.component || !entry.function || !axIsPrimitive(entry.component)) continue;
         if (axIsCanvas(entry.component) && axGetWindowHandleWin(entry.component) != receiver_hwnd) continue;
         if (!entryMatches(entry, receiver, scroll_target, message, wparam, lparam)) continue;

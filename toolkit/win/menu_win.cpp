@@ -79,6 +79,14 @@ void redrawMenuBarOf(AxComponent *component)
     if (hwnd && GetMenu(hwnd)) DrawMenuBar(hwnd);
 }
 
+// Only the bar's own entries show there: an entry of a pull-down shows when
+// the pull-down is drawn, so building a pull-down of many entries leaves
+// the bar as it was drawn when the pull-down joined it.
+void redrawMenuBarIfOnIt(AxComponent *entry)
+{
+    if (axIsMenuBar(axGetParent(entry))) redrawMenuBarOf(entry);
+}
+
 UINT commandOf(AxComponent *item) { return UINT(item->component.component_id); }
 
 // STitle when set (even empty), else the name when it is not empty, else "".
@@ -145,7 +153,7 @@ void replaceEntryText(AxComponent *item, const std::string &text)
     if (state == UINT(-1)) return;
     ModifyMenuA(menu, commandOf(item), MF_BYCOMMAND | MF_STRING | (state & (MF_CHECKED | MF_GRAYED)),
                 commandOf(item), text.c_str());
-    redrawMenuBarOf(item);
+    redrawMenuBarIfOnIt(item);
 }
 
 void createMenuNative(AxComponent *menu, bool append)
@@ -156,7 +164,7 @@ void createMenuNative(AxComponent *menu, bool append)
     HMENU parent_menu = nativeMenuOf(parent);
     if (append && parent_menu && p->menu) {
         AppendMenuA(parent_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(p->menu), entryTitle(menu).c_str());
-        redrawMenuBarOf(menu);
+        redrawMenuBarIfOnIt(menu);
     }
 }
 
@@ -169,7 +177,7 @@ void renameMenu(AxComponent *menu)
     if (!old || !title || title == old->component.title || !native || !parent_menu) return;
     UINT command = UINT(reinterpret_cast<uintptr_t>(native));
     ModifyMenuA(parent_menu, command, MF_BYCOMMAND | MF_POPUP, reinterpret_cast<UINT_PTR>(native), title);
-    redrawMenuBarOf(menu);
+    redrawMenuBarIfOnIt(menu);
 }
 
 int createKind(AxComponent *component)
@@ -184,7 +192,7 @@ int unmapItem(AxComponent *item)
     HMENU menu = nativeMenuOf(axGetParent(item));
     if (!menu) return 0;
     DeleteMenu(menu, commandOf(item), MF_BYCOMMAND);
-    redrawMenuBarOf(item);
+    redrawMenuBarIfOnIt(item);
     return 1;
 }
 
@@ -193,9 +201,7 @@ int enableItem(AxComponent *item, int state)
     HMENU menu = nativeMenuOf(axGetParent(item));
     if (!menu) return 0;
     EnableMenuItem(menu, commandOf(item), MF_BYCOMMAND | (state ? MF_ENABLED : MF_GRAYED));
-    // Only the bar's own entries show there; an item of a pull-down shows
-    // its state when the pull-down is drawn.
-    if (axIsMenuBar(axGetParent(item))) redrawMenuBarOf(item);
+    redrawMenuBarIfOnIt(item);
     return 1;
 }
 
@@ -337,7 +343,7 @@ int axMenuSeparatorCreate(AxComponent *separator)
     HMENU menu = nativeMenuOf(axGetParent(separator));
     if (!menu) return 0;
     AppendMenuA(menu, MF_SEPARATOR, 0, "");
-    redrawMenuBarOf(separator);
+    redrawMenuBarIfOnIt(separator);
     return 1;
 }
 
@@ -384,7 +390,7 @@ int axMapMenuItemArch(AxComponent *item)
         InsertMenuItemA(menu, before, FALSE, &info);
     else
         InsertMenuItemA(menu, UINT(GetMenuItemCount(menu)), TRUE, &info);
-    redrawMenuBarOf(item);
+    redrawMenuBarIfOnIt(item);
     return 1;
 }
 
