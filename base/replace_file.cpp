@@ -166,39 +166,44 @@ void removeDeadTemps(const std::string &folder, const TempPattern &pattern)
     closedir(dir);
 }
 
-// The new files being written in this process, with their descriptors. A
-// writer whose target is one of them (a plug-in writing the engine's new
-// file by name) writes into that same open file: it is nobody's old file,
-// and it stays locked by the writer that made it, which renames or
-// removes it.
+// The new files being written in this process and the scratch files lent
+// to its writers, with their descriptors, which keep the files' inodes
+// from being reused while they are listed. A writer whose target is one of
+// them (a plug-in writing the engine's new file by name) writes into that
+// same open file: it is nobody's old file. A new file stays locked by the
+// writer that made it, which renames or removes it.
 struct LiveTemp {
     dev_t device;
     ino_t inode;
     int fd;
+    bool scratch;
 };
+// Owns live_temps.
 std::mutex live_lock;
 std::vector<LiveTemp> live_temps;
 
-// true when info is a live new file; *copy is then a copy of its
-// descriptor, or -1 with errno set.
-bool copyLiveTemp(const struct stat &info, int *copy)
+// true when info is a live new file or a lent scratch file (*scratch
+// says which); *copy is then a copy of its descriptor, or -1 with errno
+// set.
+bool copyLiveTemp(const struct stat &info, int *copy, bool *scratch)
 {
     std::lock_guard<std::mutex> guard(live_lock);
     for (const LiveTemp &live : live_temps) {
         if (live.device == info.st_dev && live.inode == info.st_ino) {
             *copy = fcntl(live.fd, F_DUPFD_CLOEXEC, 0);
+            *scratch = live.scratch;
             return true;
         }
     }
     return false;
 }
 
-void addLiveTemp(int fd)
+void addLiveTemp(int fd, bool scratch)
 {
     struct stat info;
     if (fstat(fd, &info) != 0) return;
     std::lock_guard<std::mutex> guard(live_lock);
-    live_temps.push_back({info.st_dev, info.st_ino, fd});
+    live_temps.push_back({info.st_dev, info.st_ino, fd, scratch});
 }
 
 void dropLiveTemp(int fd)
@@ -221,6 +226,22 @@ int writeIntoLiveTemp(AxReplaceFile *file, int copy)
     }
     file->fd = copy;
     file->temp = file->target;
+    return 0;
+}
+
+// Starts writing a lent scratch file in place from its start: no new
+// file, so nothing to sync or rename at the commit. 0 or an errno.
+int writeIntoScratch(AxReplaceFile *file, int copy, const struct stat &info)
+{
+    if (copy < 0) return errno;
+    // Only a file that holds data is truncated: ext4 writes out on close
+    // any file truncated to nothing, and a new scratch file is empty.
+    if ((info.st_size > 0 && ftruncate(copy, 0) != 0) || lseek(copy, 0, SEEK_SET) != 0) {
+        int error = errno;
+        close(copy);
+        return error;
+    }
+    file->fd = copy;
     return 0;
 }
 
@@ -250,7 +271,7 @@ int makeTemp(AxReplaceFile *file, const TempPattern &pattern)
         }
         if (lockNewFile(fd, name)) {
             file->temp = name;
-            addLiveTemp(fd);
+            addLiveTemp(fd, false);
             return fd;
         }
         close(fd);
@@ -416,8 +437,9 @@ int axBeginReplaceFile(AxReplaceFile *file, const char *path, int new_mode)
         return file->fd >= 0 ? 1 : 0;
     }
     int copy = -1;
-    if (exists && copyLiveTemp(old, &copy)) {
-        file->error = writeIntoLiveTemp(file, copy);
+    bool scratch = false;
+    if (exists && copyLiveTemp(old, &copy, &scratch)) {
+        file->error = scratch ? writeIntoScratch(file, copy, old) : writeIntoLiveTemp(file, copy);
         return file->error == 0 ? 1 : 0;
     }
     // Replacing a file the user may not write would get round its mode.
@@ -472,7 +494,8 @@ int axCommitReplaceFile(AxReplaceFile *file)
         return 0;
     }
     bool ok = closeStream(file) && file->error == 0;
-    // A device or a pipe cannot be synced, and has nothing to rename.
+    // A device or a pipe cannot be synced, a scratch file needs no sync, and
+    // none of them has anything to rename.
     if (ok && !file->temp.empty() && fsync(file->fd) != 0) {
         keepError(file, errno);
         ok = false;
@@ -532,6 +555,32 @@ int axReplaceFileContents(const char *path, const void *data, size_t size, int n
     ok = ok ? axCommitReplaceFile(&file) == 1 : (axAbandonReplaceFile(&file), false);
     if (error != nullptr) *error = ok ? 0 : file.error;
     return ok ? 1 : 0;
+}
+
+int axLendScratchFile(const char *path)
+{
+    if (path == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    int fd = open(path, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info;
+    const int error = fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (error != 0) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    addLiveTemp(fd, true);
+    return fd;
+}
+
+void axReturnScratchFile(int fd)
+{
+    if (fd < 0) return;
+    dropLiveTemp(fd);
+    close(fd);
 }
 
 void axSetReplaceFileWriteFailure(int64_t bytes, int error_code)

@@ -17,6 +17,12 @@
 // target is another writer's new file in this process writes into that
 // file, syncs it and leaves the rest to its owner.
 //
+// A file the process made for its own scratch use (private, created
+// exclusively, removed by the process) is nobody's old file either: while
+// it is lent (axLendScratchFile), a writer whose target it is writes into
+// it in place, with no new file, sync or rename; after a failure it holds
+// part of the contents, and the process removes it.
+//
 // The first failure's errno is kept in the record for the caller's message.
 
 #include <cstddef>
@@ -54,6 +60,14 @@ void axAbandonReplaceFile(AxReplaceFile *file);
 // Replaces path with size bytes of data in one go; 1 on success, else 0
 // with the errno in *error (when error is not nullptr).
 int axReplaceFileContents(const char *path, const void *data, size_t size, int new_mode, int *error);
+
+// Lends the scratch file at path to the writers of this process (a
+// regular file, never through a link). The descriptor that gives it back
+// to axReturnScratchFile, or -1 with errno set: writers then replace it
+// as any file.
+int axLendScratchFile(const char *path);
+// Ends the lending and closes the descriptor; harmless with -1.
+void axReturnScratchFile(int fd);
 
 // For tests: after `bytes` more bytes, writes to replaced files fail with
 // error_code (ENOSPC stands for a full disk). A negative count ends it.

@@ -24,6 +24,7 @@
 #include "base/debug.h"
 #include "base/file.h"
 #include "base/memory.h"
+#include "base/replace_file.h"
 #include "dsp/cqt.h"
 #include "dsp/spectrum.h"
 #include "vector/vector.h"
@@ -74,6 +75,7 @@ struct Run {
     double norm;
     AxPlugin *input;
     AxPlugin *output;
+    int scratch = -1; // the output file lent to its writer, or -1
     char temp_name[OV_TEMP_NAME_SIZE];
     // The frame's history (frame_length - shift points) and a block of
     // block_shifts shifts after it, interleaved.
@@ -187,6 +189,10 @@ bool initRecord(Run *run, int64_t fft_length, double lifter_ms)
 bool openOutput(Run *run)
 {
     if (!ovGetTempFile(run->state, nullptr, run->temp_name)) return false;
+    // The frames are the engine's own scratch: written in place, they skip
+    // the second file, sync and rename that keep a user's file safe and
+    // cost seconds on a long document.
+    run->scratch = axLendScratchFile(run->temp_name);
     AxWaveInfo info{};
     strcpy(info.file_type, "raw");
     info.samp_bit = kSpecgramBits;
@@ -203,6 +209,16 @@ bool openOutput(Run *run)
         return false;
     }
     return true;
+}
+
+// Closes the writer and ends the lending; the writer's close result.
+int closeOutput(Run *run)
+{
+    int closed = run->output ? axCloseFilePlugin(run->output) : 0;
+    run->output = nullptr;
+    axReturnScratchFile(run->scratch);
+    run->scratch = -1;
+    return closed;
 }
 
 bool allocateVectors(Run *run)
@@ -509,8 +525,7 @@ OvWaveRec *computeSpectrogram(Run *run, int64_t frame_length, int64_t shift_leng
     if (!run->input || !openOutput(run)) return nullptr;
     int64_t written = 0;
     LoopEnd end = frameLoop(run, &written);
-    int closed = axCloseFilePlugin(run->output);
-    run->output = nullptr;
+    int closed = closeOutput(run);
     *stopped = end == LoopEnd::Stopped || isStopped(run->wave);
     if (*stopped || end != LoopEnd::Done || written <= 0 || closed != 1) return nullptr;
     return openResult(run);
@@ -537,8 +552,7 @@ OvWaveRec *ovGetSpectrogram(OvWaveRec *wave, int64_t frame_length, int64_t shift
 
     bool stopped = false;
     OvWaveRec *result = computeSpectrogram(&run, frame_length, shift_length, fft_length, lifter_ms, &stopped);
-    if (run.output) axCloseFilePlugin(run.output);
-    run.output = nullptr;
+    closeOutput(&run);
     if (!result && run.temp_name[0] != '\0') axRemoveFile(run.temp_name);
     freeRun(&run);
     if (stopped && interrupted_out) *interrupted_out = 1;

@@ -1,12 +1,15 @@
 // Spectrogram computation: frame values against numpy references, the
 // frame count and timing rule, the constant-Q spectrogram of a chirp, the
-// one-value tracks, and a run stopped by the user.
+// one-value tracks, a run stopped by the user, and the frames file written
+// in place.
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -434,6 +437,50 @@ TEST_F(SpectrogramTest, StoppedRunRemovesItsFileAndFreesDocument)
     int interrupted = -1;
     EXPECT_NE(spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256, 0.0, &interrupted), nullptr);
     EXPECT_EQ(interrupted, 0);
+}
+
+// The frames file is the engine's own scratch file, written in place:
+// while the frames are written no second file appears beside it (to be
+// renamed over it), and the result reads that same file.
+OvWaveRec *g_listed_wave = nullptr;
+std::string g_listed_folder;
+std::set<std::string> g_listed_before;
+std::set<std::string> g_added_during;
+std::set<ino_t> g_inodes_during;
+
+int listFolderWhileWriting(OvWaveRec *wave, int, int64_t position, int edit_type, void *)
+{
+    if (edit_type != OV_SPECGRAM_EDIT_TYPE || wave != g_listed_wave || position < 0) return 1;
+    for (const std::string &name : folderEntries(g_listed_folder)) {
+        struct stat info {};
+        if (g_listed_before.count(name) || lstat((g_listed_folder + "/" + name).c_str(), &info) != 0)
+            continue;
+        g_added_during.insert(name);
+        g_inodes_during.insert(info.st_ino);
+    }
+    return 1;
+}
+
+TEST_F(SpectrogramTest, FramesAreWrittenInPlaceIntoTheirScratchFile)
+{
+    OvWaveRec *wave = openRaw(appFixture("specgram_chirp.raw"), 2);
+    ASSERT_NE(wave, nullptr);
+    g_listed_folder = state.temp_dir;
+    g_listed_before = folderEntries(g_listed_folder);
+    g_added_during.clear();
+    g_inodes_during.clear();
+    g_listed_wave = wave;
+    state.edit_func = listFolderWhileWriting;
+    OvWaveRec *result = spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256);
+    state.edit_func = nullptr;
+    g_listed_wave = nullptr;
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result->filename, nullptr);
+    const std::string name = std::filesystem::path(result->filename).filename().string();
+    EXPECT_EQ(g_added_during, std::set<std::string>{name});
+    struct stat info {};
+    ASSERT_EQ(stat(result->filename, &info), 0);
+    EXPECT_EQ(g_inodes_during, std::set<ino_t>{info.st_ino});
 }
 
 // Each progress report redraws the window in the GUI thread: reports come

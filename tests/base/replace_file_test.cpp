@@ -91,6 +91,13 @@ int replaceAsUser(const std::string &path, const std::string &text)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+ino_t inodeOf(const std::string &path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
 bool exists(const std::string &path)
 {
     struct stat info {};
@@ -457,6 +464,75 @@ TEST_F(ReplaceFileTest, AWriterOfAnotherWritersNewFileWritesItInPlace)
         chmod(target.c_str(), 0644);
         EXPECT_EQ(readText(target), "new");
         EXPECT_EQ(entriesIn(folder), 1);
+    }
+}
+
+// A scratch file the process lent to its writers is written in place: no
+// second file appears beside it, it keeps its inode, whatever it held goes,
+// and a failed write leaves it to the process. Every other file, also the
+// user's beside it or the scratch file once given back, is replaced
+// through a new file as before.
+TEST_F(ReplaceFileTest, OnlyALentScratchFileIsWrittenInPlace)
+{
+    const std::string old(700 * 1024, 'o');
+    const std::string text(600 * 1024, 'n'); // more than one stream block, less than old
+    struct Case {
+        const char *name;
+        const char *target; // "scratch" (lent), "link" (to it) or "doc"
+        bool given_back;    // the lending ended before the write
+        int error;          // a full disk after 300 KiB when ENOSPC
+        bool in_place;
+    };
+    const Case cases[] = {
+        {"lent scratch file", "scratch", false, 0, true},
+        {"link to the lent scratch file", "link", false, 0, true},
+        {"user's file beside the lent one", "doc", false, 0, false},
+        {"scratch file given back", "scratch", true, 0, false},
+        {"full disk in the lent scratch file", "scratch", false, ENOSPC, true},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = home / ("scratch" + std::to_string(number++));
+        mkdir(folder.c_str(), 0700);
+        writeText(folder + "/scratch", old);
+        writeText(folder + "/doc", old);
+        ASSERT_EQ(symlink("scratch", (folder + "/link").c_str()), 0);
+        int lent = axLendScratchFile((folder + "/scratch").c_str());
+        ASSERT_GE(lent, 0) << strerror(errno);
+        if (c.given_back) axReturnScratchFile(lent);
+        const std::string target = folder + "/" + c.target;
+        const ino_t inode = inodeOf(target);
+
+        AxReplaceFile file;
+        ASSERT_EQ(axBeginReplaceFile(&file, target.c_str(), 0666), 1) << strerror(file.error);
+        FILE *stream = axReplaceFileStream(&file);
+        ASSERT_NE(stream, nullptr);
+        axSetReplaceFileWriteFailure(c.error != 0 ? 300 * 1024 : -1, c.error);
+        fwrite(text.data(), 1, text.size(), stream);
+        EXPECT_EQ(file.temp.empty(), c.in_place);
+        EXPECT_EQ(entriesIn(folder), c.in_place ? 3 : 4);
+        EXPECT_EQ(axCommitReplaceFile(&file), c.error == 0 ? 1 : 0);
+        axSetReplaceFileWriteFailure(-1, 0);
+        EXPECT_EQ(file.error, c.error);
+        if (!c.given_back) axReturnScratchFile(lent);
+
+        EXPECT_EQ(entriesIn(folder), 3);
+        EXPECT_TRUE(isLink(folder + "/link"));
+        EXPECT_EQ(inodeOf(target) == inode, c.in_place);
+        if (c.error == 0) {
+            EXPECT_EQ(readText(target), text);
+        }
+        if (std::string(c.target) == "doc") {
+            EXPECT_EQ(readText(folder + "/scratch"), old);
+        }
+    }
+    // Only a regular file is lent, and never through a link.
+    writeText(home / "real", "x");
+    ASSERT_EQ(symlink("real", (home / "to-real").c_str()), 0);
+    for (const char *name : {"to-real", "missing", "."}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(axLendScratchFile((home / name).c_str()), -1);
     }
 }
 

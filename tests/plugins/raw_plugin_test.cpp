@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
@@ -8,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "tests/plugins/plugin_harness.h"
 
 namespace {
@@ -283,6 +285,45 @@ TEST(RawPlugins, WriterReplacesTheFileBehindALinkAndWritesDevicesInPlace)
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(fileBytes(real).size(), 6u);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// A user's file is written to a new file beside it that takes its place
+// at the close; the engine's scratch file, lent to the writers, is written
+// in place and keeps its inode.
+TEST(RawPlugins, WriterReplacesAUsersFileButWritesALentScratchFileInPlace)
+{
+    TempFolder folder;
+    const std::string file = folder.file("frames.raw");
+    const std::string parent = std::filesystem::path(file).parent_path().string();
+    int16_t data[4] = {1, 2, 3, 4};
+    for (bool scratch : {false, true}) {
+        SCOPED_TRACE(scratch ? "lent scratch file" : "user's file");
+        FILE *fp = fopen(file.c_str(), "wb");
+        ASSERT_NE(fp, nullptr);
+        fputs("previous contents", fp);
+        fclose(fp);
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        const int lent = scratch ? axLendScratchFile(file.c_str()) : -1;
+        ASSERT_EQ(lent >= 0, scratch);
+        {
+            DirectPlugin writer("output_raw");
+            ASSERT_EQ(writer.configure("raw", 16, 1, 8000.0), 1);
+            ASSERT_EQ(writer.open(file, "w"), 1);
+            EXPECT_EQ(writer.write(data, 4), 4);
+            int entries = 0;
+            for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(parent)) entries++;
+            EXPECT_EQ(entries, scratch ? 1 : 2);
+            EXPECT_EQ(writer.close(), 1);
+        }
+        axReturnScratchFile(lent);
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, scratch);
+        const std::vector<unsigned char> bytes = fileBytes(file);
+        ASSERT_EQ(bytes.size(), sizeof data);
+        EXPECT_EQ(memcmp(bytes.data(), data, sizeof data), 0);
+    }
 }
 
 } // namespace
