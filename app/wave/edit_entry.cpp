@@ -54,15 +54,6 @@ void releaseClaim(OvWaveCoreRec *core)
     axUnlockMutex(core->wave_mutex);
 }
 
-// Drops a reference to the core that a worker or run held; the last one frees it.
-void dropCoreReference(OvWaveCoreRec *core)
-{
-    axLockMutex(core->wave_mutex);
-    int left = --core->ref_count;
-    axUnlockMutex(core->wave_mutex);
-    if (left < 1) ovReleaseWaveCore(core, nullptr);
-}
-
 // The run of an edit that this operation has claimed, with the final
 // reports.
 OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int value, int64_t offset,
@@ -128,7 +119,7 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
     } else {
         releaseClaim(core);
     }
-    dropCoreReference(core);
+    ovDropCoreReference(core);
     return result;
 }
 
@@ -190,23 +181,15 @@ OvWaveRec *editWave(OvWaveRec *wave, int edit_type, int value, int64_t offset, i
             job->core = core;
             ovRetireWorker(wave, &OvWaveCoreRec::edit_thread, &OvWaveCoreRec::edit_thread_busy);
             ovLockMutex(wave);
-            core->ref_count++;
             core->request = job->request;
             ovUnlockMutex(wave);
             ovResetThreadStartEvent(wave);
-            AxThread *thread = ovCreateProcessThread(AX_THREAD_PRIORITY_BELOW_NORMAL, editWaveThread, job);
-            if (thread != nullptr) {
-                ovLockMutex(wave);
-                core->edit_thread = thread;
-                ovUnlockMutex(wave);
+            if (ovStartWorker(wave, &OvWaveCoreRec::edit_thread, AX_THREAD_PRIORITY_BELOW_NORMAL,
+                              editWaveThread, job, true) != nullptr) {
                 if (running != nullptr) *running = 1;
-                axWaitEvent(core->start_event);
                 return nullptr;
             }
             ovSetThreadStartEvent(wave);
-            ovLockMutex(wave);
-            core->ref_count--;
-            ovUnlockMutex(wave);
             xdvfree(job->filter);
             axFree(job);
         }
@@ -244,7 +227,7 @@ unsigned editWaveThread(void *request)
     axUnlockMutex(core->wave_mutex);
     xdvfree(job->filter);
     axFree(job);
-    dropCoreReference(core);
+    ovDropCoreReference(core);
     return result != nullptr ? 0 : 1;
 }
 

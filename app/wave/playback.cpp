@@ -650,10 +650,9 @@ unsigned playWaveThread(void *request)
     }
     axLockMutex(core->wave_mutex);
     core->play_thread_busy = 0;
-    int left = --core->ref_count;
     axUnlockMutex(core->wave_mutex);
     axFree(job);
-    if (left < 1) ovReleaseWaveCore(core, nullptr);
+    ovDropCoreReference(core);
     return result != 0 ? 0 : 1;
 }
 
@@ -695,19 +694,11 @@ int ovPlayWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t start_of
             *job = PlayJob{wave, core, loop, by_device ? 1 : 0, wave->play_offset, wave->play_length};
             ovRetireWorker(wave, &OvWaveCoreRec::play_thread, &OvWaveCoreRec::play_thread_busy);
             ovLockMutex(wave);
-            core->ref_count++;
             core->request.process_wave = wave;
             ovUnlockMutex(wave);
-            AxThread *thread = ovCreateProcessThread(AX_THREAD_PRIORITY_NORMAL, playWaveThread, job);
-            if (thread != nullptr) {
-                ovLockMutex(wave);
-                core->play_thread = thread;
-                ovUnlockMutex(wave);
+            if (ovStartWorker(wave, &OvWaveCoreRec::play_thread, AX_THREAD_PRIORITY_NORMAL, playWaveThread,
+                              job, false) != nullptr)
                 return 1;
-            }
-            ovLockMutex(wave);
-            core->ref_count--;
-            ovUnlockMutex(wave);
             axFree(job);
         }
     }

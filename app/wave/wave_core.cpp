@@ -76,6 +76,34 @@ void ovReleaseWaveCore(OvWaveCoreRec *core, OvWaveRec *wave)
     axDebug(80, "ovReleaseWaveCore", "core freed\n");
 }
 
+void ovDropCoreReference(OvWaveCoreRec *core)
+{
+    axLockMutex(core->wave_mutex);
+    int left = --core->ref_count;
+    axUnlockMutex(core->wave_mutex);
+    if (left < 1) ovReleaseWaveCore(core, nullptr);
+}
+
+AxThread *ovStartWorker(OvWaveRec *wave, AxThread *OvWaveCoreRec::*thread_slot, int priority,
+                        AxThreadFunc body, void *job, bool wait_for_start)
+{
+    OvWaveCoreRec *core = wave->core;
+    ovLockMutex(wave);
+    core->ref_count += 2; // the worker's, and this call's
+    ovUnlockMutex(wave);
+    AxThread *thread = ovCreateProcessThread(priority, body, job);
+    axLockMutex(core->wave_mutex);
+    if (thread != nullptr) {
+        core->*thread_slot = thread;
+    } else {
+        core->ref_count--;
+    }
+    axUnlockMutex(core->wave_mutex);
+    if (thread != nullptr && wait_for_start) axWaitEvent(core->start_event);
+    ovDropCoreReference(core);
+    return thread;
+}
+
 void ovRetireWorker(OvWaveRec *wave, AxThread *OvWaveCoreRec::*thread_slot, int OvWaveCoreRec::*busy_slot)
 {
     OvWaveCoreRec *core = wave->core;

@@ -83,6 +83,21 @@ OvWaveCoreRec *xovNewWaveCore(const char *plugin_name, const char *path, const c
 // thread-wait callback when installed) unless the caller is that thread.
 void ovReleaseWaveCore(OvWaveCoreRec *core, OvWaveRec *wave);
 
+// Drops a reference to the core that a worker or a call held; the last
+// one frees it.
+void ovDropCoreReference(OvWaveCoreRec *core);
+
+// Starts body(job) as a worker of the document's core, recorded in
+// thread_slot, with a reference of the core for the worker (which drops
+// it with ovDropCoreReference when it ends). With wait_for_start it
+// returns once the worker has set the core's start event. The worker may
+// end, and its reports free the document, before this returns: after the
+// start only the core is touched, kept meanwhile by a reference of this
+// call. nullptr when no thread started; the worker's reference is then
+// given back.
+AxThread *ovStartWorker(OvWaveRec *wave, AxThread *OvWaveCoreRec::*thread_slot, int priority,
+                        AxThreadFunc body, void *job, bool wait_for_start);
+
 // Before a new edit or play thread starts: the core forgets its earlier
 // worker of that kind (thread_slot, with its busy flag busy_slot) and
 // frees its record. A worker that has left its work is waited for first,

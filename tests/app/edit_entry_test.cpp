@@ -3,6 +3,7 @@
 // within one block, coalesced progress, and a worker whose document is
 // freed by the GUI while the worker still finishes.
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -15,6 +16,29 @@
 #include "tests/app/edit_harness.h"
 
 namespace {
+
+// The threads of this process, from the kernel's list.
+int processThreadCount()
+{
+    DIR *dir = opendir("/proc/self/task");
+    if (dir == nullptr) return -1;
+    int count = 0;
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] != '.') count++;
+    }
+    closedir(dir);
+    return count;
+}
+
+// Until the process is down to count threads, for at most ten seconds.
+bool waitForThreadCount(int count)
+{
+    for (int i = 0; i < 10000; i++) {
+        if (processThreadCount() <= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 class EditEntryTest : public EditHarness {
 protected:
@@ -216,26 +240,34 @@ TEST_F(EditEntryTest, ProgressReportsAreCoalesced)
 
 TEST_F(EditEntryTest, AWorkerWhoseDocumentIsFreedInTheFinishCallbackDoesNotTouchItsCore)
 {
-    OvWaveRec *wave = longDocument(64);
-    ASSERT_NE(wave, nullptr);
-    chains.clear();
     static void *done = nullptr;
     done = axCreateEvent(1, 0);
     // The GUI side closes the document while the worker reports: every
-    // version goes, the worker still has to finish.
+    // version goes, the worker still has to finish. A worker may get that
+    // far before the call that started it has let go of the core, so the
+    // edit runs a few times over.
     state.edit_finish_func = [](OvWaveRec *old_wave, OvWaveRec *, int, int, void *) {
         ovFreeWaveHistory(old_wave);
         axSetEvent(done);
         return 1;
     };
     state.edit_func = nullptr;
-    int running = 0;
-    editWave(wave, OV_EDIT_ERASE, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 1, &running);
-    ASSERT_EQ(running, 1);
-    ASSERT_EQ(axWaitEventTimeout(done, 5000), 0);
-    // The worker drops the last reference and frees the core itself; give
-    // it the time to end (the leak checker sees a core left behind).
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int round = 0; round < 20; round++) {
+        SCOPED_TRACE(round);
+        OvWaveRec *wave = longDocument(64);
+        ASSERT_NE(wave, nullptr);
+        chains.clear();
+        const int threads_before = processThreadCount();
+        axResetEvent(done);
+        int running = 0;
+        editWave(wave, OV_EDIT_ERASE, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 1,
+                 &running);
+        ASSERT_EQ(running, 1);
+        ASSERT_EQ(axWaitEventTimeout(done, 5000), 0);
+        // Whoever drops the last reference frees the core; the worker's
+        // thread ends after it (the leak checker sees a core left behind).
+        ASSERT_TRUE(waitForThreadCount(threads_before));
+    }
     axDestroyEvent(done);
 }
 
