@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,7 +30,12 @@ public:
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         setenv("XDG_CACHE_HOME", folder.c_str(), 1);
     }
-    void TearDown() override { rmdir(folder.c_str()); }
+    // The plug-in loader keeps its records in the cache folder inside it.
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 
 private:
     std::string folder;

@@ -102,7 +102,7 @@ int respond(HWND, int depth, void *)
 // Each test starts with no files and no settings of the test before, as if
 // it ran alone, also when a program runs several tests in one process (the
 // caches stay: the editor's working folders there live as long as the
-// process).
+// process); the program's home is removed when its tests end.
 class FreshHome : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
@@ -112,6 +112,13 @@ class FreshHome : public ::testing::EmptyTestEventListener {
             for (const auto &entry : std::filesystem::directory_iterator(testHome() + "/" + sub, ignored))
                 std::filesystem::remove_all(entry.path(), ignored);
         }
+    }
+    // The home made for this program goes with it.
+    void OnTestProgramEnd(const ::testing::UnitTest &) override
+    {
+        if (!g_home_made_here) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(testHome(), ignored);
     }
 };
 

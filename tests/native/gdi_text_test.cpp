@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "native/gdi/caps.h"
@@ -40,8 +41,16 @@ protected:
             setenv("HOME", home, 1);
             setenv("XDG_CACHE_HOME", home, 1);
             setenv("XDG_CONFIG_HOME", home, 1);
+            private_home = home;
         }
     }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        if (!private_home.empty()) std::filesystem::remove_all(private_home, ignored);
+        private_home.clear();
+    }
+    inline static std::string private_home;
 
     // DejaVu Sans with the given height and escapement, selected into dc.
     HFONT selectFont(HDC dc, int height, int escapement = 0, const char *face = "DejaVu Sans")
