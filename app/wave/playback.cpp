@@ -648,11 +648,14 @@ unsigned playWaveThread(void *request)
         result = playWaveFile(wave, job->offset, job->length);
         releasePlay(core);
     }
+    // The thread leaves its work and lets go of the core in one step: once
+    // it shows idle, the core is no longer its.
     axLockMutex(core->wave_mutex);
     core->play_thread_busy = 0;
+    int left = --core->ref_count;
     axUnlockMutex(core->wave_mutex);
     axFree(job);
-    ovDropCoreReference(core);
+    if (left < 1) ovReleaseWaveCore(core, nullptr);
     return result != 0 ? 0 : 1;
 }
 
