@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/cpu_lanes.h"
 #include "dsp/spectrum.h"
 
 namespace {
@@ -89,24 +90,13 @@ __attribute__((target("avx512f"))) void widestEvenHalfPower(const double *data, 
 {
     evenHalfPower(data, out, n, amplitude);
 }
-
-// The most lanes the processor runs: 8, 4 or 2.
-int widestLanes()
-{
-    static const int lanes = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f")) return 8;
-        return __builtin_cpu_supports("avx2") ? 4 : 2;
-    }();
-    return lanes;
-}
 #endif
 
 template <class T> void evenHalfPowerOf(const T *data, T *out, int n, bool amplitude)
 {
 #if defined(__x86_64__)
     if constexpr (sizeof(T) == sizeof(double)) {
-        const int lanes = widestLanes();
+        const int lanes = axWidestDoubleLanes();
         if (lanes == 8) {
             widestEvenHalfPower(data, out, n, amplitude);
             return;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/cpu_lanes.h"
+
 namespace {
 
 // Two lanes everywhere: plain SSE2 on x86-64 and NEON elsewhere. On x86-64
@@ -124,27 +126,12 @@ __attribute__((target("avx512f"))) void widestDecibels(double *values, int64_t c
 }
 #endif
 
-// The most lanes the processor runs: 8, 4 or 2.
-int widestLanes()
-{
-#if defined(__x86_64__)
-    static const int lanes = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f")) return 8;
-        return __builtin_cpu_supports("avx2") ? 4 : 2;
-    }();
-    return lanes;
-#else
-    return 2;
-#endif
-}
-
 } // namespace
 
 int ovFastAmplitudeDecibelsInLanes(double *values, int64_t count, double floor, double offset, int lanes)
 {
     if (lanes != 2 && lanes != 4 && lanes != 8) return 0;
-    if (lanes > widestLanes()) return 0;
+    if (lanes > axWidestDoubleLanes()) return 0;
     if (values == nullptr || count <= 0) return 1;
     if (!(floor >= DBL_MIN)) floor = DBL_MIN;
 #if defined(__x86_64__)
@@ -163,5 +150,5 @@ int ovFastAmplitudeDecibelsInLanes(double *values, int64_t count, double floor, 
 
 void ovFastAmplitudeDecibels(double *values, int64_t count, double floor, double offset)
 {
-    ovFastAmplitudeDecibelsInLanes(values, count, floor, offset, widestLanes());
+    ovFastAmplitudeDecibelsInLanes(values, count, floor, offset, axWidestDoubleLanes());
 }

@@ -113,7 +113,7 @@ void mergePeakPoints(PeakMerge &merge, const T *points, int64_t count, T *out, i
         if (run < to_end) break;
         extremesRows(block.data(), v, out + *out_pos);
         *out_pos += 2 * v;
-        for (ValueExtremes<T> &e : block) e = {0, 0, -1, -1};
+        for (ValueExtremes<T> &e : block) e = kEmptyExtremes<T>;
         merge.output += 2 * merge.thin;
     }
     for (int j = 0; j < v; j++) storeBlock(block[j], merge.work, j);

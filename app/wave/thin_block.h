@@ -76,21 +76,29 @@ inline void updateBlock(const BlockWork &work, int j, double low, int64_t low_po
     }
 }
 
-// Writes the block's two rows of v values at rows[0 .. 2v).
-template <typename T> void blockRows(const BlockWork &work, int values, T *rows)
-{
-    for (int j = 0; j < values; j++) {
-        const bool min_first = work.min_pos[j] < work.max_pos[j];
-        rows[j] = static_cast<T>(min_first ? work.min[j] : work.max[j]);
-        rows[values + j] = static_cast<T>(min_first ? work.max[j] : work.min[j]);
-    }
-}
-
 // A block's running extremes of one value index in the samples' own type,
 // while a pass works on it: a negative position marks an empty block.
 template <typename T> ValueExtremes<T> loadBlock(const BlockWork &work, int j)
 {
     return {static_cast<T>(work.min[j]), static_cast<T>(work.max[j]), work.min_pos[j], work.max_pos[j]};
+}
+
+// An empty block's running extremes, as resetBlock leaves them.
+template <typename T> constexpr ValueExtremes<T> kEmptyExtremes = {0, 0, -1, -1};
+
+// Value index j of a block's two rows of v values (rows[0 .. 2v)): the
+// extreme that came first, then the other.
+template <typename T> void putRows(const ValueExtremes<T> &e, int j, int values, T *rows)
+{
+    const bool min_first = e.low_pos < e.high_pos;
+    rows[j] = min_first ? e.low : e.high;
+    rows[values + j] = min_first ? e.high : e.low;
+}
+
+// Writes the block's two rows of v values at rows[0 .. 2v).
+template <typename T> void blockRows(const BlockWork &work, int values, T *rows)
+{
+    for (int j = 0; j < values; j++) putRows(loadBlock<T>(work, j), j, values, rows);
 }
 
 template <typename T> void storeBlock(const ValueExtremes<T> &block, const BlockWork &work, int j)
@@ -132,12 +140,7 @@ inline void pickExtremes(ValueExtremes<T> &block, const ValueExtremes<T> &e, int
 // rows[0 .. 2v).
 template <typename T> void extremesRows(const ValueExtremes<T> *extremes, int values, T *rows)
 {
-    for (int j = 0; j < values; j++) {
-        const ValueExtremes<T> &e = extremes[j];
-        const bool min_first = e.low_pos < e.high_pos;
-        rows[j] = min_first ? e.low : e.high;
-        rows[values + j] = min_first ? e.high : e.low;
-    }
+    for (int j = 0; j < values; j++) putRows(extremes[j], j, values, rows);
 }
 
 } // namespace ov_thin

@@ -218,7 +218,7 @@ template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *b
                 extremesRows(thin_block, v, pass.out + *pass.out_pos);
                 *pass.out_pos += 2 * v;
             }
-            for (int j = 0; j < v; j++) thin_block[j] = {0, 0, -1, -1};
+            for (int j = 0; j < v; j++) thin_block[j] = kEmptyExtremes<T>;
             thin_left = 2 * thin;
         }
     }
