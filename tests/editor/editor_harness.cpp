@@ -104,6 +104,11 @@ int respond(HWND, int depth, void *)
 // caches stay: the editor's working folders there live as long as the
 // process); the program's home is removed when its tests end.
 class FreshHome : public ::testing::EmptyTestEventListener {
+    // The home's variables are set before the first test, while the process
+    // runs one thread: fontconfig reads them from a thread of its own that
+    // a test's first text measurement starts, and a setenv beside that
+    // thread's getenv crashes it.
+    void OnTestProgramStart(const ::testing::UnitTest &) override { testHome(); }
     void OnTestStart(const ::testing::TestInfo &) override
     {
         if (!g_home_made_here) return;

@@ -203,6 +203,16 @@ TEST_P(WaveWindowTextTest, OverviewLabelsStayApartAndInsideTheStrip)
     stopEditor();
 }
 
+// These tests measure text before they start the editor, which starts
+// fontconfig's set-up thread; that thread reads the home's variables, so
+// they must be in place before the first test, not set by the first start.
+TEST_P(WaveWindowTextTest, TheTestHomeIsInPlaceBeforeTheEditorStarts)
+{
+    const char *home = getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(std::string(home), testHome());
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, WaveWindowTextTest,
                          ::testing::Values(Desktop{1.0, nullptr}, Desktop{2.0, nullptr}, Desktop{1.0, "ja"},
                                            Desktop{2.0, "ja"}),
