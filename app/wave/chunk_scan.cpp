@@ -419,6 +419,120 @@ __attribute__((target("avx2"))) void scanFor32(const T *x, int64_t n, int, Value
         scanLanes<T, 32, v>(x, n, out);
 }
 
+// The first points of value index j of the group at x (points of v values)
+// that hold low and high, as positions from base: the two extremes of a run
+// whose first hits lie in one group.
+template <typename T>
+void orderInGroup(const T *x, int64_t points, int v, int j, int64_t base, ValueExtremes<T> &e)
+{
+    int64_t low_at = -1, high_at = -1;
+    for (int64_t i = 0; i < points && (low_at < 0 || high_at < 0); i++) {
+        const T value = x[i * v + j];
+        if (low_at < 0 && value == e.low) low_at = i;
+        if (high_at < 0 && value == e.high) high_at = i;
+    }
+    e.low_pos = base + low_at;
+    e.high_pos = base + high_at;
+}
+
+// Lanes from kFirst of low and of high, interleaved (low first): 16-bit
+// lanes read as 32-bit keys whose upper half is high's lane.
+template <int kFirst, int kLanes, typename Vector, int... kLane>
+[[gnu::always_inline]] inline void interleaveLanes(const Vector &low, const Vector &high, Vector &pairs,
+                                                   std::integer_sequence<int, kLane...>)
+{
+    pairs = __builtin_shufflevector(low, high,
+                                    (kLane % 2 == 0 ? kFirst + kLane / 2 : kLanes + kFirst + kLane / 2)...);
+}
+
+// Runs of 16-bit values a group of four vectors at a time, as the short
+// scan takes them: the extremes of each lane and the group where each lane
+// first reached its extreme. A lane's extreme and its group make one 32-bit
+// key (the value above, the group below, in unsigned order), so that one
+// fold over the lanes of a value index gives its extreme and the first
+// group holding it. The extremes in different groups are ordered by them;
+// only when both come first in one group is that group searched.
+// (T is int16_t and Key uint32_t, as parameters: vector types must depend
+// on one inside a template.)
+template <typename T, typename Key, int kBytes, int v>
+[[gnu::always_inline]] inline void scanBlocks16(const T *x, int64_t blocks, int64_t n, ValueExtremes<T> *out)
+{
+    constexpr int kLanes = kBytes / 2;
+    constexpr int kHalf = kLanes / 2;
+    constexpr int64_t kGroup = 4 * kLanes;
+    typedef T Vector __attribute__((vector_size(kBytes)));
+    typedef decltype(Vector{} == Vector{}) Mask;
+    typedef Key Keys __attribute__((vector_size(kBytes)));
+    const int64_t values = n * v;
+    const int64_t groups = values / kGroup;
+    const int64_t group_points = kGroup / v;
+    constexpr auto pair_indexes = std::make_integer_sequence<int, kLanes>{};
+    const Vector bias = Vector{} + static_cast<T>(INT16_MIN);
+    for (int64_t b = 0; b < blocks; b++, x += values, out += v) {
+        Vector lo, hi;
+        groupExtremes<kLanes>(x, lo, hi);
+        Mask lo_at = {}, hi_at = {}, at = {};
+        for (int64_t g = 1; g < groups; g++) takeGroup<kLanes>(x + g * kGroup, lo, hi, lo_at, hi_at, at);
+        // Lows: the smallest key is the lowest value, first reached. Highs:
+        // the group counted down, so that the largest key is the highest
+        // value, first reached.
+        const Vector lo_value = lo ^ bias, hi_value = hi ^ bias;
+        const Vector hi_group = static_cast<Vector>(~hi_at);
+        Keys lo_keys[2], hi_keys[2];
+        Vector lo_pairs[2], hi_pairs[2];
+        interleaveLanes<0, kLanes>(static_cast<Vector>(lo_at), lo_value, lo_pairs[0], pair_indexes);
+        interleaveLanes<kHalf, kLanes>(static_cast<Vector>(lo_at), lo_value, lo_pairs[1], pair_indexes);
+        interleaveLanes<0, kLanes>(hi_group, hi_value, hi_pairs[0], pair_indexes);
+        interleaveLanes<kHalf, kLanes>(hi_group, hi_value, hi_pairs[1], pair_indexes);
+        memcpy(lo_keys, lo_pairs, sizeof lo_keys);
+        memcpy(hi_keys, hi_pairs, sizeof hi_keys);
+        Key lo_key[v], hi_key[v];
+        if constexpr (v <= kHalf) {
+            // Lanes l and l + kHalf hold the same value index.
+            Keys lo_all = lo_keys[0] < lo_keys[1] ? lo_keys[0] : lo_keys[1];
+            Keys hi_all = hi_keys[0] > hi_keys[1] ? hi_keys[0] : hi_keys[1];
+            foldLanes<kHalf, kHalf / 2, v, Keys>(lo_all, hi_all);
+            for (int j = 0; j < v; j++) lo_key[j] = lo_all[j], hi_key[j] = hi_all[j];
+        } else {
+            for (int j = 0; j < v; j++)
+                lo_key[j] = lo_keys[j / kHalf][j % kHalf], hi_key[j] = hi_keys[j / kHalf][j % kHalf];
+        }
+        for (int j = 0; j < v; j++) {
+            ValueExtremes<T> &e = out[j];
+            e.low = static_cast<T>((lo_key[j] >> 16) ^ 0x8000u);
+            e.high = static_cast<T>((hi_key[j] >> 16) ^ 0x8000u);
+            const int64_t low_group = lo_key[j] & 0xffffu;
+            const int64_t high_group = 0xffffu - (hi_key[j] & 0xffffu);
+            if (low_group != high_group) {
+                e.low_pos = low_group * group_points;
+                e.high_pos = high_group * group_points;
+            } else {
+                orderInGroup(x + low_group * kGroup, group_points, v, j, low_group * group_points, e);
+            }
+        }
+    }
+}
+
+// Whole runs through the scan of one chunk.
+template <typename T> void scanBlocksEach(const T *x, int64_t blocks, int64_t n, int v, ValueExtremes<T> *out)
+{
+    const ChunkScan<T> scan = chunkScanFor<T>(v);
+    for (int64_t b = 0; b < blocks; b++) scan(x + b * n * v, n, v, out + b * v);
+}
+
+template <int v>
+void scanBlocks16For16(const int16_t *x, int64_t blocks, int64_t n, int, ValueExtremes<int16_t> *out)
+{
+    scanBlocks16<int16_t, uint32_t, 16, v>(x, blocks, n, out);
+}
+
+template <int v>
+__attribute__((target("avx2"))) void scanBlocks16For32(const int16_t *x, int64_t blocks, int64_t n, int,
+                                                       ValueExtremes<int16_t> *out)
+{
+    scanBlocks16<int16_t, uint32_t, 32, v>(x, blocks, n, out);
+}
+
 template <typename T> void scanAnyLayout(const T *x, int64_t n, int v, ValueExtremes<T> *out)
 {
     scanExact(x, n, v, out);
@@ -444,6 +558,28 @@ template <typename T> ChunkScan<T> chooseScan(int v)
     }
 }
 
+// The grouped scan of 16-bit runs when a run is whole groups of vectors (at
+// most 32768, whose numbers its 16-bit lanes count) and the values of a
+// point fill the lanes evenly.
+template <typename T> BlockScan<T> chooseBlockScan(int v, int64_t n)
+{
+    if constexpr (std::is_same_v<T, int16_t>) {
+        const bool wide = hasAvx2();
+        const int64_t group = wide ? 64 : 32;
+        const int64_t values = n * v;
+        if (values > 0 && values % group == 0 && values / group <= 32768) {
+            switch (v) {
+            case 1: return wide ? scanBlocks16For32<1> : scanBlocks16For16<1>;
+            case 2: return wide ? scanBlocks16For32<2> : scanBlocks16For16<2>;
+            case 4: return wide ? scanBlocks16For32<4> : scanBlocks16For16<4>;
+            case 8: return wide ? scanBlocks16For32<8> : scanBlocks16For16<8>;
+            default: break;
+            }
+        }
+    }
+    return scanBlocksEach<T>;
+}
+
 } // namespace
 
 void scanChunk(const int16_t *x, int64_t n, int v, ValueExtremes<int16_t> *out)
@@ -464,5 +600,11 @@ template <typename T> ChunkScan<T> chunkScanFor(int v) { return chooseScan<T>(v)
 template ChunkScan<int16_t> chunkScanFor<int16_t>(int v);
 template ChunkScan<int32_t> chunkScanFor<int32_t>(int v);
 template ChunkScan<double> chunkScanFor<double>(int v);
+
+template <typename T> BlockScan<T> blockScanFor(int v, int64_t n) { return chooseBlockScan<T>(v, n); }
+
+template BlockScan<int16_t> blockScanFor<int16_t>(int v, int64_t n);
+template BlockScan<int32_t> blockScanFor<int32_t>(int v, int64_t n);
+template BlockScan<double> blockScanFor<double>(int v, int64_t n);
 
 } // namespace ov_thin

@@ -28,4 +28,15 @@ void scanChunk(const double *x, int64_t n, int v, ValueExtremes<double> *out);
 template <typename T> using ChunkScan = void (*)(const T *x, int64_t n, int v, ValueExtremes<T> *out);
 template <typename T> ChunkScan<T> chunkScanFor(int v);
 
+// The extremes of each value index in each of `blocks` runs of n points
+// laid end to end (the peak blocks of a pass): out receives v entries per
+// run, run after run. The positions order a run's two extremes as
+// scanChunk's do (the one that came first has the lower position; both
+// are equal on the same point) and lie within the run, but need not be
+// the extremes' own points.
+template <typename T>
+using BlockScan = void (*)(const T *x, int64_t blocks, int64_t n, int v, ValueExtremes<T> *out);
+// The fastest scan for runs of n points of v values.
+template <typename T> BlockScan<T> blockScanFor(int v, int64_t n);
+
 } // namespace ov_thin

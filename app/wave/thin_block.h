@@ -86,13 +86,26 @@ template <typename T> ValueExtremes<T> loadBlock(const BlockWork &work, int j)
 // An empty block's running extremes, as resetBlock leaves them.
 template <typename T> constexpr ValueExtremes<T> kEmptyExtremes = {0, 0, -1, -1};
 
+// a when take holds, else b: integers through a mask, as the compilers
+// turn a choice between values that the data decides into a branch (which
+// new extremes, coming at random, mispredict).
+template <typename X> inline X pick(bool take, X a, X b)
+{
+    if constexpr (std::is_integral_v<X>) {
+        const X mask = static_cast<X>(-static_cast<X>(take));
+        return static_cast<X>((a & mask) | (b & ~mask));
+    } else {
+        return take ? a : b;
+    }
+}
+
 // Value index j of a block's two rows of v values (rows[0 .. 2v)): the
 // extreme that came first, then the other.
 template <typename T> void putRows(const ValueExtremes<T> &e, int j, int values, T *rows)
 {
     const bool min_first = e.low_pos < e.high_pos;
-    rows[j] = min_first ? e.low : e.high;
-    rows[values + j] = min_first ? e.high : e.low;
+    rows[j] = pick(min_first, e.low, e.high);
+    rows[values + j] = pick(min_first, e.high, e.low);
 }
 
 // Writes the block's two rows of v values at rows[0 .. 2v).
@@ -107,19 +120,6 @@ template <typename T> void storeBlock(const ValueExtremes<T> &block, const Block
     work.max[j] = static_cast<double>(block.high);
     work.min_pos[j] = block.low_pos;
     work.max_pos[j] = block.high_pos;
-}
-
-// a when take holds, else b: integers through a mask, as the compilers
-// turn a choice between values that the data decides into a branch (which
-// new extremes, coming at random, mispredict).
-template <typename X> inline X pick(bool take, X a, X b)
-{
-    if constexpr (std::is_integral_v<X>) {
-        const X mask = static_cast<X>(-static_cast<X>(take));
-        return static_cast<X>((a & mask) | (b & ~mask));
-    } else {
-        return take ? a : b;
-    }
 }
 
 // updateBlock in the samples' own type, without branches for integers (the

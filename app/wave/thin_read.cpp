@@ -169,10 +169,50 @@ template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *b
     // Points left in the current display block and peak block.
     int64_t thin_left = thin > 1 ? 2 * thin - *pass.in_pos % (2 * thin) : 0;
     int64_t peak_left = g > 1 ? 2 * g - *pass.in_pos % (2 * g) : 0;
+    // Whole peak blocks inside one display block go through the block scan
+    // together.
+    const bool batches = peak_blocks && (thin > 1 || pass.out == nullptr);
+    const BlockScan<T> scan_blocks = batches ? blockScanFor<T>(v, 2 * g) : nullptr;
+    std::vector<ValueExtremes<T>> batch;
+    // The display block done: its two rows go out, the next one starts.
+    const auto endThinBlock = [&] {
+        if (pass.out != nullptr) {
+            extremesRows(thin_block, v, pass.out + *pass.out_pos);
+            *pass.out_pos += 2 * v;
+        }
+        for (int j = 0; j < v; j++) thin_block[j] = kEmptyExtremes<T>;
+        thin_left = 2 * thin;
+    };
     int64_t p = 0;
     while (p < points) {
         if (pass.out != nullptr && *pass.out_pos >= pass.out_values) break;
         const int64_t done = *pass.in_pos;
+        if (batches && peak_left == 2 * g) {
+            int64_t blocks = (points - p) / (2 * g);
+            if (thin > 1) blocks = std::min(blocks, thin_left / (2 * g));
+            if (blocks > 0) {
+                batch.resize(static_cast<size_t>(blocks * v));
+                scan_blocks(block + p * v, blocks, 2 * g, v, batch.data());
+                const size_t record_values = static_cast<size_t>(blocks) * 2 * static_cast<size_t>(v);
+                if (records.values.size() < records.used + record_values)
+                    records.values.resize(records.used + record_values);
+                T *rows = records.values.data() + records.used;
+                for (int64_t b = 0; b < blocks; b++, rows += 2 * v) {
+                    const ValueExtremes<T> *e = batch.data() + b * v;
+                    for (int j = 0; j < v; j++) {
+                        if (pass.range) widenRange(&range_min, &range_max, e[j].low, e[j].high);
+                        if (thin > 1) pickExtremes(thin_block[j], e[j], done + b * 2 * g);
+                        putRows(e[j], j, v, rows);
+                    }
+                }
+                records.used += record_values;
+                *pass.in_pos += blocks * 2 * g;
+                p += blocks * 2 * g;
+                thin_left -= blocks * 2 * g;
+                if (thin > 1 && thin_left == 0) endThinBlock();
+                continue;
+            }
+        }
         int64_t n = points - p;
         if (thin > 1) n = std::min(n, thin_left);
         if (peak_blocks) n = std::min(n, peak_left);
@@ -213,14 +253,7 @@ template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *b
             peak_left = 2 * g;
         }
         thin_left -= n;
-        if (thin > 1 && thin_left == 0) {
-            if (pass.out != nullptr) {
-                extremesRows(thin_block, v, pass.out + *pass.out_pos);
-                *pass.out_pos += 2 * v;
-            }
-            for (int j = 0; j < v; j++) thin_block[j] = kEmptyExtremes<T>;
-            thin_left = 2 * thin;
-        }
+        if (thin > 1 && thin_left == 0) endThinBlock();
     }
     if (thin > 1)
         for (int j = 0; j < v; j++) storeBlock(thin_block[j], thin_work, j);

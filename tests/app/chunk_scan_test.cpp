@@ -111,6 +111,91 @@ template <typename T> void checkEveryLength(T scale)
     }
 }
 
+// Peak blocks scanned together: each block's extremes, and a position of
+// each that orders them as the plain search does (equal on the same point),
+// inside the block.
+template <typename T> void expectBlocksMatchSearch(const std::vector<T> &x, int64_t blocks, int64_t n, int v)
+{
+    std::vector<ValueExtremes<T>> out(static_cast<size_t>(blocks * v));
+    ov_thin::blockScanFor<T>(v, n)(x.data(), blocks, n, v, out.data());
+    for (int64_t b = 0; b < blocks; b++) {
+        const T *block = x.data() + b * n * v;
+        for (int j = 0; j < v; j++) {
+            T low = block[j], high = block[j];
+            int64_t low_first = 0, high_first = 0;
+            for (int64_t i = 0; i < n; i++) {
+                const T value = block[i * v + j];
+                if (value < low) low = value, low_first = i;
+                if (value > high) high = value, high_first = i;
+            }
+            const ValueExtremes<T> &e = out[static_cast<size_t>(b * v + j)];
+            SCOPED_TRACE(testing::Message() << "n " << n << " v " << v << " block " << b << " j " << j);
+            EXPECT_EQ(e.low, low);
+            EXPECT_EQ(e.high, high);
+            EXPECT_EQ(e.low_pos < e.high_pos, low_first < high_first);
+            EXPECT_EQ(e.low_pos == e.high_pos, low_first == high_first);
+            EXPECT_GE(std::min(e.low_pos, e.high_pos), 0);
+            EXPECT_LT(std::max(e.low_pos, e.high_pos), n);
+        }
+    }
+}
+
+// Block lengths that are whole groups of vectors (the grouped scan) and
+// others (the scan of one chunk each); values of few levels, so that the
+// first hits of both extremes often share a group; extremes placed twice at
+// random, at group edges and at the limits of the type; constant blocks.
+template <typename T> void checkBlocks(T scale, T low_limit, T high_limit)
+{
+    std::mt19937 random(17);
+    for (int v : {1, 2, 3, 4, 8}) {
+        for (int64_t n : {int64_t{16}, int64_t{32}, int64_t{40}, int64_t{64}, int64_t{512}, int64_t{1000}}) {
+            const int64_t blocks = 1 + static_cast<int64_t>(random() % 6);
+            const size_t count = static_cast<size_t>(blocks * n * v);
+            std::vector<T> x(count);
+            for (T &value : x) value = static_cast<T>(static_cast<int>(random() % 3) - 1) * scale;
+            expectBlocksMatchSearch(x, blocks, n, v);
+            for (T &value : x) value = static_cast<T>(static_cast<int>(random() % 201) - 100) * scale;
+            for (int copy = 0; copy < 2 * static_cast<int>(blocks); copy++) {
+                x[random() % count] = low_limit;
+                x[random() % count] = high_limit;
+            }
+            expectBlocksMatchSearch(x, blocks, n, v);
+            for (T &value : x) value = static_cast<T>(static_cast<int>(random() % 201) - 100) * scale;
+            for (size_t at = 0; at + 1 < count; at += 64) {
+                x[at] = high_limit;
+                x[at + 1] = low_limit;
+            }
+            expectBlocksMatchSearch(x, blocks, n, v);
+            std::fill(x.begin(), x.end(), static_cast<T>(2) * scale);
+            expectBlocksMatchSearch(x, blocks, n, v);
+        }
+    }
+}
+
+TEST(ChunkScan, BlocksGiveEachBlocksExtremesInTheirOrder)
+{
+    checkBlocks<int16_t>(1, INT16_MIN, INT16_MAX);
+    checkBlocks<int16_t>(300, -30001, 30001);
+    checkBlocks<int32_t>(1 << 20, INT32_MIN, INT32_MAX);
+    checkBlocks<double>(0.125, -1.0, 1.0);
+}
+
+// The longest block whose groups the grouped scan counts (32768 groups of
+// 64 values), and one group more: the extremes in the last group and in
+// the first.
+TEST(ChunkScan, BlocksOfTheMostGroupsKeepTheirOrder)
+{
+    for (int64_t n : {int64_t{32768 * 64}, int64_t{32769 * 64}}) {
+        std::vector<int16_t> x(static_cast<size_t>(n), 5);
+        x[static_cast<size_t>(n - 3)] = INT16_MIN;
+        x[7] = INT16_MAX;
+        expectBlocksMatchSearch(x, 1, n, 1);
+        x[7] = 5;
+        x[static_cast<size_t>(n - 1)] = INT16_MAX;
+        expectBlocksMatchSearch(x, 1, n, 1);
+    }
+}
+
 TEST(ChunkScan, EveryLengthFindsTheFirstOfRepeatedExtremes)
 {
     checkEveryLength<int16_t>(1);
