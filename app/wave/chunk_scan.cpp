@@ -7,6 +7,8 @@
 
 #include "app/wave/chunk_scan.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -419,20 +421,62 @@ __attribute__((target("avx2"))) void scanFor32(const T *x, int64_t n, int, Value
         scanLanes<T, 32, v>(x, n, out);
 }
 
-// The first points of value index j of the group at x (points of v values)
-// that hold low and high, as positions from base: the two extremes of a run
-// whose first hits lie in one group.
-template <typename T>
-void orderInGroup(const T *x, int64_t points, int v, int j, int64_t base, ValueExtremes<T> &e)
+// The sign bits of the bytes of a comparison result, the first byte's in
+// bit 0. (Each calls its instruction itself: an intrinsic must be called
+// from a function built for its processor.)
+__attribute__((target("avx2"))) inline uint64_t byteSigns32(const void *mask)
 {
-    int64_t low_at = -1, high_at = -1;
-    for (int64_t i = 0; i < points && (low_at < 0 || high_at < 0); i++) {
-        const T value = x[i * v + j];
-        if (low_at < 0 && value == e.low) low_at = i;
-        if (high_at < 0 && value == e.high) high_at = i;
+    __m256i bytes;
+    memcpy(&bytes, mask, sizeof bytes);
+    return static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
+}
+
+inline uint64_t byteSigns16(const void *mask)
+{
+    __m128i bytes;
+    memcpy(&bytes, mask, sizeof bytes);
+    return static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+}
+
+template <int kBytes, typename Mask> [[gnu::always_inline]] inline uint64_t byteSigns(const Mask &mask)
+{
+    static_assert(sizeof(Mask) == kBytes);
+    if constexpr (kBytes == 32)
+        return byteSigns32(&mask);
+    else
+        return byteSigns16(&mask);
+}
+
+// The first points of value index j of the group at x (four vectors) that
+// hold the run's low and high, as positions from base: the two extremes of
+// a run whose first hits lie in one group. Each comparison's byte signs go
+// into two words (a group of 16-byte vectors fills the first only), where
+// the bytes of value index j are picked.
+template <typename T, int kBytes, int v>
+[[gnu::always_inline]] inline void orderInGroup(const T *x, int j, int64_t base, ValueExtremes<T> &e)
+{
+    constexpr int kLanes = kBytes / static_cast<int>(sizeof(T));
+    constexpr int kLaneBytes = static_cast<int>(sizeof(T));
+    typedef T Vector __attribute__((vector_size(kBytes)));
+    const Vector low = Vector{} + e.low, high = Vector{} + e.high;
+    uint64_t low_bits[2] = {0, 0}, high_bits[2] = {0, 0};
+    for (int k = 0; k < 4; k++) {
+        Vector a;
+        memcpy(&a, x + k * kLanes, sizeof a);
+        const int word = k * kBytes / 64, shift = k * kBytes % 64;
+        low_bits[word] |= byteSigns<kBytes>(a == low) << shift;
+        high_bits[word] |= byteSigns<kBytes>(a == high) << shift;
     }
-    e.low_pos = base + low_at;
-    e.high_pos = base + high_at;
+    uint64_t of_j = 0;
+    for (int byte = 0; byte < 64; byte += v * kLaneBytes)
+        of_j |= ((uint64_t{1} << kLaneBytes) - 1) << (byte + j * kLaneBytes);
+    const auto first = [of_j](const uint64_t *bits) {
+        const uint64_t head = bits[0] & of_j;
+        const int byte = head != 0 ? __builtin_ctzll(head) : 64 + __builtin_ctzll(bits[1] & of_j);
+        return byte / (v * kLaneBytes);
+    };
+    e.low_pos = base + first(low_bits);
+    e.high_pos = base + first(high_bits);
 }
 
 // Lanes from kFirst of low and of high, interleaved (low first): 16-bit
@@ -464,15 +508,17 @@ template <typename T, typename Key, int kBytes, int v>
     typedef decltype(Vector{} == Vector{}) Mask;
     typedef Key Keys __attribute__((vector_size(kBytes)));
     const int64_t values = n * v;
-    const int64_t groups = values / kGroup;
-    const int64_t group_points = kGroup / v;
+    // A run that is no whole number of groups ends with a group that
+    // overlaps the one before it, as in the short scan.
+    const int64_t groups = (values + kGroup - 1) / kGroup;
+    const auto group_start = [values](int64_t g) { return std::min(g * kGroup, values - kGroup); };
     constexpr auto pair_indexes = std::make_integer_sequence<int, kLanes>{};
     const Vector bias = Vector{} + static_cast<T>(INT16_MIN);
     for (int64_t b = 0; b < blocks; b++, x += values, out += v) {
         Vector lo, hi;
         groupExtremes<kLanes>(x, lo, hi);
         Mask lo_at = {}, hi_at = {}, at = {};
-        for (int64_t g = 1; g < groups; g++) takeGroup<kLanes>(x + g * kGroup, lo, hi, lo_at, hi_at, at);
+        for (int64_t g = 1; g < groups; g++) takeGroup<kLanes>(x + group_start(g), lo, hi, lo_at, hi_at, at);
         // Lows: the smallest key is the lowest value, first reached. Highs:
         // the group counted down, so that the largest key is the highest
         // value, first reached.
@@ -504,10 +550,11 @@ template <typename T, typename Key, int kBytes, int v>
             const int64_t low_group = lo_key[j] & 0xffffu;
             const int64_t high_group = 0xffffu - (hi_key[j] & 0xffffu);
             if (low_group != high_group) {
-                e.low_pos = low_group * group_points;
-                e.high_pos = high_group * group_points;
+                e.low_pos = group_start(low_group) / v;
+                e.high_pos = group_start(high_group) / v;
             } else {
-                orderInGroup(x + low_group * kGroup, group_points, v, j, low_group * group_points, e);
+                const int64_t start = group_start(low_group);
+                orderInGroup<T, kBytes, v>(x + start, j, start / v, e);
             }
         }
     }
@@ -558,8 +605,8 @@ template <typename T> ChunkScan<T> chooseScan(int v)
     }
 }
 
-// The grouped scan of 16-bit runs when a run is whole groups of vectors (at
-// most 32768, whose numbers its 16-bit lanes count) and the values of a
+// The grouped scan of 16-bit runs of at least one group of vectors and at
+// most 32768 (whose numbers its 16-bit lanes count) when the values of a
 // point fill the lanes evenly.
 template <typename T> BlockScan<T> chooseBlockScan(int v, int64_t n)
 {
@@ -567,7 +614,7 @@ template <typename T> BlockScan<T> chooseBlockScan(int v, int64_t n)
         const bool wide = hasAvx2();
         const int64_t group = wide ? 64 : 32;
         const int64_t values = n * v;
-        if (values > 0 && values % group == 0 && values / group <= 32768) {
+        if (values >= group && values <= 32768 * group) {
             switch (v) {
             case 1: return wide ? scanBlocks16For32<1> : scanBlocks16For16<1>;
             case 2: return wide ? scanBlocks16For32<2> : scanBlocks16For16<2>;

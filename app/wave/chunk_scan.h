@@ -36,7 +36,8 @@ template <typename T> ChunkScan<T> chunkScanFor(int v);
 // the extremes' own points.
 template <typename T>
 using BlockScan = void (*)(const T *x, int64_t blocks, int64_t n, int v, ValueExtremes<T> *out);
-// The fastest scan for runs of n points of v values.
+// The fastest scan for runs of n points of v values (also one run alone,
+// when only the order of its extremes is wanted).
 template <typename T> BlockScan<T> blockScanFor(int v, int64_t n);
 
 } // namespace ov_thin

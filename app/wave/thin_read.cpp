@@ -155,7 +155,6 @@ template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *b
     const bool writing_peak = pass.peak_file != nullptr && wave->peak_length >= 0;
     const bool peak_blocks = writing_peak && g > 1;
     const bool scan = pass.range || thin > 1 || peak_blocks;
-    const ChunkScan<T> scan_chunk = chunkScanFor<T>(v);
     const BlockWork thin_work = thinWorkOf(wave);
     const BlockWork peak_work = peakWorkOf(wave);
     if (thin > 1)
@@ -196,14 +195,18 @@ template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *b
                 const size_t record_values = static_cast<size_t>(blocks) * 2 * static_cast<size_t>(v);
                 if (records.values.size() < records.used + record_values)
                     records.values.resize(records.used + record_values);
+                // A value index at a time, so that its display block and the
+                // range stay in registers.
                 T *rows = records.values.data() + records.used;
-                for (int64_t b = 0; b < blocks; b++, rows += 2 * v) {
-                    const ValueExtremes<T> *e = batch.data() + b * v;
-                    for (int j = 0; j < v; j++) {
-                        if (pass.range) widenRange(&range_min, &range_max, e[j].low, e[j].high);
-                        if (thin > 1) pickExtremes(thin_block[j], e[j], done + b * 2 * g);
-                        putRows(e[j], j, v, rows);
+                for (int j = 0; j < v; j++) {
+                    ValueExtremes<T> running = thin_block[j];
+                    const ValueExtremes<T> *e = batch.data() + j;
+                    for (int64_t b = 0; b < blocks; b++, e += v) {
+                        if (pass.range) widenRange(&range_min, &range_max, e->low, e->high);
+                        if (thin > 1) pickExtremes(running, *e, done + b * 2 * g);
+                        putRows(*e, j, v, rows + b * 2 * v);
                     }
+                    thin_block[j] = running;
                 }
                 records.used += record_values;
                 *pass.in_pos += blocks * 2 * g;
@@ -222,7 +225,7 @@ template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *b
         // A whole peak block, the common case, makes its record at once.
         const bool whole_peak = peak_blocks && n == 2 * g;
         if (scan) {
-            scan_chunk(chunk, n, v, extremes);
+            blockScanFor<T>(v, n)(chunk, 1, n, v, extremes);
             for (int j = 0; j < v; j++) {
                 const ValueExtremes<T> &e = extremes[j];
                 if (pass.range) widenRange(&range_min, &range_max, e.low, e.high);
