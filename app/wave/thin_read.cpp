@@ -136,6 +136,35 @@ template <typename T> void widenRange(T *min, T *max, T low, T high)
     *max = pick(higher, high, *max);
 }
 
+// The peak records of a batch of whole blocks, value index j of each
+// (e, an entry every v).
+template <typename T> void batchRows(const ValueExtremes<T> *e, int64_t blocks, int j, int v, T *rows)
+{
+    for (int64_t b = 0; b < blocks; b++) putRows(e[b * v], j, v, rows + b * 2 * v);
+}
+
+// The extremes of value index j over a batch of blocks of `points` points
+// each (e, an entry every v), positions from the batch's start: a later
+// block's equal extreme does not move them. A new extreme is rare after the
+// first blocks, so the branches are taken seldom.
+template <typename T>
+ValueExtremes<T> batchSpan(const ValueExtremes<T> *e, int64_t blocks, int v, int64_t points)
+{
+    ValueExtremes<T> span = e[0];
+    for (int64_t b = 1; b < blocks; b++) {
+        const ValueExtremes<T> &next = e[b * v];
+        if (__builtin_expect(next.low < span.low, 0)) {
+            span.low = next.low;
+            span.low_pos = b * points + next.low_pos;
+        }
+        if (__builtin_expect(next.high > span.high, 0)) {
+            span.high = next.high;
+            span.high_pos = b * points + next.high_pos;
+        }
+    }
+    return span;
+}
+
 template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *block, int64_t block_values)
 {
     OvWaveRec *wave = pass.wave;
@@ -195,18 +224,12 @@ template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *b
                 const size_t record_values = static_cast<size_t>(blocks) * 2 * static_cast<size_t>(v);
                 if (records.values.size() < records.used + record_values)
                     records.values.resize(records.used + record_values);
-                // A value index at a time, so that its display block and the
-                // range stay in registers.
                 T *rows = records.values.data() + records.used;
                 for (int j = 0; j < v; j++) {
-                    ValueExtremes<T> running = thin_block[j];
-                    const ValueExtremes<T> *e = batch.data() + j;
-                    for (int64_t b = 0; b < blocks; b++, e += v) {
-                        if (pass.range) widenRange(&range_min, &range_max, e->low, e->high);
-                        if (thin > 1) pickExtremes(running, *e, done + b * 2 * g);
-                        putRows(*e, j, v, rows + b * 2 * v);
-                    }
-                    thin_block[j] = running;
+                    batchRows(batch.data() + j, blocks, j, v, rows);
+                    const ValueExtremes<T> span = batchSpan(batch.data() + j, blocks, v, 2 * g);
+                    if (pass.range) widenRange(&range_min, &range_max, span.low, span.high);
+                    if (thin > 1) pickExtremes(thin_block[j], span, done);
                 }
                 records.used += record_values;
                 *pass.in_pos += blocks * 2 * g;

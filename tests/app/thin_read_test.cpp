@@ -15,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,18 +201,22 @@ template <typename T> void expectOnePassRule(OvWaveRec *wave, const std::vector<
 
 // Every sample format, one to four values per point, lengths whose last
 // peak block and display block leave part of a vector, read blocks that
-// split a peak block (three values per point): the pass against the rule.
-TEST_F(PeakFileTest, TheOnePassGivesThePlainRuleInEveryFormat)
+// split a peak block (three values per point): the pass against the rule,
+// at the point limit given.
+void expectEveryFormatFollowsTheRule(PeakFileTest *test, OvWaveStateRec *state, int limit)
 {
+    state->point_limit = limit;
     for (int bits : {16, 24, 32, 33, 64}) {
         for (int channels : {1, 2, 3, 4}) {
             const int64_t points = channels == 2 ? 300077 : 60013;
             SCOPED_TRACE(testing::Message() << bits << " bits, " << channels << " channels");
-            const std::string path = input("format.raw");
+            const std::string path = test->input("format.raw");
             const RawSamples x = writeRawSamples(path, bits, points * channels, 5u + bits + channels);
             int error = 0;
-            OvWaveRec *wave =
-                keep(ovGetOrigWave(&state, path.c_str(), "little", bits, channels, 1, 8000.0, 0, 0, &error));
+            const std::unique_ptr<OvWaveRec, void (*)(OvWaveRec *)> kept(
+                ovGetOrigWave(state, path.c_str(), "little", bits, channels, 1, 8000.0, 0, 0, &error),
+                [](OvWaveRec *w) { ovFreeWave(w, 1); });
+            OvWaveRec *wave = kept.get();
             ASSERT_NE(wave, nullptr);
             ASSERT_EQ(wave->total_length, points);
             ASSERT_GT(ovReadWholeThinWave(wave), 0);
@@ -224,6 +229,19 @@ TEST_F(PeakFileTest, TheOnePassGivesThePlainRuleInEveryFormat)
                 expectOnePassRule(wave, x.doubles, channels);
         }
     }
+}
+
+TEST_F(PeakFileTest, TheOnePassGivesThePlainRuleInEveryFormat)
+{
+    expectEveryFormatFollowsTheRule(this, &state, 0);
+}
+
+// A small point limit makes display blocks of many peak blocks, which the
+// pass takes together; the clipped stretches put equal extremes in several
+// of them, where the first must stay.
+TEST_F(PeakFileTest, DisplayBlocksOfManyPeakBlocksFollowThePlainRule)
+{
+    expectEveryFormatFollowsTheRule(this, &state, 40);
 }
 
 TEST_F(PeakFileTest, ARangeReadOfAFreshDocumentMakesThePeakFileFirst)
