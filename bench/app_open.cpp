@@ -3,8 +3,9 @@
 // next to a plain read of the same file through the same plug-in and next
 // to the read(2) loop of cat (the floor: the kernel's page-cache copy), next
 // to cat's loop with one extreme scan over each block it reads (the floor of
-// any open that looks at every sample); and the thinned read of a 1600-pixel
-// view at lengths from 800 points to an hour.
+// any open that looks at every sample) and with the open's own scan of each
+// peak block; and the thinned read of a 1600-pixel view at lengths from 800
+// points to an hour.
 //
 // The file is a stereo 48 kHz 16-bit WAV (see app_bench_file.h).
 
@@ -174,6 +175,36 @@ void BM_CatReadAndScan(benchmark::State &state)
     if (seconds > 0.0 && g_cat_read_seconds > 0.0) state.counters["vs_cat"] = seconds / g_cat_read_seconds;
 }
 BENCHMARK(BM_CatReadAndScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// cat's loop, each block scanned as the open's pass scans it: the extremes
+// of each peak block (512 points) and their order, without the records, the
+// display blocks or the peak file made of them.
+int64_t catReadAndBlockScan(const char *path)
+{
+    constexpr int64_t kPeakBlockPoints = 512;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    std::vector<int16_t> buffer(128 * 1024);
+    std::vector<ov_thin::ValueExtremes<int16_t>> extremes(buffer.size() / kPeakBlockPoints);
+    const ov_thin::BlockScan<int16_t> scan = ov_thin::blockScanFor<int16_t>(kChannels, kPeakBlockPoints);
+    int64_t sum = 0;
+    int64_t bytes = 0;
+    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size() * sizeof(int16_t))) > 0;) {
+        const int64_t blocks = n / static_cast<ssize_t>(sizeof(int16_t) * kChannels * kPeakBlockPoints);
+        if (blocks > 0) scan(buffer.data(), blocks, kPeakBlockPoints, kChannels, extremes.data());
+        sum += extremes[0].high - extremes[0].low + extremes[0].low_pos;
+        bytes += n;
+    }
+    close(fd);
+    return bytes + (sum & 1);
+}
+
+void BM_CatReadAndBlockScan(benchmark::State &state)
+{
+    const double seconds = secondsPerRead(state, catReadAndBlockScan);
+    if (seconds > 0.0 && g_cat_read_seconds > 0.0) state.counters["vs_cat"] = seconds / g_cat_read_seconds;
+}
+BENCHMARK(BM_CatReadAndBlockScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The open of a document to its first whole view, peak file included.
 void BM_OpenToFirstView(benchmark::State &state)
