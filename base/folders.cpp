@@ -130,6 +130,9 @@ std::string applicationName()
 constexpr const char *kLockName = ".lock";
 // The lock of this process's private folder, or -1.
 int private_lock = -1;
+// The process that made the private folder: a child forked without a new
+// program shares the folder but must not remove it when it exits.
+pid_t private_owner = -1;
 
 std::string lockPath(const std::string &folder) { return join(folder, kLockName); }
 
@@ -169,7 +172,7 @@ bool holdsOnlyItsLock(const char *folder)
 // lock file, now free, so that the next start removes it.
 void removePrivateTemp(void *)
 {
-    if (cache.private_temp[0] != '\0' && holdsOnlyItsLock(cache.private_temp)) {
+    if (cache.private_temp[0] != '\0' && private_owner == getpid() && holdsOnlyItsLock(cache.private_temp)) {
         unlink(lockPath(cache.private_temp).c_str());
         rmdir(cache.private_temp);
     }
@@ -230,6 +233,7 @@ bool makePrivateFolder(const std::string &prefix)
     memcpy(cache.private_temp, name, strlen(name) + 1);
     memcpy(cache.application_temp, name, strlen(name) + 1);
     lockPrivateFolder(name);
+    private_owner = getpid();
     axAddExitCallback(removePrivateTemp, nullptr);
     return true;
 }

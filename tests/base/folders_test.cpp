@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "base/exit.h"
 #include "base/memory.h"
 #include "base/path.h"
 #include "base/setup.h"
@@ -256,6 +257,23 @@ TEST_F(FoldersTest, PrivateFolderGoesAtExitUnlessFilesRemain)
     EXPECT_TRUE(std::filesystem::exists(kept + "/orvane1_2.ad")) << "a finished process's files wait";
     axGetApplicationTempDir();
     EXPECT_FALSE(std::filesystem::exists(kept)) << "and go with the next start";
+}
+
+// A child forked without a new program shares its parent's private folder
+// but does not own it: the child's exit leaves it to the parent.
+TEST_F(FoldersTest, AForkedChildThatExitsLeavesItsParentsPrivateFolder)
+{
+    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    _axResetFolders();
+    const std::string own = axGetApplicationTempDir();
+    const pid_t pid = fork();
+    if (pid == 0) axExit(0);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(std::filesystem::exists(own)) << "the child's exit leaves it";
+    _axResetFolders();
+    EXPECT_FALSE(std::filesystem::exists(own)) << "the parent's removes it";
 }
 
 TEST_F(FoldersTest, SpecialFoldersFollowXdgUserDirs)
