@@ -96,6 +96,11 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
     const int process_result = core->process_result;
     const bool hand_over =
         state != nullptr && finished == 0 && flag == 1 && state->edit_finish_func != nullptr;
+    // The reports' functions too: after the claim goes, the engine's state
+    // is not read again.
+    const OvEditFinishFunc finish_report = state != nullptr ? state->edit_finish_func : nullptr;
+    const OvEditFunc edit_report = state != nullptr ? state->edit_func : nullptr;
+    const OvErrorFunc error_report = state != nullptr ? state->error_func : nullptr;
     // The window that the save is handed to takes its format; without one
     // the document takes it before it is seen idle.
     if (!hand_over || window == nullptr) ovTakeSavedFormat(wave);
@@ -108,14 +113,13 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
         // Nothing to hand over: the report's body closes the window.
         releaseClaim(core);
         int code = process_result == 1 ? OV_ERROR_GENERATE_STOPPED : OV_ERROR_GENERATE_FAILED;
-        if (state->error_func != nullptr) state->error_func(wave, in_thread, code, edit_type, window);
+        if (error_report != nullptr) error_report(wave, in_thread, code, edit_type, window);
     } else if (state != nullptr && finished == 0) {
-        if (hand_over) state->edit_finish_func(wave, result, in_thread, edit_type, window);
+        if (hand_over) finish_report(wave, result, in_thread, edit_type, window);
         // The window may go from here on; the last report checks that it
         // still takes reports.
         releaseClaim(core);
-        if (state->edit_func != nullptr)
-            state->edit_func(wave, in_thread, OV_PROCESS_FINISHED, edit_type, window);
+        if (edit_report != nullptr) edit_report(wave, in_thread, OV_PROCESS_FINISHED, edit_type, window);
     } else {
         releaseClaim(core);
     }

@@ -271,6 +271,30 @@ TEST_F(EditEntryTest, AWorkerWhoseDocumentIsFreedInTheFinishCallbackDoesNotTouch
     axDestroyEvent(done);
 }
 
+// Once the document is no longer claimed, the GUI may take the engine's
+// state afresh (a new start inside the same process makes it anew): the
+// worker's last report, made after the claim went, reads nothing of it.
+TEST_F(EditEntryTest, AfterItsClaimGoesTheWorkerReadsNothingOfTheEngineState)
+{
+    OvWaveRec *wave = longDocument(64);
+    ASSERT_NE(wave, nullptr);
+    int running = 0;
+    editWave(wave, OV_EDIT_ERASE, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 1, &running);
+    ASSERT_EQ(running, 1);
+    bool released = false;
+    for (int i = 0; i < 5000 && !released; i++) {
+        released = ovIsWaveClaimed(wave) == 0;
+        if (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(released);
+    const OvWaveStateRec kept = state;
+    ovInitWaveStateRec(&state);
+    waitForEdit(wave);
+    state = kept;
+    ASSERT_FALSE(editReports().positions.empty());
+    EXPECT_EQ(editReports().positions.back(), OV_PROCESS_FINISHED) << "made with the functions read before";
+}
+
 // An edit that ends before its sample work began and reports no error of
 // its own (a refused source, a save with nothing to write) still tells the
 // GUI that it ended, which waits for that on a threaded edit.
