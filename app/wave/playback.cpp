@@ -380,21 +380,25 @@ namespace {
 
 // Where a play's last reports go, read while the document is still known
 // to be alive: once its busy flag is down its window may close and free it
-// while a report waits on the GUI thread.
+// while a report waits on the GUI thread, and the GUI may make the engine's
+// state afresh.
 struct PlayEnd {
-    OvWaveStateRec *state = nullptr;
+    OvPlayFunc report = nullptr;
     void *window = nullptr;
 };
 
 int reportEnd(const PlayEnd &end, OvWaveRec *wave, int in_thread, int64_t position)
 {
-    if (end.state == nullptr || end.state->play_func == nullptr) return 1;
-    return end.state->play_func(wave, in_thread, position, end.window);
+    if (end.report == nullptr) return 1;
+    return end.report(wave, in_thread, position, end.window);
 }
 
 int playAudio(OvWaveRec *wave, int loop, int in_thread, PlayEnd *end)
 {
-    if (wave != nullptr) *end = PlayEnd{.state = wave->wave_state, .window = windowOf(wave)};
+    if (wave != nullptr) {
+        const OvWaveStateRec *state = wave->wave_state;
+        *end = PlayEnd{.report = state != nullptr ? state->play_func : nullptr, .window = windowOf(wave)};
+    }
     if (!ovIsWavePlayable(wave)) {
         if (wave != nullptr && wave->core != nullptr) releasePlay(wave->core);
         return 0;
