@@ -116,8 +116,9 @@ void build(PrintForm *form)
         EnableWindow(landscape, FALSE);
     }
     y += 64;
-    std::string margins =
-        std::string(text("AX_PAGE_SETUP_MARGIN_TITLE", "Margins")) + (inches(c) ? " (inch)" : " (mm)");
+    std::string margins = std::string(text("AX_PAGE_SETUP_MARGIN_TITLE", "Margins")) +
+                          (inches(c) ? text("AX_PAGE_SETUP_MARGIN_INCH_UNIT", " (inch)")
+                                     : text("AX_PAGE_SETUP_MARGIN_MM_UNIT", " (mm)"));
     printFormAdd(form, WC_BUTTONA, margins.c_str(), BS_GROUPBOX, x, y, 388, 84, 0);
     const char *labels[] = {text("AX_PAGE_SETUP_MARGIN_LEFT_LABEL", " Left:"),
                             text("AX_PAGE_SETUP_MARGIN_TOP_LABEL", " Top:"),

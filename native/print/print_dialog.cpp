@@ -60,6 +60,14 @@ void showDestination(PrintForm *form)
 
 const char *text(const char *key, const char *english) { return nativeDialogText(key, english); }
 
+// The PDF file destination in the program's language; the device it names
+// (the choice handed back, the stored setting) keeps the layer's own name.
+const char *shownDestination(const std::string &name)
+{
+    if (name == NATIVE_PRINT_TO_FILE_NAME) return text("AX_PRINT_TO_FILE_NAME", NATIVE_PRINT_TO_FILE_NAME);
+    return name.c_str();
+}
+
 // The printer and its file, the copies, the range and the colour, one
 // under the other; labels in a column wide enough for either language.
 void build(PrintForm *form)
@@ -74,7 +82,7 @@ void build(PrintForm *form)
         printFormAdd(form, WC_COMBOBOXA, "", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, field,
                      y + 22, 260, 200, kPrinter);
     for (const std::string &name : c->destinations)
-        SendMessageA(printers, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        SendMessageA(printers, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shownDestination(name)));
     SendMessageA(printers, CB_SETCURSEL, static_cast<WPARAM>(c->destination), 0);
     printFormAdd(form, WC_STATICA, text("AX_PRINT_FILE_LABEL", "File:"), 0, x + 12, y + 60, label, 20,
                  kFileLabel);

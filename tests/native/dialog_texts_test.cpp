@@ -161,19 +161,26 @@ TEST_F(DialogTextsTest, EveryTextOfThePrintAndPageSetupDialogsIsLookedUp)
 
 // The page setup's paper list in the program's language; the chosen paper
 // keeps its own name in the device mode.
-int listPapers(HWND, int, void *data)
+// The items of every list of the innermost dialog, list after list; false
+// when no dialog is up.
+bool listItems(std::vector<std::string> *items)
 {
-    std::vector<std::string> *papers = static_cast<std::vector<std::string> *>(data);
     NativeTestDialog dialog;
-    if (!nativeTestGetDialog(&dialog) || !dialog.window) return 0;
+    if (!nativeTestGetDialog(&dialog) || !dialog.window) return false;
     for (HWND w = GetWindow(dialog.window, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
         if (!hasClass(w, "ComboBox")) continue;
         for (int i = 0; i < int(SendMessageA(w, CB_GETCOUNT, 0, 0)); i++) {
             char text[128] = "";
             SendMessageA(w, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
-            papers->push_back(text);
+            items->push_back(text);
         }
     }
+    return true;
+}
+
+int listPapers(HWND, int, void *data)
+{
+    if (!listItems(static_cast<std::vector<std::string> *>(data))) return 0;
     NativeTestPageSetupAnswer letter = {0x10, -1, {-1, -1, -1, -1}};
     return nativeTestAnswerPageSetup(&letter);
 }
@@ -196,6 +203,60 @@ TEST_F(DialogTextsTest, PaperNamesAreShownInTheProgramsLanguageAndKeptInEnglish)
         EXPECT_STREQ(reinterpret_cast<const char *>(mode.dmFormName), "Letter");
         GlobalFree(ps.hDevMode);
         GlobalFree(ps.hDevNames);
+    }
+}
+
+// The print dialog's destinations as its list shows them; the PDF file is
+// chosen, and its device name comes back.
+struct Destinations {
+    std::vector<std::string> shown;
+};
+
+int chooseTheFile(HWND, int, void *data)
+{
+    Destinations *seen = static_cast<Destinations *>(data);
+    if (!listItems(&seen->shown)) return 0;
+    NativeTestPrintAnswer file = {int(seen->shown.size()) - 1, "/tmp/orvane-texts.pdf", -1, -1, -1, -1, -1};
+    return nativeTestAnswerPrint(&file);
+}
+
+std::string deviceOf(HGLOBAL names)
+{
+    const char *block = static_cast<const char *>(GlobalLock(names));
+    DEVNAMES offsets;
+    memcpy(&offsets, block, sizeof(offsets));
+    std::string device = block + offsets.wDeviceOffset;
+    GlobalUnlock(names);
+    return device;
+}
+
+TEST_F(DialogTextsTest, TheFileDestinationAndTheMarginUnitAreShownInTheProgramsLanguage)
+{
+    const struct {
+        NativeTextLookup lookup;
+        std::string file, margins;
+    } cases[] = {
+        {knowsNothing, NATIVE_PRINT_TO_FILE_NAME, "Margins (mm)"},
+        {bracketed, "[AX_PRINT_TO_FILE_NAME]", "[AX_PAGE_SETUP_MARGIN_TITLE][AX_PAGE_SETUP_MARGIN_MM_UNIT]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        nativeSetTextLookup(c.lookup);
+        Shown setup = pageSetupDialog();
+        EXPECT_NE(std::find(setup.labels.begin(), setup.labels.end(), c.margins), setup.labels.end());
+
+        Destinations seen;
+        nativeTestSetResponder(chooseTheFile, &seen);
+        PRINTDLGA pd = {};
+        pd.lStructSize = sizeof(pd);
+        pd.hwndOwner = owner;
+        ASSERT_TRUE(PrintDlgA(&pd));
+        EXPECT_EQ(seen.shown, (std::vector<std::string>{"Office", c.file}));
+        ASSERT_NE(pd.hDevNames, nullptr);
+        EXPECT_EQ(deviceOf(pd.hDevNames), NATIVE_PRINT_TO_FILE_NAME) << "the device keeps its own name";
+        GlobalFree(pd.hDevMode);
+        GlobalFree(pd.hDevNames);
+        nativeTestSetResponder(record, &shown);
     }
 }
 

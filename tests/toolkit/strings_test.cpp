@@ -152,8 +152,8 @@ TEST_F(StringTableTest, BuiltInTablesAreCompleteAndUtf8)
             for (int i = 0; i < extra; i++, p++) ASSERT_EQ(*p & 0xC0, 0x80) << e->key;
         }
     }
-    EXPECT_EQ(english, 153);
-    EXPECT_EQ(japanese, 160);
+    EXPECT_EQ(english, 156);
+    EXPECT_EQ(japanese, 163);
 }
 
 TEST_F(StringTableTest, UnsupportedLanguageFallsBackToC)
