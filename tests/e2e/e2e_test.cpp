@@ -420,18 +420,24 @@ protected:
     {
         return int(pixel >> 16) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
     }
-    // The longest run of a row brighter than the face, [left, right).
+    // The longest run of a row brighter than the face, [left, right). The
+    // strokes of a field's text break it for a few pixels only (a row
+    // through a line of Japanese glyphs has long dark strokes), so a run
+    // goes on across up to kTextGap pixels that are not bright.
     static std::pair<int, int> brightRun(const Picture &picture, int y, int face)
     {
+        constexpr int kTextGap = 16;
         std::pair<int, int> longest = {0, 0};
-        int start = -1;
+        int start = -1, last_bright = -1;
         for (int x = 0; x <= picture.width; x++) {
             if (x < picture.width &&
                 brightness(picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)]) > face + 24) {
                 if (start < 0) start = x;
+                last_bright = x;
                 continue;
             }
-            if (start >= 0 && x - start > longest.second - longest.first) longest = {start, x};
+            if (start < 0 || (x < picture.width && x - last_bright <= kTextGap)) continue;
+            if (last_bright + 1 - start > longest.second - longest.first) longest = {start, last_bright + 1};
             start = -1;
         }
         return longest;
