@@ -134,46 +134,53 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Seconds of one read as cat does it, for the ratio that the open reports.
 double g_cat_read_seconds = 0.0;
 
-// cat's loop: 128 KiB reads into one buffer until the end of the file.
-int64_t catRead(const char *path)
+// cat's loop: reads of `values` samples into one buffer until the end of
+// the file, each block handed to look (the bytes it holds), whose results
+// are summed so that the looking is not optimised away.
+template <typename Look> int64_t catReadLooking(const char *path, size_t values, Look look)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
-    std::vector<char> buffer(128 * 1024);
-    int64_t bytes = 0;
-    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) bytes += n;
-    close(fd);
-    return bytes;
-}
-
-void BM_CatRead(benchmark::State &state) { g_cat_read_seconds = secondsPerRead(state, catRead); }
-BENCHMARK(BM_CatRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// cat's loop, each block scanned whole for the extremes of each channel as
-// it arrives: what reading and looking at every sample costs at least.
-int64_t catReadAndScan(const char *path)
-{
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    std::vector<int16_t> buffer(64 * 1024);
-    ov_thin::ValueExtremes<int16_t> extremes[kChannels];
+    std::vector<int16_t> buffer(values);
     int64_t sum = 0;
     int64_t bytes = 0;
     for (ssize_t n; (n = read(fd, buffer.data(), buffer.size() * sizeof(int16_t))) > 0;) {
-        const int64_t points = n / static_cast<ssize_t>(sizeof(int16_t) * kChannels);
-        if (points > 0) ov_thin::scanChunk(buffer.data(), points, kChannels, extremes);
-        sum += extremes[0].high - extremes[kChannels - 1].low;
+        sum += look(buffer.data(), static_cast<int64_t>(n));
         bytes += n;
     }
     close(fd);
     return bytes + (sum & 1);
 }
 
-void BM_CatReadAndScan(benchmark::State &state)
+// cat's own loop: 128 KiB reads, nothing looked at.
+int64_t catRead(const char *path)
 {
-    const double seconds = secondsPerRead(state, catReadAndScan);
+    return catReadLooking(path, 64 * 1024, [](const int16_t *, int64_t) { return int64_t{0}; });
+}
+
+void BM_CatRead(benchmark::State &state) { g_cat_read_seconds = secondsPerRead(state, catRead); }
+BENCHMARK(BM_CatRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A read of the file timed against cat's.
+void timeAgainstCat(benchmark::State &state, int64_t (*read)(const char *path))
+{
+    const double seconds = secondsPerRead(state, read);
     if (seconds > 0.0 && g_cat_read_seconds > 0.0) state.counters["vs_cat"] = seconds / g_cat_read_seconds;
 }
+
+// cat's loop, each block scanned whole for the extremes of each channel as
+// it arrives: what reading and looking at every sample costs at least.
+int64_t catReadAndScan(const char *path)
+{
+    ov_thin::ValueExtremes<int16_t> extremes[kChannels] = {};
+    return catReadLooking(path, 64 * 1024, [&](const int16_t *samples, int64_t bytes) {
+        const int64_t points = bytes / static_cast<int64_t>(sizeof(int16_t) * kChannels);
+        if (points > 0) ov_thin::scanChunk(samples, points, kChannels, extremes);
+        return int64_t{extremes[0].high - extremes[kChannels - 1].low};
+    });
+}
+
+void BM_CatReadAndScan(benchmark::State &state) { timeAgainstCat(state, catReadAndScan); }
 BENCHMARK(BM_CatReadAndScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // cat's loop, each block scanned as the open's pass scans it: the extremes
@@ -182,28 +189,17 @@ BENCHMARK(BM_CatReadAndScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 int64_t catReadAndBlockScan(const char *path)
 {
     constexpr int64_t kPeakBlockPoints = 512;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    std::vector<int16_t> buffer(128 * 1024);
-    std::vector<ov_thin::ValueExtremes<int16_t>> extremes(buffer.size() / kPeakBlockPoints);
+    constexpr size_t kValues = 128 * 1024;
+    std::vector<ov_thin::ValueExtremes<int16_t>> extremes(kValues / kPeakBlockPoints);
     const ov_thin::BlockScan<int16_t> scan = ov_thin::blockScanFor<int16_t>(kChannels, kPeakBlockPoints);
-    int64_t sum = 0;
-    int64_t bytes = 0;
-    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size() * sizeof(int16_t))) > 0;) {
-        const int64_t blocks = n / static_cast<ssize_t>(sizeof(int16_t) * kChannels * kPeakBlockPoints);
-        if (blocks > 0) scan(buffer.data(), blocks, kPeakBlockPoints, kChannels, extremes.data());
-        sum += extremes[0].high - extremes[0].low + extremes[0].low_pos;
-        bytes += n;
-    }
-    close(fd);
-    return bytes + (sum & 1);
+    return catReadLooking(path, kValues, [&](const int16_t *samples, int64_t bytes) {
+        const int64_t blocks = bytes / static_cast<int64_t>(sizeof(int16_t) * kChannels * kPeakBlockPoints);
+        if (blocks > 0) scan(samples, blocks, kPeakBlockPoints, kChannels, extremes.data());
+        return int64_t{extremes[0].high - extremes[0].low + extremes[0].low_pos};
+    });
 }
 
-void BM_CatReadAndBlockScan(benchmark::State &state)
-{
-    const double seconds = secondsPerRead(state, catReadAndBlockScan);
-    if (seconds > 0.0 && g_cat_read_seconds > 0.0) state.counters["vs_cat"] = seconds / g_cat_read_seconds;
-}
+void BM_CatReadAndBlockScan(benchmark::State &state) { timeAgainstCat(state, catReadAndBlockScan); }
 BENCHMARK(BM_CatReadAndBlockScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The open of a document to its first whole view, peak file included.
