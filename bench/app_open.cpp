@@ -4,16 +4,21 @@
 // to the read(2) loop of cat (the floor: the kernel's page-cache copy), next
 // to cat's loop with one extreme scan over each block it reads (the floor of
 // any open that looks at every sample) and with the open's own scan of each
-// peak block; and the thinned read of a 1600-pixel view at lengths from 800
-// points to an hour.
+// peak block, next to the same scan of the file mapped instead of read; and
+// the thinned read of a 1600-pixel view at lengths from 800 points to an
+// hour.
 //
 // The file is a stereo 48 kHz 16-bit WAV (see app_bench_file.h).
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +59,13 @@ void fillOpenChunk(int16_t *chunk, int64_t start, int64_t n, uint32_t *noise)
         const int step = static_cast<int>((start * kChannels + i) % 200);
         chunk[i] = static_cast<int16_t>(step * 100 - 10000 + static_cast<int>(*noise >> 22));
     }
+}
+
+int64_t minorFaults()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 const BenchFile &benchFile()
@@ -202,6 +214,38 @@ int64_t catReadAndBlockScan(const char *path)
 void BM_CatReadAndBlockScan(benchmark::State &state) { timeAgainstCat(state, catReadAndBlockScan); }
 BENCHMARK(BM_CatReadAndBlockScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The file looked at in place through windows mapped onto it (8 MiB each,
+// their pages mapped at once), each scanned for its extremes: no copy, but
+// the kernel maps each folio the page cache holds the file in. On a virtual
+// machine that makes this a fraction of cat where the file sits in large
+// folios (written in large blocks) and a multiple of it where it sits in
+// small ones (written or read ahead in small blocks), so the open reads.
+int64_t mappedScan(const char *path)
+{
+    constexpr int64_t kWindowBytes = 8 * 1024 * 1024;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    ov_thin::ValueExtremes<int16_t> extremes[kChannels] = {};
+    const int64_t point_bytes = static_cast<int64_t>(sizeof(int16_t)) * kChannels;
+    for (int64_t offset = 0; offset < info.st_size; offset += kWindowBytes) {
+        const auto bytes = static_cast<size_t>(std::min<int64_t>(kWindowBytes, info.st_size - offset));
+        void *window = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, offset);
+        if (window == MAP_FAILED) break;
+        const int64_t points = static_cast<int64_t>(bytes) / point_bytes;
+        if (points > 0) ov_thin::scanChunk(static_cast<const int16_t *>(window), points, kChannels, extremes);
+        munmap(window, bytes);
+    }
+    close(fd);
+    return info.st_size + ((extremes[0].high - extremes[kChannels - 1].low) & 1);
+}
+
+void BM_MappedScan(benchmark::State &state) { timeAgainstCat(state, mappedScan); }
+BENCHMARK(BM_MappedScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The open of a document to its first whole view, peak file included.
 void BM_OpenToFirstView(benchmark::State &state)
 {
@@ -212,7 +256,9 @@ void BM_OpenToFirstView(benchmark::State &state)
         return;
     }
     double seconds = 0.0;
+    int64_t faults = 0;
     for (auto _ : state) {
+        const int64_t faults_before = minorFaults();
         const auto start = std::chrono::steady_clock::now();
         int error = 0;
         OvWaveRec *wave = ovGetOrigWave(engine, file.path.c_str(), "", 16, 2, 1, kRate, 0, 0, &error);
@@ -222,6 +268,7 @@ void BM_OpenToFirstView(benchmark::State &state)
             return;
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        faults += minorFaults() - faults_before;
         state.PauseTiming();
         ovFreeWave(wave, 1);
         state.ResumeTiming();
@@ -230,6 +277,9 @@ void BM_OpenToFirstView(benchmark::State &state)
     state.counters["samples/s"] = benchmark::Counter(static_cast<double>(file.points) * kChannels *
                                                          static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
+    // Each fault of a page the open touches first costs microseconds on a
+    // virtual machine.
+    state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
     const double open_seconds = seconds / static_cast<double>(state.iterations());
     if (g_plain_read_seconds > 0.0) state.counters["vs_plain_read"] = open_seconds / g_plain_read_seconds;
     if (g_cat_read_seconds > 0.0) state.counters["vs_cat"] = open_seconds / g_cat_read_seconds;

@@ -6,6 +6,7 @@
 #include "app/wave/thin_read.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -380,6 +381,39 @@ int64_t calculatePeakData(OvWaveRec *wave, void *out, int64_t *out_pos, int64_t 
                                  range_flag, builder);
 }
 
+namespace {
+
+// The buffer of one pass. One of a pass block's size is kept for the next
+// pass, on whichever thread: a fresh one costs a page fault at the first
+// touch of each page, which on a virtual machine adds up to more than the
+// scan of a short file. Left uninitialised: only what the plug-in loads is
+// read, and a short view would otherwise clear a whole pass block at every
+// redraw.
+std::atomic<unsigned char *> g_spare_pass_buffer{nullptr};
+
+class PassBuffer {
+public:
+    explicit PassBuffer(size_t bytes) : kept_(bytes <= static_cast<size_t>(kPassBlockBytes))
+    {
+        data_ = kept_ ? g_spare_pass_buffer.exchange(nullptr) : nullptr;
+        if (data_ == nullptr) data_ = new unsigned char[kept_ ? static_cast<size_t>(kPassBlockBytes) : bytes];
+    }
+    ~PassBuffer()
+    {
+        unsigned char *empty = nullptr;
+        if (!kept_ || !g_spare_pass_buffer.compare_exchange_strong(empty, data_)) delete[] data_;
+    }
+    PassBuffer(const PassBuffer &) = delete;
+    PassBuffer &operator=(const PassBuffer &) = delete;
+    unsigned char *get() const { return data_; }
+
+private:
+    bool kept_;
+    unsigned char *data_ = nullptr;
+};
+
+} // namespace
+
 int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int make_peak, int callback_flag,
                  int value)
 {
@@ -389,10 +423,7 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
     const int64_t buffer_points = std::max(wave->readbuf_size, kPassBlockBytes) / point_bytes;
     const int64_t block =
         std::max<int64_t>(1, std::min(buffer_points, std::max(read_length, wave->range_length)));
-    // Left uninitialised: only what the plug-in loads is read, and a short
-    // view would otherwise clear a whole pass block at every redraw.
-    const auto buffer =
-        std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(block * point_bytes));
+    const PassBuffer buffer(static_cast<size_t>(block * point_bytes));
     // The peak file and the amplitude range describe the whole version:
     // a read of part of it makes neither.
     const bool range_flag = (make_peak == 1 || !ovIsAmplitudeRangeValid(wave)) && isWholeRange(wave);
