@@ -14,13 +14,14 @@
 
 namespace fuzz {
 
-// The process's scratch folder; made, and set as HOME and the XDG
-// folders, on first use; removed when the process ends normally.
+// The process's scratch folder; made, and set as HOME, the XDG folders and
+// the working folder (where a relative path that an input names lands), on
+// first use; removed when the process ends normally.
 inline const char *scratch()
 {
     static char folder[] = "/tmp/orvane-fuzz-XXXXXX";
     static const bool made = [] {
-        if (mkdtemp(folder) == nullptr) abort();
+        if (mkdtemp(folder) == nullptr || chdir(folder) != 0) abort();
         setenv("HOME", folder, 1);
         setenv("XDG_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);
         setenv("XDG_CACHE_HOME", (std::string(folder) + "/cache").c_str(), 1);
