@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -259,10 +260,28 @@ TEST_F(OverviewInputTest, RightButtonScrubsFromThePressAndTheReleaseStops)
     EXPECT_EQ(head, static_cast<int16_t>(from / 4 - 12500)) << "played from the press point";
     EXPECT_EQ(ovIsWavePlaying(window->wave), 1);
 
-    // Dragging seeks while it plays.
+    // Dragging seeks while it plays: after what was queued before the drag,
+    // the ramp the device gets jumps to the drag's point. (The play cursor
+    // cannot show it: the drag moves it at once, but a report of what the
+    // device still plays, posted before the play thread saw the seek, may
+    // come after the drag and move it back.)
+    const int64_t to = samp(width * 6 / 10);
     nativeTestMouseMove(canvas, width * 6 / 10, y, 0);
     pump();
-    EXPECT_EQ(window->play_point, samp(width * 6 / 10));
+    int16_t after_jump = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
+        const int64_t size = axGetVirtualPcmSubmittedSize();
+        std::vector<int16_t> all(static_cast<size_t>(size / 2));
+        axReadVirtualPcmSubmitted(all.data(), 0, size);
+        const auto sound = std::find_if(all.begin(), all.end(), [](int16_t v) { return v != 0; });
+        const auto jump =
+            std::adjacent_find(sound, all.end(), [](int16_t a, int16_t b) { return b != a && b != a + 1; });
+        if (jump == all.end()) return false;
+        after_jump = jump[1];
+        return true;
+    }));
+    EXPECT_EQ(after_jump, static_cast<int16_t>(to / 4 - 12500)) << "played on from the drag's point";
 
     release(width * 6 / 10, kRight);
     EXPECT_TRUE(waitPlayThreadDone(window->wave)) << "the release stops what the press started";
