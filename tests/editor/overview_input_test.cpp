@@ -262,9 +262,8 @@ TEST_F(OverviewInputTest, RightButtonScrubsFromThePressAndTheReleaseStops)
 
     // Dragging seeks while it plays: after what was queued before the drag,
     // the ramp the device gets jumps to the drag's point. (The play cursor
-    // cannot show it: the drag moves it at once, but a report of what the
-    // device still plays, posted before the play thread saw the seek, may
-    // come after the drag and move it back.)
+    // cannot show it: the drag moves it at once, but the play's next report
+    // gives what the device plays, which is still what was queued before.)
     const int64_t to = samp(width * 6 / 10);
     nativeTestMouseMove(canvas, width * 6 / 10, y, 0);
     pump();
