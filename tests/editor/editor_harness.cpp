@@ -263,6 +263,13 @@ std::vector<OvWindowRec *> windows(void)
     return out;
 }
 
+std::vector<int16_t> submittedSamples(void)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(axGetVirtualPcmSubmittedSize() / 2));
+    axReadVirtualPcmSubmitted(samples.data(), 0, static_cast<int64_t>(samples.size()) * 2);
+    return samples;
+}
+
 std::string writeWav16(const std::string &name, int rate, int channels, const std::vector<int16_t> &samples)
 {
     std::string path = scratchFolder() + "/" + name;

@@ -94,5 +94,7 @@ std::vector<OvWindowRec *> windows(void);
 std::string writeWav(const std::string &name, int rate, int n);
 // A 16-bit PCM WAV file of interleaved samples in the scratch folder.
 std::string writeWav16(const std::string &name, int rate, int channels, const std::vector<int16_t> &samples);
+// Every 16-bit sample sent to the virtual output device since its open.
+std::vector<int16_t> submittedSamples(void);
 
 } // namespace editor_harness

@@ -200,8 +200,7 @@ TEST_F(HandSessionTest, ANewUserSelectsZoomsScrollsLabelsPlaysDeletesAndUndoes)
     EXPECT_EQ(window->wave->play_offset, st);
     EXPECT_EQ(window->wave->play_length, ed - st + 1);
     ASSERT_TRUE(waitPlayThreadDone(window->wave, 512));
-    std::vector<int16_t> played(size_t(axGetVirtualPcmSubmittedSize() / 2));
-    axReadVirtualPcmSubmitted(played.data(), 0, int64_t(played.size()) * 2);
+    const std::vector<int16_t> played = submittedSamples();
     // The device may be primed with silence before the first block.
     const std::vector<int16_t> selected = slice(original, st, ed + 1);
     auto found = std::search(played.begin(), played.end(), selected.begin(), selected.end());

@@ -247,10 +247,7 @@ TEST_F(OverviewInputTest, RightButtonScrubsFromThePressAndTheReleaseStops)
     // The first sound after the device's leading silence.
     int16_t head = 0;
     pumpUntil([&] {
-        const int64_t size = axGetVirtualPcmSubmittedSize();
-        std::vector<int16_t> all(static_cast<size_t>(size / 2));
-        axReadVirtualPcmSubmitted(all.data(), 0, size);
-        for (int16_t v : all)
+        for (int16_t v : submittedSamples())
             if (v != 0) {
                 head = v;
                 return true;
@@ -270,9 +267,7 @@ TEST_F(OverviewInputTest, RightButtonScrubsFromThePressAndTheReleaseStops)
     int16_t after_jump = 0;
     ASSERT_TRUE(pumpUntil([&] {
         axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
-        const int64_t size = axGetVirtualPcmSubmittedSize();
-        std::vector<int16_t> all(static_cast<size_t>(size / 2));
-        axReadVirtualPcmSubmitted(all.data(), 0, size);
+        const std::vector<int16_t> all = submittedSamples();
         const auto sound = std::find_if(all.begin(), all.end(), [](int16_t v) { return v != 0; });
         const auto jump =
             std::adjacent_find(sound, all.end(), [](int16_t a, int16_t b) { return b != a && b != a + 1; });

@@ -267,10 +267,7 @@ TEST_F(ScrollTest, GoTailWhilePlayingTheWholeFileMakesPlaybackJump)
     int16_t first_far = 0;
     pumpUntil([&] {
         axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
-        const int64_t size = axGetVirtualPcmSubmittedSize();
-        std::vector<int16_t> all(static_cast<size_t>(size / 2));
-        axReadVirtualPcmSubmitted(all.data(), 0, size);
-        for (int16_t v : all)
+        for (int16_t v : submittedSamples())
             if (v > 0) {
                 first_far = v;
                 return true;

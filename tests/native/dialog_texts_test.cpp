@@ -159,8 +159,6 @@ TEST_F(DialogTextsTest, EveryTextOfThePrintAndPageSetupDialogsIsLookedUp)
         EXPECT_NE(std::find(setup.labels.begin(), setup.labels.end(), label), setup.labels.end()) << label;
 }
 
-// The page setup's paper list in the program's language; the chosen paper
-// keeps its own name in the device mode.
 // The items of every list of the innermost dialog, list after list; false
 // when no dialog is up.
 bool listItems(std::vector<std::string> *items)
@@ -178,6 +176,8 @@ bool listItems(std::vector<std::string> *items)
     return true;
 }
 
+// The page setup's paper list in the program's language; the chosen paper
+// keeps its own name in the device mode.
 int listPapers(HWND, int, void *data)
 {
     if (!listItems(static_cast<std::vector<std::string> *>(data))) return 0;
@@ -208,15 +208,11 @@ TEST_F(DialogTextsTest, PaperNamesAreShownInTheProgramsLanguageAndKeptInEnglish)
 
 // The print dialog's destinations as its list shows them; the PDF file is
 // chosen, and its device name comes back.
-struct Destinations {
-    std::vector<std::string> shown;
-};
-
 int chooseTheFile(HWND, int, void *data)
 {
-    Destinations *seen = static_cast<Destinations *>(data);
-    if (!listItems(&seen->shown)) return 0;
-    NativeTestPrintAnswer file = {int(seen->shown.size()) - 1, "/tmp/orvane-texts.pdf", -1, -1, -1, -1, -1};
+    std::vector<std::string> *shown = static_cast<std::vector<std::string> *>(data);
+    if (!listItems(shown)) return 0;
+    NativeTestPrintAnswer file = {int(shown->size()) - 1, "/tmp/orvane-texts.pdf", -1, -1, -1, -1, -1};
     return nativeTestAnswerPrint(&file);
 }
 
@@ -245,13 +241,13 @@ TEST_F(DialogTextsTest, TheFileDestinationAndTheMarginUnitAreShownInTheProgramsL
         Shown setup = pageSetupDialog();
         EXPECT_NE(std::find(setup.labels.begin(), setup.labels.end(), c.margins), setup.labels.end());
 
-        Destinations seen;
-        nativeTestSetResponder(chooseTheFile, &seen);
+        std::vector<std::string> shown_destinations;
+        nativeTestSetResponder(chooseTheFile, &shown_destinations);
         PRINTDLGA pd = {};
         pd.lStructSize = sizeof(pd);
         pd.hwndOwner = owner;
         ASSERT_TRUE(PrintDlgA(&pd));
-        EXPECT_EQ(seen.shown, (std::vector<std::string>{"Office", c.file}));
+        EXPECT_EQ(shown_destinations, (std::vector<std::string>{"Office", c.file}));
         ASSERT_NE(pd.hDevNames, nullptr);
         EXPECT_EQ(deviceOf(pd.hDevNames), NATIVE_PRINT_TO_FILE_NAME) << "the device keeps its own name";
         GlobalFree(pd.hDevMode);
