@@ -180,6 +180,7 @@ void applyWaveInfo(OvWaveRec *wave, const AxWaveInfo *info, const char *type, co
     if (in_thread == 1) {
         wave->saved_format = format;
         wave->saved_format_pending = 1;
+        wave->saved_length = 0;
     } else {
         ovSetSampleFormat(wave, &format);
     }

@@ -434,6 +434,9 @@ done:
     if (result != 1) return 0;
     AxPlugin *plugin = ovOpenWave(wave, "r");
     ovLockMutex(wave);
+    // The window draws the document while the worker runs: the length of
+    // what was made waits for it.
+    if (in_thread == 1) ovHoldSavedFormat(wave);
     if (plugin != nullptr) ovUpdateTotalLength(plugin, wave);
     if (!users_file) wave->modified = 1;
     ovUnlockMutex(wave);

@@ -207,6 +207,14 @@ OvSampleFormat ovGetFileFormat(OvWaveRec *wave)
     return format;
 }
 
+void ovHoldSavedFormat(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->saved_format_pending == 1) return;
+    wave->saved_format = OvSampleFormat{wave->samp_bit, wave->num_channel, wave->samp_rate};
+    wave->saved_format_pending = 1;
+    wave->saved_length = 0;
+}
+
 int ovTakeSavedFormat(OvWaveRec *wave)
 {
     if (wave == nullptr || wave->core == nullptr) return 0;
@@ -215,7 +223,9 @@ int ovTakeSavedFormat(OvWaveRec *wave)
     const bool changed = wave->saved_format_pending == 1 &&
                          (format.samp_bit != wave->samp_bit || format.num_channel != wave->num_channel ||
                           format.samp_rate != wave->samp_rate);
+    if (wave->saved_format_pending == 1 && wave->saved_length > 0) wave->total_length = wave->saved_length;
     wave->saved_format_pending = 0;
+    wave->saved_length = 0;
     if (changed) {
         ovSetSampleFormat(wave, &format);
         wave->length = 0;
@@ -232,7 +242,12 @@ int64_t ovUpdateTotalLength(AxPlugin *plugin, OvWaveRec *wave)
     if (wave == nullptr) return 0;
     wave->thread_safe = axTestPluginFlags(plugin, AX_PLUGIN_FLAG_THREAD_SAFE) == 1 ? 1 : 0;
     // The plug-in counts values over all channels.
-    int64_t values = axGetPluginTotalLength(plugin);
+    const int64_t values = axGetPluginTotalLength(plugin);
+    if (wave->saved_format_pending == 1) {
+        const int64_t per_point = static_cast<int64_t>(wave->saved_format.num_channel) * wave->num_order;
+        if (values > 0 && per_point > 0) wave->saved_length = values / per_point;
+        return wave->saved_length > 0 ? wave->saved_length : wave->total_length;
+    }
     if (values > 0) wave->total_length = ovGetPointCount(wave, values);
     return wave->total_length;
 }

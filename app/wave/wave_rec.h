@@ -121,12 +121,14 @@ struct OvWaveRec {
     // freeing it under the window.
     int shown;
 
-    // The format a save on a worker wrote the version's file in, kept here
-    // until the window takes it with the finished save: the window draws
-    // the version's buffers in the format of the fields above until then.
+    // The format a save or generation on a worker wrote the version's file
+    // in, and its length in points (0 when the reader could not tell), kept
+    // here until the window takes them with the finished save: the window
+    // draws the version from the fields above without the lock until then.
     // Under the wave mutex.
     int saved_format_pending;
     OvSampleFormat saved_format;
+    int64_t saved_length;
 };
 
 // A new version of the file at path. It shares the core of share when
@@ -156,13 +158,19 @@ void ovSetSampleFormat(OvWaveRec *wave, const OvSampleFormat *format);
 // The format of the version's file: the one a save wrote it in while that
 // save is not yet taken over, else the version's own.
 OvSampleFormat ovGetFileFormat(OvWaveRec *wave);
-// Takes over the format a save on a worker left: 1 when the version's
-// format changed, and then its display buffers (in the old format) count as
-// empty until they are read again.
+// A worker that wrote the file of a version a window may show keeps what it
+// learns of that file for the window to take, in the version's own format
+// unless a save left another. The caller holds the wave mutex.
+void ovHoldSavedFormat(OvWaveRec *wave);
+// Takes over the format and length a save on a worker left: 1 when the
+// version's format changed, and then its display buffers (in the old
+// format) count as empty until they are read again.
 int ovTakeSavedFormat(OvWaveRec *wave);
 
 // Takes thread_safe and the total length in points from the open plug-in;
-// returns the length (the old one when the plug-in cannot tell).
+// returns the length (the old one when the plug-in cannot tell). While a
+// saved format waits for the window, the length waits with it. The caller
+// holds the wave mutex.
 int64_t ovUpdateTotalLength(AxPlugin *plugin, OvWaveRec *wave);
 // 0 while a process runs; else whether the reading plug-in may be used by
 // one more reader.

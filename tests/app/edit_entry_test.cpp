@@ -1,15 +1,19 @@
 // The edit entry: threaded and unthreaded runs, the refusal of a second
 // operation without touching the running one, the stop of a running edit
 // within one block, coalesced progress, and a worker whose document is
-// freed by the GUI while the worker still finishes.
+// freed by the GUI while the worker still finishes; the fields a window
+// draws from are left alone by a threaded save or generation until the
+// window takes their result.
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "app/wave/edit_progress.h"
+#include "app/wave/generate.h"
 #include "app/wave/wave_access.h"
 #include "base/event.h"
 #include "base/memory.h"
@@ -391,6 +395,61 @@ TEST_F(EditEntryTest, TheWindowsQuestionsDuringAThreadedSaveAreAnsweredSafely)
     ASSERT_NE(ovGetPluginName(wave), nullptr);
     EXPECT_STRNE(ovGetPluginName(wave), "input_raw") << "the saved file is read by its own reader";
     EXPECT_STREQ(wave->filename, target.c_str());
+}
+
+// A window draws its document from the version's length and format without
+// the lock, on its own thread, while a save or a generation writes that
+// document's file on a worker: the worker leaves what it wrote with the
+// finish, and the window takes it on its thread (a ThreadSanitizer build
+// reports a worker that writes the fields instead).
+TEST_F(EditEntryTest, AWindowDrawsItsDocumentWithoutTheLockWhileASaveOrGenerationWritesIt)
+{
+    // The document, shown by a window, with its worker started.
+    const auto startSave = [this]() -> OvWaveRec * {
+        OvWaveRec *wave = longDocument(200000);
+        if (wave == nullptr) return nullptr;
+        ovSetWaveWindow(wave, this);
+        const std::string target = input("saved.wav");
+        return ovWriteWave(target.c_str(), nullptr, nullptr, wave, 1) == 1 ? wave : nullptr;
+    };
+    const auto startGeneration = [this]() -> OvWaveRec * {
+        int64_t delay = 0;
+        int64_t duration = 0;
+        OvWaveRec *wave = xovNewGenerateWave(&state, 16, 2, 8000.0, 0, 20.0, 0.0, 20.0, &delay, &duration);
+        if (wave == nullptr) return nullptr;
+        chains.push_back(wave);
+        ovSetWaveWindow(wave, this);
+        const int started = ovGenerateWaveform(nullptr, nullptr, nullptr, wave, OV_EDIT_GENERATE_SINE, delay,
+                                               duration, 440.0, 0.0, 0.5);
+        return started == 1 ? wave : nullptr;
+    };
+    struct Case {
+        const char *what;
+        std::function<OvWaveRec *()> start;
+        int64_t points;
+    };
+    const Case cases[] = {{"a save", startSave, 200000}, {"a generation", startGeneration, 160000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        editReports().clear();
+        OvWaveRec *wave = c.start();
+        ASSERT_NE(wave, nullptr);
+        int64_t drawn = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (ovIsWaveClaimed(wave) == 1 && std::chrono::steady_clock::now() < deadline) {
+            // Many unlocked reads for each locked question, as a redraw does.
+            for (int i = 0; i < 2000; i++)
+                drawn += wave->total_length + wave->num_channel + wave->samp_bit + wave->num_order;
+        }
+        waitForEdit(wave);
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(editReports().finishes, 1);
+        // The window's finish.
+        ovTakeSavedFormat(wave);
+        EXPECT_EQ(wave->total_length, c.points);
+        EXPECT_EQ(wave->num_channel, 2);
+        EXPECT_EQ(versionSamples<int16_t>(wave).size(), static_cast<size_t>(c.points) * 2);
+    }
 }
 
 } // namespace
