@@ -37,6 +37,12 @@ constexpr int kLockTries = 8;
 // Set by tests only; -1 while no failure is asked for.
 std::atomic<int64_t> failure_after{-1};
 std::atomic<int> failure_code{ENOSPC};
+// Set by tests only: the commit step that fails, and its errno.
+std::atomic<int> failing_step{0};
+std::atomic<int> failing_step_code{0};
+
+// The errno a test asks step to fail with, or 0.
+int stepFailure(AxReplaceStep step) { return failing_step.load() == step ? failing_step_code.load() : 0; }
 
 void keepError(AxReplaceFile *file, int error)
 {
@@ -397,6 +403,36 @@ void takeOverAttributes(int fd, const struct stat &old)
 // another writer's new file).
 bool madeTemp(const AxReplaceFile *file) { return !file->temp.empty() && file->temp != file->target; }
 
+// The steps of a commit, each of which a test can make fail; the failure
+// of a close comes after the descriptor is closed.
+int syncFile(int fd)
+{
+    if (int error = stepFailure(AX_REPLACE_SYNC); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return fsync(fd);
+}
+
+int closeFile(int fd)
+{
+    const int result = close(fd);
+    if (int error = stepFailure(AX_REPLACE_CLOSE); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return result;
+}
+
+int renameFile(const std::string &from, const std::string &to)
+{
+    if (int error = stepFailure(AX_REPLACE_RENAME); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return rename(from.c_str(), to.c_str());
+}
+
 bool closeStream(AxReplaceFile *file)
 {
     if (file->stream == nullptr) return true;
@@ -496,7 +532,7 @@ int axCommitReplaceFile(AxReplaceFile *file)
     bool ok = closeStream(file) && file->error == 0;
     // A device or a pipe cannot be synced, a scratch file needs no sync, and
     // none of them has anything to rename.
-    if (ok && !file->temp.empty() && fsync(file->fd) != 0) {
+    if (ok && !file->temp.empty() && syncFile(file->fd) != 0) {
         keepError(file, errno);
         ok = false;
     }
@@ -509,7 +545,7 @@ int axCommitReplaceFile(AxReplaceFile *file)
         dropLiveTemp(file->fd);
         lock = fcntl(file->fd, F_DUPFD_CLOEXEC, 0);
     }
-    if (close(file->fd) != 0) {
+    if (closeFile(file->fd) != 0) {
         keepError(file, errno);
         ok = false;
     }
@@ -518,7 +554,7 @@ int axCommitReplaceFile(AxReplaceFile *file)
         file->temp.clear();
         return ok ? 1 : 0;
     }
-    if (ok && rename(file->temp.c_str(), file->target.c_str()) != 0) {
+    if (ok && renameFile(file->temp, file->target) != 0) {
         keepError(file, errno);
         ok = false;
     }
@@ -587,4 +623,10 @@ void axSetReplaceFileWriteFailure(int64_t bytes, int error_code)
 {
     failure_code.store(error_code);
     failure_after.store(bytes < 0 ? -1 : bytes);
+}
+
+void axSetReplaceFileStepFailure(AxReplaceStep step, int error_code)
+{
+    failing_step_code.store(error_code);
+    failing_step.store(error_code != 0 ? step : 0);
 }

@@ -72,3 +72,8 @@ void axReturnScratchFile(int fd);
 // For tests: after `bytes` more bytes, writes to replaced files fail with
 // error_code (ENOSPC stands for a full disk). A negative count ends it.
 void axSetReplaceFileWriteFailure(int64_t bytes, int error_code);
+// The steps of a commit after the writes.
+enum AxReplaceStep { AX_REPLACE_SYNC = 1, AX_REPLACE_CLOSE, AX_REPLACE_RENAME };
+// For tests: the step of every commit that reaches it fails with
+// error_code (a close fails after closing the file); 0 ends it.
+void axSetReplaceFileStepFailure(AxReplaceStep step, int error_code);

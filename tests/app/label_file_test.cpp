@@ -24,6 +24,7 @@
 #include "app/wave/label_store.h"
 #include "app/wave/open_wave.h"
 #include "base/file.h"
+#include "base/replace_file.h"
 #include "tests/app/wave_harness.h"
 
 namespace {
@@ -813,6 +814,19 @@ TEST_F(LabelFileTest, AFailedWriteKeepsTheOldFileAndReportsTheCause)
     EXPECT_EQ(ovGetNormalLabelFileName(wave->labels), nullptr);
     EXPECT_EQ(ovIsNormalLabelSaved(wave->labels), 0);
     EXPECT_EQ(ovIsNormalLabelChanged(wave->labels), 1);
+
+    // The last steps of the save fail: each is reported with its cause.
+    for (AxReplaceStep step : {AX_REPLACE_SYNC, AX_REPLACE_CLOSE, AX_REPLACE_RENAME}) {
+        SCOPED_TRACE(step);
+        axSetReplaceFileStepFailure(step, EIO);
+        EXPECT_EQ(ovWriteLabelEx(wave, "take", path.c_str(), 0, 0, &status), 0);
+        axSetReplaceFileStepFailure(step, 0);
+        EXPECT_EQ(status.error_number, EIO);
+        EXPECT_NE(strstr(status.message, strerror(EIO)), nullptr) << status.message;
+        EXPECT_EQ(readText(path), "# file: old\n1.000000 old \"\"\n");
+        EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"take.txt"});
+        EXPECT_EQ(ovIsNormalLabelSaved(wave->labels), 0);
+    }
 
     EXPECT_EQ(ovWriteLabelEx(wave, "take", (input("no/such/folder") + "/x.txt").c_str(), 0, 0, &status), 0);
     EXPECT_EQ(status.error_number, ENOENT);

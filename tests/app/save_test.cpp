@@ -19,6 +19,7 @@
 #include "app/wave/temp_file.h"
 #include "base/file.h"
 #include "base/memory.h"
+#include "base/replace_file.h"
 #include "tests/app/edit_harness.h"
 
 namespace {
@@ -143,10 +144,34 @@ TEST_F(SaveTest, AnOlderVersionReadingTheOverwrittenFileKeepsItsSamples)
     EXPECT_EQ(versionSamples<int16_t>(again), original);
 }
 
+// The steps of a save a test can make fail: the engine's own (1 the
+// writer's close, 2 before the sync, 3 before the rename) and the safe
+// writer's sync, close and rename themselves.
+struct SaveFault {
+    int engine_step;
+    AxReplaceStep writer_step;
+};
+const SaveFault save_faults[] = {{1, AX_REPLACE_SYNC}, {2, AX_REPLACE_SYNC},  {3, AX_REPLACE_SYNC},
+                                 {0, AX_REPLACE_SYNC}, {0, AX_REPLACE_CLOSE}, {0, AX_REPLACE_RENAME}};
+
+void armSaveFault(const SaveFault &fault)
+{
+    fail_step = fault.engine_step;
+    ovSetSaveFaultHook(failAt);
+    if (fault.engine_step == 0) axSetReplaceFileStepFailure(fault.writer_step, EIO);
+}
+
+void disarmSaveFaults()
+{
+    ovSetSaveFaultHook(nullptr);
+    axSetReplaceFileStepFailure(AX_REPLACE_SYNC, 0);
+}
+
 TEST_F(SaveTest, AFailureAtAnyStepLeavesTheUsersFileAndReportsTheError)
 {
-    for (int step : {1, 2, 3}) {
-        SCOPED_TRACE(step);
+    for (const SaveFault &fault : save_faults) {
+        SCOPED_TRACE(testing::Message()
+                     << "engine step " << fault.engine_step << ", writer step " << fault.writer_step);
         editReports().clear();
         const std::string path = copyFixture("edit_stereo16.wav", "keep.wav");
         const std::vector<unsigned char> before = fileBytes(path);
@@ -154,10 +179,9 @@ TEST_F(SaveTest, AFailureAtAnyStepLeavesTheUsersFileAndReportsTheError)
         ASSERT_NE(wave, nullptr);
         OvWaveRec *version = ovEraseWave(wave, 0, 0);
         ASSERT_NE(version, nullptr);
-        fail_step = step;
-        ovSetSaveFaultHook(failAt);
+        armSaveFault(fault);
         EXPECT_EQ(ovWriteWave(path.c_str(), nullptr, nullptr, version, 0), 0);
-        ovSetSaveFaultHook(nullptr);
+        disarmSaveFaults();
         EXPECT_EQ(fileBytes(path), before);
         ASSERT_EQ(editReports().errors.size(), 1u);
         EXPECT_EQ(editReports().errors[0], OV_ERROR_WRITE_FILE);
@@ -291,12 +315,19 @@ TEST_F(SaveTest, AnExtractToANamedFileReplacesItWholeOrNotAtAll)
     ASSERT_NE(wave, nullptr);
     const std::string path = copyFixture("edit_src_stereo16.wav", "named.wav");
     const std::vector<unsigned char> before = fileBytes(path);
-    fail_step = 1;
-    ovSetSaveFaultHook(failAt);
-    EXPECT_EQ(ovExtractWaveFile(wave, 10, 20, path.c_str(), nullptr, nullptr, nullptr), nullptr);
-    ovSetSaveFaultHook(nullptr);
-    EXPECT_EQ(fileBytes(path), before);
-    EXPECT_TRUE(strayFiles(home.path(), {"named.wav", ".cache", ".config"}).empty());
+    for (const SaveFault &fault : save_faults) {
+        SCOPED_TRACE(testing::Message()
+                     << "engine step " << fault.engine_step << ", writer step " << fault.writer_step);
+        editReports().clear();
+        armSaveFault(fault);
+        EXPECT_EQ(ovExtractWaveFile(wave, 10, 20, path.c_str(), nullptr, nullptr, nullptr), nullptr);
+        disarmSaveFaults();
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_TRUE(strayFiles(home.path(), {"named.wav", ".cache", ".config"}).empty());
+        ASSERT_EQ(editReports().errors.size(), 1u);
+        EXPECT_EQ(editReports().errors[0], OV_ERROR_WRITE_FILE);
+        EXPECT_EQ(wave->core->process_errno, EIO);
+    }
     OvWaveRec *extract = ovExtractWaveFile(wave, 10, 20, path.c_str(), nullptr, nullptr, nullptr);
     ASSERT_NE(extract, nullptr);
     chains.push_back(extract);

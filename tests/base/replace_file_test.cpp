@@ -162,9 +162,61 @@ int finishChildSave(ChildSave &child)
 
 class ReplaceFileTest : public testing::Test {
 protected:
-    void TearDown() override { axSetReplaceFileWriteFailure(-1, 0); }
+    void TearDown() override
+    {
+        axSetReplaceFileWriteFailure(-1, 0);
+        axSetReplaceFileStepFailure(AX_REPLACE_SYNC, 0);
+    }
     TempHome home;
 };
+
+// A failure at the sync, the close or the rename of the commit is
+// reported with its cause, removes the new file and keeps the old one,
+// through both ways of writing.
+TEST_F(ReplaceFileTest, AFailedStepOfTheCommitKeepsTheOldFileAndItsCause)
+{
+    const std::string text(600 * 1024, 'n');
+    struct Step {
+        AxReplaceStep step;
+        int error;
+    };
+    const Step steps[] = {{AX_REPLACE_SYNC, EIO}, {AX_REPLACE_CLOSE, EDQUOT}, {AX_REPLACE_RENAME, EXDEV}};
+    for (const Step &s : steps) {
+        for (bool stream : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "step " << s.step << (stream ? ", stream" : ", in one go"));
+            const std::string target = home / "target";
+            writeText(target, "old");
+            axSetReplaceFileStepFailure(s.step, s.error);
+            int error = 0;
+            const int ok =
+                stream ? replaceThroughStream(target, text, &error)
+                       : axReplaceFileContents(target.c_str(), text.data(), text.size(), 0666, &error);
+            axSetReplaceFileStepFailure(s.step, 0);
+            EXPECT_EQ(ok, 0);
+            EXPECT_EQ(error, s.error);
+            EXPECT_EQ(readText(target), "old");
+            EXPECT_EQ(entriesIn(home.path()), 1);
+        }
+    }
+}
+
+// A rename the file system refuses: the target became a folder that holds
+// a file while the new file was written.
+TEST_F(ReplaceFileTest, ARefusedRenameIsAFailureWithItsCause)
+{
+    const std::string target = home / "target";
+    writeText(target, "old");
+    AxReplaceFile file;
+    ASSERT_EQ(axBeginReplaceFile(&file, target.c_str(), 0666), 1);
+    ASSERT_EQ(axWriteReplaceFile(&file, "new", 3), 1);
+    ASSERT_EQ(unlink(target.c_str()), 0);
+    ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+    writeText(target + "/inside", "kept");
+    EXPECT_EQ(axCommitReplaceFile(&file), 0);
+    EXPECT_EQ(file.error, EISDIR);
+    EXPECT_EQ(readText(target + "/inside"), "kept");
+    EXPECT_EQ(entriesIn(home.path()), 1);
+}
 
 TEST_F(ReplaceFileTest, EachKindOfTargetEndsAsItShould)
 {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "base/memory.h"
+#include "base/replace_file.h"
 #include "option_harness.h"
 
 namespace {
@@ -310,6 +311,18 @@ TEST_F(SetupTest, FailedWriteLeavesTheOldFile)
         chmod(dir.c_str(), 0700);
         EXPECT_EQ(readText(target), "count 5\n");
         EXPECT_NE(errors().find("Can't open setup file: " + target), std::string::npos);
+    }
+    // The last steps of the write fail: each is reported with its cause.
+    for (AxReplaceStep step : {AX_REPLACE_SYNC, AX_REPLACE_CLOSE, AX_REPLACE_RENAME}) {
+        SCOPED_TRACE(step);
+        axSetReplaceFileStepFailure(step, EIO);
+        EXPECT_EQ(axWriteSetup(target.c_str(), options), 0);
+        axSetReplaceFileStepFailure(step, 0);
+        EXPECT_EQ(readText(target), "count 5\n");
+        EXPECT_EQ(countEntries(dir), 1);
+        EXPECT_NE(errors().find("Can't open setup file: " + target + " (" + strerror(EIO) + ")\n"),
+                  std::string::npos)
+            << errors();
     }
     std::string nowhere = dir + "/missing/settings";
     EXPECT_EQ(axWriteSetup(nowhere.c_str(), options), 0);
