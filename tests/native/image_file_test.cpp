@@ -239,6 +239,17 @@ TEST_F(ImageFileWrite, FailedWriteLeavesTheTargetAndSaysWhy)
         << axImageFileError();
     std::vector<uint8_t> kept = fileBytes(path);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "old contents");
+    // The last steps of the save fail.
+    for (AxReplaceStep step : {AX_REPLACE_SYNC, AX_REPLACE_CLOSE, AX_REPLACE_RENAME}) {
+        SCOPED_TRACE(step);
+        axSetReplaceFileStepFailure(step, EIO);
+        EXPECT_EQ(axImageFileSave(path.c_str(), AX_IMAGE_FILE_PNG, &picture.pixels), 0);
+        axSetReplaceFileStepFailure(step, 0);
+        EXPECT_NE(std::string(axImageFileError()).find(strerror(EIO)), std::string::npos)
+            << axImageFileError();
+        kept = fileBytes(path);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "old contents");
+    }
 
     std::string missing = dir + "/no/such/folder.png";
     EXPECT_EQ(axImageFileSave(missing.c_str(), AX_IMAGE_FILE_PNG, &picture.pixels), 0);

@@ -373,6 +373,23 @@ TEST_F(MetafileTest, AFailedWriteLeavesTheOldFileAndNoPartialOne)
     EXPECT_EQ(contents, "previous contents");
     EXPECT_EQ(entries(), std::vector<std::string>{"kept.emf"});
 
+    // The last steps of the write fail.
+    for (AxReplaceStep step : {AX_REPLACE_SYNC, AX_REPLACE_CLOSE, AX_REPLACE_RENAME}) {
+        SCOPED_TRACE(step);
+        HDC again = CreateEnhMetaFileA(nullptr, file.c_str(), nullptr, nullptr);
+        ASSERT_NE(again, nullptr);
+        Rectangle(again, 0, 0, 100, 100);
+        axSetReplaceFileStepFailure(step, EIO);
+        errno = 0;
+        EXPECT_EQ(CloseEnhMetaFile(again), nullptr);
+        EXPECT_EQ(errno, EIO);
+        axSetReplaceFileStepFailure(step, 0);
+        std::ifstream kept(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
+                  "previous contents");
+        EXPECT_EQ(entries(), std::vector<std::string>{"kept.emf"});
+    }
+
     // A folder that does not exist: no recording at all.
     std::string missing = path("no/such/folder.emf");
     errno = 0;

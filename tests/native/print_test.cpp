@@ -318,6 +318,25 @@ TEST_F(PrintTest, AFullDiskFailsTheDocumentAndKeepsTheOldFile)
     EXPECT_EQ(nativePrintErrorCode(dc), ENOSPC) << nativePrintErrorText(dc);
     EXPECT_EQ(slurp(output), "the earlier file");
     EXPECT_EQ(filesIn(folder_), 1);
+    axSetReplaceFileWriteFailure(-1, 0);
+
+    // The last steps of the write fail.
+    for (AxReplaceStep step : {AX_REPLACE_SYNC, AX_REPLACE_CLOSE, AX_REPLACE_RENAME}) {
+        SCOPED_TRACE(step);
+        HDC again = fileDC(output);
+        ASSERT_NE(again, nullptr);
+        ASSERT_GT(StartDocA(again, &doc), 0);
+        ASSERT_GT(StartPage(again), 0);
+        fillBox(again, 10, 10, 500, 700, RGB(0, 30, 200));
+        ASSERT_GT(EndPage(again), 0);
+        axSetReplaceFileStepFailure(step, EIO);
+        EXPECT_EQ(EndDoc(again), SP_ERROR);
+        axSetReplaceFileStepFailure(step, 0);
+        EXPECT_EQ(nativePrintErrorCode(again), EIO) << nativePrintErrorText(again);
+        EXPECT_EQ(slurp(output), "the earlier file");
+        EXPECT_EQ(filesIn(folder_), 1);
+        DeleteDC(again);
+    }
     DeleteDC(dc);
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "toolkit/graphics/dib.h"
 #include "toolkit/graphics/dib_bmp.h"
 #include "toolkit/graphics/dib_bmp_internal.h"
@@ -286,6 +287,15 @@ TEST(DibBmpTest, AFailedSaveLeavesTheTargetAsItWas)
     EXPECT_EQ(axSaveBmpFile(target.path.c_str(), bitmap, &premultiplied, AX_DIB_STRICT_PREMULTIPLIED, &error),
               0);
     EXPECT_EQ(slurp(target.path), before);
+    // The last steps of the save fail.
+    for (AxReplaceStep step : {AX_REPLACE_SYNC, AX_REPLACE_CLOSE, AX_REPLACE_RENAME}) {
+        SCOPED_TRACE(step);
+        axSetReplaceFileStepFailure(step, EIO);
+        EXPECT_EQ(axSaveBmpFile(target.path.c_str(), bitmap, nullptr, 0, &error), 0);
+        axSetReplaceFileStepFailure(step, 0);
+        EXPECT_EQ(error, EIO);
+        EXPECT_EQ(slurp(target.path), before);
+    }
     axFreeDIBitmap(bitmap);
 }
 

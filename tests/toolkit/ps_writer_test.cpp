@@ -664,6 +664,19 @@ TEST_F(PSWriterTest, AFailedWriteLeavesNoFileAndKeepsTheOldOne)
     EXPECT_EQ(ps_test::readText(path("old.ps")), "old");
     EXPECT_EQ(ps_test::run("ls -A " + ps_test::quoted(dir_)).output, "old.ps\n");
 
+    // The last steps of the write fail.
+    for (AxReplaceStep step : {AX_REPLACE_SYNC, AX_REPLACE_CLOSE, AX_REPLACE_RENAME}) {
+        SCOPED_TRACE(step);
+        AxPSWriter *again = open("old.ps");
+        ASSERT_EQ(axPSBeginDocument(again), 1);
+        axPSDrawLine(again, 0, 0, 100, 100);
+        axSetReplaceFileStepFailure(step, EIO);
+        EXPECT_EQ(axPSClose(again), 0);
+        axSetReplaceFileStepFailure(step, 0);
+        EXPECT_EQ(ps_test::readText(path("old.ps")), "old");
+        EXPECT_EQ(ps_test::run("ls -A " + ps_test::quoted(dir_)).output, "old.ps\n");
+    }
+
     // A folder that is missing, and one that may not be written.
     EXPECT_EQ(axPSOpen(path("missing/x.ps").c_str(), kA4Area, 170, 257), nullptr);
     if (geteuid() != 0) {
