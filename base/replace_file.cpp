@@ -593,6 +593,15 @@ int axReplaceFileContents(const char *path, const void *data, size_t size, int n
     return ok ? 1 : 0;
 }
 
+void axRemoveDeadReplaceFiles(const char *path)
+{
+    std::string target;
+    if (path == nullptr || path[0] == '\0' || followLinks(path, &target) != 0) return;
+    struct stat info;
+    if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    removeDeadTemps(folderOf(target), tempPatternOf(target));
+}
+
 int axLendScratchFile(const char *path)
 {
     if (path == nullptr) {

@@ -12,8 +12,9 @@
 //
 // The new file is hidden and named after the target (".NAME.saving-XXXXXX"
 // and NAME's suffix), and locked (flock) while it is written. A save that
-// is killed leaves it behind; the next save of the same target removes
-// every such file of that target whose lock nobody holds. A writer whose
+// is killed leaves it behind; the next save or open of the same target
+// removes every such file of that target whose lock nobody holds (a save
+// under way holds its lock until its file is renamed or removed). A writer whose
 // target is another writer's new file in this process writes into that
 // file, syncs it and leaves the rest to its owner.
 //
@@ -60,6 +61,10 @@ void axAbandonReplaceFile(AxReplaceFile *file);
 // Replaces path with size bytes of data in one go; 1 on success, else 0
 // with the errno in *error (when error is not nullptr).
 int axReplaceFileContents(const char *path, const void *data, size_t size, int new_mode, int *error);
+
+// Removes the new files of killed saves of the regular file path (links
+// followed), as its next save would; for the open of a user's file.
+void axRemoveDeadReplaceFiles(const char *path);
 
 // Lends the scratch file at path to the writers of this process (a
 // regular file, never through a link). The descriptor that gives it back

@@ -16,6 +16,7 @@
 #include "base/file.h"
 #include "base/memory.h"
 #include "base/path.h"
+#include "base/replace_file.h"
 
 namespace {
 
@@ -161,6 +162,8 @@ OvWaveRec *getWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, co
     if (wave == nullptr) return nullptr;
     // Loading the default label files: a seam that the label store fills.
     if (orig_flag == 1) loadDefaultLabels(state, wave, path);
+    // A save of this file that was killed left its full-size new file.
+    if (orig_flag == 1) axRemoveDeadReplaceFiles(path);
     axDebug(10, "getWave", "total_length = %lld\n", static_cast<long long>(wave->total_length));
     return wave;
 }

@@ -413,6 +413,23 @@ TEST_F(OpenWaveTest, TemporaryVersionsLoadNoLabels)
     EXPECT_TRUE(g_label_reads.empty());
 }
 
+// A save of the file that was killed left its new file, which nobody
+// locks: opening the file removes it; a temporary version's open does not
+// look.
+TEST_F(OpenWaveTest, OpeningAFileRemovesTheNewFileOfItsKilledSave)
+{
+    writeValues(input("take.raw"), std::vector<int16_t>(10, 0));
+    const std::string left = input(".take.raw.saving-Kill01.raw");
+    writeValues(left, std::vector<int16_t>(1000, 0));
+    int error = 0;
+    keep(getWave(&state, nullptr, input("take.raw").c_str(), "input_raw", "raw", 16, 1, 1, 8000.0, 0, 0, 0,
+                 &error, 0));
+    EXPECT_EQ(access(left.c_str(), F_OK), 0);
+    ASSERT_NE(keep(ovGetOrigWave(&state, input("take.raw").c_str(), "raw", 16, 1, 1, 8000.0, 0, 0, &error)),
+              nullptr);
+    EXPECT_NE(access(left.c_str(), F_OK), 0);
+}
+
 // Runs open with a deadline; a reader blocked on the FIFO at path is
 // released by writers coming and going until it returns.
 template <typename Open> auto openInTime(const std::string &path, Open open, bool *in_time)

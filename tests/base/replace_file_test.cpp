@@ -432,6 +432,40 @@ TEST_F(ReplaceFileTest, TheNextSaveRemovesTheNewFilesOfKilledSavesOnly)
     }
 }
 
+// The open of a file removes the new files its killed saves left, beside
+// the file a link names, and keeps a save under way and other files.
+TEST_F(ReplaceFileTest, AnOpenRemovesTheNewFilesOfKilledSavesOnly)
+{
+    const std::string folder = home / "real";
+    mkdir(folder.c_str(), 0755);
+    const std::string target = folder + "/take.wav";
+    writeText(target, "old");
+    const std::string link = home / "link.wav";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    writeText(folder + "/other.wav", "other");
+
+    ChildSave live = startChildSave(target, "live");
+    ChildSave killed = startChildSave(target, "killed");
+    ChildSave other = startChildSave(folder + "/other.wav", "other killed");
+    ASSERT_FALSE(live.temp.empty());
+    ASSERT_FALSE(killed.temp.empty());
+    ASSERT_FALSE(other.temp.empty());
+    killChildSave(killed);
+    killChildSave(other);
+
+    axRemoveDeadReplaceFiles(link.c_str());
+    EXPECT_FALSE(exists(killed.temp));
+    EXPECT_TRUE(exists(live.temp));
+    EXPECT_TRUE(exists(other.temp));
+    EXPECT_EQ(readText(target), "old");
+
+    EXPECT_EQ(finishChildSave(live), 0);
+    EXPECT_EQ(readText(target), "live");
+    for (const char *nothing : {"", "/no/such/file.wav"}) axRemoveDeadReplaceFiles(nothing);
+    axRemoveDeadReplaceFiles(folder.c_str());
+    EXPECT_TRUE(exists(other.temp));
+}
+
 // Only names of exactly a target's form go at its save: never another
 // target's (one whose name begins with this one's), a name that differs in
 // a character, a link or a folder.
