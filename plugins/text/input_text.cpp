@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/file.h"
 #include "plugins/common/io_plugin_skeleton.h"
 #include "plugins/common/sample_data.h"
 #include "plugins/text/text_samples.h"
@@ -20,26 +21,48 @@ struct TextReader : TextFormatSlots {
     int open(const char *file_name, const char *mode)
     {
         if (is_open || file_name == nullptr || mode == nullptr || mode[0] != 'r') return 0;
-        FILE *fp = fopen(file_name, "re");
+        // errno stays 0 when the path opens but is no regular file.
+        errno = 0;
+        FILE *fp = axOpenRegularFileToRead(file_name);
         if (fp == nullptr) {
-            setPluginErrno(&error, errno);
+            if (errno != 0)
+                setPluginErrno(&error, errno);
+            else
+                setPluginError(&error, "it is not a regular file");
             return 0;
         }
         values.clear();
-        const int rc = textReadPoints(format, fp, &values);
-        const int code = ferror(fp) ? errno : 0;
+        const TextReadEnd end = textReadPoints(format, fp, &values);
+        const int code = end == TextReadEnd::ReadError ? errno : 0;
         fclose(fp);
-        if (rc != 1) {
-            if (code != 0)
-                setPluginErrno(&error, code);
-            else
-                setPluginError(&error, "a line of the text is too long");
+        if (end != TextReadEnd::Read) {
+            keepReadFailure(end, code);
             values.clear();
             return 0;
         }
         is_open = true;
         position = 0;
         return 1;
+    }
+
+    void keepReadFailure(TextReadEnd end, int code)
+    {
+        switch (end) {
+        case TextReadEnd::ReadError: setPluginErrno(&error, code); break;
+        case TextReadEnd::LineTooLong: setPluginError(&error, "a line of the text is too long"); break;
+        case TextReadEnd::NulByte:
+            setPluginError(&error, "the file holds NUL bytes: it is binary data or UTF-16, not text");
+            break;
+        case TextReadEnd::NoNumber:
+            if (format.file_type == TEXT_TYPE_PLAIN)
+                setPluginError(&error, "the text holds no sample value: no line begins with a number");
+            else
+                setPluginError(&error,
+                               "the text holds no sample value: no line has a number after its %s column",
+                               format.file_type == TEXT_TYPE_TIME ? "time" : "frequency");
+            break;
+        case TextReadEnd::Read: break;
+        }
     }
 
     int close()

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/text_line.h"
@@ -88,15 +89,19 @@ int textSetSampleRate(TextFormat *format, double rate)
     return 1;
 }
 
-int textReadPoints(const TextFormat &format, FILE *fp, std::vector<double> *values)
+TextReadEnd textReadPoints(const TextFormat &format, FILE *fp, std::vector<double> *values)
 {
     std::string line(kLineSize, '\0');
     int was_cut = 0;
-    while (_axFGetNLineChecked(line.data(), kLineSize, fp, &was_cut) >= 0) {
-        if (was_cut) return 0;
+    int length;
+    while ((length = _axFGetNLineChecked(line.data(), kLineSize, fp, &was_cut)) >= 0) {
+        if (was_cut) return TextReadEnd::LineTooLong;
+        if (strlen(line.c_str()) != static_cast<size_t>(length)) return TextReadEnd::NulByte;
         parsePoint(format, line.c_str(), values);
     }
-    return ferror(fp) ? 0 : 1;
+    if (ferror(fp)) return TextReadEnd::ReadError;
+    if (values->empty() && ftello(fp) > 0) return TextReadEnd::NoNumber;
+    return TextReadEnd::Read;
 }
 
 int textWritePoints(const TextFormat &format, const std::vector<double> &values, int64_t first_point,

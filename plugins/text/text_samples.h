@@ -54,10 +54,19 @@ struct TextFormatSlots {
     }
 };
 
+// How reading a text ended.
+enum class TextReadEnd {
+    Read,        // every point read (none from a file without a byte)
+    ReadError,   // the stream failed: ferror and errno say why
+    LineTooLong, // a line longer than the reader takes
+    NulByte,     // text never holds one: binary data, or UTF-16
+    NoNumber,    // not one line holds a sample value
+};
+
 // Reads every sample point of the stream: num_channel values per point,
 // 0 for a missing column; lines whose first value is no number are
-// skipped. 1 on success.
-int textReadPoints(const TextFormat &format, FILE *fp, std::vector<double> *values);
+// skipped, but a text with bytes and no sample value at all is refused.
+TextReadEnd textReadPoints(const TextFormat &format, FILE *fp, std::vector<double> *values);
 // Writes the points of the values (whole points only); the leading column
 // of point k is k / rate for "time" and k x rate / (2 (points - 1)) for
 // "freq" (the points then span 0 to half the sampling rate). 1 on success.

@@ -207,15 +207,19 @@ TEST(FailureCause, OnlyARegularFileIsReadAndNothingWaitsForAWriter)
                   0);
         EXPECT_TRUE(in_time);
     }
-    // The raw reader on its own refuses a named pipe without waiting too.
-    DirectPlugin raw("input_raw");
-    ASSERT_TRUE(raw.ok());
-    ASSERT_EQ(raw.configure("little", 16, 1, 8000), 1);
-    bool in_time = false;
-    EXPECT_EQ(openInTime(
-                  fifo, [&] { return raw.open(fifo, "r"); }, &in_time),
-              0);
-    EXPECT_TRUE(in_time);
+    // The raw and text readers on their own refuse a named pipe without
+    // waiting too.
+    for (const auto &[name, type] : {std::pair{"input_raw", "little"}, {"input_text", "text"}}) {
+        SCOPED_TRACE(name);
+        DirectPlugin reader(name);
+        ASSERT_TRUE(reader.ok());
+        ASSERT_EQ(reader.configure(type, 16, 1, 8000), 1);
+        bool in_time = false;
+        EXPECT_EQ(openInTime(
+                      fifo, [&] { return reader.open(fifo, "r"); }, &in_time),
+                  0);
+        EXPECT_TRUE(in_time);
+    }
 }
 
 // A full disk: every writer says so and leaves the old file in place.

@@ -105,6 +105,74 @@ TEST(TextPlugins, ReaderFollowsTheTextLineGrammar)
     EXPECT_EQ(readThroughText<int16_t>(file, "text", 16, 1), (std::vector<int16_t>{32767, -32768, 32767}));
 }
 
+// What the reader says of a file: "" when it opens, with its length.
+std::string openCause(const std::string &file, const char *type, int64_t *length)
+{
+    DirectPlugin reader("input_text");
+    if (reader.configure(type, 16, 1, 8000.0) != 1) return "not configured";
+    if (reader.open(file, "r") == 1) {
+        *length = reader.totalLength();
+        return "";
+    }
+    const char *text = nullptr;
+    reader.rec()->get_other_info(reader.instance(), AX_PLUGIN_INFO_ERROR_TEXT, &text);
+    return text != nullptr ? text : "no cause";
+}
+
+// A file with no sample value in it says so instead of reading as an empty
+// sound; an empty file is what the writer makes of an empty sound.
+TEST(TextPlugins, TextWithoutASampleValueIsRefusedWithItsCause)
+{
+    TempFolder folder;
+    const std::string file = folder.file("values.txt");
+    const char *const no_value = "the text holds no sample value: no line begins with a number";
+    const char *const binary = "the file holds NUL bytes: it is binary data or UTF-16, not text";
+    struct Case {
+        const char *name;
+        std::string text;
+        const char *type;
+        const char *cause;
+        int64_t length = 0; // when it opens
+    };
+    const Case cases[] = {
+        {"empty", "", "text", "", 0},
+        {"comments and blank lines", "# made by hand\n\n   # nothing yet\r\n\n", "text", no_value},
+        {"line ends only", "\r\n\r\n\n", "text", no_value},
+        {"words", "left right\nnone here\n", "text", no_value},
+        {"Japanese words", "\xe9\x9f\xb3\xe5\xa3\xb0\n\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf\n", "text",
+         no_value},
+        {"emoji", "\xf0\x9f\x8e\xb5 \xf0\x9f\x8e\xb6\n", "text", no_value},
+        {"times only", "0.0\n0.5\n", "time",
+         "the text holds no sample value: no line has a number after its time column"},
+        {"frequencies only", "0\n4000\n", "freq",
+         "the text holds no sample value: no line has a number after its frequency column"},
+        {"binary with number lines",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\n12\n-3\n",
+                     16),
+         "text", binary},
+        {"UTF-16 text",
+         std::string("1\0\n\0"
+                     "2\0\n\0",
+                     8),
+         "text", binary},
+        {"a value after a Japanese comment", "# \xe9\x9f\xb3\xe5\xa3\xb0\n5\n", "text", "", 1},
+        {"a value among words", "title\n7\nend\n", "text", "", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FILE *fp = fopen(file.c_str(), "wb");
+        ASSERT_NE(fp, nullptr);
+        fwrite(c.text.data(), 1, c.text.size(), fp);
+        fclose(fp);
+        int64_t length = -1;
+        EXPECT_EQ(openCause(file, c.type, &length), c.cause);
+        if (c.cause[0] == '\0') {
+            EXPECT_EQ(length, c.length);
+        }
+    }
+}
+
 TEST(TextPlugins, SeekTakesSamplePointsAndTheReaderClaimsNoFile)
 {
     TempFolder folder;
