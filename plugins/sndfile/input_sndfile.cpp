@@ -3,17 +3,21 @@
 // and more), with their tags as song information. It claims every file
 // the library can open; our own WAV reader comes first by priority.
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "plugins/common/io_plugin_skeleton.h"
 #include "plugins/sndfile/sndfile_formats.h"
 #include "plugins/sndfile/sndfile_frames.h"
+#include "plugins/sndfile/sndfile_headers.h"
 #include "plugins/sndfile/sndfile_tags.h"
 
 namespace {
@@ -33,11 +37,68 @@ int64_t knownFrames(const SF_INFO &info)
     return info.frames;
 }
 
+// The rate as the header states it, whole hertz as the library gives them;
+// what is no rate at all (0, below 1 Hz, infinite, NaN) is handed on as it
+// stands, for the host to refuse by name.
+double statedRate(const SoundHeaderFacts &facts, const SF_INFO &info)
+{
+    if (!facts.has_rate) return info.samplerate;
+    return std::isfinite(facts.rate) && facts.rate >= 1.0 ? std::floor(facts.rate) : facts.rate;
+}
+
+// True, with the cause kept, when the header places the sound data where
+// the file holds none: the library reads that as a file without samples.
+bool refuseMissingData(const SoundHeaderFacts &facts, const SF_INFO &info, PluginError *error)
+{
+    if (facts.data_start > facts.file_size) {
+        setPluginError(error, "the sound data begin at byte %lld, past the end of the file (%lld bytes)",
+                       static_cast<long long>(facts.data_start), static_cast<long long>(facts.file_size));
+        return true;
+    }
+    if (info.frames == 0 && facts.states_data) {
+        setPluginError(error, "the file ends before the sound data its header states: cut short");
+        return true;
+    }
+    return false;
+}
+
+void closeView(FloatTagView *view)
+{
+    if (view->fd >= 0) close(view->fd);
+    view->fd = -1;
+}
+
+// Opens through libsndfile, or through the view for an extensible W64
+// float header (its file stays open until closeView); the facts come from
+// the file itself. NULL, with the cause kept in error, when it fails.
+SNDFILE *openSoundFile(const char *file_name, SF_INFO *info, SoundHeaderFacts *facts, FloatTagView *view,
+                       PluginError *error)
+{
+    const int fd = open(file_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        setPluginErrno(error, errno);
+        return nullptr;
+    }
+    *facts = readSoundHeaderFacts(fd);
+    SNDFILE *file;
+    if (facts->float_tag_at < 0) {
+        close(fd);
+        file = sf_open(file_name, SFM_READ, info);
+    } else {
+        file = openWithFloatTag(fd, *facts, view, info);
+        if (file == nullptr) closeView(view);
+    }
+    if (file == nullptr) setPluginError(error, "%s", sf_strerror(nullptr));
+    return file;
+}
+
 struct SndfileReader {
     SF_INFO info = {};
     FrameStream stream;
+    FloatTagView view; // view.fd is open while a W64 float file is read through it
     int type_index = 0;
     int code = 16;
+    double rate = 0.0;
     int64_t position = 0; // samples over all channels
     int64_t frames = -1;  // points in the file; -1 while unknown
     bool damaged = false; // a read found the data damaged: no more reads
@@ -68,10 +129,10 @@ struct SndfileReader {
         return 1;
     }
 
-    int getSampRate(double *rate)
+    int getSampRate(double *out)
     {
         if (stream.file == nullptr) return 0;
-        *rate = info.samplerate;
+        *out = rate;
         return 1;
     }
 
@@ -108,16 +169,16 @@ struct SndfileReader {
     {
         if (stream.file != nullptr || file_name == nullptr || mode == nullptr || mode[0] != 'r') return 0;
         info = SF_INFO{};
-        SNDFILE *file = sf_open(file_name, SFM_READ, &info);
-        if (file == nullptr) {
-            setPluginError(&error, "%s", sf_strerror(nullptr));
-            return 0;
-        }
+        SoundHeaderFacts facts;
+        SNDFILE *file = openSoundFile(file_name, &info, &facts, &view, &error);
+        if (file == nullptr) return 0;
         frames = knownFrames(info);
-        if (frames < 0 && !countFrames(file)) {
+        if (refuseMissingData(facts, info, &error) || (frames < 0 && !countFrames(file))) {
             sf_close(file);
+            closeView(&view);
             return 0;
         }
+        rate = statedRate(facts, info);
         damaged = false;
         code = sampleCodeOfFormat(info.format);
         type_index = readableTypeIndex(readable_types, info.format);
@@ -131,6 +192,7 @@ struct SndfileReader {
         if (stream.file == nullptr) return 0;
         const int rc = sf_close(stream.file) == 0 ? 1 : 0;
         stream.file = nullptr;
+        closeView(&view);
         return rc;
     }
 
@@ -175,9 +237,13 @@ int isSupported(const char *file_name)
     struct stat status;
     if (file_name == nullptr || stat(file_name, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
     SF_INFO info = {};
-    SNDFILE *file = sf_open(file_name, SFM_READ, &info);
+    SoundHeaderFacts facts;
+    FloatTagView view;
+    PluginError ignored;
+    SNDFILE *file = openSoundFile(file_name, &info, &facts, &view, &ignored);
     if (file == nullptr) return 0;
     sf_close(file);
+    closeView(&view);
     return 1;
 }
 

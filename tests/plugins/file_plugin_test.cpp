@@ -416,6 +416,59 @@ TEST(SoundTools, ConvertSaysWhyAndNeverReplacesTheOutputAfterAFailedRead)
         << textOf(errors);
 }
 
+// Files that once read as another sound with exit status 0 (an AIFF rate
+// of 0 as 1 Hz, data past the end as no samples, a binary file as text of
+// no samples) make every reading tool fail with the cause, and convert
+// writes nothing.
+TEST(SoundTools, FilesThatReadAsAnotherSoundFailWithTheirCause)
+{
+    TempFolder folder;
+    const std::vector<unsigned char> aiff = fileBytes(fixturePath("plugins/short.aiff"));
+    const std::string text(aiff.begin(), aiff.end());
+    auto written = [&](const char *name, const std::string &data) {
+        const std::string path = folder.file(name);
+        FILE *fp = fopen(path.c_str(), "wb");
+        if (fp != nullptr) {
+            fwrite(data.data(), 1, data.size(), fp);
+            fclose(fp);
+        }
+        return path;
+    };
+    // The rate 8 bytes into COMM's data, the data offset 8 bytes into SSND's.
+    const std::string rate0 =
+        written("rate0.aiff", std::string(text).replace(text.find("COMM") + 16, 10, std::string(10, '\0')));
+    const std::string past_end =
+        written("past_end.aiff", std::string(text).replace(text.find("SSND") + 8, 4, "\0\0\x03\xe8", 4));
+    const std::string binary = written("binary.txt", std::string("\x7f"
+                                                                 "ELF\x02\x01\x01\0\0\n12\n-3\n",
+                                                                 16));
+    struct Case {
+        std::string path;
+        std::vector<std::string> options;
+        const char *cause;
+    };
+    const Case cases[] = {
+        {rate0, {}, "sampling rate 0 Hz: a file may have 1 to 2147483647 Hz"},
+        {past_end, {}, "the sound data begin at byte 1088, past the end of the file (120 bytes)"},
+        {binary, {"-t", "text"}, "the file holds NUL bytes: it is binary data or UTF-16, not text"},
+    };
+    const std::string errors = folder.file("errors.txt");
+    const std::string converted = folder.file("converted.wav");
+    for (const Case &c : cases) {
+        for (std::vector<std::string> run : {std::vector<std::string>{"orvane-info", c.path},
+                                             std::vector<std::string>{"orvane-convert", c.path, converted}}) {
+            const std::string tool = run[0];
+            run.erase(run.begin());
+            run.insert(run.begin(), c.options.begin(), c.options.end());
+            SCOPED_TRACE(tool + " " + c.path);
+            EXPECT_EQ(runTool(tool.c_str(), run, "", nullptr, errors), 1);
+            EXPECT_NE(textOf(errors).find(c.path + ": " + c.cause), std::string::npos) << textOf(errors);
+        }
+    }
+    struct stat info;
+    EXPECT_NE(lstat(converted.c_str(), &info), 0);
+}
+
 // Every tool refuses a file that is no regular file at once and says what
 // it is: a named pipe (also behind a link) never makes a tool wait for a
 // writer, and convert writes nothing for it.
