@@ -7,8 +7,11 @@
 #include "app/wave/label_file.h"
 
 #include <errno.h>
+#include <iconv.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -27,6 +30,7 @@
 #include "base/debug.h"
 #include "base/file.h"
 #include "base/kanji/kanji.h"
+#include "base/kanji/multibyte.h"
 #include "base/memory.h"
 #include "base/replace_file.h"
 #include "base/text_line.h"
@@ -127,6 +131,168 @@ bool isDigits(std::string_view text)
     return true;
 }
 
+// Well-formed UTF-8 (RFC 3629: no over-long forms, surrogates or code
+// points past U+10FFFF).
+bool isValidUtf8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            i++;
+            continue;
+        }
+        if (lead < 0xC2 || lead > 0xF4) return false;
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (i + length > text.size()) return false;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        if (second < low || second > high) return false;
+        for (size_t k = 2; k < length; k++)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// ---- times ----
+
+// Sample points pass through seconds: the reader divides them by the
+// sampling rate, the writer multiplies again. Up to 2^50 points the whole
+// number comes back; past it each write and read could move it by a point
+// or more. 2^50 points are 186 years at 192 kHz.
+constexpr double kMostPoints = 1125899906842624.0;
+
+// Whether a time in the unit of a format has a text that reads back as the
+// same time.
+bool isFileTime(int format, double value)
+{
+    if (ovIsLabelTimeWritable(format, value) != 1) return false;
+    return !isPointFormat(format) || std::fabs(value) <= kMostPoints;
+}
+
+// ---- files in Japanese codes ----
+
+// Windows programs write label files in Shift_JIS (CP932), where the
+// second byte of a character may be a backslash (0x5C, as in ソ and 表);
+// read by the rules of the program's UTF-8 texts that byte would join the
+// next line or escape the byte after it. EUC-JP texts hold no such byte,
+// but a short one is often well-formed UTF-8 or Shift_JIS too, so that a
+// code guessed text by text misreads it. A file that reads in one of the
+// two codes as a whole, and whose kanji code the detector names so, is
+// therefore turned into UTF-8 line by line before anything looks at it.
+// Locales whose own code is not UTF-8 read every file by their own code.
+
+// Text of a code into UTF-8, every byte or none.
+class TextDecoder {
+public:
+    explicit TextDecoder(const char *code) : cd_(iconv_open("UTF-8", code)) {}
+    ~TextDecoder()
+    {
+        if (ok()) iconv_close(cd_);
+    }
+    TextDecoder(const TextDecoder &) = delete;
+    TextDecoder &operator=(const TextDecoder &) = delete;
+
+    // False when some byte of text is no text of the code.
+    bool decode(std::string_view text, std::string &out)
+    {
+        out.clear();
+        if (!ok()) return false;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char *in = const_cast<char *>(text.data()); // iconv only reads it
+        size_t in_left = text.size();
+        char chunk[1024];
+        while (in_left > 0) {
+            char *chunk_end = chunk;
+            size_t chunk_left = sizeof chunk;
+            const size_t result = iconv(cd_, &in, &in_left, &chunk_end, &chunk_left);
+            out.append(chunk, sizeof chunk - chunk_left);
+            if (result == static_cast<size_t>(-1) && errno != E2BIG) return false;
+        }
+        return true;
+    }
+
+private:
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t cd_;
+};
+
+// The codes a whole file may be in: Shift_JIS with the extension kanji of
+// Windows (such as 髙, FB FC), and EUC-JP.
+struct JapaneseDecoders {
+    TextDecoder shift_jis{"CP932"};
+    TextDecoder euc_jp{"EUC-JP"};
+};
+
+bool hasHighByte(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+// The code of a file, fed its lines one by one: some line is no UTF-8,
+// every line reads in the code, and the kanji code detected in the lines
+// with other than ASCII bytes (the first 64 KiB of them) is that code.
+class FileCodeTest {
+public:
+    explicit FileCodeTest(JapaneseDecoders &decoders) : decoders_(decoders) {}
+
+    void feed(std::string_view line)
+    {
+        if (!hasHighByte(line)) return;
+        utf8_ = utf8_ && isValidUtf8(line);
+        shift_jis_ = shift_jis_ && decoders_.shift_jis.decode(line, scratch_);
+        euc_jp_ = euc_jp_ && decoders_.euc_jp.decode(line, scratch_);
+        if (sample_.size() + line.size() < kSampleSize && line.find('\0') == std::string_view::npos) {
+            sample_ += line;
+            sample_ += '\n';
+        }
+    }
+    // Nothing that follows can give a code.
+    bool failed() const { return !shift_jis_ && !euc_jp_; }
+    // The decoder of the file's code, or NULL for a file read as it is.
+    TextDecoder *decoder() const
+    {
+        if (sample_.empty() || utf8_ || failed()) return nullptr;
+        std::vector<char> converted(sample_.size() * 3 + 16);
+        const int code =
+            axConvertKanjiCode(sample_.c_str(), converted.data(), static_cast<int>(converted.size()),
+                               AX_KANJI_CODE_UNKNOWN, AX_KANJI_CODE_UTF8);
+        if (code == AX_KANJI_CODE_SJIS && shift_jis_) return &decoders_.shift_jis;
+        if (code == AX_KANJI_CODE_EUC && euc_jp_) return &decoders_.euc_jp;
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kSampleSize = 1 << 16;
+    JapaneseDecoders &decoders_;
+    bool utf8_ = true;
+    bool shift_jis_ = true;
+    bool euc_jp_ = true;
+    std::string scratch_;
+    std::string sample_;
+};
+
+// The decoder of the code that text (lines ending in LF) would be read
+// in, or NULL.
+TextDecoder *codeOfText(std::string_view text, JapaneseDecoders &decoders)
+{
+    if (axIsUTF8CodeSet() != 1 || !hasHighByte(text)) return nullptr;
+    FileCodeTest test(decoders);
+    while (!text.empty() && !test.failed()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        test.feed(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return test.decoder();
+}
+
 // ---- writing ----
 
 // A text as one column of the base library's grammar: quoted when it is
@@ -192,16 +358,26 @@ std::string headerName(const char *name)
     return text;
 }
 
+// decoder (may be NULL) turns the texts that are no UTF-8 into UTF-8, in
+// a file that would otherwise be read in its code.
 struct WriteLayout {
     int format;
     int region_flag;
     double factor;
+    TextDecoder *decoder;
 };
+
+// A text as the file holds it; scratch keeps a converted one.
+const char *fileText(const WriteLayout &layout, const char *text, std::string &scratch)
+{
+    if (layout.decoder == nullptr || text == nullptr || isValidUtf8(text)) return text;
+    return layout.decoder->decode(text, scratch) ? scratch.c_str() : text;
+}
 
 bool putTime(std::string &out, int format, double seconds)
 {
     char text[OV_LABEL_TIME_STRING_SIZE];
-    if (ovLabelTimeToString(format, text, seconds) != 1) return false;
+    if (!isFileTime(format, seconds) || ovLabelTimeToString(format, text, seconds) != 1) return false;
     out += text;
     return true;
 }
@@ -213,26 +389,29 @@ void putChannelPrefix(std::string &out, int format, int channel)
     out += isSeparatedFormat(format) ? '/' : ':';
 }
 
-void putTexts(std::string &out, const OvLabelRec &label, bool data_first, bool always)
+void putTexts(std::string &out, const char *data, const char *string, bool data_first, bool always)
 {
-    if (!always && label.string[0] == '\0' && label.data[0] == '\0') return;
+    if (!always && string[0] == '\0' && data[0] == '\0') return;
     out += ' ';
-    putColumn(out, data_first ? label.data : label.string);
+    putColumn(out, data_first ? data : string);
     out += ' ';
-    putLastColumn(out, data_first ? label.string : label.data);
+    putLastColumn(out, data_first ? string : data);
 }
 
 bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec &label, int number)
 {
     const int format = layout.format;
     const bool region = layout.region_flag == 1;
+    std::string data_scratch, string_scratch;
+    const char *data = fileText(layout, label.data, data_scratch);
+    const char *string = fileText(layout, label.string, string_scratch);
     if (format == OV_LABEL_FORMAT_ESPS) {
         out += "    ";
         if (!putTime(out, format, label.time)) return false;
         out += "  ";
         out += kEspsColour;
         out += ' ';
-        putColumn(out, label.string);
+        putColumn(out, string);
         out += '\n';
         return true;
     }
@@ -248,10 +427,10 @@ bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec 
         }
         if (format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA) {
             out += ' ';
-            putColumn(out, label.data);
+            putColumn(out, data);
         }
         out += ' ';
-        putLastColumn(out, label.string);
+        putLastColumn(out, string);
         out += '\n';
         return true;
     }
@@ -260,7 +439,7 @@ bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec 
         out += ' ';
         if (!putTime(out, format, label.end_time * layout.factor)) return false;
     }
-    putTexts(out, label, ovIsLabelFormatWithData(format) == 1, region);
+    putTexts(out, data, string, ovIsLabelFormatWithData(format) == 1, region);
     out += '\n';
     return true;
 }
@@ -269,10 +448,12 @@ bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec 
 bool composeLabelFile(std::string &out, const OvLabelsRec *labels, const WriteLayout &layout,
                       const char *signal_name)
 {
+    std::string scratch;
+    const char *name = fileText(layout, signal_name, scratch);
     if (layout.format == OV_LABEL_FORMAT_ESPS)
-        out += "signal " + headerName(signal_name) + "\n" + kEspsHeaderTail;
+        out += "signal " + headerName(name) + "\n" + kEspsHeaderTail;
     else if (!isIndexedFormat(layout.format))
-        out += "# file: " + headerName(signal_name) + "\n";
+        out += "# file: " + headerName(name) + "\n";
     int number = 1;
     for (int i = 0; i < labels->num_buffer; i++) {
         const OvLabelRec &label = labels->label[i];
@@ -310,28 +491,38 @@ struct LineTexts {
     std::string first, time, end, column, data, string;
 };
 
+// decoder is NULL unless the file is read in a Japanese code.
 struct ReadLayout {
     int format;
     int region_flag;
     double factor;
     int num_channel;
+    TextDecoder *decoder;
 };
 
 // A file read in blocks, so that a line costs a scan for its end and not
 // one call a byte.
+// decoder (NULL for other files) turns each line of a file in a Japanese
+// code into UTF-8; raw holds the line before.
 struct BlockReader {
     FILE *stream;
     std::vector<char> buffer;
     size_t position;
     size_t end;
+    TextDecoder *decoder;
+    std::string raw;
 };
 
 constexpr size_t kReadBlockSize = 1 << 16;
 
-BlockReader newBlockReader(FILE *stream)
+BlockReader newBlockReader(FILE *stream, TextDecoder *decoder = nullptr)
 {
-    return BlockReader{
-        .stream = stream, .buffer = std::vector<char>(kReadBlockSize), .position = 0, .end = 0};
+    return BlockReader{.stream = stream,
+                       .buffer = std::vector<char>(kReadBlockSize),
+                       .position = 0,
+                       .end = 0,
+                       .decoder = decoder,
+                       .raw = {}};
 }
 
 // False at the end of the file (or on an error, which ferror tells).
@@ -358,14 +549,13 @@ bool endsInEscapingBackslash(std::string_view segment)
     return escaped;
 }
 
-// One line of any length; LF, CR LF and CR end it, and a backslash before
-// the line end (not itself escaped, nor the second byte of a double-byte
-// character) joins the next line in its place.
-bool readJoinedLine(BlockReader &in, std::string &line)
+// How a physical line ended: it was not there, a line end, the file's end.
+enum class LineEnd { None, LineEnd, FileEnd };
+
+// Appends the next physical line, without its end (LF, CR LF or CR).
+LineEnd appendPhysicalLine(BlockReader &in, std::string &line)
 {
-    line.clear();
     bool any = false;
-    size_t segment = 0; // where the physical line being read began
     while (refill(in)) {
         any = true;
         const char *start = in.buffer.data() + in.position;
@@ -377,11 +567,40 @@ bool readJoinedLine(BlockReader &in, std::string &line)
         if (p == stop) continue;
         in.position++;
         if (*p == '\r' && refill(in) && in.buffer[in.position] == '\n') in.position++;
-        if (!endsInEscapingBackslash(std::string_view(line).substr(segment))) return true;
-        line.pop_back();
-        segment = line.size();
+        return LineEnd::LineEnd;
     }
-    return any;
+    return any ? LineEnd::FileEnd : LineEnd::None;
+}
+
+// The same in UTF-8 for a file in a Japanese code (each line read in it
+// before, so a line that does not now was changed meanwhile: it stays as
+// it is).
+LineEnd appendTextLine(BlockReader &in, std::string &line, std::string &decoded)
+{
+    if (in.decoder == nullptr) return appendPhysicalLine(in, line);
+    in.raw.clear();
+    const LineEnd end = appendPhysicalLine(in, in.raw);
+    line += in.decoder->decode(in.raw, decoded) ? decoded : in.raw;
+    return end;
+}
+
+// One line of any length; LF, CR LF and CR end it, and a backslash before
+// the line end (not itself escaped, nor the second byte of a double-byte
+// character) joins the next line in its place.
+bool readJoinedLine(BlockReader &in, std::string &line)
+{
+    line.clear();
+    std::string decoded;
+    bool any = false;
+    for (;;) {
+        const size_t segment = line.size(); // where the physical line begins
+        const LineEnd end = appendTextLine(in, line, decoded);
+        if (end == LineEnd::None) return any;
+        any = true;
+        if (end == LineEnd::FileEnd || !endsInEscapingBackslash(std::string_view(line).substr(segment)))
+            return true;
+        line.pop_back();
+    }
 }
 
 size_t skipBlanks(std::string_view text, size_t position)
@@ -501,34 +720,6 @@ bool swallowsAnEscape(std::string_view text)
     return false;
 }
 
-// Well-formed UTF-8 (RFC 3629: no over-long forms, surrogates or code
-// points past U+10FFFF).
-bool isValidUtf8(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            i++;
-            continue;
-        }
-        if (lead < 0xC2 || lead > 0xF4) return false;
-        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (i + length > text.size()) return false;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-        const auto second = static_cast<unsigned char>(text[i + 1]);
-        if (second < low || second > high) return false;
-        for (size_t k = 2; k < length; k++)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        i += length;
-    }
-    return true;
-}
-
 // Texts come in the file's kanji code; the store keeps the locale's. Text
 // already in the locale's code stays as it is, and so does text that no
 // code converts both ways unchanged (Latin-1, broken sequences): its bytes
@@ -578,7 +769,7 @@ bool parseTime(const std::string &text, const ReadLayout &layout, double *second
     double value = 0.0;
     if (!isClockInRange(text)) return false;
     if (ovStringToLabelTime(text.c_str(), layout.format, &value) != 1) return false;
-    if (ovIsLabelTimeWritable(layout.format, value) != 1) return false;
+    if (!isFileTime(layout.format, value)) return false;
     value *= layout.factor;
     if (!(value >= 0.0 && value <= OV_LABEL_MAX_TIME)) return false;
     *seconds = value;
@@ -612,11 +803,15 @@ bool splitChannel(std::string &column, const ReadLayout &layout, int *channel)
     if (layout.format == OV_LABEL_FORMAT_ESPS) return true;
     const size_t separator = channelSeparator(column, layout.format);
     if (separator == std::string::npos) return true;
-    const std::string prefix = column.substr(0, separator);
-    if (!isDigits(prefix) || prefix.size() > 9) return false;
-    const int highest = layout.num_channel > 0 ? layout.num_channel - 1 : 0;
-    const int number = atoi(prefix.c_str()) - 1;
-    *channel = number < 0 ? 0 : number > highest ? highest : number;
+    const std::string_view prefix = std::string_view(column).substr(0, separator);
+    if (!isDigits(prefix)) return false;
+    // However many digits: a number past the last channel (or past what an
+    // int holds) is the last channel, 0 the first.
+    const auto highest = static_cast<unsigned>(layout.num_channel > 0 ? layout.num_channel - 1 : 0);
+    unsigned number = 0;
+    const std::from_chars_result read = std::from_chars(prefix.data(), prefix.data() + prefix.size(), number);
+    if (read.ec == std::errc::result_out_of_range || number > highest + 1) number = highest + 1;
+    *channel = static_cast<int>(number == 0 ? 0 : number - 1);
     column.erase(0, separator + 1);
     return true;
 }
@@ -751,6 +946,63 @@ bool reserveForFile(FILE *stream, OvLabelsRec *list, std::string &line)
     return true;
 }
 
+// The decoder of the code of a file's texts, or NULL for a file read as it
+// is; the stream is at its start again after (or in error, which the next
+// read tells).
+TextDecoder *codeOfFile(FILE *stream, JapaneseDecoders &decoders)
+{
+    if (axIsUTF8CodeSet() != 1) return nullptr;
+    // Most files are plain ASCII: a look at each block settles them.
+    std::vector<char> block(kReadBlockSize);
+    bool high = false;
+    size_t got;
+    while (!high && (got = fread(block.data(), 1, block.size(), stream)) > 0)
+        high = hasHighByte(std::string_view(block.data(), got));
+    if (fseek(stream, 0, SEEK_SET) != 0 || !high) return nullptr;
+    FileCodeTest test(decoders);
+    BlockReader in = newBlockReader(stream);
+    std::string line;
+    while (!test.failed() && appendPhysicalLine(in, line) != LineEnd::None) {
+        test.feed(line);
+        line.clear();
+    }
+    return fseek(stream, 0, SEEK_SET) == 0 ? test.decoder() : nullptr;
+}
+
+// Why a path that is there cannot be read as a label file, or NULL for a
+// regular file.
+const char *notRegularFileCause(mode_t mode)
+{
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is a named pipe, not a label file";
+    if (S_ISCHR(mode)) return "it is a character device, not a label file";
+    if (S_ISBLK(mode)) return "it is a block device, not a label file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a label file";
+    return "it is not a regular file";
+}
+
+// Only a regular file is read, opened without waiting: a named pipe would
+// wait for a writer, a device such as /dev/zero never ends. Anything else
+// gives NULL with the cause (EISDIR for a folder, EINVAL for other kinds).
+FILE *openLabelFile(const char *filename, OvLabelFileStatus *status)
+{
+    errno = 0;
+    FILE *stream = axOpenRegularFileToRead(filename);
+    if (stream != nullptr) return stream;
+    int error = errno != 0 ? errno : EIO;
+    struct stat info;
+    if (stat(filename, &info) != 0) {
+        error = errno;
+    } else if (const char *cause = notRegularFileCause(info.st_mode)) {
+        setStatus(status, 0, S_ISDIR(info.st_mode) ? EISDIR : EINVAL, "%s: %s", filename, cause);
+        return nullptr;
+    }
+    axDebug(10, "ovReadLabel", "can't open file: %s\n", filename);
+    setStatus(status, 0, error, "%s: %s", filename, strerror(error));
+    return nullptr;
+}
+
 // What a file without labels held, kept in the status while reading:
 // nothing (0), blank lines, or comments too.
 constexpr int kOnlyBlankLines = 1;
@@ -786,7 +1038,7 @@ bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
     *skipped = 0;
     errno = 0;
     int line_number = 0;
-    BlockReader in = newBlockReader(stream);
+    BlockReader in = newBlockReader(stream, layout.decoder);
     if (layout.format == OV_LABEL_FORMAT_ESPS) skipEspsHeader(in, line, &line_number);
     if (line_number > 0) *skipped = kOnlyComments;
     LineTexts texts;
@@ -907,11 +1159,21 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
     if (!resolveFormat(wave, &format, region_flag, filename, status)) return 0;
     OvLabelsRec *labels = wave->labels;
     ovSortLabel(labels, nullptr);
-    const WriteLayout layout{.format = format,
-                             .region_flag = region_flag,
-                             .factor = isPointFormat(format) ? wave->samp_rate : 1.0};
+    WriteLayout layout{.format = format,
+                       .region_flag = region_flag,
+                       .factor = isPointFormat(format) ? wave->samp_rate : 1.0,
+                       .decoder = nullptr};
     std::string text;
-    if (!composeLabelFile(text, labels, layout, signal_name)) {
+    bool composed = composeLabelFile(text, labels, layout, signal_name);
+    // Texts kept as they were read (in no code the reader knew) may make
+    // the whole file read in a Japanese code, so that a reload would read
+    // them otherwise: they are written as it would read them.
+    JapaneseDecoders decoders;
+    if (composed && (layout.decoder = codeOfText(text, decoders)) != nullptr) {
+        text.clear();
+        composed = composeLabelFile(text, labels, layout, signal_name);
+    }
+    if (!composed) {
         setStatus(status, 0, 0, "%s: a label time cannot be written", filename);
         return 0;
     }
@@ -943,17 +1205,15 @@ int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_
     }
     region_flag = region_flag == 1 ? 1 : 0;
     if (!resolveFormat(wave, &format, region_flag, filename, status)) return 0;
-    FILE *stream = axOpenFile(filename, "r");
-    if (stream == nullptr) {
-        const int error = errno;
-        axDebug(10, "ovReadLabel", "can't open file: %s\n", filename);
-        setStatus(status, 0, error, "%s: %s", filename, strerror(error));
-        return 0;
-    }
+    FILE *stream = openLabelFile(filename, status);
+    if (stream == nullptr) return 0;
+    JapaneseDecoders decoders;
+    TextDecoder *decoder = codeOfFile(stream, decoders);
     const ReadLayout layout{.format = format,
                             .region_flag = region_flag,
                             .factor = isPointFormat(format) ? 1.0 / wave->samp_rate : 1.0,
-                            .num_channel = wave->num_channel};
+                            .num_channel = wave->num_channel,
+                            .decoder = decoder};
     // The labels are read into a store of their own, so that a file that
     // cannot be read whole leaves the wave's as they were.
     OvLabelsRec *list = xovNewLabels(nullptr);

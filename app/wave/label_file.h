@@ -45,8 +45,9 @@ extern const char *const ovRegionLabelFormatFilters[OV_NUM_REGION_LABEL_FORMATS 
 // Size of the message of OvLabelFileStatus (with terminator).
 #define OV_LABEL_MESSAGE_SIZE 512
 
-// Why a read or write failed: the system's error number (0 when none) and
-// a message naming the file and the cause. A read also gives the first
+// Why a read or write failed: the system's error number (0 when none;
+// EISDIR for a folder and EINVAL for another path that names no regular
+// file, which a read refuses) and a message naming the file and the cause. A read also gives the first
 // line that held no label (1-based; 0 when every line was a label, a
 // comment or blank), which is passed over without a message while other
 // lines hold labels, and no_label 1 when the file was read whole but held
@@ -74,9 +75,11 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
                    int region_flag, OvLabelFileStatus *status);
 
 // Replaces the labels of a kind by those of a file; format -1 takes the
-// kind's default. The whole file is read before anything changes: a file
-// that cannot be opened or read leaves the labels as they were and gives 0
-// (status tells why). A file read whole replaces the kind's labels, which
+// kind's default. Only a regular file is read (a named pipe or a device is
+// refused at once), and all of it before anything changes: a file that
+// cannot be opened or read leaves the labels as they were and gives 0
+// (status tells why). A file whose texts are Shift_JIS or EUC-JP as a
+// whole is read in that code (under a UTF-8 or C locale). A file read whole replaces the kind's labels, which
 // are then unchanged and not saved; it gives 1 when it held at least one
 // label, and then names the kind's file and records its format (Points as
 // Seconds). A file without labels (empty, only comments or only lines that

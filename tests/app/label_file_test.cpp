@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -373,6 +375,11 @@ TEST_F(LabelFileTest, ChannelPrefixesAndTimesNeverMix)
         {"slash_prefix_in_milliseconds", 7, 1, 2, "1/500 1000 d s\n", {0, 0.5, 1.0, "d", "s"}},
         {"slash_prefix_before_clock_time", 4, 0, 2, "2/0:01:00 a\n", {1, 60.0, -1, "", "a"}},
         {"slash_prefix_limited_to_mono", 2, 0, 1, "3/8000 a\n", {0, 0.5, -1, "", "a"}},
+        // A prefix is read as a number however many digits it has: one
+        // past what an int holds is past the last channel too.
+        {"ten_digits_with_leading_zeros", 0, 0, 4, "0000000003:1.5 a\n", {2, 1.5, -1, "", "a"}},
+        {"prefix_past_an_int", 0, 0, 4, "4294967298:1.5 a\n", {3, 1.5, -1, "", "a"}},
+        {"prefix_past_a_long", 3, 0, 4, "99999999999999999999/0:00:01.5 a\n", {3, 1.5, -1, "", "a"}},
         {"indexed_slash_prefix", 11, 0, 2, "2/0001 0:00:03 d s\n", {1, 3.0, -1, "d", "s"}},
         // A backslash before the line end joins the next line; an escaped
         // one does not.
@@ -651,6 +658,36 @@ TEST_F(LabelFileTest, ATimeWhoseTextWouldBeCutIsNotWritten)
     EXPECT_EQ(ovWriteLabel(wave, "take", path.c_str(), OV_LABEL_FORMAT_SEC, 0), 1);
 }
 
+// Points pass through seconds on their way from the file to the store and
+// back. Up to 2^50 points they come back as they were at every rate; a
+// point past that is refused when read (8888888888888888 changed by two
+// at each save and reload) and when written.
+TEST_F(LabelFileTest, PointTimesComeBackAsTheyWereOrAreRefused)
+{
+    constexpr int64_t kMost = int64_t{1} << 50;
+    for (const double rate : {8000.0, 44100.0, 192000.0, 3.0}) {
+        SCOPED_TRACE(rate);
+        const std::string path = input("points.txt");
+        const std::string kept = std::to_string(kMost) + " a\n" + std::to_string(kMost - 1) + " b\n";
+        writeText(path, kept + std::to_string(kMost + 1) + " c\n8888888888888888 d\n");
+        OvWaveRec *wave = newWave(2, rate);
+        OvLabelFileStatus status;
+        ASSERT_EQ(ovReadLabelEx(wave, path.c_str(), OV_LABEL_FORMAT_POINT, 0, &status), 1);
+        EXPECT_EQ(status.line, 3);
+        EXPECT_EQ(labelsOf(wave, 0).size(), 2u);
+        const std::string written = input("written.txt");
+        ASSERT_EQ(ovWriteLabel(wave, "take", written.c_str(), OV_LABEL_FORMAT_POINT, 0), 1);
+        const std::string sorted =
+            std::to_string(kMost - 1) + " b \"\"\n" + std::to_string(kMost) + " a \"\"\n";
+        EXPECT_EQ(readText(written), "# file: take\n" + sorted);
+
+        OvWaveRec *far = newWave(2, rate);
+        addAll(far, {{-1, static_cast<double>(kMost + 2) / rate, -1.0, "", "far"}});
+        EXPECT_EQ(ovWriteLabelEx(far, "take", written.c_str(), OV_LABEL_FORMAT_POINT, 0, &status), 0);
+        EXPECT_NE(strstr(status.message, "cannot be written"), nullptr) << status.message;
+    }
+}
+
 TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
 {
     for (const char *text : {"", "# file: x\n# only comments\n\n"}) {
@@ -843,6 +880,81 @@ TEST_F(LabelFileTest, AFailedWriteKeepsTheOldFileAndReportsTheCause)
     EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"take.txt"});
 }
 
+// ---- paths that name no regular file ----
+
+// What a read of path gave, made in a child process so that a read that
+// never ends fails at a deadline instead of hanging the tests: its result,
+// the labels then held, the error number and the message; or "hung".
+std::string readInChild(OvWaveRec *wave, const std::string &path)
+{
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        alarm(20);
+        OvLabelFileStatus status;
+        const int read = ovReadLabelEx(wave, path.c_str(), 0, 0, &status);
+        const std::string text = std::to_string(read) + " " + std::to_string(ovGetNumNormalLabel(wave)) +
+                                 " " + std::to_string(status.error_number) + " " + status.message;
+        const ssize_t written = write(out[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[1024];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+    close(out[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return "hung";
+    return text;
+}
+
+// Only a regular file is read: a named pipe waited for a writer for ever,
+// /dev/zero was read for ever, a folder or /dev/null read as an empty
+// file. Each is refused at once with its cause, and the labels stay; a
+// link to a file reads the file, and names that the base library takes for
+// the standard input ("-", "stdin") are files like any other.
+TEST_F(LabelFileTest, OnlyARegularFileIsReadAndOthersAreRefusedAtOnce)
+{
+    const std::string folder = input("folder");
+    ASSERT_EQ(axCreateDir(folder.c_str(), 0700), 1);
+    const std::string fifo = input("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string file = input("labels.txt");
+    writeText(file, "0.5 from the file\n");
+    const std::string link = input("link.txt");
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+    writeText(input("-"), "0.5 dash\n");
+    writeText(input("stdin"), "0.5 stdin\n");
+    struct Case {
+        std::string path;
+        std::string expected; // result, labels, error number, message
+    } cases[] = {
+        {folder, "0 1 " + std::to_string(EISDIR) + " " + folder + ": it is a folder, not a file"},
+        {fifo, "0 1 " + std::to_string(EINVAL) + " " + fifo + ": it is a named pipe, not a label file"},
+        {"/dev/zero",
+         "0 1 " + std::to_string(EINVAL) + " /dev/zero: it is a character device, not a label file"},
+        {"/dev/null",
+         "0 1 " + std::to_string(EINVAL) + " /dev/null: it is a character device, not a label file"},
+        {input("missing.txt"),
+         "0 1 " + std::to_string(ENOENT) + " " + input("missing.txt") + ": " + strerror(ENOENT)},
+        {link, "1 1 0 "},
+        {input("-"), "1 1 0 "},
+        {input("stdin"), "1 1 0 "},
+    };
+    for (const Case &c : cases) {
+        OvWaveRec *wave = newWave();
+        addAll(wave, {{-1, 1.0, -1, "", "kept"}});
+        EXPECT_EQ(readInChild(wave, c.path), c.expected) << c.path;
+    }
+    OvWaveRec *wave = newWave();
+    ASSERT_EQ(ovReadLabel(wave, link.c_str(), 0, 0), 1);
+    EXPECT_EQ(labelsOf(wave, 0)[0].string, "from");
+    EXPECT_STREQ(ovGetNormalLabelFileName(wave->labels), link.c_str());
+}
+
 // ---- the default label file of a sound file ----
 
 TEST_F(LabelFileTest, ASoundFileOpensWithItsDefaultLabelFiles)
@@ -1023,6 +1135,105 @@ TEST_F(LabelFileTest, TextsThatConvertAloneAreReadAsTheirReloadReadsThem)
         ASSERT_EQ(ovReadLabel(second, input("written.txt").c_str(), c.format, 0), 1);
         EXPECT_EQ(labelsOf(second, 0)[0].string, labelsOf(first, 0)[0].string);
         EXPECT_EQ(written(second, c.format, 0), once);
+    }
+}
+
+// ---- files in Shift_JIS ----
+
+// Text in another code by iconv, the oracle of these tests.
+std::string inCode(const char *code, const std::string &text)
+{
+    iconv_t cd = iconv_open(code, "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << code;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "";
+    std::string in = text;
+    std::vector<char> out(text.size() * 4 + 8);
+    char *in_p = in.data(), *out_p = out.data();
+    size_t in_left = in.size(), out_left = out.size();
+    const size_t result = iconv(cd, &in_p, &in_left, &out_p, &out_left);
+    iconv_close(cd);
+    EXPECT_NE(result, static_cast<size_t>(-1)) << code << ": " << text;
+    return std::string(out.data(), out.size() - out_left);
+}
+
+// Shift_JIS characters whose second byte is a backslash, 0x5C (ソ 83 5C,
+// 表 95 5C, 能 94 5C), were read as escapes under a UTF-8 or C locale: one
+// at a line's end joined the next line (two labels instead of three).
+TEST_F(LabelFileTest, AShiftJisSecondByteIsNoBackslash)
+{
+    for (const char *lang : {"C.UTF-8", "C"}) {
+        ScopedLang scoped(lang);
+        const std::vector<Label> got =
+            readBack("0.1 a\n0.2 \x83\x5c\x95\x5c\n0.3 \x94\x5c \"\x95\x5c\"\n", 0, 0);
+        ASSERT_EQ(got.size(), 3u) << lang;
+        EXPECT_EQ(got[1].string, "ソ表") << lang;
+        EXPECT_EQ(got[2].string, "能") << lang;
+        EXPECT_EQ(got[2].data, "表") << lang;
+    }
+}
+
+// Labels with Japanese texts written in every format, the file turned into
+// Shift_JIS (CP932: with 髙, FB FC, one of its extension kanji), EUC-JP
+// or left in UTF-8 by iconv, read back: the same labels, whose texts
+// then save as they were first written.
+TEST_F(LabelFileTest, JapaneseFilesInEachCodeReadBackInEveryFormat)
+{
+    const std::vector<std::string> texts = {
+        "ソ", "表", "能", "ソ表 能", "\"表\"", "表n", "表\\", "a 表\\ b", "表#", "'能'", "日本語 テキスト",
+    };
+    struct Code {
+        const char *name;
+        const char *extra; // a text only this code holds
+    } codes[] = {{"CP932", "髙橋 ﾃｽﾄ"}, {"EUC-JP", "漢字"}, {"UTF-8", "😀 é"}};
+    for (const char *lang : {"C.UTF-8", "C"}) {
+        ScopedLang scoped(lang);
+        for (const Code &code : codes) {
+            for (int region_flag = 0; region_flag <= 1; region_flag++) {
+                const int formats = region_flag == 1 ? OV_NUM_REGION_LABEL_FORMATS : OV_NUM_LABEL_FORMATS;
+                for (int format = 0; format < formats; format++) {
+                    SCOPED_TRACE(testing::Message() << lang << " " << code.name << " format " << format
+                                                    << " region " << region_flag);
+                    std::vector<Label> table;
+                    std::vector<std::string> all = texts;
+                    all.push_back(code.extra);
+                    for (size_t i = 0; i < all.size(); i++) {
+                        const double time = static_cast<double>(i + 1);
+                        table.push_back({static_cast<int>(i % 3) - 1, time,
+                                         region_flag == 1 ? time + 0.5 : -1.0, all[(i + 1) % all.size()],
+                                         all[i]});
+                    }
+                    OvWaveRec *wave = newWave();
+                    addAll(wave, table);
+                    const std::string utf8 = written(wave, format, region_flag);
+                    const std::vector<Label> got = readBack(inCode(code.name, utf8), format, region_flag);
+                    expectSame(got, table, format);
+                    OvWaveRec *again = newWave();
+                    addAll(again, got);
+                    EXPECT_EQ(written(again, format, region_flag), utf8);
+                }
+            }
+        }
+    }
+}
+
+// Texts kept as they were read, in no code the reader knew (a C locale
+// converts nothing), may be Shift_JIS bytes that make a whole file read as
+// Shift_JIS. They are written as a reload reads them, so that a save and a
+// reload give the same file from then on.
+TEST_F(LabelFileTest, KeptShiftJisBytesAreWrittenAsAReloadReadsThem)
+{
+    for (const char *lang : {"C.UTF-8", "C"}) {
+        ScopedLang scoped(lang);
+        OvWaveRec *wave = newWave();
+        addAll(wave, {{-1, 1.0, -1.0, "\x95\x5c", "\x83\x5c\x95\x5c"}, {-1, 2.0, -1.0, "", "b"}});
+        const std::string once = written(wave, OV_LABEL_FORMAT_SEC, 0);
+        EXPECT_EQ(once, "# file: take\n1.000000 ソ表 表\n2.000000 b \"\"\n") << lang;
+        const std::vector<Label> got = readBack(once, OV_LABEL_FORMAT_SEC, 0);
+        ASSERT_EQ(got.size(), 2u) << lang;
+        EXPECT_EQ(got[0].string, "ソ表") << lang;
+        OvWaveRec *again = newWave();
+        addAll(again, got);
+        EXPECT_EQ(written(again, OV_LABEL_FORMAT_SEC, 0), once) << lang;
     }
 }
 
