@@ -100,7 +100,25 @@ void drawArrow(HDC dc, const RECT &box, COLORREF color)
     DeleteObject(brush);
 }
 
+// A scroll arrow's triangle, pointing up (step -1) or down.
+void drawScrollArrow(HDC dc, const RECT &box, int step, COLORREF color)
+{
+    int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    int h = scaled(4);
+    POINT points[] = {
+        {cx - h, cy + step * -h / 2}, {cx + h + 1, cy + step * -h / 2}, {cx, cy + step * (h / 2 + 1)}};
+    HBRUSH brush = CreateSolidBrush(color);
+    HGDIOBJ old_brush = SelectObject(dc, brush);
+    HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Polygon(dc, points, 3);
+    SelectObject(dc, old_pen);
+    SelectObject(dc, old_brush);
+    DeleteObject(brush);
+}
+
 bool greyed(const NativeMenuItem &item) { return (item.state & (MF_GRAYED | MF_DISABLED)) != 0; }
+
+int arrowHeight(void) { return scaled(16); }
 
 } // namespace
 
@@ -143,6 +161,7 @@ NativeMenuLayout nativeMenuLayout(const NativeMenu *menu, int bar_width)
             x += width;
         }
         layout.size = SIZE{std::max(x, bar_width), height};
+        layout.view_height = layout.size.cy;
         return layout;
     }
     int label_width = 0, shortcut_width = 0;
@@ -162,19 +181,58 @@ NativeMenuLayout nativeMenuLayout(const NativeMenu *menu, int bar_width)
         y += height;
     }
     layout.size = SIZE{width + 2, y + 1};
+    layout.view_height = layout.size.cy;
     return layout;
+}
+
+bool nativeMenuScrolls(const NativeMenuLayout &layout)
+{
+    return layout.view_height < layout.size.cy && !layout.items.empty();
+}
+
+int nativeMenuScrollArrowHeight(void) { return arrowHeight(); }
+
+RECT nativeMenuItemShownRect(const NativeMenuLayout &layout, size_t index)
+{
+    RECT r = layout.items[index];
+    if (nativeMenuScrolls(layout))
+        OffsetRect(&r, 0, 1 + arrowHeight() - layout.items[size_t(layout.first)].top);
+    return r;
+}
+
+bool nativeMenuItemShown(const NativeMenuLayout &layout, size_t index)
+{
+    if (!nativeMenuScrolls(layout)) return true;
+    RECT r = nativeMenuItemShownRect(layout, index);
+    return r.top >= 1 + arrowHeight() && r.bottom <= layout.view_height - 1 - arrowHeight();
+}
+
+int nativeMenuLastFirst(const NativeMenuLayout &layout)
+{
+    if (!nativeMenuScrolls(layout)) return 0;
+    int room = layout.view_height - 2 - 2 * arrowHeight();
+    for (size_t first = 0; first < layout.items.size(); first++)
+        if (layout.items.back().bottom - layout.items[first].top <= room) return int(first);
+    return int(layout.items.size()) - 1;
 }
 
 void nativeMenuDrawPopup(HDC dc, const NativeMenu *menu, const NativeMenuLayout &layout)
 {
     const ControlColors &c = controlColors();
-    RECT whole = {0, 0, layout.size.cx, layout.size.cy};
+    RECT whole = {0, 0, layout.size.cx, layout.view_height};
     controlFill(dc, whole, c.field);
     controlFrame(dc, whole, c.border);
+    if (nativeMenuScrolls(layout)) {
+        RECT up = {1, 1, whole.right - 1, 1 + arrowHeight()};
+        RECT down = {1, whole.bottom - 1 - arrowHeight(), whole.right - 1, whole.bottom - 1};
+        drawScrollArrow(dc, up, -1, layout.first > 0 ? c.text : c.grey_text);
+        drawScrollArrow(dc, down, 1, layout.first < nativeMenuLastFirst(layout) ? c.text : c.grey_text);
+    }
     HGDIOBJ old = SelectObject(dc, controlDefaultFont());
     for (size_t i = 0; i < menu->items.size() && i < layout.items.size(); i++) {
+        if (!nativeMenuItemShown(layout, i)) continue;
         const NativeMenuItem &item = menu->items[i];
-        const RECT &r = layout.items[i];
+        const RECT r = nativeMenuItemShownRect(layout, i);
         if (item.type & MFT_SEPARATOR) {
             int y = (r.top + r.bottom) / 2;
             controlFill(dc, RECT{r.left + scaled(4), y, r.right - scaled(4), y + 1}, c.border);

@@ -31,11 +31,23 @@ NativeMenu *nativeMenuFromHandle(HMENU menu); // NULL when dead
 NativeMenuItem *nativeMenuFindItem(HMENU menu, UINT item, UINT flags, NativeMenu **owner, int *position);
 
 // Layout and drawing (menu_draw.cpp). Sizes in device pixels.
+// A pop-up menu taller than the room it is given shows part of its entries
+// between two scroll arrows: view_height is then less than size.cy and
+// first is the first entry shown.
 struct NativeMenuLayout {
-    std::vector<RECT> items; // one per entry, in the popup's or bar's client coordinates
+    std::vector<RECT> items; // one per entry, in the popup's or bar's client coordinates, unscrolled
     SIZE size;
+    int view_height = 0; // the height of the popup's window
+    int first = 0;
 };
 NativeMenuLayout nativeMenuLayout(const NativeMenu *menu, int bar_width);
+bool nativeMenuScrolls(const NativeMenuLayout &layout);
+int nativeMenuScrollArrowHeight(void);
+// Where the entry shows in the popup now; whether all of it shows; the
+// first entry shown when the menu is scrolled to its end.
+RECT nativeMenuItemShownRect(const NativeMenuLayout &layout, size_t index);
+bool nativeMenuItemShown(const NativeMenuLayout &layout, size_t index);
+int nativeMenuLastFirst(const NativeMenuLayout &layout);
 void nativeMenuDrawPopup(HDC dc, const NativeMenu *menu, const NativeMenuLayout &layout);
 void nativeMenuDrawBar(HDC dc, const NativeMenu *menu, const NativeMenuLayout &layout, const RECT &strip);
 int nativeMenuBarHeight(void);

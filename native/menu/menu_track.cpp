@@ -13,6 +13,8 @@ namespace {
 
 const char kPopupClass[] = "#32768";
 const LRESULT kNoActivate = 3; // MA_NOACTIVATE
+const UINT_PTR kScrollTimer = 0x4D53;
+const UINT kScrollMs = 60; // one entry a tick while the pointer rests on a scroll arrow
 
 struct Level {
     HMENU menu;
@@ -30,6 +32,17 @@ struct Tracker {
     int done;
     UINT chosen;
     bool has_choice;
+    // The press that opened the menu: the message of its release (0 once
+    // released, or when no press opened it), where it was, and whether the
+    // pointer went onto another entry of a pop-up since. Its release
+    // chooses only then, so that a menu that opens under the pointer does
+    // not run the entry the release lands on.
+    UINT press_release;
+    POINT press_point;
+    bool moved_onto_item;
+    // The scroll arrow the pointer rests on: its level and direction.
+    size_t arrow_depth;
+    int arrow_step;
 };
 
 Tracker g_track; // GUI thread; one menu is tracked at a time
@@ -81,6 +94,16 @@ void sendMenuSelect(const Level &level, int index)
     SendMessageA(g_track.owner, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(level.menu));
 }
 
+// Scrolls a level so that the entry shows whole.
+void reveal(Level &level, int index)
+{
+    if (!nativeMenuScrolls(level.layout) || index < 0 || size_t(index) >= level.layout.items.size()) return;
+    if (index < level.layout.first) level.layout.first = index;
+    while (!nativeMenuItemShown(level.layout, size_t(index)) &&
+           level.layout.first < nativeMenuLastFirst(level.layout))
+        level.layout.first++;
+}
+
 void setHot(size_t depth, int index)
 {
     if (depth >= g_track.levels.size()) return;
@@ -88,6 +111,7 @@ void setHot(size_t depth, int index)
     if (level.hot == index) return;
     if (NativeMenuItem *old = itemAt(level, level.hot)) old->state &= ~MFS_HILITE;
     level.hot = index;
+    reveal(level, index);
     if (NativeMenuItem *item = itemAt(level, index)) {
         item->state |= MFS_HILITE;
         sendMenuSelect(g_track.levels[depth], index);
@@ -95,14 +119,35 @@ void setHot(size_t depth, int index)
     if (depth < g_track.levels.size()) repaint(g_track.levels[depth]);
 }
 
+void stopArrow(void)
+{
+    if (g_track.arrow_step && g_track.arrow_depth < g_track.levels.size())
+        KillTimer(g_track.levels[g_track.arrow_depth].popup, kScrollTimer);
+    g_track.arrow_step = 0;
+}
+
 void closeAbove(size_t depth)
 {
+    if (g_track.arrow_depth > depth) stopArrow();
     while (g_track.levels.size() > depth + 1) {
         Level level = g_track.levels.back();
         g_track.levels.pop_back();
         if (NativeMenuItem *item = itemAt(level, level.hot)) item->state &= ~MFS_HILITE;
         if (level.popup) DestroyWindow(level.popup);
     }
+}
+
+// Moves a scrolling level's entries by steps (up when negative); its
+// cascade closes, as the entry it belongs to moves.
+void scroll(size_t depth, int steps)
+{
+    Level &level = g_track.levels[depth];
+    if (!nativeMenuScrolls(level.layout)) return;
+    int first = std::clamp(level.layout.first + steps, 0, nativeMenuLastFirst(level.layout));
+    if (first == level.layout.first) return;
+    closeAbove(depth);
+    level.layout.first = first;
+    repaint(level);
 }
 
 LRESULT popupProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
@@ -136,27 +181,81 @@ bool registerPopupClass(void)
     return g_class_registered;
 }
 
-// Opens menu as a popup window at a screen point; x_alternative is where
-// its left edge goes when it does not fit to the right (a cascade opens to
-// the left of its parent then).
-bool openLevel(HMENU menu, int x, int y, int x_alternative, UINT align)
+// Where a menu goes along one axis of the screen.
+struct Span {
+    int start, length;
+};
+
+// Beside the anchor [anchor_start, anchor_end), never over it: after it or
+// before it, the preferred side first, whichever has room for all of the
+// menu; when neither has, the side with more room, the menu cut to it.
+Span besideAnchor(int anchor_start, int anchor_end, int length, int screen, bool after_first)
+{
+    anchor_start = std::clamp(anchor_start, 0, screen);
+    anchor_end = std::clamp(anchor_end, anchor_start, screen);
+    int after = screen - anchor_end, before = anchor_start;
+    bool after_side = length <= after && (after_first || length > before);
+    if (!after_side && length > before) after_side = after >= before;
+    int shown = std::min(length, after_side ? after : before);
+    return after_side ? Span{anchor_end, shown} : Span{anchor_start - shown, shown};
+}
+
+// From start as far as the screen allows, moved or cut to fit on it.
+Span alongAnchor(int start, int length, int screen)
+{
+    int shown = std::min(length, screen);
+    return Span{std::clamp(start, 0, screen - shown), shown};
+}
+
+enum class Opening { kFromBar, kCascade, kAtPoint };
+
+// The window rectangle of a menu of this size opened from an anchor: a
+// pull-down below its title on the bar or above it, a cascade to the right
+// of its entry or to the left, a popup menu on the side of its point that
+// the alignment asks for or on the other. A menu taller than the room it
+// gets is cut to it and scrolls; one wider than the screen starts at its
+// left edge.
+RECT placePopup(SIZE size, const RECT &anchor, Opening opening, UINT align)
+{
+    int screen_width = screenWidth(), screen_height = screenHeight();
+    Span across = {}, down = {};
+    switch (opening) {
+    case Opening::kFromBar:
+        across = alongAnchor(anchor.left, size.cx, screen_width);
+        down = besideAnchor(anchor.top, anchor.bottom, size.cy, screen_height, true);
+        break;
+    case Opening::kCascade:
+        across = besideAnchor(anchor.left + 2, anchor.right - 2, size.cx, screen_width, true);
+        down = alongAnchor(anchor.top - 1, size.cy, screen_height);
+        break;
+    case Opening::kAtPoint:
+        across = (align & TPM_CENTERALIGN) ? alongAnchor(anchor.left - size.cx / 2, size.cx, screen_width)
+                                           : besideAnchor(anchor.left, anchor.left, size.cx, screen_width,
+                                                          !(align & TPM_RIGHTALIGN));
+        down = (align & TPM_VCENTERALIGN)
+                   ? alongAnchor(anchor.top - size.cy / 2, size.cy, screen_height)
+                   : besideAnchor(anchor.top, anchor.top, size.cy, screen_height, !(align & TPM_BOTTOMALIGN));
+        break;
+    }
+    if (across.length < size.cx) across = alongAnchor(across.start, size.cx, std::max(screen_width, size.cx));
+    return RECT{across.start, down.start, across.start + size.cx, down.start + down.length};
+}
+
+// Opens menu as a popup window placed from its anchor (screen coordinates).
+bool openLevel(HMENU menu, const RECT &anchor, Opening opening, UINT align)
 {
     NativeMenu *record = nativeMenuFromHandle(menu);
     if (!record || record->items.empty() || !registerPopupClass()) return false;
     Level level{menu, nullptr, nativeMenuLayout(record, 0), -1};
-    int width = level.layout.size.cx, height = level.layout.size.cy;
-    if (align & TPM_RIGHTALIGN) x -= width;
-    if (align & TPM_CENTERALIGN) x -= width / 2;
-    if (align & TPM_BOTTOMALIGN) y -= height;
-    if (align & TPM_VCENTERALIGN) y -= height / 2;
-    if (x + width > screenWidth()) x = x_alternative - width;
-    x = std::clamp(x, 0, std::max(0, screenWidth() - width));
-    y = std::clamp(y, 0, std::max(0, screenHeight() - height));
-    level.popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kPopupClass, "",
-                                  WS_POPUP, x, y, width, height, g_track.owner, nullptr, nullptr, nullptr);
+    RECT r = placePopup(level.layout.size, anchor, opening, align);
+    level.layout.view_height = r.bottom - r.top;
+    int width = r.right - r.left, height = r.bottom - r.top;
+    level.popup =
+        CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kPopupClass, "", WS_POPUP,
+                        r.left, r.top, width, height, g_track.owner, nullptr, nullptr, nullptr);
     if (!level.popup) return false;
     g_track.levels.push_back(level);
-    SetWindowPos(level.popup, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(level.popup, HWND_TOPMOST, r.left, r.top, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     return true;
 }
 
@@ -183,11 +282,10 @@ void openHot(size_t depth, bool select_first)
     SendMessageA(g_track.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(submenu), MAKELPARAM(hot, 0));
     if (!IsWindow(g_track.owner) || depth >= g_track.levels.size()) return;
     const Level &parent = g_track.levels[depth];
-    RECT r = parent.layout.items[size_t(hot)];
+    RECT r = nativeMenuItemShownRect(parent.layout, size_t(hot));
     POINT at = origin(parent);
     OffsetRect(&r, at.x, at.y);
-    bool opened = parent.popup ? openLevel(submenu, r.right - 2, r.top - 1, r.left + 2, 0)
-                               : openLevel(submenu, r.left, r.bottom, r.right, 0);
+    bool opened = openLevel(submenu, r, parent.popup ? Opening::kCascade : Opening::kFromBar, 0);
     if (opened && select_first)
         setHot(g_track.levels.size() - 1, firstSelectable(g_track.levels.back(), 0, 1));
 }
@@ -206,12 +304,13 @@ bool hitTest(POINT screen, size_t *depth, int *index)
     for (size_t d = g_track.levels.size(); d-- > 0;) {
         const Level &level = g_track.levels[d];
         POINT at = origin(level);
-        RECT area = {at.x, at.y, at.x + level.layout.size.cx, at.y + level.layout.size.cy};
+        RECT area = {at.x, at.y, at.x + level.layout.size.cx, at.y + level.layout.view_height};
         if (!PtInRect(&area, screen)) continue;
         *depth = d;
         *index = -1;
         for (size_t i = 0; i < level.layout.items.size(); i++) {
-            RECT r = level.layout.items[i];
+            if (!nativeMenuItemShown(level.layout, i)) continue;
+            RECT r = nativeMenuItemShownRect(level.layout, i);
             OffsetRect(&r, at.x, at.y);
             if (PtInRect(&r, screen)) *index = int(i);
         }
@@ -220,13 +319,50 @@ bool hitTest(POINT screen, size_t *depth, int *index)
     return false;
 }
 
+// The scroll arrow of a scrolling level under a screen point: -1 the upper
+// one, 1 the lower one, 0 none.
+int arrowAt(const Level &level, POINT screen)
+{
+    if (!level.popup || !nativeMenuScrolls(level.layout)) return 0;
+    int y = screen.y - origin(level).y, arrow = nativeMenuScrollArrowHeight();
+    if (y < 1 + arrow) return -1;
+    if (y >= level.layout.view_height - 1 - arrow) return 1;
+    return 0;
+}
+
+// The pointer rests on a scroll arrow (step -1 or 1) or on none (0): the
+// level scrolls an entry each tick while it stays.
+void restOnArrow(size_t depth, int step)
+{
+    if (step == g_track.arrow_step && (!step || depth == g_track.arrow_depth)) return;
+    stopArrow();
+    if (!step) return;
+    g_track.arrow_depth = depth;
+    g_track.arrow_step = step;
+    SetTimer(g_track.levels[depth].popup, kScrollTimer, kScrollMs, nullptr);
+}
+
+// The press that opened the menu is still down and the pointer is on an
+// entry of a pop-up: one the press was not on arms its release.
+void notePointerOnItem(const Level &level, int index)
+{
+    if (!g_track.press_release || !level.popup) return;
+    RECT r = nativeMenuItemShownRect(level.layout, size_t(index));
+    POINT at = origin(level);
+    OffsetRect(&r, at.x, at.y);
+    if (!PtInRect(&r, g_track.press_point)) g_track.moved_onto_item = true;
+}
+
 void mouseMove(POINT screen)
 {
     size_t depth;
     int index;
-    if (!hitTest(screen, &depth, &index) || index < 0) return;
+    bool over = hitTest(screen, &depth, &index);
+    restOnArrow(over ? depth : 0, over ? arrowAt(g_track.levels[depth], screen) : 0);
+    if (!over || index < 0) return;
     Level &level = g_track.levels[depth];
     if (!selectable(itemAt(level, index))) return;
+    notePointerOnItem(level, index);
     bool bar = !level.popup;
     if (bar && g_track.levels.size() == 1) {
         setHot(depth, index); // keyboard mode on the bar: only the highlight follows
@@ -238,12 +374,30 @@ void mouseMove(POINT screen)
     openHot(depth, false);
 }
 
+// A press opens a menu: its release is awaited.
+void notePress(UINT message, POINT screen)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: g_track.press_release = WM_LBUTTONUP; break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: g_track.press_release = WM_RBUTTONUP; break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: g_track.press_release = WM_MBUTTONUP; break;
+    default: return;
+    }
+    g_track.press_point = screen;
+    g_track.moved_onto_item = false;
+}
+
 void mouseButton(UINT message, POINT screen)
 {
     size_t depth;
     int index;
     bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
                 message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDOWN;
+    bool opening_release = !down && message == g_track.press_release;
+    if (opening_release) g_track.press_release = 0;
     if (!hitTest(screen, &depth, &index)) {
         if (down) g_track.done = 1; // a press elsewhere dismisses the menu
         return;
@@ -257,6 +411,7 @@ void mouseButton(UINT message, POINT screen)
             return;
         }
         setHot(depth, index);
+        notePress(message, screen);
         openHot(depth, false);
         return;
     }
@@ -270,6 +425,7 @@ void mouseButton(UINT message, POINT screen)
     bool right_release = message == WM_RBUTTONUP;
     if (right_release && !(g_track.flags & TPM_RIGHTBUTTON) && !g_track.bar_mode) return;
     if (message == WM_MBUTTONUP) return;
+    if (opening_release && !g_track.moved_onto_item) return;
     if (selectable(item) && !item->submenu && !greyed(item)) choose(item);
 }
 
@@ -372,6 +528,16 @@ void key(UINT vk)
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) mnemonicKey(tolower(int(vk)));
 }
 
+// The wheel scrolls the level under the pointer, an entry a notch.
+void wheel(POINT screen, int delta)
+{
+    size_t depth;
+    int index;
+    if (!delta || !hitTest(screen, &depth, &index)) return;
+    int notches = -delta / WHEEL_DELTA;
+    scroll(depth, notches ? notches : (delta > 0 ? -1 : 1));
+}
+
 bool filter(MSG *msg, void *)
 {
     if (!IsWindow(g_track.owner)) {
@@ -386,7 +552,17 @@ bool filter(MSG *msg, void *)
             mouseButton(m, msg->pt);
         return true;
     }
-    if (m == WM_MOUSEWHEEL || m == WM_MOUSEHWHEEL) return true;
+    if (m == WM_MOUSEWHEEL) {
+        wheel(msg->pt, GET_WHEEL_DELTA_WPARAM(msg->wParam));
+        return true;
+    }
+    if (m == WM_MOUSEHWHEEL) return true;
+    if (m == WM_TIMER && msg->wParam == kScrollTimer) {
+        if (g_track.arrow_step && g_track.arrow_depth < g_track.levels.size() &&
+            g_track.levels[g_track.arrow_depth].popup == msg->hwnd)
+            scroll(g_track.arrow_depth, g_track.arrow_step);
+        return true;
+    }
     if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
         key(UINT(msg->wParam));
         return true;
@@ -399,6 +575,7 @@ UINT run(bool popup)
 {
     nativeRunModalLoopFiltered(g_track.owner, &g_track.done, filter, nullptr);
     closeAbove(0);
+    stopArrow();
     Level root = g_track.levels.empty() ? Level{} : g_track.levels[0];
     if (NativeMenuItem *item = itemAt(root, root.hot)) item->state &= ~MFS_HILITE;
     if (root.popup) DestroyWindow(root.popup);
@@ -424,18 +601,28 @@ bool begin(HWND owner, bool bar_mode, UINT flags)
     g_track.owner = owner;
     g_track.bar_mode = bar_mode;
     g_track.flags = flags;
+    // A menu opened by a press (on the bar, or a popup menu on a button's
+    // press) waits for that press's release.
+    if (GetKeyState(VK_LBUTTON) & 0x8000)
+        notePress(WM_LBUTTONDOWN, nativeCursorScreenPos());
+    else if (GetKeyState(VK_RBUTTON) & 0x8000)
+        notePress(WM_RBUTTONDOWN, nativeCursorScreenPos());
+    else if (GetKeyState(VK_MBUTTON) & 0x8000)
+        notePress(WM_MBUTTONDOWN, nativeCursorScreenPos());
     if (GetCapture()) ReleaseCapture();
     SendMessageA(owner, WM_ENTERMENULOOP, bar_mode ? 0 : 1, 0);
     return IsWindow(owner);
 }
 
 // Tracks hwnd's menu bar from entry index: open (a click, a mnemonic) or
-// only highlighted (Alt, F10).
-void trackBar(HWND hwnd, int index, bool open, bool select_first)
+// only highlighted (Alt, F10). press is the screen point of the click that
+// opens it.
+void trackBar(HWND hwnd, int index, bool open, bool select_first, const POINT *press = nullptr)
 {
     HMENU bar = GetMenu(hwnd);
     NativeMenu *menu = nativeMenuFromHandle(bar);
     if (!menu || menu->items.empty() || !begin(hwnd, true, 0)) return;
+    if (press) notePress(WM_LBUTTONDOWN, *press);
     SendMessageA(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
     RECT window;
     GetWindowRect(hwnd, &window);
@@ -471,7 +658,7 @@ bool nativeMenuBarMouse(HWND hwnd, UINT message, LPARAM lparam)
         RECT r = layout.items[i];
         OffsetRect(&r, strip.left, strip.top);
         if (PtInRect(&r, screen)) {
-            trackBar(hwnd, int(i), true, false);
+            trackBar(hwnd, int(i), true, false, &screen);
             break;
         }
     }
@@ -536,7 +723,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (!record || record->items.empty() || !IsWindow(owner)) return FALSE;
     if (!begin(owner, false, flags)) return FALSE;
     SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-    if (!IsWindow(owner) || !openLevel(menu, x, y, x, flags)) {
+    if (!IsWindow(owner) || !openLevel(menu, RECT{x, y, x, y}, Opening::kAtPoint, flags)) {
         g_track = Tracker{};
         return FALSE;
     }
@@ -558,7 +745,7 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT *rect)
     if (!rect) return FALSE;
     for (const Level &level : g_track.levels)
         if (level.menu == menu && position < level.layout.items.size()) {
-            *rect = level.layout.items[position];
+            *rect = nativeMenuItemShownRect(level.layout, position);
             POINT at = origin(level);
             OffsetRect(rect, at.x, at.y);
             return TRUE;

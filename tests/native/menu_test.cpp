@@ -1,7 +1,9 @@
 // Menus: entries and their states, menu bars in the window's menu strip,
 // tracking by mouse and keyboard (mnemonics, arrows, Escape, F1), popup
 // menus, and accelerator tables.
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -458,6 +460,311 @@ TEST_F(MenuTest, PopupMenusReturnOrPostTheChoice)
                    0, frame, nullptr);
     EXPECT_EQ(g_step, 1u);
     DestroyMenu(popup);
+}
+
+// Menus near the screen's edges: a 1680x1050 screen, a window moved from
+// the top to below the bottom, and a long menu beside File and Edit.
+class MenuEdgeTest : public MenuTest {
+protected:
+    void TearDown() override
+    {
+        nativeTestSetDisplay(1920, 1080, 1.0);
+        MenuTest::TearDown();
+    }
+    // The display, and a menu "Long" of count entries (identifiers from
+    // kFirstLong) at the end of the bar.
+    void useScreen(double scale, int count)
+    {
+        nativeTestSetDisplay(kScreenWidth, kScreenHeight, scale);
+        longer = CreatePopupMenu();
+        for (int i = 0; i < count; i++)
+            AppendMenuA(longer, MF_STRING, UINT(kFirstLong + i), ("Entry " + std::to_string(i)).c_str());
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(longer), "&Long");
+        DrawMenuBar(frame);
+    }
+    void moveFrame(int x, int y) { SetWindowPos(frame, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }
+    static RECT openPopupRect(void)
+    {
+        HWND popup = nullptr;
+        EnumWindows(findPopup, reinterpret_cast<LPARAM>(&popup));
+        RECT r = {};
+        if (popup) GetWindowRect(popup, &r);
+        return r;
+    }
+    // Whether the entry shows whole inside the open popup of its menu.
+    static bool entryShows(HMENU menu, UINT position, const RECT &popup)
+    {
+        RECT r;
+        return GetMenuItemRect(nullptr, menu, position, &r) && r.top >= popup.top &&
+               r.bottom <= popup.bottom && r.left >= popup.left && r.right <= popup.right;
+    }
+    static constexpr int kScreenWidth = 1680, kScreenHeight = 1050;
+    static constexpr UINT kFirstLong = 100;
+    HMENU longer = nullptr;
+};
+
+// A pull-down that has no room below its title goes above it, and one that
+// has room on neither side is cut to the larger one: it never covers the
+// title, so the click that opened it runs nothing.
+TEST_F(MenuEdgeTest, APullDownGoesAboveOrIsCutButNeverCoversItsTitle)
+{
+    struct PlaceCase {
+        const char *name;
+        double scale;
+        int entries; // of Long: about 630 px at either scale, as the editor's Edit menu
+        int window_top;
+    };
+    const PlaceCase cases[] = {
+        {"top", 1.0, 28, 0},
+        {"middle", 1.0, 28, 420},
+        {"lower middle", 1.0, 28, 500},
+        {"low", 1.0, 28, 824},
+        {"bottom", 1.0, 28, 1025},
+        {"partly below the screen", 1.0, 28, 1040},
+        {"top, scale 2", 2.0, 14, 0},
+        {"middle, scale 2", 2.0, 14, 500},
+        {"bottom, scale 2", 2.0, 14, 1000},
+        {"taller than the screen, scale 2", 2.0, 30, 300},
+    };
+    for (const PlaceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        useScreen(c.scale, c.entries);
+        moveFrame(600, c.window_top);
+        for (UINT title = 0; title < 3; title++) {
+            SCOPED_TRACE(title);
+            HMENU menu = GetSubMenu(bar, int(title));
+            recordedMessages().clear();
+            g_step = 0;
+            RECT popup = {}, title_rect = {};
+            bool cut = false;
+            steps() = {[&] {
+                popup = openPopupRect();
+                ASSERT_TRUE(GetMenuItemRect(frame, bar, title, &title_rect));
+                cut = !entryShows(menu, UINT(GetMenuItemCount(menu) - 1), popup);
+                nativeTestKeyPress(VK_ESCAPE, 0);
+            }};
+            clickEntry(frame, bar, title);
+            nativeTestPumpUntilIdle();
+            EXPECT_EQ(g_step, 1u) << "the click ended the menu";
+            EXPECT_TRUE(commands(0).empty()) << "the click on the title ran a command";
+            ASSERT_GT(popup.bottom, popup.top);
+            EXPECT_GE(popup.top, 0);
+            EXPECT_LE(popup.bottom, kScreenHeight);
+            EXPECT_GE(popup.left, 0);
+            EXPECT_LE(popup.right, kScreenWidth);
+            int visible_top = std::max(0, int(title_rect.top));
+            int visible_bottom = std::min(kScreenHeight, int(title_rect.bottom));
+            bool below = popup.top >= visible_bottom, above = popup.bottom <= visible_top;
+            ASSERT_TRUE(below || above)
+                << "the menu covers its title: menu " << popup.top << ".." << popup.bottom << ", title "
+                << title_rect.top << ".." << title_rect.bottom;
+            EXPECT_EQ(below ? popup.top : popup.bottom, below ? visible_bottom : visible_top)
+                << "the menu does not open next to its title";
+            int room_below = kScreenHeight - visible_bottom, room_above = visible_top;
+            if (!cut && above) {
+                EXPECT_GT(popup.bottom - popup.top, room_below) << "above though it fitted below";
+            }
+            if (cut) {
+                EXPECT_EQ(popup.bottom - popup.top, std::max(room_below, room_above));
+            }
+        }
+        DeleteMenu(bar, 2, MF_BYPOSITION);
+    }
+}
+
+// Pressing where a menu then opens and releasing there runs nothing; a
+// release after the pointer went onto an entry chooses it, as does a
+// later click.
+TEST_F(MenuEdgeTest, TheReleaseOfThePressThatOpenedAMenuChoosesOnlyAnEntryMovedTo)
+{
+    useScreen(1.0, 4);
+    HMENU popup = CreatePopupMenu();
+    for (UINT id = 71; id < 76; id++) AppendMenuA(popup, MF_STRING, id, "Choice");
+    static HMENU s_popup;
+    s_popup = popup;
+    // A press in the client area opens the menu centred on the pointer.
+    recorderHook() = [](HWND hwnd, UINT message, WPARAM, LPARAM lparam, LRESULT *) {
+        if (message != WM_RBUTTONDOWN && message != WM_LBUTTONDOWN) return false;
+        POINT at = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+        ClientToScreen(hwnd, &at);
+        UINT align = TPM_CENTERALIGN | TPM_VCENTERALIGN | (message == WM_RBUTTONDOWN ? TPM_RIGHTBUTTON : 0);
+        UINT chosen = UINT(TrackPopupMenu(s_popup, align | TPM_RETURNCMD, at.x, at.y, 0, hwnd, nullptr));
+        if (chosen) PostMessageA(hwnd, WM_COMMAND, chosen, 0);
+        return true;
+    };
+    auto entryCentre = [](HMENU menu, UINT position) {
+        RECT r = {};
+        EXPECT_TRUE(GetMenuItemRect(nullptr, menu, position, &r));
+        return centre(r);
+    };
+    auto moveTo = [this](POINT screen) {
+        ScreenToClient(frame, &screen);
+        nativeTestMouseMove(frame, screen.x, screen.y, 0);
+    };
+    auto release = [this](POINT screen, int button) {
+        ScreenToClient(frame, &screen);
+        nativeTestMouseButton(frame, screen.x, screen.y, button, 0, 0);
+    };
+    RECT file_title;
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &file_title));
+    POINT in_client = {200, 150};
+    ClientToScreen(frame, &in_client);
+
+    struct ReleaseCase {
+        const char *name;
+        POINT press; // screen; a press on File opens it, in the client area the popup menu
+        int button;
+        std::vector<std::function<void()>> then; // run while the menu is open, one per wait
+        std::vector<UINT> chosen;
+    };
+    const POINT file_centre = centre(file_title);
+    ReleaseCase cases[] = {
+        {"right press, released on the menu centred on it",
+         in_client,
+         1,
+         {[&] { release(in_client, 1); }},
+         {}},
+        {"right press, moved within its entry, released",
+         in_client,
+         1,
+         {[&] {
+              moveTo(POINT{in_client.x + 2, in_client.y + 1});
+          },
+          [&] { release(in_client, 1); }},
+         {}},
+        {"right press, moved onto the next entry, released there",
+         in_client,
+         1,
+         {[&] { moveTo(entryCentre(popup, 3)); }, [&] { release(entryCentre(popup, 3), 1); }},
+         {74}},
+        {"right press released, then a click on an entry",
+         in_client,
+         1,
+         {[&] { release(in_client, 1); },
+          [&] {
+              POINT at = entryCentre(popup, 1);
+              ScreenToClient(frame, &at);
+              nativeTestClick(frame, at.x, at.y, 0);
+          }},
+         {72}},
+        {"left press, released on the menu centred on it",
+         in_client,
+         0,
+         {[&] { release(in_client, 0); }},
+         {}},
+        {"press on File, dragged onto Open, released",
+         file_centre,
+         0,
+         {[&] { moveTo(entryCentre(file, 0)); }, [&] { release(entryCentre(file, 0), 0); }},
+         {kOpen}},
+        {"press on File, released on File", file_centre, 0, {[&] { release(file_centre, 0); }}, {}},
+    };
+    for (ReleaseCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        recordedMessages().clear();
+        g_step = 0;
+        steps() = c.then;
+        nativeTestAdvanceClock(1000); // not a double click
+        POINT press = c.press;
+        ScreenToClient(frame, &press);
+        nativeTestMouseButton(frame, press.x, press.y, c.button, 1, 0);
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(g_step, c.then.size());
+        EXPECT_EQ(commands(0), c.chosen);
+        EXPECT_EQ(openPopups(), 0);
+    }
+    recorderHook() = nullptr;
+    DestroyMenu(popup);
+}
+
+// A menu taller than the screen shows what fits between two scroll
+// arrows: the keys, the arrows and the wheel reach every entry.
+TEST_F(MenuEdgeTest, AMenuTallerThanTheScreenScrollsToEveryEntry)
+{
+    struct TallCase {
+        const char *name;
+        double scale;
+        int entries;
+        bool popup_menu; // else the bar's Long
+    };
+    const TallCase cases[] = {
+        {"pull-down", 1.0, 60, false},
+        {"pull-down, scale 2", 2.0, 30, false},
+        {"popup menu near the bottom right", 1.0, 60, true},
+    };
+    for (const TallCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        useScreen(c.scale, c.entries);
+        moveFrame(100, 300);
+        const UINT last = kFirstLong + UINT(c.entries) - 1;
+        auto open = [&] {
+            if (!c.popup_menu) return clickEntry(frame, bar, 2);
+            UINT chosen = UINT(TrackPopupMenu(longer, TPM_RETURNCMD, kScreenWidth - 5, kScreenHeight - 5, 0,
+                                              frame, nullptr));
+            if (chosen) PostMessageA(frame, WM_COMMAND, chosen, 0);
+        };
+
+        // Keys: Down walks to every entry, each shown whole when it is the
+        // hot one; Return chooses the last.
+        std::set<UINT> shown_hot;
+        steps().clear();
+        for (int i = 0; i < c.entries; i++)
+            steps().push_back([&, i] {
+                if (i > 0) {
+                    RECT popup = openPopupRect();
+                    ASSERT_LE(popup.bottom - popup.top, kScreenHeight);
+                    if (entryShows(longer, UINT(i - 1), popup)) shown_hot.insert(UINT(i - 1));
+                }
+                nativeTestKeyPress(VK_DOWN, 0);
+            });
+        steps().push_back([&] {
+            if (entryShows(longer, UINT(c.entries - 1), openPopupRect()))
+                shown_hot.insert(UINT(c.entries - 1));
+            nativeTestKeyPress(VK_RETURN, 0);
+        });
+        recordedMessages().clear();
+        g_step = 0;
+        open();
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(shown_hot.size(), size_t(c.entries)) << "entries shown when reached by Down";
+        EXPECT_EQ(commands(0), std::vector<UINT>{last});
+
+        // The mouse: the wheel goes to the end and back to the first entry,
+        // which the pointer then highlights; resting on the lower arrow (an
+        // entry a tick of the clock) brings in the last, which a click
+        // chooses.
+        bool first_hot = false;
+        auto turnWheel = [this](int notches) {
+            POINT middle = centre(openPopupRect());
+            ScreenToClient(frame, &middle);
+            for (int notch = 0; notch < std::abs(notches); notch++)
+                nativeTestWheel(frame, middle.x, middle.y, notches > 0 ? 1 : -1, 0, 0);
+        };
+        steps() = {[&] { turnWheel(-c.entries); }, [&] { turnWheel(c.entries); },
+                   [&] { moveToEntry(longer, 0); },
+                   [&] {
+                       auto selects = recordedOf({WM_MENUSELECT});
+                       first_hot = !selects.empty() && LOWORD(selects.back().wparam) == kFirstLong;
+                   }};
+        for (int tick = 0; tick < 2 * c.entries; tick++)
+            steps().push_back([&] {
+                RECT popup = openPopupRect();
+                POINT arrow = {(popup.left + popup.right) / 2, popup.bottom - 4};
+                ScreenToClient(frame, &arrow);
+                nativeTestMouseMove(frame, arrow.x, arrow.y, 0);
+                nativeTestAdvanceClock(100);
+            });
+        steps().push_back([&] { clickEntry(nullptr, longer, UINT(c.entries - 1)); });
+        recordedMessages().clear();
+        g_step = 0;
+        open();
+        nativeTestPumpUntilIdle();
+        EXPECT_EQ(g_step, steps().size());
+        EXPECT_TRUE(first_hot) << "the wheel did not bring the first entry back under the pointer";
+        EXPECT_EQ(commands(0), std::vector<UINT>{last});
+        EXPECT_EQ(openPopups(), 0);
+        DeleteMenu(bar, 2, MF_BYPOSITION);
+    }
 }
 
 TEST_F(MenuTest, AcceleratorsSendTheirCommandWithExactModifiersOnly)
