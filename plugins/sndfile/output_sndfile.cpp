@@ -25,6 +25,17 @@ SndfileTypeLists writable_types;
 // damaged where nobody looks is worse than none.
 bool isRefusedFormat(int format) { return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS; }
 
+// The MP3 encoder's variable rate at its default quality spends so few bits
+// on a clean source that a tone at 8 kHz came back 19 dB above its error
+// (a 16-bit copy of it, whose noise the encoder counts as content, 44 dB).
+// Its best variable quality keeps every rate and depth above 30 dB.
+void setEncoderQuality(SNDFILE *sound, int format)
+{
+    if ((format & SF_FORMAT_SUBMASK) != SF_FORMAT_MPEG_LAYER_III) return;
+    double best = 0.0;
+    sf_command(sound, SFC_SET_COMPRESSION_LEVEL, &best, sizeof best);
+}
+
 struct SndfileWriter {
     int type_index = -1; // -1: chosen by the suffix at the open
     int code = 16;
@@ -140,6 +151,7 @@ struct SndfileWriter {
             return 0;
         }
         sf_command(sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        setEncoderQuality(sound, info.format);
         writeSongTags(sound, &song);
         type_index = index;
         failed = false;

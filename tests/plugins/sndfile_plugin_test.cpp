@@ -246,14 +246,25 @@ TEST(SndfilePlugins, OggOpusIsRefusedWithItsReasonAndLeavesNoFile)
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(folder.file("a.opus")).parent_path()));
 }
 
-// A tone on the first channel and a rising sweep on the second, at 0.6.
+// A tone and a sweep rising from 300 Hz to 3 kHz (0.3 of a lower rate), at
+// 0.6: the
+// tone on the first channel and the sweep on the second, or their mean on
+// one channel (a lone tone would let the lag search take a whole period).
 std::vector<double> lossySource(int frames, int channels, int rate)
 {
     std::vector<double> values;
+    const double seconds = static_cast<double>(frames) / rate;
+    const double climb = (std::min(0.3 * rate, 3000.0) - 300.0) / seconds; // Hz per second
     for (int i = 0; i < frames; i++) {
         const double t = static_cast<double>(i) / rate;
-        values.push_back(0.6 * std::sin(2 * M_PI * 440.0 * t));
-        if (channels == 2) values.push_back(0.6 * std::sin(2 * M_PI * (1000.0 * t + 2500.0 * t * t)));
+        const double tone = 0.6 * std::sin(2 * M_PI * 440.0 * t);
+        const double sweep = 0.6 * std::sin(2 * M_PI * (300.0 * t + climb * t * t / 2));
+        if (channels == 2) {
+            values.push_back(tone);
+            values.push_back(sweep);
+        } else {
+            values.push_back((tone + sweep) / 2);
+        }
     }
     return values;
 }
@@ -272,30 +283,38 @@ std::vector<unsigned char> atCode(const std::vector<double> &values, int code)
             v.push_back(
                 static_cast<int16_t>(code == 8 ? std::lround(x * 127) * 256 : std::lround(x * 32767)));
         put(v);
-    } else {
+    } else if (code <= 32) {
+        const double full = code == 24 ? 8388607.0 : 2147483647.0;
         std::vector<int32_t> v;
-        for (double x : values) v.push_back(static_cast<int32_t>(std::lround(x * 8388607.0)));
+        for (double x : values) v.push_back(static_cast<int32_t>(std::lround(x * full)));
         put(v);
+    } else if (code == 33) {
+        put(std::vector<float>(values.begin(), values.end()));
+    } else {
+        put(values);
     }
     return bytes;
 }
 
 // The shift of a decoding against its source: the least squared
-// difference over 4,096 frames from the middle.
+// difference over 2,048 frames from the middle, within 1,024 frames.
 int64_t lagOf(const std::vector<double> &source, const std::vector<float> &decoded, int channels)
 {
     const auto frames = static_cast<int64_t>(source.size()) / channels;
     const auto got = static_cast<int64_t>(decoded.size()) / channels;
-    const int64_t from = frames / 2 - 2048;
+    const int64_t from = frames / 2 - 1024;
     int64_t best_lag = 0;
     double best = -1;
     for (int64_t lag = -1024; lag <= 1024; lag++) {
-        if (from + lag < 0 || from + lag + 4096 > got) continue;
+        if (from + lag < 0 || from + lag + 2048 > got) continue;
+        // Every fourth frame: enough to tell neighbouring lags apart.
         double error = 0;
-        for (int64_t i = from * channels; i < (from + 4096) * channels; i++) {
-            const double d =
-                decoded[static_cast<size_t>(i + lag * channels)] - source[static_cast<size_t>(i)];
-            error += d * d;
+        for (int64_t f = from; f < from + 2048; f += 4) {
+            for (int c = 0; c < channels; c++) {
+                const double d = decoded[static_cast<size_t>((f + lag) * channels + c)] -
+                                 source[static_cast<size_t>(f * channels + c)];
+                error += d * d;
+            }
         }
         if (best < 0 || error < best) {
             best = error;
@@ -326,6 +345,30 @@ double snrOf(const std::vector<double> &source, const std::vector<float> &decode
     return 10 * std::log10(signal / std::max(noise, 1e-30));
 }
 
+// Writes the samples at a sample code into a new file; 1 when it was written.
+int writeThrough(const std::string &file, int code, int channels, int rate, const std::vector<double> &source)
+{
+    std::vector<unsigned char> samples = atCode(source, code);
+    const int count = static_cast<int>(source.size());
+    DirectPlugin writer("output_sndfile");
+    if (writer.configure(nullptr, code, channels, rate) != 1 || writer.open(file, "w") != 1) return 0;
+    const bool whole = writer.write(samples.data(), count) == count;
+    return writer.close() == 1 && whole ? 1 : 0;
+}
+
+// The least signal-to-noise ratio a lossy file must keep, in dB. MP3 at its
+// best variable quality gives some 65 dB here (8-bit sources carry their
+// own noise), at the default quality 29 to 46 dB; Vorbis keeps its default
+// quality, some 30 dB.
+double floorOf(const char *type, int code)
+{
+    if (strcmp(type, "mp3") != 0) return 25.0;
+    return code == 8 ? 30.0 : 45.0;
+}
+
+// Every depth, rate class (MPEG 2.5, 2 and 1) and channel count the editor
+// hands a lossy writer: the encoder's settings must keep each close to its
+// source, whatever the depth it came from.
 TEST(SndfilePlugins, LossyFilesDecodeByFfmpegCloseToTheirSourceAtEveryDepth)
 {
     TempFolder folder;
@@ -333,29 +376,28 @@ TEST(SndfilePlugins, LossyFilesDecodeByFfmpegCloseToTheirSourceAtEveryDepth)
     std::vector<std::string> writable;
     for (int i = 0; lister.rec()->file_type_list[i] != nullptr; i++)
         writable.push_back(lister.rec()->file_type_list[i]);
-    const int rate = 48000;
-    const int frames = rate / 4;
+    const int codes[] = {8, 16, 24, 32, 33, 64};
     for (const char *type : {"mp3", "ogg"}) {
         if (std::find(writable.begin(), writable.end(), type) == writable.end()) continue;
-        for (int channels : {1, 2}) {
+        for (const auto &[rate, channels] :
+             {std::pair{8000, 1}, {8000, 2}, {22050, 1}, {22050, 2}, {48000, 1}, {48000, 2}}) {
+            SCOPED_TRACE(testing::Message() << type << " rate " << rate << " channels " << channels);
+            // The lag search needs 2,048 frames and 1,024 either side.
+            const int frames = std::max(rate / 2, 4096);
             const std::vector<double> source = lossySource(frames, channels, rate);
-            for (int code : {8, 16, 24}) {
-                SCOPED_TRACE(testing::Message() << type << " channels " << channels << " code " << code);
-                const std::string file = folder.file((std::string("lossy.") + type).c_str());
-                std::vector<unsigned char> samples = atCode(source, code);
-                {
-                    DirectPlugin writer("output_sndfile");
-                    ASSERT_EQ(writer.configure(nullptr, code, channels, rate), 1);
-                    ASSERT_EQ(writer.open(file, "w"), 1);
-                    const int count = static_cast<int>(source.size());
-                    ASSERT_EQ(writer.write(samples.data(), count), count);
-                    ASSERT_EQ(writer.close(), 1);
-                }
-                const std::vector<float> decoded = test_ffmpeg::decode(file, channels, rate);
-                ASSERT_FALSE(decoded.empty());
-                EXPECT_GT(snrOf(source, decoded, channels, rate), 25.0);
+            std::vector<std::string> files;
+            for (int code : codes) {
+                files.push_back(folder.file(("lossy" + std::to_string(code) + "." + type).c_str()));
+                ASSERT_EQ(writeThrough(files.back(), code, channels, rate, source), 1) << code;
+            }
+            const std::vector<std::vector<float>> decoded = test_ffmpeg::decodeAll(files, channels, rate);
+            for (size_t i = 0; i < files.size(); i++) {
+                SCOPED_TRACE(testing::Message() << "code " << codes[i]);
+                ASSERT_FALSE(decoded[i].empty());
+                const double snr = snrOf(source, decoded[i], channels, rate);
+                EXPECT_GT(snr, floorOf(type, codes[i]));
                 float peak = 0;
-                for (float v : decoded) peak = std::max(peak, std::fabs(v));
+                for (float v : decoded[i]) peak = std::max(peak, std::fabs(v));
                 EXPECT_LT(peak, 0.8f);
             }
         }
