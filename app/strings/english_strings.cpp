@@ -341,6 +341,9 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_CB_DIFFERENT_SAMP_RATE_ERROR_MESSAGE", "The sampling frequency is different from clipboard's one."},
     {"OV_ANALYSIS_ERROR_MESSAGE", "Can't analyze this file."},
     {"OV_ANALYSIS_LONG_ERROR_MESSAGE", "The analysis region is too long."},
+    {"OV_SPECGRAM_NO_ROOM_MESSAGE",
+     "The temporary folder %s has %s free; the spectrogram needs %s.\nThe -temp option or the temp_dir setting "
+     "chooses another folder."},
     {"OV_OPEN_ERROR_MESSAGE", "Can't open file: %s"},
     {"OV_SAVE_ERROR_MESSAGE", "Can't save file."},
     {"OV_PLUGIN_ERROR_MESSAGE", "Can't load plugin."},

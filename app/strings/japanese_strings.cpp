@@ -335,6 +335,9 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_CB_DIFFERENT_SAMP_RATE_ERROR_MESSAGE", "サンプリング周波数がクリップボードのものと違います。"},
     {"OV_ANALYSIS_ERROR_MESSAGE", "このファイルは分析できません。"},
     {"OV_ANALYSIS_LONG_ERROR_MESSAGE", "分析範囲が長すぎます。"},
+    {"OV_SPECGRAM_NO_ROOM_MESSAGE",
+     "一時フォルダ %s の空きは %s ですが、スペクトログラムには %s 必要です。\n別のフォルダは -temp "
+     "オプションか設定 temp_dir で選べます。"},
     {"OV_OPEN_ERROR_MESSAGE", "ファイルを開けません: %s"},
     {"OV_SAVE_ERROR_MESSAGE", "ファイルを保存できません。"},
     {"OV_PLUGIN_ERROR_MESSAGE", "プラグインを読み込めません。"},

@@ -110,10 +110,18 @@ void ovDiscardSaveTemp(const char *temp)
 int ovHasFreeSpace(const char *path, int64_t bytes)
 {
     if (path == nullptr || bytes <= 0) return 1;
+    const int64_t room = ovGetFreeSpace(path);
+    return room < 0 || room >= bytes ? 1 : 0;
+}
+
+int64_t ovGetFreeSpace(const char *path)
+{
+    if (path == nullptr) return -1;
     struct statvfs info;
-    if (statvfs(path, &info) != 0 && statvfs(folderOf(path).c_str(), &info) != 0) return 1;
-    long double room = static_cast<long double>(info.f_bavail) * static_cast<long double>(info.f_frsize);
-    return room >= static_cast<long double>(bytes) ? 1 : 0;
+    if (statvfs(path, &info) != 0 && statvfs(folderOf(path).c_str(), &info) != 0) return -1;
+    const long double room =
+        static_cast<long double>(info.f_bavail) * static_cast<long double>(info.f_frsize);
+    return room >= static_cast<long double>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(room);
 }
 
 int ovIsSameFile(const char *a, const char *b)

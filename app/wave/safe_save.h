@@ -28,6 +28,8 @@ void ovDiscardSaveTemp(const char *temp);
 // exist yet) has room for bytes more; 0 when it has not. A file system that
 // cannot be asked counts as having room.
 int ovHasFreeSpace(const char *path, int64_t bytes);
+// The bytes free to this process there, or -1 when it cannot be asked.
+int64_t ovGetFreeSpace(const char *path);
 
 // 1 when both names lead to the same file (device and inode); 0 otherwise,
 // also when either does not exist.

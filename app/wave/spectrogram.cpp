@@ -16,6 +16,7 @@
 #include "app/wave/edit_progress.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
+#include "app/wave/safe_save.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/thin_block.h"
 #include "app/wave/wave_access.h"
@@ -92,6 +93,7 @@ struct Run {
     int64_t pending_frames;
     void *read_buffer;
     OvProgressRec progress;
+    OvSpectrogramRoom *room; // where a refusal for want of room is told, or NULL
 };
 
 int isCQT(int type) { return ovIsCQTAnalysisType(type); }
@@ -186,9 +188,40 @@ bool initRecord(Run *run, int64_t fft_length, double lifter_ms)
     return true;
 }
 
+// The bytes of the frames file: a frame of every channel's values for
+// each shift of the document, and the frames the run adds at its ends.
+int64_t framesFileBytes(const Run *run)
+{
+    const Geometry &g = run->geometry;
+    const long double frames =
+        std::floor(static_cast<long double>(run->wave->total_length) * g.frame_rate / run->wave->samp_rate) +
+        2;
+    const long double bytes = frames * run->num_channel * run->num_order * sizeof(float);
+    return bytes >= static_cast<long double>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+}
+
+// false, with the refusal told, when the frames do not fit where the
+// temporary file was made.
+bool hasRoomForFrames(Run *run)
+{
+    const int64_t needed = framesFileBytes(run);
+    if (ovHasFreeSpace(run->temp_name, needed)) return true;
+    if (run->room != nullptr) {
+        const char *slash = strrchr(run->temp_name, '/');
+        run->room->needed = needed;
+        run->room->available = std::max<int64_t>(ovGetFreeSpace(run->temp_name), 0);
+        run->room->folder =
+            slash != nullptr
+                ? std::string(run->temp_name, slash == run->temp_name ? 1 : slash - run->temp_name)
+                : ".";
+    }
+    return false;
+}
+
 bool openOutput(Run *run)
 {
     if (!ovGetTempFile(run->state, nullptr, run->temp_name)) return false;
+    if (!hasRoomForFrames(run)) return false;
     // The frames are the engine's own scratch: written in place, they skip
     // the second file, sync and rename that keep a user's file safe and
     // cost seconds on a long document.
@@ -536,7 +569,16 @@ OvWaveRec *computeSpectrogram(Run *run, int64_t frame_length, int64_t shift_leng
 OvWaveRec *ovGetSpectrogram(OvWaveRec *wave, int64_t frame_length, int64_t shift_length, int analysis_type,
                             int window_type, int64_t fft_length, double lifter_ms, int *interrupted_out)
 {
+    return ovGetSpectrogramEx(wave, frame_length, shift_length, analysis_type, window_type, fft_length,
+                              lifter_ms, interrupted_out, nullptr);
+}
+
+OvWaveRec *ovGetSpectrogramEx(OvWaveRec *wave, int64_t frame_length, int64_t shift_length, int analysis_type,
+                              int window_type, int64_t fft_length, double lifter_ms, int *interrupted_out,
+                              OvSpectrogramRoom *room_out)
+{
     if (interrupted_out) *interrupted_out = 0;
+    if (room_out) *room_out = OvSpectrogramRoom{};
     if (!firstCheck(wave, analysis_type, frame_length, shift_length)) return nullptr;
     if (!startProcess(wave)) return nullptr;
     Run run{};
@@ -546,6 +588,7 @@ OvWaveRec *ovGetSpectrogram(OvWaveRec *wave, int64_t frame_length, int64_t shift
     run.window_type = window_type;
     run.cqt = isCQT(analysis_type);
     run.num_channel = wave->num_channel;
+    run.room = room_out;
     ovInitProgress(&run.progress, wave, 0, OV_SPECGRAM_EDIT_TYPE, 1);
     run.progress.interval_ms = OV_SPECGRAM_PROGRESS_INTERVAL_MS;
     ovReportProgress(&run.progress, OV_PROCESS_STARTED, 1);

@@ -10,6 +10,7 @@
 // stop command ends it by clearing the core's process_flag.
 
 #include <cstdint>
+#include <string>
 
 struct AxCQTBlock;
 struct AxCQTRec;
@@ -28,6 +29,15 @@ struct OvWaveRec;
 // Threshold of the cepstral peak below which a frame counts as unvoiced.
 #define OV_CEPSTRUM_F0_THRESHOLD 0.15
 
+// A spectrogram refused because its frames file would not fit in the
+// temporary folder, as a save is refused that would not fit beside its
+// file.
+struct OvSpectrogramRoom {
+    int64_t needed = 0;    // bytes of the frames file; 0 when room was not what failed
+    int64_t available = 0; // bytes free in the folder
+    std::string folder;    // the temporary folder
+};
+
 // Analyses the whole document. frame_length and shift_length are points
 // (ignored by the constant-Q codes, which choose their own block), fft_length
 // the FFT length request, lifter_ms the lifter of the smoothed spectrum.
@@ -35,6 +45,11 @@ struct OvWaveRec;
 // NULL; *interrupted_out (when given) is 1 when the user stopped the run.
 OvWaveRec *ovGetSpectrogram(OvWaveRec *wave, int64_t frame_length, int64_t shift_length, int analysis_type,
                             int window_type, int64_t fft_length, double lifter_ms, int *interrupted_out);
+// The same; *room_out (when given) says when the temporary folder had too
+// little room for the frames.
+OvWaveRec *ovGetSpectrogramEx(OvWaveRec *wave, int64_t frame_length, int64_t shift_length, int analysis_type,
+                              int window_type, int64_t fft_length, double lifter_ms, int *interrupted_out,
+                              OvSpectrogramRoom *room_out);
 
 // Pushes valid_length samples of input (NULL: flush the block) into one
 // channel's CQT block and pastes each new time column into result at

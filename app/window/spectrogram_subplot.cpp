@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "app/settings/analysis_length.h"
 #include "app/settings/config.h"
+#include "app/strings/string_tables.h"
 #include "app/wave/analysis.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/spectrogram.h"
@@ -61,7 +65,8 @@ void setAutomaticAmplitude(OvWindowRec *window)
 
 } // namespace
 
-OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out)
+OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out,
+                                OvSpectrogramRoom *room_out)
 {
     if (interrupted_out) *interrupted_out = 0;
     if (!window || ovIsWaveNone(window->wave) || !window->config) return nullptr;
@@ -77,18 +82,41 @@ OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type
     }
     axDebug(10, "getSpectrogramToDraw", "frame = %ld, shift = %ld, fft length = %ld\n",
             static_cast<long>(frame), static_cast<long>(shift), static_cast<long>(fft_length));
-    return ovGetSpectrogram(window->wave, frame, shift, analysis_type, config->window_type_code, fft_length,
-                            config->lifter, interrupted_out);
+    return ovGetSpectrogramEx(window->wave, frame, shift, analysis_type, config->window_type_code, fft_length,
+                              config->lifter, interrupted_out, room_out);
 }
 
 namespace {
 
-// A spectrogram that could not be made: the error box unless the user
-// stopped it, and the window back without spectrogram.
-void failSpectrogram(OvWindowRec *window, int stopped)
+// A size in bytes as a user reads it: "11.4 GB".
+std::string sizeText(int64_t bytes)
 {
-    if (!stopped && window->frame)
+    static const char *const units[] = {"bytes", "kB", "MB", "GB", "TB", "PB"};
+    double size = static_cast<double>(bytes);
+    size_t unit = 0;
+    while (size >= 1000.0 && unit + 1 < std::size(units)) {
+        size /= 1000.0;
+        unit++;
+    }
+    char text[32];
+    snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", size, units[unit]);
+    return text;
+}
+
+// A spectrogram that could not be made: the error box unless the user
+// stopped it (naming the temporary folder, the room the frames need and
+// how to choose another folder when that is why), and the window back
+// without spectrogram.
+void failSpectrogram(OvWindowRec *window, int stopped, const OvSpectrogramRoom &room)
+{
+    if (!stopped && window->frame && room.needed > 0) {
+        const std::string text =
+            ovFormatMessage("OV_SPECGRAM_NO_ROOM_MESSAGE", room.folder.c_str(),
+                            sizeText(room.available).c_str(), sizeText(room.needed).c_str());
+        axDisplayErrorNoTitle(window->frame, "%s", text.c_str());
+    } else if (!stopped && window->frame) {
         axDisplayErrorNoTitle(window->frame, "%s", axGetString("OV_ANALYSIS_ERROR_MESSAGE"));
+    }
     ovResetSpectrogramState(window);
     ovResetWindow(window, 0);
 }
@@ -121,9 +149,10 @@ int ovSubplotSpectrogram(OvWindowRec *window, int kind, int analysis_type)
         return 1;
     }
     int interrupted = 0;
-    OvWaveRec *spectrogram = getSpectrogramToDraw(window, kind, analysis_type, &interrupted);
+    OvSpectrogramRoom room;
+    OvWaveRec *spectrogram = getSpectrogramToDraw(window, kind, analysis_type, &interrupted, &room);
     if (!spectrogram) {
-        failSpectrogram(window, interrupted);
+        failSpectrogram(window, interrupted, room);
         return 0;
     }
     setSpecgramToDraw(window, &window->specgram, spectrogram);
@@ -172,11 +201,12 @@ void ovRecomputeSpectrogramInRange(OvWindowRec *window, double amp_min, double a
     if (!window || window->specgram_flag != 1 || ovIsWindowWaveNone(window)) return;
     // The old spectrogram stays in view until the new one is ready.
     int interrupted = 0;
-    OvWaveRec *spectrogram =
-        getSpectrogramToDraw(window, window->specgram_config_flag, window->specgram_type, &interrupted);
+    OvSpectrogramRoom room;
+    OvWaveRec *spectrogram = getSpectrogramToDraw(window, window->specgram_config_flag, window->specgram_type,
+                                                  &interrupted, &room);
     if (!spectrogram) {
         ovDestroyWindowWave(window, &window->specgram);
-        failSpectrogram(window, interrupted);
+        failSpectrogram(window, interrupted, room);
         return;
     }
     setSpecgramToDraw(window, &window->specgram, spectrogram);

@@ -4,6 +4,7 @@
 // keys beside it. GUI thread only.
 
 struct AxComponent;
+struct OvSpectrogramRoom;
 struct OvWindowRec;
 struct OvWaveRec;
 
@@ -21,8 +22,10 @@ struct OvWaveRec;
 #define OV_SPECGRAM_TYPE_CQT 2113665
 
 // Computes a spectrogram document of a kind for the window's document, or
-// NULL; *interrupted_out is 1 when the user stopped it.
-OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out);
+// NULL; *interrupted_out is 1 when the user stopped it, *room_out (when
+// given) tells a refusal for want of room in the temporary folder.
+OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out,
+                                OvSpectrogramRoom *room_out);
 // Sets the amplitude range to automatic, frees the document held in *slot
 // (with its versions), stores spectrogram there and shows it.
 void setSpecgramToDraw(OvWindowRec *window, OvWaveRec **slot, OvWaveRec *spectrogram);

@@ -4,6 +4,7 @@
 // in place.
 
 #include <dirent.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -546,6 +547,67 @@ TEST_F(SpectrogramTest, RefusesWhatItCannotAnalyse)
     OvWaveRec *result = spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(spectrogram(result, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256), nullptr);
+}
+
+// The frames file gets the free-space check a save gets: a run whose
+// frames do not fit in the temporary folder is refused before it writes,
+// telling the folder, its free room and what the frames need; a run that
+// fits is made there.
+TEST_F(SpectrogramTest, FramesThatDoNotFitInTheTemporaryFolderAreRefused)
+{
+    const std::string folder = input("small");
+    std::filesystem::create_directory(folder);
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{folder};
+    OvWaveRec *wave = openRaw(appFixture("specgram_chirp.raw"), 2);
+    ASSERT_NE(wave, nullptr);
+    struct Case {
+        int type;
+        int64_t frame;
+        int64_t shift;
+    };
+    const Case cases[] = {
+        {OV_ANALYSIS_SPECTRUM, 256, 8}, // about 516 kB
+        {OV_ANALYSIS_CQT, 0, 0},        // about 1.4 MB
+        {OV_ANALYSIS_POWER, 256, 8},    // about 4 kB
+        {OV_ANALYSIS_SPECTRUM, 256, 256},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.frame << "/" << c.shift);
+        // The size of the frames file, made in the usual folder.
+        ASSERT_EQ(ovSetTempDir(&state, ""), 1);
+        OvWaveRec *made = spectrogram(wave, c.frame, c.shift, c.type, kHamming, 256);
+        ASSERT_NE(made, nullptr);
+        const int64_t frame_bytes = static_cast<int64_t>(made->num_channel) * made->num_order * 4;
+        const int64_t bytes = made->total_length * frame_bytes;
+
+        ASSERT_EQ(ovSetTempDir(&state, folder.c_str()), 1);
+        const std::set<std::string> before = folderEntries(folder);
+        int interrupted = -1;
+        OvSpectrogramRoom room;
+        room.needed = -1;
+        OvWaveRec *result =
+            keep(ovGetSpectrogramEx(wave, c.frame, c.shift, c.type, kHamming, 256, 0.0, &interrupted, &room));
+        EXPECT_EQ(interrupted, 0);
+        EXPECT_EQ(wave->core->process_flag, 0);
+        if (bytes < 32 * 1024) {
+            ASSERT_NE(result, nullptr);
+            EXPECT_EQ(room.needed, 0);
+            continue;
+        }
+        EXPECT_EQ(result, nullptr);
+        EXPECT_GE(room.needed, bytes);
+        // At most the frames the run reads ahead and the last partial ones more.
+        EXPECT_LE(room.needed, bytes + 4 * frame_bytes);
+        EXPECT_LE(room.available, 64 * 1024);
+        EXPECT_EQ(room.folder, folder);
+        EXPECT_EQ(folderEntries(folder), before);
+    }
 }
 
 } // namespace

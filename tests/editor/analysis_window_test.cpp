@@ -6,16 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "app/settings/config.h"
 #include "app/wave/analysis.h"
 #include "app/wave/engine_state.h"
+#include "app/wave/temp_file.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/analysis_window.h"
@@ -475,6 +480,28 @@ TEST_F(AnalysisWindowTest, SpectrogramStopRefusalAndKeys)
     ASSERT_EQ(responder().boxes.size(), 1u);
     EXPECT_NE(responder().boxes[0].find("Can't analyze this file."), std::string::npos)
         << responder().boxes[0];
+
+    // A temporary folder without room for the frames: the box names it,
+    // its room, the room needed and how to choose another.
+    const std::string small = editor_harness::scratchFolder() + "/small";
+    mkdir(small.c_str(), 0700);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") == 0) {
+        const std::string temp_dir = ovWaveState.temp_dir;
+        ASSERT_EQ(ovSetTempDir(&ovWaveState, small.c_str()), 1);
+        responder().boxes.clear();
+        EXPECT_EQ(ovSubplotMainSpectrogram(window, OV_SPECGRAM_KIND_WIDE, OV_SPECGRAM_TYPE_SPECTRUM), 0);
+        ASSERT_EQ(ovSetTempDir(&ovWaveState, temp_dir.c_str()), 1);
+        umount2(small.c_str(), MNT_DETACH);
+        menu_test::pumpWithShortcuts();
+        noSpectrogram();
+        ASSERT_EQ(responder().boxes.size(), 1u);
+        EXPECT_TRUE(
+            std::regex_search(responder().boxes[0],
+                              std::regex("The temporary folder " + small +
+                                         " has [0-9.]+ kB free; the spectrogram needs [0-9.]+ kB\\.\n"
+                                         "The -temp option or the temp_dir setting chooses another folder")))
+            << responder().boxes[0];
+    }
 
     // The kind shown chosen again, and after "noSpectrogram": the kept
     // document, not a new one (narrow band: fewer frames to draw).
