@@ -62,16 +62,16 @@ bool refuseMissingData(const SoundHeaderFacts &facts, const SF_INFO &info, Plugi
     return false;
 }
 
-void closeView(FloatTagView *view)
+void closeView(PlainTagView *view)
 {
     if (view->fd >= 0) close(view->fd);
     view->fd = -1;
 }
 
 // Opens through libsndfile, or through the view for an extensible W64
-// float header (its file stays open until closeView); the facts come from
-// the file itself. NULL, with the cause kept in error, when it fails.
-SNDFILE *openSoundFile(const char *file_name, SF_INFO *info, SoundHeaderFacts *facts, FloatTagView *view,
+// header that the library misreads (its file stays open until closeView);
+// the facts come from the file itself. NULL, with the cause kept in error, when it fails.
+SNDFILE *openSoundFile(const char *file_name, SF_INFO *info, SoundHeaderFacts *facts, PlainTagView *view,
                        PluginError *error)
 {
     const int fd = open(file_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -81,11 +81,11 @@ SNDFILE *openSoundFile(const char *file_name, SF_INFO *info, SoundHeaderFacts *f
     }
     *facts = readSoundHeaderFacts(fd);
     SNDFILE *file;
-    if (facts->float_tag_at < 0) {
+    if (facts->plain_tag_at < 0) {
         close(fd);
         file = sf_open(file_name, SFM_READ, info);
     } else {
-        file = openWithFloatTag(fd, *facts, view, info);
+        file = openWithPlainTag(fd, *facts, view, info);
         if (file == nullptr) closeView(view);
     }
     if (file == nullptr) setPluginError(error, "%s", sf_strerror(nullptr));
@@ -95,7 +95,7 @@ SNDFILE *openSoundFile(const char *file_name, SF_INFO *info, SoundHeaderFacts *f
 struct SndfileReader {
     SF_INFO info = {};
     FrameStream stream;
-    FloatTagView view; // view.fd is open while a W64 float file is read through it
+    PlainTagView view; // view.fd is open while an extensible W64 file is read through it
     int type_index = 0;
     int code = 16;
     double rate = 0.0;
@@ -238,7 +238,7 @@ int isSupported(const char *file_name)
     if (file_name == nullptr || stat(file_name, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
     SF_INFO info = {};
     SoundHeaderFacts facts;
-    FloatTagView view;
+    PlainTagView view;
     PluginError ignored;
     SNDFILE *file = openSoundFile(file_name, &info, &facts, &view, &ignored);
     if (file == nullptr) return 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -20,7 +21,9 @@ const unsigned char kW64Fmt[16] = {'f',  'm',  't',  ' ',  0xF3, 0xAC, 0xD3, 0x1
 const unsigned char kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                           0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 const unsigned kTagExtensible = 0xFFFE;
-const unsigned char kTagIeeeFloat = 3;
+// The sub-formats that libsndfile 1.2 reads right under their plain tag
+// only: IEEE float, A-law, mu-law.
+const unsigned kPlainTags[] = {3, 6, 7};
 
 bool readAt(int fd, int64_t offset, void *buffer, size_t size)
 {
@@ -106,8 +109,8 @@ void readAuFacts(const unsigned char *head, bool big_endian, SoundHeaderFacts *f
     facts->states_data = size != 0 && size != 0xFFFFFFFF;
 }
 
-// An extensible fmt chunk whose sub-format is IEEE float is shown with the
-// plain float tag, which the library decodes as float.
+// An extensible fmt chunk whose sub-format is float, A-law or mu-law is
+// to be shown with that format's plain tag.
 void readW64Facts(int fd, SoundHeaderFacts *facts)
 {
     for (int64_t at = 40; at + 24 <= facts->file_size;) {
@@ -118,9 +121,12 @@ void readW64Facts(int fd, SoundHeaderFacts *facts)
         if (memcmp(head, kW64Fmt, sizeof kW64Fmt) == 0) {
             unsigned char fmt[40];
             if (size < 24 + sizeof fmt || !readAt(fd, at + 24, fmt, sizeof fmt)) return;
-            if (littleEndian16(fmt) == kTagExtensible && littleEndian16(fmt + 24) == kTagIeeeFloat &&
-                memcmp(fmt + 26, kSubFormatTail, sizeof kSubFormatTail) == 0) {
-                facts->float_tag_at = at + 24;
+            const unsigned sub_tag = littleEndian16(fmt + 24);
+            if (littleEndian16(fmt) == kTagExtensible &&
+                memcmp(fmt + 26, kSubFormatTail, sizeof kSubFormatTail) == 0 &&
+                std::find(std::begin(kPlainTags), std::end(kPlainTags), sub_tag) != std::end(kPlainTags)) {
+                facts->plain_tag_at = at + 24;
+                facts->plain_tag = static_cast<unsigned char>(sub_tag);
             }
             return;
         }
@@ -128,11 +134,11 @@ void readW64Facts(int fd, SoundHeaderFacts *facts)
     }
 }
 
-sf_count_t viewLength(void *user) { return static_cast<FloatTagView *>(user)->size; }
+sf_count_t viewLength(void *user) { return static_cast<PlainTagView *>(user)->size; }
 
 sf_count_t viewSeek(sf_count_t offset, int whence, void *user)
 {
-    auto *view = static_cast<FloatTagView *>(user);
+    auto *view = static_cast<PlainTagView *>(user);
     const int64_t base = whence == SEEK_CUR ? view->position : whence == SEEK_END ? view->size : 0;
     if (offset < -base) return -1;
     view->position = base + offset;
@@ -141,11 +147,11 @@ sf_count_t viewSeek(sf_count_t offset, int whence, void *user)
 
 sf_count_t viewRead(void *data, sf_count_t count, void *user)
 {
-    auto *view = static_cast<FloatTagView *>(user);
+    auto *view = static_cast<PlainTagView *>(user);
     const int64_t start = view->position;
     const int64_t end = std::min(start + count, view->size);
     if (end <= start || !readAt(view->fd, start, data, static_cast<size_t>(end - start))) return 0;
-    const unsigned char tag[2] = {kTagIeeeFloat, 0};
+    const unsigned char tag[2] = {view->tag, 0};
     for (int i = 0; i < 2; i++) {
         const int64_t at = view->tag_at + i;
         if (at >= start && at < end) static_cast<unsigned char *>(data)[at - start] = tag[i];
@@ -156,7 +162,7 @@ sf_count_t viewRead(void *data, sf_count_t count, void *user)
 
 sf_count_t viewWrite(const void *, sf_count_t, void *) { return 0; }
 
-sf_count_t viewTell(void *user) { return static_cast<FloatTagView *>(user)->position; }
+sf_count_t viewTell(void *user) { return static_cast<PlainTagView *>(user)->position; }
 
 } // namespace
 
@@ -178,12 +184,13 @@ SoundHeaderFacts readSoundHeaderFacts(int fd)
     return facts;
 }
 
-SNDFILE *openWithFloatTag(int fd, const SoundHeaderFacts &facts, FloatTagView *view, SF_INFO *info)
+SNDFILE *openWithPlainTag(int fd, const SoundHeaderFacts &facts, PlainTagView *view, SF_INFO *info)
 {
     view->fd = fd;
     view->size = facts.file_size;
     view->position = 0;
-    view->tag_at = facts.float_tag_at;
+    view->tag_at = facts.plain_tag_at;
+    view->tag = facts.plain_tag;
     SF_VIRTUAL_IO io = {viewLength, viewSeek, viewRead, viewWrite, viewTell};
     return sf_open_virtual(&io, SFM_READ, info, view);
 }

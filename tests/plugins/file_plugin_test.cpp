@@ -449,7 +449,7 @@ TEST(SoundTools, FilesThatReadAsAnotherSoundFailWithTheirCause)
     };
     const Case cases[] = {
         {rate0, {}, "sampling rate 0 Hz: a file may have 1 to 2147483647 Hz"},
-        {past_end, {}, "the sound data begin at byte 1088, past the end of the file (120 bytes)"},
+        {past_end, {}, "the sound data begin at byte 1054, past the end of the file (86 bytes)"},
         {binary, {"-t", "text"}, "the file holds NUL bytes: it is binary data or UTF-16, not text"},
     };
     const std::string errors = folder.file("errors.txt");

@@ -126,6 +126,9 @@ TEST(SndfileHeaders, AiffRateIsTakenAsTheHeaderStatesItAndNoRateIsRefusedByName)
 TEST(SndfileHeaders, SoundDataPastTheEndOfTheFileAreRefusedNotReadAsNoSamples)
 {
     TempFolder folder;
+    // Where the data of the fixtures begin.
+    const long aiff_data = 54;
+    const long au_data = 28;
     struct Case {
         const char *fixture;
         const char *chunk;
@@ -137,21 +140,21 @@ TEST(SndfileHeaders, SoundDataPastTheEndOfTheFileAreRefusedNotReadAsNoSamples)
     };
     const Case cases[] = {
         {"plugins/short.aiff", "SSND", 8, 1000, -1,
-         "the sound data begin at byte 1088, past the end of the file (120 bytes)"},
+         "the sound data begin at byte 1054, past the end of the file (86 bytes)"},
         {"plugins/short.aifc", "SSND", 8, 1000, -1,
          "the sound data begin at byte 1086, past the end of the file (118 bytes)"},
         {"plugins/short.au", "", 4, 1000, -1,
-         "the sound data begin at byte 1000, past the end of the file (76 bytes)"},
-        {"plugins/short.aiff", "SSND", 8, 0, 88,
+         "the sound data begin at byte 1000, past the end of the file (60 bytes)"},
+        {"plugins/short.aiff", "SSND", 8, 0, aiff_data,
          "the file ends before the sound data its header states: cut short"},
-        {"plugins/short.au", "", 4, 44, 44,
+        {"plugins/short.au", "", 4, au_data, au_data,
          "the file ends before the sound data its header states: cut short"},
-        {"plugins/short.aiff", "SSND", 8, 0, 89,
+        {"plugins/short.aiff", "SSND", 8, 0, aiff_data + 1,
          "the file ends before the sound data its header states: cut short"},
         // Cut inside the data: what is there is read, as the WAV reader and
         // sox read it.
-        {"plugins/short.aiff", "SSND", 8, 0, 88 + 10, "", 5},
-        {"plugins/short.au", "", 4, 44, 44 + 10, "", 5},
+        {"plugins/short.aiff", "SSND", 8, 0, aiff_data + 10, "", 5},
+        {"plugins/short.au", "", 4, au_data, au_data + 10, "", 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.fixture << " offset " << c.value << " kept " << c.keep);
@@ -185,6 +188,25 @@ TEST(SndfileHeaders, ExtensibleFloatFilesReadAsTheirFloats)
         EXPECT_EQ(opened.rate, 8000.0);
         ASSERT_EQ(opened.samples.size(), source.size());
         for (size_t i = 0; i < source.size(); i++) EXPECT_EQ(opened.samples[i], source[i]) << i;
+    }
+}
+
+// ffmpeg gives G.711 data of more than two channels an extensible header;
+// they decode as ffmpeg decodes them.
+TEST(SndfileHeaders, ExtensibleG711FilesDecodeAsG711)
+{
+    for (const char *name : {"plugins/mulaw6", "plugins/alaw6"}) {
+        SCOPED_TRACE(name);
+        const std::vector<unsigned char> bytes = fileBytes(fixturePath((std::string(name) + ".s16").c_str()));
+        std::vector<int16_t> decoded(bytes.size() / 2);
+        memcpy(decoded.data(), bytes.data(), decoded.size() * 2);
+        ASSERT_EQ(decoded.size(), 16u * 6);
+        const Opened opened = openByClaim(fixturePath((std::string(name) + ".w64").c_str()));
+        ASSERT_EQ(opened.cause, "");
+        EXPECT_EQ(opened.code, 16);
+        ASSERT_EQ(opened.samples.size(), decoded.size());
+        // The host hands 16-bit samples on at full scale 1.
+        for (size_t i = 0; i < decoded.size(); i++) EXPECT_EQ(opened.samples[i] * 32768, decoded[i]) << i;
     }
 }
 
