@@ -91,8 +91,9 @@ void PrintTo(const Language &language, std::ostream *out) { *out << language.nam
 // and its main window.
 class Session {
 public:
-    Session(const std::string &scenario, int first_display, bool with_manager = true)
-        : x_(first_display, 89, work_.path(), with_manager), album_(&x_, artefacts(scenario))
+    Session(const std::string &scenario, int first_display, bool with_manager = true,
+            const std::string &screen = "1280x1024x24")
+        : x_(first_display, 89, work_.path(), with_manager, screen), album_(&x_, artefacts(scenario))
     {
     }
     ~Session()
@@ -650,12 +651,12 @@ TEST_P(EditorSession, OpenEditLabelPrintSaveQuit)
 // A fixture for the runs beyond the session: an X server and a home.
 class EditorRun : public ::testing::Test {
 protected:
-    void start(const char *scenario, int display)
+    void start(const char *scenario, int display, const std::string &screen = "1280x1024x24")
     {
         if (!e2e::onPath("Xvfb"))
             GTEST_SKIP() << "Xvfb is not installed: the end-to-end run needs an X server";
         if (!e2e::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: it gives the X input";
-        session_ = std::make_unique<Session>(scenario, display);
+        session_ = std::make_unique<Session>(scenario, display, true, screen);
         if (!session_->x().ok()) GTEST_SKIP() << session_->x().why();
     }
     XSession &x() { return session_->x(); }
@@ -1290,6 +1291,129 @@ TEST_P(EditorLook, MenusFollowTheDesktop)
     ASSERT_TRUE(x().keysAsTheyCome({"Escape", "Escape"}));
     ASSERT_TRUE(waitNoMenu());
     quit(window);
+}
+
+// The middle column of each title on a window's menu bar: the runs of
+// columns with text ink in the bar's rows, joined across gaps narrower
+// than the space between two titles.
+std::vector<int> menuTitleColumns(const Picture &window, int bar_rows, int title_gap)
+{
+    std::vector<int> columns;
+    int start = -1, last_ink = -1;
+    for (int x = 0; x < window.width; x++) {
+        bool ink = false;
+        for (int y = 0; y < std::min(bar_rows, window.height) && !ink; y++)
+            ink = luminance(window.pixels[size_t(y) * size_t(window.width) + size_t(x)]) < 0x60;
+        if (!ink) continue;
+        if (start >= 0 && x - last_ink > title_gap) {
+            columns.push_back((start + last_ink) / 2);
+            start = -1;
+        }
+        if (start < 0) start = x;
+        last_ink = x;
+    }
+    if (start >= 0) columns.push_back((start + last_ink) / 2);
+    return columns;
+}
+
+// One click on each title of the menu bar, with the window at the top, in
+// the middle and near the bottom of a 1680x1050 screen, at the normal and
+// the double scale: each menu opens beside its title (never over it) and
+// inside the screen, and the click runs nothing, though a selection would
+// let Delete or Crop change the document. The Edit menu's last entry (the
+// analysis settings, off the screen at the double scale before menus
+// scrolled) is reached wherever the menu opened.
+TEST_F(EditorDesktop, OneClickOnAnyMenuAnywhereOnTheScreenRunsNothing)
+{
+    const int kScreenWidth = 1680, kScreenHeight = 1050;
+    start("menus-on-the-screen", 84, "1680x1050x24");
+    if (IsSkipped()) return;
+    struct Run {
+        const char *name;
+        const char *variable; // nullptr: none
+        int scale;
+    };
+    const Run runs[] = {{"scale-1", nullptr, 1}, {"scale-2", "GDK_SCALE=2", 2}};
+    const int kWindowTops[] = {0, 500, 824};
+    auto menuUp = [&](XWindowInfo *menu) {
+        return e2e::waitUntil(
+            [&] {
+                std::vector<XWindowInfo> open = x().untitled();
+                if (open.empty()) return false;
+                *menu = open.back();
+                return true;
+            },
+            8000);
+    };
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.name);
+        if (run.variable) x().addVariable(run.variable);
+        std::vector<XWindowInfo> windows = openFiles({"edges.wav"}, run.scale == 1);
+        if (HasFailure()) return;
+        XWindowInfo &window = windows[0];
+        const std::string path = session_->home() + "/edges.wav";
+        const std::string original = e2e::readFile(path);
+        ASSERT_TRUE(x().keys(window, {"ctrl+a"}));
+        ASSERT_TRUE(session_->waitSettled(window));
+        const std::vector<int> titles =
+            menuTitleColumns(x().grabWindow(window), 18 * run.scale, 8 * run.scale);
+        ASSERT_GE(titles.size(), 6u) << "the menu bar's titles were not found";
+        const int bar_row = 9 * run.scale;
+        for (int top : kWindowTops) {
+            SCOPED_TRACE(top);
+            x().move(&window, 60, top); // the manager may keep it where it was
+            ASSERT_TRUE(x().refresh(&window));
+            ASSERT_TRUE(session_->waitSettled(window));
+            const std::string place = std::string(run.name) + "-at-" + std::to_string(window.y);
+            for (size_t title = 0; title < titles.size(); title++) {
+                SCOPED_TRACE(title);
+                const int click_x = window.x + titles[title], click_y = window.y + bar_row;
+                const std::set<Window> before = session_->current();
+                ASSERT_TRUE(x().click(click_x, click_y));
+                XWindowInfo menu;
+                if (!menuUp(&menu)) {
+                    session_->shoot(place + "-no-menu");
+                    x().refresh(&window);
+                    FAIL() << "one click on the menu bar left no menu open; the document "
+                           << (modified(window) ? "changed" : "did not change") << ", a window opened: \""
+                           << newTitle(before) << "\"";
+                }
+                if (title == 1) {
+                    session_->waitSettled(menu);
+                    session_->shoot(place + "-edit");
+                }
+                EXPECT_GE(menu.y, 0);
+                EXPECT_LE(menu.y + menu.height, kScreenHeight) << "the menu goes past the screen's bottom";
+                EXPECT_GE(menu.x, 0);
+                EXPECT_LE(menu.x + menu.width, kScreenWidth);
+                EXPECT_TRUE(menu.y >= click_y || menu.y + menu.height <= click_y)
+                    << "the menu at " << menu.y << ".." << menu.y + menu.height << " covers its title at "
+                    << click_y;
+                ASSERT_TRUE(x().keysAsTheyCome({"Escape"}));
+                ASSERT_TRUE(waitNoMenu()) << "Escape did not close the menu";
+                ASSERT_TRUE(x().refresh(&window)) << "one click on the menu bar closed the window";
+                EXPECT_EQ(newTitle(before), "") << "one click on the menu bar opened a window";
+                EXPECT_FALSE(modified(window)) << "one click on the menu bar changed the document";
+            }
+
+            // Edit's last entry: Up from the top wraps to it, Return runs it.
+            const std::set<Window> before = session_->current();
+            ASSERT_TRUE(x().click(window.x + titles[1], window.y + bar_row));
+            XWindowInfo menu, dialog;
+            ASSERT_TRUE(menuUp(&menu));
+            ASSERT_TRUE(x().keysAsTheyCome({"Up"}));
+            ASSERT_TRUE(session_->waitSettled(menu));
+            session_->shoot(place + "-edit-last");
+            ASSERT_TRUE(x().keysAsTheyCome({"Return"}));
+            ASSERT_TRUE(session_->waitNewWindow(before, &dialog))
+                << "the Edit menu's last entry could not be reached by the keys";
+            ASSERT_TRUE(x().keys(dialog, {"Escape"}));
+            ASSERT_TRUE(x().waitWindowGone(dialog.id));
+        }
+        EXPECT_EQ(e2e::readFile(path), original) << "the document's file changed on disk";
+        quit(window);
+        if (HasFatalFailure()) return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, EditorLook,

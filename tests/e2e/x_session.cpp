@@ -307,7 +307,8 @@ int runProgram(const std::vector<std::string> &argv, int milliseconds, std::stri
     return status;
 }
 
-XSession::XSession(int first_display, int last_display, const std::string &folder, bool with_manager)
+XSession::XSession(int first_display, int last_display, const std::string &folder, bool with_manager,
+                   const std::string &screen)
 {
     XSetErrorHandler(ignoreXError);
     makeFolder(folder);
@@ -323,8 +324,8 @@ XSession::XSession(int first_display, int last_display, const std::string &folde
     for (int number = first_display; number <= last_display && !display_; number++) {
         const std::string name = ":" + std::to_string(number);
         if (displayInUse(number)) continue;
-        pid_t pid = spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                          inheritedEnvironment(), -1);
+        pid_t pid =
+            spawn({"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"}, inheritedEnvironment(), -1);
         if (pid < 0) continue;
         waitUntil(
             [&] {

@@ -43,11 +43,13 @@ int runProgram(const std::vector<std::string> &argv, int milliseconds, std::stri
 
 class XSession {
 public:
-    // Starts Xvfb on the first free display from first to last, openbox on
-    // it with a configuration of its own, and makes a fresh home below the
-    // folder; see ok(). Without with_manager the windows stand on the bare
-    // server, unframed.
-    XSession(int first_display, int last_display, const std::string &folder, bool with_manager = true);
+    // Starts Xvfb on the first free display from first to last with a
+    // screen of that size ("WIDTHxHEIGHTxDEPTH"), openbox on it with a
+    // configuration of its own, and makes a fresh home below the folder;
+    // see ok(). Without with_manager the windows stand on the bare server,
+    // unframed.
+    XSession(int first_display, int last_display, const std::string &folder, bool with_manager = true,
+             const std::string &screen = "1280x1024x24");
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
