@@ -250,6 +250,16 @@ std::string tooLarge(const char *path)
     return std::string(path) + ": picture larger than its file can hold";
 }
 
+std::string tooManyPixels(const char *path, int64_t width, int64_t height)
+{
+    char text[160];
+    snprintf(text, sizeof text,
+             ": a picture of %lld x %lld pixels, more than the %lld million a picture may have",
+             static_cast<long long>(width), static_cast<long long>(height),
+             static_cast<long long>(AX_MOST_PICTURE_PIXELS / 1000000));
+    return path + std::string(text);
+}
+
 // The file's size, and its headers held against it: the BMP loader
 // allocates an info header's or a pixel offset's claimed size just to
 // read the header, the icon loader what an icon's place claims, and the
@@ -285,7 +295,8 @@ bool headerFits(const char *path, int64_t *file_size)
 
 // The picture's kind and size as its loader announces them, which it does
 // before it allocates the picture; false when the file is no picture
-// gdk-pixbuf reads or claims more pixels than the file can hold.
+// gdk-pixbuf reads, or claims more pixels than the file can hold or than a
+// picture may have.
 bool claimedPicture(const char *path, Claim *claim)
 {
     *claim = Claim{.format = nullptr, .file_size = -1};
@@ -300,22 +311,34 @@ bool claimedPicture(const char *path, Claim *claim)
         setError(tooLarge(path));
         return false;
     }
+    if (!axPictureWithinPixelBound(width, height)) {
+        setError(tooManyPixels(path, width, height));
+        return false;
+    }
     return true;
 }
 
 struct SizeGuard {
     int64_t file_size;
     bool refused;
+    int width; // the size refused for its pixel count, else 0
+    int height;
 };
 
 // The file may have changed since its claim was read: every size the
-// loader announces is held against the file again, and a size of 0 makes
-// the loader stop before it allocates.
+// loader announces is held against the bounds again, and a size of 0
+// makes the loader stop before it allocates.
 void guardSize(GdkPixbufLoader *loader, int width, int height, gpointer data)
 {
     auto *guard = static_cast<SizeGuard *>(data);
-    if (axPictureFitsFile(width, height, guard->file_size)) return;
+    const bool fits = axPictureFitsFile(width, height, guard->file_size);
+    const bool within = axPictureWithinPixelBound(width, height);
+    if (fits && within) return;
     guard->refused = true;
+    if (fits) {
+        guard->width = width;
+        guard->height = height;
+    }
     gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
@@ -349,7 +372,7 @@ GdkPixbuf *decode(const char *path, const Claim &claim)
         setGError(path, error);
         return nullptr;
     }
-    SizeGuard guard{.file_size = claim.file_size, .refused = false};
+    SizeGuard guard{.file_size = claim.file_size, .refused = false, .width = 0, .height = 0};
     g_signal_connect(loader, "size-prepared", G_CALLBACK(guardSize), &guard);
     Fed fed = feed(loader, file, guard, &error);
     fclose(file);
@@ -358,7 +381,7 @@ GdkPixbuf *decode(const char *path, const Claim &claim)
     GdkPixbuf *pixbuf = nullptr;
     if (guard.refused) {
         g_clear_error(&error);
-        setError(tooLarge(path));
+        setError(guard.width > 0 ? tooManyPixels(path, guard.width, guard.height) : tooLarge(path));
     } else if (fed == Fed::read_failed) {
         setError(std::string(path) + ": " + strerror(EIO));
     } else if (!closed) {

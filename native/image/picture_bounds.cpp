@@ -168,6 +168,12 @@ bool axIconDirectoryFitsFile(const uint8_t *head, size_t head_size, int64_t file
     return true;
 }
 
+bool axPictureWithinPixelBound(int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0) return true;
+    return width <= AX_MOST_PICTURE_PIXELS && height <= AX_MOST_PICTURE_PIXELS / width;
+}
+
 bool axPictureFitsFile(int64_t width, int64_t height, int64_t file_size)
 {
     if (width <= 0 || height <= 0 || file_size < 0) return true;

@@ -18,6 +18,14 @@ bool axBmpHeaderFitsFile(const uint8_t *head, size_t head_size, int64_t file_siz
 // can stand for in any of the formats read.
 bool axPictureFitsFile(int64_t width, int64_t height, int64_t file_size);
 
+// The most pixels a picture may have: 2^28 (a 16384 x 16384 picture, 1 GiB
+// as the loader's 8-bit R,G,B,A). Far beyond photographs, yet a picture
+// that its file packs small (a blank 20000 x 20000 PNG is some 50 KB)
+// cannot take the memory its decoding would.
+#define AX_MOST_PICTURE_PIXELS (int64_t(1) << 28)
+// False when width x height is more than AX_MOST_PICTURE_PIXELS.
+bool axPictureWithinPixelBound(int64_t width, int64_t height);
+
 // False when a GIF file's frames (bytes: the whole file) claim more
 // pixels than the file can stand for: the GIF loader allocates each
 // frame's claimed size, whatever the screen's. Other files pass.

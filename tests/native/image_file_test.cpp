@@ -14,6 +14,7 @@
 
 #include "base/replace_file.h"
 #include "native/image/image_file.h"
+#include "native/image/picture_bounds.h"
 #include "tests/support/allocation_limit.h"
 
 namespace {
@@ -129,6 +130,46 @@ TEST(ImageFile, ClaimsBeyondWhatTheFileHoldsAreRefusedWithoutTheirAllocation)
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "wrong 0");
+}
+
+// A valid blank PNG of 20000 x 20000 pixels packed into 76 KB
+// (tools/fixtures/native_huge_picture.py) is refused by its pixel count
+// before it is decoded (which would take 1.2 GB), whatever its file's size.
+TEST(ImageFile, APictureOfMorePixelsThanAPictureMayHaveIsRefusedBeforeDecoding)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AllocationLimit limit(64);
+    EXPECT_EXIT(
+        {
+            limit.enterChild();
+            const std::string path = std::string(AX_FIXTURE_DIR) + "/native/huge_blank.png";
+            const int readable = axImageFileIsReadable(path.c_str());
+            AxImageFile *image = axImageFileOpen(path.c_str());
+            fprintf(stderr, "readable %d, opened %d: %s\n", readable, image != nullptr ? 1 : 0,
+                    axImageFileError());
+            axImageFileClose(image);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "readable 0, opened 0: .*huge_blank.png: a picture of 20000 x 20000 pixels, more than the 268 "
+        "million a "
+        "picture may have");
+
+    struct Case {
+        int64_t width, height;
+        bool within;
+    };
+    const Case cases[] = {
+        {16384, 16384, true},
+        {16385, 16384, false},
+        {1, int64_t(1) << 28, true},
+        {1, (int64_t(1) << 28) + 1, false},
+        {65535, 4097, false},
+        {INT32_MAX, INT32_MAX, false},
+        {0, 0, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(axPictureWithinPixelBound(c.width, c.height), c.within) << c.width << " x " << c.height;
 }
 
 class ImageFileWrite : public ::testing::Test {
