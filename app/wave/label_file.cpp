@@ -1139,6 +1139,52 @@ void tellWhyNoLabel(OvLabelFileStatus *status, const char *filename, int format,
     status->no_label = 1;
 }
 
+// Whether text, which reads in the code of decoder, gives a reload every
+// label of the kind, each from a line of its own; the labels go to list.
+bool readsBackWhole(const std::string &text, TextDecoder *decoder, OvWaveRec *wave, const WriteLayout &layout,
+                    OvLabelsRec *list)
+{
+    FILE *stream = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    if (stream == nullptr) return false;
+    const ReadLayout read_layout{.format = layout.format,
+                                 .region_flag = layout.region_flag,
+                                 .factor = isPointFormat(layout.format) ? 1.0 / wave->samp_rate : 1.0,
+                                 .num_channel = wave->num_channel,
+                                 .decoder = decoder};
+    std::string line;
+    OvLabelFileStatus status{};
+    int skipped = 0;
+    const bool read = readLabelList(stream, "", read_layout, list, line, &status, &skipped);
+    fclose(stream);
+    const int count = layout.region_flag == 1 ? ovGetNumRegionLabel(wave) : ovGetNumNormalLabel(wave);
+    return read && status.line == 0 && list->num_label == count;
+}
+
+// Texts kept as they were read (in no code the reader knew) may make the
+// whole file text read in a Japanese code, so that a reload would read
+// them otherwise. Those that are text of that code are written in UTF-8;
+// when the escapes of the others (a backslash after a byte that the code
+// takes for the first of two) still make the file read in it, it is
+// written as a reload would read it, unless that would join lines.
+bool composeAsReadBack(std::string &text, OvWaveRec *wave, WriteLayout &layout, const char *signal_name)
+{
+    JapaneseDecoders decoders;
+    layout.decoder = codeOfText(text, decoders);
+    if (layout.decoder == nullptr) return true;
+    text.clear();
+    if (!composeLabelFile(text, wave->labels, layout, signal_name)) return false;
+    TextDecoder *still = codeOfText(text, decoders);
+    if (still == nullptr) return true;
+    OvLabelsRec *list = xovNewLabels(nullptr);
+    bool composed = true;
+    if (readsBackWhole(text, still, wave, layout, list)) {
+        text.clear();
+        composed = composeLabelFile(text, list, layout, signal_name);
+    }
+    ovFreeLabels(list);
+    return composed;
+}
+
 [[maybe_unused]] const bool kConnected = (ovInitLabelFiles(), true);
 
 } // namespace
@@ -1164,16 +1210,8 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
                        .factor = isPointFormat(format) ? wave->samp_rate : 1.0,
                        .decoder = nullptr};
     std::string text;
-    bool composed = composeLabelFile(text, labels, layout, signal_name);
-    // Texts kept as they were read (in no code the reader knew) may make
-    // the whole file read in a Japanese code, so that a reload would read
-    // them otherwise: they are written as it would read them.
-    JapaneseDecoders decoders;
-    if (composed && (layout.decoder = codeOfText(text, decoders)) != nullptr) {
-        text.clear();
-        composed = composeLabelFile(text, labels, layout, signal_name);
-    }
-    if (!composed) {
+    if (!composeLabelFile(text, labels, layout, signal_name) ||
+        !composeAsReadBack(text, wave, layout, signal_name)) {
         setStatus(status, 0, 0, "%s: a label time cannot be written", filename);
         return 0;
     }

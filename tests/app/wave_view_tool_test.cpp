@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -37,8 +40,17 @@ int runView(std::vector<std::string> args, const std::string &output_file, const
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
+    // A run that has not ended after a minute hangs: -2.
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited++) {
+        if (waited == 1200) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -2;
+        }
+        usleep(50 * 1000);
+    }
+    if (!WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
@@ -127,6 +139,17 @@ TEST_F(WaveViewToolTest, ListsTheDefaultLabelFileOrTheLabelOption)
         bytes = fileBytes(errors);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
                   "orvane-view: " + input("empty.lab") + ": " + reason + "\n");
+    }
+    // A named pipe waited for a writer, /dev/zero was read for ever: each
+    // is refused at once with its cause.
+    const std::string pipe = input("pipe.lab");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto &[path, cause] : {std::pair<std::string, const char *>{pipe, "it is a named pipe"},
+                                      {"/dev/zero", "it is a character device"}}) {
+        EXPECT_EQ(runView({"-label", path, sound}, report, errors), 1) << path;
+        bytes = fileBytes(errors);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+                  "orvane-view: " + path + ": " + cause + ", not a label file\n");
     }
     EXPECT_EQ(runView({"-lf", "x", sound}, report), 2);
 }

@@ -5,7 +5,14 @@
 // from the layouts' rules (tools/fixtures/editor_label_commands.py).
 #include "label_test_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
@@ -317,6 +324,41 @@ TEST_F(LabelFileTest, SaveAsWritesEachFormatAndOpenReplacesOnlyOnSuccess)
         << "the path named, and why";
     EXPECT_EQ(ovGetNumNormalLabel(window->wave), 0);
     EXPECT_EQ(ovGetNumRegionLabel(window->wave), 2);
+}
+
+// Open Label on a named pipe waited for a writer for ever, the window
+// frozen: the pipe is refused at once, its cause named, and the labels
+// stay. (A watchdog opens the pipe's other end after a deadline, so that
+// such a wait ends in a failed test instead of a hung one.)
+TEST_F(LabelFileTest, OpenLabelRefusesANamedPipeAtOnce)
+{
+    start({twoLevelDocument("take.wav", 8000)});
+    addFixtureLabels();
+    const int normal = ovGetNumNormalLabel(window->wave);
+    const std::string pipe = folder + "/pipe.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (finished.wait_for(lock, std::chrono::seconds(30), [&] { return done; })) return;
+        const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) close(fd);
+    });
+    answers({IDNO}, {{pipe, OV_LABEL_FORMAT_SEC}});
+    choose("openLabel");
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    watchdog.join();
+    EXPECT_TRUE(
+        sawBox(boxes(), "Can't open file: " + pipe + "\n" + pipe + ": it is a named pipe, not a label file"))
+        << (boxes().empty() ? "" : boxes().back());
+    EXPECT_EQ(ovGetNumNormalLabel(window->wave), normal);
+    EXPECT_EQ(ovGetNormalLabelFileName(window->wave->labels), nullptr);
 }
 
 TEST_F(LabelFileTest, SaveOfANeverSavedKindOpensTheChooserWhenTheSettingsAskForIt)
