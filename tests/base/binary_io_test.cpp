@@ -482,6 +482,50 @@ TEST(BinaryIO, IntegerStoresRoundHalfUpAndSaturate)
              return axFWriteDoubleToLong24(&v, 1, swap, fp);
          },
          1, 3, -8388608},
+        // Values between integers round to the nearest one (half up), never
+        // toward zero, through each of the 24-bit writers.
+        {"DoubleToLong24 1.7",
+         [](FILE *fp, int swap) {
+             double v = 1.7;
+             return axFWriteDoubleToLong24(&v, 1, swap, fp);
+         },
+         0, 3, 2},
+        {"DoubleToLong24 -2.6",
+         [](FILE *fp, int swap) {
+             double v = -2.6;
+             return axFWriteDoubleToLong24(&v, 1, swap, fp);
+         },
+         1, 3, -3},
+        {"DoubleToLong24 -2.5",
+         [](FILE *fp, int swap) {
+             double v = -2.5;
+             return axFWriteDoubleToLong24(&v, 1, swap, fp);
+         },
+         0, 3, -2},
+        {"DoubleToLong24 8388606.5",
+         [](FILE *fp, int swap) {
+             double v = 8388606.5;
+             return axFWriteDoubleToLong24(&v, 1, swap, fp);
+         },
+         1, 3, 8388607},
+        {"DoubleToLong24Weighted 0.75 x 2",
+         [](FILE *fp, int swap) {
+             double v = 0.75;
+             return axFWriteDoubleToLong24Weighted(&v, 1, swap, fp, 2.0);
+         },
+         0, 3, 2},
+        {"Samples 24 bits -1000.6",
+         [](FILE *fp, int swap) {
+             double v = -1000.6 / 8388608.0;
+             return axFWriteSamples(&v, 1, 24, swap, fp, 8388608.0);
+         },
+         0, 3, -1001},
+        {"SamplesNormalized 24 bits 1000.6",
+         [](FILE *fp, int swap) {
+             double v = 1000.6 / 8388608.0;
+             return axFWriteSamplesNormalized(&v, 1, 24, swap, fp, 1.0);
+         },
+         1, 3, 1001},
         {"Long24 of 2^23",
          [](FILE *fp, int swap) {
              int32_t v = 8388608;

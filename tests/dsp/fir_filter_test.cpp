@@ -107,6 +107,41 @@ TEST(FirDesign, WindowMethodDesigns)
     EXPECT_NEAR(sinc(M_PI), 0.0, 1e-16);
 }
 
+// A cutoff beyond half the rate passes everything and one below 0 passes
+// nothing: the window-method designs of such cutoffs are those of 1 and 0,
+// the unit impulse (odd lengths, whose sinc is 0 at every other tap) and
+// nothing, or their spectral inverses.
+TEST(FirDesign, WindowMethodCutoffsOutOfRangeAreClamped)
+{
+    std::vector<double> impulse(31, 0.0);
+    impulse[15] = 1.0;
+    const std::vector<double> nothing(31, 0.0);
+    struct Case {
+        const char *name;
+        DVector *(*design)(int, double);
+        double cutoff;
+        const std::vector<double> &expected;
+    };
+    const Case cases[] = {
+        {"low-pass 1", xdvfir1, 1.0, impulse},        {"low-pass 1.5", xdvfir1, 1.5, impulse},
+        {"low-pass 40", xdvfir1, 40.0, impulse},      {"low-pass 0", xdvfir1, 0.0, nothing},
+        {"low-pass -0.3", xdvfir1, -0.3, nothing},    {"high-pass 1.5", xdvfir1hp, 1.5, nothing},
+        {"high-pass -0.3", xdvfir1hp, -0.3, impulse},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DVector *h = c.design(30, c.cutoff);
+        ASSERT_NE(h, nullptr);
+        EXPECT_LT(maxAbsDiff(values(h), c.expected), 1e-15);
+        xdvfree(h);
+    }
+    DVector *window = xdvinit(1, 0, 31);
+    DVector *h = xdvfir1win(window, 2.0);
+    EXPECT_LT(maxAbsDiff(values(h), impulse), 1e-15);
+    xdvfree(h);
+    xdvfree(window);
+}
+
 TEST(FftFilter, MatchesDirectConvolutionAndNumpy)
 {
     DVector *h = vec(ref("lowpass"));
