@@ -180,6 +180,14 @@ int convertFromUTF8(const char *src, char *dst, int size, int icode, int ocode)
 {
     char *sjis = convertText("UTF-8", "SJIS", src);
     if (sjis == nullptr) return -1;
+    // Shift_JIS is what iconv gave: the filter's way through JIS has no room
+    // for the extension kanji of CP932 (such as 髙, FB FC), which it turns
+    // into 〓.
+    if (ocode == AX_KANJI_CODE_SJIS) {
+        axKanjiFilterCopy(AX_KANJI_FILTER_SJIS, sjis, dst, size);
+        axFree(sjis);
+        return icode;
+    }
     axKanjiFilterSetInput(AX_KANJI_FILTER_SJIS);
     utf8_input = false;
     utf8_output = false;
@@ -207,6 +215,8 @@ int convertToUTF8(const char *src, char *dst, int size, int icode)
         axKanjiFilterResetDetection();
         if (!filterAll(src, &sjis)) return -1;
         result = resultCode(icode);
+        // Shift_JIS goes to iconv as it is (see convertFromUTF8).
+        if (result == AX_KANJI_CODE_SJIS) sjis = src;
     }
     char *utf8 = convertText("SJIS", "UTF-8", sjis.c_str());
     if (utf8 == nullptr) return -1;

@@ -93,6 +93,21 @@ TEST(KanjiConversion, RoundTripThroughAllCodes)
     EXPECT_EQ(convert(jis, AX_KANJI_CODE_JIS, AX_KANJI_CODE_UTF8), utf8);
 }
 
+// The extension kanji of CP932 (髙 FB FC) and its NEC row 13 (① 87 40),
+// which the way through JIS turned into 〓, convert to and from UTF-8 as
+// iconv's CP932 has them, when the code is given and when it is detected.
+TEST(KanjiConversion, Cp932ExtensionsConvertToAndFromUTF8)
+{
+    const std::string sjis = "\x92\x86\xfb\xfc\x87\x40";
+    const std::string utf8 = "中髙①";
+    for (const int icode : {AX_KANJI_CODE_SJIS, AX_KANJI_CODE_UNKNOWN}) {
+        int result = -2;
+        EXPECT_EQ(convert(sjis, icode, AX_KANJI_CODE_UTF8, &result), utf8) << icode;
+        EXPECT_EQ(result, AX_KANJI_CODE_SJIS) << icode;
+    }
+    EXPECT_EQ(convert(utf8, AX_KANJI_CODE_UTF8, AX_KANJI_CODE_SJIS), sjis);
+}
+
 TEST(KanjiDetection, EachCodeIsRecognised)
 {
     for (const char *stem : {"kanji_text", "kanji_halfwidth"}) {
