@@ -4,6 +4,7 @@
 // them. The file is written beside its target and takes its place at close.
 
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "plugins/common/io_plugin_skeleton.h"
 #include "plugins/common/pending_file.h"
+#include "plugins/sndfile/mp3_tags.h"
 #include "plugins/sndfile/sndfile_formats.h"
 #include "plugins/sndfile/sndfile_frames.h"
 #include "plugins/sndfile/sndfile_tags.h"
@@ -25,13 +27,21 @@ SndfileTypeLists writable_types;
 // damaged where nobody looks is worse than none.
 bool isRefusedFormat(int format) { return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS; }
 
+bool isMp3(int format) { return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_MPEG_LAYER_III; }
+
+bool isRegularFile(int fd)
+{
+    struct stat status;
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // The MP3 encoder's variable rate at its default quality spends so few bits
 // on a clean source that a tone at 8 kHz came back 19 dB above its error
 // (a 16-bit copy of it, whose noise the encoder counts as content, 44 dB).
 // Its best variable quality keeps every rate and depth above 30 dB.
 void setEncoderQuality(SNDFILE *sound, int format)
 {
-    if ((format & SF_FORMAT_SUBMASK) != SF_FORMAT_MPEG_LAYER_III) return;
+    if (!isMp3(format)) return;
     double best = 0.0;
     sf_command(sound, SFC_SET_COMPRESSION_LEVEL, &best, sizeof best);
 }
@@ -45,6 +55,7 @@ struct SndfileWriter {
     FrameStream stream;
     PendingFile file;
     int fd = -1;
+    bool mp3_tags = false; // written after the sound data
     bool failed = false;
     int64_t position = 0; // samples over all channels
     PluginError error;
@@ -152,7 +163,10 @@ struct SndfileWriter {
         }
         sf_command(sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
         setEncoderQuality(sound, info.format);
-        writeSongTags(sound, &song);
+        // A tag goes in front of the data, which a pipe or device cannot
+        // take afterwards: there the encoder writes its own.
+        mp3_tags = isMp3(info.format) && isRegularFile(fd);
+        if (!mp3_tags) writeSongTags(sound, &song);
         type_index = index;
         failed = false;
         position = 0;
@@ -169,6 +183,11 @@ struct SndfileWriter {
         if (!failed && lost) setPluginError(&error, "%s", sf_strerror(stream.file));
         if (sf_close(stream.file) != 0) lost = true;
         stream.file = nullptr;
+        std::string cause;
+        if (!lost && mp3_tags && writeMp3Tags(fd, &song, &cause) != 1) {
+            setPluginError(&error, "%s", cause.c_str());
+            lost = true;
+        }
         fd = -1;
         file.failed = lost;
         if (commitPendingFile(&file) == 1) return 1;

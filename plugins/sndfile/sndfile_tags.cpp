@@ -36,18 +36,91 @@ const char *fieldOf(const AxSongInfo *info, const TagField &field)
     return reinterpret_cast<const char *>(info) + field.offset;
 }
 
+// The bytes of a UTF-8 character that begins with this byte; 0 for a byte
+// that begins none.
+size_t sequenceLength(unsigned char lead)
+{
+    return lead < 0x80                   ? 1
+           : lead >= 0xC2 && lead < 0xE0 ? 2
+           : lead >= 0xE0 && lead < 0xF0 ? 3
+           : lead >= 0xF0 && lead < 0xF5 ? 4
+                                         : 0;
+}
+
+// The length of the UTF-8 character that starts at text, 0 when none does
+// (overlong forms, surrogates and values above U+10FFFF are none).
+size_t characterLength(const unsigned char *text)
+{
+    const unsigned char lead = text[0];
+    const size_t length = sequenceLength(lead);
+    for (size_t i = 1; i < length; i++)
+        if ((text[i] & 0xC0) != 0x80) return 0;
+    if ((lead == 0xE0 && text[1] < 0xA0) || (lead == 0xED && text[1] >= 0xA0) ||
+        (lead == 0xF0 && text[1] < 0x90) || (lead == 0xF4 && text[1] >= 0x90))
+        return 0;
+    return length;
+}
+
+// Whether the bytes from text on are the beginning of a UTF-8 character
+// that the end of the text cut.
+bool isCutCharacter(const unsigned char *text)
+{
+    const size_t length = sequenceLength(text[0]);
+    size_t present = 1;
+    while (present < length && (text[present] & 0xC0) == 0x80) present++;
+    return length > 1 && present < length && text[present] == '\0';
+}
+
+// The bytes of text that fit size - 1 without cutting a character of a
+// UTF-8 text apart.
+size_t fittingLength(const char *text, size_t size)
+{
+    const size_t length = strlen(text);
+    if (length < size) return length;
+    size_t cut = size - 1;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    while (cut > 0 && (bytes[cut] & 0xC0) == 0x80) cut--;
+    // Only where a whole character starts there: other bytes are no UTF-8.
+    return characterLength(bytes + cut) > 0 ? cut : size - 1;
+}
+
 } // namespace
 
 const uint32_t kSndfileSongInfoMask = AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK | AX_SONG_ALBUM_MASK |
                                       AX_SONG_GENRE_MASK | AX_SONG_RELEASE_MASK | AX_SONG_COPYRIGHT_MASK |
                                       AX_SONG_SOFTWARE_MASK | AX_SONG_COMMENT_MASK | AX_SONG_TRACK_MASK;
 
+std::string songText(const char *text)
+{
+    std::string out;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    bool wide = false; // a character of more than one byte so far
+    for (size_t i = 0; bytes[i] != '\0';) {
+        const size_t length = characterLength(bytes + i);
+        if (length > 0) {
+            out.append(text + i, length);
+            wide = wide || length > 1;
+            i += length;
+        } else if (wide && out.size() == i && isCutCharacter(bytes + i)) {
+            // A UTF-8 text cut: "Caf\xe9" alone is Latin-1.
+            break;
+        } else {
+            out += static_cast<char>(0xC0 | bytes[i] >> 6);
+            out += static_cast<char>(0x80 | (bytes[i] & 0x3F));
+            i++;
+        }
+    }
+    return out;
+}
+
 int readSongTags(SNDFILE *file, AxSongInfo *info)
 {
     for (const TagField &field : kTextTags) {
         const char *text = sf_get_string(file, field.tag);
         if (text == nullptr || text[0] == '\0') continue;
-        snprintf(fieldOf(info, field), field.size, "%s", text);
+        const size_t length = fittingLength(text, field.size);
+        memcpy(fieldOf(info, field), text, length);
+        fieldOf(info, field)[length] = '\0';
         info->info_mask |= field.mask;
     }
     const char *track = sf_get_string(file, SF_STR_TRACKNUMBER);
@@ -58,7 +131,8 @@ int readSongTags(SNDFILE *file, AxSongInfo *info)
     return 1;
 }
 
-int writeSongTags(SNDFILE *file, const AxSongInfo *info)
+void forEachSongTag(const AxSongInfo *info, int (*fn)(int kind, const std::string &text, void *data),
+                    void *data)
 {
     for (const TagField &field : kTextTags) {
         const char *text = fieldOf(info, field);
@@ -66,12 +140,21 @@ int writeSongTags(SNDFILE *file, const AxSongInfo *info)
             text[0] == '\0') {
             continue;
         }
-        sf_set_string(file, field.tag, text);
+        const std::string valid = songText(text);
+        if (!valid.empty() && fn(field.tag, valid, data) == 0) return;
     }
-    if ((info->info_mask & AX_SONG_TRACK_MASK) != 0 && info->track > 0) {
-        char track[16];
-        snprintf(track, sizeof track, "%d", static_cast<int>(info->track));
-        sf_set_string(file, SF_STR_TRACKNUMBER, track);
-    }
+    if ((info->info_mask & AX_SONG_TRACK_MASK) != 0 && info->track > 0)
+        fn(SF_STR_TRACKNUMBER, std::to_string(info->track), data);
+}
+
+int writeSongTags(SNDFILE *file, const AxSongInfo *info)
+{
+    forEachSongTag(
+        info,
+        [](int kind, const std::string &text, void *data) {
+            sf_set_string(static_cast<SNDFILE *>(data), kind, text.c_str());
+            return 1;
+        },
+        file);
     return 1;
 }

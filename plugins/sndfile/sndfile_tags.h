@@ -3,13 +3,28 @@
 
 #include <sndfile.h>
 
+#include <string>
+
 #include "audio/wave_info.h"
 
 // The song fields that libsndfile's strings can hold.
 extern const uint32_t kSndfileSongInfoMask;
 
-// Fills the fields that the file's tags give; 1.
+// Fills the fields that the file's tags give; 1. A tag longer than its
+// field is cut after its last whole character.
 int readSongTags(SNDFILE *file, AxSongInfo *info);
 // Sets the tags of the fields in the info's mask that hold text; fields
 // that the format cannot store are left out. 1.
 int writeSongTags(SNDFILE *file, const AxSongInfo *info);
+
+// The fields in the info's mask that hold text, as UTF-8 that every tag
+// format takes (see songText), with libsndfile's string kind of each; the
+// track number as text under SF_STR_TRACKNUMBER. fn returns 0 to stop.
+void forEachSongTag(const AxSongInfo *info, int (*fn)(int kind, const std::string &text, void *data),
+                    void *data);
+
+// A field's text as valid UTF-8: a character cut at the end of a UTF-8
+// text is left out, and any other byte that is no part of a UTF-8
+// character is read as Latin-1 (as old tags hold it). A tag format that
+// checks its text would otherwise drop the whole tag.
+std::string songText(const char *text);
