@@ -12,6 +12,12 @@
 // Besides the time per open, it reports vs_headless (that time over the
 // open without a window) and first_open_ms, the first window open of the
 // process: the later ones find memory that earlier windows left behind.
+//
+// The same open with a label file of 10 thousand to a million labels over
+// the whole file (vs_plain: that time over the open without labels), and a
+// zoom of a window showing them: the zoom's read and drawing to a stable
+// screen, and draw_ms, one refresh of the canvas (the wave image copied
+// and the labels drawn over it) at the zoomed view.
 
 #include <benchmark/benchmark.h>
 
@@ -32,12 +38,16 @@
 #include "app/startup.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"
+#include "app/wave/label_store.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/thin_read.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/labels_draw.h"
+#include "app/window/selection.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
+#include "app/window/zoom.h"
 #include "base/debug.h"
 #include "base/plugin/plugin.h"
 #include "bench/app_bench_file.h"
@@ -66,6 +76,8 @@ struct WindowBench {
     bool started = false;
     double headless_seconds = 0.0;
     double first_open_seconds = 0.0; // the process's first window open
+    double plain_window_seconds = 0.0;
+    int64_t points = 0;
 };
 
 WindowBench g_bench;
@@ -204,11 +216,132 @@ void BM_WindowOpen(benchmark::State &state)
     state.counters["width"] = width;
     state.counters["height"] = height;
     state.counters["first_open_ms"] = g_bench.first_open_seconds * 1000.0;
+    if (state.iterations() > 0)
+        g_bench.plain_window_seconds = seconds / static_cast<double>(state.iterations());
     if (g_bench.headless_seconds > 0.0)
         state.counters["vs_headless"] =
             seconds / static_cast<double>(state.iterations()) / g_bench.headless_seconds;
 }
 BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A label file of count labels spread evenly over the bench file, each
+// with a text and a data column.
+std::string labelFile(long count)
+{
+    const std::string path = benchFolder() + "/orvane_window_labels_" + std::to_string(getpid()) + "_" +
+                             std::to_string(count) + ".txt";
+    FILE *file = fopen(path.c_str(), "w");
+    if (file == nullptr) return "";
+    const double seconds = static_cast<double>(g_bench.points) / kRate;
+    fprintf(file, "# file: bench\n");
+    for (long i = 0; i < count; i++)
+        fprintf(file, "%f label%ld data%ld\n", seconds * static_cast<double>(i) / static_cast<double>(count),
+                i, i % 97);
+    return fclose(file) == 0 ? path : "";
+}
+
+// A new window of the bench file with the labels of label_path, read
+// whole and drawn; nullptr when the open failed.
+OvWindowRec *openWithLabels(const std::string &label_path)
+{
+    const std::vector<OvWindowRec *> before = waveWindows();
+    ovCreateWindow(g_bench.path.c_str(), label_path.empty() ? nullptr : label_path.c_str(), 0, &ovConfig,
+                   -1.0, -1.0);
+    OvWindowRec *window = nullptr;
+    for (OvWindowRec *shown : waveWindows())
+        if (std::find(before.begin(), before.end(), shown) == before.end()) window = shown;
+    if (window == nullptr || !runUntilOpened(g_bench.top, window)) return nullptr;
+    return window;
+}
+
+void closeWindow(OvWindowRec *window)
+{
+    ovCloseWindowAlways(window, 0);
+    nativeTestPumpUntilIdle();
+}
+
+// The open with labels, to the whole waveform and its labels drawn.
+void BM_WindowOpenLabels(benchmark::State &state)
+{
+    const long count = state.range(0);
+    const std::string labels = g_bench.started ? labelFile(count) : "";
+    if (labels.empty()) {
+        state.SkipWithError("no editor or no label file");
+        return;
+    }
+    double seconds = 0.0;
+    const OvLabelDrawCounts before = ovGetLabelDrawCounts();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        OvWindowRec *window = openWithLabels(labels);
+        if (window == nullptr || ovGetNumLabel(window->wave) != count) {
+            state.SkipWithError("the open failed");
+            break;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        closeWindow(window);
+        state.ResumeTiming();
+    }
+    unlink(labels.c_str());
+    const OvLabelDrawCounts after = ovGetLabelDrawCounts();
+    if (state.iterations() > 0) {
+        const double opens = static_cast<double>(state.iterations());
+        state.counters["drawn_per_open"] =
+            static_cast<double>(after.labels_drawn - before.labels_drawn) / opens;
+        state.counters["measured_per_open"] =
+            static_cast<double>(after.texts_measured - before.texts_measured) / opens;
+    }
+    if (g_bench.plain_window_seconds > 0.0 && state.iterations() > 0)
+        state.counters["vs_plain"] =
+            seconds / static_cast<double>(state.iterations()) / g_bench.plain_window_seconds;
+}
+BENCHMARK(BM_WindowOpenLabels)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// Zooms of a window showing the labels: to a minute in the middle of the
+// file and back to the whole file, each to a stable screen; draw_ms is one
+// refresh of the canvas at the minute.
+void BM_WindowZoomLabels(benchmark::State &state)
+{
+    const long count = state.range(0);
+    const std::string labels = g_bench.started ? labelFile(count) : "";
+    OvWindowRec *window = labels.empty() ? nullptr : openWithLabels(labels);
+    if (window == nullptr) {
+        state.SkipWithError("the open failed");
+        if (!labels.empty()) unlink(labels.c_str());
+        return;
+    }
+    const int64_t minute = static_cast<int64_t>(60 * kRate);
+    const int64_t total = window->wave->total_length;
+    double draw_seconds = 0.0;
+    int64_t draws = 0;
+    for (auto _ : state) {
+        ovZoomRegion(window, (total - minute) / 2, minute);
+        if (!runUntilOpened(g_bench.top, window)) break;
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        ovRefreshWindowEx(window, 1, 1);
+        draw_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        draws++;
+        state.ResumeTiming();
+        ovZoomRegion(window, 0, total);
+        if (!runUntilOpened(g_bench.top, window)) break;
+    }
+    if (draws > 0) state.counters["draw_ms"] = draw_seconds * 1000.0 / static_cast<double>(draws);
+    closeWindow(window);
+    unlink(labels.c_str());
+}
+BENCHMARK(BM_WindowZoomLabels)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 
@@ -221,7 +354,8 @@ int main(int argc, char **argv)
     const std::string dir = benchFolder();
     g_bench.path = dir + "/orvane_window_" + std::to_string(getpid()) + ".wav";
     const std::string first = dir + "/orvane_window_first_" + std::to_string(getpid()) + ".wav";
-    const bool written = writeBenchWav(g_bench.path, benchPoints(dir), kRate, fillWindowChunk, 4242) &&
+    g_bench.points = benchPoints(dir);
+    const bool written = writeBenchWav(g_bench.path, g_bench.points, kRate, fillWindowChunk, 4242) &&
                          writeBenchWav(first, 4800, kRate, fillWindowChunk, 1) && makePrivateHome();
     g_bench.started = written && startEditor(first);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 #include "app/wave/label_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <climits>
 #include <cmath>
@@ -98,6 +99,12 @@ OvLabelRec newFreeSlot(int index)
         .index = index, .time = -1.0, .end_time = -1.0, .channel = -1, .data = kNoText, .string = kNoText};
 }
 
+void forgetOrder(OvLabelsRec *labels)
+{
+    labels->time_order = OV_LABEL_ORDER_UNKNOWN;
+    labels->change_count++;
+}
+
 void markChanged(OvLabelsRec *labels, bool region)
 {
     if (region)
@@ -159,6 +166,7 @@ bool setTimes(OvLabelsRec *labels, int index, double time, double end_time)
     }
     slot.time = time;
     slot.end_time = region ? end_time : -1.0;
+    forgetOrder(labels);
     return true;
 }
 
@@ -202,6 +210,19 @@ int ovDefaultLabelFormat(const OvWaveStateRec *state, int region_flag)
     return isWritableFormat(format, region_flag == 1) ? format : OV_LABEL_FORMAT_SEC;
 }
 
+namespace {
+
+// Each store counts its changes from a number no other store started at,
+// so that a new store is not taken for an old one at the same address.
+// The edit engine makes stores on its worker.
+unsigned int firstChangeCount()
+{
+    static std::atomic<unsigned int> next{0};
+    return next.fetch_add(1u << 16, std::memory_order_relaxed);
+}
+
+} // namespace
+
 OvLabelsRec *xovNewLabels(const OvWaveStateRec *state)
 {
     OvLabelsRec *labels = static_cast<OvLabelsRec *>(xaxMalloc(sizeof(OvLabelsRec)));
@@ -217,7 +238,11 @@ OvLabelsRec *xovNewLabels(const OvWaveStateRec *state)
                           .region_label_changed = 0,
                           .label_saved = 0,
                           .region_label_saved = 0,
-                          .first_free = 0};
+                          .first_free = 0,
+                          .time_order = OV_LABEL_ORDER_UNKNOWN,
+                          .longest_region = 0.0,
+                          .longest_string = 0,
+                          .change_count = firstChangeCount()};
     // Versions free their stores through the wave record, connected to
     // ovFreeLabels when the engine library is loaded (ovInitLabelFiles).
     ovGrowLabels(labels);
@@ -350,6 +375,7 @@ void ovSetLabelChannel(OvWaveRec *wave, int index, int channel)
     if (labels == nullptr) return;
     labels->label[index].channel = channel;
     labels->label_changed = 1;
+    labels->change_count++;
 }
 
 int ovGetLabelChannel(OvWaveRec *wave, int index)
@@ -381,6 +407,7 @@ int ovAddStoreLabel(OvLabelsRec *labels, int channel, const char *data, const ch
     setTexts(slot, data, string);
     labels->num_label++;
     markChanged(labels, region);
+    forgetOrder(labels);
     return index;
 }
 
@@ -461,6 +488,8 @@ void ovMoveLabels(OvLabelsRec *dest, OvLabelsRec *source)
     }
     if (normal) markChanged(dest, false);
     if (region) markChanged(dest, true);
+    forgetOrder(dest);
+    forgetOrder(source);
     source->num_label = 0;
     source->num_region_label = 0;
     source->first_free = 0;
@@ -481,6 +510,8 @@ int ovChangeChannelLabel(OvWaveRec *wave, int index, int channel, const char *da
     slot->channel = channel;
     setTexts(slot, data, string);
     markChanged(labels, end_time >= 0.0);
+    // The texts count in what the order learns too.
+    forgetOrder(labels);
     return index;
 }
 
@@ -499,6 +530,7 @@ void ovRemoveLabel(OvLabelsRec *labels, int index)
     freeSlot(&labels->label[index], index);
     labels->num_label--;
     if (index < labels->first_free) labels->first_free = index;
+    forgetOrder(labels);
 }
 
 namespace {
@@ -693,9 +725,68 @@ int ovCompareLabel(const void *a, const void *b)
     return x->time > y->time ? 1 : 0;
 }
 
+namespace {
+
+// What a store in time order keeps known until its next change: the
+// longest region and string. last is the number of slots looked at.
+void learnReach(OvLabelsRec *labels, int last)
+{
+    double longest_region = 0.0;
+    size_t longest_string = 0;
+    for (int i = 0; i < last; i++) {
+        const OvLabelRec &slot = labels->label[i];
+        if (isRegion(slot)) longest_region = std::max(longest_region, std::fabs(slot.end_time - slot.time));
+        longest_string = std::max(longest_string, strlen(slot.string));
+    }
+    labels->longest_region = longest_region;
+    labels->longest_string = static_cast<int>(longest_string);
+}
+
+bool slotsInTimeOrder(const OvLabelsRec *labels)
+{
+    if (labels->num_label > labels->num_buffer) return false;
+    for (int i = 0; i < labels->num_label; i++) {
+        const OvLabelRec &slot = labels->label[i];
+        if (!inUse(slot) || (i > 0 && slot.time < labels->label[i - 1].time)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int ovIsLabelStoreInTimeOrder(OvLabelsRec *labels)
+{
+    if (labels == nullptr) return 0;
+    if (labels->time_order == OV_LABEL_ORDER_UNKNOWN) {
+        const bool ordered = slotsInTimeOrder(labels);
+        if (ordered) learnReach(labels, labels->num_label);
+        labels->time_order = ordered ? OV_LABEL_ORDER_TIME : OV_LABEL_ORDER_NONE;
+    }
+    return labels->time_order == OV_LABEL_ORDER_TIME ? 1 : 0;
+}
+
+void ovForgetLabelOrder(OvLabelsRec *labels)
+{
+    if (labels != nullptr) forgetOrder(labels);
+}
+
+int ovFindLabelSlotAtTime(const OvLabelsRec *labels, double seconds)
+{
+    if (labels == nullptr) return 0;
+    const OvLabelRec *first = labels->label;
+    const OvLabelRec *found =
+        std::lower_bound(first, first + labels->num_label, seconds,
+                         [](const OvLabelRec &slot, double t) { return slot.time < t; });
+    return static_cast<int>(found - first);
+}
+
 void ovSortLabel(OvLabelsRec *labels, int *active)
 {
-    if (labels == nullptr || labels->num_buffer < 2) return;
+    if (labels == nullptr) return;
+    if (labels->num_buffer < 2) {
+        ovIsLabelStoreInTimeOrder(labels);
+        return;
+    }
     // Stable, so that labels at one time keep their order from sort to
     // sort; a store in order already (as a file read leaves it) is left.
     OvLabelRec *first = labels->label;
@@ -712,6 +803,9 @@ void ovSortLabel(OvLabelsRec *labels, int *active)
         slot.index = i;
     }
     labels->first_free = labels->num_label;
+    learnReach(labels, labels->num_label);
+    labels->time_order = OV_LABEL_ORDER_TIME;
+    labels->change_count++;
 }
 
 int ovGetLabelTimeFormat(int format)

@@ -6,7 +6,9 @@
 //
 // A slot is free when its time is negative; a slot in use is a region label
 // when its end time is not negative. Slots in use need not be contiguous or
-// in time order until ovSortLabel runs.
+// in time order until ovSortLabel runs. Whether they are is known after a
+// sort or one look (ovIsLabelStoreInTimeOrder), until the next change: a
+// store in order is searched by time (ovFindLabelSlotAtTime).
 //
 // The store has no lock: everything runs in the GUI thread, except
 // ovCopyLabels, which the edit engine runs while it finishes a new version
@@ -59,7 +61,23 @@ struct OvLabelsRec {
     int label_saved;
     int region_label_saved;
     int first_free; // no slot below it is free
+    // OV_LABEL_ORDER_*: whether slots 0 .. num_label - 1 hold the labels in
+    // ascending time. Every change through the store makes it unknown;
+    // code that writes a slot's times itself calls ovForgetLabelOrder.
+    int time_order;
+    // Known with the order: the longest region label (|end - start|,
+    // seconds) and the longest string text (bytes), how far a label's
+    // marks reach from its time.
+    double longest_region;
+    int longest_string;
+    // Counts the changes of the slots (a sort included), so that a drawing
+    // keeps what it found until the next one.
+    unsigned int change_count;
 };
+
+#define OV_LABEL_ORDER_UNKNOWN 0
+#define OV_LABEL_ORDER_TIME 1
+#define OV_LABEL_ORDER_NONE 2
 
 // A new store with OV_LABEL_BUFFER_STEP free slots; the formats are the
 // state's defaults (range-checked; a NULL state gives 0).
@@ -148,6 +166,16 @@ OvLabelsRec *xovCloneLabels(const OvLabelsRec *source);
 // NULL) follows its slot to its new index, or becomes -1 for a free slot.
 int ovCompareLabel(const void *a, const void *b);
 void ovSortLabel(OvLabelsRec *labels, int *active);
+// 1 when the labels in use are slots 0 .. num_label - 1 in ascending time;
+// a store whose order is unknown is looked at once (and the longest region
+// and string learnt with it).
+int ovIsLabelStoreInTimeOrder(OvLabelsRec *labels);
+// For code that changed slot times without the store's functions: the
+// order is unknown and the change is counted.
+void ovForgetLabelOrder(OvLabelsRec *labels);
+// In a store in time order: the first slot in use whose time is at least
+// seconds, num_label when none.
+int ovFindLabelSlotAtTime(const OvLabelsRec *labels, double seconds);
 
 // Time texts of a label file format (0-12) or of a window time format
 // (0-3, which select the same codes as label formats 0-3).

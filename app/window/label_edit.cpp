@@ -24,8 +24,10 @@ OvLabelsRec *labelsOf(OvWindowRec *window)
 
 bool isRegion(const OvLabelRec &label) { return label.end_time >= 0.0; }
 
+// After a slot's times were written here.
 void markChanged(OvLabelsRec *labels, const OvLabelRec &label)
 {
+    ovForgetLabelOrder(labels);
     if (isRegion(label))
         labels->region_label_changed = 1;
     else

@@ -190,7 +190,10 @@ int ovReplaceIdenticalLabelIndex(OvWindowRec *window, int move_flag, int index, 
             changed = true;
         }
     }
-    if (changed) labels->region_label_changed = 1;
+    if (changed) {
+        labels->region_label_changed = 1;
+        ovForgetLabelOrder(labels);
+    }
     return 1;
 }
 

@@ -1,11 +1,21 @@
 // Labels and region marks over the wave canvas: shaded region spans,
 // marker lines, arrows from start to end of a region, the label texts kept
 // apart from each other; the rectangle fill of the selection.
+//
+// A drawing looks only at the labels whose marks can reach the canvas: in
+// a store in time order they are found by time, and each is put to a test
+// of its own. The texts are measured once for each font.
 
 #include "app/window/labels_draw.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "app/settings/config.h"
 #include "app/wave/label_store.h"
@@ -14,8 +24,11 @@
 #include "app/window/graphics.h"
 #include "app/window/window_rec.h"
 #include "base/mutex.h"
+#include "toolkit/core/component.h"
 #include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/graphics.h"
+#include "toolkit/widgets/canvas.h"
+#include "toolkit/widgets/image.h"
 
 void ovFillRegion(AxComponent *target, AxGraphics *graphics, OvWindowRec *window, int channel, int start_d,
                   int end_d, int no_keys_offset, double y_top, double width, double channel_height)
@@ -64,6 +77,69 @@ constexpr int kLineSolid = 0;
 constexpr int kLineDashed = 1;
 
 int roundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+OvLabelDrawCounts g_counts;
+
+// The extents of the texts measured in one font. A font is known by its
+// graphics and the screen font handle the graphics draws with: a new font
+// name or a new set of graphics starts afresh. GUI thread only.
+struct TextExtent {
+    int width;
+    int height;
+};
+// Looked up by the label's own text, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+struct FontExtents {
+    AxGraphics *graphics = nullptr;
+    HFONT font = nullptr;
+    std::unordered_map<std::string, TextExtent, TextHash, std::equal_to<>> extents;
+};
+// Point labels and region labels each have a graphics of their own.
+constexpr int kMeasuredFonts = 2;
+// Past this many texts a font's extents start again, so that a long
+// session of many labels does not keep them all.
+constexpr size_t kMaxKeptExtents = 1 << 16;
+FontExtents g_fonts[kMeasuredFonts];
+int g_next_font = 0;
+// Counts the fonts made known, so that what a pass found is found again
+// in a new font.
+unsigned int g_font_changes = 0;
+
+FontExtents &extentsFor(AxGraphics *graphics)
+{
+    const HFONT font = axScreenFontWin(graphics);
+    for (FontExtents &known : g_fonts)
+        if (known.graphics == graphics && known.font == font) return known;
+    FontExtents &slot = g_fonts[g_next_font];
+    g_next_font = (g_next_font + 1) % kMeasuredFonts;
+    slot.graphics = graphics;
+    slot.font = font;
+    slot.extents.clear();
+    g_font_changes++;
+    return slot;
+}
+
+// The width and height of a text as axGetStringExtent gives them.
+bool textExtent(AxComponent *target, AxGraphics *graphics, const char *text, TextExtent *out)
+{
+    FontExtents &font = extentsFor(graphics);
+    const std::string_view key(text);
+    const auto found = font.extents.find(key);
+    if (found != font.extents.end()) {
+        *out = found->second;
+        return true;
+    }
+    int ex = 0, ey = 0, tw = 0, th = 0;
+    if (axGetStringExtent(target, graphics, text, &ex, &ey, &tw, &th, nullptr) != 1) return false;
+    g_counts.texts_measured++;
+    if (font.extents.size() >= kMaxKeptExtents) font.extents.clear();
+    *out = TextExtent{tw, th};
+    font.extents.emplace(std::string(key), *out);
+    return true;
+}
 
 bool keysAtLeft(const OvWindowRec *window)
 {
@@ -116,9 +192,10 @@ void drawMarker(AxComponent *target, AxGraphics *graphics, int x, int height, in
 }
 
 // The end mark, arrow head and shaft of a region label; the region graphics
-// is in the colour of the start mark and text afterwards.
+// is in the colour of the start mark and text afterwards. Without paint only
+// the layout follows the label.
 void drawRegionArrow(AxComponent *target, OvGraphicsRec *rec, int width, int height, int a, int x, int end_x,
-                     int channel, int top, int band_height, bool active)
+                     int channel, int top, int band_height, bool active, bool paint)
 {
     AxGraphics *region = rec->region;
     const int bottom = top + band_height;
@@ -133,10 +210,15 @@ void drawRegionArrow(AxComponent *target, OvGraphicsRec *rec, int width, int hei
     const int y = bottom - offset;
     const int shaft_start = a + std::max(x, 0);
     if (end_x > width) {
+        if (!paint) return;
         useRegionColour(rec, 2);
         if (x <= width) axDrawLine(target, region, shaft_start, y, a + width, y);
         return;
     }
+    g_layout.region_end = std::max(g_layout.region_end, end_x);
+    g_layout.arrow_offset = offset;
+    g_layout.arrow_channel = channel;
+    if (!paint) return;
     const int end = a + end_x;
     useRegionColour(rec, 1);
     drawMarker(target, region, end, height, top, bottom, channel >= 0, active);
@@ -144,18 +226,16 @@ void drawRegionArrow(AxComponent *target, OvGraphicsRec *rec, int width, int hei
     axDrawLine(target, region, end, y, end - kArrowHeadLength, y - kArrowHeadHalf);
     axDrawLine(target, region, end, y, end - kArrowHeadLength, y + kArrowHeadHalf);
     axDrawLine(target, region, shaft_start, y, end, y);
-    g_layout.region_end = std::max(g_layout.region_end, end_x);
-    g_layout.arrow_offset = offset;
-    g_layout.arrow_channel = channel;
 }
 
 // The text of a label, underlined, below the previous text of the channel
 // when the two would overlap.
 void drawLabelText(AxComponent *target, AxGraphics *graphics, int a, int x, int channel, int top,
-                   int band_height, const char *text)
+                   int band_height, const char *text, bool paint)
 {
-    int ex = 0, ey = 0, tw = 0, th = 0;
-    if (axGetStringExtent(target, graphics, text, &ex, &ey, &tw, &th, nullptr) != 1) return;
+    TextExtent extent{};
+    if (!textExtent(target, graphics, text, &extent)) return;
+    const int tw = extent.width, th = extent.height;
     int y = top + th + kTextGap;
     if (g_layout.text_end >= x && channel == g_layout.text_channel) {
         y = g_layout.text_y + th + kTextLineGap;
@@ -164,51 +244,20 @@ void drawLabelText(AxComponent *target, AxGraphics *graphics, int a, int x, int 
     g_layout.text_y = y;
     g_layout.text_channel = channel;
     g_layout.text_end = x + tw;
+    if (!paint) return;
     axDrawLine(target, graphics, a + x, y, a + x + tw, y);
     axDrawString(target, graphics, a + x, y - 1, text);
 }
 
-} // namespace
-
-void ovDrawRegionLabels(AxComponent *target, OvWindowRec *window)
-{
-    if (!target || !hasLabels(window) || window->draw_label != 1) return;
-    OvGraphicsRec *rec = ovGetGraphicsRec();
-    if (!rec || !rec->region_bg) return;
-    const OvLabelsRec *labels = window->wave->labels;
-    const double width = ovGetWaveformWidth(window, 1);
-    for (int i = 0; i < labels->num_buffer; i++) {
-        const OvLabelRec &label = labels->label[i];
-        if (label.time < 0.0 || label.end_time < 0.0) continue;
-        ovFillRegion(target, rec->region_bg, window, -1, ovSecToDrawPos(window, label.time),
-                     ovSecToDrawPos(window, label.end_time), 0, 0.0, width, window->height);
-    }
-}
-
-void ovDrawLabels(AxComponent *target, OvWindowRec *window)
-{
-    if (!target || !hasLabels(window) || window->draw_label != 1) return;
-    g_layout = LabelLayout{};
-    const OvLabelsRec *labels = window->wave->labels;
-    const int width = static_cast<int>(ovGetWaveformWidth(window, 1));
-    const int a = keysOffset(window);
-    const int num_channel = std::max(window->wave->num_channel, 1);
-    for (int i = 0; i < labels->num_buffer; i++) {
-        const OvLabelRec &label = labels->label[i];
-        if (label.time < 0.0) continue;
-        const int x = ovSecToDrawPos(window, label.time);
-        const int end_x = label.end_time >= 0.0 ? ovSecToDrawPos(window, label.end_time) : -1;
-        ovDrawLabel(target, width, window->height, a, num_channel, x, end_x, label.channel, label.string,
-                    i == window->active_label ? 1 : 0);
-    }
-}
-
-void ovDrawLabel(AxComponent *target, int width, int height, int a, int num_channel, int x, int end_x,
-                 int channel, const char *text, int active)
+// One label as ovDrawLabel draws it; without paint only the layout follows
+// it, as if it had been drawn.
+void drawOneLabel(AxComponent *target, int width, int height, int a, int num_channel, int x, int end_x,
+                  int channel, const char *text, bool is_active, bool paint)
 {
     OvGraphicsRec *rec = ovGetGraphicsRec();
     if (!target || !rec || !rec->label || !rec->region) return;
     MutexLock lock(rec->mutex);
+    if (paint) g_counts.labels_drawn++;
     int top = 0, band_height = height;
     if (channel >= 0) {
         const double channels = std::max(num_channel, 1);
@@ -217,16 +266,391 @@ void ovDrawLabel(AxComponent *target, int width, int height, int a, int num_chan
     }
     const int bottom = top + band_height;
     const bool region = end_x >= 0;
-    const bool is_active = active == 1;
     AxGraphics *graphics = rec->label;
     if (region) {
         graphics = rec->region;
-        drawRegionArrow(target, rec, width, height, a, x, end_x, channel, top, band_height, is_active);
+        drawRegionArrow(target, rec, width, height, a, x, end_x, channel, top, band_height, is_active, paint);
     }
-    if (x >= 0 && x <= width)
+    if (paint && x >= 0 && x <= width)
         drawMarker(target, graphics, a + x, height, top, bottom, channel >= 0, is_active);
-    if (text && text[0] != '\0') drawLabelText(target, graphics, a, x, channel, top, band_height, text);
-    if (region) useRegionColour(rec, 0);
+    if (text && text[0] != '\0')
+        drawLabelText(target, graphics, a, x, channel, top, band_height, text, paint);
+    if (region && paint) useRegionColour(rec, 0);
+}
+
+// Marks that reach a little past a label's pixel: the active label's
+// squares, the ink of a text's last glyph.
+constexpr int kInkMargin = 4;
+
+// The canvas as a drawing pass sees it, in the x of ovSecToDrawPos (the
+// waveform's left edge is 0; the keys at the left lie below it).
+struct LabelView {
+    OvWindowRec *window;
+    AxComponent *target;
+    OvGraphicsRec *rec;
+    int width; // of the waveform area
+    int left;  // the canvas's left edge, less the margin
+    int right; // the canvas's right edge, plus the margin
+    int line_height;
+};
+
+// A label a pass draws: its slot and pixels.
+struct ShownLabel {
+    int index;
+    int x;
+    int end_x;
+};
+
+// The most pixels a text of so many bytes can take: no glyph is wider
+// than two text lines are high for each byte it takes.
+double textBound(size_t bytes, int line_height) { return static_cast<double>(bytes) * 2.0 * line_height; }
+
+bool textReaches(const LabelView &view, AxGraphics *graphics, const char *text, int x)
+{
+    if (text == nullptr || text[0] == '\0' || x > view.right) return false;
+    if (x >= view.left) return true;
+    if (x + textBound(strlen(text), view.line_height) < view.left) return false;
+    TextExtent extent{};
+    return textExtent(view.target, graphics, text, &extent) && x + extent.width >= view.left;
+}
+
+// Whether anything ovDrawLabel draws for a label lands on the canvas. As
+// there, a label with an end pixel of 0 or more is drawn as a region.
+bool labelReaches(const LabelView &view, const OvLabelRec &label, int x, int end_x)
+{
+    const bool region = end_x >= 0;
+    // The end mark, or the arrow's shaft to the right edge.
+    if (region && (end_x <= view.width || x <= view.width)) return true;
+    if (x >= view.left && x <= view.right) return true;
+    return textReaches(view, region ? view.rec->region : view.rec->label, label.string, x);
+}
+
+bool searchableByTime(OvWindowRec *window, OvLabelsRec *labels)
+{
+    // Only the time axis maps time to pixels by one straight rule.
+    return window->data_type == OV_WINDOW_TIME_DATA && !ovIsLogFrequencyAxis(window) &&
+           ovIsLabelStoreInTimeOrder(labels) == 1;
+}
+
+// The slots of a store in time order that may reach the canvas: before
+// them every label starts, ends and writes its text left of it, after them
+// right of it. text_reach is how far right of its start a text may go.
+void slotRange(const LabelView &view, const OvLabelsRec *labels, double text_reach, int *begin, int *end)
+{
+    OvWindowRec *window = view.window;
+    const double longest = labels->longest_region;
+    const OvLabelRec *first = labels->label;
+    const OvLabelRec *last = first + labels->num_label;
+    const OvLabelRec *from = std::partition_point(first, last, [&](const OvLabelRec &slot) {
+        return ovSecToDrawPos(window, slot.time) + text_reach < view.left &&
+               ovSecToDrawPos(window, slot.time + longest) < 0;
+    });
+    const OvLabelRec *to = std::partition_point(from, last, [&](const OvLabelRec &slot) {
+        return ovSecToDrawPos(window, slot.time) <= view.right ||
+               ovSecToDrawPos(window, std::max(slot.time - longest, 0.0)) <= view.width;
+    });
+    *begin = static_cast<int>(from - first);
+    *end = static_cast<int>(to - first);
+}
+
+// The labels that reach the canvas, in slot order.
+void reachingLabels(const LabelView &view, OvLabelsRec *labels, std::vector<ShownLabel> *shown)
+{
+    shown->clear();
+    int begin = 0, end = labels->num_buffer;
+    if (searchableByTime(view.window, labels))
+        slotRange(view, labels, textBound(static_cast<size_t>(labels->longest_string), view.line_height),
+                  &begin, &end);
+    for (int i = begin; i < end; i++) {
+        const OvLabelRec &label = labels->label[i];
+        if (label.time < 0.0) continue;
+        const int x = ovSecToDrawPos(view.window, label.time);
+        const int end_x = label.end_time >= 0.0 ? ovSecToDrawPos(view.window, label.end_time) : -1;
+        if (labelReaches(view, label, x, end_x)) shown->push_back(ShownLabel{i, x, end_x});
+    }
+}
+
+// More labels than the waveform has pixel columns: of the labels of one
+// kind and channel that start on one column only the last in slot order
+// is drawn (and the active label). Their marker lines are the same pixels;
+// their texts, stacked over each other, could not be read.
+void thinDenseLabels(const LabelView &view, const OvLabelsRec *labels, int num_channel, int active,
+                     std::vector<ShownLabel> *shown)
+{
+    if (shown->size() <= static_cast<size_t>(std::max(view.width, 1))) return;
+    const int low = view.left - 1, high = view.right + 1;
+    const size_t channels = static_cast<size_t>(num_channel) + 1;
+    std::vector<char> seen(static_cast<size_t>(high - low + 1) * channels * 2, 0);
+    std::vector<ShownLabel> kept;
+    for (auto it = shown->rbegin(); it != shown->rend(); ++it) {
+        const int channel = std::clamp(labels->label[it->index].channel + 1, 0, num_channel);
+        const size_t column = static_cast<size_t>(std::clamp(it->x, low, high) - low);
+        const size_t key = (column * channels + static_cast<size_t>(channel)) * 2 + (it->end_x >= 0 ? 1 : 0);
+        if (seen[key] != 0 && it->index != active) continue;
+        seen[key] = 1;
+        kept.push_back(*it);
+    }
+    shown->assign(kept.rbegin(), kept.rend());
+}
+
+LabelView viewOf(AxComponent *target, OvWindowRec *window, OvGraphicsRec *rec)
+{
+    const int a = keysOffset(window);
+    TextExtent label_line{}, region_line{};
+    textExtent(target, rec->label, "M", &label_line);
+    textExtent(target, rec->region, "M", &region_line);
+    return LabelView{.window = window,
+                     .target = target,
+                     .rec = rec,
+                     .width = static_cast<int>(ovGetWaveformWidth(window, 1)),
+                     .left = -a - kInkMargin,
+                     .right = window->width - a + kInkMargin,
+                     .line_height = std::max({label_line.height, region_line.height, 1})};
+}
+
+// The shaded spans of the regions that reach the waveform area, each
+// clipped as ovFillRegion clips it, joined where they meet: the shading
+// only masks or merges its colour in, so a pixel shaded twice is a pixel
+// shaded once.
+std::vector<std::pair<int, int>> regionSpans(const LabelView &view, OvLabelsRec *labels)
+{
+    std::vector<std::pair<int, int>> spans;
+    int begin = 0, end = labels->num_buffer;
+    if (searchableByTime(view.window, labels)) slotRange(view, labels, 0.0, &begin, &end);
+    for (int i = begin; i < end; i++) {
+        const OvLabelRec &label = labels->label[i];
+        if (label.time < 0.0 || label.end_time < 0.0) continue;
+        const int start_d = ovSecToDrawPos(view.window, label.time);
+        const int end_d = ovSecToDrawPos(view.window, label.end_time);
+        if ((start_d < 0 && end_d < 0) || start_d == end_d) continue;
+        const int st = std::max(std::min(start_d, end_d), 0);
+        const int ed = std::min(std::max(start_d, end_d), view.width);
+        if (ed - st >= 1) spans.emplace_back(st, ed);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> joined;
+    for (const auto &span : spans) {
+        if (!joined.empty() && span.first <= joined.back().second)
+            joined.back().second = std::max(joined.back().second, span.second);
+        else
+            joined.push_back(span);
+    }
+    return joined;
+}
+
+// What a pass finds for a window's view: the labels it draws and the
+// shaded spans. Kept while the store, the view and the fonts stay as they
+// were: each step of a read draws the same labels again.
+struct PassKey {
+    const OvLabelsRec *labels;
+    const OvLabelRec *slots;
+    int num_buffer;
+    int num_label;
+    unsigned int changes;
+    const OvWaveRec *wave;
+    double rate;
+    int64_t offset;
+    int64_t length;
+    int data_type;
+    int log_axis;
+    int width;
+    int left;
+    int right;
+    int line_height;
+    int active;
+    unsigned int fonts;
+    bool operator==(const PassKey &) const = default;
+};
+struct PassFound {
+    bool valid = false;
+    PassKey key{};
+    std::vector<ShownLabel> shown;
+    std::vector<std::pair<int, int>> spans;
+};
+PassFound g_found;
+
+// Columns a read drew whose labels have not followed yet: one window's at
+// a time (the GUI thread's), forgotten by a whole pass over that window.
+struct PendingColumns {
+    OvWindowRec *window = nullptr;
+    int left = 0;
+    int right = 0;
+};
+PendingColumns g_pending;
+
+// The labels follow the read each time it drew an eighth of the canvas: a
+// pass over every step's few columns drew the texts that cross them again
+// and again, a thousand steps over an hour's file.
+constexpr int kPendingParts = 8;
+
+const PassFound &findPass(const LabelView &view)
+{
+    OvWindowRec *window = view.window;
+    OvLabelsRec *labels = window->wave->labels;
+    const PassKey key{.labels = labels,
+                      .slots = labels->label,
+                      .num_buffer = labels->num_buffer,
+                      .num_label = labels->num_label,
+                      .changes = labels->change_count,
+                      .wave = window->wave,
+                      .rate = window->wave->samp_rate,
+                      .offset = window->offset,
+                      .length = window->length,
+                      .data_type = window->data_type,
+                      .log_axis = ovIsLogFrequencyAxis(window),
+                      .width = view.width,
+                      .left = view.left,
+                      .right = view.right,
+                      .line_height = view.line_height,
+                      .active = window->active_label,
+                      .fonts = g_font_changes};
+    if (g_found.valid && g_found.key == key) return g_found;
+    g_found.valid = false;
+    reachingLabels(view, labels, &g_found.shown);
+    thinDenseLabels(view, labels, std::max(window->wave->num_channel, 1), window->active_label,
+                    &g_found.shown);
+    g_found.spans = regionSpans(view, labels);
+    // Measuring may have made a font known.
+    g_found.key = key;
+    g_found.key.fonts = g_font_changes;
+    g_found.valid = true;
+    return g_found;
+}
+
+// Whether anything drawn for a shown label may land in canvas columns
+// from .. to - 1 (a is the keys offset).
+bool touchesColumns(const LabelView &view, const OvLabelRec &slot, const ShownLabel &label, int a, int from,
+                    int to)
+{
+    const bool region = label.end_x >= 0;
+    int low = label.x, high = label.x;
+    if (region) {
+        const int end = std::min(label.end_x, view.width);
+        low = std::min({low, std::max(label.x, 0), end});
+        high = std::max(high, end);
+    }
+    TextExtent extent{};
+    if (slot.string[0] != '\0' &&
+        textExtent(view.target, region ? view.rec->region : view.rec->label, slot.string, &extent))
+        high = std::max(high, label.x + extent.width);
+    return a + high + kInkMargin >= from && a + low - kInkMargin < to;
+}
+
+// Draws the labels of a pass that touch canvas columns from .. to - 1; the
+// others only lay out, so that every text and arrow lies where the whole
+// pass puts it.
+void drawPass(AxComponent *target, const LabelView &view, const PassFound &found, int from, int to)
+{
+    OvWindowRec *window = view.window;
+    const OvLabelsRec *labels = window->wave->labels;
+    const int a = keysOffset(window);
+    const int num_channel = std::max(window->wave->num_channel, 1);
+    const bool every_column = from <= 0 && to >= window->width;
+    for (const ShownLabel &label : found.shown) {
+        const OvLabelRec &slot = labels->label[label.index];
+        const bool paint = every_column || touchesColumns(view, slot, label, a, from, to);
+        drawOneLabel(target, view.width, window->height, a, num_channel, label.x, label.end_x, slot.channel,
+                     slot.string, label.index == window->active_label, paint);
+    }
+}
+
+// The image a column refresh draws on before its columns go to the canvas:
+// the canvas's own, made at the first use, at the canvas's size.
+constexpr char kColumnsImageName[] = "labelColumnsImage";
+
+AxComponent *columnsImage(OvWindowRec *window)
+{
+    AxComponent *canvas = window->canvas;
+    for (AxComponent *child = canvas->component.first_child; child; child = child->component.next_sibling) {
+        const char *name = axGetName(child);
+        if (name == nullptr || strcmp(name, kColumnsImageName) != 0) continue;
+        axRedrawImage(child, window->width, window->height);
+        return child;
+    }
+    return axCreateImage(canvas, kColumnsImageName, window->width, window->height, nullptr);
+}
+
+} // namespace
+
+void ovDrawRegionLabels(AxComponent *target, OvWindowRec *window)
+{
+    if (!target || !hasLabels(window) || window->draw_label != 1) return;
+    OvGraphicsRec *rec = ovGetGraphicsRec();
+    if (!rec || !rec->region_bg || !rec->label || !rec->region) return;
+    const double width = ovGetWaveformWidth(window, 1);
+    for (const auto &[st, ed] : findPass(viewOf(target, window, rec)).spans)
+        ovFillRegion(target, rec->region_bg, window, -1, st, ed, 0, 0.0, width, window->height);
+}
+
+void ovDrawLabels(AxComponent *target, OvWindowRec *window)
+{
+    if (!target || !hasLabels(window) || window->draw_label != 1) return;
+    g_layout = LabelLayout{};
+    OvGraphicsRec *rec = ovGetGraphicsRec();
+    if (!rec || !rec->label || !rec->region) return;
+    const LabelView view = viewOf(target, window, rec);
+    drawPass(target, view, findPass(view), INT_MIN, INT_MAX);
+    if (g_pending.window == window) g_pending = PendingColumns{};
+}
+
+namespace {
+
+// Columns left .. right - 1 of the canvas as a whole pass draws them, made
+// on an image of their own so that the texts that cross their edges are
+// not drawn twice on the canvas.
+void redrawColumns(OvWindowRec *window, OvGraphicsRec *rec, int left, int right)
+{
+    AxComponent *image = columnsImage(window);
+    const int height = window->height;
+    if (!image) {
+        axCopyImage(window->wave_image, window->canvas, left, 0, right - left, height, left, 0);
+        return;
+    }
+    axCopyImage(window->wave_image, image, left, 0, right - left, height, left, 0);
+    // Measured on the canvas, as a whole pass measures.
+    const LabelView view = viewOf(window->canvas, window, rec);
+    const PassFound &found = findPass(view);
+    const int a = keysOffset(window);
+    for (const auto &[st, ed] : found.spans) {
+        const int from = std::max(st, left - a), to = std::min(ed, right - a);
+        if (to - from >= 1)
+            ovFillRegion(image, rec->region_bg, window, -1, from, to, 0, 0.0, view.width, height);
+    }
+    g_layout = LabelLayout{};
+    drawPass(image, view, found, left, right);
+    axCopyImage(image, window->canvas, left, 0, right - left, height, left, 0);
+}
+
+} // namespace
+
+int ovRefreshLabelColumns(OvWindowRec *window, int left, int right)
+{
+    if (!window || !window->canvas || !window->wave_image || !hasLabels(window) || window->draw_label != 1)
+        return 0;
+    OvGraphicsRec *rec = ovGetGraphicsRec();
+    if (!rec || !rec->region_bg || !rec->label || !rec->region || right <= left) return 0;
+    if (g_pending.window == window && g_pending.right > g_pending.left) {
+        left = std::min(left, g_pending.left);
+        right = std::max(right, g_pending.right);
+    }
+    if (right - left < std::max(window->width / kPendingParts, 1)) {
+        // The new columns alone for now; their labels follow.
+        g_pending = PendingColumns{window, left, right};
+        axCopyImage(window->wave_image, window->canvas, left, 0, right - left, window->height, left, 0);
+    } else {
+        g_pending = PendingColumns{};
+        redrawColumns(window, rec, left, right);
+    }
+    axRefreshCanvasArea(window->canvas, left, 0, right - left, window->height);
+    return 1;
+}
+
+OvLabelDrawCounts ovGetLabelDrawCounts(void) { return g_counts; }
+
+void ovDrawLabel(AxComponent *target, int width, int height, int a, int num_channel, int x, int end_x,
+                 int channel, const char *text, int active)
+{
+    drawOneLabel(target, width, height, a, num_channel, x, end_x, channel, text, active == 1, true);
 }
 
 void ovDrawLabelAllChannels(AxComponent *target, int width, int height, int keys_offset, int x, int end_x,

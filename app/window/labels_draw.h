@@ -13,7 +13,10 @@ void ovFillRegion(AxComponent *target, AxGraphics *graphics, OvWindowRec *window
                   int end_d, int no_keys_offset, double y_top, double width, double channel_height);
 // Shades the span of every region label over the whole canvas height.
 void ovDrawRegionLabels(AxComponent *target, OvWindowRec *window);
-// Draws every label of the window's document over the canvas.
+// Draws the labels of the window's document over the canvas: those whose
+// marks reach it. When more reach it than the waveform has pixel columns,
+// of the labels of one kind and channel starting on one column only the
+// last (and the active label) is drawn.
 void ovDrawLabels(AxComponent *target, OvWindowRec *window);
 // One label on a canvas of width x height pixels whose waveform area starts
 // at keys_offset: a point label when end_x < 0, else a region label from x
@@ -24,3 +27,18 @@ void ovDrawLabel(AxComponent *target, int width, int height, int keys_offset, in
 // The same over all channels.
 void ovDrawLabelAllChannels(AxComponent *target, int width, int height, int keys_offset, int x, int end_x,
                             const char *text, int active);
+
+// Brings canvas columns left .. right - 1 up to date from the wave image,
+// with the region shading and the labels a whole refresh draws there (a
+// step of a read drew only those columns of the image). 0 when it cannot:
+// no labels shown, no image; the caller refreshes the whole canvas.
+int ovRefreshLabelColumns(OvWindowRec *window, int left, int right);
+
+// What the drawing has done since the process started: labels drawn (calls
+// of ovDrawLabel that drew) and label texts measured (each text is
+// measured once for each font).
+struct OvLabelDrawCounts {
+    long labels_drawn;
+    long texts_measured;
+};
+OvLabelDrawCounts ovGetLabelDrawCounts(void);

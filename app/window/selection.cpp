@@ -225,14 +225,17 @@ void ovRefreshWindowEx(OvWindowRec *window, int draw_cursor, int overview_flag)
 
 namespace {
 
-// Whether a refresh draws anything over the copied image.
-bool marksOverImage(OvWindowRec *window)
+// Whether a refresh inverts a selection over the copied image.
+bool selectionOverImage(OvWindowRec *window)
 {
-    const bool selection = window->wave && window->overview_canvas && !rubberBand() &&
-                           (window->sel_st_d >= 0 || window->sel_ed_d >= 0);
-    const bool labels = window->draw_label == 1 && !ovIsWindowWaveNone(window) &&
-                        window->wave->labels != nullptr && !ovIsLabelNone(window->wave);
-    return selection || labels;
+    return window->wave && window->overview_canvas && !rubberBand() &&
+           (window->sel_st_d >= 0 || window->sel_ed_d >= 0);
+}
+
+bool labelsOverImage(OvWindowRec *window)
+{
+    return window->draw_label == 1 && !ovIsWindowWaveNone(window) && window->wave->labels != nullptr &&
+           !ovIsLabelNone(window->wave);
 }
 
 } // namespace
@@ -242,8 +245,14 @@ void ovRefreshWindowColumns(OvWindowRec *window, int left, int right)
     if (!canvasReady(window)) return;
     left = std::max(left, 0);
     right = std::min(right, window->width);
-    if (!window->wave_image || marksOverImage(window) || right <= left) {
+    if (!window->wave_image || selectionOverImage(window) || right <= left) {
         ovRefreshWindowEx(window, 0, 0);
+        return;
+    }
+    // The labels over the new columns only: a whole pass at each step of a
+    // read cost more than the read with many labels.
+    if (labelsOverImage(window)) {
+        if (!ovRefreshLabelColumns(window, left, right)) ovRefreshWindowEx(window, 0, 0);
         return;
     }
     axCopyImage(window->wave_image, window->canvas, left, 0, right - left, window->height, left, 0);

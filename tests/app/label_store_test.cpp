@@ -158,6 +158,70 @@ TEST_F(LabelStoreTest, AFreedSlotIsReusedAndOnlyTheSortRestoresTimeOrder)
     EXPECT_EQ(active, -1);
 }
 
+// A drawing finds labels by time only in a store it knows to be in time
+// order: a sort makes it known, every change makes it unknown again, and a
+// look finds out either way (a freed slot among the labels, or a label
+// before an earlier one, is no time order).
+TEST_F(LabelStoreTest, EveryChangeForgetsTheTimeOrderThatASortOrALookFindsAgain)
+{
+    struct Change {
+        const char *name;
+        void (*apply)(OvWaveRec *wave);
+        int ordered_after; // what a look finds after the change
+    };
+    const Change changes[] = {
+        {"an add after the last", [](OvWaveRec *w) { ovAddLabel(w, "", 9.0, -1.0); }, 1},
+        {"an add before the first", [](OvWaveRec *w) { ovAddLabel(w, "", 0.5, -1.0); }, 0},
+        {"a removal", [](OvWaveRec *w) { ovRemoveLabel(w->labels, 1); }, 0},
+        {"a removal of the last", [](OvWaveRec *w) { ovRemoveLabel(w->labels, 3); }, 1},
+        {"a time moved past a neighbour", [](OvWaveRec *w) { ovSetNormalLabelTime(w, 0, 2.5); }, 0},
+        {"a region end", [](OvWaveRec *w) { ovSetRegionLabelEndTime(w, 2, 8.0); }, 1},
+        {"a change", [](OvWaveRec *w) { ovChangeLabel(w, 1, "d", "a longer text", 2.0, -1.0); }, 1},
+        {"a region's new times", [](OvWaveRec *w) { ovSetLabelTimes(w, 2, 0.1, 0.2); }, 0},
+        {"a clear", [](OvWaveRec *w) { ovClearLabel(w->labels, OV_LABEL_KIND_NORMAL); }, 0},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        OvWaveRec *wave = newWave();
+        for (double t : {1.0, 2.0, 3.0, 4.0}) ovAddChannelLabel(wave, -1, "", "s", t, t == 3.0 ? 3.5 : -1.0);
+        ovSortLabel(wave->labels, nullptr);
+        EXPECT_EQ(wave->labels->time_order, OV_LABEL_ORDER_TIME);
+        change.apply(wave);
+        EXPECT_EQ(wave->labels->time_order, OV_LABEL_ORDER_UNKNOWN);
+        EXPECT_EQ(ovIsLabelStoreInTimeOrder(wave->labels), change.ordered_after);
+        ovSortLabel(wave->labels, nullptr);
+        EXPECT_EQ(ovIsLabelStoreInTimeOrder(wave->labels), 1);
+    }
+}
+
+// The search by time over a sorted store, with the reach of its longest
+// region and text learnt with the order.
+TEST_F(LabelStoreTest, ASortedStoreIsSearchedByTime)
+{
+    OvWaveRec *wave = newWave();
+    const double times[] = {4.0, 1.0, 2.0, 2.0, 7.5, 3.0};
+    for (double t : times)
+        ovAddChannelLabel(wave, -1, "", t == 3.0 ? "twelve bytes" : "s", t, t == 1.0 ? 2.75 : -1.0);
+    ovSortLabel(wave->labels, nullptr);
+    ASSERT_EQ(ovIsLabelStoreInTimeOrder(wave->labels), 1);
+    EXPECT_EQ(wave->labels->longest_region, 1.75);
+    EXPECT_EQ(wave->labels->longest_string, 12);
+    const struct {
+        double seconds;
+        int slot;
+    } finds[] = {{0.0, 0}, {1.0, 0}, {1.5, 1}, {2.0, 1}, {2.5, 3}, {7.5, 5}, {8.0, 6}};
+    for (const auto &find : finds)
+        EXPECT_EQ(ovFindLabelSlotAtTime(wave->labels, find.seconds), find.slot) << find.seconds;
+
+    // A million labels read in time order are known to be in order at the
+    // first look, without a sort that would renumber them.
+    OvWaveRec *many = newWave();
+    ovReserveLabels(many->labels = xovNewLabels(&state), 1000000);
+    for (int i = 0; i < 1000000; i++) ovAddChannelLabel(many, -1, "", "", i * 0.5, -1.0);
+    EXPECT_EQ(ovIsLabelStoreInTimeOrder(many->labels), 1);
+    EXPECT_EQ(ovFindLabelSlotAtTime(many->labels, 250000.0), 500000);
+}
+
 TEST_F(LabelStoreTest, ChangesAreBoundByTheNumberOfLabelsAndKeepTheKindCounts)
 {
     OvWaveRec *wave = newWave();

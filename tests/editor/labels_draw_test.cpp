@@ -2,11 +2,15 @@
 // point and region marker lines, arrows, texts and their stacking, the
 // shift past vertical piano keys, regions running off the right edge, the
 // active label's squares and free slots; and the labels on the window's own
-// canvas after a refresh.
+// canvas after a refresh. A view of many labels draws only those that reach
+// it, measures each text once, draws the same pixels as a store of only
+// those labels, thins labels denser than its pixels, and brings a few
+// columns up to date as a whole refresh would.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -120,6 +124,60 @@ protected:
         clear();
         ovDrawRegionLabels(image, window);
         ovDrawLabels(image, window);
+    }
+    // The labels of a view of a quarter second, as stores of many labels
+    // would hold them: far left and far right of the view (each half a
+    // second clear of it, farther than any text reaches), a region that
+    // starts far left and ends inside, and in the view points of both
+    // channels and of all channels whose texts stack, and two regions the
+    // second of which starts inside the first. The active label is one of
+    // the view's. Each label: time, end, channel, text.
+    struct Many {
+        std::vector<std::vector<double>> labels;
+        std::vector<std::string> texts;
+        int active = -1;
+    };
+    static constexpr double kViewStart = 2.0, kViewLength = 0.25;
+    void showView()
+    {
+        window->offset = static_cast<int64_t>(kViewStart * kRate);
+        window->length = static_cast<int64_t>(kViewLength * kRate);
+    }
+    static Many manyLabels(bool with_far_labels)
+    {
+        Many many;
+        auto add = [&](double time, double end, int channel, const std::string &text) {
+            many.labels.push_back({time, end, static_cast<double>(channel)});
+            many.texts.push_back(text);
+        };
+        if (with_far_labels)
+            for (int i = 0; i < 5000; i++) add(1.5 * i / 5000.0, -1.0, i % 3 - 1, "far " + std::to_string(i));
+        add(1.6, 2.1, 0, "long region");
+        for (int i = 0; i < 40; i++) {
+            if (i == 17) many.active = static_cast<int>(many.labels.size());
+            add(kViewStart + 0.005 * i, -1.0, i % 3 - 1, "view label " + std::to_string(i));
+        }
+        add(2.05, 2.15, 1, "r1");
+        add(2.1, 2.2, 1, "r2");
+        if (with_far_labels)
+            for (int i = 0; i < 5000; i++)
+                add(2.75 + 1.2 * i / 5000.0, i % 7 == 0 ? 3.99 : -1.0, i % 3 - 1,
+                    "right " + std::to_string(i));
+        return many;
+    }
+    // The store of those labels, sorted as an update sorts it.
+    void setSorted(const Many &many)
+    {
+        setLabels(many.labels, many.texts);
+        window->active_label = many.active;
+        ovSortLabel(window->wave->labels, &window->active_label);
+    }
+    std::vector<COLORREF> pixels()
+    {
+        std::vector<COLORREF> all;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) all.push_back(pixel(x, y));
+        return all;
     }
 };
 
@@ -305,6 +363,159 @@ TEST_F(LabelsDrawTest, RefreshDrawsTheLabelsOnTheCanvas)
     ovRefreshWindow(window);
     EXPECT_NE(GetPixel(dc, p, 3) & 0xffffff, kBlue);
     EXPECT_NE(GetPixel(dc, s + 3, 3) & 0xffffff, kRegionBG);
+}
+
+// A view of ten thousand labels draws the ones that reach it, and a text
+// is measured once whatever the number of passes.
+TEST_F(LabelsDrawTest, AViewOfManyLabelsDrawsOnlyThoseThatReachItAndMeasuresEachTextOnce)
+{
+    const Many many = manyLabels(true);
+    const Many in_view = manyLabels(false);
+    showView();
+    setSorted(many);
+    const OvLabelDrawCounts before = ovGetLabelDrawCounts();
+    draw();
+    const OvLabelDrawCounts first = ovGetLabelDrawCounts();
+    EXPECT_EQ(first.labels_drawn - before.labels_drawn, static_cast<long>(in_view.labels.size()));
+    EXPECT_LE(first.texts_measured - before.texts_measured, static_cast<long>(in_view.labels.size()) + 2);
+    for (int pass = 0; pass < 3; pass++) draw();
+    const OvLabelDrawCounts later = ovGetLabelDrawCounts();
+    EXPECT_EQ(later.labels_drawn - first.labels_drawn, 3 * static_cast<long>(in_view.labels.size()));
+    EXPECT_EQ(later.texts_measured, first.texts_measured) << "a text measured again";
+
+    // The same labels out of time order (a label moved and not yet
+    // sorted) are drawn from a look at every slot, no more of them.
+    ovSetNormalLabelTime(window->wave, 0, 3.9);
+    draw();
+    EXPECT_EQ(ovGetLabelDrawCounts().labels_drawn - later.labels_drawn,
+              static_cast<long>(in_view.labels.size()));
+}
+
+// Whatever lies off the view changes no pixel: the view of the big store,
+// sorted or not, is the view of a store holding only the labels in it, in
+// the same order.
+TEST_F(LabelsDrawTest, AViewOfManyLabelsLooksAsAStoreOfOnlyItsOwnLabels)
+{
+    showView();
+    setSorted(manyLabels(false));
+    draw();
+    const std::vector<COLORREF> expected = pixels();
+    int marked = 0;
+    for (COLORREF colour : expected) marked += colour != kWhite;
+    ASSERT_GT(marked, 2000) << "the view shows its labels";
+
+    setSorted(manyLabels(true));
+    draw();
+    EXPECT_TRUE(pixels() == expected) << "the view of the sorted store differs";
+
+    // Out of time order, the labels are drawn in the order of their slots:
+    // the view's labels as they were added, after the far ones, two of
+    // which changed places.
+    const Many in_view = manyLabels(false);
+    setLabels(in_view.labels, in_view.texts);
+    window->active_label = in_view.active;
+    draw();
+    const std::vector<COLORREF> unsorted = pixels();
+    ASSERT_FALSE(unsorted == expected) << "the order of drawing shows";
+    const Many many = manyLabels(true);
+    Many shuffled;
+    for (size_t i = 0; i < many.labels.size(); i++) {
+        const bool far = many.texts[i].rfind("far ", 0) == 0 || many.texts[i].rfind("right ", 0) == 0;
+        if (far) {
+            shuffled.labels.push_back(many.labels[i]);
+            shuffled.texts.push_back(many.texts[i]);
+        }
+    }
+    for (size_t i = 0; i < many.labels.size(); i++) {
+        const bool far = many.texts[i].rfind("far ", 0) == 0 || many.texts[i].rfind("right ", 0) == 0;
+        if (far) continue;
+        if (static_cast<int>(i) == many.active) shuffled.active = static_cast<int>(shuffled.labels.size());
+        shuffled.labels.push_back(many.labels[i]);
+        shuffled.texts.push_back(many.texts[i]);
+    }
+    // The first left of the view and the last right of it.
+    std::swap(shuffled.labels[0], shuffled.labels[9999]);
+    std::swap(shuffled.texts[0], shuffled.texts[9999]);
+    setLabels(shuffled.labels, shuffled.texts);
+    window->active_label = shuffled.active;
+    ASSERT_EQ(ovIsLabelStoreInTimeOrder(window->wave->labels), 0);
+    draw();
+    EXPECT_TRUE(pixels() == unsorted) << "the view of the unsorted store differs";
+}
+
+// Labels denser than the pixels: of the labels starting on one column only
+// the last is drawn, and the active label; every column still shows its
+// marker line.
+TEST_F(LabelsDrawTest, LabelsDenserThanThePixelsKeepTheirMarkerOnEveryColumn)
+{
+    showView();
+    const int waveform = static_cast<int>(ovGetWaveformWidth(window, 1));
+    std::vector<std::vector<double>> labels;
+    std::vector<std::string> texts;
+    // Four labels a column over the first half of the view.
+    const int count = waveform * 2;
+    for (int i = 0; i < count; i++) {
+        labels.push_back({kViewStart + kViewLength / 2 * i / count, -1.0, -1});
+        texts.push_back(std::to_string(i));
+    }
+    // Four at one time at three quarters of the view; the first is active.
+    const double together = kViewStart + kViewLength * 0.75;
+    for (int i = 0; i < 4; i++) {
+        labels.push_back({together, -1.0, -1});
+        texts.push_back("together " + std::to_string(i));
+    }
+    setLabels(labels, texts);
+    window->active_label = count;
+    ovSortLabel(window->wave->labels, &window->active_label);
+    ASSERT_GE(window->active_label, 0);
+    const OvLabelDrawCounts before = ovGetLabelDrawCounts();
+    draw();
+    const long drawn = ovGetLabelDrawCounts().labels_drawn - before.labels_drawn;
+    EXPECT_LE(drawn, waveform / 2 + 3);
+    EXPECT_GE(drawn, waveform / 2 - 2);
+    for (const std::vector<double> &label : labels) {
+        const int x = xOf(label[0]);
+        EXPECT_EQ(pixel(x, 1), kBlue) << "no marker at " << x;
+    }
+    // The active label's squares, though three labels come after it.
+    const int x = xOf(together);
+    for (int dx = -3; dx < 3; dx++) EXPECT_EQ(pixel(x + dx, 2), kBlue) << dx;
+}
+
+// A read that drew a few columns of the image brings them up to date with
+// the labels a whole refresh draws there, texts crossing their edges
+// included; columns narrower than an eighth of the canvas get their labels
+// with the next ones.
+TEST_F(LabelsDrawTest, ColumnsOfARefreshLookAsTheWholeRefresh)
+{
+    ASSERT_NE(window->canvas, nullptr);
+    ASSERT_NE(window->wave_image, nullptr);
+    showView();
+    setSorted(manyLabels(true));
+    HDC dc = axGetImageDCArch(window->canvas);
+    auto canvas = [&] {
+        std::vector<COLORREF> all;
+        for (int y = 0; y < window->height; y++)
+            for (int x = 0; x < window->width; x++) all.push_back(GetPixel(dc, x, y) & 0xffffff);
+        return all;
+    };
+    ovRefreshWindowEx(window, 0, 0);
+    const std::vector<COLORREF> whole = canvas();
+    // The columns start inside the text of a label of the view.
+    const int left = xOf(kViewStart + 0.05) + 10;
+    const int wide = window->width / 8 + 1;
+    struct Step {
+        int left, right;
+        bool up_to_date; // the labels are there after the step
+    };
+    const Step steps[] = {{left, left + wide, true}, {left, left + 5, false}, {left + 5, left + wide, true}};
+    for (const Step &step : steps) {
+        axCopyImage(window->wave_image, window->canvas, step.left, 0, step.right - step.left, window->height,
+                    step.left, 0);
+        ASSERT_NE(canvas(), whole) << "labels in the columns " << step.left;
+        ASSERT_EQ(ovRefreshLabelColumns(window, step.left, step.right), 1);
+        EXPECT_EQ(canvas() == whole, step.up_to_date) << step.left << ".." << step.right;
+    }
 }
 
 } // namespace
