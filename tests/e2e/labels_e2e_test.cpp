@@ -2,7 +2,8 @@
 // it with "-label" on Xvfb draws its window, waveform and labels within a
 // deadline that a loaded machine under AddressSanitizer keeps, and zooms
 // answer as soon. Pictures of the screen stay in the build folder
-// (e2e-artefacts/many-labels/NN-step.png).
+// (e2e-artefacts/many-labels-DESKTOP/NN-step.png), at scale 1 in English
+// and at scale 2 in Japanese.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,6 @@ constexpr int kLabels = 10000;
 // Generous: two loaded cores, AddressSanitizer, Xvfb.
 constexpr int kOpenDeadline = 20000;
 constexpr int kZoomDeadline = 10000;
-// The middle of the Zoom In tool on the tool bar, from the window's corner.
-constexpr int kZoomInToolX = 329, kToolY = 36;
 
 class WorkFolder {
 public:
@@ -117,26 +117,58 @@ int elapsedMs(std::chrono::steady_clock::time_point since)
             .count());
 }
 
-TEST(ManyLabels, AnHourLongFileWithTenThousandLabelsDrawsAndZoomsInTime)
+// A desktop the scenario runs on: its scale, the editor's language, and
+// the window's width in the desktop's units.
+struct Desktop {
+    const char *name;
+    int scale;
+    const char *locale;
+    int width;
+};
+
+void PrintTo(const Desktop &desktop, std::ostream *out) { *out << desktop.name; }
+
+class ManyLabels : public ::testing::TestWithParam<Desktop> {};
+
+bool localeInstalled(const std::string &locale)
 {
+    std::string all;
+    if (e2e::runProgram({"locale", "-a"}, 10000, &all) != 0) return false;
+    std::string wanted = locale;
+    // locale -a spells the code set "utf8".
+    const size_t dot = wanted.find(".UTF-8");
+    if (dot != std::string::npos) wanted.replace(dot, 6, ".utf8");
+    return all.find(wanted) != std::string::npos;
+}
+
+TEST_P(ManyLabels, AnHourLongFileWithTenThousandLabelsDrawsAndZoomsInTime)
+{
+    const Desktop &desktop = GetParam();
     if (!e2e::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the end-to-end run needs an X server";
     if (!e2e::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: it gives the X input";
+    if (desktop.locale[0] != '\0' && !localeInstalled(desktop.locale))
+        GTEST_SKIP() << desktop.locale << " is not installed";
     WorkFolder work;
     XSession x(86, 89, work.path());
     if (!x.ok()) GTEST_SKIP() << x.why();
-    e2e::Album album(&x, std::string(AX_BUILD_DIR) + "/e2e-artefacts/many-labels");
+    x.setLocale(desktop.locale);
+    x.addVariable("GDK_SCALE=" + std::to_string(desktop.scale));
+    e2e::Album album(&x, std::string(AX_BUILD_DIR) + "/e2e-artefacts/many-labels-" + desktop.name);
     const std::string sound = x.home() + "/many.wav", labels = x.home() + "/many.txt";
     ASSERT_TRUE(writeLongWav(sound));
     ASSERT_TRUE(writeLabelFile(labels));
 
     const auto start = std::chrono::steady_clock::now();
-    const pid_t editor = x.startEditor({"-width", "800", "-height", "300", "-label", labels, sound});
+    const pid_t editor =
+        x.startEditor({"-width", std::to_string(desktop.width), "-height", "300", "-label", labels, sound});
     ASSERT_GT(editor, 0);
     XWindowInfo window;
     ASSERT_TRUE(x.waitWindow("many.wav", &window, kOpenDeadline)) << "no window";
     const int left = kOpenDeadline - elapsedMs(start);
-    EXPECT_TRUE(e2e::waitUntil([&] { return idle(x, window); }, std::max(left, 0)))
-        << "still reading after " << elapsedMs(start) << " ms";
+    // The Open tool is looked for at the normal scale only.
+    if (desktop.scale == 1)
+        EXPECT_TRUE(e2e::waitUntil([&] { return idle(x, window); }, std::max(left, 0)))
+            << "still reading after " << elapsedMs(start) << " ms";
     EXPECT_TRUE(settled(x, window, std::max(kOpenDeadline - elapsedMs(start), 1000)))
         << "still drawing after " << elapsedMs(start) << " ms";
     const int opened = elapsedMs(start);
@@ -145,13 +177,13 @@ TEST(ManyLabels, AnHourLongFileWithTenThousandLabelsDrawsAndZoomsInTime)
     Picture before = x.grabWindow(window);
     EXPECT_GT(labelPixels(before), 2000) << "no labels drawn";
 
-    // The Zoom In tool, six times: each halves the view and answers in
-    // time; at the last (some seventeen seconds) the labels stand apart,
-    // their texts stacked between them.
+    // View > Zoom In, six times: each halves the view and answers in time;
+    // at the last (some seventeen seconds) the labels stand apart, their
+    // texts stacked between them.
     constexpr int kZooms = 6;
     for (int zoom = 0; zoom < kZooms; zoom++) {
         const auto asked = std::chrono::steady_clock::now();
-        ASSERT_TRUE(x.click(window.x + kZoomInToolX, window.y + kToolY));
+        ASSERT_TRUE(x.menu(window, {"v", "i"}));
         EXPECT_TRUE(e2e::waitUntil([&] { return e2e::differingPixels(x.grabWindow(window), before) != 0; },
                                    kZoomDeadline))
             << "zoom " << zoom << " changed nothing";
@@ -170,5 +202,14 @@ TEST(ManyLabels, AnHourLongFileWithTenThousandLabelsDrawsAndZoomsInTime)
         x.waitExit(editor, 5000);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ManyLabels,
+                         ::testing::Values(Desktop{"english", 1, "", 800},
+                                           Desktop{"japanese-scale2", 2, "ja_JP.UTF-8", 560}),
+                         [](const ::testing::TestParamInfo<Desktop> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
