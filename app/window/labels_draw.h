@@ -30,8 +30,11 @@ void ovDrawLabelAllChannels(AxComponent *target, int width, int height, int keys
 
 // Brings canvas columns left .. right - 1 up to date from the wave image,
 // with the region shading and the labels a whole refresh draws there (a
-// step of a read drew only those columns of the image). 0 when it cannot:
-// no labels shown, no image; the caller refreshes the whole canvas.
+// step of a read drew only those columns of the image). Columns that add
+// up to less than an eighth of the canvas get the image alone for now:
+// their labels come with the next columns or the next whole refresh. 0
+// when it cannot (no labels shown, no image): the caller refreshes the
+// whole canvas.
 int ovRefreshLabelColumns(OvWindowRec *window, int left, int right);
 
 // What the drawing has done since the process started: labels drawn (calls

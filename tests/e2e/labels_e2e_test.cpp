@@ -166,9 +166,10 @@ TEST_P(ManyLabels, AnHourLongFileWithTenThousandLabelsDrawsAndZoomsInTime)
     ASSERT_TRUE(x.waitWindow("many.wav", &window, kOpenDeadline)) << "no window";
     const int left = kOpenDeadline - elapsedMs(start);
     // The Open tool is looked for at the normal scale only.
-    if (desktop.scale == 1)
+    if (desktop.scale == 1) {
         EXPECT_TRUE(e2e::waitUntil([&] { return idle(x, window); }, std::max(left, 0)))
             << "still reading after " << elapsedMs(start) << " ms";
+    }
     EXPECT_TRUE(settled(x, window, std::max(kOpenDeadline - elapsedMs(start), 1000)))
         << "still drawing after " << elapsedMs(start) << " ms";
     const int opened = elapsedMs(start);
