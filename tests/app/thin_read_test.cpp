@@ -159,6 +159,38 @@ TEST_F(PeakFileTest, ThinnedReadsMatchNumpyAtEveryZoom)
     }
 }
 
+// A view read from the peak buffer near its end gives the points the
+// buffer still holds from the view's first point, never points beyond it.
+TEST_F(PeakFileTest, AViewNearTheEndOfThePeakBufferReadsOnlyWhatItHolds)
+{
+    OvWaveRec *wave = openSignal();
+    ASSERT_NE(wave, nullptr);
+    ASSERT_GT(ovReadWholeThinWave(wave), 0);
+    const int64_t thin = wave->peak_buf_thin_length;
+    const int64_t held = wave->peak_buf_length;
+    ASSERT_GT(thin, 1);
+    ASSERT_GT(held, 64);
+    const std::vector<int16_t> buffer(static_cast<const int16_t *>(wave->peak_buf),
+                                      static_cast<const int16_t *>(wave->peak_buf) + held * 2);
+    struct Case {
+        int64_t first; // the view's first point in the buffer
+        int64_t read_length;
+    };
+    const Case cases[] = {{held - 64, 64}, {held - 64, 4096}, {held - 2, 4096}, {held, 16}, {0, held + 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.first << " of " << held << ", " << c.read_length);
+        const int64_t points = readThinWaveUsingPeak(wave, c.first / 2 * 2 * thin, thin, c.read_length, 0, 0);
+        const int64_t expected = std::min(c.read_length, held - c.first);
+        ASSERT_EQ(points, expected);
+        if (points > 0) {
+            EXPECT_EQ(wave->length, points);
+        }
+        const int16_t *data = static_cast<const int16_t *>(wave->data);
+        const std::vector<int16_t> view(data, data + points * 2);
+        EXPECT_TRUE(std::equal(view.begin(), view.end(), buffer.begin() + c.first * 2));
+    }
+}
+
 template <typename T> T &rangeMin(OvWaveRec *wave)
 {
     if constexpr (sizeof(T) == 2)
