@@ -59,6 +59,17 @@ double leadingValue(const TextFormat &format, int64_t point, int64_t num_points)
     return static_cast<double>(point) * format.samp_rate / (2.0 * static_cast<double>(num_points - 1));
 }
 
+// A UTF-8 byte order mark, as some editors begin a file with, is no part
+// of the first value.
+void skipUtf8Mark(FILE *fp)
+{
+    const off_t start = ftello(fp);
+    unsigned char mark[3];
+    if (fread(mark, 1, sizeof mark, fp) == sizeof mark && memcmp(mark, "\xEF\xBB\xBF", sizeof mark) == 0)
+        return;
+    fseeko(fp, start, SEEK_SET);
+}
+
 } // namespace
 
 int textSetFileType(TextFormat *format, int index)
@@ -94,6 +105,7 @@ TextReadEnd textReadPoints(const TextFormat &format, FILE *fp, std::vector<doubl
     std::string line(kLineSize, '\0');
     int was_cut = 0;
     int length;
+    skipUtf8Mark(fp);
     while ((length = _axFGetNLineChecked(line.data(), kLineSize, fp, &was_cut)) >= 0) {
         if (was_cut) return TextReadEnd::LineTooLong;
         if (strlen(line.c_str()) != static_cast<size_t>(length)) return TextReadEnd::NulByte;

@@ -120,8 +120,9 @@ std::string openCause(const std::string &file, const char *type, int64_t *length
 }
 
 // A file with no sample value in it says so instead of reading as an empty
-// sound; an empty file is what the writer makes of an empty sound.
-TEST(TextPlugins, TextWithoutASampleValueIsRefusedWithItsCause)
+// sound (an empty file is what the writer makes of an empty sound), and a
+// byte order mark does not hide the first value.
+TEST(TextPlugins, TextIsReadForEveryValueItHoldsAndRefusedWithoutOne)
 {
     TempFolder folder;
     const std::string file = folder.file("values.txt");
@@ -158,6 +159,11 @@ TEST(TextPlugins, TextWithoutASampleValueIsRefusedWithItsCause)
          "text", binary},
         {"a value after a Japanese comment", "# \xe9\x9f\xb3\xe5\xa3\xb0\n5\n", "text", "", 1},
         {"a value among words", "title\n7\nend\n", "text", "", 1},
+        {"a UTF-8 byte order mark before the first value",
+         "\xEF\xBB\xBF"
+         "1\n2\n",
+         "text", "", 2},
+        {"a UTF-8 byte order mark only", "\xEF\xBB\xBF", "text", no_value},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
