@@ -263,7 +263,8 @@ std::string tooManyPixels(const char *path, int64_t width, int64_t height)
 // The file's size, and its headers held against it: the BMP loader
 // allocates an info header's or a pixel offset's claimed size just to
 // read the header, the icon loader what an icon's place claims, and the
-// GIF loader every frame's claimed size.
+// GIF loader every frame's claimed size (also held against the pixels a
+// picture may have).
 bool headerFits(const char *path, int64_t *file_size)
 {
     FILE *file = fopen(path, "rb");
@@ -288,6 +289,11 @@ bool headerFits(const char *path, int64_t *file_size)
                      axIconDirectoryFitsFile(head.data(), head.size(), *file_size) &&
                      (!whole || axGifFramesFitFile(head.data(), head.size())))) {
         setError(tooLarge(path));
+        return false;
+    }
+    int64_t width = 0, height = 0;
+    if (regular && whole && !axGifFramesWithinPixelBound(head.data(), head.size(), &width, &height)) {
+        setError(tooManyPixels(path, width, height));
         return false;
     }
     return true;

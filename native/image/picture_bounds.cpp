@@ -129,9 +129,9 @@ size_t skipSubBlocks(const uint8_t *bytes, size_t size, size_t at)
     return at;
 }
 
-} // namespace
-
-bool axGifFramesFitFile(const uint8_t *bytes, size_t size)
+// Calls fits(width, height) with the size of each frame of a GIF file (bytes:
+// the whole file) until it gives false; false then. Other files pass.
+template <typename Fits> bool eachGifFrameFits(const uint8_t *bytes, size_t size, Fits fits)
 {
     if (bytes == nullptr || size < kGifScreenEnd || memcmp(bytes, "GIF8", 4) != 0) return true;
     size_t at = kGifScreenEnd + gifColourTableSize(bytes[10]);
@@ -140,8 +140,7 @@ bool axGifFramesFitFile(const uint8_t *bytes, size_t size)
         if (block == kGifExtension) {
             at = skipSubBlocks(bytes, size, at + 2);
         } else if (block == kGifImage && at + kGifImageDescriptorSize <= size) {
-            if (!axPictureFitsFile(word16(bytes + at + 5), word16(bytes + at + 7), int64_t(size)))
-                return false;
+            if (!fits(int64_t(word16(bytes + at + 5)), int64_t(word16(bytes + at + 7)))) return false;
             at += kGifImageDescriptorSize + gifColourTableSize(bytes[at + 9]);
             at = skipSubBlocks(bytes, size, at + 1);
         } else if (block == kGifTrailer) {
@@ -152,6 +151,24 @@ bool axGifFramesFitFile(const uint8_t *bytes, size_t size)
         }
     }
     return true;
+}
+
+} // namespace
+
+bool axGifFramesFitFile(const uint8_t *bytes, size_t size)
+{
+    return eachGifFrameFits(bytes, size, [&](int64_t width, int64_t height) {
+        return axPictureFitsFile(width, height, int64_t(size));
+    });
+}
+
+bool axGifFramesWithinPixelBound(const uint8_t *bytes, size_t size, int64_t *width, int64_t *height)
+{
+    return eachGifFrameFits(bytes, size, [&](int64_t frame_width, int64_t frame_height) {
+        *width = frame_width;
+        *height = frame_height;
+        return axPictureWithinPixelBound(frame_width, frame_height);
+    });
 }
 
 bool axIconDirectoryFitsFile(const uint8_t *head, size_t head_size, int64_t file_size)

@@ -30,6 +30,9 @@ bool axPictureWithinPixelBound(int64_t width, int64_t height);
 // pixels than the file can stand for: the GIF loader allocates each
 // frame's claimed size, whatever the screen's. Other files pass.
 bool axGifFramesFitFile(const uint8_t *bytes, size_t size);
+// False when a frame of a GIF file has more than AX_MOST_PICTURE_PIXELS
+// (*width and *height then give its size). Other files pass.
+bool axGifFramesWithinPixelBound(const uint8_t *bytes, size_t size, int64_t *width, int64_t *height);
 
 // False when head is an icon or cursor directory (the first head_size
 // bytes of a file of file_size bytes) with an image beyond the file's

@@ -132,28 +132,32 @@ TEST(ImageFile, ClaimsBeyondWhatTheFileHoldsAreRefusedWithoutTheirAllocation)
         ::testing::ExitedWithCode(0), "wrong 0");
 }
 
-// A valid blank PNG of 20000 x 20000 pixels packed into 76 KB
-// (tools/fixtures/native_huge_picture.py) is refused by its pixel count
-// before it is decoded (which would take 1.2 GB), whatever its file's size.
+// A valid blank PNG of 20000 x 20000 pixels packed into 76 KB, and a GIF
+// of a small screen whose 16 KB file has a frame of that size
+// (tools/fixtures/native_huge_picture.py): each is refused by its pixel
+// count before it is decoded (which would take 1.2 to 1.6 GB), though its
+// file could stand for that many pixels.
 TEST(ImageFile, APictureOfMorePixelsThanAPictureMayHaveIsRefusedBeforeDecoding)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     AllocationLimit limit(64);
-    EXPECT_EXIT(
-        {
-            limit.enterChild();
-            const std::string path = std::string(AX_FIXTURE_DIR) + "/native/huge_blank.png";
-            const int readable = axImageFileIsReadable(path.c_str());
-            AxImageFile *image = axImageFileOpen(path.c_str());
-            fprintf(stderr, "readable %d, opened %d: %s\n", readable, image != nullptr ? 1 : 0,
-                    axImageFileError());
-            axImageFileClose(image);
-            _exit(0);
-        },
-        ::testing::ExitedWithCode(0),
-        "readable 0, opened 0: .*huge_blank.png: a picture of 20000 x 20000 pixels, more than the 268 "
-        "million a "
-        "picture may have");
+    for (const char *name : {"huge_blank.png", "huge_frame.gif"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EXIT(
+            {
+                limit.enterChild();
+                const std::string path = std::string(AX_FIXTURE_DIR) + "/native/" + name;
+                const int readable = axImageFileIsReadable(path.c_str());
+                AxImageFile *image = axImageFileOpen(path.c_str());
+                fprintf(stderr, "readable %d, opened %d: %s\n", readable, image != nullptr ? 1 : 0,
+                        axImageFileError());
+                axImageFileClose(image);
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(0),
+            std::string("readable 0, opened 0: .*") + name +
+                ": a picture of 20000 x 20000 pixels, more than the 268 million a picture may have");
+    }
 
     struct Case {
         int64_t width, height;
