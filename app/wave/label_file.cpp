@@ -187,10 +187,11 @@ bool isFileTime(int format, double value)
 // therefore turned into UTF-8 line by line before anything looks at it.
 // Locales whose own code is not UTF-8 read every file by their own code.
 
-// Text of a code into UTF-8, every byte or none.
+// Text of a code into UTF-8, every byte or none; the converter is opened
+// when first needed, as most files hold ASCII alone.
 class TextDecoder {
 public:
-    explicit TextDecoder(const char *code) : cd_(iconv_open("UTF-8", code)) {}
+    explicit TextDecoder(const char *code) : code_(code) {}
     ~TextDecoder()
     {
         if (ok()) iconv_close(cd_);
@@ -202,6 +203,10 @@ public:
     bool decode(std::string_view text, std::string &out)
     {
         out.clear();
+        if (!opened_) {
+            cd_ = iconv_open("UTF-8", code_);
+            opened_ = true;
+        }
         if (!ok()) return false;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char *in = const_cast<char *>(text.data()); // iconv only reads it
@@ -218,8 +223,10 @@ public:
     }
 
 private:
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t cd_;
+    bool ok() const { return opened_ && cd_ != reinterpret_cast<iconv_t>(-1); }
+    const char *code_;
+    bool opened_ = false;
+    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
 };
 
 // The codes a whole file may be in: Shift_JIS with the extension kanji of
@@ -231,9 +238,9 @@ struct JapaneseDecoders {
 
 bool hasHighByte(std::string_view text)
 {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    return false;
+    unsigned char bits = 0; // no early exit: the loop runs on whole vectors
+    for (char c : text) bits |= static_cast<unsigned char>(c);
+    return bits >= 0x80;
 }
 
 // The code of a file, fed its lines one by one: some line is no UTF-8,
