@@ -164,10 +164,14 @@ TEST_P(ManyLabels, AnHourLongFileWithTenThousandLabelsDrawsAndZoomsInTime)
     ASSERT_GT(editor, 0);
     XWindowInfo window;
     ASSERT_TRUE(x.waitWindow("many.wav", &window, kOpenDeadline)) << "no window";
-    const int left = kOpenDeadline - elapsedMs(start);
-    // The Open tool is looked for at the normal scale only.
+    // The labels show, the read ends (the Open tool is looked for at the
+    // normal scale only), the picture holds still.
+    EXPECT_TRUE(e2e::waitUntil([&] { return labelPixels(x.grabWindow(window)) > 2000; },
+                               std::max(kOpenDeadline - elapsedMs(start), 0)))
+        << "no labels after " << elapsedMs(start) << " ms";
     if (desktop.scale == 1) {
-        EXPECT_TRUE(e2e::waitUntil([&] { return idle(x, window); }, std::max(left, 0)))
+        EXPECT_TRUE(
+            e2e::waitUntil([&] { return idle(x, window); }, std::max(kOpenDeadline - elapsedMs(start), 0)))
             << "still reading after " << elapsedMs(start) << " ms";
     }
     EXPECT_TRUE(settled(x, window, std::max(kOpenDeadline - elapsedMs(start), 1000)))
