@@ -1,6 +1,6 @@
 // Headers that libsndfile takes on trust or reads wrongly: AIFF rates that
 // are no rates, sound data placed past the end of the file, and extensible
-// W64 headers of floating-point samples. Each is opened as users open it,
+// W64 headers of float and G.711 samples. Each is opened as users open it,
 // by claim through the host, and says what is wrong instead of reading as
 // some other sound.
 
