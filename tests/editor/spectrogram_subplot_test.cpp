@@ -349,12 +349,13 @@ TEST_F(SpectrogramSubplotTest, PictureOfChirpSpectrogramShowsTheSweep)
 
 // `orvane sweep.wav` on the GTK back end under Xvfb, the wide band
 // spectrogram chosen through the View menu; the picture stays in the build
-// folder (editor-gtk/editor-gtk-spectrogram.png).
+// folder (editor-specgram-gtk/editor-gtk-spectrogram.png). The folder is
+// the program's home, so it is this test's own.
 TEST(SpectrogramOnGtk, ViewMenuShowsTheSpectrogramUnderXvfb)
 {
     if (!xvfb_smoke::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     if (!xvfb_smoke::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: the menu cannot be used";
-    std::string folder = std::string(AX_BUILD_DIR) + "/editor-gtk";
+    std::string folder = std::string(AX_BUILD_DIR) + "/editor-specgram-gtk";
     xvfb_smoke::runSmokeProgram(AX_EDITOR_SPECGRAM_SMOKE_PROGRAM, folder, "editor-gtk-spectrogram.png",
                                 "1280x1024x24");
 }

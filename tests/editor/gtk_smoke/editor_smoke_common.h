@@ -3,7 +3,9 @@
 // pictures' folder, the editor started as main starts it, pumping with a
 // deadline, pictures of a window read back from the X server with a count
 // of the waveform's ink, and helper processes (xdotool) for real input.
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,11 +32,17 @@ extern char **environ;
 
 namespace editor_smoke {
 
-// HOME and the XDG folders inside the pictures' folder.
+// HOME and the XDG folders inside the pictures' folder. The editor hands
+// its files to an editor that already runs from the same home (its socket
+// is in the runtime folder) and ends without a window of its own, so a
+// second program with this home waits here until the first has ended.
 inline void useHomeIn(const std::string &folder)
 {
     std::string home = folder + "/home";
     mkdir(home.c_str(), 0700);
+    int lock = open((folder + "/home.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0)
+        fprintf(stderr, "the home %s cannot be locked\n", home.c_str());
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
