@@ -187,6 +187,17 @@ private:
 
 bool modified(const XWindowInfo &window) { return window.title.find(" *") != std::string::npos; }
 
+bool localeInstalled(const std::string &locale)
+{
+    std::string list;
+    if (e2e::runProgram({"locale", "-a"}, 10000, &list) != 0) return false;
+    std::string wanted = locale;
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(), ::tolower);
+    wanted.erase(std::remove(wanted.begin(), wanted.end(), '-'), wanted.end());
+    std::transform(list.begin(), list.end(), list.begin(), ::tolower);
+    return list.find(wanted) != std::string::npos;
+}
+
 class EditorSession : public ::testing::TestWithParam<Language> {
 protected:
     void SetUp() override
@@ -202,17 +213,6 @@ protected:
         session_->x().setLocale(GetParam().locale);
         document_ = session_->home() + "/" + kDocument;
         ASSERT_TRUE(e2e::copyFile(fixture(kDocument), document_));
-    }
-
-    static bool localeInstalled(const std::string &locale)
-    {
-        std::string list;
-        if (e2e::runProgram({"locale", "-a"}, 10000, &list) != 0) return false;
-        std::string wanted = locale;
-        std::transform(wanted.begin(), wanted.end(), wanted.begin(), ::tolower);
-        wanted.erase(std::remove(wanted.begin(), wanted.end(), '-'), wanted.end());
-        std::transform(list.begin(), list.end(), list.begin(), ::tolower);
-        return list.find(wanted) != std::string::npos;
     }
 
     XSession &x() { return session_->x(); }
@@ -1318,11 +1318,12 @@ std::vector<int> menuTitleColumns(const Picture &window, int bar_rows, int title
 
 // One click on each title of the menu bar, with the window at the top, in
 // the middle and near the bottom of a 1680x1050 screen, at the normal and
-// the double scale: each menu opens beside its title (never over it) and
-// inside the screen, and the click runs nothing, though a selection would
-// let Delete or Crop change the document. The Edit menu's last entry (the
-// analysis settings, off the screen at the double scale before menus
-// scrolled) is reached wherever the menu opened.
+// the double scale (and in Japanese near the bottom): each menu opens
+// beside its title (never over it) and inside the screen, and the click
+// runs nothing, though a selection would let Delete or Crop change the
+// document. The Edit menu's last entry (the analysis settings, off the
+// screen at the double scale before menus scrolled) is reached wherever
+// the menu opened.
 TEST_F(EditorDesktop, OneClickOnAnyMenuAnywhereOnTheScreenRunsNothing)
 {
     const int kScreenWidth = 1680, kScreenHeight = 1050;
@@ -1332,9 +1333,14 @@ TEST_F(EditorDesktop, OneClickOnAnyMenuAnywhereOnTheScreenRunsNothing)
         const char *name;
         const char *variable; // nullptr: none
         int scale;
+        const char *locale; // "" for the run's own
+        std::vector<int> window_tops;
     };
-    const Run runs[] = {{"scale-1", nullptr, 1}, {"scale-2", "GDK_SCALE=2", 2}};
-    const int kWindowTops[] = {0, 500, 824};
+    const Run runs[] = {
+        {"scale-1", nullptr, 1, "", {0, 500, 824}},
+        {"scale-2", "GDK_SCALE=2", 2, "", {0, 500, 824}},
+        {"japanese-scale-2", nullptr, 2, "ja_JP.UTF-8", {824}}, // the double scale stays set
+    };
     auto menuUp = [&](XWindowInfo *menu) {
         return e2e::waitUntil(
             [&] {
@@ -1347,6 +1353,8 @@ TEST_F(EditorDesktop, OneClickOnAnyMenuAnywhereOnTheScreenRunsNothing)
     };
     for (const Run &run : runs) {
         SCOPED_TRACE(run.name);
+        if (run.locale[0] && !localeInstalled(run.locale)) continue;
+        x().setLocale(run.locale);
         if (run.variable) x().addVariable(run.variable);
         std::vector<XWindowInfo> windows = openFiles({"edges.wav"}, run.scale == 1);
         if (HasFailure()) return;
@@ -1359,7 +1367,7 @@ TEST_F(EditorDesktop, OneClickOnAnyMenuAnywhereOnTheScreenRunsNothing)
             menuTitleColumns(x().grabWindow(window), 18 * run.scale, 8 * run.scale);
         ASSERT_GE(titles.size(), 6u) << "the menu bar's titles were not found";
         const int bar_row = 9 * run.scale;
-        for (int top : kWindowTops) {
+        for (int top : run.window_tops) {
             SCOPED_TRACE(top);
             x().move(&window, 60, top); // the manager may keep it where it was
             ASSERT_TRUE(x().refresh(&window));
