@@ -169,7 +169,9 @@ void ovSaveAsCB(AxComponent *, void *window) { ovSaveAs(nullptr, static_cast<OvW
 void ovQuitCB(AxComponent *, void *data)
 {
     auto *window = static_cast<OvWindowRec *>(data);
-    if (!window || !axQuitPrompt()) return;
+    // Refused before the question and before any window closes: a window
+    // that processes would stop the quit half-way, the others gone.
+    if (!window || !ovMayCloseAllWindows(window) || !axQuitPrompt()) return;
     // The ring changes while windows close: take its order first.
     std::vector<OvWindowRec *> others;
     for (OvWindowRec *w = ovGetNextWindow(window); w && w != window; w = ovGetNextWindow(w))

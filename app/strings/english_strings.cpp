@@ -345,6 +345,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
      "The temporary folder %s has %s free; the spectrogram needs %s.\nThe -temp option or the temp_dir setting "
      "chooses another folder."},
     {"OV_OPEN_ERROR_MESSAGE", "Can't open file: %s"},
+    {"OV_FILE_SHORTER_MESSAGE", "The file %s changed on disk: it is now shorter than this document."},
     {"OV_SAVE_ERROR_MESSAGE", "Can't save file."},
     {"OV_PLUGIN_ERROR_MESSAGE", "Can't load plugin."},
     {"OV_PLUGIN_NOT_FOUND_MESSAGE", "Can't save file in this format.\nSelect another format."},

@@ -93,6 +93,9 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
     void *window = windowOf(wave);
     const int flag = core->process_flag;
     const int finished = core->process_finished;
+    // A failure reports its own error, but the start it reported needs its
+    // end as well: the window greys its commands from the start to the end.
+    const bool started = core->start_reported == 1;
     const int process_result = core->process_result;
     const bool hand_over =
         state != nullptr && finished == 0 && flag == 1 && state->edit_finish_func != nullptr;
@@ -114,7 +117,7 @@ OvWaveRec *runClaimed(OvWaveRec *wave, int edit_type, const char *text, int valu
         releaseClaim(core);
         int code = process_result == 1 ? OV_ERROR_GENERATE_STOPPED : OV_ERROR_GENERATE_FAILED;
         if (error_report != nullptr) error_report(wave, in_thread, code, edit_type, window);
-    } else if (state != nullptr && finished == 0) {
+    } else if (state != nullptr && (finished == 0 || started)) {
         if (hand_over) finish_report(wave, result, in_thread, edit_type, window);
         // The window may go from here on; the last report checks that it
         // still takes reports.
@@ -158,6 +161,10 @@ OvWaveRec *editWave(OvWaveRec *wave, int edit_type, int value, int64_t offset, i
 {
     if (running != nullptr) *running = 0;
     if (wave == nullptr || wave->core == nullptr) return nullptr;
+    if (!ovIsKnownEditType(edit_type)) {
+        axDebug(10, "editWave", "refused: unknown edit type %d\n", edit_type);
+        return nullptr;
+    }
     if (!ovClaimProcess(wave)) {
         axDebug(10, "editWave", "refused: another operation runs\n");
         return nullptr;
@@ -207,7 +214,7 @@ OvWaveRec *editWaveMain(OvWaveRec *wave, int edit_type, const char *text, int va
                         int64_t length, void *second, int in_thread, double value1, double value2,
                         double value3)
 {
-    if (wave == nullptr || !ovClaimProcess(wave)) return nullptr;
+    if (wave == nullptr || !ovIsKnownEditType(edit_type) || !ovClaimProcess(wave)) return nullptr;
     return runClaimed(wave, edit_type, text, value, offset, length, second, in_thread, value1, value2,
                       value3);
 }

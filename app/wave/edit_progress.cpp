@@ -1,9 +1,13 @@
 #include "app/wave/edit_progress.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_rec.h"
+#include "base/memory.h"
 
 namespace {
 
@@ -34,6 +38,11 @@ void ovReportProgress(OvProgressRec *progress, int64_t position, int force)
     int64_t now = nowMs();
     if (force == 0 && now - progress->last_ms < progress->interval_ms) return;
     progress->last_ms = now;
+    if (position == OV_PROCESS_STARTED) {
+        ovLockMutex(wave);
+        wave->core->start_reported = 1;
+        ovUnlockMutex(wave);
+    }
     state->edit_func(wave, progress->in_thread, position, progress->edit_type, wave->core->owner_window);
 }
 
@@ -64,4 +73,50 @@ void ovFailProcess(OvWaveRec *wave, int result)
     wave->core->process_finished = 1;
     wave->core->process_result = result;
     ovUnlockMutex(wave);
+}
+
+void ovNoteFileChanged(OvWaveRec *operation, const char *path, int cause)
+{
+    if (operation == nullptr || operation->core == nullptr || path == nullptr) return;
+    char *copy = xaxStrClone(path);
+    ovLockMutex(operation);
+    OvWaveCoreRec *core = operation->core;
+    if (core->changed_path == nullptr) {
+        core->changed_path = copy;
+        core->changed_cause = cause;
+        copy = nullptr;
+    }
+    ovUnlockMutex(operation);
+    axFree(copy);
+}
+
+int ovNoteFileGone(OvWaveRec *operation, OvWaveRec *version)
+{
+    if (version == nullptr || version->filename == nullptr) return 0;
+    struct stat info;
+    if (stat(version->filename, &info) == 0) return 0;
+    ovNoteFileChanged(operation, version->filename, errno != 0 ? errno : ENOENT);
+    return 1;
+}
+
+int ovHasFileChange(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->core == nullptr) return 0;
+    ovLockMutex(wave);
+    const bool noted = wave->core->changed_path != nullptr;
+    ovUnlockMutex(wave);
+    return noted ? 1 : 0;
+}
+
+void ovResetOperationNotes(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->core == nullptr) return;
+    ovLockMutex(wave);
+    OvWaveCoreRec *core = wave->core;
+    char *path = core->changed_path;
+    core->changed_path = nullptr;
+    core->changed_cause = 0;
+    core->start_reported = 0;
+    ovUnlockMutex(wave);
+    axFree(path);
 }

@@ -32,3 +32,18 @@ void ovBeginProcessWork(OvWaveRec *wave);
 // and the result code, under the wave mutex. The process flag is left to
 // the claimant (which lowers it after the report).
 void ovFailProcess(OvWaveRec *wave, int result);
+
+// The cause of a file that holds fewer points than its version.
+#define OV_FILE_SHORTER (-1)
+// A read found that the file at path changed on disk after its version was
+// opened: it is shorter than the version (OV_FILE_SHORTER) or cannot be
+// opened any more (cause its errno). Noted for the error report of the
+// operation that runs on operation's document; the first note stays.
+void ovNoteFileChanged(OvWaveRec *operation, const char *path, int cause);
+// Notes that the file of version is gone, when its name no longer leads to
+// a file: 1 when noted.
+int ovNoteFileGone(OvWaveRec *operation, OvWaveRec *version);
+// 1 when the running operation of wave's document noted a changed file.
+int ovHasFileChange(OvWaveRec *wave);
+// Forgets the note and the report of the start: a new operation begins.
+void ovResetOperationNotes(OvWaveRec *wave);

@@ -339,6 +339,17 @@ int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bit
     return ok ? written : 0;
 }
 
+// A read of the operation found a file that changed on disk: whatever the
+// loop made of it is not the edit asked for, and the error says why.
+bool readChangedFile(OvWaveRec *wave, int64_t *written, int *error_code, int *error_number)
+{
+    if (!ovHasFileChange(wave)) return false;
+    *written = 0;
+    *error_code = OV_ERROR_FILE_CHANGED;
+    *error_number = 0;
+    return true;
+}
+
 // A version leaves the chain: freed, or only unlinked while a window
 // still shows it (that window's document is then the version alone). The
 // caller holds the wave mutex.
@@ -551,12 +562,16 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
         goto done;
     }
     input = ovOpenWave(wave, "r");
-    if (input == nullptr) goto done;
+    if (input == nullptr) {
+        if (ovNoteFileGone(wave, wave)) error_code = OV_ERROR_FILE_CHANGED;
+        goto done;
+    }
     if (!safe && orig_flag != 1 && isScratchFormat(writer, file_type) && edit_type != OV_EDIT_RECORD) {
         written = writeScratch(input, wave, write_name, bits, edit_type, offset, length, rate_reached, rate,
                                second, overflow, callback_flag, in_thread, &error_number);
         axCloseFilePlugin(input);
         input = nullptr;
+        if (readChangedFile(wave, &written, &error_code, &error_number)) goto done;
         if (written > 0) {
             result = 1;
         } else if (error_number != 0) {
@@ -579,6 +594,7 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
                               second, overflow, callback_flag, in_thread);
     axCloseFilePlugin(input);
     input = nullptr;
+    readChangedFile(wave, &written, &error_code, &error_number);
     waitFileMutex(wave);
     if (written > 0) {
         type = axGetPluginFileType(output, 0);
@@ -729,6 +745,7 @@ int ovClaimProcess(OvWaveRec *wave)
         wave->core->restart_flag = 0;
         wave->core->process_result = 1;
         wave->core->process_errno = 0;
+        ovResetOperationNotes(wave);
     }
     ovUnlockMutex(wave);
     return busy ? 0 : 1;
@@ -738,7 +755,7 @@ OvWaveRec *ovEditWaveStep(OvWaveRec *wave, int edit_type, const char *text, int 
                           int64_t length, void *second, int in_thread, double value1, double value2,
                           double value3)
 {
-    if (!ovClaimProcess(wave)) return nullptr;
+    if (!ovIsKnownEditType(edit_type) || !ovClaimProcess(wave)) return nullptr;
     return ovEditWaveStepClaimed(wave, edit_type, text, value, offset, length, second, in_thread, value1,
                                  value2, value3);
 }

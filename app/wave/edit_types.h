@@ -35,6 +35,41 @@
 typedef int OvEditType;
 
 inline bool ovIsGenerateEdit(int edit_type) { return edit_type >= 1000 && edit_type <= 1006; }
+// The region edits that rewrite the whole file with the region processed.
+inline bool ovIsRegionProcessEdit(int edit_type)
+{
+    switch (edit_type) {
+    case OV_EDIT_DELETE:
+    case OV_EDIT_ERASE:
+    case OV_EDIT_AMPLIFY:
+    case OV_EDIT_FADE_IN:
+    case OV_EDIT_FADE_OUT:
+    case OV_EDIT_SWAP_CHANNEL:
+    case OV_EDIT_CHANGE_VALUE: return true;
+    default: return false;
+    }
+}
+// A code the edit entry runs; any other is refused, never run as something.
+inline bool ovIsKnownEditType(int edit_type)
+{
+    switch (edit_type) {
+    case OV_EDIT_CROP:
+    case OV_EDIT_EXTRACT:
+    case OV_EDIT_COPY_ALL:
+    case OV_EDIT_PASTE:
+    case OV_EDIT_INSERT:
+    case OV_EDIT_MIX:
+    case OV_EDIT_REPLACE:
+    case OV_EDIT_BIT_CONV:
+    case OV_EDIT_SAMP_FREQ_CONV:
+    case OV_EDIT_MONAURALIZE:
+    case OV_EDIT_WRITE:
+    case OV_EDIT_INSERT_PAUSE:
+    case OV_EDIT_RECORD:
+    case OV_EDIT_FILTERING: return true;
+    default: return ovIsRegionProcessEdit(edit_type) || ovIsGenerateEdit(edit_type);
+    }
+}
 inline bool ovIsPasteFamily(int edit_type)
 {
     return edit_type >= OV_EDIT_PASTE && edit_type <= OV_EDIT_REPLACE;

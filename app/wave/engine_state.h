@@ -35,6 +35,9 @@ struct OvWaveRec;
 #define OV_ERROR_CLIPBOARD (-270)
 // A recording was asked for while the audio device plays a document.
 #define OV_ERROR_AUDIO_BUSY (-272)
+// A file the operation read changed on disk after it was opened: the core's
+// changed_path and changed_cause say which and how.
+#define OV_ERROR_FILE_CHANGED (-273)
 
 // Worker threads: the default stack size; the thread record or NULL.
 AxThread *ovCreateProcessThread(int priority, AxThreadFunc start, void *arg);

@@ -442,7 +442,10 @@ int playAudio(OvWaveRec *wave, int loop, int in_thread, PlayEnd *end)
     } else {
         play.input = ovOpenWave(wave, "r");
         file_open = play.input != nullptr;
-        if (!file_open) play.result = 0;
+        if (!file_open) {
+            ovNoteFileGone(wave, wave);
+            play.result = 0;
+        }
     }
     if (device_open && file_open) {
         ovLockMutex(wave);
@@ -466,6 +469,7 @@ int playAudio(OvWaveRec *wave, int loop, int in_thread, PlayEnd *end)
                 ovUnlockMutex(wave);
             }
             if (axSeekPlugin(play.input, o + s) != 1 && o + s > 0) {
+                ovNoteFileChanged(wave, wave->filename, OV_FILE_SHORTER);
                 play.result = 0;
                 break;
             }
@@ -480,10 +484,11 @@ int playAudio(OvWaveRec *wave, int loop, int in_thread, PlayEnd *end)
                 int64_t got = ovLoadIntoBuffer(play.input, wave, play.channel, n,
                                                bytes + play.buffered * play.out_frame);
                 if (got < 1) {
-                    if (got < 0) {
-                        play.result = 0;
-                        stop = true;
-                    }
+                    // The region lies inside the document: a file that ends
+                    // before it changed on disk since it was opened.
+                    if (got == 0) ovNoteFileChanged(wave, wave->filename, OV_FILE_SHORTER);
+                    play.result = 0;
+                    stop = true;
                     break;
                 }
                 play.buffered += got;
@@ -545,7 +550,11 @@ int playAudio(OvWaveRec *wave, int loop, int in_thread, PlayEnd *end)
     core->claim_flag = 0;
     axUnlockMutex(core->wave_mutex);
     ovEndAudio(record);
-    if (device_open && file_open) play.result = reportEnd(*end, wave, in_thread, OV_PROCESS_FINISHED);
+    if (device_open && file_open) {
+        // A play that failed stays failed: its error is reported after the end.
+        const int ended = reportEnd(*end, wave, in_thread, OV_PROCESS_FINISHED);
+        if (play.result == 1) play.result = ended;
+    }
     axLockMutex(core->wave_mutex);
     core->process_flag = 0;
     core->process_finished = 1;
@@ -681,6 +690,7 @@ int ovPlayWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t start_of
     core->process_flag = 1;
     core->claim_flag = 1;
     core->process_finished = 0;
+    ovResetOperationNotes(wave);
     wave->play_start_offset = start_offset;
     wave->play_offset = offset;
     wave->play_length = length;

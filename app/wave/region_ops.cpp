@@ -73,12 +73,14 @@ void processPoint(const Reader &in, Sink *out, OvWaveRec *wave, int edit_type, i
         }
         return;
     }
+    // Only the gains below reach here (processWaveRegion refuses the rest).
     double gain = 0.0;
     switch (edit_type) {
+    case OV_EDIT_ERASE: gain = 0.0; break;
     case OV_EDIT_AMPLIFY: gain = value; break;
     case OV_EDIT_FADE_IN: gain = static_cast<double>(k) / static_cast<double>(length); break;
     case OV_EDIT_FADE_OUT: gain = static_cast<double>(length - 1 - k) / static_cast<double>(length); break;
-    default: gain = 0.0; break;
+    default: return;
     }
     const int sel = wave->sel_channel;
     for (int j = 0; j < channels; j++) {
@@ -106,7 +108,12 @@ int64_t cropWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, AxWav
     const int64_t total = wave->total_length;
     offset = std::max<int64_t>(0, std::min(offset, total));
     if (length <= 0 || length > total - offset) length = total - offset;
-    if (offset > 0 && axSeekPlugin(input, offset) != 1) return -1;
+    // The offset lies inside the version: a file that cannot go there is
+    // shorter than the version.
+    if (offset > 0 && axSeekPlugin(input, offset) != 1) {
+        ovNoteFileChanged(wave, wave->filename, OV_FILE_SHORTER);
+        return -1;
+    }
 
     const int channels = wave->num_channel;
     const int orders = wave->num_order;
@@ -164,6 +171,8 @@ int64_t processWaveRegion(AxPlugin *input, AxPlugin *output, OvWaveRec *wave, Ax
 {
     (void)info;
     if (input == nullptr || wave == nullptr || (output == nullptr && !hasScratch())) return -1;
+    // A code that names no region edit writes nothing rather than guess.
+    if (!ovIsRegionProcessEdit(edit_type)) return -1;
     ovBeginProcessWork(wave);
     OvProgressRec progress;
     ovInitProgress(&progress, wave, in_thread, edit_type, 1);
@@ -217,6 +226,8 @@ struct PasteJob {
     int64_t pause_points;
     int64_t record_points;
     OvProgressRec *progress;
+    // Takes a source value to the scale of the document's sample width.
+    double source_factor;
 };
 
 int64_t writeSourceBlocks(PasteJob *job, int64_t position)
@@ -231,13 +242,15 @@ int64_t writeSourceBlocks(PasteJob *job, int64_t position)
         int64_t got = job->source_in->read(std::min(block, source_total - done));
         ovUnlockMutex(source);
         if (got < 1) return -1;
-        if (same) {
+        const double factor = job->source_factor;
+        if (same && factor == 1.0) {
             if (!job->out->copy(job->source_in->buffer.data(), job->source_in->bytes, got)) return -1;
         } else {
             for (int64_t p = 0; p < got; p++) {
                 for (int j = 0; j < job->wave->num_channel; j++) {
                     for (int o = 0; o < job->wave->num_order; o++) {
-                        job->out->put(j == job->target ? job->source_in->value(p, 0, o) : 0.0);
+                        const bool takes = same || j == job->target;
+                        job->out->put(takes ? job->source_in->value(p, same ? j : 0, o) * factor : 0.0);
                     }
                 }
             }
@@ -307,7 +320,7 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
     AxPlugin *source_plugin = nullptr;
     if (uses_source) {
         source_plugin = ovOpenWave(source, "r");
-        if (source_plugin == nullptr) return 0;
+        if (source_plugin == nullptr) return ovNoteFileGone(wave, source) ? -1 : 0;
     }
 
     ovBeginProcessWork(wave);
@@ -335,6 +348,7 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
     Reader in(input, wave, block);
     Reader source_in(source_plugin != nullptr ? source_plugin : input, source != nullptr ? source : wave,
                      block);
+    source_in.operation = wave;
     Sink out(output, wave, wave->num_channel, overflow);
     PasteJob job{wave,
                  source,
@@ -344,7 +358,8 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
                  target,
                  pause ? std::max<int64_t>(0, length) : 0,
                  record ? std::max<int64_t>(0, length) : 0,
-                 &progress};
+                 &progress,
+                 uses_source ? ovGetBitConvFactor(source, wave->samp_bit) : 1.0};
 
     int64_t position = 0;
     int64_t inserted = 0;
@@ -390,7 +405,7 @@ int64_t pasteWave(AxPlugin *input, AxPlugin *output, OvWaveRec *source, OvWaveRe
                             out.put(v);
                             continue;
                         }
-                        double sv = source_in.value(s, same ? j : 0, o);
+                        double sv = source_in.value(s, same ? j : 0, o) * job.source_factor;
                         out.put(mix ? sv + v : sv);
                     }
                 }

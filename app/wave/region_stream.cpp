@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/wave/buffer_io.h"
+#include "app/wave/edit_progress.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
@@ -50,7 +51,7 @@ double ovLoadRawValue(const char *buffer, int bytes, int64_t index)
 OvRegionReader::OvRegionReader(AxPlugin *p, OvWaveRec *w, int64_t block)
     : plugin(p), wave(w), bytes(ovGetSampleBytes(w)),
       per_point(static_cast<int64_t>(w->num_channel) * w->num_order),
-      buffer(static_cast<size_t>(block * per_point * bytes))
+      buffer(static_cast<size_t>(block * per_point * bytes)), operation(w)
 {
 }
 
@@ -58,7 +59,9 @@ int64_t OvRegionReader::read(int64_t points)
 {
     if (static_cast<size_t>(points * per_point * bytes) > buffer.size())
         buffer.resize(static_cast<size_t>(points * per_point * bytes));
-    return ovLoadIntoBuffer(plugin, wave, -1, points, buffer.data());
+    const int64_t got = ovLoadIntoBuffer(plugin, wave, -1, points, buffer.data());
+    if (got >= 0 && got < points) ovNoteFileChanged(operation, wave->filename, OV_FILE_SHORTER);
+    return got;
 }
 
 double OvRegionReader::value(int64_t point, int channel, int order) const

@@ -26,9 +26,14 @@ struct OvRegionReader {
     int bytes;
     int64_t per_point; // values
     std::vector<char> buffer;
+    // The document whose operation reads (a paste reads its source): a
+    // file found shorter than its version is noted for its error report.
+    OvWaveRec *operation;
 
     OvRegionReader(AxPlugin *p, OvWaveRec *w, int64_t block);
-    // The points read into buffer, -1 on a failed read.
+    // The points read into buffer, -1 on a failed read. Nobody asks for
+    // more points than the version has left, so fewer means that the file
+    // changed on disk since the version was opened.
     int64_t read(int64_t points);
     double value(int64_t point, int channel, int order) const;
     const char *at(int64_t point) const { return buffer.data() + point * per_point * bytes; }

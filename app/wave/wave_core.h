@@ -49,6 +49,14 @@ struct OvWaveCoreRec {
     int restart_flag;
     int process_result;
     int process_errno; // the system's cause of a failed write, 0 when none
+    // 1 once the running operation has reported OV_PROCESS_STARTED: its end
+    // is then reported whatever ends it, failures too.
+    int start_reported;
+    // A file the running operation read that no longer holds what its
+    // version was opened with (NULL when none), and how: the errno of a
+    // file that cannot be opened any more, or OV_FILE_SHORTER.
+    char *changed_path;
+    int changed_cause;
     void *owner_window;
 
     int data_type;

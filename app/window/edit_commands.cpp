@@ -78,10 +78,15 @@ int findAmplitudeRange(OvWaveRec *wave)
     double high = 0.0;
     bool any = false;
     bool failed = false;
-    for (;;) {
-        const int64_t points = reader.read(kRangeBlockPoints);
-        if (points < 0) failed = true;
-        if (points <= 0) break;
+    // The reader is asked for no more than the version holds: fewer is a
+    // file that changed on disk.
+    for (int64_t done = 0; done < wave->total_length;) {
+        const int64_t points = reader.read(std::min(kRangeBlockPoints, wave->total_length - done));
+        if (points <= 0) {
+            failed = true;
+            break;
+        }
+        done += points;
         for (int64_t p = 0; p < points; p++) {
             for (int c = 0; c < wave->num_channel; c++) {
                 for (int o = 0; o < wave->num_order; o++) {

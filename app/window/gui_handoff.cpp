@@ -30,6 +30,9 @@
 #include <vector>
 
 #include "app/settings/config.h"
+#include "app/strings/string_tables.h"
+#include "app/wave/edit_progress.h"
+#include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
@@ -410,8 +413,13 @@ void detachOnDestroy(AxComponent *, void *data) { ovDetachUserEvents(static_cast
 // The message of an error; a failed write adds the system's cause, which
 // the writer keeps in the core, so the user learns why (a full disk, no
 // permission, a folder in the way).
-std::string errorText(OvWaveRec *wave, int error)
+std::string errorText(OvWaveRec *wave, int error, int edit_type)
 {
+    if (error == OV_ERROR_FILE_CHANGED) {
+        const char *key =
+            edit_type == OV_EDIT_WRITE ? "OV_SAVE_ERROR_MESSAGE" : ovGetErrorMessageKey(error, 0);
+        return axGetString(key) + ovFileChangeText(wave);
+    }
     std::string text = axGetString(ovGetErrorMessageKey(error, 0));
     if ((error != OV_ERROR_WRITE_FILE && error != OV_ERROR_NO_DISK_SPACE) || !wave || !wave->core)
         return text;
@@ -635,12 +643,28 @@ const char *ovGetErrorMessageKey(int error, int process_result)
     case OV_ERROR_SAMP_FREQ_CONV_FILTER: return "OV_SAMP_FREQ_CONV_FILTER_ERROR_MESSAGE";
     case OV_ERROR_ANALYSIS_TOO_LONG: return "OV_ANALYSIS_LONG_ERROR_MESSAGE";
     case OV_ERROR_GENERATE_STOPPED: return nullptr;
+    case OV_ERROR_FILE_CHANGED: return "OV_EDIT_ERROR_MESSAGE";
     case OV_ERROR_GENERATE_FAILED:
         if (process_result == OV_ERROR_AUDIO_BUSY) return "OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE";
         return process_result == OV_ERROR_AUDIO_DEVICE ? "OV_AUDIO_DEVICE_ERROR_MESSAGE"
                                                        : "OV_EDIT_ERROR_MESSAGE";
     default: return "OV_SAVE_ERROR_MESSAGE";
     }
+}
+
+std::string ovFileChangeText(OvWaveRec *wave)
+{
+    if (!wave || !wave->core) return "";
+    ovLockMutex(wave);
+    const std::string path = wave->core->changed_path ? wave->core->changed_path : "";
+    const int cause = wave->core->changed_cause;
+    ovUnlockMutex(wave);
+    if (path.empty()) return "";
+    // A file that cannot be opened any more is told as the open of a file
+    // is told.
+    if (cause != OV_FILE_SHORTER)
+        return "\n" + ovFormatMessage("OV_OPEN_ERROR_MESSAGE", path.c_str()) + "\n" + strerror(cause);
+    return "\n" + ovFormatMessage("OV_FILE_SHORTER_MESSAGE", path.c_str());
 }
 
 int waveErrorCallback(OvWaveRec *wave, int in_thread, int dispatch, int error, int edit_type,
@@ -663,7 +687,7 @@ int waveErrorCallback(OvWaveRec *wave, int in_thread, int dispatch, int error, i
         axDisplayError(parent, title, "%s", axGetString(ovGetErrorMessageKey(error, 0)));
         if (wave && window) result = askNewOutputFile(wave, window);
     } else {
-        axDisplayError(parent, title, "%s", errorText(wave, error).c_str());
+        axDisplayError(parent, title, "%s", errorText(wave, error, edit_type).c_str());
     }
     letToolkitBreathe(dispatch, parent ? axGetToplevel(parent) : topLevel());
     return result;
@@ -696,7 +720,10 @@ int waveProcessCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t po
         if (edit_type >= kFirstClipboardEdit && edit_type <= kLastClipboardEdit) setClipboardInUse(window, 0);
         ovSetProcessSenseLevel(window, 0);
     } else if (position == OV_PROCESS_ERROR) {
-        if (play) axDisplayErrorNoTitle(window->frame, "%s", axGetString("OV_PLAY_ERROR_MESSAGE"));
+        if (play) {
+            const std::string text = axGetString("OV_PLAY_ERROR_MESSAGE") + ovFileChangeText(wave);
+            axDisplayErrorNoTitle(window->frame, "%s", text.c_str());
+        }
     } else if (position == OV_PROCESS_STARTED) {
         if (edit_type >= kFirstClipboardEdit && edit_type <= kLastClipboardEdit) setClipboardInUse(window, 1);
         ovLockWindowMutex(window);

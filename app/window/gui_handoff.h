@@ -5,6 +5,7 @@
 // same body (ovEventCB) and stored the answer.
 
 #include <cstdint>
+#include <string>
 
 struct AxComponent;
 struct AxOptions;
@@ -109,3 +110,8 @@ OvHandoffHooks ovGetHandoffHooks(void);
 // The messages of the error codes: the string-table key for an error
 // (process_result is the core's, read for the generation failure).
 const char *ovGetErrorMessageKey(int error, int process_result);
+// The lines that follow the message of an operation that found a file
+// changed on disk (which file, and how: shorter than the document, or not
+// to be opened any more with the system's cause), each after a newline;
+// empty when it found none.
+std::string ovFileChangeText(OvWaveRec *wave);

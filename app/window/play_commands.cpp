@@ -3,6 +3,8 @@
 
 #include "app/window/play_commands.h"
 
+#include <string>
+
 #include "app/wave/edit_entry.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
@@ -13,6 +15,7 @@
 #include "app/window/cursor.h"
 #include "app/window/edit_commands.h"
 #include "app/window/extraction.h"
+#include "app/window/gui_handoff.h"
 #include "app/window/selection.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
@@ -43,8 +46,9 @@ bool playRefused(OvWindowRec *window)
 
 int showPlayError(OvWindowRec *window)
 {
-    axDisplayError(window ? window->frame : nullptr, axGetString("OV_ERROR_TITLE"), "%s",
-                   axGetString("OV_PLAY_ERROR_MESSAGE"));
+    const std::string text =
+        axGetString("OV_PLAY_ERROR_MESSAGE") + ovFileChangeText(window ? window->wave : nullptr);
+    axDisplayError(window ? window->frame : nullptr, axGetString("OV_ERROR_TITLE"), "%s", text.c_str());
     return 0;
 }
 

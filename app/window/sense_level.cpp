@@ -179,6 +179,13 @@ void startProcess(OvWindowRec *window, OvTopLevelRec *top)
 void endProcess(OvWindowRec *window, OvTopLevelRec *top)
 {
     int num_process = 0;
+    // An end without a start (an operation refused before its work began)
+    // ends nothing of another window's process: only this window's levels
+    // are computed again.
+    if (top && g_started.find(window) == g_started.end()) {
+        ovSetWindowSenseLevel(window, 0);
+        return;
+    }
     if (top) {
         axLockMutex(top->main_mutex);
         if (top->playable == 0 && ovIsWavePlaying(window->wave)) top->playable = 1;

@@ -172,18 +172,46 @@ int ovConfirmDiscardWindowWave(OvWindowRec *window)
     return 1;
 }
 
+namespace {
+
+// A worker still runs on the document (or on one it shares): closing
+// would free it under the worker. The frame refuses the same way. A
+// stopped worker reads the document until it sees the stop, and a
+// finished one until its window has its result; the body of the report
+// that worker waits for may close the window, though.
+bool isBusy(OvWindowRec *window)
+{
+    const bool claimed = ovIsWaveClaimed(window->wave) && !ovIsRunningReport(window);
+    return ovIsWindowProcessing(window) || claimed || window->num_blocked > 0;
+}
+
+void showProcessingWarning(OvWindowRec *window)
+{
+    axDisplayWarning(window->frame, axGetString("OV_WARNING_TITLE"), "%s",
+                     axGetString("OV_PROCESSING_WARNING_MESSAGE"));
+}
+
+} // namespace
+
+int ovMayCloseAllWindows(OvWindowRec *window)
+{
+    if (!window) return 1;
+    OvWindowRec *w = window;
+    do {
+        if (w->visible_flag == 1 && isBusy(w)) {
+            showProcessingWarning(window);
+            return 0;
+        }
+        w = ovGetNextWindow(w);
+    } while (w && w != window);
+    return 1;
+}
+
 int ovCloseWindow(OvWindowRec *window, int quit_flag, int keep_last)
 {
     if (!window || !window->frame || window->visible_flag != 1) return 1;
-    // A worker still runs on the document (or on one it shares): closing
-    // would free it under the worker. The frame refuses the same way. A
-    // stopped worker reads the document until it sees the stop, and a
-    // finished one until its window has its result; the body of the report
-    // that worker waits for may close the window, though.
-    const bool claimed = ovIsWaveClaimed(window->wave) && !ovIsRunningReport(window);
-    if (ovIsWindowProcessing(window) || claimed || window->num_blocked > 0) {
-        axDisplayWarning(window->frame, axGetString("OV_WARNING_TITLE"), "%s",
-                         axGetString("OV_PROCESSING_WARNING_MESSAGE"));
+    if (isBusy(window)) {
+        showProcessingWarning(window);
         return 0;
     }
     if (!ovConfirmDiscardWindowWave(window)) return 0;

@@ -169,6 +169,11 @@ int ovDisplayClosePrompt(OvWindowRec *window, int label_flag, int region_flag);
 // 1 when closed (or turned into the empty window), 0 when cancelled.
 int ovCloseWindow(OvWindowRec *window, int quit_flag, int keep_last);
 int ovCloseWindowAlways(OvWindowRec *window, int quit_flag);
+// Closing every window, asked from window: refused at once, with the
+// processing warning and before anything closes, while any of them runs a
+// process or is blocked by one (closing would stop half-way). 1 when all
+// may be asked to close.
+int ovMayCloseAllWindows(OvWindowRec *window);
 // Before the window's document is given up for another (an open into this
 // window): the questions closing asks for a modified or unsaved document
 // and its changed labels. 1 when it may go, 0 when the user cancelled.

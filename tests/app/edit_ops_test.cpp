@@ -270,6 +270,44 @@ TEST_F(EditOpsTest, TwentyAndTwentyEightBitDataKeepTheirScaleThroughAnEditAndASa
     }
 }
 
+// Save by label hands the engine region ends as the labels give them: a
+// region that runs past the end is cut at the end, for the whole document
+// and for one channel, as a crop and as an extract.
+TEST_F(EditOpsTest, ACropOrExtractRunningPastTheEndIsCutAtTheEnd)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    const std::vector<int16_t> all = versionSamples<int16_t>(wave);
+    ASSERT_EQ(all.size(), 100u);
+    struct Case {
+        int64_t offset;
+        int64_t length;
+        int sel_channel;
+    };
+    const Case cases[] = {{45, 10, -1}, {49, 2, -1}, {0, 51, -1}, {30, INT64_MAX / 4, -1}, {40, 1000, 1}};
+    for (int edit_type : {OV_EDIT_CROP, OV_EDIT_EXTRACT}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << (edit_type == OV_EDIT_CROP ? "crop " : "extract ") << c.offset
+                                            << " + " << c.length << " of channel " << c.sel_channel);
+            wave->sel_channel = c.sel_channel;
+            editReports().clear();
+            OvWaveRec *piece = edit_type == OV_EDIT_CROP ? ovCropWave(wave, c.offset, c.length)
+                                                         : ovExtractWave(wave, c.offset, c.length);
+            ASSERT_NE(piece, nullptr);
+            std::vector<int16_t> expected;
+            for (size_t p = static_cast<size_t>(c.offset); p < 50; p++) {
+                for (int j = 0; j < 2; j++)
+                    if (c.sel_channel < 0 || c.sel_channel == j) expected.push_back(all[p * 2 + j]);
+            }
+            EXPECT_EQ(piece->total_length, 50 - c.offset);
+            EXPECT_EQ(versionSamples<int16_t>(piece), expected);
+            EXPECT_TRUE(editReports().errors.empty());
+            if (edit_type == OV_EDIT_EXTRACT) ovFreeWaveHistory(piece);
+        }
+    }
+    wave->sel_channel = -1;
+}
+
 int copies_allowed = 0;
 int copyToClipboard(OvWaveRec *, int64_t, int64_t, void *) { return copies_allowed; }
 

@@ -110,7 +110,7 @@ protected:
 TEST_F(StringTableTest, KeysAndEnglishTextsFollowTheGoldenList)
 {
     std::vector<GoldenRow> golden = readGolden("string_table.tsv");
-    ASSERT_EQ(golden.size(), 431u);
+    ASSERT_EQ(golden.size(), 432u);
     std::vector<const AxStringTableEntry *> english = entries(ovEnglishStringTable);
     std::vector<const AxStringTableEntry *> japanese = entries(ovJapaneseStringTable);
     ASSERT_EQ(english.size(), golden.size());
@@ -132,7 +132,7 @@ TEST_F(StringTableTest, KeysAndEnglishTextsFollowTheGoldenList)
         }
     }
     EXPECT_EQ(j, japanese.size());
-    EXPECT_EQ(japanese.size(), 421u);
+    EXPECT_EQ(japanese.size(), 422u);
 }
 
 TEST_F(StringTableTest, EveryTextIsPresentUtf8AndEveryKeyUnique)

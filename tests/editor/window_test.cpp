@@ -635,8 +635,9 @@ TEST_F(WindowLifeCycleTest, ClosingOneOfTwoWindowsLeavesTheOther)
 TEST_F(WindowLifeCycleTest, AWindowWhoseDocumentIsBeingProcessedIsNotClosed)
 {
     // Quit stays enabled while a process runs; the worker must not lose the
-    // document it is writing, so that window stays, says why, and the quit
-    // stops there.
+    // document it is writing, so that window stays and says why. A quit is
+    // refused at once, from any window, before its question and before any
+    // other window closes: the user's windows do not go for nothing.
     ASSERT_TRUE(startEditor(
         {editor_harness::writeWav("busy.wav", 8000, 800), editor_harness::writeWav("idle.wav", 8000, 800)}));
     ASSERT_EQ(windows().size(), 2u);
@@ -644,16 +645,18 @@ TEST_F(WindowLifeCycleTest, AWindowWhoseDocumentIsBeingProcessedIsNotClosed)
     OvWindowRec *idle = windows()[1];
     busy->wave->core->process_flag = 1;
     ovSetProcessSenseLevel(busy, 1);
-    useScript({IDOK, IDYES, IDOK});
+    useScript({IDOK, IDOK, IDOK});
     EXPECT_EQ(ovCloseWindowAlways(busy, 1), 0);
     ASSERT_EQ(windows(), (std::vector<OvWindowRec *>{busy, idle}));
-    ovQuitCB(nullptr, idle);
-    ASSERT_EQ(windows(), (std::vector<OvWindowRec *>{busy, idle}));
+    for (OvWindowRec *from : {idle, busy}) {
+        ovQuitCB(nullptr, from);
+        ASSERT_EQ(windows(), (std::vector<OvWindowRec *>{busy, idle}));
+    }
     EXPECT_NE(busy->wave, nullptr);
+    EXPECT_NE(idle->wave, nullptr);
     ASSERT_EQ(g_script.boxes.size(), 3u);
-    for (size_t i : {0u, 2u})
-        EXPECT_NE(g_script.boxes[i].find("This operation is not allowed while processing."),
-                  std::string::npos);
+    for (const std::string &box : g_script.boxes)
+        EXPECT_NE(box.find("This operation is not allowed while processing."), std::string::npos) << box;
     // Once the process has ended the window closes as usual.
     busy->wave->core->process_flag = 0;
     ovSetProcessSenseLevel(busy, 0);
