@@ -429,6 +429,31 @@ int ovSetPrevWave(OvWaveRec *wave, OvWaveRec *new_wave)
     return 1;
 }
 
+namespace {
+
+// Whether a file of this name written by the writer keeps the type of the
+// document's file. It does under that file's own suffix (content under a
+// wrong suffix stays as it was), under a name the writer does not take by
+// its suffix, and under a suffix the type itself stands for (a raw byte
+// order, a WAV variant); a suffix the writer gives another of its types
+// chooses that type, as a save "By Extension" promises.
+bool keepsSourceType(const char *writer, const char *type, const char *filename, const char *own_filename)
+{
+    if (own_filename != nullptr && axEqSuffix(filename, own_filename) == 1) return true;
+    AxPlugin *plugin = axLoadPlugin(writer);
+    if (plugin == nullptr) return true;
+    bool keeps = true;
+    if (axIsSupportedByPlugin(plugin, filename) == 1) {
+        const int index = axFindPluginFileTypeIndex(plugin, type);
+        const char *filter = index >= 0 ? axGetPluginFileFilterString(plugin, index) : nullptr;
+        keeps = filter != nullptr && (strcmp(filter, "*") == 0 || axEqSuffix(filter, filename) == 1);
+    }
+    axFreePlugin(plugin);
+    return keeps;
+}
+
+} // namespace
+
 AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filename, const char *plugin_name,
                           const char *file_type, const char *file_desc, int bits, double rate, int64_t length,
                           int edit_type, int orig_flag, int callback_flag, int in_thread)
@@ -452,7 +477,8 @@ AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filenam
             const char *type = orig_known && (orig_flag == 1 || !own) ? wave->core->orig_file_type
                                : own                                  ? wave->file_type
                                                                       : nullptr;
-            if (!isEmpty(type)) axStrCopy(info->file_type, sizeof info->file_type, type);
+            if (!isEmpty(type) && keepsSourceType(plugin_name, type, filename, wave->core->orig_filename))
+                axStrCopy(info->file_type, sizeof info->file_type, type);
         }
         axFree(reader);
     }
