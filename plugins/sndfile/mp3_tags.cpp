@@ -61,7 +61,7 @@ bool hasTags(const AxSongInfo *info)
 {
     bool any = false;
     forEachSongTag(
-        info,
+        info, true,
         [](int, const std::string &, void *data) {
             *static_cast<bool *>(data) = true;
             return 0;
@@ -93,7 +93,7 @@ int writeMp3Tags(int fd, const AxSongInfo *info, std::string *cause)
         if (file.hasID3v2Tag()) expected -= file.ID3v2Tag()->header()->completeTagSize();
         if (file.hasID3v1Tag()) expected -= 128;
         TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
-        forEachSongTag(info, addFrame, tag);
+        forEachSongTag(info, true, addFrame, tag);
         // Frames keep Latin-1 where the text fits it and become UTF-8 where
         // it does not. Version 3 would take UTF-16, whose pairs for the
         // characters beyond 16 bits (emoji) some readers break.

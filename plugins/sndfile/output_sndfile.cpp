@@ -166,7 +166,7 @@ struct SndfileWriter {
         // A tag goes in front of the data, which a pipe or device cannot
         // take afterwards: there the encoder writes its own.
         mp3_tags = isMp3(info.format) && isRegularFile(fd);
-        if (!mp3_tags) writeSongTags(sound, &song);
+        if (!mp3_tags) writeSongTags(sound, info.format, &song);
         type_index = index;
         failed = false;
         position = 0;

@@ -131,8 +131,8 @@ int readSongTags(SNDFILE *file, AxSongInfo *info)
     return 1;
 }
 
-void forEachSongTag(const AxSongInfo *info, int (*fn)(int kind, const std::string &text, void *data),
-                    void *data)
+void forEachSongTag(const AxSongInfo *info, bool utf8,
+                    int (*fn)(int kind, const std::string &text, void *data), void *data)
 {
     for (const TagField &field : kTextTags) {
         const char *text = fieldOf(info, field);
@@ -140,17 +140,18 @@ void forEachSongTag(const AxSongInfo *info, int (*fn)(int kind, const std::strin
             text[0] == '\0') {
             continue;
         }
-        const std::string valid = songText(text);
-        if (!valid.empty() && fn(field.tag, valid, data) == 0) return;
+        const std::string value = utf8 ? songText(text) : std::string(text);
+        if (!value.empty() && fn(field.tag, value, data) == 0) return;
     }
     if ((info->info_mask & AX_SONG_TRACK_MASK) != 0 && info->track > 0)
         fn(SF_STR_TRACKNUMBER, std::to_string(info->track), data);
 }
 
-int writeSongTags(SNDFILE *file, const AxSongInfo *info)
+int writeSongTags(SNDFILE *file, int format, const AxSongInfo *info)
 {
+    const int major = format & SF_FORMAT_TYPEMASK;
     forEachSongTag(
-        info,
+        info, major == SF_FORMAT_FLAC || major == SF_FORMAT_OGG,
         [](int kind, const std::string &text, void *data) {
             sf_set_string(static_cast<SNDFILE *>(data), kind, text.c_str());
             return 1;

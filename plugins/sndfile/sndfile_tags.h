@@ -14,14 +14,16 @@ extern const uint32_t kSndfileSongInfoMask;
 // field is cut after its last whole character.
 int readSongTags(SNDFILE *file, AxSongInfo *info);
 // Sets the tags of the fields in the info's mask that hold text; fields
-// that the format cannot store are left out. 1.
-int writeSongTags(SNDFILE *file, const AxSongInfo *info);
+// that the format cannot store are left out. FLAC and Ogg tags get whole
+// UTF-8 (see songText); the others the bytes as they are, in the locale's
+// code. 1.
+int writeSongTags(SNDFILE *file, int format, const AxSongInfo *info);
 
-// The fields in the info's mask that hold text, as UTF-8 that every tag
-// format takes (see songText), with libsndfile's string kind of each; the
-// track number as text under SF_STR_TRACKNUMBER. fn returns 0 to stop.
-void forEachSongTag(const AxSongInfo *info, int (*fn)(int kind, const std::string &text, void *data),
-                    void *data);
+// The fields in the info's mask that hold text, made whole UTF-8 when utf8
+// is set (see songText), with libsndfile's string kind of each; the track
+// number as text under SF_STR_TRACKNUMBER. fn returns 0 to stop.
+void forEachSongTag(const AxSongInfo *info, bool utf8,
+                    int (*fn)(int kind, const std::string &text, void *data), void *data);
 
 // A field's text as valid UTF-8: a character cut at the end of a UTF-8
 // text is left out, and any other byte that is no part of a UTF-8

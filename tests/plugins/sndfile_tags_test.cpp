@@ -204,8 +204,10 @@ TEST(SndfileTags, ALongTagIsCutBetweenCharactersAndSavedAgain)
 }
 
 // Texts that are not whole UTF-8 (a character cut by an older reader,
-// Latin-1 bytes of an old tag) are still written: the cut character is
-// left out, the Latin-1 bytes become their characters.
+// Latin-1 bytes of an old tag) are still written into the formats whose
+// tags are UTF-8: the cut character is left out, the Latin-1 bytes become
+// their characters. The other formats keep the bytes of the locale's code
+// as they are (here Shift_JIS).
 TEST(SndfileTags, TextThatIsNotWholeUtf8IsWrittenNotDropped)
 {
     TempFolder folder;
@@ -218,6 +220,15 @@ TEST(SndfileTags, TextThatIsNotWholeUtf8IsWrittenNotDropped)
         EXPECT_STREQ(back.title, "音声フ");
         EXPECT_STREQ(back.artist, "Café");
         EXPECT_STREQ(back.album, "ok");
+    }
+    const AxSongInfo shift_jis = songOf("\x83\x5c\x95\x5c", "Caf\xe9", "ok");
+    for (const char *type : {"aiff", "wav"}) {
+        SCOPED_TRACE(type);
+        const std::string file = folder.file((std::string("verbatim.") + type).c_str());
+        ASSERT_EQ(writeTagged(file, type, shift_jis), 1);
+        const AxSongInfo back = readTags(file);
+        EXPECT_STREQ(back.title, shift_jis.title);
+        EXPECT_STREQ(back.artist, shift_jis.artist);
     }
 }
 
