@@ -572,6 +572,31 @@ TEST_F(MenuEdgeTest, APullDownGoesAboveOrIsCutButNeverCoversItsTitle)
     }
 }
 
+// A cascade opens beside its entry, to the left where the right has no
+// room, and moves up to stay on the screen: it never covers the entry.
+TEST_F(MenuEdgeTest, ACascadeAtTheScreensCornerStaysBesideItsEntry)
+{
+    useScreen(1.0, 4);
+    for (int i = 0; i < 20; i++)
+        AppendMenuA(recent, MF_STRING, UINT(200 + i), "A longer entry of the cascade");
+    moveFrame(kScreenWidth - 300, kScreenHeight - 40);
+    RECT entry = {}, first = {}, last = {};
+    steps() = {[&] { moveToEntry(file, 3); },
+               [&] {
+                   ASSERT_TRUE(GetMenuItemRect(nullptr, file, 3, &entry));
+                   ASSERT_TRUE(GetMenuItemRect(nullptr, recent, 0, &first));
+                   ASSERT_TRUE(GetMenuItemRect(nullptr, recent, UINT(GetMenuItemCount(recent) - 1), &last));
+               }};
+    clickEntry(frame, bar, 0);
+    nativeTestPumpUntilIdle();
+    ASSERT_EQ(g_step, 2u);
+    EXPECT_LE(first.right, entry.left + 2) << "the cascade is not to the left of its entry";
+    EXPECT_GE(first.left, 0);
+    EXPECT_GE(first.top, 0);
+    EXPECT_LE(last.bottom, kScreenHeight) << "the cascade goes past the screen's bottom";
+    EXPECT_TRUE(commands(0).empty());
+}
+
 // Pressing where a menu then opens and releasing there runs nothing; a
 // release after the pointer went onto an entry chooses it, as does a
 // later click.
