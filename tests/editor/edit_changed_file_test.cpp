@@ -1,7 +1,8 @@
 // A document whose file changed on disk after it was opened (cut short, or
 // gone): an edit or a play of it fails with a message that names the file
 // and what changed, and the window is as usable afterwards as after any
-// edit: nothing greyed, closable, and the next edit runs.
+// edit: nothing greyed, closable, taking files handed over, and the next
+// edit runs.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/settings/config.h"
+#include "app/window/components.h"
 #include "app/window/edit_commands.h"
 #include "app/window/play_commands.h"
 #include "app/window/selection.h"
@@ -112,6 +114,8 @@ TEST_F(EditChangedFileTest, AnEditOrPlayOfAChangedFileSaysWhatChangedAndTheWindo
         EXPECT_EQ(ovIsWindowProcessing(window), 0);
         EXPECT_EQ(ovGetNumProcess(), 0);
         EXPECT_EQ(closeStyle(window), 3);
+        // A file handed over by a second start opens again.
+        EXPECT_EQ(ovHandOffReadyCB(window->frame, window), 1);
         for (const char *item : {"open", "saveAs", "playFile"}) {
             AxComponent *entry = menu_test::find(window->frame, item);
             ASSERT_NE(entry, nullptr) << item;
