@@ -94,6 +94,15 @@ std::vector<std::string> fileKinds(const std::vector<std::string> &paths)
     return kinds;
 }
 
+// Whether the window's document is idle and its file is path (the name is
+// read only once no worker may still write it).
+bool namesFile(OvWindowRec *window, const std::string &path)
+{
+    if (!isIdle(window)) return false;
+    const char *own = ovGetOrigFileName(window->wave);
+    return own != nullptr && path == own;
+}
+
 class SaveAsTypesTest : public ::testing::Test {
 protected:
     void TearDown() override { stopEditor(); }
@@ -116,10 +125,7 @@ protected:
         responder().file_answers = {{path, index}};
         responder().next_file = 0;
         choose(window, "saveAs");
-        return pumpUntil([&] {
-            const char *own = ovGetOrigFileName(window->wave);
-            return isIdle(window) && own != nullptr && path == own;
-        });
+        return pumpUntil([&] { return namesFile(window, path); });
     }
 
     bool open(OvWindowRec *window, const std::string &path)
@@ -127,10 +133,7 @@ protected:
         responder().file_answers = {{path, -1}};
         responder().next_file = 0;
         choose(window, "open");
-        return pumpUntil([&] {
-            const char *own = ovGetOrigFileName(window->wave);
-            return isIdle(window) && own != nullptr && path == own;
-        });
+        return pumpUntil([&] { return namesFile(window, path); });
     }
 
     // Save As from the WAV document the test started with.
