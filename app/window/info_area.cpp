@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/settings/config.h"
 #include "app/wave/label_store.h"
@@ -354,24 +355,51 @@ bool buildLabelPage(OvInfoAreaRec *area, OvInfoLabelPageRec *page, const PageNam
     return page->data_text && page->string_text;
 }
 
-// Refills one kind's list in place: each line replaces the one at its
-// position, surplus lines go.
+// The lines of one kind's list, in the order of the sorted store.
+std::vector<std::string> kindLines(OvWindowRec *window, int kind)
+{
+    const OvLabelsRec *labels = labelsOf(window);
+    std::vector<std::string> lines;
+    for (int i = 0; i < slotsInUse(labels); i++)
+        if (slotInUse(labels, i) && kindOfSlot(labels, i) == kind)
+            lines.push_back(listLine(window, labels->label[i], kind));
+    return lines;
+}
+
+bool lineIs(AxComponent *list, int position, const std::string &line)
+{
+    char *text = axGetListItem(list, position);
+    const bool same = text && line == text;
+    axFree(text);
+    return same;
+}
+
+// Brings one kind's list to the store's lines. The lines that match at the
+// head and the tail stay; those between are deleted and inserted. Each of
+// those moves every tail line, so when that costs more than rewriting all
+// from the head, the tail is rewritten too: a list of a million lines
+// changes in linear time whether one label or every line changed. The list
+// is drawn once, at the end.
 void refillList(OvInfoAreaRec *area, int kind)
 {
-    OvWindowRec *window = area->window;
     AxComponent *list = pageOf(area, kind)->list;
     if (!list) return;
-    const OvLabelsRec *labels = labelsOf(window);
-    int filled = 0;
-    for (int i = 0; i < slotsInUse(labels); i++) {
-        if (!slotInUse(labels, i) || kindOfSlot(labels, i) != kind) continue;
-        const std::string line = listLine(window, labels->label[i], kind);
-        const bool had_line = filled < axGetNumListItem(list);
-        axInsertListItem(list, line.c_str(), filled);
-        if (had_line) axDeleteListItem(list, filled + 1);
-        filled++;
-    }
-    while (axGetNumListItem(list) > filled) axDeleteListItem(list, filled);
+    const std::vector<std::string> lines = kindLines(area->window, kind);
+    const int64_t old_count = std::max(axGetNumListItem(list), 0);
+    const int64_t new_count = static_cast<int64_t>(lines.size());
+    int64_t head = 0;
+    while (head < old_count && head < new_count && lineIs(list, int(head), lines[size_t(head)])) head++;
+    int64_t tail = 0;
+    while (tail < old_count - head && tail < new_count - head &&
+           lineIs(list, int(old_count - 1 - tail), lines[size_t(new_count - 1 - tail)]))
+        tail++;
+    if ((old_count + new_count - 2 * (head + tail)) * tail > old_count + new_count - 2 * head) tail = 0;
+    if (head == old_count && head == new_count) return;
+    axSetListRedraw(list, 0);
+    for (int64_t i = old_count - tail - 1; i >= head; i--) axDeleteListItem(list, int(i));
+    for (int64_t i = head; i < new_count - tail; i++)
+        axInsertListItem(list, lines[size_t(i)].c_str(), int(i));
+    axSetListRedraw(list, 1);
 }
 
 } // namespace

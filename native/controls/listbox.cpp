@@ -2,7 +2,10 @@
 // and painting. The input side (keys, mouse, the scroll bar) is in
 // listbox_input.cpp. Messages never notify the parent; only what the user
 // does does (LBN_SELCHANGE, LBN_DBLCLK with LBS_NOTIFY), plus LBN_SETFOCUS
-// and LBN_KILLFOCUS, which a list box always sends.
+// and LBN_KILLFOCUS, which a list box always sends. WM_SETREDRAW FALSE
+// (the LBS_NOREDRAW style) holds every repaint and scroll-bar update of
+// the entries until WM_SETREDRAW TRUE draws the list once as it then is:
+// a list filled line by line is not drawn for each line.
 #include <algorithm>
 #include <strings.h>
 
@@ -14,7 +17,10 @@ const int kItemPadding = 2;
 
 bool isSorted(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & LBS_SORT) != 0; }
 
-void repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
+void repaint(HWND hwnd)
+{
+    if (!listRedrawHeld(hwnd)) InvalidateRect(hwnd, nullptr, TRUE);
+}
 
 int measureItemHeight(HWND hwnd, HFONT font)
 {
@@ -204,6 +210,10 @@ void paint(HWND hwnd, ListBoxState *state)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
+    if (listRedrawHeld(hwnd)) { // drawn whole when redrawing resumes
+        EndPaint(hwnd, &ps);
+        return;
+    }
     RECT client;
     GetClientRect(hwnd, &client);
     controlFill(dc, client, controlColors().field);
@@ -243,6 +253,16 @@ LRESULT setFont(HWND hwnd, ListBoxState *state, WPARAM wparam, LPARAM lparam)
     listUpdateScrollBar(hwnd, state);
     if (lparam) repaint(hwnd);
     return 0;
+}
+
+void setRedraw(HWND hwnd, ListBoxState *state, bool redraw)
+{
+    LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+    SetWindowLongA(hwnd, GWL_STYLE, redraw ? style & ~LBS_NOREDRAW : style | LBS_NOREDRAW);
+    if (!redraw) return;
+    listSetTop(hwnd, state, state->top);
+    listUpdateScrollBar(hwnd, state);
+    repaint(hwnd);
 }
 
 LRESULT listMessage(HWND hwnd, ListBoxState *state, UINT message, WPARAM wparam, LPARAM lparam)
@@ -354,6 +374,7 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_SETFONT: return setFont(hwnd, state, wparam, lparam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
     case WM_ENABLE: repaint(hwnd); return 0;
+    case WM_SETREDRAW: setRedraw(hwnd, state, wparam != 0); return 0;
     default: return listMessage(hwnd, state, message, wparam, lparam);
     }
 }
@@ -366,6 +387,8 @@ ListMode listMode(HWND hwnd)
     if (style & LBS_EXTENDEDSEL) return ListMode::kExtended;
     return (style & LBS_MULTIPLESEL) ? ListMode::kMultiple : ListMode::kSingle;
 }
+
+bool listRedrawHeld(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & LBS_NOREDRAW) != 0; }
 
 bool listNotifies(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & LBS_NOTIFY) != 0; }
 

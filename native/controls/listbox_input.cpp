@@ -365,7 +365,7 @@ int listItemAt(HWND hwnd, const ListBoxState *state, POINT point)
 
 void listUpdateScrollBar(HWND hwnd, ListBoxState *state)
 {
-    if (!hasBar(hwnd)) return;
+    if (!hasBar(hwnd) || listRedrawHeld(hwnd)) return;
     int rows = listVisibleRows(hwnd, state);
     SCROLLINFO info = {sizeof info,
                        SIF_RANGE | SIF_PAGE | SIF_POS,

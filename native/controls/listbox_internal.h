@@ -35,6 +35,8 @@ enum class ListMode { kSingle, kMultiple, kExtended };
 
 ListMode listMode(HWND hwnd);
 bool listNotifies(HWND hwnd);
+// WM_SETREDRAW FALSE is in force: nothing of the list is drawn.
+bool listRedrawHeld(HWND hwnd);
 int listCount(const ListBoxState *state);
 int listVisibleRows(HWND hwnd, const ListBoxState *state);
 bool listIsSelected(const ListBoxState *state, int index);
@@ -48,7 +50,8 @@ bool listToggle(ListBoxState *state, int index);
 // the entry visible with the least scrolling.
 void listSetTop(HWND hwnd, ListBoxState *state, int top);
 void listEnsureVisible(HWND hwnd, ListBoxState *state, int index);
-// Refreshes the window scroll bar's values and paints it.
+// Refreshes the window scroll bar's values and paints it (neither while
+// redrawing is held).
 void listUpdateScrollBar(HWND hwnd, ListBoxState *state);
 void listNotify(HWND hwnd, WORD code);
 

@@ -244,6 +244,93 @@ TEST_F(InfoAreaTest, ListsShowEveryLabelOfTheirKindInTheWindowsTimeFormat)
     EXPECT_EQ(lines(&area->normal).size(), 2u);
 }
 
+// What a refill does to the normal list's control: the entries inserted and
+// deleted (a deletion of the last entry moves no other), and its drawings.
+struct ListTraffic {
+    int inserts = 0, deletes = 0, deletes_not_last = 0, paints = 0;
+};
+WNDPROC g_list_proc;
+HWND g_counted_list;
+ListTraffic g_traffic;
+
+LRESULT countListTraffic(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == LB_INSERTSTRING || message == LB_ADDSTRING) g_traffic.inserts++;
+    if (message == WM_PAINT) g_traffic.paints++;
+    if (message == LB_DELETESTRING) {
+        g_traffic.deletes++;
+        if (LRESULT(wparam) != SendMessageA(hwnd, LB_GETCOUNT, 0, 0) - 1) g_traffic.deletes_not_last++;
+    }
+    return CallWindowProcA(g_list_proc, hwnd, message, wparam, lparam);
+}
+
+// A refill keeps the lines that did not change, deletes surplus lines from
+// the end and draws the list once, however many lines it changes: a list
+// of 10,000 labels took seconds to fill, a million minutes, each line
+// replaced (and the list drawn) one by one.
+TEST_F(InfoAreaTest, RefillsChangeOnlyChangedLinesAndDrawTheListOnce)
+{
+    start(1);
+    window->config->time_format = 0;
+    showPage(&area->normal);
+    g_counted_list = axGetWindowHandleWin(area->normal.list);
+    g_list_proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(g_counted_list, GWLP_WNDPROC));
+    SetWindowLongPtrA(g_counted_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countListTraffic));
+    constexpr int kLabels = 300;
+    OvLabelsRec *labels = nullptr;
+
+    struct Step {
+        const char *what;
+        void (*change)(OvWindowRec *window);
+        ListTraffic expected;
+    } steps[] = {
+        {"first fill",
+         [](OvWindowRec *w) {
+             for (int i = 0; i < kLabels; i++)
+                 ovAddChannelLabel(w->wave, -1, "d", "s", 0.001 + i * 0.003, -1.0);
+         },
+         {kLabels, 0, 0, 1}},
+        {"nothing changed", [](OvWindowRec *) {}, {0, 0, 0, 0}},
+        {"one text",
+         [](OvWindowRec *w) {
+             const OvLabelRec &l = w->wave->labels->label[150];
+             ovChangeChannelLabel(w->wave, 150, l.channel, "d", "changed", l.time, l.end_time);
+         },
+         {1, 1, 1, 1}},
+        {"one label gone", [](OvWindowRec *w) { ovRemoveLabel(w->wave->labels, 100); }, {0, 1, 1, 1}},
+        {"one label before all",
+         [](OvWindowRec *w) { ovAddChannelLabel(w->wave, -1, "d", "first", 0.0, -1.0); },
+         {1, 0, 0, 1}},
+        {"every line (the time format)",
+         [](OvWindowRec *w) { w->config->time_format = 1; },
+         {kLabels, kLabels, 0, 1}},
+        {"the last hundred gone",
+         [](OvWindowRec *w) {
+             for (int i = 0; i < 100; i++) ovRemoveLabel(w->wave->labels, kLabels - 1 - i);
+         },
+         {0, 100, 0, 1}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(window);
+        labels = window->wave->labels;
+        ASSERT_NE(labels, nullptr);
+        g_traffic = {};
+        ovUpdateLabels(window);
+        menu_test::pumpWithShortcuts();
+        EXPECT_EQ(g_traffic.inserts, step.expected.inserts);
+        EXPECT_EQ(g_traffic.deletes, step.expected.deletes);
+        EXPECT_EQ(g_traffic.deletes_not_last, step.expected.deletes_not_last);
+        EXPECT_LE(g_traffic.paints, step.expected.paints);
+        // The same lines as a list filled from nothing.
+        const std::vector<std::string> kept = lines(&area->normal);
+        axDeleteAllListItem(area->normal.list);
+        ovUpdateLabelList(area);
+        EXPECT_EQ(kept, lines(&area->normal));
+        EXPECT_EQ(static_cast<int>(kept.size()), ovGetNumNormalLabel(window->wave));
+    }
+}
+
 TEST_F(InfoAreaTest, PointFieldsSetTheSelectionAndIgnoreNumbersOutOfRule)
 {
     start(1);

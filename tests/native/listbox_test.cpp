@@ -347,6 +347,73 @@ TEST_F(ListBoxTest, EntriesAreAddedInsertedDeletedAndRead)
     EXPECT_EQ(SendMessageA(g_list, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
+// Counts the WM_PAINT messages the list box gets (subclassed).
+WNDPROC g_list_proc;
+int g_paints;
+
+LRESULT countPaints(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_PAINT) g_paints++;
+    return CallWindowProcA(g_list_proc, hwnd, message, wparam, lparam);
+}
+
+int scrollRange(HWND list)
+{
+    SCROLLINFO info = {sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
+    GetScrollInfo(list, SB_VERT, &info);
+    return info.nMax;
+}
+
+// A list filled entry by entry, each change followed by UpdateWindow as the
+// toolkit does, is drawn for every entry unless redrawing is held; held,
+// it is drawn once, when redrawing resumes, with its scroll bar then.
+TEST_F(ListBoxTest, HeldRedrawDrawsTheListOnceWhenItResumes)
+{
+    makeList(0);
+    g_list_proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(g_list, GWLP_WNDPROC));
+    SetWindowLongPtrA(g_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countPaints));
+    SendMessageA(g_list, LB_SETTOPINDEX, WPARAM(kCount - kRows), 0);
+    nativeTestPumpUntilIdle();
+    const COLORREF white = RGB(0xFF, 0xFF, 0xFF);
+    ASSERT_EQ(nativeTestGetPixel(g_list, 100, kRowHeight / 2), white);
+    auto fill = [](int count) {
+        g_paints = 0;
+        for (int i = 0; i < count; i++) {
+            SendMessageA(g_list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("Zulu"));
+            UpdateWindow(g_list);
+        }
+        for (int i = 0; i < count; i++) {
+            SendMessageA(g_list, LB_DELETESTRING, WPARAM(kCount), 0);
+            UpdateWindow(g_list);
+        }
+    };
+
+    fill(50);
+    EXPECT_EQ(g_paints, 100); // drawn for every change
+
+    SendMessageA(g_list, WM_SETREDRAW, FALSE, 0);
+    EXPECT_NE(GetWindowLongA(g_list, GWL_STYLE) & LBS_NOREDRAW, 0);
+    fill(50);
+    SendMessageA(g_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Zulu"));
+    SendMessageA(g_list, LB_SETCURSEL, 0, 0);
+    UpdateWindow(g_list);
+    nativeTestPumpUntilIdle();
+    EXPECT_EQ(g_paints, 0);
+    EXPECT_EQ(scrollRange(g_list), kCount - 1);                        // the bar waits too
+    EXPECT_EQ(nativeTestGetPixel(g_list, 100, kRowHeight / 2), white); // the selection not drawn
+    EXPECT_EQ(SendMessageA(g_list, LB_GETCOUNT, 0, 0), kCount + 1);    // the entries do not
+
+    SendMessageA(g_list, WM_SETREDRAW, TRUE, 0);
+    EXPECT_EQ(GetWindowLongA(g_list, GWL_STYLE) & LBS_NOREDRAW, 0);
+    UpdateWindow(g_list);
+    nativeTestPumpUntilIdle();
+    EXPECT_EQ(g_paints, 1);
+    EXPECT_EQ(scrollRange(g_list), kCount);
+    // The selection made while held shows: the first entry, scrolled to.
+    EXPECT_EQ(SendMessageA(g_list, LB_GETTOPINDEX, 0, 0), 0);
+    EXPECT_NE(nativeTestGetPixel(g_list, 100, kRowHeight / 2), white);
+}
+
 TEST_F(ListBoxTest, SortedListsInsertInOrderIgnoringCase)
 {
     makeList(LBS_SORT, false);

@@ -1,6 +1,7 @@
 // The List class and the list operations shared with combo boxes. The
 // entries live only in the native control; every change of the entries or
-// of the selection redraws the control at once.
+// of the selection redraws the control at once, unless its redrawing is
+// held (axSetListRedraw).
 #include "toolkit/widgets/list.h"
 
 #include <cstddef>
@@ -289,5 +290,13 @@ int axClearListItems(AxComponent *component)
     while (axSendListMessageWin(component, AX_LIST_DELETE, 0, 0) >= 0)
         ;
     axUpdateListWin(component);
+    return 1;
+}
+
+int axSetListRedraw(AxComponent *component, int redraw)
+{
+    AxComponent *list = listOf(component);
+    if (!list) return 0;
+    axSetListRedrawWin(list, redraw);
     return 1;
 }

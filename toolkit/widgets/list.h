@@ -51,6 +51,10 @@ int axMoveListItem(AxComponent *component, int index, int up);
 int axMoveListItemDown(AxComponent *component, int index);
 int axMoveListItemUp(AxComponent *component, int index);
 int axClearListItems(AxComponent *component);
+// With redraw 0 the entries of a List may change many times without the
+// list being drawn for each change; redraw 1 draws it once as it then is.
+// 0 when the component is not a list.
+int axSetListRedraw(AxComponent *component, int redraw);
 int axIsList(AxComponent *component);
 int axIsComboBox(AxComponent *component);
 int axIsComboBoxComponent(AxComponent *component);

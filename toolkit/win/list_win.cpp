@@ -57,6 +57,14 @@ void axUpdateListWin(AxComponent *list)
     if (HWND hwnd = axGetWindowHandleWin(list)) UpdateWindow(hwnd);
 }
 
+void axSetListRedrawWin(AxComponent *list, int redraw)
+{
+    HWND hwnd = axGetWindowHandleWin(list);
+    if (!hwnd) return;
+    SendMessageA(hwnd, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
+    if (redraw) UpdateWindow(hwnd);
+}
+
 int axListCreateArch(AxComponent *list)
 {
     DWORD style = WS_CLIPCHILDREN | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_DISABLENOSCROLL;

@@ -25,6 +25,9 @@ enum AxListOp {
 LRESULT axSendListMessageWin(AxComponent *list, AxListOp op, WPARAM wparam, LPARAM lparam);
 // Redraws the list's control at once.
 void axUpdateListWin(AxComponent *list);
+// WM_SETREDRAW to the list's control; turned on again, the control is
+// redrawn at once.
+void axSetListRedrawWin(AxComponent *list, int redraw);
 
 int axListCreateArch(AxComponent *list);
 int axComboBoxCreateArch(AxComponent *combo, int select_only, int height);
