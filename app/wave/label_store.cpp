@@ -96,7 +96,7 @@ void freeSlot(OvLabelRec *slot, int index)
 OvLabelRec newFreeSlot(int index)
 {
     return OvLabelRec{
-        .index = index, .time = -1.0, .end_time = -1.0, .channel = -1, .data = kNoText, .string = kNoText};
+        .index = index, .channel = -1, .time = -1.0, .end_time = -1.0, .data = kNoText, .string = kNoText};
 }
 
 void forgetOrder(OvLabelsRec *labels)
@@ -127,6 +127,8 @@ int firstFreeSlot(OvLabelsRec *labels)
     labels->first_free = labels->num_buffer;
     return -1;
 }
+
+static_assert(sizeof(OvLabelRec) <= 40, "a slot without padding");
 
 // The most slots one allocation of the base library holds, in whole steps.
 constexpr int kMaxSlots =

@@ -34,11 +34,13 @@ struct OvWaveStateRec;
 #define OV_LABEL_KIND_NORMAL 1
 #define OV_LABEL_KIND_REGION 2
 
+// The two ints side by side: no padding, 40 bytes a slot (a file of a
+// million labels fills its slots as it is read).
 struct OvLabelRec {
     int index;       // the slot's position; rewritten by every sort
+    int channel;     // 0-based channel; -1 for all channels
     double time;     // start (or point) time; negative: the slot is free
     double end_time; // end time of a region label; negative otherwise
-    int channel;     // 0-based channel; -1 for all channels
     // The texts live apart from the slot, so that a store's size follows
     // its labels' texts and not their largest size: both in one block the
     // store owns (data, then string), or both the store's shared empty
