@@ -260,8 +260,9 @@ void closeWindow(OvWindowRec *window)
     nativeTestPumpUntilIdle();
 }
 
-// The open with labels, to the whole waveform and its labels drawn.
-void BM_WindowOpenLabels(benchmark::State &state)
+// The open with labels, to the whole waveform and its labels drawn; with
+// info_area, also to the information area's label lists filled.
+void openLabels(benchmark::State &state, bool info_area)
 {
     const long count = state.range(0);
     const std::string labels = g_bench.started ? labelFile(count) : "";
@@ -271,6 +272,8 @@ void BM_WindowOpenLabels(benchmark::State &state)
     }
     double seconds = 0.0;
     const OvLabelDrawCounts before = ovGetLabelDrawCounts();
+    const int shown = ovConfig.display_info_area;
+    ovConfig.display_info_area = info_area ? 1 : 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         OvWindowRec *window = openWithLabels(labels);
@@ -283,6 +286,7 @@ void BM_WindowOpenLabels(benchmark::State &state)
         closeWindow(window);
         state.ResumeTiming();
     }
+    ovConfig.display_info_area = shown;
     unlink(labels.c_str());
     const OvLabelDrawCounts after = ovGetLabelDrawCounts();
     if (state.iterations() > 0) {
@@ -296,7 +300,18 @@ void BM_WindowOpenLabels(benchmark::State &state)
         state.counters["vs_plain"] =
             seconds / static_cast<double>(state.iterations()) / g_bench.plain_window_seconds;
 }
+void BM_WindowOpenLabels(benchmark::State &state) { openLabels(state, false); }
 BENCHMARK(BM_WindowOpenLabels)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// The same open with the information area (the editor started with -info):
+// its label lists hold every label.
+void BM_WindowOpenLabelsInfo(benchmark::State &state) { openLabels(state, true); }
+BENCHMARK(BM_WindowOpenLabelsInfo)
     ->Arg(10000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
