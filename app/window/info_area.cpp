@@ -355,15 +355,14 @@ bool buildLabelPage(OvInfoAreaRec *area, OvInfoLabelPageRec *page, const PageNam
     return page->data_text && page->string_text;
 }
 
-// The lines of one kind's list, in the order of the sorted store.
-std::vector<std::string> kindLines(OvWindowRec *window, int kind)
+// The slots of one kind's labels, in the order of the sorted store: line k
+// of the kind's list shows slot k of these.
+std::vector<int> kindSlots(const OvLabelsRec *labels, int kind)
 {
-    const OvLabelsRec *labels = labelsOf(window);
-    std::vector<std::string> lines;
+    std::vector<int> slots;
     for (int i = 0; i < slotsInUse(labels); i++)
-        if (slotInUse(labels, i) && kindOfSlot(labels, i) == kind)
-            lines.push_back(listLine(window, labels->label[i], kind));
-    return lines;
+        if (slotInUse(labels, i) && kindOfSlot(labels, i) == kind) slots.push_back(i);
+    return slots;
 }
 
 bool lineIs(AxComponent *list, int position, const std::string &line)
@@ -384,21 +383,23 @@ void refillList(OvInfoAreaRec *area, int kind)
 {
     AxComponent *list = pageOf(area, kind)->list;
     if (!list) return;
-    const std::vector<std::string> lines = kindLines(area->window, kind);
+    OvWindowRec *window = area->window;
+    const OvLabelsRec *labels = labelsOf(window);
+    const std::vector<int> slots = kindSlots(labels, kind);
+    auto line = [&](int64_t k) { return listLine(window, labels->label[slots[size_t(k)]], kind); };
     const int64_t old_count = std::max(axGetNumListItem(list), 0);
-    const int64_t new_count = static_cast<int64_t>(lines.size());
+    const int64_t new_count = static_cast<int64_t>(slots.size());
     int64_t head = 0;
-    while (head < old_count && head < new_count && lineIs(list, int(head), lines[size_t(head)])) head++;
+    while (head < old_count && head < new_count && lineIs(list, int(head), line(head))) head++;
     int64_t tail = 0;
     while (tail < old_count - head && tail < new_count - head &&
-           lineIs(list, int(old_count - 1 - tail), lines[size_t(new_count - 1 - tail)]))
+           lineIs(list, int(old_count - 1 - tail), line(new_count - 1 - tail)))
         tail++;
     if ((old_count + new_count - 2 * (head + tail)) * tail > old_count + new_count - 2 * head) tail = 0;
     if (head == old_count && head == new_count) return;
     axSetListRedraw(list, 0);
     for (int64_t i = old_count - tail - 1; i >= head; i--) axDeleteListItem(list, int(i));
-    for (int64_t i = head; i < new_count - tail; i++)
-        axInsertListItem(list, lines[size_t(i)].c_str(), int(i));
+    for (int64_t i = head; i < new_count - tail; i++) axInsertListItem(list, line(i).c_str(), int(i));
     axSetListRedraw(list, 1);
 }
 
