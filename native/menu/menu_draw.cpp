@@ -86,11 +86,8 @@ void drawCheck(HDC dc, const RECT &box, bool radio, COLORREF color)
     DeleteObject(brush);
 }
 
-void drawArrow(HDC dc, const RECT &box, COLORREF color)
+void fillTriangle(HDC dc, const POINT (&points)[3], COLORREF color)
 {
-    int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-    int h = scaled(4);
-    POINT points[] = {{cx - h / 2, cy - h}, {cx + h / 2 + 1, cy}, {cx - h / 2, cy + h}};
     HBRUSH brush = CreateSolidBrush(color);
     HGDIOBJ old_brush = SelectObject(dc, brush);
     HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
@@ -100,6 +97,14 @@ void drawArrow(HDC dc, const RECT &box, COLORREF color)
     DeleteObject(brush);
 }
 
+void drawArrow(HDC dc, const RECT &box, COLORREF color)
+{
+    int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    int h = scaled(4);
+    POINT points[] = {{cx - h / 2, cy - h}, {cx + h / 2 + 1, cy}, {cx - h / 2, cy + h}};
+    fillTriangle(dc, points, color);
+}
+
 // A scroll arrow's triangle, pointing up (step -1) or down.
 void drawScrollArrow(HDC dc, const RECT &box, int step, COLORREF color)
 {
@@ -107,13 +112,7 @@ void drawScrollArrow(HDC dc, const RECT &box, int step, COLORREF color)
     int h = scaled(4);
     POINT points[] = {
         {cx - h, cy + step * -h / 2}, {cx + h + 1, cy + step * -h / 2}, {cx, cy + step * (h / 2 + 1)}};
-    HBRUSH brush = CreateSolidBrush(color);
-    HGDIOBJ old_brush = SelectObject(dc, brush);
-    HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
-    Polygon(dc, points, 3);
-    SelectObject(dc, old_pen);
-    SelectObject(dc, old_brush);
-    DeleteObject(brush);
+    fillTriangle(dc, points, color);
 }
 
 bool greyed(const NativeMenuItem &item) { return (item.state & (MF_GRAYED | MF_DISABLED)) != 0; }

@@ -26,6 +26,7 @@
 namespace {
 
 using e2e::Picture;
+using e2e::WorkFolder;
 using e2e::XSession;
 using e2e::XWindowInfo;
 
@@ -39,25 +40,6 @@ std::string artefacts(const std::string &scenario)
 {
     return std::string(AX_BUILD_DIR) + "/e2e-artefacts/" + scenario;
 }
-
-// A private folder for one run, removed with it.
-class WorkFolder {
-public:
-    WorkFolder()
-    {
-        char name[] = "/tmp/orvane-e2e-XXXXXX";
-        path_ = mkdtemp(name) ? name : "";
-    }
-    ~WorkFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 std::vector<int16_t> readSamples(const std::string &path, SF_INFO *info)
 {
@@ -187,17 +169,6 @@ private:
 
 bool modified(const XWindowInfo &window) { return window.title.find(" *") != std::string::npos; }
 
-bool localeInstalled(const std::string &locale)
-{
-    std::string list;
-    if (e2e::runProgram({"locale", "-a"}, 10000, &list) != 0) return false;
-    std::string wanted = locale;
-    std::transform(wanted.begin(), wanted.end(), wanted.begin(), ::tolower);
-    wanted.erase(std::remove(wanted.begin(), wanted.end(), '-'), wanted.end());
-    std::transform(list.begin(), list.end(), list.begin(), ::tolower);
-    return list.find(wanted) != std::string::npos;
-}
-
 class EditorSession : public ::testing::TestWithParam<Language> {
 protected:
     void SetUp() override
@@ -205,7 +176,7 @@ protected:
         if (!e2e::onPath("Xvfb"))
             GTEST_SKIP() << "Xvfb is not installed: the end-to-end run needs an X server";
         if (!e2e::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: it gives the X input";
-        if (GetParam().locale[0] && !localeInstalled(GetParam().locale))
+        if (GetParam().locale[0] && !e2e::localeInstalled(GetParam().locale))
             GTEST_SKIP() << GetParam().locale << " is not installed (tools/install-deps generates it)";
         session_ = std::make_unique<Session>(std::string("session-") + GetParam().name,
                                              GetParam().locale[0] ? 82 : 81);
@@ -1353,7 +1324,7 @@ TEST_F(EditorDesktop, OneClickOnAnyMenuAnywhereOnTheScreenRunsNothing)
     };
     for (const Run &run : runs) {
         SCOPED_TRACE(run.name);
-        if (run.locale[0] && !localeInstalled(run.locale)) continue;
+        if (run.locale[0] && !e2e::localeInstalled(run.locale)) continue;
         x().setLocale(run.locale);
         if (run.variable) x().addVariable(run.variable);
         std::vector<XWindowInfo> windows = openFiles({"edges.wav"}, run.scale == 1);

@@ -24,6 +24,7 @@
 namespace {
 
 using e2e::Picture;
+using e2e::WorkFolder;
 using e2e::XSession;
 using e2e::XWindowInfo;
 
@@ -33,24 +34,6 @@ constexpr int kLabels = 10000;
 // Generous: two loaded cores, AddressSanitizer, Xvfb.
 constexpr int kOpenDeadline = 20000;
 constexpr int kZoomDeadline = 10000;
-
-class WorkFolder {
-public:
-    WorkFolder()
-    {
-        char name[] = "/tmp/orvane-e2e-labels-XXXXXX";
-        path_ = mkdtemp(name) ? name : "";
-    }
-    ~WorkFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 bool writeLongWav(const std::string &path)
 {
@@ -130,23 +113,12 @@ void PrintTo(const Desktop &desktop, std::ostream *out) { *out << desktop.name; 
 
 class ManyLabels : public ::testing::TestWithParam<Desktop> {};
 
-bool localeInstalled(const std::string &locale)
-{
-    std::string all;
-    if (e2e::runProgram({"locale", "-a"}, 10000, &all) != 0) return false;
-    std::string wanted = locale;
-    // locale -a spells the code set "utf8".
-    const size_t dot = wanted.find(".UTF-8");
-    if (dot != std::string::npos) wanted.replace(dot, 6, ".utf8");
-    return all.find(wanted) != std::string::npos;
-}
-
 TEST_P(ManyLabels, AnHourLongFileWithTenThousandLabelsDrawsAndZoomsInTime)
 {
     const Desktop &desktop = GetParam();
     if (!e2e::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the end-to-end run needs an X server";
     if (!e2e::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed: it gives the X input";
-    if (desktop.locale[0] != '\0' && !localeInstalled(desktop.locale))
+    if (desktop.locale[0] != '\0' && !e2e::localeInstalled(desktop.locale))
         GTEST_SKIP() << desktop.locale << " is not installed";
     WorkFolder work;
     XSession x(86, 89, work.path());

@@ -11,10 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -224,6 +226,29 @@ bool displayInUse(int number)
 }
 
 } // namespace
+
+bool localeInstalled(const std::string &locale)
+{
+    std::string list;
+    if (e2e::runProgram({"locale", "-a"}, 10000, &list) != 0) return false;
+    std::string wanted = locale;
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(), ::tolower);
+    wanted.erase(std::remove(wanted.begin(), wanted.end(), '-'), wanted.end());
+    std::transform(list.begin(), list.end(), list.begin(), ::tolower);
+    return list.find(wanted) != std::string::npos;
+}
+
+WorkFolder::WorkFolder()
+{
+    char name[] = "/tmp/orvane-e2e-XXXXXX";
+    if (mkdtemp(name)) path_ = name;
+}
+
+WorkFolder::~WorkFolder()
+{
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
 
 bool waitUntil(const std::function<bool()> &done, int milliseconds)
 {

@@ -41,6 +41,22 @@ std::vector<std::string> filesBelow(const std::string &folder);
 // -1. Its standard output goes to *output when given.
 int runProgram(const std::vector<std::string> &argv, int milliseconds, std::string *output = nullptr);
 
+// Whether locale -a lists the locale ("ja_JP.UTF-8" matches "ja_JP.utf8").
+bool localeInstalled(const std::string &locale);
+
+// A private folder for one run under /tmp, removed with it.
+class WorkFolder {
+public:
+    WorkFolder();
+    ~WorkFolder();
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 class XSession {
 public:
     // Starts Xvfb on the first free display from first to last with a
