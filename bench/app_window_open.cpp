@@ -43,6 +43,7 @@
 #include "app/wave/thin_read.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/info_area.h"
 #include "app/window/labels_draw.h"
 #include "app/window/selection.h"
 #include "app/window/top_level.h"
@@ -317,6 +318,41 @@ BENCHMARK(BM_WindowOpenLabelsInfo)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+// A refill of the information area's label lists after one label in the
+// middle changed its text, as an edit of that label brings.
+void BM_InfoAreaRefillLabels(benchmark::State &state)
+{
+    const long count = state.range(0);
+    const std::string labels = g_bench.started ? labelFile(count) : "";
+    const int shown = ovConfig.display_info_area;
+    ovConfig.display_info_area = 1;
+    OvWindowRec *window = labels.empty() ? nullptr : openWithLabels(labels);
+    ovConfig.display_info_area = shown;
+    if (window == nullptr || window->info_area == nullptr) {
+        state.SkipWithError("the open failed");
+        if (window != nullptr) closeWindow(window);
+        if (!labels.empty()) unlink(labels.c_str());
+        return;
+    }
+    const int middle = static_cast<int>(count / 2);
+    long edits = 0;
+    for (auto _ : state) {
+        const OvLabelRec &label = window->wave->labels->label[middle];
+        const std::string text = "edit" + std::to_string(edits++);
+        ovChangeChannelLabel(window->wave, middle, label.channel, label.data, text.c_str(), label.time,
+                             label.end_time);
+        ovUpdateLabelList(window->info_area);
+    }
+    closeWindow(window);
+    unlink(labels.c_str());
+}
+BENCHMARK(BM_InfoAreaRefillLabels)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // Zooms of a window showing the labels: to a minute in the middle of the
 // file and back to the whole file, each to a stable screen; draw_ms is one
