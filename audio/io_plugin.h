@@ -34,6 +34,10 @@
 // (value: const char **, valid until the instance's next call), such as
 // "Permission denied" or "damaged header: no fmt chunk".
 #define AX_PLUGIN_INFO_ERROR_TEXT "error_text"
+// get_other_info key: the song fields (AX_SONG_*_MASK bits, value:
+// uint32_t *) whose text in the open file is longer than its AxSongInfo
+// slot, so that get_song_info hands them out cut.
+#define AX_PLUGIN_INFO_SONG_INFO_CUT_MASK "song_info_cut_mask"
 
 // What a reader hands out: more channels, or a rate outside this range,
 // are refused when the file is opened.
@@ -185,6 +189,9 @@ char *xaxGetPluginFileFilter(AxPlugin *plugin);
 int axSetPluginSongInfo(AxPlugin *plugin, AxSongInfo *info);
 int axGetPluginSongInfo(AxPlugin *plugin, AxSongInfo *info);
 int axGetPluginSongInfoMask(AxPlugin *plugin, uint32_t *mask);
+// The fields that the open file's tags hold longer than their slots (0
+// from a plug-in that does not tell); 1, or 0 for no I/O plug-in.
+int axGetPluginSongInfoCutMask(AxPlugin *plugin, uint32_t *mask);
 int64_t axQueryPluginValue(AxPlugin *plugin);
 int axGetPluginNumDevice(AxPlugin *plugin, int *count);
 const char *axGetPluginDeviceName(AxPlugin *plugin, int index);

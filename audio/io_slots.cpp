@@ -228,6 +228,14 @@ int axGetPluginSongInfoMask(AxPlugin *plugin, uint32_t *mask)
     return 1;
 }
 
+int axGetPluginSongInfoCutMask(AxPlugin *plugin, uint32_t *mask)
+{
+    if (ioRecOf(plugin) == nullptr || mask == nullptr) return 0;
+    uint32_t value = 0;
+    *mask = axGetPluginOtherInfo(plugin, AX_PLUGIN_INFO_SONG_INFO_CUT_MASK, &value) == 1 ? value : 0;
+    return 1;
+}
+
 int64_t axQueryPluginValue(AxPlugin *plugin)
 {
     return callSlot(plugin, &AxIoPluginRec::query_value, static_cast<int64_t>(0));

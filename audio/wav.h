@@ -83,5 +83,10 @@ int axGetWavSongInfo(AxSongInfo *song, FILE *fp);
 int axReadWavSongInfo(AxWaveInfo *info, AxSongInfo *song, FILE *fp);
 int axPutWavSongInfo(AxSongInfo *song, FILE *fp);
 int axWriteWavSongInfo(AxWaveInfo *info, AxSongInfo *song, FILE *fp);
+// As axGetWavSongInfo and axReadWavSongInfo; *cut_mask (which may be NULL)
+// is cleared with the song info and gets the bits of the texts that are
+// longer than their fields, and so kept cut.
+int axGetWavSongInfoNotingCut(AxSongInfo *song, FILE *fp, uint32_t *cut_mask);
+int axReadWavSongInfoNotingCut(AxWaveInfo *info, AxSongInfo *song, FILE *fp, uint32_t *cut_mask);
 // The AxSongInfo bits that the INFO chunk can carry.
 #define AX_WAV_SONG_INFO_MASK 0xFF6u

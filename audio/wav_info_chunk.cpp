@@ -125,9 +125,19 @@ bool readAlignedChunk(char id[4], uint32_t *size, FILE *fp, int64_t *consumed)
     return true;
 }
 
+// Whether text, converted as it is read, is longer than size - 1 bytes.
+bool convertedLonger(const char *text, size_t size)
+{
+    // A byte of Shift_JIS becomes at most three of UTF-8.
+    std::string whole(3 * strlen(text) + 1, '\0');
+    convertText(text, whole.data(), static_cast<int>(whole.size()), false);
+    return strlen(whole.c_str()) >= size;
+}
+
 // Reads one sub-chunk's text into the song info; texts longer than the
-// reading buffer keep their beginning and the rest is stepped over.
-bool readInfoText(AxSongInfo *song, const InfoTag &tag, uint32_t size, FILE *fp)
+// reading buffer keep their beginning and the rest is stepped over. The
+// tag's bit is set in *cut_mask (when given) for a text that was cut.
+bool readInfoText(AxSongInfo *song, const InfoTag &tag, uint32_t size, FILE *fp, uint32_t *cut_mask)
 {
     char text[AX_WAV_INFO_TEXT_SIZE];
     size_t n = size < sizeof(text) - 1 ? size : sizeof(text) - 1;
@@ -139,13 +149,17 @@ bool readInfoText(AxSongInfo *song, const InfoTag &tag, uint32_t size, FILE *fp)
     int field_size = tag.size < kStoredTextSize ? tag.size : kStoredTextSize;
     convertText(text, fieldOf(song, tag), field_size, false);
     song->info_mask |= tag.mask;
+    const bool beyond_buffer = size > n && memchr(text, '\0', n) == nullptr;
+    if (cut_mask != nullptr && (beyond_buffer || convertedLonger(text, static_cast<size_t>(field_size))))
+        *cut_mask |= tag.mask;
     return true;
 }
 
 // The sub-chunks of an INFO list of this size ("INFO" already read).
-int readInfoList(AxSongInfo *song, uint32_t list_size, FILE *fp)
+int readInfoList(AxSongInfo *song, uint32_t list_size, FILE *fp, uint32_t *cut_mask)
 {
     axInitSongInfo(song);
+    if (cut_mask != nullptr) *cut_mask = 0;
     int64_t remaining = static_cast<int64_t>(list_size) - 4;
     while (remaining >= 8) {
         char id[4];
@@ -158,7 +172,7 @@ int readInfoList(AxSongInfo *song, uint32_t list_size, FILE *fp)
             break;
         }
         const InfoTag *tag = findTag(id);
-        bool ok = tag != nullptr ? readInfoText(song, *tag, size, fp) : axSkipRiffBytes(size, fp);
+        bool ok = tag != nullptr ? readInfoText(song, *tag, size, fp, cut_mask) : axSkipRiffBytes(size, fp);
         if (!ok) break;
         remaining -= size;
         if (size % 2 == 1 && remaining > 0) {
@@ -206,7 +220,9 @@ int64_t paddedDataEnd(const AxWaveInfo *info)
 
 } // namespace
 
-int axGetWavSongInfo(AxSongInfo *song, FILE *fp)
+int axGetWavSongInfo(AxSongInfo *song, FILE *fp) { return axGetWavSongInfoNotingCut(song, fp, nullptr); }
+
+int axGetWavSongInfoNotingCut(AxSongInfo *song, FILE *fp, uint32_t *cut_mask)
 {
     if (song == nullptr || fp == nullptr) return 0;
     if (ftello(fp) <= 0 && !skipHeaderAndData(fp)) return 0;
@@ -220,7 +236,7 @@ int axGetWavSongInfo(AxSongInfo *song, FILE *fp)
                 axDebug(1, "axGetWavSongInfo", "Can't find INFO chunk.\n");
                 return 0;
             }
-            return readInfoList(song, size, fp);
+            return readInfoList(song, size, fp, cut_mask);
         }
         if (!axSkipRiffBytes(size, fp)) break;
     }
@@ -230,11 +246,16 @@ int axGetWavSongInfo(AxSongInfo *song, FILE *fp)
 
 int axReadWavSongInfo(AxWaveInfo *info, AxSongInfo *song, FILE *fp)
 {
+    return axReadWavSongInfoNotingCut(info, song, fp, nullptr);
+}
+
+int axReadWavSongInfoNotingCut(AxWaveInfo *info, AxSongInfo *song, FILE *fp, uint32_t *cut_mask)
+{
     if (info == nullptr || song == nullptr || fp == nullptr) return 0;
     if (info->header_size <= 0 || info->samp_bit < 8) return 0;
     int64_t data_end = info->header_size + info->length * (info->samp_bit / 8);
     if (fseeko(fp, data_end, SEEK_SET) != 0) return 0;
-    axGetWavSongInfo(song, fp);
+    axGetWavSongInfoNotingCut(song, fp, cut_mask);
     return 1;
 }
 

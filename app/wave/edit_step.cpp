@@ -408,6 +408,7 @@ int ovSetOriginalParams(OvWaveRec *new_wave, OvWaveRec *wave, int edit_type, int
     }
     // The tags belong to the new version: it is what the next save writes.
     axCopySongInfoV2(&new_wave->song_info, &wave->song_info);
+    new_wave->song_info_cut_mask = wave->song_info_cut_mask;
     if (edit_type != OV_EDIT_WRITE) new_wave->song_info_mask = wave->song_info_mask;
     return 1;
 }
@@ -716,14 +717,19 @@ int writeWave(const char *filename, const char *plugin_name, const char *file_ty
     AxPlugin *plugin = ovOpenWaveAs(wave, "r", &format);
     if (plugin != nullptr) {
         uint32_t mask = 0;
+        uint32_t cut = 0;
         AxSongInfo song;
         axInitSongInfoV2(&song);
         axGetPluginSongInfoMask(plugin, &mask);
         bool have_song = axGetPluginSongInfo(plugin, &song) == 1;
+        axGetPluginSongInfoCutMask(plugin, &cut);
         ovLockMutex(wave);
         ovUpdateTotalLength(plugin, wave);
         wave->song_info_mask = static_cast<int>(mask);
-        if (have_song) wave->song_info = song;
+        if (have_song) {
+            wave->song_info = song;
+            wave->song_info_cut_mask = cut;
+        }
         ovUnlockMutex(wave);
         axCloseFilePlugin(plugin);
     }

@@ -131,6 +131,7 @@ OvWaveRec *makeWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, A
         uint32_t mask = 0;
         axGetPluginSongInfoMask(plugin, &mask);
         wave->song_info_mask = static_cast<int>(mask);
+        axGetPluginSongInfoCutMask(plugin, &wave->song_info_cut_mask);
     }
     if (ovUpdateTotalLength(plugin, wave) <= 0) wave->total_length = countPoints(plugin, wave);
     return wave;

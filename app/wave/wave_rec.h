@@ -41,6 +41,9 @@ struct OvWaveRec {
     double samp_rate;
     double samp_rate2;
     int song_info_mask;
+    // The fields of song_info that the file held longer than their slots:
+    // song_info keeps them cut, and the next save writes them so.
+    uint32_t song_info_cut_mask;
     AxSongInfo song_info;
     int num_order;
 

@@ -21,8 +21,10 @@
 //   int flush();
 //   int setTotalLength(int64_t length);
 // It may have getSongInfo(AxSongInfo *) and setSongInfo(AxSongInfo *), which
-// fill those slots. Its destructor gives up whatever it holds open: the host
-// frees an instance without closing it when a caller gives the file up.
+// fill those slots, and a reader uint32_t songInfoCutMask(), the fields
+// whose tag did not fit its slot (AX_PLUGIN_INFO_SONG_INFO_CUT_MASK). Its
+// destructor gives up whatever it holds open: the host frees an instance
+// without closing it when a caller gives the file up.
 
 #include <cstdint>
 #include <cstring>
@@ -97,13 +99,20 @@ template <class P> int getSongInfo(void *instance, AxSongInfo *info)
     return info != nullptr ? of<P>(instance)->getSongInfo(info) : 0;
 }
 
-// The cause of the last failure, and the mask of the song fields where the
-// format has any.
+// The cause of the last failure, the fields that the file's tags hold
+// longer than their slots where the reader tells them, and the mask of the
+// song fields where the format has any.
 template <class P> int getOtherInfo(void *instance, const char *key, void *value)
 {
     if (answerPluginError(&of<P>(instance)->error, key, value) == 1) return 1;
-    if (song_info_mask<P> == 0 || key == nullptr || value == nullptr || strcmp(key, "song_info_mask") != 0)
-        return 0;
+    if (key == nullptr || value == nullptr) return 0;
+    if constexpr (requires(P * p) { p->songInfoCutMask(); }) {
+        if (strcmp(key, AX_PLUGIN_INFO_SONG_INFO_CUT_MASK) == 0) {
+            *static_cast<uint32_t *>(value) = of<P>(instance)->songInfoCutMask();
+            return 1;
+        }
+    }
+    if (song_info_mask<P> == 0 || strcmp(key, "song_info_mask") != 0) return 0;
     *static_cast<uint32_t *>(value) = song_info_mask<P>;
     return 1;
 }

@@ -140,7 +140,16 @@ struct SndfileReader {
     {
         if (stream.file == nullptr) return 0;
         memset(song, 0, sizeof *song);
-        return readSongTags(stream.file, song);
+        return readSongTags(stream.file, song, nullptr);
+    }
+
+    uint32_t songInfoCutMask()
+    {
+        if (stream.file == nullptr) return 0;
+        AxSongInfo song = {};
+        uint32_t cut = 0;
+        readSongTags(stream.file, &song, &cut);
+        return cut;
     }
 
     // Decodes the whole file once to learn its length, then goes back to

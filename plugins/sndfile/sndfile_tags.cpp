@@ -113,12 +113,13 @@ std::string songText(const char *text)
     return out;
 }
 
-int readSongTags(SNDFILE *file, AxSongInfo *info)
+int readSongTags(SNDFILE *file, AxSongInfo *info, uint32_t *cut_mask)
 {
     for (const TagField &field : kTextTags) {
         const char *text = sf_get_string(file, field.tag);
         if (text == nullptr || text[0] == '\0') continue;
         const size_t length = fittingLength(text, field.size);
+        if (cut_mask != nullptr && text[length] != '\0') *cut_mask |= field.mask;
         memcpy(fieldOf(info, field), text, length);
         fieldOf(info, field)[length] = '\0';
         info->info_mask |= field.mask;

@@ -11,8 +11,9 @@
 extern const uint32_t kSndfileSongInfoMask;
 
 // Fills the fields that the file's tags give; 1. A tag longer than its
-// field is cut after its last whole character.
-int readSongTags(SNDFILE *file, AxSongInfo *info);
+// field is cut after its last whole character, and its mask bit is set in
+// *cut_mask (which may be NULL).
+int readSongTags(SNDFILE *file, AxSongInfo *info, uint32_t *cut_mask);
 // Sets the tags of the fields in the info's mask that hold text; fields
 // that the format cannot store are left out. FLAC and Ogg tags get whole
 // UTF-8 (see songText); the others the bytes as they are, in the locale's

@@ -22,6 +22,7 @@ struct WavReader {
     FILE *fp = nullptr;
     AxWaveInfo info{};
     AxSongInfo song{};
+    uint32_t song_cut = 0; // the fields of song whose text the file holds longer
     int code = 16;
     int64_t position = 0; // samples read
     PluginError error;
@@ -69,6 +70,8 @@ struct WavReader {
         return 1;
     }
 
+    uint32_t songInfoCutMask() { return song_cut; }
+
     int close()
     {
         if (fp == nullptr) return 0;
@@ -81,9 +84,10 @@ struct WavReader {
     // them before the data, where a walk over every chunk finds them.
     void readTags()
     {
-        axReadWavSongInfo(&info, &song, fp);
+        song_cut = 0;
+        axReadWavSongInfoNotingCut(&info, &song, fp, &song_cut);
         if (song.info_mask != 0 || fseeko(fp, 12, SEEK_SET) != 0) return;
-        axGetWavSongInfo(&song, fp);
+        axGetWavSongInfoNotingCut(&song, fp, &song_cut);
     }
 
     int open(const char *file_name, const char *mode)
