@@ -2,7 +2,10 @@
 
 #include "matrix/lu.h"
 
+#include <vector>
+
 #include "base/debug.h"
+#include "matrix/block_kernel.h"
 #include "matrix/element.h"
 #include "matrix/matrix_core.h"
 
@@ -20,6 +23,58 @@ double scaledAbs(double re, double im)
 namespace {
 
 inline int at(const int32_t *index, int i) { return index != nullptr ? index[i] : i; }
+
+// The steps of a block of columns at a time: the steps of the panel k0 ..
+// k1 - 1 touch only its columns; the columns right of it then take them all
+// as a triangular solve and one matrix product. Every element still takes
+// its updates one by one in the order of the steps, so the factors are
+// those of the step-by-step elimination bit for bit.
+constexpr int kLuBlock = 32;
+
+// Steps k0 .. k1 - 1 on columns up to k1; returns the first step whose
+// pivot is zero (k1 when there is none).
+int factorPanel(int n, double **a, int32_t *index, const double *weight, int k0, int k1, double *det)
+{
+    for (int k = k0; k < k1; k++) {
+        int c = k;
+        double best = -1;
+        for (int i = k; i < n; i++) {
+            double v = weight[index[i]] * std::fabs(a[index[i]][k]);
+            if (v > best) best = v, c = i;
+        }
+        if (c != k) std::swap(index[c], index[k]), *det = -*det;
+        const double *p = a[index[k]];
+        double u = p[k];
+        *det *= u;
+        axDebug(100, "lu", "det calculation: k = %ld / %ld, u = %f, det = %f\n", static_cast<long>(k),
+                static_cast<long>(n), u, *det);
+        if (u == 0) {
+            axDebug(10, "lu", "k = %ld / %ld, error: u (%g) is too small in second loop\n",
+                    static_cast<long>(k), static_cast<long>(n), u);
+            return k;
+        }
+        for (int i = k + 1; i < n; i++) {
+            double *r = a[index[i]];
+            double f = r[k] / u;
+            r[k] = f;
+            for (int j = k + 1; j < k1; j++) r[j] -= f * p[j];
+        }
+    }
+    return k1;
+}
+
+// Steps k0 .. k1 - 1 on the columns from c0 on; rows in pivot order.
+void updateRight(int n, double *const *rows, int k0, int k1, int c0)
+{
+    for (int k = k0; k < k1; k++)
+        for (int i = k + 1; i < k1; i++) {
+            double *r = rows[i];
+            const double *p = rows[k];
+            double f = r[k];
+            for (int j = c0; j < n; j++) r[j] -= f * p[j];
+        }
+    gemmUpdate(n - k1, n - c0, k1 - k0, rows + k1, k0, rows + k0, c0, rows + k1, c0, true);
+}
 
 // (ar + i ai) / (br + i bi)
 inline void cdiv(double ar, double ai, double br, double bi, double *qr, double *qi)
@@ -51,30 +106,15 @@ double lu(int n, double **a, int32_t *index, double *weight)
         }
         weight[r] = 1 / u;
     }
-    for (int k = 0; k < n; k++) {
-        int c = k;
-        double best = -1;
-        for (int i = k; i < n; i++) {
-            double v = weight[index[i]] * std::fabs(a[index[i]][k]);
-            if (v > best) best = v, c = i;
+    std::vector<double *> rows(n);
+    for (int k0 = 0; k0 < n; k0 += kLuBlock) {
+        int k1 = std::min(n, k0 + kLuBlock);
+        int done = factorPanel(n, a, index, weight, k0, k1, &det);
+        if (done > k0 && k1 < n) {
+            for (int i = 0; i < n; i++) rows[i] = a[index[i]];
+            updateRight(n, rows.data(), k0, done, k1);
         }
-        if (c != k) std::swap(index[c], index[k]), det = -det;
-        const double *p = a[index[k]];
-        double u = p[k];
-        det *= u;
-        axDebug(100, "lu", "det calculation: k = %ld / %ld, u = %f, det = %f\n", static_cast<long>(k),
-                static_cast<long>(n), u, det);
-        if (u == 0) {
-            axDebug(10, "lu", "k = %ld / %ld, error: u (%g) is too small in second loop\n",
-                    static_cast<long>(k), static_cast<long>(n), u);
-            break;
-        }
-        for (int i = k + 1; i < n; i++) {
-            double *r = a[index[i]];
-            double f = r[k] / u;
-            r[k] = f;
-            for (int j = k + 1; j < n; j++) r[j] -= f * p[j];
-        }
+        if (done < k1) break;
     }
     axDebug(80, "lu", "det = %g\n", det);
     return det;

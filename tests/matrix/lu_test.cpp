@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "matrix/cholesky.h"
 #include "matrix/lu.h"
 #include "matrix_helpers.h"
@@ -90,6 +92,78 @@ TEST(MatrixLu, ComplexRightSideOrOutputWithARealFactor)
     DV xc(xdvmldivide(ac.get(), DV(vec({1, 2})).get()));
     ASSERT_NE(xc->imag, nullptr);
     xlvfree(idx);
+}
+
+namespace {
+
+// The elimination one step at a time over whole rows, as the factors are
+// defined: the blocked elimination must give these bit for bit.
+double stepByStepLu(int n, double **a, int32_t *index)
+{
+    std::vector<double> weight(n);
+    for (int r = 0; r < n; r++) {
+        index[r] = r;
+        double u = 0;
+        for (int j = 0; j < n; j++) u = std::max(u, std::fabs(a[r][j]));
+        if (u == 0) return 0;
+        weight[r] = 1 / u;
+    }
+    double det = 1;
+    for (int k = 0; k < n; k++) {
+        int c = k;
+        double best = -1;
+        for (int i = k; i < n; i++) {
+            double v = weight[index[i]] * std::fabs(a[index[i]][k]);
+            if (v > best) best = v, c = i;
+        }
+        if (c != k) std::swap(index[c], index[k]), det = -det;
+        const double *p = a[index[k]];
+        det *= p[k];
+        if (p[k] == 0) break;
+        for (int i = k + 1; i < n; i++) {
+            double *r = a[index[i]];
+            double f = r[k] / p[k];
+            r[k] = f;
+            for (int j = k + 1; j < n; j++) r[j] -= f * p[j];
+        }
+    }
+    return det;
+}
+
+} // namespace
+
+TEST(MatrixLu, BlocksOfColumnsGiveTheStepByStepFactorsBitForBit)
+{
+    // Orders around the 32 columns of a block; a zero column stops the
+    // elimination inside a block (40), at its first step (64) or on its
+    // last (63), with the steps before it still owed to the columns right
+    // of the block.
+    struct Case {
+        int n, zero_column;
+    };
+    const Case cases[] = {{1, -1},  {2, -1},  {31, -1}, {32, -1}, {33, -1}, {63, -1},
+                          {64, -1}, {65, -1}, {97, -1}, {70, 40}, {70, 64}, {70, 63}};
+    std::mt19937 rng(5);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "n = " << c.n << ", zero column " << c.zero_column);
+        DM A(randomMatrix(rng, c.n, c.n, false));
+        if (c.zero_column >= 0)
+            for (int i = 0; i < c.n; i++) A->data[i][c.zero_column] = 0;
+        DM B(xdmclone(A.get())), original(xdmclone(A.get()));
+        std::vector<int32_t> index(c.n), want_index(c.n);
+        std::vector<double> weight(c.n);
+        double det = lu(c.n, A->data, index.data(), weight.data());
+        double want_det = stepByStepLu(c.n, B->data, want_index.data());
+        EXPECT_EQ(std::memcmp(&det, &want_det, sizeof det), 0) << det << " " << want_det;
+        EXPECT_EQ(index, want_index);
+        EXPECT_EQ(std::memcmp(A->data[0], B->data[0], sizeof(double) * c.n * c.n), 0);
+        if (c.zero_column < 0) {
+            LVector idx{};
+            idx.length = c.n, idx.data = index.data();
+            DM L(xdmlulower(A.get(), &idx)), U(xdmluupper(A.get(), &idx));
+            EXPECT_LT(relDiff(DM(mul(L.get(), U.get())).get(), original.get()), 1e-13);
+        }
+    }
 }
 
 TEST(MatrixCholesky, FactorsMatchNumpyAndSolve)

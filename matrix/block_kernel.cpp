@@ -1,0 +1,178 @@
+// The blocked matrix product. A tile of C stays in vector registers while
+// the products of one column of A and one row of B go into it; each lane
+// does exactly the scalar loop's arithmetic (no fused multiply-add), so the
+// 2-, 4- and 8-lane builds agree bit for bit.
+
+#include "matrix/block_kernel.h"
+
+#include <algorithm>
+#include <cstring>
+
+#define AX_KERNEL_INLINE inline __attribute__((always_inline))
+
+namespace axmat {
+namespace {
+
+typedef double V2 __attribute__((vector_size(16)));
+typedef double V4 __attribute__((vector_size(32)));
+typedef double V8 __attribute__((vector_size(64)));
+
+// Vectors go by reference only: a vector wider than the default target's
+// registers may not cross a call.
+template <class V> AX_KERNEL_INLINE void load(V &v, const double *p) { std::memcpy(&v, p, sizeof v); }
+template <class V> AX_KERNEL_INLINE void store(double *p, const V &v) { std::memcpy(p, &v, sizeof v); }
+
+struct Operands {
+    const double *const *a;
+    int ac;
+    const double *const *b;
+    int bc;
+    double *const *c;
+    int cc;
+};
+
+constexpr int kTileRows = 4;
+// A block of B this wide and this deep stays in the second-level cache
+// while every row of C passes it.
+constexpr int kBlockCols = 64;
+constexpr int kBlockDepth = 256;
+
+// Rows i .. i + R - 1 of C, columns j .. j + N lanes - 1, products p0 .. p1 - 1.
+template <class V, int R, int N, bool kSub>
+AX_KERNEL_INLINE void tile(const Operands &o, int i, int j, int p0, int p1)
+{
+    constexpr int L = sizeof(V) / sizeof(double);
+    V acc[R][N];
+    const double *arow[R];
+#pragma GCC unroll 8
+    for (int r = 0; r < R; r++) {
+        arow[r] = o.a[i + r] + o.ac;
+#pragma GCC unroll 4
+        for (int v = 0; v < N; v++) load(acc[r][v], o.c[i + r] + o.cc + j + v * L);
+    }
+    for (int p = p0; p < p1; p++) {
+        const double *brow = o.b[p] + o.bc + j;
+        V bv[N];
+#pragma GCC unroll 4
+        for (int v = 0; v < N; v++) load(bv[v], brow + v * L);
+#pragma GCC unroll 8
+        for (int r = 0; r < R; r++) {
+            double s = arow[r][p];
+#pragma GCC unroll 4
+            for (int v = 0; v < N; v++) {
+                if constexpr (kSub)
+                    acc[r][v] -= s * bv[v];
+                else
+                    acc[r][v] += s * bv[v];
+            }
+        }
+    }
+#pragma GCC unroll 8
+    for (int r = 0; r < R; r++)
+#pragma GCC unroll 4
+        for (int v = 0; v < N; v++) store(o.c[i + r] + o.cc + j + v * L, acc[r][v]);
+}
+
+template <bool kSub> AX_KERNEL_INLINE void scalarColumn(const Operands &o, int i, int j, int p0, int p1)
+{
+    double s = o.c[i][o.cc + j];
+    const double *arow = o.a[i] + o.ac;
+    for (int p = p0; p < p1; p++) {
+        if constexpr (kSub)
+            s -= arow[p] * o.b[p][o.bc + j];
+        else
+            s += arow[p] * o.b[p][o.bc + j];
+    }
+    o.c[i][o.cc + j] = s;
+}
+
+// R rows from i, columns j0 .. j1 - 1.
+template <class V, int R, bool kSub>
+AX_KERNEL_INLINE void rowStrip(const Operands &o, int i, int j0, int j1, int p0, int p1)
+{
+    constexpr int L = sizeof(V) / sizeof(double);
+    int j = j0;
+    for (; j + 2 * L <= j1; j += 2 * L) tile<V, R, 2, kSub>(o, i, j, p0, p1);
+    for (; j + L <= j1; j += L) tile<V, R, 1, kSub>(o, i, j, p0, p1);
+    for (; j < j1; j++)
+        for (int r = 0; r < R; r++) scalarColumn<kSub>(o, i + r, j, p0, p1);
+}
+
+template <class V, bool kSub> AX_KERNEL_INLINE void product(int m, int n, int k, const Operands &o)
+{
+    for (int p0 = 0; p0 < k; p0 += kBlockDepth) {
+        int p1 = std::min(k, p0 + kBlockDepth);
+        for (int j0 = 0; j0 < n; j0 += kBlockCols) {
+            int j1 = std::min(n, j0 + kBlockCols);
+            int i = 0;
+            for (; i + kTileRows <= m; i += kTileRows) rowStrip<V, kTileRows, kSub>(o, i, j0, j1, p0, p1);
+            for (; i < m; i++) rowStrip<V, 1, kSub>(o, i, j0, j1, p0, p1);
+        }
+    }
+}
+
+template <class V> AX_KERNEL_INLINE void productEither(int m, int n, int k, const Operands &o, bool subtract)
+{
+    if (subtract)
+        product<V, true>(m, n, k, o);
+    else
+        product<V, false>(m, n, k, o);
+}
+
+void product2(int m, int n, int k, const Operands &o, bool subtract)
+{
+    productEither<V2>(m, n, k, o, subtract);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void product4(int m, int n, int k, const Operands &o, bool subtract)
+{
+    productEither<V4>(m, n, k, o, subtract);
+}
+
+__attribute__((target("avx512f"))) void product8(int m, int n, int k, const Operands &o, bool subtract)
+{
+    productEither<V8>(m, n, k, o, subtract);
+}
+#endif
+
+using Product = void (*)(int, int, int, const Operands &, bool);
+
+Product productOfLanes(int lanes)
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (lanes == 8 && __builtin_cpu_supports("avx512f")) return product8;
+    if (lanes == 4 && __builtin_cpu_supports("avx2")) return product4;
+#endif
+    return lanes == 2 ? product2 : nullptr;
+}
+
+// The processor is asked once, before the first product.
+Product widestProduct()
+{
+    for (int lanes : {8, 4})
+        if (Product p = productOfLanes(lanes)) return p;
+    return product2;
+}
+
+} // namespace
+
+void gemmUpdate(int m, int n, int k, const double *const *a, int ac, const double *const *b, int bc,
+                double *const *c, int cc, bool subtract)
+{
+    if (m <= 0 || n <= 0 || k <= 0) return;
+    static const Product run = widestProduct();
+    run(m, n, k, Operands{a, ac, b, bc, c, cc}, subtract);
+}
+
+bool gemmUpdateLanes(int lanes, int m, int n, int k, const double *const *a, int ac, const double *const *b,
+                     int bc, double *const *c, int cc, bool subtract)
+{
+    Product run = productOfLanes(lanes);
+    if (run == nullptr) return false;
+    if (m > 0 && n > 0 && k > 0) run(m, n, k, Operands{a, ac, b, bc, c, cc}, subtract);
+    return true;
+}
+
+} // namespace axmat
