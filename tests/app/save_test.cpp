@@ -104,6 +104,43 @@ TEST_F(SaveTest, TagsOfTheEditedVersionGoWithTheNewVersion)
     EXPECT_STREQ(wave->song_info.artist, "someone");
 }
 
+// A tag longer than its field opens cut, and the document knows which: its
+// versions carry that set with the tags, until a save writes the cut text,
+// which then is the file's own.
+TEST_F(SaveTest, TagsCutAtTheOpenAreKnownUntilASaveWritesThem)
+{
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    std::string long_title, kept;
+    for (int i = 0; i < 43; i++) long_title += "音";
+    kept = long_title.substr(0, 42 * 3);
+    const std::string path = input("long.flac");
+    const std::string command = "ffmpeg -v error -nostdin -y -f lavfi -i sine=duration=0.1 -ar 8000 "
+                                "-metadata 'title=" +
+                                long_title + "' -metadata artist=Someone '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    OvWaveRec *wave = open(path);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->song_info_cut_mask, static_cast<uint32_t>(AX_SONG_TITLE_MASK));
+    EXPECT_EQ(std::string(wave->song_info.title), kept);
+    OvWaveRec *version = ovEraseWave(wave, 0, 3);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->song_info_cut_mask, static_cast<uint32_t>(AX_SONG_TITLE_MASK));
+
+    const std::string saved = input("saved.flac");
+    ASSERT_EQ(ovWriteWave(saved.c_str(), nullptr, nullptr, version, 0), 1);
+    EXPECT_EQ(version->song_info_cut_mask, 0u);
+    EXPECT_EQ(std::string(version->song_info.title), kept);
+    EXPECT_EQ(wave->song_info_cut_mask, static_cast<uint32_t>(AX_SONG_TITLE_MASK));
+    OvWaveRec *reopened = open(saved);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->song_info_cut_mask, 0u);
+    EXPECT_EQ(std::string(reopened->song_info.title), kept);
+
+    OvWaveRec *plain = openFixture("edit_stereo16.wav");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->song_info_cut_mask, 0u);
+}
+
 TEST_F(SaveTest, SaveAsOntoTheSameFileInAnotherFormatWritesIt)
 {
     const std::string path = copyFixture("edit_stereo16.wav", "same.wav");

@@ -92,6 +92,10 @@ int getSongInfo(void *instance, AxSongInfo *info)
 
 int writerOtherInfo(void *, const char *key, void *value)
 {
+    if (strcmp(key, AX_PLUGIN_INFO_SONG_INFO_CUT_MASK) == 0) {
+        *static_cast<uint32_t *>(value) = AX_SONG_COMMENT_MASK;
+        return 1;
+    }
     if (strcmp(key, "song_info_mask") != 0) return 0;
     *static_cast<uint32_t *>(value) = AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK;
     return 1;

@@ -216,6 +216,20 @@ TEST_F(SlotsTest, SongInfoMaskAsksThePluginFirst)
     EXPECT_EQ(axGetPluginSongInfoMask(load(MOCK_READER), nullptr), 0);
 }
 
+// A plug-in that does not tell which tags it cut has cut none.
+TEST_F(SlotsTest, SongInfoCutMaskIsThePluginsAnswerOrNone)
+{
+    uint32_t mask = 0xFFFFFFFFu;
+    EXPECT_EQ(axGetPluginSongInfoCutMask(load(MOCK_WRITER), &mask), 1);
+    EXPECT_EQ(mask, AX_SONG_COMMENT_MASK);
+    mask = 0xFFFFFFFFu;
+    EXPECT_EQ(axGetPluginSongInfoCutMask(load(MOCK_READER), &mask), 1);
+    EXPECT_EQ(mask, 0u);
+    EXPECT_EQ(axGetPluginSongInfoCutMask(load(MOCK_OTHER), &mask), 0);
+    EXPECT_EQ(axGetPluginSongInfoCutMask(load(MOCK_READER), nullptr), 0);
+    EXPECT_EQ(axGetPluginSongInfoCutMask(nullptr, &mask), 0);
+}
+
 TEST_F(SlotsTest, SuffixSupportPassesOnlyTheSuffix)
 {
     AxPlugin *plugin = load(MOCK_READER);

@@ -145,6 +145,50 @@ TEST(WavInfoChunk, LongTextsAreCutToTheirField)
     fclose(fp);
 }
 
+// The texts kept cut are named, whether the field or the reading buffer
+// was too small, and in the locale's code after the conversion: 43 kanji
+// take 86 bytes of Shift_JIS but 129 of UTF-8. A text that fills its field
+// to the last byte is not named.
+TEST(WavInfoChunk, TheTextsThatWereCutAreNamed)
+{
+    std::string kanji42;
+    for (int i = 0; i < 42; i++) kanji42 += "\x93\xFA";
+    const struct {
+        const char *name;
+        const char *lang;
+        std::string subs;
+        uint32_t cut;
+    } cases[] = {
+        {"fitting", "C",
+         subChunk("INAM", std::string(127, 't'), true) + subChunk("IGNR", std::string(31, 'g'), true), 0},
+        {"one byte over", "C",
+         subChunk("INAM", std::string(128, 't'), true) + subChunk("IGNR", std::string(32, 'g'), true) +
+             subChunk("IART", "Odd", true),
+         AX_SONG_TITLE_MASK | AX_SONG_GENRE_MASK},
+        {"beyond the buffer", "C", subChunk("ICMT", std::string(3000, 'c'), true), AX_SONG_COMMENT_MASK},
+        {"kanji fitting", "ja_JP.UTF-8", subChunk("INAM", kanji42 + "a", true), 0},
+        {"kanji over", "ja_JP.UTF-8", subChunk("INAM", kanji42 + "\x93\xFA", true), AX_SONG_TITLE_MASK},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedLang lang(c.lang);
+        FILE *fp = wavWithInfo(c.subs);
+        AxWaveInfo info;
+        axInitWaveInfo(&info);
+        ASSERT_EQ(axReadWavInfo(&info, fp), 1);
+        AxSongInfo song;
+        uint32_t cut = 0xFFFFFFFFu;
+        ASSERT_EQ(axReadWavSongInfoNotingCut(&info, &song, fp, &cut), 1);
+        EXPECT_EQ(cut, c.cut);
+        // From the start of the file, the same.
+        rewind(fp);
+        cut = 0xFFFFFFFFu;
+        ASSERT_EQ(axGetWavSongInfoNotingCut(&song, fp, &cut), 1);
+        EXPECT_EQ(cut, c.cut);
+        fclose(fp);
+    }
+}
+
 TEST(WavInfoChunk, SizesPastTheListStopTheReading)
 {
     ScopedLang lang("C");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -101,6 +102,7 @@ struct Reading {
     int64_t length = 0;
     std::vector<unsigned char> data; // in the plug-in's own format
     AxSongInfo song{};
+    uint32_t song_cut = 0xFFFFFFFFu; // what the reader tells of cut tags
 };
 
 int dataBytes(int code) { return code <= 16 ? 2 : code <= 32 ? 4 : 8; }
@@ -118,6 +120,7 @@ bool readAll(const std::string &path, Reading *out, int piece = 7)
         out->file_type = rec->get_file_type(instance);
         out->length = rec->direction.input.get_total_length(instance);
         rec->get_song_info(instance, &out->song);
+        rec->get_other_info(instance, AX_PLUGIN_INFO_SONG_INFO_CUT_MASK, &out->song_cut);
         int width = dataBytes(out->code);
         out->data.assign(out->length * width, 0);
         int64_t done = 0;
@@ -244,6 +247,41 @@ TEST(WavPlugin, TagsBeforeTheDataAreFoundToo)
     EXPECT_EQ(r.length, 2);
     EXPECT_EQ(r.song.info_mask, AX_SONG_TITLE_MASK);
     EXPECT_STREQ(r.song.title, "Front");
+}
+
+// The reader tells which INFO texts were longer than their fields: the
+// title keeps 127 bytes.
+TEST(WavPlugin, TagsLongerThanTheirFieldsAreTold)
+{
+    auto le = [](uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+                           static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24)};
+    };
+    const struct {
+        size_t title;
+        uint32_t cut;
+    } cases[] = {{5, 0}, {127, 0}, {128, AX_SONG_TITLE_MASK}, {2000, AX_SONG_TITLE_MASK}};
+    TempDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string fmt = std::string("fmt ") + le(16) + std::string("\1\0\1\0", 4) + le(8000) + le(16000) +
+                          std::string("\2\0\x10\0", 4);
+        const std::string text = std::string(c.title, 't') + std::string(2 - c.title % 2, '\0');
+        std::string list = std::string("LIST") + le(static_cast<uint32_t>(4 + 8 + text.size())) + "INFO" +
+                           "INAM" + le(static_cast<uint32_t>(text.size())) + text;
+        std::string data = std::string("data") + le(4) + std::string("\1\0\2\0", 4);
+        std::string body = "WAVE" + fmt + list + data;
+        std::string path = dir.file("tagged.wav");
+        FILE *fp = fopen(path.c_str(), "wb");
+        ASSERT_NE(fp, nullptr);
+        std::string file = "RIFF" + le(static_cast<uint32_t>(body.size())) + body;
+        fwrite(file.data(), 1, file.size(), fp);
+        fclose(fp);
+        Reading r;
+        ASSERT_TRUE(readAll(path, &r));
+        EXPECT_EQ(r.song_cut, c.cut);
+        EXPECT_EQ(std::string(r.song.title), std::string(std::min<size_t>(c.title, 127), 't'));
+    }
 }
 
 TEST(WavPlugin, SeekTakesSamplePointsAndLandsOnTheFrame)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/io_plugin.h"
 #include "audio/wave_info.h"
 #include "tests/plugins/plugin_harness.h"
 
@@ -199,6 +200,66 @@ TEST(SndfileTags, ALongTagIsCutBetweenCharactersAndSavedAgain)
         EXPECT_EQ(std::string(readTags(saved).title), long_title.substr(0, 42 * 3));
         if (hasProgram("ffprobe")) {
             EXPECT_TRUE(hasTag(ffprobeTags(saved), "title", long_title.substr(0, 42 * 3).c_str()));
+        }
+    }
+}
+
+// The reader tells which tags did not fit their fields: its own answer, and
+// the host's after an open that hands out the song information. A tag that
+// fills its field to the last byte was not cut.
+TEST(SndfileTags, TheReaderTellsWhichTagsItCut)
+{
+    if (!hasProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    struct Case {
+        const char *name;
+        std::vector<std::string> tags;
+        uint32_t cut;
+    };
+    auto kanji = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; i++) text += "音";
+        return text;
+    };
+    const Case cases[] = {
+        {"title of 129 bytes", {"title=" + kanji(43)}, AX_SONG_TITLE_MASK},
+        {"title of 128 bytes", {"title=" + kanji(42) + "ab"}, AX_SONG_TITLE_MASK},
+        {"title of 127 bytes", {"title=" + kanji(42) + "a"}, 0},
+        {"short title", {"title=" + kanji(3), "artist=Someone"}, 0},
+        {"genre of 33 bytes", {"genre=" + kanji(11), "title=ok"}, AX_SONG_GENRE_MASK},
+        {"genre of 31 bytes", {"genre=" + kanji(10) + "a"}, 0},
+        {"title and artist",
+         {"title=" + kanji(50), "artist=" + std::string(200, 'a'), "album=" + kanji(20)},
+         AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK},
+    };
+    TempFolder folder;
+    for (const char *type : {"flac", "ogg"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(type) + ": " + c.name);
+            const std::string file = folder.file((std::string("tags.") + type).c_str());
+            std::string command = "ffmpeg -v error -nostdin -y -f lavfi -i sine=duration=0.2 -ar 8000";
+            for (const std::string &tag : c.tags) command += " -metadata '" + tag + "'";
+            ASSERT_EQ(std::system((command + " '" + file + "'").c_str()), 0);
+
+            DirectPlugin reader("input_sndfile");
+            ASSERT_EQ(reader.open(file, "r"), 1);
+            uint32_t cut = 0xFFFFFFFFu;
+            ASSERT_EQ(
+                reader.rec()->get_other_info(reader.instance(), AX_PLUGIN_INFO_SONG_INFO_CUT_MASK, &cut), 1);
+            EXPECT_EQ(cut, c.cut);
+            reader.close();
+
+            AxWaveInfo wave;
+            axInitWaveInfo(&wave);
+            AxSongInfo song;
+            int error = 0;
+            AxPlugin *plugin =
+                axOpenFilePlugin(nullptr, file.c_str(), "r", 0, &wave, &song, nullptr, nullptr, &error);
+            ASSERT_NE(plugin, nullptr) << error;
+            cut = 0xFFFFFFFFu;
+            EXPECT_EQ(axGetPluginSongInfoCutMask(plugin, &cut), 1);
+            EXPECT_EQ(cut, c.cut);
+            EXPECT_EQ(song.info_mask & c.cut, c.cut);
+            axCloseFilePlugin(plugin);
         }
     }
 }
