@@ -15,6 +15,7 @@
 #include "app/window/coordinates.h"
 #include "app/window/cursor.h"
 #include "app/window/info_area.h"
+#include "app/window/song_info_cut.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "base/memory.h"
@@ -126,11 +127,16 @@ void ovOpenFile(AxComponent *parent, OvWindowRec *window, int new_window_flag)
     if (replace) releaseDocument(window);
     if (window->wave || (ovIsClipboardWindow(window) && new_window_flag == 1)) {
         ovUnsetWindowCursor(window);
-        if (!ovCreateWaveWindow(wave, config, data_type, -1.0, -1.0)) ovFreeWaveHistory(wave);
+        OvWindowRec *shown = ovCreateWaveWindow(wave, config, data_type, -1.0, -1.0);
+        if (shown)
+            ovTellSongInfoCut(shown);
+        else
+            ovFreeWaveHistory(wave);
         return;
     }
     showDocument(window, wave, data_type);
     ovUnsetWindowCursor(window);
+    ovTellSongInfoCut(window);
 }
 
 void ovSaveAs(AxComponent *parent, OvWindowRec *window)

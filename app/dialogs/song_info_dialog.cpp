@@ -555,6 +555,19 @@ bool waitForEdit(OvWindowRec *window, OvWaveRec *old)
     }
 }
 
+// The text fields that a and b both hold with the same text.
+uint32_t sameTexts(const AxSongInfo &a, const AxSongInfo &b)
+{
+    uint32_t same = 0;
+    for (const InfoField &field : kFields) {
+        if (field.kind != FieldKind::text || (a.info_mask & b.info_mask & field.mask) == 0) continue;
+        const char *text_a = reinterpret_cast<const char *>(&a) + field.offset;
+        const char *text_b = reinterpret_cast<const char *>(&b) + field.offset;
+        if (strncmp(text_a, text_b, field.capacity) == 0) same |= field.mask;
+    }
+    return same;
+}
+
 // A new, modified version that carries info: the whole document cropped,
 // so that undo returns to the version with the old tags.
 void storeAsNewVersion(OvWindowRec *window, const AxSongInfo &info)
@@ -566,6 +579,8 @@ void storeAsNewVersion(OvWindowRec *window, const AxSongInfo &info)
     // Only the version this crop made takes the tags.
     if (current == old || ovIsWaveNone(current) || current->next != old) return;
     ovLockMutex(current);
+    // A tag the user typed anew is no longer one the file held cut.
+    current->song_info_cut_mask &= sameTexts(current->song_info, info);
     axCopySongInfoV2(&current->song_info, &info);
     current->modified = 1;
     ovUnlockMutex(current);

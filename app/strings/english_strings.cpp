@@ -438,6 +438,8 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_AUTOSAVE_DIR_CREATE_QUESTION_MESSAGE", "The autosave folder %s does not exist.\nCreate it?"},
     {"OV_AUTOSAVE_DIR_CREATE_ERROR_MESSAGE", "Can't create the autosave folder %s:\n%s"},
     {"OV_INFO_TEXT_CUT_WARNING_MESSAGE", "\"%s\" is longer than the file's tag can hold: only its first %d characters are kept."},
+    {"OV_INFO_TAGS_CUT_MESSAGE", "Some tags of %s are longer than this editor can hold, so only their beginning was read: %s.\nSaving the file writes the shortened text."},
+    {"OV_INFO_FIELD_NAME_SEPARATOR", ", "},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -430,6 +430,8 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_AUTOSAVE_DIR_CREATE_QUESTION_MESSAGE", "自動保存フォルダ %s がありません。\n作成しますか?"},
     {"OV_AUTOSAVE_DIR_CREATE_ERROR_MESSAGE", "自動保存フォルダ %s を作成できません:\n%s"},
     {"OV_INFO_TEXT_CUT_WARNING_MESSAGE", "「%s」はファイルのタグに入りきらないため、先頭の %d 文字だけを保存します。"},
+    {"OV_INFO_TAGS_CUT_MESSAGE", "%s の次のタグは長すぎるため、途中までしか読み込めませんでした: %s\n保存すると、短くなった内容がファイルに書き込まれます。"},
+    {"OV_INFO_FIELD_NAME_SEPARATOR", "、"},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -23,6 +23,7 @@
 #include "app/window/redraw.h"
 #include "app/window/scales.h"
 #include "app/window/sense_level.h"
+#include "app/window/song_info_cut.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
 #include "app/window/window_rec.h"
@@ -491,6 +492,7 @@ void ovCreateWindow(const char *path, const char *label_file, int region_flag, O
     OvWindowRec *window = ovCreateWaveWindow(wave, config, data_type, offset_s, length_s);
     // Nothing shows a document that found no window.
     if (wave && !window) ovFreeWaveHistory(wave);
+    if (wave && window) ovTellSongInfoCut(window);
 }
 
 void ovDestroyWindow(OvWindowRec *window)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -640,4 +641,31 @@ TEST_F(SongInfoDialogTest, ACutTextIsToldAndEndsOnAWholeCharacter)
         });
         EXPECT_EQ(told, c.told) << (boxes.empty() ? std::string("no message") : boxes.back());
     }
+}
+
+// A title that the file held longer than its field stops counting as cut
+// once the user types a new one; undo goes back to the cut one.
+TEST_F(SongInfoDialogTest, ATypedTitleIsNoLongerACutOne)
+{
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    std::string long_title;
+    for (int i = 0; i < 43; i++) long_title += "音";
+    const std::string path = scratchFolder() + "/cut.flac";
+    const std::string command = "ffmpeg -v error -nostdin -y -f lavfi -i sine=duration=0.2 -ar 8000 "
+                                "-metadata 'title=" +
+                                long_title + "' -metadata 'artist=" + std::string(140, 'a') + "' '" + path +
+                                "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    OvWindowRec *window = start({path});
+    ASSERT_NE(window, nullptr);
+    OvWaveRec *before = window->wave;
+    ASSERT_EQ(before->song_info_cut_mask, static_cast<uint32_t>(AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK));
+    chooseFileMetadata(window, {type("infoTitleText", "Short"), press("_OkButton")});
+    ASSERT_NE(window->wave, before);
+    EXPECT_STREQ(window->wave->song_info.title, "Short");
+    EXPECT_EQ(window->wave->song_info_cut_mask, static_cast<uint32_t>(AX_SONG_ARTIST_MASK));
+    choose(window, "undoWave");
+    EXPECT_EQ(window->wave, before);
+    EXPECT_EQ(window->wave->song_info_cut_mask,
+              static_cast<uint32_t>(AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK));
 }

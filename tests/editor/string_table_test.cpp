@@ -110,7 +110,7 @@ protected:
 TEST_F(StringTableTest, KeysAndEnglishTextsFollowTheGoldenList)
 {
     std::vector<GoldenRow> golden = readGolden("string_table.tsv");
-    ASSERT_EQ(golden.size(), 432u);
+    ASSERT_EQ(golden.size(), 434u);
     std::vector<const AxStringTableEntry *> english = entries(ovEnglishStringTable);
     std::vector<const AxStringTableEntry *> japanese = entries(ovJapaneseStringTable);
     ASSERT_EQ(english.size(), golden.size());
@@ -132,7 +132,7 @@ TEST_F(StringTableTest, KeysAndEnglishTextsFollowTheGoldenList)
         }
     }
     EXPECT_EQ(j, japanese.size());
-    EXPECT_EQ(japanese.size(), 422u);
+    EXPECT_EQ(japanese.size(), 424u);
 }
 
 TEST_F(StringTableTest, EveryTextIsPresentUtf8AndEveryKeyUnique)
