@@ -1,5 +1,12 @@
 #include "app/wave/edit_output.h"
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "app/wave/amplitude_range.h"
@@ -43,27 +50,168 @@ bool takePeakBuffer(OvWaveRec *new_wave, OvWaveRec *peaks)
     return true;
 }
 
+// The scratch file's writes run beside the loop's reads and peaks: the
+// values go to a free chunk, which the writer thread writes while the loop
+// fills the next. A chunk holds values as the loop hands them over; the
+// thread converts them to the storage form as the calling thread would.
+constexpr size_t kWriterChunkBytes = 1 << 20;
+constexpr int kWriterChunks = 4;
+
+// The bytes of one value as the loop holds it for a scratch sample code.
+int heldBytes(int bits) { return bits == 16 ? 2 : bits == 33 || bits == 64 ? 8 : 4; }
+
+// Writes count values held in the form of bits; the values written.
+int writeValues(FILE *raw, int bits, const void *data, int count)
+{
+    switch (bits) {
+    case 16: return axFWriteShort(static_cast<const int16_t *>(data), count, 0, raw);
+    case 24: return axFWriteLong24(static_cast<const int32_t *>(data), count, 0, raw);
+    case 32: return axFWriteLong32(static_cast<const int32_t *>(data), count, 0, raw);
+    case 33: return axFWriteDoubleToFloat(static_cast<const double *>(data), count, 0, raw);
+    case 64: return axFWriteDouble(static_cast<const double *>(data), count, 0, raw);
+    default: return -1;
+    }
+}
+
 } // namespace
 
-void ovSetEditOutput(OvEditOutputRec *output) { current_output = output; }
-OvEditOutputRec *ovGetEditOutput(void) { return current_output; }
+struct OvEditWriterRec {
+    FILE *raw = nullptr;
+    int bits = 0;
+    int held_bytes = 2;
+    std::vector<char> chunks[kWriterChunks];
+    int64_t chunk_values[kWriterChunks] = {};
+    // Owned by lock: the chunks handed over and not yet written (from
+    // next_out on), the end of the hand-overs and the first failure.
+    std::mutex lock;
+    std::condition_variable changed;
+    int queued = 0;
+    int next_out = 0;
+    bool ending = false;
+    int error = 0;
+    // The caller's alone: the chunk being filled.
+    int next_in = 0;
+    pthread_t thread{};
+};
+
+namespace {
+
+void *runWriter(void *arg)
+{
+    auto *writer = static_cast<OvEditWriterRec *>(arg);
+    std::unique_lock<std::mutex> hold(writer->lock);
+    for (;;) {
+        writer->changed.wait(hold, [writer] { return writer->queued > 0 || writer->ending; });
+        if (writer->queued == 0) break;
+        const int index = writer->next_out;
+        const bool failed = writer->error != 0;
+        hold.unlock();
+        int error = 0;
+        // After a failure the rest is dropped: the file is given up.
+        if (!failed) {
+            const int count = static_cast<int>(writer->chunk_values[index]);
+            errno = 0;
+            if (writeValues(writer->raw, writer->bits, writer->chunks[index].data(), count) != count)
+                error = errno != 0 ? errno : EIO;
+        }
+        hold.lock();
+        if (writer->error == 0) writer->error = error;
+        writer->chunk_values[index] = 0;
+        writer->next_out = (index + 1) % kWriterChunks;
+        writer->queued--;
+        writer->changed.notify_all();
+    }
+    return nullptr;
+}
+
+// Hands the chunk being filled to the thread and waits for a free one;
+// false once a write failed (output->error set).
+bool handOver(OvEditOutputRec *output)
+{
+    OvEditWriterRec *writer = output->writer;
+    std::unique_lock<std::mutex> hold(writer->lock);
+    if (writer->chunk_values[writer->next_in] > 0) {
+        writer->queued++;
+        writer->next_in = (writer->next_in + 1) % kWriterChunks;
+        writer->changed.notify_all();
+    }
+    writer->changed.wait(hold, [writer] { return writer->queued < kWriterChunks || writer->error != 0; });
+    if (writer->error == 0) return true;
+    output->failed = 1;
+    output->error = writer->error;
+    return false;
+}
+
+bool writeOnCaller(OvEditOutputRec *output, const void *data, int64_t values)
+{
+    const int count = static_cast<int>(values);
+    errno = 0;
+    if (writeValues(output->raw, output->bits, data, count) == count) return true;
+    output->failed = 1;
+    output->error = errno != 0 ? errno : EIO;
+    return false;
+}
+
+} // namespace
+
+int ovStartEditWriter(OvEditOutputRec *output)
+{
+    if (output == nullptr || output->raw == nullptr || output->writer != nullptr || output->failed) return 0;
+    auto *writer = new OvEditWriterRec;
+    writer->raw = output->raw;
+    writer->bits = output->bits;
+    writer->held_bytes = heldBytes(output->bits);
+    for (std::vector<char> &chunk : writer->chunks) chunk.resize(kWriterChunkBytes);
+    if (pthread_create(&writer->thread, nullptr, runWriter, writer) != 0) {
+        delete writer;
+        return 0;
+    }
+    output->writer = writer;
+    return 1;
+}
+
+int ovStopEditWriter(OvEditOutputRec *output)
+{
+    if (output == nullptr || output->writer == nullptr) return output != nullptr ? output->error : 0;
+    OvEditWriterRec *writer = output->writer;
+    handOver(output);
+    {
+        std::lock_guard<std::mutex> hold(writer->lock);
+        writer->ending = true;
+        writer->changed.notify_all();
+    }
+    pthread_join(writer->thread, nullptr);
+    if (writer->error != 0 && output->error == 0) {
+        output->failed = 1;
+        output->error = writer->error;
+    }
+    output->writer = nullptr;
+    delete writer;
+    return output->error;
+}
 
 bool ovWriteEditRaw(OvEditOutputRec *output, const void *data, int64_t values)
 {
     if (output == nullptr || output->raw == nullptr || output->failed) return false;
-    const int count = static_cast<int>(values);
-    int written = -1;
-    switch (output->bits) {
-    case 16: written = axFWriteShort(static_cast<const int16_t *>(data), count, 0, output->raw); break;
-    case 24: written = axFWriteLong24(static_cast<const int32_t *>(data), count, 0, output->raw); break;
-    case 32: written = axFWriteLong32(static_cast<const int32_t *>(data), count, 0, output->raw); break;
-    case 33: written = axFWriteDoubleToFloat(static_cast<const double *>(data), count, 0, output->raw); break;
-    case 64: written = axFWriteDouble(static_cast<const double *>(data), count, 0, output->raw); break;
-    default: break;
+    OvEditWriterRec *writer = output->writer;
+    if (writer == nullptr) return writeOnCaller(output, data, values);
+    const char *from = static_cast<const char *>(data);
+    const int64_t room = static_cast<int64_t>(kWriterChunkBytes) / writer->held_bytes;
+    while (values > 0) {
+        const int index = writer->next_in;
+        const int64_t take = std::min(values, room - writer->chunk_values[index]);
+        const size_t bytes = static_cast<size_t>(take * writer->held_bytes);
+        memcpy(writer->chunks[index].data() + writer->chunk_values[index] * writer->held_bytes, from, bytes);
+        writer->chunk_values[index] += take;
+        from += bytes;
+        values -= take;
+        if (writer->chunk_values[index] == room && !handOver(output)) return false;
     }
-    if (written != count) output->failed = 1;
-    return written == count;
+    return true;
 }
+
+void ovSetEditOutput(OvEditOutputRec *output) { current_output = output; }
+OvEditOutputRec *ovGetEditOutput(void) { return current_output; }
 
 void ovFeedEditPeaks(OvEditOutputRec *output, int bits, const void *data, int64_t values)
 {

@@ -3,7 +3,8 @@
 // besides the output plug-in they are given:
 // - the engine's own scratch file: native raw samples written straight to
 //   a file in the engine's temporary folder (nobody else reads it, and it
-//   dies with the version, so it needs neither a sync nor a rename);
+//   dies with the version, so it needs neither a sync nor a rename), by a
+//   thread of its own while the loop reads on, when one could be started;
 // - the peak records and amplitude range of the new version, made from the
 //   written samples while they are in cache, so that the new version is
 //   shown without a second pass over its file.
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
+struct OvEditWriterRec;
 struct OvPeakBufferRec;
 struct OvWaveRec;
 
@@ -22,6 +24,8 @@ struct OvEditOutputRec {
     int64_t peak_position;        // points fed so far
     int failed;                   // a scratch write failed
     OvPeakBufferRec *peak_buffer; // the stand-in's peak buffer being built, or NULL
+    OvEditWriterRec *writer;      // the thread that writes raw, or NULL: the caller writes
+    int error;                    // errno of the first failed scratch write, 0 while none
 };
 
 // Installs (or with NULL removes) the output of the calling thread's next
@@ -29,7 +33,15 @@ struct OvEditOutputRec {
 void ovSetEditOutput(OvEditOutputRec *output);
 OvEditOutputRec *ovGetEditOutput(void);
 
-// Writes values in the storage form of output->bits to the scratch file.
+// Starts the thread that writes the scratch file from now on; 1 when it
+// runs, 0 when the calling thread goes on writing (nothing is lost).
+int ovStartEditWriter(OvEditOutputRec *output);
+// Waits until every value handed over is written and ends the thread.
+// 0, or the errno of the first failed write (also kept in output->error).
+int ovStopEditWriter(OvEditOutputRec *output);
+// Writes values in the storage form of output->bits to the scratch file
+// (with a writer thread: hands them over, so that data may be reused on
+// return). False once a write failed; output->error says why.
 bool ovWriteEditRaw(OvEditOutputRec *output, const void *data, int64_t values);
 // Feeds written values (whole points, in the storage form of bits) to the
 // peak collection.

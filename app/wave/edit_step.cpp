@@ -311,7 +311,7 @@ int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bit
     }
     // The loops hand over pieces of a megabyte, which go past this buffer.
     setvbuf(raw, nullptr, _IOFBF, 1 << 16);
-    OvEditOutputRec output{raw, containerBits(version_bits), nullptr, nullptr, 0, 0, nullptr};
+    OvEditOutputRec output{raw, containerBits(version_bits), nullptr, nullptr, 0, 0, nullptr, nullptr, 0};
     if (edit_type != OV_EDIT_COPY_ALL && edit_type != OV_EDIT_WRITE) {
         ovBeginEditPeaks(&output, wave, version_bits, outputChannels(wave, edit_type),
                          expectedLength(wave, edit_type, offset, length, rate, second));
@@ -319,11 +319,13 @@ int64_t writeScratch(AxPlugin *input, OvWaveRec *wave, const char *name, int bit
     AxWaveInfo info;
     axInitWaveInfo(&info);
     ovSetEditOutput(&output);
+    ovStartEditWriter(&output);
     int64_t written = writeWaveRegion(input, nullptr, wave, &info, edit_type, offset, length, rate_reached,
                                       rate, second, overflow, callback_flag, in_thread);
+    ovStopEditWriter(&output);
     ovSetEditOutput(nullptr);
     bool ok = written > 0 && output.failed == 0;
-    if (output.failed != 0) *error_number = errno != 0 ? errno : EIO;
+    if (output.failed != 0) *error_number = output.error != 0 ? output.error : EIO;
     // A loop that failed on its input (a file that ends early) is reported
     // as the plug-in path reports it; a stop (0) is no failure.
     if (written < 0 && *error_number == 0) *error_number = EIO;
