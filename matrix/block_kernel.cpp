@@ -31,11 +31,13 @@ struct Operands {
     int cc;
 };
 
-constexpr int kTileRows = 4;
+// Rows of C a tile holds: with 2 vectors of each row, 4 rows fill 8 of the
+// 16 registers of SSE2 and AVX2, 6 rows 12 of AVX-512's 32.
+template <class V> constexpr int kTileRows = sizeof(V) == 64 ? 6 : 4;
 // A block of B this wide and this deep stays in the second-level cache
 // while every row of C passes it.
-constexpr int kBlockCols = 64;
-constexpr int kBlockDepth = 256;
+constexpr int kBlockCols = 32;
+constexpr int kBlockDepth = 128;
 
 // Rows i .. i + R - 1 of C, columns j .. j + N lanes - 1, products p0 .. p1 - 1.
 template <class V, int R, int N, bool kSub>
@@ -105,7 +107,9 @@ template <class V, bool kSub> AX_KERNEL_INLINE void product(int m, int n, int k,
         for (int j0 = 0; j0 < n; j0 += kBlockCols) {
             int j1 = std::min(n, j0 + kBlockCols);
             int i = 0;
-            for (; i + kTileRows <= m; i += kTileRows) rowStrip<V, kTileRows, kSub>(o, i, j0, j1, p0, p1);
+            for (; i + kTileRows<V> <= m; i += kTileRows<V>)
+                rowStrip<V, kTileRows<V>, kSub>(o, i, j0, j1, p0, p1);
+            for (; i + 2 <= m; i += 2) rowStrip<V, 2, kSub>(o, i, j0, j1, p0, p1);
             for (; i < m; i++) rowStrip<V, 1, kSub>(o, i, j0, j1, p0, p1);
         }
     }

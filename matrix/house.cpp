@@ -9,6 +9,7 @@
 #include "base/debug.h"
 #include "matrix/element.h"
 #include "matrix/matrix_core.h"
+#include "matrix/reflector_block.h"
 #include "vector/derived.h"
 #include "vector/element.h"
 
@@ -319,6 +320,63 @@ void accumulateQBackward(DMatrix *Q, const std::vector<std::vector<cplx>> &us, c
         reflectRows(Q, us[k].data(), m - k, std::conj(betas[k]), k, k, m);
 }
 
+// sum a[i] b[i] in eight partial sums (term i into sum i mod 8), so that it
+// vectorises the same at every width.
+double dot8(const double *a, const double *b, int n)
+{
+    double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int l = 0; l < 8; l++) s[l] += a[i + l] * b[i + l];
+    double t = ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+    for (; i < n; i++) t += a[i] * b[i];
+    return t;
+}
+
+// Columns p0 .. p1 - 1 of R take their reflections one by one, held as
+// contiguous columns from row p0 down meanwhile.
+void qrPanel(DMatrix *R, Reflectors &refl, int m, int p0, int p1)
+{
+    int b = p1 - p0, len = m - p0;
+    std::vector<double> panel(static_cast<size_t>(b) * len);
+    auto column = [&](int c) { return panel.data() + static_cast<size_t>(c - p0) * len - p0; };
+    for (int i = p0; i < m; i++)
+        for (int c = p0; c < p1; c++) column(c)[i] = R->data[i][c];
+    for (int k = p0; k < p1; k++) {
+        axDebug(100, "dmqr", "k = %ld\n", static_cast<long>(k));
+        double *u = refl.vector(k);
+        std::copy(column(k) + k, column(k) + m, u + k);
+        DVector v{};
+        v.length = m - k, v.data = u + k;
+        dvhouse(&v);
+        for (int c = k; c < p1; c++) {
+            double *x = column(c);
+            double w = dot8(u + k, x + k, m - k);
+            for (int l = k; l < m; l++) x[l] -= 2.0 * u[l] * w;
+        }
+        // Entries below the diagonal are exactly zero after the reflection.
+        std::fill(column(k) + k + 1, column(k) + m, 0.0);
+    }
+    for (int i = p0; i < m; i++)
+        for (int c = p0; c < p1; c++) R->data[i][c] = column(c)[i];
+}
+
+// The real QR: the reflections of a block of columns reach the columns
+// right of it (and a Q that is not square) together, as one block.
+void qrReal(DMatrix *R, DMatrix *Q, int m, int steps, bool square_q)
+{
+    Reflectors refl;
+    refl.reset(m, 0, steps);
+    for (int p0 = 0; p0 < steps; p0 += kReflectorBlock) {
+        int p1 = std::min(steps, p0 + kReflectorBlock);
+        qrPanel(R, refl, m, p0, p1);
+        ReflectorBlock block = makeBlock(refl, p0, p1);
+        applyBlock(refl, block, true, R->data, p1, R->col);
+        if (!square_q) applyBlock(refl, block, true, Q->data, 0, Q->col);
+    }
+    if (square_q) formProduct(refl, Q);
+}
+
 } // namespace
 
 int dmqr(DMatrix *A, DMatrix *Q, DMatrix *R)
@@ -336,22 +394,21 @@ int dmqr(DMatrix *A, DMatrix *Q, DMatrix *R)
     const bool square_q = Q->row == Q->col;
     if (!square_q) dmidentity(Q);
     dmcopy(R, A);
-    DVector *v = cx ? xdvrialloc(std::max(m, 1)) : xdvalloc(std::max(m, 1));
     // A tall matrix has no columns to reflect past its last one.
     int steps = std::min(cx ? m : m - 1, n);
+    if (!cx) {
+        qrReal(R, Q, m, std::max(steps, 0), square_q);
+        return 1;
+    }
+    DVector *v = xdvrialloc(std::max(m, 1));
     std::vector<std::vector<cplx>> us;
     std::vector<cplx> betas;
     for (int k = 0; k < steps; k++) {
         axDebug(100, "dmqr", "k = %ld\n", static_cast<long>(k));
         columnInto(v, R, k, k, m);
-        cplx beta = 2;
-        if (cx) {
-            double br, bi;
-            dvcplxtorealhouse(v, &br, &bi);
-            beta = cplx(br, bi);
-        } else {
-            dvhouse(v);
-        }
+        double br, bi;
+        dvcplxtorealhouse(v, &br, &bi);
+        cplx beta(br, bi);
         std::vector<cplx> u = toCplx(v);
         reflectRows(R, u.data(), m - k, beta, k, k, R->col);
         if (square_q) {

@@ -71,6 +71,35 @@ TEST(MatrixQr, TallMatricesStopAtTheLastColumn)
     EXPECT_LT(relDiff(DM(mul(Q.get(), R.get())).get(), A.get()), 1e-14);
 }
 
+TEST(MatrixQr, BlocksOfReflectionsAcrossTheirBoundaries)
+{
+    // Reflections go in blocks of 32: shapes with one short of, exactly and
+    // one past a block of steps (m - 1 of them for a square matrix), and
+    // tall and wide ones whose steps end inside a block.
+    const int shapes[][2] = {{32, 32}, {33, 33}, {34, 34}, {65, 65}, {66, 66},
+                             {80, 33}, {70, 40}, {33, 70}, {40, 100}};
+    std::mt19937 rng(21);
+    for (auto &s : shapes) {
+        int m = s[0], n = s[1];
+        SCOPED_TRACE(testing::Message() << m << " x " << n);
+        DM A(randomMatrix(rng, m, n, false));
+        DM Q(xdmalloc(m, m)), R(xdmalloc(m, n));
+        ASSERT_EQ(dmqr(A.get(), Q.get(), R.get()), 1);
+        EXPECT_LT(relDiff(DM(mul(Q.get(), R.get())).get(), A.get()), 1e-14);
+        EXPECT_LT(relDiff(DM(mul(DM(ct(Q.get())).get(), Q.get())).get(), DM(xdmidentity(m, m)).get()), 1e-14);
+        for (int i = 0; i < m; i++)
+            for (int j = 0; j < std::min(i, n); j++) ASSERT_EQ(R->data[i][j], 0.0) << i << ", " << j;
+        // A Q of another shape takes the reflections as they come: its
+        // leading m x m block is the transpose of the square Q.
+        DM Qw(xdmalloc(m, m + 2)), Rw(xdmalloc(m, n));
+        ASSERT_EQ(dmqr(A.get(), Qw.get(), Rw.get()), 1);
+        EXPECT_EQ(relDiff(Rw.get(), R.get()), 0.0);
+        DM lead(xdmcut(Qw.get(), 0, m, 0, m));
+        EXPECT_LT(relDiff(DM(ct(lead.get())).get(), Q.get()), 1e-14);
+        for (int i = 0; i < m; i++) EXPECT_EQ(Qw->data[i][m] + Qw->data[i][m + 1], 0.0);
+    }
+}
+
 TEST(MatrixHessenberg, ReconstructsAndMatchesScipy)
 {
     auto fx = loadFixture("linalg.txt");
