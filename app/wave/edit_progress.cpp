@@ -108,6 +108,17 @@ int ovHasFileChange(OvWaveRec *wave)
     return noted ? 1 : 0;
 }
 
+int ovClaimFileChangeToTell(OvWaveRec *wave)
+{
+    if (wave == nullptr || wave->core == nullptr) return 0;
+    ovLockMutex(wave);
+    OvWaveCoreRec *core = wave->core;
+    const bool claimed = core->changed_path != nullptr && core->changed_told == 0;
+    if (claimed) core->changed_told = 1;
+    ovUnlockMutex(wave);
+    return claimed ? 1 : 0;
+}
+
 void ovResetOperationNotes(OvWaveRec *wave)
 {
     if (wave == nullptr || wave->core == nullptr) return;
@@ -116,6 +127,7 @@ void ovResetOperationNotes(OvWaveRec *wave)
     char *path = core->changed_path;
     core->changed_path = nullptr;
     core->changed_cause = 0;
+    core->changed_told = 0;
     core->start_reported = 0;
     ovUnlockMutex(wave);
     axFree(path);

@@ -45,5 +45,8 @@ void ovNoteFileChanged(OvWaveRec *operation, const char *path, int cause);
 int ovNoteFileGone(OvWaveRec *operation, OvWaveRec *version);
 // 1 when the running operation of wave's document noted a changed file.
 int ovHasFileChange(OvWaveRec *wave);
+// A note made by a read for display, outside any operation, is told by the
+// window once: 1 the first time it is asked for while noted.
+int ovClaimFileChangeToTell(OvWaveRec *wave);
 // Forgets the note and the report of the start: a new operation begins.
 void ovResetOperationNotes(OvWaveRec *wave);

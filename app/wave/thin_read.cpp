@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/wave/amplitude_range.h"
 #include "app/wave/buffer_io.h"
 #include "app/wave/chunk_scan.h"
+#include "app/wave/edit_progress.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/peak_file.h"
@@ -412,6 +414,15 @@ private:
     unsigned char *data_ = nullptr;
 };
 
+// A version's file that ends before the range the document says it holds
+// was changed on disk since it was opened. The note waits for the window to
+// tell it; an operation running on the document notes its own reads.
+void noteShortRead(OvWaveRec *wave, int cause)
+{
+    if (wave->filename != nullptr && !ovIsWaveProcessing(wave))
+        ovNoteFileChanged(wave, wave->filename, cause);
+}
+
 } // namespace
 
 int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int make_peak, int callback_flag,
@@ -457,6 +468,7 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
             const int64_t n = ovLoadIntoBuffer(plugin, wave, -1, block, buffer.get());
             if (n <= 0) {
                 input_ended = true;
+                if (in_pos < wave->range_length) noteShortRead(wave, n < 0 ? EIO : OV_FILE_SHORTER);
                 break;
             }
             const int64_t done =
@@ -496,10 +508,15 @@ int64_t readThinWaveDirectly(OvWaveRec *wave, int64_t offset, int64_t thin_lengt
                              int make_peak, int callback_flag, int value)
 {
     AxPlugin *plugin = ovOpenWave(wave, "r");
-    if (plugin == nullptr) return -1;
+    if (plugin == nullptr) {
+        if (!ovIsWaveProcessing(wave)) ovNoteFileGone(wave, wave);
+        return -1;
+    }
     ovAllocData(wave, roundUpPoints(read_length));
     // Reading from the start after a failed seek would show the wrong samples.
     if (axSeekPlugin(plugin, offset * wave->num_order) != 1 && offset > 0) {
+        // The document's points are all in range: the file ends before.
+        noteShortRead(wave, OV_FILE_SHORTER);
         axCloseFilePlugin(plugin);
         return -1;
     }

@@ -57,6 +57,8 @@ struct OvWaveCoreRec {
     // file that cannot be opened any more, or OV_FILE_SHORTER.
     char *changed_path;
     int changed_cause;
+    // 1 once a window was given the note of a display read to tell.
+    int changed_told;
     void *owner_window;
 
     int data_type;

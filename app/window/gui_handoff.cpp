@@ -667,6 +667,32 @@ std::string ovFileChangeText(OvWaveRec *wave)
     return "\n" + ovFormatMessage("OV_FILE_SHORTER_MESSAGE", path.c_str());
 }
 
+namespace {
+
+// The box waits for the event that read to end: the read may run inside a
+// paint or a scroll. The text is taken then, so an operation started in
+// between (which forgets the note) leaves nothing to tell.
+int tellFileChangeNow(AxComponent *frame, void *data)
+{
+    auto *window = static_cast<OvWindowRec *>(data);
+    OvWaveRec *waves[] = {window->wave, ovGetTargetWave(window)};
+    for (OvWaveRec *wave : waves) {
+        const std::string text = ovFileChangeText(wave);
+        if (text.empty()) continue;
+        axDisplayError(frame, axGetString("OV_ERROR_TITLE"), "%s", text.c_str() + 1);
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+void ovTellFileChangeLater(OvWindowRec *window, OvWaveRec *wave)
+{
+    if (!window || !window->frame || !wave || ovIsWaveProcessing(wave)) return;
+    if (ovClaimFileChangeToTell(wave)) axSetTimer(window->frame, 0, tellFileChangeNow, window);
+}
+
 int waveErrorCallback(OvWaveRec *wave, int in_thread, int dispatch, int error, int edit_type,
                       OvWindowRec *window)
 {

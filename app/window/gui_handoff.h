@@ -115,3 +115,6 @@ const char *ovGetErrorMessageKey(int error, int process_result);
 // to be opened any more with the system's cause), each after a newline;
 // empty when it found none.
 std::string ovFileChangeText(OvWaveRec *wave);
+// Tells the user, once and after the current event, that a read for the
+// window's display found the file of wave shorter than the document or gone.
+void ovTellFileChangeLater(OvWindowRec *window, OvWaveRec *wave);

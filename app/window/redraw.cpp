@@ -11,6 +11,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/components.h"
 #include "app/window/coordinates.h"
+#include "app/window/gui_handoff.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"
 #include "app/window/top_level.h"
@@ -32,6 +33,7 @@ void readShownRange(OvWindowRec *window, OvWaveRec *wave, int in_thread, const c
             static_cast<long>(window->offset), static_cast<long>(start), static_cast<long>(window->length),
             static_cast<long>(count));
     ovReadThinWaveRange(wave, in_thread, start, count);
+    if (!in_thread) ovTellFileChangeLater(window, wave);
 }
 
 void redrawOne(OvWindowRec *window)

@@ -21,6 +21,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
+#include "app/window/gui_handoff.h"
 #include "app/window/info_area.h"
 #include "app/window/info_lines.h"
 #include "app/window/labels_draw.h"
@@ -388,6 +389,7 @@ void ovDrawWaveImageCB(AxComponent *target, OvWindowRec *window)
                 int64_t end = std::max(last_target, start);
                 ovReadThinWaveRange(wave, 0, start, end - start + 1);
                 if (area) area->drawn_pos = 0;
+                ovTellFileChangeLater(window, wave);
             }
             drawWholeImage(target, window);
         }

@@ -19,11 +19,13 @@
 #include "app/window/selection.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
+#include "app/window/zoom.h"
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
+#include "native/testing.h"
 #include "toolkit/core/component.h"
 
 namespace {
@@ -128,6 +130,51 @@ TEST_F(EditChangedFileTest, AnEditOrPlayOfAChangedFileSaysWhatChangedAndTheWindo
         ovInvertWaveCB(nullptr, window);
         ASSERT_TRUE(edit_test::waitNewVersion(window, before));
         EXPECT_TRUE(responder().boxes.empty());
+        stopEditor();
+    }
+}
+
+// A view read of a file changed on disk (a zoom reads the samples from the
+// file) says what changed once, not at every scroll, and leaves the window
+// usable.
+TEST_F(EditChangedFileTest, AZoomIntoAChangedFileSaysWhatChangedOnce)
+{
+    // Long enough that a zoomed view reads the file, not the peak data.
+    constexpr int kLong = 200000;
+    // The file cut to half its points: a view wholly past its new end, and
+    // one that runs over it.
+    const struct {
+        Change change;
+        int64_t offset;
+    } views[] = {
+        {Change::CutShort, kLong * 3 / 4}, {Change::CutShort, kLong / 2 - 500}, {Change::Gone, kLong / 2}};
+    for (const auto &[change, offset] : views) {
+        SCOPED_TRACE(testing::Message()
+                     << (change == Change::CutShort ? "cut short" : "gone") << " at " << offset);
+        const std::string path = writeWav16("changed.wav", 8000, 1, edit_test::ramp(kLong));
+        OvWindowRec *window = start(path);
+        ASSERT_NE(window, nullptr);
+        if (change == Change::CutShort)
+            ASSERT_EQ(truncate(path.c_str(), kHeaderBytes + kLong), 0);
+        else
+            ASSERT_EQ(unlink(path.c_str()), 0);
+
+        ovZoomRegion(window, offset, 1000);
+        ASSERT_TRUE(pumpUntil([&] {
+            nativeTestAdvanceClock(20);
+            return !responder().boxes.empty();
+        }));
+        pump();
+        ASSERT_EQ(responder().boxes.size(), 1u);
+        EXPECT_EQ(responder().boxes[0], "Error: " + causeOf(change, path).substr(1));
+
+        ovZoomRegion(window, offset + 500, 1000);
+        ovZoomRegion(window, 0, kLong);
+        nativeTestAdvanceClock(20);
+        pump();
+        EXPECT_EQ(responder().boxes.size(), 1u);
+        EXPECT_EQ(ovIsWindowProcessing(window), 0);
+        EXPECT_EQ(closeStyle(window), 3);
         stopEditor();
     }
 }
