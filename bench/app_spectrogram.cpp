@@ -2,7 +2,8 @@
 // (Hamming window, FFT length 256 at least, shift 8 ms capped at half a
 // frame): wide band (3.33 ms frames) and narrow band (22.2 ms frames), in
 // frames per second, next to the FFT floor: the same number of real FFTs of
-// the same length with FFTW.
+// the same length with FFTW on one core. The second argument is the number
+// of worker threads: 1, or 0 for one per core (what the editor uses).
 //
 // The file lasts 5 minutes, or an hour with AX_BENCH_APP_HOUR=1 (see
 // app_bench_file.h); the counters give the figures scaled to one hour.
@@ -126,7 +127,10 @@ void BM_Spectrogram(benchmark::State &state)
         state.SkipWithError("no bench file");
         return;
     }
-    state.SetLabel(kind.name);
+    const int threads = static_cast<int>(state.range(1));
+    ovSetSpectrogramThreads(threads);
+    state.SetLabel(std::string(kind.name) + (threads == 1 ? " one thread" : " all cores"));
+    state.counters["threads"] = ovGetSpectrogramThreads();
     int64_t frames = 0;
     double seconds = 0.0;
     for (auto _ : state) {
@@ -142,11 +146,20 @@ void BM_Spectrogram(benchmark::State &state)
         frames = result->total_length;
         ovFreeWave(result, 1);
     }
+    ovSetSpectrogramThreads(0);
     ovFreeWave(wave, 1);
     if (frames != framesOf(g, file.points)) state.SkipWithError("unexpected frame count");
     report(state, frames, file.points, seconds);
 }
-BENCHMARK(BM_Spectrogram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Spectrogram)
+    ->ArgNames({"kind", "threads"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 // The floor: frames x channels real FFTs of the spectrogram's length.
 void BM_SpectrogramFFTWFloor(benchmark::State &state)

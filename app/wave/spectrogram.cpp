@@ -1,15 +1,33 @@
-// Spectrogram computation: the document is read once, a block of whole
-// hop shifts at a time, into a sliding buffer of interleaved samples that
-// holds the block and the frame's history before it; every frame is
-// analysed per channel and goes to disk with the few frames before it, so
-// memory does not grow with the document.
+// Spectrogram computation. The frames of the FFT codes are independent of
+// each other: the document is read once, a batch of whole hop shifts at a
+// time, into a buffer of interleaved samples that holds the batch and the
+// first frame's history before it, and the frames of a batch are shared out
+// in chunks among worker threads, one per core, each with its own analysis
+// record and buffers. While they work, this thread reads the next batch and
+// writes the last one: two batches are in memory, whatever the document's
+// length. Every frame is computed the same way whoever computes it, so the
+// file is the same with any number of threads. Amplitude spectra of
+// 128 to 4096 points go through the transform a vector of frames at a time
+// (dsp/fft_lanes.h), which gives each frame the bits of its own transform.
+//
+// The constant-Q codes carry each channel's block from one step to the
+// next: they run step by step in this thread, a block of steps read at a
+// time into a sliding buffer.
 
 #include "app/wave/spectrogram.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "app/wave/analysis.h"
 #include "app/wave/buffer_io.h"
@@ -27,6 +45,8 @@
 #include "base/memory.h"
 #include "base/replace_file.h"
 #include "dsp/cqt.h"
+#include "dsp/fft.h"
+#include "dsp/fft_lanes.h"
 #include "dsp/spectrum.h"
 #include "vector/vector.h"
 
@@ -41,13 +61,24 @@ constexpr int kCepstrumF0Type = OV_ANALYSIS_CEPSTRUM_F0;
 constexpr double kPowerFloor = 1e-10;
 // The least norm a spectrum is normalised by.
 constexpr double kNormFloor = 1e-10;
-// Values of the FFT codes' frames gathered for one write: a write per
-// frame costs more than the frame's analysis.
-constexpr int64_t kBatchValues = 16384;
-// Bytes of the document read under one lock of its file: whole hop shifts
-// of about this size. A read per frame costs a lock and a plug-in call per
-// few hundred samples.
+// Bytes of the document read under one lock of its file by the constant-Q
+// codes: whole steps of about this size. A read per step costs a lock and
+// a plug-in call per few hundred samples.
 constexpr int64_t kReadBlockBytes = 65536;
+// Values of one batch of FFT frames (4 MB of floats), and samples it reads
+// at most (8 MB of doubles): all cores take a few milliseconds over it, so
+// a stop is seen at once, and handing it out costs next to nothing.
+constexpr int64_t kBatchValues = int64_t{1} << 20;
+constexpr int64_t kBatchSamples = int64_t{1} << 20;
+constexpr int64_t kLeastBatchFrames = 8;
+// Most frames a worker takes from a batch at once.
+constexpr int64_t kMostChunkFrames = 32;
+// Values handed to the writer in one call.
+constexpr int64_t kWriteValues = int64_t{1} << 14;
+constexpr int kMostThreads = 64;
+
+// Threads asked for by ovSetSpectrogramThreads; 0: one per core.
+std::atomic<int> g_thread_request{0};
 
 // Frame geometry of one run.
 struct Geometry {
@@ -55,6 +86,43 @@ struct Geometry {
     int64_t shift;
     int64_t skip; // leading frames that are read but not analysed
     double frame_rate;
+};
+
+// One thread's tools for the frames of the FFT codes: a record of its own
+// (an FFT record keeps scratch of its own), frame vectors and lane buffers.
+struct Workspace {
+    OvAnalysisRec *record = nullptr;
+    DVector *frame = nullptr;       // the windowed frame
+    DVector *result = nullptr;      // the transform or the frame analysis
+    std::vector<double> values;     // one frame of every channel
+    std::vector<double> lanes;      // windowed frames in lanes
+    std::vector<double> amplitudes; // their amplitudes in lanes
+};
+
+// One batch of FFT frames: the samples they read and the values they give.
+struct Batch {
+    // The first frame's history (frame_length - shift points) and the
+    // batch's shifts, interleaved.
+    std::vector<double> signal;
+    std::vector<float> values; // frame_values per analysed frame
+    int64_t points = 0;        // points of the document read into the batch
+    int64_t first = 0;         // the batch's first analysed frame
+    int64_t end = 0;           // one past its last
+};
+
+// The workers of a run. A batch is handed out by bumping generation; each
+// worker takes chunks of it until none is left, and the last one done
+// wakes the waiting thread.
+struct Pool {
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    int64_t generation = 0;
+    bool quit = false;
+    int busy = 0; // workers not yet through the current batch
+    Batch *batch = nullptr;
+    std::atomic<int64_t> next_chunk{0};
 };
 
 // Everything one run holds; freed by freeRun.
@@ -76,10 +144,11 @@ struct Run {
     double norm;
     AxPlugin *input;
     AxPlugin *output;
-    int scratch = -1; // the output file lent to its writer, or -1
+    bool float_output; // the writer takes 32-bit floats as they are
+    int scratch = -1;  // the output file lent to its writer, or -1
     char temp_name[OV_TEMP_NAME_SIZE];
-    // The frame's history (frame_length - shift points) and a block of
-    // block_shifts shifts after it, interleaved.
+    // Constant-Q codes: the frame's history (frame_length - shift points)
+    // and a block of block_shifts shifts after it, interleaved.
     DVector *signal;
     int64_t block_shifts;
     int64_t block_used;   // shifts of the block analysed so far
@@ -87,13 +156,22 @@ struct Run {
     int64_t frame_start;  // first point of the current frame in signal
     DVector *window;
     DVector *frame;
-    DVector *result; // FFT result, or the CQT columns of all channels
-    DVector *values; // frames of the output file not yet written
-    int64_t batch_frames;
-    int64_t pending_frames;
+    DVector *result; // the CQT columns of all channels
+    DVector *values; // the CQT columns to write
     void *read_buffer;
     OvProgressRec progress;
     OvSpectrogramRoom *room; // where a refusal for want of room is told, or NULL
+    // FFT codes.
+    OvWaveStateRec frame_state; // the settings the frames are made with
+    int64_t frame_values;       // values of one frame of every channel
+    int64_t batch_shifts;       // shifts of one batch
+    int64_t chunk_frames;       // frames a worker takes at once
+    int lanes;                  // frames transformed together, or 0: one by one
+    Batch batches[2];
+    std::vector<Workspace> workspaces;
+    std::unique_ptr<Pool> pool;       // none when one thread does everything
+    std::atomic<bool> abandon{false}; // the workers leave the batch they are on
+    std::atomic<bool> failed{false};  // a frame could not be analysed
 };
 
 int isCQT(int type) { return ovIsCQTAnalysisType(type); }
@@ -241,6 +319,9 @@ bool openOutput(Run *run)
         run->temp_name[0] = '\0';
         return false;
     }
+    int code = 0, data_bits = 0;
+    run->float_output = axGetPluginSampleBit(run->output, &code) == 1 && code == kSpecgramBits &&
+                        axGetPluginDataSampleBit(run->output, &data_bits) == 1 && data_bits == 32;
     return true;
 }
 
@@ -254,40 +335,113 @@ int closeOutput(Run *run)
     return closed;
 }
 
-bool allocateVectors(Run *run)
+// The buffers of the constant-Q codes.
+bool allocateCQTVectors(Run *run)
 {
     const Geometry &g = run->geometry;
-    int64_t frame_values = run->cqt ? run->columns * run->num_channel * run->ana_length
-                                    : static_cast<int64_t>(run->num_channel) * run->num_order;
-    run->batch_frames = run->cqt ? 1 : std::max<int64_t>(kBatchValues / frame_values, 1);
-    int64_t result_length = run->cqt ? frame_values : run->fftl;
-    int64_t frame_length = run->cqt || run->type == kPowerType ? g.frame_length : run->fftl;
+    int64_t frame_values = run->columns * run->num_channel * run->ana_length;
     int64_t shift_bytes = ovGetByteCount(run->wave, g.shift);
     run->block_shifts = shift_bytes > 0 ? std::max<int64_t>(kReadBlockBytes / shift_bytes, 1) : 1;
     run->block_used = run->block_shifts;
     int64_t signal_points = g.frame_length + (run->block_shifts - 1) * g.shift;
     if (!fitsVector(signal_points * run->num_channel) || !fitsVector(frame_values) ||
-        !fitsVector(frame_length) || !fitsVector(result_length) ||
-        !fitsVector(frame_values * run->batch_frames))
+        !fitsVector(g.frame_length))
         return false;
     run->signal = xdvalloc(static_cast<int>(signal_points * run->num_channel));
-    run->window = xovGetWindowFunction(run->cqt ? OV_WINDOW_RECTANGLE : run->window_type,
-                                       static_cast<int>(g.frame_length), nullptr);
-    run->frame = xdvalloc(static_cast<int>(frame_length));
-    run->result = xdvalloc(static_cast<int>(result_length));
-    run->values = xdvalloc(static_cast<int>(frame_values * run->batch_frames));
+    run->window = xovGetWindowFunction(OV_WINDOW_RECTANGLE, static_cast<int>(g.frame_length), nullptr);
+    run->frame = xdvalloc(static_cast<int>(g.frame_length));
+    run->result = xdvalloc(static_cast<int>(frame_values));
+    run->values = xdvalloc(static_cast<int>(frame_values));
     int64_t bytes = ovGetByteCount(run->wave, run->block_shifts * g.shift);
     run->read_buffer = bytes > 0 && bytes <= INT_MAX ? xaxMalloc(static_cast<int>(bytes)) : nullptr;
     if (!run->signal || !run->window || !run->frame || !run->result || !run->values || !run->read_buffer)
         return false;
     std::fill_n(run->signal->data, run->signal->length, 0.0);
     std::fill_n(run->values->data, run->values->length, 0.0);
-    run->norm = run->cqt ? 1.0 : ovGetAnalysisNorm(run->wave);
+    run->norm = 1.0;
     return true;
 }
 
+// The cores this process may run on.
+int machineThreads()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
+int64_t ceilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+// Batch and chunk sizes, the lanes and the number of threads of an FFT run.
+bool planFrames(Run *run)
+{
+    const Geometry &g = run->geometry;
+    run->frame_values = static_cast<int64_t>(run->num_channel) * run->num_order;
+    run->batch_shifts =
+        std::max(std::min(kBatchValues / run->frame_values, kBatchSamples / (g.shift * run->num_channel)),
+                 kLeastBatchFrames);
+    // A short document needs no more than its own frames.
+    run->batch_shifts = std::min(run->batch_shifts, run->wave->total_length / g.shift + g.skip + 2);
+    const int64_t history = g.frame_length - g.shift;
+    const int64_t signal_values = (history + run->batch_shifts * g.shift) * run->num_channel;
+    const int64_t read_bytes = ovGetByteCount(run->wave, run->batch_shifts * g.shift);
+    if (!fitsVector(run->fftl) || !fitsVector(g.frame_length) || run->batch_shifts > INT_MAX / g.shift ||
+        signal_values > INT_MAX || run->batch_shifts * run->frame_values > INT_MAX || read_bytes <= 0 ||
+        read_bytes > INT_MAX)
+        return false;
+    run->lanes = run->type == OV_ANALYSIS_SPECTRUM ? axRealFFTLanes(run->record->fft_record) : 0;
+    const int asked = ovGetSpectrogramThreads();
+    run->chunk_frames = std::clamp<int64_t>(run->batch_shifts / (4 * asked), 1, kMostChunkFrames);
+    if (run->lanes > 0) run->chunk_frames = std::max<int64_t>(run->chunk_frames / run->lanes, 1) * run->lanes;
+    // No more threads than a short document has chunks.
+    const int threads =
+        static_cast<int>(std::min<int64_t>(asked, ceilDiv(run->batch_shifts, run->chunk_frames)));
+    run->workspaces.resize(static_cast<size_t>(std::max(threads, 1)));
+    for (Batch &batch : run->batches) {
+        batch.signal.assign(static_cast<size_t>(signal_values), 0.0);
+        batch.values.assign(static_cast<size_t>(run->batch_shifts * run->frame_values), 0.0f);
+    }
+    run->read_buffer = xaxMalloc(static_cast<int>(read_bytes));
+    run->window = xovGetWindowFunction(run->window_type, static_cast<int>(g.frame_length), nullptr);
+    run->norm = ovGetAnalysisNorm(run->wave);
+    return run->read_buffer != nullptr && run->window != nullptr;
+}
+
+// A worker's record and buffers.
+bool makeWorkspace(Run *run, Workspace *ws)
+{
+    const Geometry &g = run->geometry;
+    int request = static_cast<int>(run->fftl), ana_length = 0;
+    double stride = 0.0;
+    int64_t buffer_length = 0;
+    ws->record = ovInitAnalysisRec(&run->frame_state, run->type, g.frame_length, g.shift, &request, &stride,
+                                   &ana_length, &buffer_length, run->wave->samp_rate);
+    if (!ws->record || request != run->fftl || ana_length != run->ana_length) return false;
+    ws->frame = xdvalloc(static_cast<int>(run->type == kPowerType ? g.frame_length : run->fftl));
+    ws->result = xdvalloc(static_cast<int>(run->fftl));
+    ws->values.assign(static_cast<size_t>(run->frame_values), 0.0);
+    if (run->lanes > 0) {
+        ws->lanes.assign(static_cast<size_t>(run->fftl * run->lanes), 0.0);
+        ws->amplitudes.assign(static_cast<size_t>((run->fftl / 2 + 1) * run->lanes), 0.0);
+    }
+    return ws->frame && ws->result;
+}
+
+void freeWorkspace(Workspace *ws)
+{
+    if (ws->record) ovFreeAnalysisRec(0, ws->record);
+    xdvfree(ws->frame);
+    xdvfree(ws->result);
+    *ws = Workspace{};
+}
+
+void stopPool(Run *run);
+
 void freeRun(Run *run)
 {
+    stopPool(run);
+    for (Workspace &ws : run->workspaces) freeWorkspace(&ws);
     if (run->blocks) {
         for (int n = 0; n < run->num_channel; n++) axFreeCQTBlock(run->blocks[n]);
         free(run->blocks);
@@ -367,45 +521,50 @@ int64_t readShift(Run *run, int64_t position)
     return std::clamp<int64_t>(run->block_points - first, 0, g.shift);
 }
 
-// The windowed frame of channel n in target, zero beyond the window.
-void fillWindowed(const Run *run, int n, DVector *target)
+// The windowed frame of channel n whose first point is at signal, in
+// target, zero beyond the window.
+void fillWindowed(const Run *run, const double *signal, int n, DVector *target)
 {
-    const double *signal = run->signal->data + run->frame_start * run->num_channel + n;
     const double *window = run->window->data;
     const int64_t stride = run->num_channel;
     int length = run->window->length;
     double *frame = target->data;
+    signal += n;
     for (int i = 0; i < length; i++) frame[i] = signal[i * stride] * window[i];
     std::fill(frame + length, frame + target->length, 0.0);
     if (target->imag) std::fill_n(target->imag, target->length, 0.0);
 }
 
-void fillFrame(Run *run, int n) { fillWindowed(run, n, run->frame); }
+// The CQT step's frame of channel n.
+void fillFrame(Run *run, int n)
+{
+    fillWindowed(run, run->signal->data + run->frame_start * run->num_channel, n, run->frame);
+}
 
 // The decibel amplitude spectrum of channel n, as the frame analysis gives
 // it, straight from the packed transform into out: the window goes into
 // the transform's buffer and only the bins read are made.
-bool amplitudeFrame(Run *run, int n, double *out)
+bool amplitudeFrame(Run *run, Workspace *ws, const double *signal, int n, double *out)
 {
-    DVector *x = run->result;
-    fillWindowed(run, n, x);
-    if (!dvrfft(run->record->fft_record, x) ||
+    DVector *x = ws->result;
+    fillWindowed(run, signal, n, x);
+    if (!dvrfft(ws->record->fft_record, x) ||
         !axRealFFTToHalfPower(x->data, out, static_cast<int>(run->fftl), 0.5))
         return false;
     DVector bins = *x;
     bins.data = out;
     bins.imag = nullptr;
     bins.length = run->ana_length;
-    ovScaleSpectrogramSpectrum(run->state, run->type, &bins, 0, OV_SPECGRAM_FLOOR, run->norm);
+    ovScaleSpectrogramSpectrum(&run->frame_state, run->type, &bins, 0, OV_SPECGRAM_FLOOR, run->norm);
     return true;
 }
 
-double framePower(Run *run)
+double framePower(Run *run, const DVector *frame)
 {
     double sum = 0.0;
-    for (int i = 0; i < run->window->length; i++) sum += run->frame->data[i] * run->frame->data[i];
+    for (int i = 0; i < run->window->length; i++) sum += frame->data[i] * frame->data[i];
     double p = sum / run->window->length;
-    if (run->state->normalize_spectrum == 1) {
+    if (run->frame_state.normalize_spectrum == 1) {
         // A silent document normalised by its largest sample has norm 0:
         // as in the decibel scaling, that counts as kNormFloor.
         double norm = run->norm > 0.0 ? run->norm : kNormFloor;
@@ -414,34 +573,185 @@ double framePower(Run *run)
     return 10.0 * log10(p <= 0.0 ? kPowerFloor : p);
 }
 
-// Analyses one FFT frame of every channel into values; false for a code
-// the frame analysis does not know.
-bool analyseFrame(Run *run, int64_t nread, double *values)
+// Analyses one FFT frame of every channel, whose first point is at signal
+// and of which nread points are new, into values; false for a code the
+// frame analysis does not know.
+bool analyseFrame(Run *run, Workspace *ws, const double *signal, int64_t nread, double *values)
 {
     const Geometry &g = run->geometry;
     for (int n = 0; n < run->num_channel; n++) {
         double *out = values + static_cast<int64_t>(n) * run->num_order;
         if (run->type == OV_ANALYSIS_SPECTRUM) {
-            if (!amplitudeFrame(run, n, out)) return false;
+            if (!amplitudeFrame(run, ws, signal, n, out)) return false;
             continue;
         }
-        fillFrame(run, n);
+        fillWindowed(run, signal, n, ws->frame);
         if (run->type == kPowerType) {
-            out[0] = framePower(run);
+            out[0] = framePower(run, ws->frame);
             continue;
         }
-        int r = ovAnalysisSpectrogramFrame(run->record, run->state, run->type, run->window, run->frame,
+        int r = ovAnalysisSpectrogramFrame(ws->record, &run->frame_state, run->type, run->window, ws->frame,
                                            nread + g.frame_length - g.shift, run->lifter_samples, 0,
-                                           run->wave->samp_rate, OV_SPECGRAM_FLOOR, run->norm, run->result);
+                                           run->wave->samp_rate, OV_SPECGRAM_FLOOR, run->norm, ws->result);
         if (r < 0) return false;
         if (run->type == kCepstrumF0Type) {
-            out[0] = ovGetCepstrumF0(run->wave, run->result, run->lifter_samples, run->ana_length,
+            out[0] = ovGetCepstrumF0(run->wave, ws->result, run->lifter_samples, run->ana_length,
                                      OV_CEPSTRUM_F0_THRESHOLD);
         } else {
-            std::copy_n(run->result->data, run->ana_length, out);
+            std::copy_n(ws->result->data, run->ana_length, out);
         }
     }
     return true;
+}
+
+// The first point of frame f of the batch.
+const double *frameSignal(const Run *run, const Batch *batch, int64_t f)
+{
+    return batch->signal.data() + f * run->geometry.shift * run->num_channel;
+}
+
+float *frameValues(const Run *run, Batch *batch, int64_t f)
+{
+    return batch->values.data() + (f - batch->first) * run->frame_values;
+}
+
+// Amplitude spectra of frames [first, end) of the batch, a vector of
+// frames at a time: each lane takes one frame through the window, the
+// transform, the amplitude and the decibels, with the bits a frame gets
+// alone. Lanes past end transform zeros and are not kept.
+bool analyseInLanes(Run *run, Workspace *ws, Batch *batch, int64_t first, int64_t end)
+{
+    const int lanes = run->lanes;
+    const int length = run->window->length;
+    const double *window = run->window->data;
+    const int64_t stride = run->num_channel;
+    double *x = ws->lanes.data();
+    double *amplitudes = ws->amplitudes.data();
+    DVector bins{};
+    bins.data = amplitudes;
+    bins.length = run->ana_length * lanes;
+    for (int64_t f = first; f < end; f += lanes) {
+        const int used = static_cast<int>(std::min<int64_t>(lanes, end - f));
+        for (int n = 0; n < run->num_channel; n++) {
+            for (int l = 0; l < used; l++) {
+                const double *signal = frameSignal(run, batch, f + l) + n;
+                for (int i = 0; i < length; i++) x[i * lanes + l] = signal[i * stride] * window[i];
+            }
+            for (int l = used; l < lanes; l++)
+                for (int i = 0; i < length; i++) x[i * lanes + l] = 0.0;
+            std::fill(x + static_cast<int64_t>(length) * lanes, x + run->fftl * lanes, 0.0);
+            if (!axExecRealFFTInLanes(ws->record->fft_record, x, lanes) ||
+                !axRealFFTToHalfAmplitudeInLanes(x, amplitudes, static_cast<int>(run->fftl), lanes))
+                return false;
+            ovScaleSpectrogramSpectrum(&run->frame_state, run->type, &bins, 0, OV_SPECGRAM_FLOOR, run->norm);
+            for (int l = 0; l < used; l++) {
+                float *out = frameValues(run, batch, f + l) + static_cast<int64_t>(n) * run->ana_length;
+                for (int k = 0; k < run->ana_length; k++)
+                    out[k] = static_cast<float>(amplitudes[k * lanes + l]);
+            }
+        }
+    }
+    return true;
+}
+
+// Frames [first, end) of the batch into its values.
+bool analyseFrames(Run *run, Workspace *ws, Batch *batch, int64_t first, int64_t end)
+{
+    if (run->lanes > 0) return analyseInLanes(run, ws, batch, first, end);
+    const int64_t shift = run->geometry.shift;
+    for (int64_t f = first; f < end; f++) {
+        const int64_t nread = std::clamp<int64_t>(batch->points - f * shift, 0, shift);
+        if (!analyseFrame(run, ws, frameSignal(run, batch, f), nread, ws->values.data())) return false;
+        // The file holds floats: the decibels need no more.
+        float *out = frameValues(run, batch, f);
+        for (int64_t i = 0; i < run->frame_values; i++) out[i] = static_cast<float>(ws->values[i]);
+    }
+    return true;
+}
+
+// Takes chunks of the batch until none is left, the run is abandoned or a
+// frame fails.
+void analyseChunks(Run *run, Workspace *ws, Batch *batch, std::atomic<int64_t> *next_chunk)
+{
+    const int64_t chunks = ceilDiv(batch->end - batch->first, run->chunk_frames);
+    for (int64_t c = next_chunk->fetch_add(1); c < chunks; c = next_chunk->fetch_add(1)) {
+        if (run->abandon.load(std::memory_order_relaxed)) return;
+        const int64_t first = batch->first + c * run->chunk_frames;
+        if (!analyseFrames(run, ws, batch, first, std::min(first + run->chunk_frames, batch->end))) {
+            run->failed = true;
+            run->abandon = true;
+            return;
+        }
+    }
+}
+
+void workerLoop(Run *run, Workspace *ws)
+{
+    Pool &pool = *run->pool;
+    int64_t seen = 0;
+    for (;;) {
+        Batch *batch = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(pool.mutex);
+            pool.wake.wait(lock, [&] { return pool.quit || pool.generation != seen; });
+            if (pool.quit) return;
+            seen = pool.generation;
+            batch = pool.batch;
+        }
+        analyseChunks(run, ws, batch, &pool.next_chunk);
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (--pool.busy == 0) pool.idle.notify_all();
+    }
+}
+
+// The workspaces and, with more than one, a worker on each.
+bool startPool(Run *run)
+{
+    for (Workspace &ws : run->workspaces)
+        if (!makeWorkspace(run, &ws)) return false;
+    if (run->workspaces.size() < 2) return true;
+    run->pool = std::make_unique<Pool>();
+    for (Workspace &ws : run->workspaces) run->pool->threads.emplace_back(workerLoop, run, &ws);
+    return true;
+}
+
+void stopPool(Run *run)
+{
+    if (!run->pool) return;
+    {
+        std::lock_guard<std::mutex> lock(run->pool->mutex);
+        run->pool->quit = true;
+    }
+    run->pool->wake.notify_all();
+    for (std::thread &thread : run->pool->threads) thread.join();
+    run->pool.reset();
+}
+
+// Hands the batch to the workers, or analyses it here without them.
+void startBatch(Run *run, Batch *batch)
+{
+    if (!run->pool) {
+        if (!analyseFrames(run, &run->workspaces[0], batch, batch->first, batch->end)) run->failed = true;
+        return;
+    }
+    Pool &pool = *run->pool;
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        pool.batch = batch;
+        pool.next_chunk = 0;
+        pool.busy = static_cast<int>(pool.threads.size());
+        pool.generation++;
+    }
+    pool.wake.notify_all();
+}
+
+// Waits until the workers are through the batch they were handed.
+void waitBatch(Run *run)
+{
+    if (!run->pool) return;
+    Pool &pool = *run->pool;
+    std::unique_lock<std::mutex> lock(pool.mutex);
+    pool.idle.wait(lock, [&] { return pool.busy == 0; });
 }
 
 // Pushes one step into the CQT blocks of every channel; the columns every
@@ -462,7 +772,7 @@ int64_t analyseCQTStep(Run *run, int64_t nread)
     return columns;
 }
 
-// Writes count values of the frame; false when the write failed or fell
+// Writes count values of the CQT step; false when the write failed or fell
 // short.
 bool writeValues(Run *run, int64_t count)
 {
@@ -471,17 +781,9 @@ bool writeValues(Run *run, int64_t count)
     return ovWriteValuesOfBits(run->output, 64, run->values->data, count) == count;
 }
 
-// Writes the frames gathered so far.
-bool flushFrames(Run *run, int64_t frame_values)
-{
-    int64_t count = run->pending_frames * frame_values;
-    run->pending_frames = 0;
-    return writeValues(run, count);
-}
-
 enum class LoopEnd { Done, Stopped, Failed };
 
-LoopEnd frameLoop(Run *run, int64_t *written_out)
+LoopEnd cqtLoop(Run *run, int64_t *written_out)
 {
     const Geometry &g = run->geometry;
     int64_t total = run->wave->total_length;
@@ -493,28 +795,115 @@ LoopEnd frameLoop(Run *run, int64_t *written_out)
         int64_t nread = readShift(run, position);
         if (nread < 0) return LoopEnd::Failed;
         if (k >= g.skip) {
-            if (run->cqt) {
-                int64_t columns = analyseCQTStep(run, nread);
-                // A failed block, or a flush with nothing valid left.
-                if (columns == 0 && nread > 0) return LoopEnd::Failed;
-                if (k >= 1) {
-                    int64_t count = columns * frame_values;
-                    ovScaleSpectrogramSpectrum(run->state, OV_ANALYSIS_CQT, run->values, 0, OV_SPECGRAM_FLOOR,
-                                               1.0);
-                    if (!writeValues(run, count)) return LoopEnd::Failed;
-                    written += count;
-                }
-            } else {
-                double *out = run->values->data + run->pending_frames * frame_values;
-                if (!analyseFrame(run, nread, out)) return LoopEnd::Failed;
-                written += frame_values;
-                if (++run->pending_frames == run->batch_frames && !flushFrames(run, frame_values))
-                    return LoopEnd::Failed;
+            int64_t columns = analyseCQTStep(run, nread);
+            // A failed block, or a flush with nothing valid left.
+            if (columns == 0 && nread > 0) return LoopEnd::Failed;
+            if (k >= 1) {
+                int64_t count = columns * frame_values;
+                ovScaleSpectrogramSpectrum(run->state, OV_ANALYSIS_CQT, run->values, 0, OV_SPECGRAM_FLOOR,
+                                           1.0);
+                if (!writeValues(run, count)) return LoopEnd::Failed;
+                written += count;
             }
-            if (nread == 0 && !(run->cqt && k == 0)) break;
+            if (nread == 0 && k != 0) break;
         }
     }
-    if (!flushFrames(run, frame_values)) return LoopEnd::Failed;
+    *written_out = written;
+    return LoopEnd::Done;
+}
+
+// Reads the batch whose first shift is shift index first_shift: the
+// history from the batch before it (zeros at the start), then the shifts,
+// zeros beyond what was read. Sets the frames to analyse, and *last when
+// the batch holds the last frame: the first analysed one whose shift read
+// nothing. false on a failed read.
+bool readBatch(Run *run, Batch *batch, const Batch *before, int64_t first_shift, bool *last)
+{
+    const Geometry &g = run->geometry;
+    const int64_t channels = run->num_channel;
+    const int64_t history = (g.frame_length - g.shift) * channels;
+    const int64_t batch_points = run->batch_shifts * g.shift;
+    const int64_t total = run->wave->total_length;
+    const int64_t position = first_shift * g.shift;
+    double *signal = batch->signal.data();
+    if (before)
+        std::copy_n(before->signal.data() + batch_points * channels, history, signal);
+    else
+        std::fill_n(signal, history, 0.0);
+    int64_t nread = 0;
+    if (position < total) {
+        // Display reads of the same file wait meanwhile.
+        ov_thin::ScopedMutex lock(run->wave->core->file_mutex);
+        nread = ovLoadIntoBuffer(run->input, run->wave, -1, std::min(batch_points, total - position),
+                                 run->read_buffer);
+        if (nread < 0) return false;
+    }
+    storeSamples(run->wave, run->read_buffer, nread * channels, signal + history);
+    std::fill(signal + history + nread * channels, signal + history + batch_points * channels, 0.0);
+    batch->points = nread;
+    batch->first = std::clamp<int64_t>(g.skip - first_shift, 0, run->batch_shifts);
+    const int64_t empty = std::max(batch->first, ceilDiv(nread, g.shift));
+    *last = empty < run->batch_shifts;
+    batch->end = *last ? empty + 1 : run->batch_shifts;
+    return true;
+}
+
+// Writes the batch's frames; false when the write failed or fell short.
+bool writeBatch(Run *run, const Batch *batch, int64_t *written)
+{
+    const int64_t count = (batch->end - batch->first) * run->frame_values;
+    const float *values = batch->values.data();
+    for (int64_t done = 0; done < count;) {
+        const int n = static_cast<int>(std::min(count - done, kWriteValues));
+        if (run->float_output) {
+            if (axWritePlugin(run->output, const_cast<float *>(values + done), n) != n) return false;
+        } else {
+            std::vector<double> wide(values + done, values + done + n);
+            if (ovWriteValuesOfBits(run->output, 64, wide.data(), n) != n) return false;
+        }
+        done += n;
+    }
+    *written += count;
+    return true;
+}
+
+// Ends the batch the workers are on: the rest of it is dropped.
+void abandonBatch(Run *run)
+{
+    run->abandon = true;
+    waitBatch(run);
+}
+
+// The FFT codes: while the workers analyse one batch, the next is read and
+// the one before written.
+LoopEnd fftLoop(Run *run, int64_t *written_out)
+{
+    const Geometry &g = run->geometry;
+    int64_t written = 0;
+    Batch *busy = nullptr; // handed to the workers, not yet written
+    bool last = false;
+    for (int64_t k = 0, index = 0; !last; k += run->batch_shifts, index ^= 1) {
+        ovReportProgress(&run->progress, k * g.shift, k == 0);
+        if (isStopped(run->wave)) {
+            abandonBatch(run);
+            return LoopEnd::Stopped;
+        }
+        Batch *batch = &run->batches[index];
+        if (!readBatch(run, batch, busy, k, &last)) {
+            abandonBatch(run);
+            return LoopEnd::Failed;
+        }
+        waitBatch(run);
+        if (run->failed) return LoopEnd::Failed;
+        startBatch(run, batch);
+        if (busy && !writeBatch(run, busy, &written)) {
+            abandonBatch(run);
+            return LoopEnd::Failed;
+        }
+        busy = batch;
+    }
+    waitBatch(run);
+    if (run->failed || !writeBatch(run, busy, &written)) return LoopEnd::Failed;
     *written_out = written;
     return LoopEnd::Done;
 }
@@ -553,11 +942,14 @@ OvWaveRec *computeSpectrogram(Run *run, int64_t frame_length, int64_t shift_leng
                               double lifter_ms, bool *stopped)
 {
     if (!frameGeometry(run->wave, run->type, frame_length, shift_length, &run->geometry)) return nullptr;
-    if (!initRecord(run, fft_length, lifter_ms) || !allocateVectors(run)) return nullptr;
+    if (!initRecord(run, fft_length, lifter_ms) || !(run->cqt ? allocateCQTVectors(run) : planFrames(run)))
+        return nullptr;
     run->input = ovOpenWave(run->wave, "r");
     if (!run->input || !openOutput(run)) return nullptr;
+    if (!run->cqt && !startPool(run)) return nullptr;
     int64_t written = 0;
-    LoopEnd end = frameLoop(run, &written);
+    LoopEnd end = run->cqt ? cqtLoop(run, &written) : fftLoop(run, &written);
+    stopPool(run);
     int closed = closeOutput(run);
     *stopped = end == LoopEnd::Stopped || isStopped(run->wave);
     if (*stopped || end != LoopEnd::Done || written <= 0 || closed != 1) return nullptr;
@@ -584,6 +976,7 @@ OvWaveRec *ovGetSpectrogramEx(OvWaveRec *wave, int64_t frame_length, int64_t shi
     Run run{};
     run.wave = wave;
     run.state = wave->wave_state;
+    run.frame_state = *wave->wave_state;
     run.type = analysis_type;
     run.window_type = window_type;
     run.cqt = isCQT(analysis_type);
@@ -643,4 +1036,12 @@ double ovGetCepstrumF0(OvWaveRec *wave, DVector *cepstrum, int64_t start, int64_
     // Index 0 is no period.
     if (cepstrum->data[peak] < threshold || peak <= 0) return 0.0;
     return wave->samp_rate / static_cast<double>(peak);
+}
+
+void ovSetSpectrogramThreads(int count) { g_thread_request = std::clamp(count, 0, kMostThreads); }
+
+int ovGetSpectrogramThreads(void)
+{
+    const int asked = g_thread_request.load();
+    return asked > 0 ? asked : std::clamp(machineThreads(), 1, kMostThreads);
 }

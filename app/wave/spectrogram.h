@@ -5,9 +5,12 @@
 // 32-bit floats, opened again as a document with one frame per sample
 // point and ana_length values per channel.
 //
-// The run happens in the GUI thread; it reports progress through the
-// engine state's edit_func with edit type OV_SPECGRAM_EDIT_TYPE, and the
-// stop command ends it by clearing the core's process_flag.
+// The run is led by the GUI thread, which reads the document, writes the
+// frames and reports progress through the engine state's edit_func with
+// edit type OV_SPECGRAM_EDIT_TYPE; the stop command ends it by clearing the
+// core's process_flag. The FFT codes' frames are analysed meanwhile by
+// worker threads, one per core, that live only for the run; the file is the
+// same with any number of them.
 
 #include <cstdint>
 #include <string>
@@ -50,6 +53,12 @@ OvWaveRec *ovGetSpectrogram(OvWaveRec *wave, int64_t frame_length, int64_t shift
 OvWaveRec *ovGetSpectrogramEx(OvWaveRec *wave, int64_t frame_length, int64_t shift_length, int analysis_type,
                               int window_type, int64_t fft_length, double lifter_ms, int *interrupted_out,
                               OvSpectrogramRoom *room_out);
+
+// Worker threads of the next runs: count, at most 64, or 0 for one per
+// core this process may run on (the default).
+void ovSetSpectrogramThreads(int count);
+// The worker threads a run uses at most (1: the GUI thread analyses alone).
+int ovGetSpectrogramThreads(void);
 
 // Pushes valid_length samples of input (NULL: flush the block) into one
 // channel's CQT block and pastes each new time column into result at

@@ -1,7 +1,7 @@
 // Spectrogram computation: frame values against numpy references, the
 // frame count and timing rule, the constant-Q spectrogram of a chirp, the
-// one-value tracks, a run stopped by the user, and the frames file written
-// in place.
+// one-value tracks, the same file from any number of threads, a run
+// stopped by the user, and the frames file written in place.
 
 #include <dirent.h>
 #include <sys/mount.h>
@@ -125,16 +125,16 @@ TEST_F(SpectrogramTest, FramesMatchNumpyReference)
 // Every amplitude frame of a stereo document, normalised or not, is bit
 // for bit the one-frame analysis of the windowed frame that the timing
 // rule centres on its point: for documents shorter than a shift, than one
-// read of the document (327 shifts of 50 stereo 16-bit points) and a shift
-// either side of it, and long enough for several reads and writes.
+// batch of frames (4064 shifts of 50 points for these 258 values a frame)
+// and a shift either side of it, and long enough for several batches.
 TEST_F(SpectrogramTest, AmplitudeFramesAreTheOneFrameAnalysis)
 {
     struct Case {
         int64_t frame, shift, points;
     };
     const Case cases[] = {
-        {200, 50, 1},     {200, 50, 49},    {200, 50, 12001}, {200, 50, 16300},
-        {200, 50, 16350}, {200, 50, 16351}, {200, 50, 40001}, {160, 80, 40001},
+        {200, 50, 1},      {200, 50, 49},     {200, 50, 12001},  {200, 50, 203150},
+        {200, 50, 203200}, {200, 50, 203201}, {200, 50, 500001}, {160, 80, 40001},
     };
     const int64_t fftl = 256;
     std::unique_ptr<DVector, void (*)(DVector *)> windowed(xdvalloc(fftl), xdvfree);
@@ -195,6 +195,77 @@ TEST_F(SpectrogramTest, AmplitudeFramesAreTheOneFrameAnalysis)
                 }
             }
             EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
+// Puts back one thread per core when a test is done with its count.
+struct ThreadCount {
+    explicit ThreadCount(int count) { ovSetSpectrogramThreads(count); }
+    ~ThreadCount() { ovSetSpectrogramThreads(0); }
+};
+
+// The frames file of any number of threads is the one-thread file, byte
+// for byte: documents shorter than a frame, of one frame, of frame counts
+// that no thread count divides, mono and stereo, and long enough for
+// several batches (about 8000 frames each here); every analysis code of
+// the frame loop, amplitudes in lanes (256 points) and one frame at a
+// time (64 points).
+TEST_F(SpectrogramTest, ThreadsGiveTheOneThreadFileByteForByte)
+{
+    struct Document {
+        int channels;
+        int64_t points;
+    };
+    const Document documents[] = {{1, 1}, {2, 100}, {1, 256}, {2, 257}, {2, 12345}, {1, 40007}, {2, 300001}};
+    struct Kind {
+        const char *name;
+        int type;
+        int64_t frame, shift, fftl;
+        int window;
+        double lifter_ms;
+    };
+    const Kind kinds[] = {
+        {"amplitude in lanes", OV_ANALYSIS_SPECTRUM, 256, 64, 256, kHamming, 0.0},
+        {"amplitude per frame", OV_ANALYSIS_SPECTRUM, 60, 30, 64, OV_WINDOW_HANNING, 0.0},
+        {"smoothed", OV_ANALYSIS_SMOOTHED_SPECTRUM, 256, 64, 512, kHamming, 2.0},
+        {"power", OV_ANALYSIS_POWER, 128, 32, 128, OV_WINDOW_BLACKMAN, 0.0},
+        {"cepstral F0", OV_ANALYSIS_CEPSTRUM_F0, 512, 128, 512, kHamming, 2.0},
+    };
+    for (const Document &d : documents) {
+        std::vector<int16_t> samples(static_cast<size_t>(d.points * d.channels));
+        uint32_t noise = 777;
+        for (size_t i = 0; i < samples.size(); i++) {
+            noise = noise * 1664525u + 1013904223u;
+            double tone = 8000.0 * std::sin(0.0003 * static_cast<double>(i) * static_cast<double>(i % 5000));
+            samples[i] = static_cast<int16_t>(tone + static_cast<int>(noise >> 21) - 1024);
+        }
+        const std::string name =
+            "threads_" + std::to_string(d.channels) + "_" + std::to_string(d.points) + ".raw";
+        writeValues(input(name), samples);
+        OvWaveRec *wave = openRaw(input(name), d.channels);
+        ASSERT_NE(wave, nullptr);
+        for (const Kind &k : kinds) {
+            // The long document once, to keep the run short.
+            if (d.points > 100000 && k.type != OV_ANALYSIS_SPECTRUM) continue;
+            SCOPED_TRACE(testing::Message()
+                         << k.name << ", " << d.channels << " channels, " << d.points << " points");
+            std::vector<unsigned char> one_thread;
+            for (int threads : {1, 2, 3, 8}) {
+                SCOPED_TRACE(threads);
+                ThreadCount count(threads);
+                OvWaveRec *result =
+                    spectrogram(wave, k.frame, k.shift, k.type, k.window, k.fftl, k.lifter_ms);
+                ASSERT_NE(result, nullptr);
+                std::vector<unsigned char> bytes = fileBytes(result->filename);
+                ASSERT_EQ(bytes.size(),
+                          static_cast<size_t>(result->total_length * d.channels * result->num_order) *
+                              sizeof(float));
+                if (threads == 1)
+                    one_thread = bytes;
+                else
+                    EXPECT_TRUE(bytes == one_thread);
+            }
         }
     }
 }
@@ -438,6 +509,54 @@ TEST_F(SpectrogramTest, StoppedRunRemovesItsFileAndFreesDocument)
     int interrupted = -1;
     EXPECT_NE(spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256, 0.0, &interrupted), nullptr);
     EXPECT_EQ(interrupted, 0);
+}
+
+// A stop asked for while the workers analyse a batch ends the run at that
+// batch: no later batch is read or reported, the file goes and the
+// document is free again. Each report here outlasts the least interval, so
+// that every batch's start is reported.
+int g_reports_after_stop = 0;
+bool g_stop_sent = false;
+
+int stopAtSecondBatch(OvWaveRec *wave, int, int64_t position, int edit_type, void *)
+{
+    if (edit_type != OV_SPECGRAM_EDIT_TYPE || wave != g_stop_wave || position < 0) return 1;
+    if (g_stop_sent) {
+        g_reports_after_stop++;
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(OV_SPECGRAM_PROGRESS_INTERVAL_MS + 10));
+    if (position > 0) {
+        ovProcessStop(wave);
+        g_stop_sent = true;
+    }
+    return 1;
+}
+
+TEST_F(SpectrogramTest, StopEndsTheRunAtTheBatchInHand)
+{
+    // Three batches of about 4000 frames.
+    std::vector<int16_t> samples(static_cast<size_t>(2 * 600001));
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>((i * 7919) % 20000 - 10000);
+    writeValues(input("stop_batches.raw"), samples);
+    OvWaveRec *wave = openRaw(input("stop_batches.raw"), 2);
+    ASSERT_NE(wave, nullptr);
+    std::set<std::string> before = folderEntries(state.temp_dir);
+    ThreadCount count(4);
+    state.edit_func = stopAtSecondBatch;
+    g_stop_wave = wave;
+    g_stop_sent = false;
+    g_reports_after_stop = 0;
+    int interrupted = 0;
+    EXPECT_EQ(spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256, 0.0, &interrupted), nullptr);
+    state.edit_func = nullptr;
+    g_stop_wave = nullptr;
+    EXPECT_TRUE(g_stop_sent);
+    EXPECT_EQ(g_reports_after_stop, 0);
+    EXPECT_EQ(interrupted, 1);
+    EXPECT_EQ(wave->core->process_flag, 0);
+    EXPECT_EQ(wave->core->process_finished, 1);
+    EXPECT_EQ(folderEntries(state.temp_dir), before);
 }
 
 // The frames file is the engine's own scratch file, written in place:

@@ -1,0 +1,274 @@
+// The real transform of fft_radix2.cpp for 128 to 4096 points, run on
+// vectors whose lanes are separate signals. Each step below is the step of
+// the one-signal kernel, written with the same sums in the same order:
+// the split of the pairs into bit-reversed order through the first stage,
+// the fused radix-4 stages on the twiddle table, and the packing of the
+// half-length spectrum. A lane sees only IEEE operations on its own values
+// (the build fuses no multiply-add), so it gets the one-signal bits at any
+// vector width.
+
+#include "dsp/fft_lanes.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "dsp/cpu_lanes.h"
+#include "dsp/fft.h"
+#include "dsp/fft_kernel.h"
+
+namespace {
+
+using namespace axdsp;
+
+// Lengths 2^7 .. 2^12 take the split, bit-reversed path of the one-signal
+// kernel, whose half-length transform fits one cache block.
+constexpr int kLeastOrder = 7;
+constexpr int kGreatestOrder = 12;
+
+using Lanes2 = double __attribute__((vector_size(16)));
+using Lanes4 = double __attribute__((vector_size(32)));
+using Lanes8 = double __attribute__((vector_size(64)));
+
+// The steps are always inlined into the entry of their width, so that a
+// vector never crosses a function boundary and how one is passed (which
+// would depend on the instruction set) never matters.
+#define AX_LANE_STEP [[gnu::always_inline]] inline
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <class V> constexpr int kWidth = static_cast<int>(sizeof(V) / sizeof(double));
+
+template <class V> AX_LANE_STEP V load(const double *p)
+{
+    V v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V> AX_LANE_STEP void store(double *p, const V &v) { memcpy(p, &v, sizeof v); }
+
+template <class V> AX_LANE_STEP V splat(double value)
+{
+    const V zero = {};
+    return zero + value;
+}
+
+// Point k of a lane array.
+template <class V> AX_LANE_STEP double *at(double *base, int64_t k) { return base + k * kWidth<V>; }
+template <class V> AX_LANE_STEP const double *at(const double *base, int64_t k)
+{
+    return base + k * kWidth<V>;
+}
+
+// splitReversedFirst: the 2^q pairs of data into zr, zi in bit-reversed
+// order through the first stage (radix 2 for odd q, spans 2 and 4 for even).
+template <class V, int kRadix>
+AX_LANE_STEP void splitReversedFirst(const double *data, double *zr, double *zi, int q)
+{
+    static constexpr int rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const int m = 1 << q, eighth = m >> 3, half = m / 2, quarter = m / 4;
+    int rh = 0;
+    for (int high = 0; high < m / kRadix / 8; high++) {
+        for (int low = 0; low < 8; low++) {
+            const int k = 8 * high + low, j = rev3[low] * eighth + rh;
+            const V a0r = load<V>(at<V>(data, 2 * k)), a0i = load<V>(at<V>(data, 2 * k + 1));
+            const V a1r = load<V>(at<V>(data, 2 * (k + half))),
+                    a1i = load<V>(at<V>(data, 2 * (k + half) + 1));
+            if constexpr (kRadix == 2) {
+                store(at<V>(zr, j), a0r + a1r), store(at<V>(zi, j), a0i + a1i);
+                store(at<V>(zr, j + 1), a0r - a1r), store(at<V>(zi, j + 1), a0i - a1i);
+            } else {
+                const V a2r = load<V>(at<V>(data, 2 * (k + quarter)));
+                const V a2i = load<V>(at<V>(data, 2 * (k + quarter) + 1));
+                const V a3r = load<V>(at<V>(data, 2 * (k + half + quarter)));
+                const V a3i = load<V>(at<V>(data, 2 * (k + half + quarter) + 1));
+                const V b0r = a0r + a1r, b0i = a0i + a1i, b1r = a0r - a1r, b1i = a0i - a1i;
+                const V b2r = a2r + a3r, b2i = a2i + a3i, b3r = a2r - a3r, b3i = a2i - a3i;
+                store(at<V>(zr, j), b0r + b2r), store(at<V>(zi, j), b0i + b2i);
+                store(at<V>(zr, j + 2), b0r - b2r), store(at<V>(zi, j + 2), b0i - b2i);
+                store(at<V>(zr, j + 1), b1r + b3i), store(at<V>(zi, j + 1), b1i - b3r);
+                store(at<V>(zr, j + 3), b1r - b3i), store(at<V>(zi, j + 3), b1i + b3r);
+            }
+        }
+        int bit = eighth >> 1;
+        while (bit > 0 && (rh & bit)) {
+            rh ^= bit;
+            bit >>= 1;
+        }
+        rh |= bit;
+    }
+}
+
+// radix4Block over every block of 4h points: spans 2h and 4h together.
+template <class V>
+AX_LANE_STEP void radix4Stage(double *re, double *im, int n, int h, const double *ur_tab,
+                              const double *ui_tab, const double *wr_tab, const double *wi_tab)
+{
+    for (int b = 0; b < n; b += 4 * h) {
+        for (int j = 0; j < h; j++) {
+            const V ur = splat<V>(ur_tab[j]), ui = splat<V>(ui_tab[j]);
+            const V wr = splat<V>(wr_tab[j]), wi = splat<V>(wi_tab[j]);
+            double *r0 = at<V>(re, b + j), *i0 = at<V>(im, b + j);
+            double *r1 = at<V>(re, b + h + j), *i1 = at<V>(im, b + h + j);
+            double *r2 = at<V>(re, b + 2 * h + j), *i2 = at<V>(im, b + 2 * h + j);
+            double *r3 = at<V>(re, b + 3 * h + j), *i3 = at<V>(im, b + 3 * h + j);
+            const V a0r = load<V>(r0), a0i = load<V>(i0), a1r = load<V>(r1), a1i = load<V>(i1);
+            const V a2r = load<V>(r2), a2i = load<V>(i2), a3r = load<V>(r3), a3i = load<V>(i3);
+            const V t1r = a1r * ur - a1i * ui, t1i = a1r * ui + a1i * ur;
+            const V t3r = a3r * ur - a3i * ui, t3i = a3r * ui + a3i * ur;
+            const V b0r = a0r + t1r, b0i = a0i + t1i, b1r = a0r - t1r, b1i = a0i - t1i;
+            const V b2r = a2r + t3r, b2i = a2i + t3i, b3r = a2r - t3r, b3i = a2i - t3i;
+            const V vr = b2r * wr - b2i * wi, vi = b2r * wi + b2i * wr;
+            const V pr = b3r * wr - b3i * wi, pi = b3r * wi + b3i * wr;
+            store(r0, b0r + vr), store(i0, b0i + vi);
+            store(r2, b0r - vr), store(i2, b0i - vi);
+            store(r1, b1r + pi), store(i1, b1i - pr);
+            store(r3, b1r - pi), store(i3, b1i + pr);
+        }
+    }
+}
+
+// splitToPacked: the real spectrum from the half-length complex one.
+template <class V>
+AX_LANE_STEP void splitToPacked(const double *zr, const double *zi, double *data, int m, const double *tre,
+                                const double *tim)
+{
+    const double h = -0.5;
+    for (int k = 1; k < m / 2; k++) {
+        const V wr = splat<V>(tre[k]), wi = splat<V>(tim[k]);
+        const V a = load<V>(at<V>(zr, k)), b = load<V>(at<V>(zi, k));
+        const V c = load<V>(at<V>(zr, m - k)), e = load<V>(at<V>(zi, m - k));
+        const V p = (a + c) / 2, q = (b - e) / 2, r = -h * (b + e), s = h * (a - c);
+        store(at<V>(data, 2 * k), p + wr * r - wi * s);
+        store(at<V>(data, 2 * k + 1), q + wr * s + wi * r);
+        store(at<V>(data, 2 * (m - k)), p - wr * r + wi * s);
+        store(at<V>(data, 2 * (m - k) + 1), -q + wr * s + wi * r);
+    }
+    const V zr0 = load<V>(zr), zi0 = load<V>(zi);
+    store(at<V>(data, m), load<V>(at<V>(zr, m / 2)));
+    store(at<V>(data, m + 1), -load<V>(at<V>(zi, m / 2)));
+    store(at<V>(data, 0), zr0 + zi0);
+    store(at<V>(data, 1), zr0 - zi0);
+}
+
+// The scratch of the half-length transform, per thread.
+double *scratch(size_t count)
+{
+    thread_local std::vector<double> buffer;
+    if (buffer.size() < count) buffer.resize(count);
+    return buffer.data();
+}
+
+template <class V> AX_LANE_STEP void realTransform(double *data, int order, double *zr, double *zi)
+{
+    const int q = order - 1, m = 1 << q;
+    if (q & 1)
+        splitReversedFirst<V, 2>(data, zr, zi, q);
+    else
+        splitReversedFirst<V, 4>(data, zr, zi, q);
+    const Twiddles *stages = twiddleTable(q);
+    for (int h = q & 1 ? 2 : 4; 4 * h <= m; h *= 4)
+        radix4Stage<V>(zr, zi, m, h, stages->re + h, stages->im + h, stages->re + 2 * h, stages->im + 2 * h);
+    const Twiddles *real = twiddleTable(order);
+    splitToPacked<V>(zr, zi, data, m, real->re + m, real->im + m);
+}
+
+// evenHalfPower's amplitudes, lane by lane.
+template <class V> AX_LANE_STEP void halfAmplitude(const double *data, double *out, int n)
+{
+    const int half = n / 2;
+    for (int k = 1; k < half; k++) {
+        const V re = load<V>(at<V>(data, 2 * k)), im = load<V>(at<V>(data, 2 * k + 1));
+        const V power = re * re + im * im;
+        V amplitude;
+        for (int l = 0; l < kWidth<V>; l++) amplitude[l] = std::sqrt(power[l]);
+        store(at<V>(out, k), amplitude);
+    }
+    for (int l = 0; l < kWidth<V>; l++) {
+        at<V>(out, 0)[l] = std::fabs(at<V>(data, 0)[l]);
+        at<V>(out, half)[l] = std::fabs(at<V>(data, 1)[l]);
+    }
+}
+
+#undef AX_LANE_STEP
+
+void realTransform2(double *data, int order, double *zr, double *zi)
+{
+    realTransform<Lanes2>(data, order, zr, zi);
+}
+
+void halfAmplitude2(const double *data, double *out, int n) { halfAmplitude<Lanes2>(data, out, n); }
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void realTransform4(double *data, int order, double *zr, double *zi)
+{
+    realTransform<Lanes4>(data, order, zr, zi);
+}
+
+__attribute__((target("avx512f"))) void realTransform8(double *data, int order, double *zr, double *zi)
+{
+    realTransform<Lanes8>(data, order, zr, zi);
+}
+
+__attribute__((target("avx2"))) void halfAmplitude4(const double *data, double *out, int n)
+{
+    halfAmplitude<Lanes4>(data, out, n);
+}
+
+__attribute__((target("avx512f"))) void halfAmplitude8(const double *data, double *out, int n)
+{
+    halfAmplitude<Lanes8>(data, out, n);
+}
+#endif
+
+// 2, 4 or 8 lanes, as wide as the processor takes.
+bool knownLanes(int lanes)
+{
+    return (lanes == 2 || lanes == 4 || lanes == 8) && lanes <= axWidestDoubleLanes();
+}
+
+} // namespace
+
+int axRealFFTLanes(const AxFFTRec *rec)
+{
+    if (rec == nullptr || rec->plugin != nullptr || rec->batch != 1 || rec->fftl != rec->fftl_specified ||
+        rec->order < kLeastOrder || rec->order > kGreatestOrder || rec->fftl != (1 << rec->order))
+        return 0;
+    return axWidestDoubleLanes();
+}
+
+int axExecRealFFTInLanes(const AxFFTRec *rec, double *data, int lanes)
+{
+    if (data == nullptr || axRealFFTLanes(rec) == 0 || !knownLanes(lanes)) return 0;
+    const size_t half = static_cast<size_t>(rec->fftl / 2) * static_cast<size_t>(lanes);
+    double *zr = scratch(2 * half), *zi = zr + half;
+#if defined(__x86_64__)
+    if (lanes == 8) {
+        realTransform8(data, rec->order, zr, zi);
+        return 1;
+    }
+    if (lanes == 4) {
+        realTransform4(data, rec->order, zr, zi);
+        return 1;
+    }
+#endif
+    realTransform2(data, rec->order, zr, zi);
+    return 1;
+}
+
+int axRealFFTToHalfAmplitudeInLanes(const double *data, double *out, int n, int lanes)
+{
+    if (data == nullptr || out == nullptr || n < 2 || n % 2 != 0 || !knownLanes(lanes)) return 0;
+#if defined(__x86_64__)
+    if (lanes == 8) {
+        halfAmplitude8(data, out, n);
+        return 1;
+    }
+    if (lanes == 4) {
+        halfAmplitude4(data, out, n);
+        return 1;
+    }
+#endif
+    halfAmplitude2(data, out, n);
+    return 1;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Packed real transforms of several signals at once, one signal per lane of
+// the processor's vector unit: value i of signal l lies at data[i x lanes +
+// l]. Every lane holds the bits that the record's own real transform
+// (dvrfft, axRealFFTCore) gives that signal, so a caller may take one
+// signal through either and get the same spectrum. Transforming a batch of
+// frames this way does each butterfly once for all of them instead of
+// once per frame.
+
+struct AxFFTRec;
+
+// The widest lane count axExecRealFFTInLanes takes for the record: 8 with
+// AVX-512, 4 with AVX2, else 2; 0 when the record's transform does not run
+// in lanes (a plug-in engine, Bluestein's method, a batch, or a length
+// outside 128 .. 4096).
+int axRealFFTLanes(const AxFFTRec *rec);
+
+// Forward packed real transform of `lanes` signals of the record's length,
+// in place; lanes is 2, 4 or 8, at most axRealFFTLanes. 1, or 0 when
+// refused.
+int axExecRealFFTInLanes(const AxFFTRec *rec, double *data, int lanes);
+
+// The amplitudes |X_k|, k = 0 .. n/2, of `lanes` packed spectra of an even
+// length n held in lanes, into out ((n/2 + 1) x lanes values, in lanes):
+// for each lane the values axRealFFTToHalfPower gives with power 0.5.
+// lanes as for axExecRealFFTInLanes. 1, or 0 for another lane count or an
+// odd n.
+int axRealFFTToHalfAmplitudeInLanes(const double *data, double *out, int n, int lanes);

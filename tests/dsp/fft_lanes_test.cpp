@@ -1,0 +1,113 @@
+// Real transforms in lanes: every lane holds, bit for bit, what the record's
+// one-signal transform and amplitude give its signal, and the records the
+// lanes cannot serve are refused.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "dsp/fft.h"
+#include "dsp/fft_lanes.h"
+#include "dsp/spectrum.h"
+#include "tests/dsp/dsp_helpers.h"
+
+using namespace dsptest;
+
+namespace {
+
+struct FFTDeleter {
+    void operator()(AxFFTRec *rec) const { axFreeFFT(rec); }
+};
+using FFTHandle = std::unique_ptr<AxFFTRec, FFTDeleter>;
+
+// The signals of the lanes: noise of several scales, a lane of zeros, a
+// lane of subnormals and huge values, a windowed tone.
+std::vector<std::vector<double>> laneSignals(int lanes, int n)
+{
+    std::vector<std::vector<double>> signals;
+    for (int l = 0; l < lanes; l++) {
+        std::vector<double> x = signal(static_cast<uint64_t>(100 + l), n);
+        for (int i = 0; i < n; i++) {
+            switch (l % 4) {
+            case 0: x[i] *= 32767.0; break;
+            case 1: x[i] = l == 1 ? 0.0 : x[i] * 1e-310; break;
+            case 2: x[i] = (i % 7 == 0 ? 1e300 : -3.0) * x[i]; break;
+            default: x[i] = 9000.0 * std::sin(0.3 * i) * (0.54 - 0.46 * std::cos(2 * M_PI * i / n)); break;
+            }
+        }
+        signals.push_back(x);
+    }
+    return signals;
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(FFTLanes, EveryLaneIsTheOneSignalTransformBitForBit)
+{
+    for (int order = 7; order <= 12; order++) {
+        SCOPED_TRACE(order);
+        const int n = 1 << order;
+        FFTHandle rec(axNewFFT(order, 33));
+        ASSERT_NE(rec, nullptr);
+        const int widest = axRealFFTLanes(rec.get());
+        ASSERT_TRUE(widest == 2 || widest == 4 || widest == 8) << widest;
+        for (int lanes = 2; lanes <= widest; lanes *= 2) {
+            SCOPED_TRACE(lanes);
+            const std::vector<std::vector<double>> signals = laneSignals(lanes, n);
+            std::vector<double> packed(static_cast<size_t>(n * lanes));
+            for (int i = 0; i < n; i++)
+                for (int l = 0; l < lanes; l++) packed[static_cast<size_t>(i * lanes + l)] = signals[l][i];
+            ASSERT_EQ(axExecRealFFTInLanes(rec.get(), packed.data(), lanes), 1);
+            std::vector<double> amplitudes(static_cast<size_t>((n / 2 + 1) * lanes));
+            ASSERT_EQ(axRealFFTToHalfAmplitudeInLanes(packed.data(), amplitudes.data(), n, lanes), 1);
+
+            int differing = 0;
+            for (int l = 0; l < lanes; l++) {
+                DVector *x = xdvalloc(n);
+                std::copy(signals[l].begin(), signals[l].end(), x->data);
+                ASSERT_EQ(dvrfft(rec.get(), x), 1);
+                std::vector<double> half(static_cast<size_t>(n / 2 + 1));
+                ASSERT_EQ(axRealFFTToHalfPower(x->data, half.data(), n, 0.5), 1);
+                for (int i = 0; i < n; i++)
+                    differing += sameBits(packed[static_cast<size_t>(i * lanes + l)], x->data[i]) ? 0 : 1;
+                for (int k = 0; k <= n / 2; k++)
+                    differing += sameBits(amplitudes[static_cast<size_t>(k * lanes + l)], half[k]) ? 0 : 1;
+                xdvfree(x);
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
+TEST(FFTLanes, RecordsTheLanesCannotServeAreRefused)
+{
+    // Lengths outside 128 .. 4096, Bluestein's method and a batch.
+    for (int order : {1, 6, 13, -200, -1000}) {
+        SCOPED_TRACE(order);
+        FFTHandle rec(axNewFFT(order, 33));
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(axRealFFTLanes(rec.get()), 0);
+        std::vector<double> data(static_cast<size_t>(rec->fftl * 8), 1.0);
+        for (int lanes : {2, 4, 8}) EXPECT_EQ(axExecRealFFTInLanes(rec.get(), data.data(), lanes), 0);
+    }
+    FFTHandle batched(axInitBatchedFFT(8, 2, 33));
+    ASSERT_NE(batched, nullptr);
+    EXPECT_EQ(axRealFFTLanes(batched.get()), 0);
+    EXPECT_EQ(axRealFFTLanes(nullptr), 0);
+
+    // A lane count other than the record's.
+    FFTHandle rec(axNewFFT(8, 33));
+    const int lanes = axRealFFTLanes(rec.get());
+    std::vector<double> data(256 * 16, 0.0), out(129 * 16, 0.0);
+    for (int other : {0, 1, 3, 16, 2 * lanes})
+        EXPECT_EQ(axExecRealFFTInLanes(rec.get(), data.data(), other), 0) << other;
+    EXPECT_EQ(axExecRealFFTInLanes(rec.get(), nullptr, lanes), 0);
+    EXPECT_EQ(axRealFFTToHalfAmplitudeInLanes(data.data(), out.data(), 255, lanes), 0);
+    EXPECT_EQ(axRealFFTToHalfAmplitudeInLanes(data.data(), out.data(), 256, 3), 0);
+}
+
+} // namespace
