@@ -140,6 +140,121 @@ __attribute__((target("avx512f"))) void product8(int m, int n, int k, const Oper
 }
 #endif
 
+// A band of rows takes the rotations as N vectors of each column. The
+// column that the next rotation shares stays in registers, so that a
+// sweep of rotations of neighbouring columns does not wait for its own
+// stores; the N vectors are independent chains.
+template <class V, int N> struct Band {
+    static constexpr int L = sizeof(V) / sizeof(double);
+    V held[N] = {};
+    double *held_at = nullptr;
+
+    AX_KERNEL_INLINE void fetch(V (&x)[N], double *p)
+    {
+        if (p == held_at) {
+            for (int v = 0; v < N; v++) x[v] = held[v];
+            held_at = nullptr;
+            return;
+        }
+        for (int v = 0; v < N; v++) load(x[v], p + v * L);
+    }
+    AX_KERNEL_INLINE void release()
+    {
+        if (held_at == nullptr) return;
+        for (int v = 0; v < N; v++) store(held_at + v * L, held[v]);
+        held_at = nullptr;
+    }
+    AX_KERNEL_INLINE void put(const V (&x)[N], double *p, bool keep)
+    {
+        if (keep) {
+            for (int v = 0; v < N; v++) held[v] = x[v];
+            held_at = p;
+        } else {
+            for (int v = 0; v < N; v++) store(p + v * L, x[v]);
+        }
+    }
+};
+
+template <class V, int N>
+AX_KERNEL_INLINE void rotateBands(double *data, int rows, int stride, const PlaneRotation *rot, int count)
+{
+    constexpr int L = sizeof(V) / sizeof(double), kRows = N * L;
+    auto column = [&](int i, int r0) { return data + static_cast<long>(i) * stride + r0; };
+    int r0 = 0;
+    for (; r0 + kRows <= rows; r0 += kRows) {
+        Band<V, N> band;
+        for (int k = 0; k < count; k++) {
+            const PlaneRotation &q = rot[k];
+            double *a = column(q.i, r0), *b = column(q.j, r0);
+            V x[N], y[N];
+            band.fetch(x, a);
+            band.fetch(y, b);
+            double c = q.c, s = q.s;
+            V na[N], nb[N];
+#pragma GCC unroll 8
+            for (int v = 0; v < N; v++) {
+                na[v] = c * x[v] + s * y[v];
+                nb[v] = c * y[v] - s * x[v];
+            }
+            int next_i = k + 1 < count ? rot[k + 1].i : -1, next_j = k + 1 < count ? rot[k + 1].j : -1;
+            // Only a column the next rotation turns is kept: it is always
+            // fetched from the registers before anything else is kept.
+            bool keep_b = next_i == q.j || next_j == q.j;
+            bool keep_a = !keep_b && (next_i == q.i || next_j == q.i);
+            band.put(na, a, keep_a);
+            band.put(nb, b, keep_b);
+        }
+        band.release();
+    }
+    for (int k = 0; k < count; k++) {
+        double *a = column(rot[k].i, 0), *b = column(rot[k].j, 0);
+        double c = rot[k].c, s = rot[k].s;
+        for (int r = r0; r < rows; r++) {
+            double x = a[r], y = b[r];
+            a[r] = c * x + s * y;
+            b[r] = c * y - s * x;
+        }
+    }
+}
+
+void rotate2(double *data, int rows, int stride, const PlaneRotation *rot, int count)
+{
+    rotateBands<V2, 4>(data, rows, stride, rot, count);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void rotate4(double *data, int rows, int stride, const PlaneRotation *rot,
+                                             int count)
+{
+    rotateBands<V4, 4>(data, rows, stride, rot, count);
+}
+
+__attribute__((target("avx512f"))) void rotate8(double *data, int rows, int stride, const PlaneRotation *rot,
+                                                int count)
+{
+    rotateBands<V8, 4>(data, rows, stride, rot, count);
+}
+#endif
+
+using Rotate = void (*)(double *, int, int, const PlaneRotation *, int);
+
+Rotate rotateOfLanes(int lanes)
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (lanes == 8 && __builtin_cpu_supports("avx512f")) return rotate8;
+    if (lanes == 4 && __builtin_cpu_supports("avx2")) return rotate4;
+#endif
+    return lanes == 2 ? rotate2 : nullptr;
+}
+
+Rotate widestRotate()
+{
+    for (int lanes : {8, 4})
+        if (Rotate r = rotateOfLanes(lanes)) return r;
+    return rotate2;
+}
+
 using Product = void (*)(int, int, int, const Operands &, bool);
 
 Product productOfLanes(int lanes)
@@ -168,6 +283,22 @@ void gemmUpdate(int m, int n, int k, const double *const *a, int ac, const doubl
     if (m <= 0 || n <= 0 || k <= 0) return;
     static const Product run = widestProduct();
     run(m, n, k, Operands{a, ac, b, bc, c, cc}, subtract);
+}
+
+void applyRotations(double *data, int rows, int stride, const PlaneRotation *rotations, int count)
+{
+    if (rows <= 0 || count <= 0) return;
+    static const Rotate run = widestRotate();
+    run(data, rows, stride, rotations, count);
+}
+
+bool applyRotationsLanes(int lanes, double *data, int rows, int stride, const PlaneRotation *rotations,
+                         int count)
+{
+    Rotate run = rotateOfLanes(lanes);
+    if (run == nullptr) return false;
+    if (rows > 0 && count > 0) run(data, rows, stride, rotations, count);
+    return true;
 }
 
 bool gemmUpdateLanes(int lanes, int m, int n, int k, const double *const *a, int ac, const double *const *b,

@@ -18,4 +18,18 @@ void gemmUpdate(int m, int n, int k, const double *const *a, int ac, const doubl
 bool gemmUpdateLanes(int lanes, int m, int n, int k, const double *const *a, int ac, const double *const *b,
                      int bc, double *const *c, int cc, bool subtract);
 
+// (x_i, x_j) <- (c x_i + s x_j, c x_j - s x_i) for columns i and j.
+struct PlaneRotation {
+    int i, j;
+    double c, s;
+};
+
+// Columns of rows entries each (column i at data + i * stride) take the
+// rotations in their order. A band of rows takes all of them before the
+// next band: each element meets the same rotations in the same order as
+// one rotation of whole columns after another would give it.
+void applyRotations(double *data, int rows, int stride, const PlaneRotation *rotations, int count);
+bool applyRotationsLanes(int lanes, double *data, int rows, int stride, const PlaneRotation *rotations,
+                         int count);
+
 } // namespace axmat

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "base/debug.h"
+#include "matrix/block_kernel.h"
 #include "matrix/element.h"
 #include "matrix/house.h"
 #include "matrix/lu.h"
 #include "matrix/matrix_core.h"
+#include "matrix/reflector_block.h"
 
 using cplx = std::complex<double>;
 
@@ -49,10 +51,17 @@ std::vector<cplx> house(std::vector<cplx> x, bool cx)
     return x;
 }
 
+// Rotations kept for one pass over the columns: their record fits the
+// second-level cache.
+constexpr size_t kPendingRotations = 8192;
+
 // Columns of U or V held as rows (re, optional im) so that rotations run
 // along contiguous memory.
 struct Columns {
     int rows = 0, cols = 0; // cols columns of length rows
+    // Column j starts at j * stride: an odd number of cache lines apart,
+    // the columns of a band of rows spread over all sets of the cache.
+    int stride = 0;
     std::vector<double> re, im;
     DMatrix *M = nullptr;
     void load(DMatrix *m)
@@ -60,43 +69,49 @@ struct Columns {
         M = m != nullptr && m->data != nullptr ? m : nullptr; // nothing to turn without elements
         if (M == nullptr) return;
         rows = std::max(m->row, 0), cols = std::max(m->col, 0);
-        re.assign(static_cast<size_t>(rows) * cols, 0);
-        if (m->imag != nullptr) im.assign(static_cast<size_t>(rows) * cols, 0);
+        stride = (rows + 7) / 8 * 8;
+        if (stride % 16 == 0) stride += 8;
+        re.assign(static_cast<size_t>(stride) * cols, 0);
+        if (m->imag != nullptr) im.assign(static_cast<size_t>(stride) * cols, 0);
         for (int i = 0; i < rows; i++)
             for (int j = 0; j < cols; j++) {
-                re[static_cast<size_t>(j) * rows + i] = m->data[i][j];
-                if (m->imag != nullptr) im[static_cast<size_t>(j) * rows + i] = m->imag[i][j];
+                re[static_cast<size_t>(j) * stride + i] = m->data[i][j];
+                if (m->imag != nullptr) im[static_cast<size_t>(j) * stride + i] = m->imag[i][j];
             }
     }
     void store()
     {
         if (M == nullptr) return;
+        flush();
         for (int i = 0; i < rows; i++)
             for (int j = 0; j < cols; j++) {
-                M->data[i][j] = re[static_cast<size_t>(j) * rows + i];
-                if (M->imag != nullptr) M->imag[i][j] = im[static_cast<size_t>(j) * rows + i];
+                M->data[i][j] = re[static_cast<size_t>(j) * stride + i];
+                if (M->imag != nullptr) M->imag[i][j] = im[static_cast<size_t>(j) * stride + i];
             }
     }
-    // (col_i, col_j) <- (c col_i + s col_j, c col_j - s col_i)
+    // (col_i, col_j) <- (c col_i + s col_j, c col_j - s col_i), kept until
+    // enough have come to pass over the columns once for all of them.
+    std::vector<PlaneRotation> pending;
     void rotate(int i, int j, double c, double s)
     {
         if (M == nullptr) return;
-        auto turn = [&](std::vector<double> &p) {
-            double *a = &p[static_cast<size_t>(i) * rows], *b = &p[static_cast<size_t>(j) * rows];
-            for (int r = 0; r < rows; r++) {
-                double x = a[r], y = b[r];
-                a[r] = c * x + s * y;
-                b[r] = c * y - s * x;
-            }
-        };
-        turn(re);
-        if (!im.empty()) turn(im);
+        pending.push_back({i, j, c, s});
+        if (pending.size() >= kPendingRotations) flush();
+    }
+    void flush()
+    {
+        if (pending.empty()) return;
+        int count = static_cast<int>(pending.size());
+        applyRotations(re.data(), rows, stride, pending.data(), count);
+        if (!im.empty()) applyRotations(im.data(), rows, stride, pending.data(), count);
+        pending.clear();
     }
     void scale(int i, cplx f)
     {
         if (M == nullptr) return;
+        flush();
         for (int r = 0; r < rows; r++) {
-            size_t p = static_cast<size_t>(i) * rows + r;
+            size_t p = static_cast<size_t>(i) * stride + r;
             cplx v = cplx(re[p], im.empty() ? 0.0 : im[p]) * f;
             re[p] = v.real();
             if (!im.empty()) im[p] = v.imag();
@@ -105,13 +120,14 @@ struct Columns {
     void swap(int i, int j)
     {
         if (M == nullptr) return;
-        std::swap_ranges(re.begin() + static_cast<long>(i) * rows,
-                         re.begin() + static_cast<long>(i + 1) * rows,
-                         re.begin() + static_cast<long>(j) * rows);
+        flush();
+        std::swap_ranges(re.begin() + static_cast<long>(i) * stride,
+                         re.begin() + static_cast<long>(i) * stride + rows,
+                         re.begin() + static_cast<long>(j) * stride);
         if (!im.empty())
-            std::swap_ranges(im.begin() + static_cast<long>(i) * rows,
-                             im.begin() + static_cast<long>(i + 1) * rows,
-                             im.begin() + static_cast<long>(j) * rows);
+            std::swap_ranges(im.begin() + static_cast<long>(i) * stride,
+                             im.begin() + static_cast<long>(i) * stride + rows,
+                             im.begin() + static_cast<long>(j) * stride);
     }
 };
 
@@ -380,8 +396,12 @@ void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DM
     (void)B, (void)x, (void)W; // the reflections are applied in place
     int m = A->row, n = A->col;
     bool cx = A->imag != nullptr;
-    if (U != nullptr) dmidentity(U);
-    if (V != nullptr) dmidentity(V);
+    // Real transforms are built from the kept reflections afterwards, a
+    // block of them at a time; complex ones take them as they come.
+    Reflectors left, right;
+    if (!cx) left.reset(m, 0, std::min(m, n)), right.reset(n, 1, std::min(m, n));
+    if (cx && U != nullptr) dmidentity(U);
+    if (cx && V != nullptr) dmidentity(V);
     for (int j = 0; j < std::min(m, n); j++) {
         int xlen = m - j;
         axDebug(80, "dmbidiagcore", "first: j = %ld, xlen = %ld\n", static_cast<long>(j),
@@ -391,7 +411,10 @@ void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DM
             for (int i = 0; i < xlen; i++) col[i] = mget(A, j + i, j);
             std::vector<cplx> u = house(col, cx);
             reflectRows(A, u.data(), xlen, 2.0, j, j, n);
-            if (U != nullptr) reflectCols(U, u.data(), xlen, 2.0, 0, U->row, j);
+            if (!cx)
+                for (int i = 0; i < xlen; i++) left.vector(j)[j + i] = u[i].real();
+            else if (U != nullptr)
+                reflectCols(U, u.data(), xlen, 2.0, 0, U->row, j);
             for (int i = j + 1; i < m; i++) mput(A, i, j, 0);
         }
         int rlen = n - j - 1;
@@ -402,10 +425,15 @@ void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DM
             for (int c = 0; c < rlen; c++) row[c] = std::conj(mget(A, j, j + 1 + c));
             std::vector<cplx> u = house(row, cx);
             reflectCols(A, u.data(), rlen, 2.0, j, m, j + 1);
-            if (V != nullptr) reflectCols(V, u.data(), rlen, 2.0, 0, V->row, j + 1);
+            if (!cx)
+                for (int c = 0; c < rlen; c++) right.vector(j)[j + 1 + c] = u[c].real();
+            else if (V != nullptr)
+                reflectCols(V, u.data(), rlen, 2.0, 0, V->row, j + 1);
             for (int c = j + 2; c < n; c++) mput(A, j, c, 0);
         }
     }
+    if (!cx && U != nullptr) formProduct(left, U);
+    if (!cx && V != nullptr) formProduct(right, V);
 }
 
 int dmbidiag(DMatrix *A, DMatrix *U, DMatrix *V)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -69,4 +70,48 @@ TEST(MatrixBlockKernel, EveryVectorWidthGivesThePlainLoopBitForBit)
             }
         }
     EXPECT_FALSE(axmat::gemmUpdateLanes(3, 1, 1, 1, nullptr, 0, nullptr, 0, nullptr, 0, true));
+}
+
+TEST(MatrixBlockKernel, RotationsByBandsGiveWholeColumnRotationsBitForBit)
+{
+    // Sweeps of neighbouring columns (the next rotation shares the column
+    // just turned, either way round), a column turned against several
+    // others in turn, and unrelated pairs, on heights around the bands.
+    const int cols = 12;
+    std::vector<axmat::PlaneRotation> rotations;
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+    auto add = [&](int i, int j) {
+        double t = angle(rng);
+        rotations.push_back({i, j, std::cos(t), std::sin(t)});
+    };
+    for (int k = 0; k + 1 < cols; k++) add(k, k + 1);
+    for (int k = 1; k < 6; k++) add(k, 0);
+    for (int k = 8; k > 2; k--) add(k, k - 1);
+    for (int n = 0; n < 20; n++) add(static_cast<int>(rng() % cols), static_cast<int>(rng() % 6 + 6));
+    for (int k = 0; k + 1 < cols; k++) add(k + 1, k);
+    for (int rows : {1, 7, 8, 31, 32, 33, 70}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        int stride = rows + 3;
+        std::normal_distribution<double> g;
+        std::vector<double> start(static_cast<size_t>(stride) * cols);
+        for (double &v : start) v = g(rng);
+        std::vector<double> want = start;
+        for (const axmat::PlaneRotation &q : rotations)
+            for (int r = 0; r < rows; r++) {
+                double &a = want[static_cast<size_t>(q.i) * stride + r],
+                       &b = want[static_cast<size_t>(q.j) * stride + r];
+                double x = a, y = b;
+                a = q.c * x + q.s * y;
+                b = q.c * y - q.s * x;
+            }
+        for (int lanes : {2, 4, 8}) {
+            SCOPED_TRACE(testing::Message() << lanes << " lanes");
+            std::vector<double> got = start;
+            if (!axmat::applyRotationsLanes(lanes, got.data(), rows, stride, rotations.data(),
+                                            static_cast<int>(rotations.size())))
+                continue;
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), sizeof(double) * got.size()), 0);
+        }
+    }
 }

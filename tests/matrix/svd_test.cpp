@@ -66,6 +66,48 @@ TEST(MatrixSvd, RandomShapesRealAndComplex)
     checkSvd(R.get(), nullptr);
 }
 
+TEST(MatrixSvd, BlocksOfReflectionsAndBandsOfRotations)
+{
+    // U and V are built from the reflections 32 at a time, and the
+    // rotations reach them a band of rows at a time: orders around both.
+    const int shapes[][2] = {{31, 31}, {32, 32}, {33, 33}, {34, 34}, {65, 65}, {80, 33}, {33, 80}, {40, 100}};
+    std::mt19937 rng(17);
+    for (auto &s : shapes) {
+        SCOPED_TRACE(testing::Message() << s[0] << " x " << s[1]);
+        DM A(randomMatrix(rng, s[0], s[1], false));
+        checkSvd(A.get(), nullptr);
+    }
+}
+
+TEST(MatrixSvd, BidiagonalTransformsLargerThanTheMatrix)
+{
+    // U and V may have more rows and columns than A needs: their leading
+    // blocks take the transforms, the rest stays the identity.
+    std::mt19937 rng(19);
+    const int m = 40, n = 35;
+    DM A(randomMatrix(rng, m, n, false));
+    DM B(xdmclone(A.get())), U(xdmalloc(m + 2, m + 3)), V(xdmalloc(n + 1, n + 1));
+    ASSERT_EQ(dmbidiag(B.get(), U.get(), V.get()), 1);
+    DM u(xdmcut(U.get(), 0, m, 0, m)), v(xdmcut(V.get(), 0, n, 0, n));
+    EXPECT_LT(relDiff(DM(mul(DM(mul(u.get(), B.get())).get(), DM(ct(v.get())).get())).get(), A.get()), 1e-13);
+    EXPECT_LT(relDiff(DM(mul(DM(ct(u.get())).get(), u.get())).get(), DM(xdmidentity(m, m)).get()), 1e-13);
+    for (int i = 0; i < m + 2; i++)
+        for (int j = 0; j < m + 3; j++)
+            if (i >= m || j >= m) {
+                EXPECT_EQ(U->data[i][j], i == j ? 1.0 : 0.0) << i << ", " << j;
+            }
+    for (int i = 0; i < n + 1; i++)
+        for (int j = 0; j < n + 1; j++)
+            if (i >= n || j >= n) {
+                EXPECT_EQ(V->data[i][j], i == j ? 1.0 : 0.0) << i << ", " << j;
+            }
+    for (int i = 0; i < m; i++)
+        for (int j = 0; j < n; j++)
+            if (j != i && j != i + 1) {
+                EXPECT_EQ(B->data[i][j], 0.0) << i << ", " << j;
+            }
+}
+
 TEST(MatrixSvd, NormsAndConditionNumbers)
 {
     EXPECT_EQ(dmnorm2(DM(xdmidentity(2, 2)).get()), 1.0);
