@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "app/wave/sample_access.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/thin_read.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
 #include "base/exit.h"
@@ -85,21 +87,57 @@ void printWaveInfo(const char *path, const OvWaveRec *wave)
            wave->samp_rate > 0 ? static_cast<double>(wave->total_length) / wave->samp_rate : 0.0);
 }
 
+// A value as "%.10g" prints it; whole numbers of fewer than eleven digits
+// (every sample of an integer format) without going through printf.
+char *appendValue(char *at, char *end, double value)
+{
+    if (value > -1e10 && value < 1e10 && value == std::trunc(value) &&
+        !(value == 0.0 && std::signbit(value))) {
+        long long whole = static_cast<long long>(value);
+        char digits[24];
+        int n = 0;
+        const bool negative = whole < 0;
+        unsigned long long magnitude =
+            negative ? 0ull - static_cast<unsigned long long>(whole) : static_cast<unsigned long long>(whole);
+        do {
+            digits[n++] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (negative) *at++ = '-';
+        while (n > 0) *at++ = digits[--n];
+        return at;
+    }
+    const int n = snprintf(at, static_cast<size_t>(end - at), "%.10g", value);
+    return at + std::max(0, std::min(n, static_cast<int>(end - at) - 1));
+}
+
 // One column covers the thinned points [first, last) of the data.
 void printColumn(OvWaveRec *wave, int column, int64_t first, int64_t last)
 {
-    printf("%d", column);
+    // The values come straight from the thinned data, which nothing else
+    // changes while the view is printed; a version without data shows 0.
+    const bool has_data = wave->data != nullptr && ovIsWaveNone(wave) == 0;
+    char line[64 + 2 * 40 * 64];
+    char *const end = line + sizeof line;
+    char *at = line + snprintf(line, sizeof line, "%d", column);
     for (int channel = 0; channel < wave->num_channel; channel++) {
         double low = 0.0, high = 0.0;
         for (int64_t k = first; k < last; k++) {
-            double value = 0.0;
-            ovGetDataValue(wave, channel, 0, k, &value);
+            const double value = has_data ? ovGetValueAt(wave, wave->data, channel, 0, k) : 0.0;
             if (k == first || value < low) low = value;
             if (k == first || value > high) high = value;
         }
-        printf("\t%.10g\t%.10g", low, high);
+        if (end - at < 64) {
+            fwrite(line, 1, static_cast<size_t>(at - line), stdout);
+            at = line;
+        }
+        *at++ = '\t';
+        at = appendValue(at, end, low);
+        *at++ = '\t';
+        at = appendValue(at, end, high);
     }
-    printf("\n");
+    *at++ = '\n';
+    fwrite(line, 1, static_cast<size_t>(at - line), stdout);
 }
 
 void printColumns(OvWaveRec *wave, int width)
