@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -32,18 +34,60 @@ constexpr int64_t kMaxPeakThinLength = 256;
 // Stream buffer of the peak file while it is written.
 constexpr size_t kPeakWriteBuffer = 1 << 16;
 
+// The peak file's stream writes whole blocks of kPeakWriteBuffer bytes:
+// stdio sizes a buffer it is not given by the file system's block (4 KB),
+// which wrote an hour's peak file in hundreds of calls. The block lives
+// with the descriptor and goes with the stream's close.
+struct PeakStream {
+    int fd;
+    char block[kPeakWriteBuffer];
+};
+
+// The bytes written; fewer (never -1, which stdio would count back as
+// bytes to copy) when a write failed, with errno set.
+ssize_t writePeakStream(void *cookie, const char *data, size_t size)
+{
+    auto *stream = static_cast<PeakStream *>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(stream->fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int closePeakStream(void *cookie)
+{
+    auto *stream = static_cast<PeakStream *>(cookie);
+    const int result = close(stream->fd);
+    delete stream;
+    return result;
+}
+
+const cookie_io_functions_t peak_stream_functions = {
+    .read = nullptr,
+    .write = writePeakStream,
+    .seek = nullptr,
+    .close = closePeakStream,
+};
+
 // The temporary name comes as a new private file (made with O_EXCL); it is
 // opened again without following a link.
 FILE *openNamedFile(const char *name)
 {
     const int fd = ovOpenEmptiedFile(name, 0);
-    FILE *fp = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    auto *stream = fd >= 0 ? new PeakStream : nullptr;
+    if (stream != nullptr) stream->fd = fd;
+    FILE *fp = stream != nullptr ? fopencookie(stream, "wb", peak_stream_functions) : nullptr;
     if (fp == nullptr) {
+        delete stream;
         if (fd >= 0) close(fd);
         unlink(name);
         return nullptr;
     }
-    setvbuf(fp, nullptr, _IOFBF, kPeakWriteBuffer);
+    setvbuf(fp, stream->block, _IOFBF, sizeof stream->block);
     return fp;
 }
 

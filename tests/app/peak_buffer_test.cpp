@@ -53,6 +53,31 @@ TEST_F(PeakBufferTest, TheBufferBuiltInThePassEqualsTheOneReadBack)
     }
 }
 
+// The peak file goes out in blocks far larger than the file system's: a
+// file of a whole block and a part holds every record, the last one too.
+TEST_F(PeakBufferTest, APeakFileOfMoreThanOneWriteBlockHoldsEveryRecord)
+{
+    const int64_t points = 5000000 + 77;
+    std::vector<int16_t> values(static_cast<size_t>(points) * 2);
+    uint32_t noise = 11;
+    for (size_t i = 0; i < values.size(); i++) {
+        noise = noise * 1664525u + 1013904223u;
+        values[i] = static_cast<int16_t>(static_cast<int>(noise >> 16) - 32768);
+    }
+    const std::string path = input("long.raw");
+    writeValues(path, values);
+    int error = 0;
+    OvWaveRec *wave = keep(ovGetOrigWave(&state, path.c_str(), "little", 16, 2, 1, 8000.0, 0, 0, &error));
+    ASSERT_NE(wave, nullptr);
+    ASSERT_GT(ovReadWholeThinWave(wave), 0);
+    ASSERT_EQ(ovHasPeakFile(wave), 1);
+    const std::vector<int16_t> records = ruleRecords(values, 2, 2 * wave->peak_thin_length);
+    ASSERT_GT(records.size() * sizeof(int16_t), size_t{1} << 16);
+    const std::vector<unsigned char> bytes = fileBytes(wave->peak_filename);
+    ASSERT_EQ(bytes.size(), records.size() * sizeof(int16_t));
+    EXPECT_EQ(memcmp(bytes.data(), records.data(), bytes.size()), 0);
+}
+
 // The peak buffer built in the pass, the one read back from the peak file
 // and thinned reads of the peak file at factors that are no multiple of
 // the file's: the records of the samples x merged by the plain rule.
