@@ -1,9 +1,9 @@
 // LU solve, QR (with Q), SVD (with U and V) and eigenvalues of random
 // n x n matrices, next to Eigen's solvers for the same work in the same
-// run. Each pair copies the same input every iteration; Eigen's run of a
-// pair prints ours over Eigen's time per iteration as "ours_vs_eigen",
-// in processor time of the thread, which other work on a shared machine
-// leaves alone.
+// run. Each pair copies the same input every iteration; Eigen's run of the
+// LU, QR and SVD pairs prints ours over Eigen's time per iteration as
+// "ours_vs_eigen", in processor time of the thread, which other work on a
+// shared machine leaves alone.
 
 #include <benchmark/benchmark.h>
 
@@ -154,12 +154,16 @@ void BM_Svd(benchmark::State &state)
 {
     int n = static_cast<int>(state.range(0));
     DMatrix *A = randomMatrix(n);
+    double seconds = 0.0;
     for (auto _ : state) {
+        const double start = threadSeconds();
         DMatrix *U = nullptr, *V = nullptr;
         DMatrix *S = xdmsvd(A, 0, &U, &V, 0);
         benchmark::DoNotOptimize(S->data[0][0]);
         xdmfree(S), xdmfree(U), xdmfree(V);
+        seconds += secondsSince(start);
     }
+    noteOurs("svd", n, state, seconds);
     xdmfree(A);
 }
 
@@ -167,10 +171,14 @@ void BM_EigenSvd(benchmark::State &state)
 {
     int n = static_cast<int>(state.range(0));
     Eigen::MatrixXd A = randomEigen(n);
+    double seconds = 0.0;
     for (auto _ : state) {
+        const double start = threadSeconds();
         Eigen::BDCSVD<Eigen::MatrixXd> svd(A, Eigen::ComputeFullU | Eigen::ComputeFullV);
         benchmark::DoNotOptimize(svd.singularValues()(0));
+        seconds += secondsSince(start);
     }
+    reportRatio("svd", n, state, seconds);
 }
 
 void BM_EigenValues(benchmark::State &state)
