@@ -1237,4 +1237,221 @@ TEST_F(LabelFileTest, KeptShiftJisBytesAreWrittenAsAReloadReadsThem)
     }
 }
 
+// ---- the whole store a file gives ----
+
+// Text with every byte outside printable ASCII (and the backslash) as \xNN.
+std::string escapedText(const char *text)
+{
+    std::string out;
+    for (const char *p = text; *p != '\0'; p++) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// Everything a read leaves: the result, the status (the file's path as
+// FILE), the store's counts, names, flags and format, and every slot in
+// slot order with its times in hexadecimal.
+std::string storeDump(OvWaveRec *wave, int result, const OvLabelFileStatus &status, const std::string &path)
+{
+    std::ostringstream out;
+    std::string message = status.message;
+    for (size_t at; (at = message.find(path)) != std::string::npos;) message.replace(at, path.size(), "FILE");
+    out << "result " << result << " line " << status.line << " errno " << status.error_number << " no_label "
+        << status.no_label << " message " << escapedText(message.c_str()) << "\n";
+    const OvLabelsRec *labels = wave->labels;
+    if (labels == nullptr) {
+        out << "no store\n";
+        return out.str();
+    }
+    char line[160];
+    snprintf(
+        line, sizeof line,
+        "labels %d regions %d buffer %d first_free %d changed %d %d saved %d %d format %d %d files %d %d\n",
+        labels->num_label, labels->num_region_label, labels->num_buffer, labels->first_free,
+        labels->label_changed, labels->region_label_changed, labels->label_saved, labels->region_label_saved,
+        labels->format, labels->region_format, labels->label_filename != nullptr,
+        labels->region_label_filename != nullptr);
+    out << line;
+    for (int i = 0; i < labels->num_buffer; i++) {
+        const OvLabelRec &slot = labels->label[i];
+        if (slot.time < 0.0) continue;
+        snprintf(line, sizeof line, "%d %d %d %a %a ", i, slot.index, slot.channel, slot.time, slot.end_time);
+        out << line << '[' << escapedText(slot.data) << "] [" << escapedText(slot.string) << "]\n";
+    }
+    return out.str();
+}
+
+// A file of many shapes of line, the same for every run: times in each
+// form the formats read or refuse, channel prefixes, quoted and escaped
+// columns, joins and every line end, bytes of other codes.
+std::string variedLines(int count)
+{
+    static const char *const firsts[] = {
+        "1.5",
+        "0",
+        "12.000000",
+        ".25",
+        "3.",
+        "1.2.3",
+        "1e2",
+        "0x1p3",
+        "-2",
+        "+4",
+        "inf",
+        "nan",
+        "2:1.5",
+        "9/1.5",
+        "1:02:03.5",
+        "0:00:07.250000",
+        "5:61:00",
+        "0001",
+        "1:0002",
+        "1234567890123456789012",
+        "0.1000000000000000055511151231257827",
+        "4503599627370497.5",
+        "\"7.5\"",
+        "8.5\\",
+        "abc",
+        "",
+        "  3.5",
+        "16000",
+        "2.2250738585072014e-308",
+        "1:",
+        "/3",
+        "7:8:9:10",
+    };
+    static const char *const middles[] = {
+        "",
+        " 2.5",
+        " 0:00:02.000000-0:00:03.000000",
+        " 0:00:01.5-x",
+        " \"q r\"",
+        " a",
+        " 10.000000",
+        "\t\"\"",
+        " 'x y'",
+        " #c",
+        " \\\"",
+        " \xe6\x97\xa5",
+        " \x83\x5c",
+        " \xe9",
+        " 121",
+    };
+    static const char *const rests[] = {
+        "",       " text",         " two words  ", " \"quoted last\"", " \"a\" \"b\"", " tail\\\\",  " x\\",
+        " \\n z", " \xe3\x83\x86", " \x95\x5c",    " caf\xe9",         "\t\ttabs",     " \"\" \"\"",
+    };
+    static const char *const ends[] = {"\n", "\n", "\n", "\r\n", "\r", "\\\n", "\n\n", "\n# note\n"};
+    uint32_t state = 12345;
+    const auto next = [&state](size_t n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<size_t>(state >> 8) % n;
+    };
+    std::string text = "# file: varied\n";
+    for (int i = 0; i < count; i++) {
+        text += firsts[next(std::size(firsts))];
+        text += middles[next(std::size(middles))];
+        text += rests[next(std::size(rests))];
+        text += ends[next(std::size(ends))];
+    }
+    return text;
+}
+
+// Lines far longer than a label's text and than a block of the reader,
+// joins across them, and columns past every buffer.
+std::string longLines()
+{
+    std::string text = "# file: long\n";
+    text += "1.0 s " + std::string(70000, 'a') + "\n";
+    text += "2.0 " + std::string(3000, 'b') + " d\n";
+    text += "3.0 \"" + std::string(600, 'c') + " c\" \"" + std::string(700, 'e') + "\"\n";
+    text += "4.0 j " + std::string(40000, 'f') + "\\\n" + std::string(40000, 'g') + "\n";
+    text += std::string(5000, ' ') + "5.0 blanks\n";
+    text += "6.0 t " + std::string(520, 'h') + "\xe3\x83\x86\xe3\x83\x86\n";
+    text += "7.0 \"" + std::string(3000, 'i') + "\\\"\" u\n";
+    text += std::string(100000, '9') + " digits\n";
+    text += "8.0 last";
+    return text;
+}
+
+// Every file read in every format of both kinds, under a UTF-8 and a C
+// locale, on a two-channel wave at 16 kHz.
+template <typename NewWave> std::string readingsOf(NewWave new_wave, const std::string &path)
+{
+    std::string dump;
+    for (const char *lang : {"C.UTF-8", "C"}) {
+        ScopedLang scoped(lang);
+        for (int region_flag = 0; region_flag <= 1; region_flag++) {
+            const int formats = region_flag == 1 ? OV_NUM_REGION_LABEL_FORMATS : OV_NUM_LABEL_FORMATS;
+            for (int format = 0; format < formats; format++) {
+                OvWaveRec *wave = new_wave();
+                OvLabelFileStatus status;
+                const int result = ovReadLabelEx(wave, path.c_str(), format, region_flag, &status);
+                dump += std::string("== ") + lang + " region " + std::to_string(region_flag) + " format " +
+                        std::to_string(format) + "\n";
+                dump += storeDump(wave, result, status, path);
+            }
+        }
+    }
+    return dump;
+}
+
+// The stores that files of every shape gave when they were recorded, kept
+// as fixtures: a faster reader must give each of them exactly.
+TEST_F(LabelFileTest, FilesOfEveryShapeGiveTheStoresTheyAlwaysGave)
+{
+    const std::string folder = appFixture("label_read/");
+    const char *const files[] = {
+        "plain",
+        "crlf",
+        "shift_jis",
+        "euc_jp",
+        "mixed_bytes",
+        "esps",
+        "indexed",
+        "points",
+        "empty",
+        "only_comments",
+        "only_blanks",
+        "no_labels",
+        "ends_in_backslash",
+    };
+    struct Generated {
+        const char *name;
+        std::string text;
+    } generated[] = {{"varied", variedLines(200)}, {"long", longLines()}};
+    std::vector<std::pair<std::string, std::string>> inputs; // name, path
+    for (const char *name : files) inputs.emplace_back(name, folder + name + ".lab");
+    for (const Generated &g : generated) {
+        const std::string path = input(std::string(g.name) + ".lab");
+        writeText(path, g.text);
+        inputs.emplace_back(g.name, path);
+    }
+    for (const auto &[name, path] : inputs) {
+        SCOPED_TRACE(name);
+        const std::string got = readingsOf([this] { return newWave(); }, path);
+        const std::string expected_path = folder + name + ".dump";
+        const std::string expected = readText(expected_path);
+        ASSERT_FALSE(expected.empty()) << expected_path;
+        if (got == expected) continue;
+        // The first line that differs tells more than the whole dump.
+        std::istringstream got_lines(got), expected_lines(expected);
+        std::string got_line, expected_line, section;
+        while (std::getline(expected_lines, expected_line)) {
+            std::getline(got_lines, got_line);
+            if (expected_line.rfind("== ", 0) == 0) section = expected_line;
+            if (got_line != expected_line) break;
+        }
+        ADD_FAILURE() << section << "\nexpected: " << expected_line << "\ngot:      " << got_line;
+    }
+}
+
 } // namespace
