@@ -22,6 +22,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
+#include "app/window/info_lines.h"
 #include "app/window/window_rec.h"
 #include "base/mutex.h"
 #include "toolkit/core/component.h"
@@ -63,6 +64,9 @@ struct LabelLayout {
     int region_end = 0;     // largest end x of the regions drawn so far
     int arrow_offset = 23;  // height of the last arrow above its band's bottom
     int arrow_channel = -1; // channel of the last arrow
+    // Canvas rows (top, bottom), top to bottom, where the channels' values
+    // are written when the cursor comes: texts keep clear of them.
+    std::vector<std::pair<int, int>> value_rows;
 };
 LabelLayout g_layout;
 
@@ -228,6 +232,15 @@ void drawRegionArrow(AxComponent *target, OvGraphicsRec *rec, int width, int hei
     axDrawLine(target, region, shaft_start, y, end, y);
 }
 
+// The underline y of a text th high at y or, when the text and its
+// underline would reach into a value row, the first below the rows.
+int clearOfValueRows(int y, int th)
+{
+    for (const auto &[row_top, row_bottom] : g_layout.value_rows)
+        if (y - th - 1 < row_bottom && y + 1 > row_top) y = row_bottom + th + 1;
+    return y;
+}
+
 // The text of a label, underlined, below the previous text of the channel
 // when the two would overlap.
 void drawLabelText(AxComponent *target, AxGraphics *graphics, int a, int x, int channel, int top,
@@ -236,10 +249,11 @@ void drawLabelText(AxComponent *target, AxGraphics *graphics, int a, int x, int 
     TextExtent extent{};
     if (!textExtent(target, graphics, text, &extent)) return;
     const int tw = extent.width, th = extent.height;
-    int y = top + th + kTextGap;
+    const int first_line = clearOfValueRows(top + th + kTextGap, th);
+    int y = first_line;
     if (g_layout.text_end >= x && channel == g_layout.text_channel) {
-        y = g_layout.text_y + th + kTextLineGap;
-        if (y > top + band_height) y = top + th + kTextGap;
+        y = clearOfValueRows(g_layout.text_y + th + kTextLineGap, th);
+        if (y > top + band_height) y = first_line;
     }
     g_layout.text_y = y;
     g_layout.text_channel = channel;
@@ -554,6 +568,17 @@ void drawPass(AxComponent *target, const LabelView &view, const PassFound &found
     }
 }
 
+std::vector<std::pair<int, int>> valueRowsOf(OvWindowRec *window)
+{
+    OvScaleTextBoxes boxes;
+    for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next)
+        if (ovIsSubAreaVisible(area)) ovGetValueLineRows(window, area, &boxes);
+    std::vector<std::pair<int, int>> rows;
+    for (const OvScaleTextBox &box : boxes) rows.emplace_back(box.top, box.bottom);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 // The image a column refresh draws on before its columns go to the canvas:
 // the canvas's own, made at the first use, at the canvas's size.
 constexpr char kColumnsImageName[] = "labelColumnsImage";
@@ -588,6 +613,7 @@ void ovDrawLabels(AxComponent *target, OvWindowRec *window)
     g_layout = LabelLayout{};
     OvGraphicsRec *rec = ovGetGraphicsRec();
     if (!rec || !rec->label || !rec->region) return;
+    g_layout.value_rows = valueRowsOf(window);
     const LabelView view = viewOf(target, window, rec);
     drawPass(target, view, findPass(view), INT_MIN, INT_MAX);
     if (g_pending.window == window) g_pending = PendingColumns{};
@@ -617,6 +643,7 @@ void redrawColumns(OvWindowRec *window, OvGraphicsRec *rec, int left, int right)
             ovFillRegion(image, rec->region_bg, window, -1, from, to, 0, 0.0, view.width, height);
     }
     g_layout = LabelLayout{};
+    g_layout.value_rows = valueRowsOf(window);
     drawPass(image, view, found, left, right);
     axCopyImage(image, window->canvas, left, 0, right - left, height, left, 0);
 }

@@ -19,6 +19,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
+#include "app/window/info_lines.h"
 #include "app/window/label_edit.h"
 #include "app/window/labels_draw.h"
 #include "app/window/selection.h"
@@ -27,6 +28,7 @@
 #include "edit_test_support.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
+#include "native/gdi/draw.h"
 #include "native/windows.h"
 #include "toolkit/core/component.h"
 #include "toolkit/graphics/draw.h"
@@ -113,6 +115,17 @@ protected:
         }
     }
     int xOf(double seconds) { return ovSecToDrawPos(window, seconds); }
+    // The underline of a text th high placed at y, or below the rows where
+    // the channels' values are written when it would reach into one.
+    int clearOfValueRows(int y, int th)
+    {
+        OvScaleTextBoxes rows;
+        for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next)
+            if (ovIsSubAreaVisible(area)) ovGetValueLineRows(window, area, &rows);
+        for (const OvScaleTextBox &box : rows)
+            if (y - th - 1 < box.bottom && y + 1 > box.top) y = box.bottom + th + 1;
+        return y;
+    }
     void extent(AxGraphics *graphics, const char *text, int *tw, int *th)
     {
         int x = 0, y = 0;
@@ -213,7 +226,7 @@ TEST_F(LabelsDrawTest, ShadingMarkerLinesArrowsAndSquares)
     EXPECT_LT(dashes, half - 5) << "dashed";
     int tw = 0, th = 0;
     extent(rec->label, "p q", &tw, &th);
-    EXPECT_TRUE(row(half + th + 10, p, p + tw, kBlue));
+    EXPECT_TRUE(row(clearOfValueRows(half + th + 10, th), p, p + tw, kBlue));
     EXPECT_EQ(pixel(p - 2, half + 2), kWhite) << "not active: no squares";
 
     // The free slot draws nothing.
@@ -265,8 +278,9 @@ TEST_F(LabelsDrawTest, OverlappingTextsStackAndWrapInTheirBand)
     // Enough points of channel 1, 2 px apart, to fill the band once and
     // wrap; then one on channel 0, which starts its own band's first line.
     std::vector<int> rows;
-    for (int y = top + th + 10; rows.size() < 12; y += th + 5) {
-        if (y > bottom) y = top + th + 10;
+    const int first = clearOfValueRows(top + th + 10, th);
+    for (int y = first; rows.size() < 12; y = clearOfValueRows(y + th + 5, th)) {
+        if (y > bottom) y = first;
         rows.push_back(y);
     }
     std::vector<std::vector<double>> labels;
@@ -288,7 +302,54 @@ TEST_F(LabelsDrawTest, OverlappingTextsStackAndWrapInTheirBand)
     for (size_t i = 1; i < rows.size(); i++) wrapped += rows[i] == rows.front();
     EXPECT_GT(wrapped, 0);
     const int x0 = xOf(0.5);
-    EXPECT_TRUE(row(th + 10, x0, x0 + tw, kBlue)) << "channel 0 starts at its first line";
+    EXPECT_TRUE(row(clearOfValueRows(th + 10, th), x0, x0 + tw, kBlue))
+        << "channel 0 starts at its first line";
+}
+
+// The rows where the channels' values are written when the cursor comes
+// hold no label text, in either language: the first line of each band and
+// the stacked ones step over them.
+TEST_F(LabelsDrawTest, TextsKeepClearOfTheRowsOfTheChannelsValues)
+{
+    OvGraphicsRec *rec = ovGetGraphicsRec();
+    OvScaleTextBoxes rows;
+    for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next)
+        if (ovIsSubAreaVisible(area)) ovGetValueLineRows(window, area, &rows);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const char *language : {static_cast<const char *>(nullptr), "ja"}) {
+        SCOPED_TRACE(language ? language : "default");
+        gdiSetTextLanguage(language);
+        const std::string text = "終わり end_gyp";
+        int tw = 0, th = 0;
+        extent(rec->label, text.c_str(), &tw, &th);
+        // Stacks of texts in both channels' bands and across both.
+        std::vector<std::vector<double>> labels;
+        std::vector<std::string> texts;
+        for (int channel = -1; channel <= 1; channel++)
+            for (int i = 0; i < 8; i++) {
+                labels.push_back({0.3 + 1.1 * (channel + 1) + 0.002 * i, -1.0, static_cast<double>(channel)});
+                texts.push_back(text);
+            }
+        setLabels(labels, texts);
+        draw();
+        // The marker lines cross every row; the texts' columns between
+        // them must not.
+        std::vector<bool> marker(static_cast<size_t>(width) + 2, false);
+        for (const std::vector<double> &label : labels)
+            for (int x = xOf(label[0]) - 1; x <= xOf(label[0]) + 1; x++)
+                if (x >= 0 && x <= width) marker[static_cast<size_t>(x)] = true;
+        int covered = 0, ink = 0;
+        for (const std::vector<double> &label : labels)
+            for (int x = xOf(label[0]); x < xOf(label[0]) + tw && x < width; x++) {
+                if (marker[static_cast<size_t>(x)]) continue;
+                for (const OvScaleTextBox &box : rows)
+                    for (int y = box.top; y < box.bottom; y++) covered += pixel(x, y) == kBlue;
+                for (int y = 0; y < height; y++) ink += pixel(x, y) == kBlue;
+            }
+        EXPECT_EQ(covered, 0);
+        EXPECT_GT(ink, 0);
+    }
+    gdiSetTextLanguage(nullptr);
 }
 
 TEST_F(LabelsDrawTest, KeysAtTheLeftShiftEverythingAndARegionRunsOffTheRightEdge)
@@ -310,7 +371,7 @@ TEST_F(LabelsDrawTest, KeysAtTheLeftShiftEverythingAndARegionRunsOffTheRightEdge
     EXPECT_EQ(count(p - keys, 0, height, kBlue), 0);
     int tw = 0, th = 0;
     extent(rec->label, "keys", &tw, &th);
-    EXPECT_TRUE(row(th + 10, p, p + tw, kBlue));
+    EXPECT_TRUE(row(clearOfValueRows(th + 10, th), p, p + tw, kBlue));
     EXPECT_EQ(pixel(keys + xOf(0.4) + 2, 1), kRegionBG) << "shading shifted too";
     EXPECT_EQ(pixel(xOf(0.4) + 2, 1), kWhite);
 
