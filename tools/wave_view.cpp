@@ -111,22 +111,43 @@ char *appendValue(char *at, char *end, double value)
     return at + std::max(0, std::min(n, static_cast<int>(end - at) - 1));
 }
 
-// One column covers the thinned points [first, last) of the data.
+// The extremes of one channel over the thinned points [first, last), read
+// as the engine's value access reads them (index (k * channels + channel)
+// * orders, then the value as a double), in the data's own type.
+template <typename T>
+void channelExtremes(const OvWaveRec *wave, int channel, int64_t first, int64_t last, double *low,
+                     double *high)
+{
+    const T *data = static_cast<const T *>(wave->data);
+    const int64_t step = static_cast<int64_t>(wave->num_channel) * wave->num_order;
+    const T *at = data + (first * wave->num_channel + channel) * wave->num_order;
+    double lo = 0.0, hi = 0.0;
+    for (int64_t k = first; k < last; k++, at += step) {
+        const double value = static_cast<double>(*at);
+        if (k == first || value < lo) lo = value;
+        if (k == first || value > hi) hi = value;
+    }
+    *low = lo;
+    *high = hi;
+}
+
+// One column covers the thinned points [first, last) of the data; a
+// version without data shows 0.
 void printColumn(OvWaveRec *wave, int column, int64_t first, int64_t last)
 {
-    // The values come straight from the thinned data, which nothing else
-    // changes while the view is printed; a version without data shows 0.
     const bool has_data = wave->data != nullptr && ovIsWaveNone(wave) == 0;
+    const int bytes = has_data ? ovGetSampleBytes(wave) : 0;
     char line[64 + 2 * 40 * 64];
     char *const end = line + sizeof line;
     char *at = line + snprintf(line, sizeof line, "%d", column);
     for (int channel = 0; channel < wave->num_channel; channel++) {
         double low = 0.0, high = 0.0;
-        for (int64_t k = first; k < last; k++) {
-            const double value = has_data ? ovGetValueAt(wave, wave->data, channel, 0, k) : 0.0;
-            if (k == first || value < low) low = value;
-            if (k == first || value > high) high = value;
-        }
+        if (bytes == 8)
+            channelExtremes<double>(wave, channel, first, last, &low, &high);
+        else if (bytes == 4)
+            channelExtremes<int32_t>(wave, channel, first, last, &low, &high);
+        else if (has_data)
+            channelExtremes<int16_t>(wave, channel, first, last, &low, &high);
         if (end - at < 64) {
             fwrite(line, 1, static_cast<size_t>(at - line), stdout);
             at = line;

@@ -2,7 +2,7 @@
 // each value: the reports below were printed by a build that formatted
 // every value with printf, from the data of the fixtures beside them
 // (whole numbers, fractions, -0, 1e10 and either side of it, infinities
-// and NaN).
+// and NaN, and the same bytes read as 32-bit integers).
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,9 @@ const ViewCase kCases[] = {
      "view_values.f64",
      "view_values_w30.txt"},
     {{"-t", "raw", "-b", "64", "-c", "2", "-r", "8000", "-w", "7"}, "view_values.f64", "view_values_w7.txt"},
+    {{"-t", "raw", "-b", "32", "-c", "3", "-r", "8000", "-w", "9"},
+     "view_values.f64",
+     "view_values_b32_w9.txt"},
     {{"-w", "300"}, "open_stereo.wav", "view_open_stereo_w300.txt"},
 };
 
