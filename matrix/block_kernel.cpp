@@ -1,7 +1,9 @@
-// The blocked matrix product. A tile of C stays in vector registers while
-// the products of one column of A and one row of B go into it; each lane
-// does exactly the scalar loop's arithmetic (no fused multiply-add), so the
-// 2-, 4- and 8-lane builds agree bit for bit.
+// The kernels of the blocked factorisations: the matrix product, plane
+// rotations of columns and the row operations of reflections. A tile of C
+// stays in vector registers while the products of one column of A and one
+// row of B go into it. Each lane does exactly the scalar loop's arithmetic
+// (no fused multiply-add), so the 2-, 4- and 8-lane builds agree bit for
+// bit; the one asked for is the widest the processor offers.
 
 #include "matrix/block_kernel.h"
 
@@ -140,6 +142,26 @@ __attribute__((target("avx512f"))) void product8(int m, int n, int k, const Oper
 }
 #endif
 
+using Product = void (*)(int, int, int, const Operands &, bool);
+
+Product productOfLanes(int lanes)
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (lanes == 8 && __builtin_cpu_supports("avx512f")) return product8;
+    if (lanes == 4 && __builtin_cpu_supports("avx2")) return product4;
+#endif
+    return lanes == 2 ? product2 : nullptr;
+}
+
+// The processor is asked once, before the first product.
+Product widestProduct()
+{
+    for (int lanes : {8, 4})
+        if (Product p = productOfLanes(lanes)) return p;
+    return product2;
+}
+
 // A band of rows takes the rotations as N vectors of each column. The
 // column that the next rotation shares stays in registers, so that a
 // sweep of rotations of neighbouring columns does not wait for its own
@@ -255,24 +277,88 @@ Rotate widestRotate()
     return rotate2;
 }
 
-using Product = void (*)(int, int, int, const Operands &, bool);
-
-Product productOfLanes(int lanes)
+// The row operations of the reflections, in vectors of V.
+template <class V> AX_KERNEL_INLINE double dotRows(const double *a, const double *b, int n)
 {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (lanes == 8 && __builtin_cpu_supports("avx512f")) return product8;
-    if (lanes == 4 && __builtin_cpu_supports("avx2")) return product4;
-#endif
-    return lanes == 2 ? product2 : nullptr;
+    constexpr int L = sizeof(V) / sizeof(double), N = 8 / L;
+    V acc[N] = {};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+#pragma GCC unroll 4
+        for (int v = 0; v < N; v++) {
+            V x, y;
+            load(x, a + i + v * L), load(y, b + i + v * L);
+            acc[v] += x * y;
+        }
+    double s[8];
+    for (int v = 0; v < N; v++) store(s + v * L, acc[v]);
+    double t = ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+    for (; i < n; i++) t += a[i] * b[i];
+    return t;
 }
 
-// The processor is asked once, before the first product.
-Product widestProduct()
+template <class V, bool kSub> AX_KERNEL_INLINE void scaledRow(double *y, const double *x, double f, int n)
 {
-    for (int lanes : {8, 4})
-        if (Product p = productOfLanes(lanes)) return p;
-    return product2;
+    constexpr int L = sizeof(V) / sizeof(double);
+    int i = 0;
+    for (; i + L <= n; i += L) {
+        V a, b;
+        load(a, y + i), load(b, x + i);
+        if constexpr (kSub)
+            a -= f * b;
+        else
+            a += f * b;
+        store(y + i, a);
+    }
+    for (; i < n; i++) {
+        if constexpr (kSub)
+            y[i] -= f * x[i];
+        else
+            y[i] += f * x[i];
+    }
+}
+
+#define AX_ROW_KERNELS(LANES, V, ATTRIBUTE)                                                                  \
+    ATTRIBUTE double dot##LANES(const double *a, const double *b, int n) { return dotRows<V>(a, b, n); }     \
+    ATTRIBUTE void add##LANES(double *y, const double *x, double f, int n)                                   \
+    {                                                                                                        \
+        scaledRow<V, false>(y, x, f, n);                                                                     \
+    }                                                                                                        \
+    ATTRIBUTE void subtract##LANES(double *y, const double *x, double f, int n)                              \
+    {                                                                                                        \
+        scaledRow<V, true>(y, x, f, n);                                                                      \
+    }
+
+AX_ROW_KERNELS(2, V2, )
+#if defined(__x86_64__)
+AX_ROW_KERNELS(4, V4, __attribute__((target("avx2"))))
+AX_ROW_KERNELS(8, V8, __attribute__((target("avx512f"))))
+#endif
+
+} // namespace
+
+const RowKernels *rowKernelsOfLanes(int lanes)
+{
+    static const RowKernels k2{dot2, add2, subtract2};
+#if defined(__x86_64__)
+    static const RowKernels k4{dot4, add4, subtract4}, k8{dot8, add8, subtract8};
+    __builtin_cpu_init();
+    if (lanes == 8 && __builtin_cpu_supports("avx512f")) return &k8;
+    if (lanes == 4 && __builtin_cpu_supports("avx2")) return &k4;
+#endif
+    return lanes == 2 ? &k2 : nullptr;
+}
+
+namespace {
+
+const RowKernels &rowKernels()
+{
+    static const RowKernels *widest = [] {
+        for (int lanes : {8, 4})
+            if (const RowKernels *k = rowKernelsOfLanes(lanes)) return k;
+        return rowKernelsOfLanes(2);
+    }();
+    return *widest;
 }
 
 } // namespace
@@ -284,6 +370,12 @@ void gemmUpdate(int m, int n, int k, const double *const *a, int ac, const doubl
     static const Product run = widestProduct();
     run(m, n, k, Operands{a, ac, b, bc, c, cc}, subtract);
 }
+
+double dotInEights(const double *a, const double *b, int n) { return rowKernels().dot(a, b, n); }
+
+void addScaledRow(double *y, const double *x, double f, int n) { rowKernels().add(y, x, f, n); }
+
+void subtractScaledRow(double *y, const double *x, double f, int n) { rowKernels().subtract(y, x, f, n); }
 
 void applyRotations(double *data, int rows, int stride, const PlaneRotation *rotations, int count)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/debug.h"
+#include "matrix/block_kernel.h"
 #include "matrix/element.h"
 #include "matrix/matrix_core.h"
 #include "matrix/reflector_block.h"
@@ -320,19 +321,6 @@ void accumulateQBackward(DMatrix *Q, const std::vector<std::vector<cplx>> &us, c
         reflectRows(Q, us[k].data(), m - k, std::conj(betas[k]), k, k, m);
 }
 
-// sum a[i] b[i] in eight partial sums (term i into sum i mod 8), so that it
-// vectorises the same at every width.
-double dot8(const double *a, const double *b, int n)
-{
-    double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int l = 0; l < 8; l++) s[l] += a[i + l] * b[i + l];
-    double t = ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
-    for (; i < n; i++) t += a[i] * b[i];
-    return t;
-}
-
 // Columns p0 .. p1 - 1 of R take their reflections one by one, held as
 // contiguous columns from row p0 down meanwhile.
 void qrPanel(DMatrix *R, Reflectors &refl, int m, int p0, int p1)
@@ -351,7 +339,7 @@ void qrPanel(DMatrix *R, Reflectors &refl, int m, int p0, int p1)
         dvhouse(&v);
         for (int c = k; c < p1; c++) {
             double *x = column(c);
-            double w = dot8(u + k, x + k, m - k);
+            double w = dotInEights(u + k, x + k, m - k);
             for (int l = k; l < m; l++) x[l] -= 2.0 * u[l] * w;
         }
         // Entries below the diagonal are exactly zero after the reflection.

@@ -391,17 +391,14 @@ DMatrix *valuesOf(DMatrix *A)
 
 using namespace axmat;
 
-void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DMatrix *W)
+namespace axmat {
+namespace {
+
+void complexBidiagonal(DMatrix *A, DMatrix *U, DMatrix *V)
 {
-    (void)B, (void)x, (void)W; // the reflections are applied in place
     int m = A->row, n = A->col;
-    bool cx = A->imag != nullptr;
-    // Real transforms are built from the kept reflections afterwards, a
-    // block of them at a time; complex ones take them as they come.
-    Reflectors left, right;
-    if (!cx) left.reset(m, 0, std::min(m, n)), right.reset(n, 1, std::min(m, n));
-    if (cx && U != nullptr) dmidentity(U);
-    if (cx && V != nullptr) dmidentity(V);
+    if (U != nullptr) dmidentity(U);
+    if (V != nullptr) dmidentity(V);
     for (int j = 0; j < std::min(m, n); j++) {
         int xlen = m - j;
         axDebug(80, "dmbidiagcore", "first: j = %ld, xlen = %ld\n", static_cast<long>(j),
@@ -409,12 +406,9 @@ void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DM
         if (xlen >= 2) {
             std::vector<cplx> col(xlen);
             for (int i = 0; i < xlen; i++) col[i] = mget(A, j + i, j);
-            std::vector<cplx> u = house(col, cx);
+            std::vector<cplx> u = house(col, true);
             reflectRows(A, u.data(), xlen, 2.0, j, j, n);
-            if (!cx)
-                for (int i = 0; i < xlen; i++) left.vector(j)[j + i] = u[i].real();
-            else if (U != nullptr)
-                reflectCols(U, u.data(), xlen, 2.0, 0, U->row, j);
+            if (U != nullptr) reflectCols(U, u.data(), xlen, 2.0, 0, U->row, j);
             for (int i = j + 1; i < m; i++) mput(A, i, j, 0);
         }
         int rlen = n - j - 1;
@@ -423,17 +417,82 @@ void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DM
                     static_cast<long>(j + 1), static_cast<long>(rlen));
             std::vector<cplx> row(rlen);
             for (int c = 0; c < rlen; c++) row[c] = std::conj(mget(A, j, j + 1 + c));
-            std::vector<cplx> u = house(row, cx);
+            std::vector<cplx> u = house(row, true);
             reflectCols(A, u.data(), rlen, 2.0, j, m, j + 1);
-            if (!cx)
-                for (int c = 0; c < rlen; c++) right.vector(j)[j + 1 + c] = u[c].real();
-            else if (V != nullptr)
-                reflectCols(V, u.data(), rlen, 2.0, 0, V->row, j + 1);
+            if (V != nullptr) reflectCols(V, u.data(), rlen, 2.0, 0, V->row, j + 1);
             for (int c = j + 2; c < n; c++) mput(A, j, c, 0);
         }
     }
-    if (!cx && U != nullptr) formProduct(left, U);
-    if (!cx && V != nullptr) formProduct(right, V);
+}
+
+// x (n entries) becomes the unit vector of its reflection, as dvhouse makes it.
+void houseInPlace(double *x, int n)
+{
+    DVector v{};
+    v.length = n, v.data = x;
+    dvhouse(&v);
+}
+
+// Step j of the real bidiagonalisation: column j takes its reflection from
+// the left, row j from the right. Each row takes the left reflection and
+// then the right one while it is at hand, so that the rows below j are
+// passed over twice a step instead of four times.
+void realBidiagonalStep(DMatrix *A, int j, Reflectors &left, Reflectors &right, std::vector<double> &w)
+{
+    int m = A->row, n = A->col;
+    double **a = A->data;
+    bool from_left = m - j >= 2, from_right = j < n - 2;
+    double *u = left.vector(j), *v = right.vector(j);
+    axDebug(80, "dmbidiagcore", "first: j = %ld, xlen = %ld\n", static_cast<long>(j),
+            static_cast<long>(m - j));
+    if (from_left) {
+        for (int i = j; i < m; i++) u[i] = a[i][j];
+        houseInPlace(u + j, m - j);
+        std::fill(w.begin() + j, w.begin() + n, 0.0);
+        for (int l = j; l < m; l++) addScaledRow(w.data() + j, a[l] + j, u[l], n - j);
+    }
+    auto reflectLeft = [&](double *r, int l) {
+        subtractScaledRow(r + j, w.data() + j, 2.0 * u[l], n - j);
+        // Entries below the diagonal are exactly zero after the reflection.
+        if (l > j) r[j] = 0;
+    };
+    if (from_left) reflectLeft(a[j], j);
+    if (from_right) {
+        axDebug(80, "dmbidiagcore", "second: j = %ld, offset = %ld, xlen = %ld\n", static_cast<long>(j),
+                static_cast<long>(j + 1), static_cast<long>(n - j - 1));
+        std::copy(a[j] + j + 1, a[j] + n, v + j + 1);
+        houseInPlace(v + j + 1, n - j - 1);
+    }
+    for (int l = j; l < m; l++) {
+        double *r = a[l];
+        if (from_left && l > j) reflectLeft(r, l);
+        if (from_right) {
+            double s = dotInEights(r + j + 1, v + j + 1, n - j - 1) * 2.0;
+            subtractScaledRow(r + j + 1, v + j + 1, s, n - j - 1);
+        }
+    }
+    if (from_right) std::fill(a[j] + j + 2, a[j] + n, 0.0);
+}
+
+} // namespace
+} // namespace axmat
+
+void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DMatrix *W)
+{
+    (void)B, (void)x, (void)W; // the reflections are applied in place
+    if (A->imag != nullptr) {
+        complexBidiagonal(A, U, V);
+        return;
+    }
+    // U and V are built from the kept reflections afterwards, a block of
+    // them at a time.
+    int m = A->row, n = A->col, k = std::min(m, n);
+    Reflectors left, right;
+    left.reset(m, 0, k), right.reset(n, 1, k);
+    std::vector<double> w(std::max(n, 0));
+    for (int j = 0; j < k; j++) realBidiagonalStep(A, j, left, right, w);
+    if (U != nullptr) formProduct(left, U);
+    if (V != nullptr) formProduct(right, V);
 }
 
 int dmbidiag(DMatrix *A, DMatrix *U, DMatrix *V)

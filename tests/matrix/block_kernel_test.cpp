@@ -115,3 +115,36 @@ TEST(MatrixBlockKernel, RotationsByBandsGiveWholeColumnRotationsBitForBit)
         }
     }
 }
+
+TEST(MatrixBlockKernel, RowOperationsAtEveryVectorWidth)
+{
+    std::mt19937 rng(6);
+    std::normal_distribution<double> g;
+    for (int n : {0, 1, 7, 8, 9, 16, 23, 64, 101}) {
+        SCOPED_TRACE(testing::Message() << n << " entries");
+        std::vector<double> x(n), y(n);
+        for (double &v : x) v = g(rng);
+        for (double &v : y) v = g(rng);
+        double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        int body = n / 8 * 8;
+        for (int i = 0; i < body; i++) s[i % 8] += x[i] * y[i];
+        double want_dot = ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+        for (int i = body; i < n; i++) want_dot += x[i] * y[i];
+        const double f = 0.37;
+        std::vector<double> want_add = y, want_sub = y;
+        for (int i = 0; i < n; i++) want_add[i] += f * x[i], want_sub[i] -= f * x[i];
+        for (int lanes : {2, 4, 8}) {
+            SCOPED_TRACE(testing::Message() << lanes << " lanes");
+            const axmat::RowKernels *k = axmat::rowKernelsOfLanes(lanes);
+            if (k == nullptr) continue;
+            double dot = k->dot(x.data(), y.data(), n);
+            EXPECT_EQ(std::memcmp(&dot, &want_dot, sizeof dot), 0) << dot << " " << want_dot;
+            std::vector<double> add = y, sub = y;
+            k->add(add.data(), x.data(), f, n);
+            k->subtract(sub.data(), x.data(), f, n);
+            EXPECT_EQ(add, want_add);
+            EXPECT_EQ(sub, want_sub);
+        }
+    }
+    EXPECT_EQ(axmat::rowKernelsOfLanes(3), nullptr);
+}
