@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/dialogs/save_dialog.h"
@@ -19,6 +20,7 @@
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "base/memory.h"
+#include "base/path.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/frame.h"
@@ -92,6 +94,18 @@ void showDocument(OvWindowRec *window, OvWaveRec *wave, int data_type)
     ovResetWindow(window, 0);
 }
 
+// The folder of the window's document file; "" for a window without one
+// (empty, untitled), where the chooser starts in the current folder.
+std::string documentFolder(OvWindowRec *window)
+{
+    const char *file = window->wave ? ovGetOrigFileName(window->wave) : nullptr;
+    if (!file || !file[0]) return std::string();
+    char *folder = xaxGetDirName(file);
+    std::string out = folder ? folder : "";
+    axFree(folder);
+    return out;
+}
+
 } // namespace
 
 void ovOpenFile(AxComponent *parent, OvWindowRec *window, int new_window_flag)
@@ -99,9 +113,11 @@ void ovOpenFile(AxComponent *parent, OvWindowRec *window, int new_window_flag)
     if (!window || !window->config) return;
     OvConfigRec *config = window->config;
     g_open_filter_index = config->use_default == 1 ? kDefaultIndex : kAutoDetectIndex;
-    char *path = xaxGetOpenFileName(frameOf(window, parent), axGetString("OV_OPEN_DIALOG_TITLE"),
-                                    "bFileMustExist", 1, "LFileFilters", kOpenFilters, "LFileTypes",
-                                    kOpenTypes, "PFileFilterIndex", &g_open_filter_index, nullptr);
+    const std::string folder = documentFolder(window);
+    char *path =
+        xaxGetOpenFileName(frameOf(window, parent), axGetString("OV_OPEN_DIALOG_TITLE"), "bFileMustExist", 1,
+                           "SInitialDir", folder.c_str(), "LFileFilters", kOpenFilters, "LFileTypes",
+                           kOpenTypes, "PFileFilterIndex", &g_open_filter_index, nullptr);
     if (!path) return;
     int data_type = OV_WINDOW_TIME_DATA;
     const OvOpenRequest request = requestOfFilter(g_open_filter_index, window->detail_flag);

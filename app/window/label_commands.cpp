@@ -471,10 +471,14 @@ void openLabel(OvWindowRec *window, int region_flag)
     int fallback = 0;
     int *format = state ? (region_flag ? &state->region_label_format : &state->label_format) : &fallback;
     *format = clampFormat(*format, region_flag);
-    char *path =
-        xaxGetOpenFileName(window->frame, axGetString("OV_OPEN_DIALOG_TITLE"), "bFileMustExist", 1,
-                           "LFileFilters", const_cast<char **>(fileFilters(region_flag)), "LFileTypes",
-                           const_cast<char **>(fileTypes(region_flag)), "PFileFilterIndex", format, nullptr);
+    // Label files are kept beside their sound file: the chooser starts there.
+    const char *file = ovGetOrigFileName(wave);
+    char *folder = file && file[0] ? xaxGetDirName(file) : nullptr;
+    char *path = xaxGetOpenFileName(
+        window->frame, axGetString("OV_OPEN_DIALOG_TITLE"), "bFileMustExist", 1, "SInitialDir",
+        folder ? folder : "", "LFileFilters", const_cast<char **>(fileFilters(region_flag)), "LFileTypes",
+        const_cast<char **>(fileTypes(region_flag)), "PFileFilterIndex", format, nullptr);
+    axFree(folder);
     if (!path) return;
     *format = clampFormat(*format, region_flag);
     // The chooser's name is UTF-8, as every file name inside the program.

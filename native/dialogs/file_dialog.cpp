@@ -2,7 +2,9 @@
 // for the back end's chooser, and the answer is checked (must exist, room
 // in the caller's buffer, overwrite question) before it is handed back.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "native/dialogs/dialog_internal.h"
@@ -35,6 +37,25 @@ bool exists(const std::string &path)
     return stat(path.c_str(), &info) == 0;
 }
 
+std::string currentFolder(void)
+{
+    char *here = getcwd(nullptr, 0);
+    std::string out = here ? here : "";
+    free(here);
+    return out;
+}
+
+// Where the chooser opens: the folder given, taken from the current folder
+// when relative; the current folder when none is given, as the desktop's
+// own choosers do (GTK's would show its list of recent files instead).
+std::string startFolder(const std::string &given)
+{
+    if (!given.empty() && given[0] == '/') return given;
+    std::string here = currentFolder();
+    if (given.empty() || given == ".") return here;
+    return here.empty() ? given : (here == "/" ? here : here + "/") + given;
+}
+
 void fillRequest(NativeDialogRequest *r, const OPENFILENAMEA *ofn, bool save)
 {
     r->kind = save ? NATIVE_TEST_DIALOG_SAVE_FILE : NATIVE_TEST_DIALOG_OPEN_FILE;
@@ -57,6 +78,7 @@ void fillRequest(NativeDialogRequest *r, const OPENFILENAMEA *ofn, bool save)
         start = baseOf(start);
     }
     r->initial_name = start;
+    r->initial_folder = startFolder(r->initial_folder);
 }
 
 bool tell(const NativeDialogRequest *r, const std::string &text, UINT type)

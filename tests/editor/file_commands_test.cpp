@@ -106,6 +106,52 @@ TEST_F(FileCommandsTest, OpenFillsTheEmptyWindowAndOpenNewMakesAnother)
     EXPECT_TRUE(responder().boxes.empty());
 }
 
+// The folders the choosers were asked to open in; each is cancelled.
+std::vector<std::string> g_chooser_folders;
+
+int recordChooserFolder(HWND, int, void *)
+{
+    NativeTestDialog dialog;
+    if (!nativeTestGetDialog(&dialog) ||
+        (dialog.kind != NATIVE_TEST_DIALOG_OPEN_FILE && dialog.kind != NATIVE_TEST_DIALOG_SAVE_FILE))
+        return 0;
+    g_chooser_folders.push_back(dialog.initial_folder ? dialog.initial_folder : "");
+    return nativeTestCancelDialog();
+}
+
+// Open, Open Label and Open Region Label start in the folder of the
+// window's document, as Save As does; the empty window's Open starts in
+// the current folder (never on the desktop's list of recent files).
+TEST_F(FileCommandsTest, ChoosersStartInTheDocumentsFolderElseInTheCurrentOne)
+{
+    const std::string folder = scratchFolder() + "/takes";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string file = copyFixture("app/open_stereo.wav", "takes/take.wav");
+    OvWindowRec *window = start({file});
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->wave, nullptr);
+    g_chooser_folders.clear();
+    nativeTestSetResponder(recordChooserFolder, nullptr);
+    for (const char *entry : {"open", "openNew", "openLabel", "openRegionLabel", "saveAs"})
+        choose(window, entry);
+    EXPECT_EQ(g_chooser_folders, std::vector<std::string>(5, folder));
+}
+
+TEST_F(FileCommandsTest, TheEmptyWindowsOpenStartsInTheCurrentFolder)
+{
+    char *here = getcwd(nullptr, 0);
+    ASSERT_NE(here, nullptr);
+    const std::string cwd = here;
+    free(here);
+    OvWindowRec *window = start({});
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->wave, nullptr);
+    g_chooser_folders.clear();
+    nativeTestSetResponder(recordChooserFolder, nullptr);
+    choose(window, "open");
+    EXPECT_EQ(g_chooser_folders, std::vector<std::string>{cwd});
+}
+
 // The reads of documents started in windows, counted at their first report.
 int g_reads_started = 0;
 

@@ -23,8 +23,9 @@ struct Step {
 struct Answers {
     std::vector<Step> steps;
     size_t next = 0;
-    std::vector<std::string> texts; // the boxes' messages
-    std::vector<std::string> names; // the choosers' starting names
+    std::vector<std::string> texts;   // the boxes' messages
+    std::vector<std::string> names;   // the choosers' starting names
+    std::vector<std::string> folders; // and folders
     bool wrong_kind = false;
 };
 
@@ -45,6 +46,7 @@ int answerSteps(HWND, int, void *data)
         return nativeTestAnswerMessageBox(step.id);
     }
     run->names.push_back(dialog.initial_name);
+    run->folders.push_back(dialog.initial_folder ? dialog.initial_folder : "");
     return step.path.empty() ? nativeTestCancelDialog() : nativeTestAnswerFile(step.path.c_str(), step.id);
 }
 
@@ -127,6 +129,35 @@ TEST_F(FileDialogTest, TheAnswerComesBackWithItsOffsetsTitleAndFilter)
     EXPECT_EQ(std::string(buffer.data() + ofn.nFileExtension), "Wav");
     EXPECT_EQ(ofn.nFilterIndex, 1u);
     EXPECT_EQ(run.names[0], "first.wav");
+}
+
+// A chooser asked for no folder opens in the current one (never on a list
+// of recent files), and a relative folder is taken from the current one.
+TEST_F(FileDialogTest, TheChooserStartsInTheFolderGivenElseInTheCurrentOne)
+{
+    char *here = getcwd(nullptr, 0);
+    ASSERT_TRUE(here);
+    const std::string cwd = here;
+    free(here);
+    struct Case {
+        const char *initial_dir; // nullptr: none
+        std::string file;        // the starting name
+        std::string folder;      // where the chooser opens
+    };
+    const Case cases[] = {
+        {nullptr, "", cwd},
+        {"", "take.wav", cwd},
+        {folder.c_str(), "", folder},
+        {"sub", "", cwd + "/sub"},
+        {nullptr, folder + "/a.wav", folder},
+    };
+    for (const Case &c : cases) {
+        ofn.lpstrInitialDir = c.initial_dir;
+        strcpy(buffer.data(), c.file.c_str());
+        EXPECT_FALSE(runDialog(false, {{kOpen, "", -1}}));
+        ASSERT_EQ(run.folders.size(), 1u);
+        EXPECT_EQ(run.folders[0], c.folder) << (c.initial_dir ? c.initial_dir : "(none)") << " " << c.file;
+    }
 }
 
 TEST_F(FileDialogTest, ExistenceChecksAndTheOverwriteQuestionKeepTheDialogUp)
