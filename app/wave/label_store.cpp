@@ -3,6 +3,9 @@
 
 #include "app/wave/label_store.h"
 
+#include <langinfo.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cinttypes>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
@@ -142,12 +146,47 @@ int growthStep(int num_buffer)
     return half > OV_LABEL_BUFFER_STEP ? half : OV_LABEL_BUFFER_STEP;
 }
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
+
+// A slot array of many megabytes (a file of a million labels takes 40 MB)
+// would be touched for the first time a page at a time as it fills, and
+// each small page costs a fault. Such an array is made of huge pages where
+// the system gives them, all faulted in at once; it is an ordinary heap
+// block all the same, freed and resized as any other.
+constexpr size_t kHugePageSize = size_t{2} << 20;
+constexpr size_t kLargeSlotArray = size_t{4} << 20;
+
+void *newLargeBlock(size_t bytes)
+{
+    const size_t rounded = (bytes + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    void *block = aligned_alloc(kHugePageSize, rounded);
+    if (block == nullptr) return nullptr;
+    // Both are hints: a system without them touches the pages as it goes.
+    madvise(block, rounded, MADV_HUGEPAGE);
+    madvise(block, rounded, MADV_POPULATE_WRITE);
+    return block;
+}
+
+OvLabelRec *resizedSlotArray(OvLabelRec *slots, int old_size, int size)
+{
+    const size_t bytes = static_cast<size_t>(size) * sizeof(OvLabelRec);
+    if (bytes >= kLargeSlotArray) {
+        if (auto *large = static_cast<OvLabelRec *>(newLargeBlock(bytes))) {
+            if (old_size > 0) memcpy(large, slots, static_cast<size_t>(old_size) * sizeof(OvLabelRec));
+            axFree(slots);
+            return large;
+        }
+    }
+    return static_cast<OvLabelRec *>(xaxRealloc(slots, static_cast<int>(bytes)));
+}
+
 // Grows the array to size free-filled slots (size > num_buffer).
 void resizeSlots(OvLabelsRec *labels, int size)
 {
     const int old_size = labels->num_buffer;
-    labels->label =
-        static_cast<OvLabelRec *>(xaxRealloc(labels->label, static_cast<int>(size * sizeof(OvLabelRec))));
+    labels->label = resizedSlotArray(labels->label, old_size, size);
     for (int i = old_size; i < size; i++) labels->label[i] = newFreeSlot(i);
     labels->num_buffer = size;
 }
@@ -871,15 +910,62 @@ namespace {
 // A time of digits and points alone, in a code that reads a plain number:
 // strtod reads it as the time parser's "%lf" does, at a fraction of the
 // cost, which counts in a file of a million labels.
+//
+// strtod takes from such a text its digits, a point and the digits after
+// it, up to a second point. A text of at most 19 significant digits whose
+// digits as a whole number fit a double's 53 bits, with at most 22 after
+// the point, is that whole number divided by a power of ten that a double
+// holds exactly: one division, rounded as strtod rounds (the fast path of
+// Clinger's algorithm). Other texts go to strtod.
+bool readShortDecimal(const char *text, double *value)
+{
+    constexpr int kMostDigits = 19;
+    constexpr int kMostFractionDigits = 22;
+    constexpr uint64_t kMostExact = uint64_t{1} << 53;
+    static constexpr double kPowersOfTen[kMostFractionDigits + 1] = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t whole = 0;
+    int digits = 0, significant = 0, fraction_digits = 0;
+    bool point = false;
+    for (const char *p = text;; p++) {
+        if (*p == '.') {
+            if (point) break;
+            point = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9') break;
+        digits++;
+        if (point) fraction_digits++;
+        if (significant == 0 && *p == '0') continue;
+        if (++significant > kMostDigits) return false;
+        whole = whole * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (digits == 0 || whole > kMostExact || fraction_digits > kMostFractionDigits) return false;
+    *value = static_cast<double>(whole) / kPowersOfTen[fraction_digits];
+    return true;
+}
+
+// strtod's point is the locale's: a locale with another one leaves every
+// text to strtod.
+bool isRadixPoint()
+{
+    const char *radix = nl_langinfo(RADIXCHAR);
+    return radix[0] == '.' && radix[1] == '\0';
+}
+
 bool readPlainNumber(const char *text, int code, double *seconds)
 {
     const bool milliseconds =
         code == AX_TIME_FORMAT_MSEC || code == (AX_TIME_FORMAT_MSEC | AX_TIME_FORMAT_FLAG_ROUND);
     if (!milliseconds && code != AX_TIME_FORMAT_SEC && code != AX_TIME_FORMAT_POINT) return false;
     if (text == nullptr || text[0] == '\0' || text[strspn(text, "0123456789.")] != '\0') return false;
-    char *end = nullptr;
-    double value = strtod(text, &end);
-    if (end == text) return false;
+    double value = 0.0;
+    if (!isRadixPoint() || !readShortDecimal(text, &value)) {
+        char *end = nullptr;
+        value = strtod(text, &end);
+        if (end == text) return false;
+    }
     if (milliseconds) value /= 1000.0;
     *seconds = value;
     return true;

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -505,6 +509,68 @@ TEST_F(LabelStoreTest, TimeTextsOfEachFormat)
     EXPECT_EQ(ovIsLabelFormatWithData(11), 1);
     EXPECT_EQ(ovIsLabelFormatWithData(5), 0);
     EXPECT_EQ(ovIsLabelFormatWithData(12), 0);
+}
+
+// Plain decimal times are read by a fast path of the store's own and by
+// strtod otherwise: either way to the same bits as strtod gives, for the
+// texts the writer prints and for any other run of digits and points.
+TEST_F(LabelStoreTest, PlainDecimalTimesReadToTheBitAsStrtodReadsThem)
+{
+    std::vector<std::string> texts = {
+        "0",
+        "0.000000",
+        "1.",
+        ".5",
+        "00012.50",
+        "1.2.3",
+        "9007199254740992",
+        "9007199254740993",
+        "900719925474099.3",
+        "9007199254740991.5",
+        "1234567890123456789",
+        "12345678901234567890",
+        "0.0000000000000000000001",
+        "0.00000000000000000000001",
+        "1.0000000000000000000000",
+        "4503599627370497.5",
+        "0.1000000000000000055511151231257827",
+        "179769313486231570000000000000000000000",
+    };
+    uint64_t state = 0x9e3779b97f4a7c15ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    char text[64];
+    for (int i = 0; i < 200000; i++) {
+        const uint64_t bits = next();
+        const int places = static_cast<int>(bits % 26);
+        const double magnitude =
+            std::ldexp(static_cast<double>(next() >> 11), static_cast<int>(bits >> 58) - 53);
+        snprintf(text, sizeof text, "%.*f", places,
+                 magnitude * std::pow(10.0, static_cast<int>(bits >> 40) % 12));
+        texts.emplace_back(text);
+        std::string digits;
+        const int length = 1 + static_cast<int>(next() % 30);
+        for (int k = 0; k < length; k++) {
+            const uint64_t pick = next() % 23;
+            digits += pick < 20 ? static_cast<char>('0' + pick % 10) : pick < 22 ? '0' : '.';
+        }
+        texts.push_back(digits);
+    }
+    for (const std::string &t : texts) {
+        char *end = nullptr;
+        const double expected = strtod(t.c_str(), &end);
+        if (end == t.c_str()) continue;
+        double seconds = -1.0, milliseconds = -1.0;
+        ASSERT_EQ(ovStringToLabelTime(t.c_str(), OV_LABEL_FORMAT_SEC, &seconds), 1) << t;
+        ASSERT_EQ(ovStringToLabelTime(t.c_str(), OV_LABEL_FORMAT_MSEC, &milliseconds), 1) << t;
+        ASSERT_EQ(std::memcmp(&seconds, &expected, sizeof seconds), 0) << t << " " << seconds;
+        const double expected_ms = expected / 1000.0;
+        ASSERT_EQ(std::memcmp(&milliseconds, &expected_ms, sizeof milliseconds), 0) << t;
+    }
 }
 
 } // namespace
