@@ -317,10 +317,16 @@ int SaveDC(HDC handle)
 {
     GdiDc *dc = gdiDcFromHandle(handle);
     if (dc == nullptr) return 0;
-    auto *saved = static_cast<GdiDcState *>(
-        realloc(dc->saved, (static_cast<size_t>(dc->saved_count) + 1) * sizeof(GdiDcState)));
-    if (saved == nullptr) return 0;
-    dc->saved = saved;
+    // The room stays when states are restored: the toolkit saves and
+    // restores around every line it draws.
+    if (dc->saved_count == dc->saved_capacity) {
+        int capacity = std::max(4, dc->saved_capacity * 2);
+        auto *saved =
+            static_cast<GdiDcState *>(realloc(dc->saved, static_cast<size_t>(capacity) * sizeof(GdiDcState)));
+        if (saved == nullptr) return 0;
+        dc->saved = saved;
+        dc->saved_capacity = capacity;
+    }
     dc->saved[dc->saved_count++] = dc->state;
     retainState(&dc->state);
     if (dc->recorder != nullptr) dc->recorder->save(dc);

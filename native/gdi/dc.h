@@ -72,7 +72,8 @@ struct GdiDc {
     GdiDcState state;
     GdiDcState *saved;
     int saved_count;
-    int style_phase; // pixels into the pen's dash pattern along a path
+    int saved_capacity; // states `saved` has room for
+    int style_phase;    // pixels into the pen's dash pattern along a path
     // A recording DC's recorder and its data (native/gdi/recorder.h).
     const GdiRecorder *recorder;
     void *recording;

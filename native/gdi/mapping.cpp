@@ -43,6 +43,11 @@ LONG scaleRounded(int64_t value, int64_t numerator, int64_t denominator)
 
 LONG toDevice(LONG value, LONG window_org, LONG window_ext, LONG viewport_org, LONG viewport_ext)
 {
+    // Equal extents scale by exactly one: only the saturations remain.
+    if (window_ext == viewport_ext) {
+        int64_t moved = std::clamp<int64_t>(static_cast<int64_t>(value) - window_org, INT32_MIN, INT32_MAX);
+        return static_cast<LONG>(std::clamp<int64_t>(moved + viewport_org, INT32_MIN, INT32_MAX));
+    }
     int64_t device = static_cast<int64_t>(
                          scaleRounded(static_cast<int64_t>(value) - window_org, viewport_ext, window_ext)) +
                      viewport_org;

@@ -298,6 +298,61 @@ int64_t walkThinLine(const RECT &box, int64_t x0, int64_t y0, int64_t x1, int64_
     return length;
 }
 
+// The pixels walkThinLine gives, for a line that is neither straight nor
+// a single point, with the minor coordinate stepped by integers instead of
+// a division per pixel: q = floor((2 s d + L) / 2L) is kept with its
+// remainder as s grows. plot(x, y) in order of the major axis.
+template <typename Plot>
+void stepThinLine(const RECT &box, int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool include_last,
+                  Plot plot)
+{
+    int64_t dx = x1 - x0;
+    int64_t dy = y1 - y0;
+    bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    int64_t start_major = x_major ? x0 : y0;
+    int64_t end_major = x_major ? x1 : y1;
+    bool forward = end_major > start_major;
+    int64_t length = forward ? end_major - start_major : start_major - end_major;
+    int64_t low_major = forward ? start_major : end_major;
+    int64_t low_minor = forward ? (x_major ? y0 : x0) : (x_major ? y1 : x1);
+    int64_t minor_delta = forward ? (x_major ? dy : dx) : -(x_major ? dy : dx);
+    int64_t first = std::max(low_major, static_cast<int64_t>(x_major ? box.left : box.top));
+    int64_t last =
+        std::min(low_major + length, static_cast<int64_t>(x_major ? box.right - 1 : box.bottom - 1));
+    // The far end of the walk is the line's last point when walking
+    // forward, its first when walking back.
+    if (!include_last) {
+        if (forward && last == low_major + length) last--;
+        if (!forward && first == low_major) first++;
+    }
+    if (first > last) return;
+    const int64_t denominator = 2 * length;
+    int64_t step = first - low_major;
+    int64_t quotient = divRoundHalfUp(static_cast<__int128>(step) * minor_delta, length);
+    int64_t remainder = static_cast<int64_t>(static_cast<__int128>(2) * step * minor_delta + length -
+                                             static_cast<__int128>(quotient) * denominator);
+    // 2 d = whole * 2L + part, part in [0, 2L).
+    int64_t whole = (2 * minor_delta) / denominator;
+    int64_t part = (2 * minor_delta) % denominator;
+    if (part < 0) {
+        part += denominator;
+        whole -= 1;
+    }
+    for (int64_t major = first;; major++) {
+        if (x_major)
+            plot(major, low_minor + quotient);
+        else
+            plot(low_minor + quotient, major);
+        if (major == last) break;
+        quotient += whole;
+        remainder += part;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            quotient += 1;
+        }
+    }
+}
+
 } // namespace
 
 void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
@@ -400,6 +455,15 @@ void applyRopToRect(const GdiTarget &target, int64_t left, int64_t top, int64_t 
         int64_t first = std::max<int64_t>({top, clip.top, target.bounds.top});
         int64_t last = std::min<int64_t>({bottom, clip.bottom, target.bounds.bottom});
         if (to <= from) continue;
+        if constexpr (Rop2 == R2_COPYPEN) {
+            // A column one pixel wide (a waveform's vertical line) goes down
+            // the rows without a fill call for each.
+            if (to - from == 1) {
+                uint32_t *pixel = target.pixels + first * target.stride + from;
+                for (int64_t y = first; y < last; y++, pixel += target.stride) *pixel = pen & 0xFFFFFFu;
+                continue;
+            }
+        }
         for (int64_t y = first; y < last; y++) {
             uint32_t *row = target.pixels + y * target.stride;
             if constexpr (Rop2 == R2_COPYPEN)
@@ -443,8 +507,23 @@ void gdiCopyThinLine(const GdiTarget &target, int64_t x0, int64_t y0, int64_t x1
         return;
     }
     pixel &= 0xFFFFFFu;
-    walkThinLine(target.bounds, x0, y0, x1, y1, include_last, [&](int64_t x, int64_t y, int64_t) {
-        if (clipContains(target, x, y)) target.pixels[static_cast<size_t>(y) * target.stride + x] = pixel;
+    if (x0 == x1) {
+        if (include_last && clipContains(target, x0, y0))
+            target.pixels[static_cast<size_t>(y0) * target.stride + x0] = pixel;
+        return;
+    }
+    uint32_t *pixels = target.pixels;
+    const size_t stride = static_cast<size_t>(target.stride);
+    const RECT &b = target.bounds;
+    if (target.clip_rects == nullptr) {
+        stepThinLine(b, x0, y0, x1, y1, include_last, [&](int64_t x, int64_t y) {
+            if (x >= b.left && x < b.right && y >= b.top && y < b.bottom)
+                pixels[static_cast<size_t>(y) * stride + x] = pixel;
+        });
+        return;
+    }
+    stepThinLine(b, x0, y0, x1, y1, include_last, [&](int64_t x, int64_t y) {
+        if (clipContains(target, x, y)) pixels[static_cast<size_t>(y) * stride + x] = pixel;
     });
 }
 

@@ -40,8 +40,8 @@ struct PointI {
 struct Draw {
     GdiDc *dc;
     GdiTarget target;
-    GdiPen device_pen;     // the pen with its width in device pixels
-    const GdiPen *pen;     // NULL for the NULL pen
+    GdiPen device_pen;     // the pen with its width in device pixels, when it differs
+    const GdiPen *pen;     // the DC's pen in device pixels; NULL for the NULL pen
     const GdiBrush *brush; // NULL for the NULL brush
 };
 
@@ -51,13 +51,16 @@ bool beginDraw(GdiDc *dc, Draw *draw)
     if (!gdiDcTarget(dc, &draw->target)) return false;
     const GdiPen &pen = draw->dc->state.pen->pen;
     const GdiBrush &brush = draw->dc->state.brush->brush;
-    draw->device_pen = pen;
+    // The pen is copied only when the mapping scales its widths.
+    const GdiPen *device_pen = &pen;
     if (!pen.cosmetic && !gdiMappingIsIdentity(dc)) {
+        draw->device_pen = pen;
         draw->device_pen.width = gdiWidthToDevice(dc, pen.width);
         for (int i = 0; i < pen.user_count; i++)
             draw->device_pen.user_lengths[i] = gdiWidthToDevice(dc, pen.user_lengths[i]);
+        device_pen = &draw->device_pen;
     }
-    draw->pen = pen.style == PS_NULL ? nullptr : &draw->device_pen;
+    draw->pen = pen.style == PS_NULL ? nullptr : device_pen;
     draw->brush = brush.style == BS_NULL ? nullptr : &brush;
     return true;
 }
@@ -595,16 +598,18 @@ bool straightThinPen(const Draw &draw)
            draw.dc->state.rop2 == R2_COPYPEN;
 }
 
+// One segment, its last point left out, with the dash phase it moves on.
+void copyThinSegment(Draw &draw, const PointI &from, const PointI &to)
+{
+    gdiCopyThinLine(draw.target, from.x, from.y, to.x, to.y, false, gdiPixelFromColorref(draw.pen->color));
+    draw.dc->style_phase = gdiAdvanceDashPhase(
+        *draw.pen, draw.dc->style_phase, std::max(std::llabs(to.x - from.x), std::llabs(to.y - from.y)));
+}
+
 // The pixels and the dash phase the mask path gives.
 void copyOpenPath(Draw &draw, const std::vector<PointI> &points)
 {
-    uint32_t pixel = gdiPixelFromColorref(draw.pen->color);
-    for (size_t i = 0; i + 1 < points.size(); i++) {
-        const PointI &from = points[i], &to = points[i + 1];
-        gdiCopyThinLine(draw.target, from.x, from.y, to.x, to.y, false, pixel);
-        draw.dc->style_phase = gdiAdvanceDashPhase(
-            *draw.pen, draw.dc->style_phase, std::max(std::llabs(to.x - from.x), std::llabs(to.y - from.y)));
-    }
+    for (size_t i = 0; i + 1 < points.size(); i++) copyThinSegment(draw, points[i], points[i + 1]);
     gdiTargetDirty(draw.target);
 }
 
@@ -684,8 +689,14 @@ void gdiRasterLine(GdiDc *dc, POINT from, POINT to)
 {
     Draw draw;
     if (!beginDraw(dc, &draw) || draw.pen == nullptr) return;
-    strokeOpenPath(draw, {{toSurfaceX(draw, from.x), toSurfaceY(draw, from.y)},
-                          {toSurfaceX(draw, to.x), toSurfaceY(draw, to.y)}});
+    PointI a = {toSurfaceX(draw, from.x), toSurfaceY(draw, from.y)};
+    PointI b = {toSurfaceX(draw, to.x), toSurfaceY(draw, to.y)};
+    if (straightThinPen(draw)) {
+        copyThinSegment(draw, a, b);
+        gdiTargetDirty(draw.target);
+        return;
+    }
+    strokeOpenPath(draw, {a, b});
 }
 
 void gdiRasterPolyline(GdiDc *dc, const POINT *points, int count)

@@ -236,6 +236,107 @@ TEST(GdiFastPath, PolylinesGiveTheGeneralPathsPixelsAndDashPhase)
                                  });
 }
 
+// Two surfaces of the same noise behind the same clip: one drawn on the
+// general path, one on the straight paths. Compared after every drawing,
+// so that a difference names the drawing that made it; each drawing has a
+// colour of its own, so that a pixel too many shows even where an earlier
+// drawing has been.
+struct PathPair {
+    NativeSurface *general = nativeSurfaceCreate(kWidth, kHeight);
+    NativeSurface *fast = nativeSurfaceCreate(kWidth, kHeight);
+    HDC general_dc;
+    HDC fast_dc;
+    int pen_width;
+    uint32_t drawings = 0;
+    PathPair(const ClipShape &clip, int width) : pen_width(width)
+    {
+        fillNoise(general, 5);
+        fillNoise(fast, 5);
+        const RECT *rects = clip.rects.empty() ? nullptr : clip.rects.data();
+        int count = static_cast<int>(clip.rects.size());
+        general_dc = nativeCreateSurfaceDC(general, clip.origin_x, clip.origin_y, rects, count);
+        fast_dc = nativeCreateSurfaceDC(fast, clip.origin_x, clip.origin_y, rects, count);
+    }
+    ~PathPair()
+    {
+        nativeReleaseSurfaceDC(general_dc);
+        nativeReleaseSurfaceDC(fast_dc);
+        nativeSurfaceDestroy(general);
+        nativeSurfaceDestroy(fast);
+    }
+    PathPair(const PathPair &) = delete;
+    PathPair &operator=(const PathPair &) = delete;
+
+    // Draws with a thin solid pen of the next colour, which `what` also
+    // receives.
+    void draw(const std::function<void(HDC, COLORREF)> &what)
+    {
+        COLORREF color = (++drawings * 2654435761u) >> 8;
+        HPEN pen = CreatePen(PS_SOLID, pen_width, color);
+        for (bool fast_paths : {false, true}) {
+            HDC dc = fast_paths ? fast_dc : general_dc;
+            gdiSetFastPaths(fast_paths);
+            HGDIOBJ old = SelectObject(dc, pen);
+            what(dc, color);
+            SelectObject(dc, old);
+        }
+        gdiSetFastPaths(true);
+        DeleteObject(pen);
+    }
+    // The first pixel where the surfaces differ, or "".
+    std::string difference() const
+    {
+        int stride = 0;
+        const uint32_t *a_rows = nativeSurfacePixels(general, &stride);
+        const uint32_t *b_rows = nativeSurfacePixels(fast, &stride);
+        if (memcmp(a_rows, b_rows, sizeof(uint32_t) * static_cast<size_t>(stride) * kHeight) == 0) return "";
+        std::vector<uint32_t> a = rawPixels(general), b = rawPixels(fast);
+        for (size_t i = 0; i < a.size(); i++)
+            if (a[i] != b[i])
+                return "pixel " + std::to_string(i % kWidth) + "," + std::to_string(i / kWidth) + ": " +
+                       std::to_string(b[i]) + " instead of " + std::to_string(a[i]);
+        return "";
+    }
+};
+
+TEST(GdiFastPath, ThinLinesOfEveryDirectionAndLengthGiveTheGeneralPathsPixels)
+{
+    // Inside, on each edge and corner and beyond each: every line of
+    // length 0 .. kReach in every direction from there, as LineTo (last
+    // point out), as LineTo and the end pixel (the toolkit's line) and as a
+    // polyline turning a right angle at its end.
+    constexpr int kReach = 10;
+    const POINT starts[] = {{21, 15}, {0, 0},   {47, 35}, {0, 35}, {47, 0},  {-2, 17},
+                            {49, 17}, {24, -3}, {24, 38}, {6, 29}, {-9, -9}, {55, 44}};
+    for (int pen_width : {0, 1})
+        for (const ClipShape &clip : kClips) {
+            PathPair pair(clip, pen_width);
+            for (const POINT &start : starts)
+                for (int dx = -kReach; dx <= kReach; dx++)
+                    for (int dy = -kReach; dy <= kReach; dy++) {
+                        const POINT end = {start.x + dx, start.y + dy};
+                        const POINT path[] = {start, end, {end.x + dy, end.y - dx}};
+                        pair.draw([&](HDC dc, COLORREF) {
+                            MoveToEx(dc, start.x, start.y, nullptr);
+                            LineTo(dc, end.x, end.y);
+                        });
+                        std::string line = std::string(clip.name) + ", pen " + std::to_string(pen_width) +
+                                           ", from " + std::to_string(start.x) + "," +
+                                           std::to_string(start.y) + " by " + std::to_string(dx) + "," +
+                                           std::to_string(dy);
+                        ASSERT_EQ(pair.difference(), "") << "line " << line;
+                        pair.draw([&](HDC dc, COLORREF color) {
+                            MoveToEx(dc, end.x, end.y, nullptr);
+                            LineTo(dc, start.x, start.y);
+                            SetPixel(dc, start.x, start.y, color);
+                        });
+                        ASSERT_EQ(pair.difference(), "") << "line back with its end " << line;
+                        pair.draw([&](HDC dc, COLORREF) { Polyline(dc, path, 3); });
+                        ASSERT_EQ(pair.difference(), "") << "polyline " << line;
+                    }
+        }
+}
+
 TEST(GdiFastPath, FillRectGivesTheGeneralPathsPixels)
 {
     const RECT boxes[] = {{6, 5, 30, 20}, {30, 20, 6, 5}, {-8, -6, 20, 9}, {35, 25, 70, 60}, {3, 3, 4, 4}};
