@@ -432,6 +432,35 @@ std::string errorText(OvWaveRec *wave, int error, int edit_type)
 
 } // namespace
 
+namespace {
+
+// A progress position that nobody waits for, while the window's last queued
+// report is one of the same kind not yet run, only moves that report on.
+// Posted reports come before the user's input: a worker that reports faster
+// than the window draws (a play into a device that takes sound at any pace)
+// would otherwise queue reports without end, and Stop would never be read.
+bool joinWaitingProgress(OvWindowRec *window, int code, int64_t cb_pos, int edit_type, int need_wait)
+{
+    if (code != OV_EVENT_PROCESS || need_wait || cb_pos < 0) return false;
+    ovLockWindowMutex(window);
+    void *core = window->wave ? window->wave->core : nullptr;
+    ovUnlockWindowMutex(window);
+    std::lock_guard<std::mutex> lock(g_events_mutex);
+    std::vector<OvUserEventRec *> &list = pending();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        OvUserEventRec *last = *it;
+        if (last->window != window) continue;
+        if (last->code != OV_EVENT_PROCESS || last->need_wait || last->cb_pos < 0 ||
+            last->cb_edit_type != edit_type || last->core != core)
+            return false;
+        last->cb_pos = cb_pos;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int ovPostUserEvent(OvWindowRec *window, int code, int64_t cb_pos, int edit_type, void *cb_data)
 {
     if (!window) return 1;
@@ -442,10 +471,15 @@ int ovPostUserEvent(OvWindowRec *window, int code, int64_t cb_pos, int edit_type
     // the report (a waiting worker gets the answer of a dropped report).
     if (!enterPosting(window)) return need_wait ? 0 : 1;
     if (auto seam = g_posting_seam.load()) seam(window);
+    if (joinWaitingProgress(window, code, cb_pos, edit_type, need_wait)) {
+        leavePosting(window);
+        return 1;
+    }
     OvUserEventRec *record =
         static_cast<OvUserEventRec *>(xaxMalloc(static_cast<int>(sizeof(OvUserEventRec))));
     *record = OvUserEventRec{};
     record->window = window;
+    record->code = code;
     record->cb_pos = cb_pos;
     record->cb_edit_type = edit_type;
     record->cb_data = cb_data;

@@ -36,6 +36,7 @@ struct OvUserEventRec {
     int need_wait;
     int answer;
     int done;
+    int code; // the event's code
 };
 
 // Posts an event for window; 1 when no answer is awaited (or it could not

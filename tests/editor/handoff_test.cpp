@@ -198,6 +198,32 @@ TEST_F(HandoffTest, ProgressDoesNotWaitButTheStartAndEndOfAProcessDo)
     EXPECT_TRUE(responder().boxes.empty());
 }
 
+// A worker that reports positions faster than the window runs them (a play
+// into a device that takes sound at any pace) leaves one report queued, not
+// one per position: the user's input, which comes after posted reports, is
+// read again at the next turn. The report carries the latest position.
+TEST_F(HandoffTest, PositionsReportedFasterThanTheWindowRunsThemQueueOnce)
+{
+    start(2);
+    OvWindowRec *window = windows()[0];
+    OvWindowRec *other = windows()[1];
+    OvWaveRec *wave = window->wave;
+    auto flood = std::async(std::launch::async, [&] {
+        for (int64_t position = 0; position < 5000; position++)
+            ovWaveState.play_func(wave, 1, position, window);
+        // Another window's report between keeps the order of both.
+        ovWaveState.play_func(other->wave, 1, 7, other);
+        ovWaveState.edit_func(wave, 1, 42, 3, window);
+        ovWaveState.edit_func(wave, 1, 43, 3, window);
+    });
+    ASSERT_EQ(flood.wait_for(30s), std::future_status::ready);
+    const int dispatched = pump();
+    EXPECT_GE(dispatched, 3);
+    EXPECT_LE(dispatched, 10) << "one queued report per kind, not one per position";
+    EXPECT_EQ(window->play_point, 4999);
+    EXPECT_EQ(other->play_point, 7);
+}
+
 TEST_F(HandoffTest, ReportsForAClosedWindowAreDroppedAndAWaitingWorkerIsReleased)
 {
     start(2);
