@@ -213,6 +213,11 @@ int nativeGetControlTheme(void);
 // control takes no characters, clicks a button or focuses the tab stop
 // after a label), unless the focused control asks for the key through
 // WM_GETDLGCODE. TRUE when it took the message.
+// The tab order is the window order of the visible, enabled windows, with
+// the pages of a tab control (control parents lying on it) right after the
+// tab control. A control that holds the focus inside another (the edit
+// part of a combo box) moves on from the place of the one around it; one
+// without a tab stop from its own place.
 #define IDOK 1
 #define IDCANCEL 2
 BOOL IsDialogMessageA(HWND dlg, MSG *msg);

@@ -11,21 +11,63 @@ bool usable(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); 
 
 LONG styleOf(HWND hwnd) { return GetWindowLongA(hwnd, GWL_STYLE); }
 
-// Controls below parent in tree order (control parents are entered);
+bool hasClass(HWND hwnd, const char *name)
+{
+    char got[32] = "";
+    return GetClassNameA(hwnd, got, int(sizeof got)) > 0 && strcmp(got, name) == 0;
+}
+
+// A page of a tab control: a control parent lying on it.
+bool isPageOf(HWND page, HWND tab)
+{
+    if (page == tab || !(GetWindowLongA(page, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) return false;
+    RECT p, t;
+    if (!GetWindowRect(page, &p) || !GetWindowRect(tab, &t)) return false;
+    return p.left >= t.left && p.top >= t.top && p.right <= t.right && p.bottom <= t.bottom;
+}
+
+// The usable children of parent in window order, except that the pages
+// of a tab control follow the tab control, wherever they stand: the page
+// lies over its tab control, yet the user meets the tabs first.
+std::vector<HWND> childrenInOrder(HWND parent)
+{
+    std::vector<HWND> kids;
+    for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (usable(w)) kids.push_back(w);
+    std::vector<HWND> tab_of(kids.size(), nullptr);
+    for (HWND tab : kids) {
+        if (!hasClass(tab, WC_TABCONTROLA)) continue;
+        for (size_t j = 0; j < kids.size(); j++)
+            if (!tab_of[j] && isPageOf(kids[j], tab)) tab_of[j] = tab;
+    }
+    std::vector<HWND> ordered;
+    for (size_t i = 0; i < kids.size(); i++) {
+        if (tab_of[i]) continue;
+        ordered.push_back(kids[i]);
+        for (size_t j = 0; j < kids.size(); j++)
+            if (tab_of[j] == kids[i]) ordered.push_back(kids[j]);
+    }
+    return ordered;
+}
+
+// Controls below parent in that order (control parents are entered);
 // with stops_only, only tab stops.
 void collect(HWND parent, bool stops_only, std::vector<HWND> *out)
 {
-    for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (!usable(w)) continue;
+    for (HWND w : childrenInOrder(parent)) {
         if (!stops_only || (styleOf(w) & WS_TABSTOP)) out->push_back(w);
         if (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) collect(w, stops_only, out);
     }
 }
 
-bool hasClass(HWND hwnd, const char *name)
+// Where control stands in the list: itself, or the window it lies in (the
+// edit part of a combo box stands for the combo box); size() when nowhere.
+size_t indexOfHolder(const std::vector<HWND> &list, HWND dlg, HWND control)
 {
-    char got[32] = "";
-    return GetClassNameA(hwnd, got, int(sizeof got)) > 0 && strcmp(got, name) == 0;
+    for (HWND w = control; w && w != dlg; w = GetParent(w))
+        for (size_t i = 0; i < list.size(); i++)
+            if (list[i] == w) return i;
+    return list.size();
 }
 
 HWND findDefaultButton(HWND parent)
@@ -141,15 +183,17 @@ BOOL onTab(HWND dlg, LRESULT code)
 HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous)
 {
     if (!IsWindow(dlg)) return nullptr;
-    std::vector<HWND> stops;
-    collect(dlg, true, &stops);
-    if (stops.empty()) return nullptr;
-    size_t count = stops.size();
-    size_t at = count;
-    for (size_t i = 0; i < count; i++)
-        if (stops[i] == control) at = i;
-    if (at == count) return previous ? stops.back() : stops.front();
-    return stops[previous ? (at + count - 1) % count : (at + 1) % count];
+    std::vector<HWND> all;
+    collect(dlg, false, &all);
+    size_t count = all.size();
+    size_t at = indexOfHolder(all, dlg, control);
+    // From the control's place (or from either end), the next tab stop round.
+    if (at == count) at = previous ? 0 : count - 1;
+    for (size_t step = 1; step <= count; step++) {
+        HWND w = all[previous ? (at + count - step) % count : (at + step) % count];
+        if (styleOf(w) & WS_TABSTOP) return w;
+    }
+    return nullptr;
 }
 
 HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous)

@@ -241,9 +241,13 @@ TEST_F(DialogBoxTest, TabWalksTheDialogInOrder)
     run();
     AxDialogBoxPart *p = AX_DIALOG_BOX(d);
     HWND tabs = axGetWindowHandleWin(tab);
-    std::vector<HWND> expected = {axGetWindowHandleWin(left),          axGetWindowHandleWin(right),
-                                  axGetWindowHandleWin(in_first),      tabs,
-                                  axGetWindowHandleWin(p->buttons[0]), axGetWindowHandleWin(p->buttons[1]),
+    // The tab box comes before the page it shows.
+    std::vector<HWND> expected = {axGetWindowHandleWin(left),
+                                  axGetWindowHandleWin(right),
+                                  tabs,
+                                  axGetWindowHandleWin(in_first),
+                                  axGetWindowHandleWin(p->buttons[0]),
+                                  axGetWindowHandleWin(p->buttons[1]),
                                   axGetWindowHandleWin(check)};
     SetFocus(axGetWindowHandleWin(check));
     for (HWND want : expected) {
@@ -259,7 +263,7 @@ TEST_F(DialogBoxTest, TabWalksTheDialogInOrder)
     nativeTestKeyPress(VK_TAB, NATIVE_TEST_CONTROL);
     run();
     EXPECT_EQ(axGetSelectedTabItem(tab), second);
-    SetFocus(axGetWindowHandleWin(right));
+    SetFocus(tabs);
     nativeTestKeyPress(VK_TAB, 0);
     run();
     EXPECT_EQ(GetFocus(), axGetWindowHandleWin(in_second));
