@@ -162,41 +162,11 @@ Product widestProduct()
     return product2;
 }
 
-// A band of rows takes the rotations as N vectors of each column. The
-// column that the next rotation shares stays in registers, so that a
-// sweep of rotations of neighbouring columns does not wait for its own
-// stores; the N vectors are independent chains.
-template <class V, int N> struct Band {
-    static constexpr int L = sizeof(V) / sizeof(double);
-    V held[N] = {};
-    double *held_at = nullptr;
-
-    AX_KERNEL_INLINE void fetch(V (&x)[N], double *p)
-    {
-        if (p == held_at) {
-            for (int v = 0; v < N; v++) x[v] = held[v];
-            held_at = nullptr;
-            return;
-        }
-        for (int v = 0; v < N; v++) load(x[v], p + v * L);
-    }
-    AX_KERNEL_INLINE void release()
-    {
-        if (held_at == nullptr) return;
-        for (int v = 0; v < N; v++) store(held_at + v * L, held[v]);
-        held_at = nullptr;
-    }
-    AX_KERNEL_INLINE void put(const V (&x)[N], double *p, bool keep)
-    {
-        if (keep) {
-            for (int v = 0; v < N; v++) held[v] = x[v];
-            held_at = p;
-        } else {
-            for (int v = 0; v < N; v++) store(p + v * L, x[v]);
-        }
-    }
-};
-
+// A band of rows takes the rotations as N vectors of each column, N
+// independent chains. The column just turned into b stays in registers
+// when the next rotation turns it again (a sweep of neighbouring columns,
+// or one column against several in turn), so that the chain does not wait
+// for its own stores.
 template <class V, int N>
 AX_KERNEL_INLINE void rotateBands(double *data, int rows, int stride, const PlaneRotation *rot, int count)
 {
@@ -204,29 +174,38 @@ AX_KERNEL_INLINE void rotateBands(double *data, int rows, int stride, const Plan
     auto column = [&](int i, int r0) { return data + static_cast<long>(i) * stride + r0; };
     int r0 = 0;
     for (; r0 + kRows <= rows; r0 += kRows) {
-        Band<V, N> band;
-        for (int k = 0; k < count; k++) {
-            const PlaneRotation &q = rot[k];
-            double *a = column(q.i, r0), *b = column(q.j, r0);
+        int k = 0;
+        while (k < count) {
             V x[N], y[N];
-            band.fetch(x, a);
-            band.fetch(y, b);
-            double c = q.c, s = q.s;
-            V na[N], nb[N];
+            double *a = column(rot[k].i, r0), *b = column(rot[k].j, r0);
 #pragma GCC unroll 8
-            for (int v = 0; v < N; v++) {
-                na[v] = c * x[v] + s * y[v];
-                nb[v] = c * y[v] - s * x[v];
+            for (int v = 0; v < N; v++) load(x[v], a + v * L), load(y[v], b + v * L);
+            for (;;) {
+                double c = rot[k].c, s = rot[k].s;
+#pragma GCC unroll 8
+                for (int v = 0; v < N; v++) {
+                    V na = c * x[v] + s * y[v];
+                    y[v] = c * y[v] - s * x[v];
+                    store(a + v * L, na);
+                }
+                k++;
+                bool next = k < count && rot[k].i != rot[k].j;
+                if (next && rot[k].i == rot[k - 1].j) {
+                    b = column(rot[k].j, r0);
+#pragma GCC unroll 8
+                    for (int v = 0; v < N; v++) x[v] = y[v], load(y[v], b + v * L);
+                    a = column(rot[k].i, r0);
+                } else if (next && rot[k].j == rot[k - 1].j) {
+                    a = column(rot[k].i, r0);
+#pragma GCC unroll 8
+                    for (int v = 0; v < N; v++) load(x[v], a + v * L);
+                } else {
+#pragma GCC unroll 8
+                    for (int v = 0; v < N; v++) store(b + v * L, y[v]);
+                    break;
+                }
             }
-            int next_i = k + 1 < count ? rot[k + 1].i : -1, next_j = k + 1 < count ? rot[k + 1].j : -1;
-            // Only a column the next rotation turns is kept: it is always
-            // fetched from the registers before anything else is kept.
-            bool keep_b = next_i == q.j || next_j == q.j;
-            bool keep_a = !keep_b && (next_i == q.i || next_j == q.i);
-            band.put(na, a, keep_a);
-            band.put(nb, b, keep_b);
         }
-        band.release();
     }
     for (int k = 0; k < count; k++) {
         double *a = column(rot[k].i, 0), *b = column(rot[k].j, 0);
