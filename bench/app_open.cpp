@@ -6,16 +6,18 @@
 // any open that looks at every sample) and with the open's own scan of each
 // peak block, next to the same scan of the file mapped instead of read; and
 // the thinned read of a 1600-pixel view at lengths from 800 points to an
-// hour.
+// hour; and the whole process of orvane-view's first view next to cat's.
 //
 // The file is a stereo 48 kHz 16-bit WAV (see app_bench_file.h).
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +39,8 @@
 #include "audio/io_plugin.h"
 #include "base/plugin/plugin.h"
 #include "bench/app_bench_file.h"
+
+extern char **environ;
 
 namespace {
 
@@ -285,6 +289,88 @@ void BM_OpenToFirstView(benchmark::State &state)
     if (g_cat_read_seconds > 0.0) state.counters["vs_cat"] = open_seconds / g_cat_read_seconds;
 }
 BENCHMARK(BM_OpenToFirstView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Seconds of one run of a program to its end, its output thrown away; a
+// negative value when it could not run or failed.
+double secondsOfProcess(const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    // The plug-in path this program set for itself is not the programs'.
+    std::vector<char *> env;
+    for (char **entry = environ; *entry != nullptr; entry++) {
+        if (strncmp(*entry, "AX_PLUGIN_PATH=", 15) != 0) env.push_back(*entry);
+    }
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1.0;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+// The viewer built beside this program, or "".
+std::string viewerPath()
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    self[n] = '\0';
+    std::string path(self);
+    path.erase(path.rfind('/') + 1);
+    path += "orvane-view";
+    return access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
+// The whole process of the headless first view (orvane-view -w 1600: start,
+// open, the pass, the report, the end) next to cat's process over the same
+// file, run in turn so that both meet the same load; the ratio of the
+// medians.
+void BM_ViewProcessNextToCat(benchmark::State &state)
+{
+    const BenchFile &file = benchFile();
+    const std::string viewer = viewerPath();
+    if (file.points == 0 || viewer.empty()) {
+        state.SkipWithError(file.points == 0 ? "no bench file" : "no orvane-view beside the benchmark");
+        return;
+    }
+    const std::vector<std::string> view = {viewer, "-w", "1600", file.path};
+    const std::vector<std::string> cat = {"cat", file.path};
+    // The viewer describes its plug-ins once per build; the file goes into
+    // the page cache.
+    secondsOfProcess(view);
+    secondsOfProcess(cat);
+    std::vector<double> view_seconds, cat_seconds;
+    for (auto _ : state) {
+        const double v = secondsOfProcess(view);
+        state.PauseTiming();
+        const double c = secondsOfProcess(cat);
+        state.ResumeTiming();
+        if (v < 0.0 || c < 0.0) {
+            state.SkipWithError(v < 0.0 ? "orvane-view failed" : "cat failed");
+            return;
+        }
+        view_seconds.push_back(v);
+        cat_seconds.push_back(c);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double view_median = median(view_seconds), cat_median = median(cat_seconds);
+    state.counters["view_ms"] = view_median * 1000.0;
+    state.counters["cat_ms"] = cat_median * 1000.0;
+    if (cat_median > 0.0) state.counters["vs_cat"] = view_median / cat_median;
+}
+BENCHMARK(BM_ViewProcessNextToCat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 // A document read whole once, made by the first view benchmark; the view's
 // range reads come after.
