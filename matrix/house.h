@@ -2,7 +2,8 @@
 // Householder reflections and the transformations built from them: QR
 // decomposition, reduction to upper Hessenberg form, and the balancing of a
 // square matrix by powers of two. The reflections are applied as rank-one
-// updates, never as explicit matrices.
+// updates, or a real QR's in blocks of them as matrix products, never as
+// explicit matrices.
 
 #include "matrix/matrix.h"
 #include "vector/vector.h"
