@@ -7,6 +7,11 @@
 // AX_BENCH_APP_HOUR=1 (see app_bench_file.h); hour_s scales to one hour.
 // With AX_BENCH_SPECGRAM_PNG=path the stable screen is saved there.
 //
+// BM_SpectrogramWindowEditUndo erases one second in the middle of the file
+// and undoes it, each to the stable screen, with the wide-band spectrogram
+// shown (it is computed again for each version: edit_s and undo_s) and, as
+// the peer in the same program, without it.
+//
 // The editor owns the process (its options, top level and windows), so
 // this benchmark is a program of its own.
 
@@ -27,8 +32,12 @@
 
 #include "app/settings/config.h"
 #include "app/startup.h"
+#include "app/wave/edit_types.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/edit_commands.h"
 #include "app/window/spectrogram_subplot.h"
+#include "app/window/undo_chain.h"
 #include "app/window/window_rec.h"
 #include "bench/app_bench_file.h"
 #include "native/testing.h"
@@ -168,5 +177,68 @@ void BM_SpectrogramWindowWide(benchmark::State &state)
     state.counters["hour_s"] = per_run * kHourSeconds * kRate / static_cast<double>(e.points);
 }
 BENCHMARK(BM_SpectrogramWindowWide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Pumps the window's messages until done() holds and the document is idle
+// (no edit running, none claimed); false after a minute.
+template <class Done> bool pumpUntilIdle(OvWindowRec *window, Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        nativeTestPumpUntilIdle();
+        if (done() && !ovIsWindowProcessing(window) && !ovIsWaveClaimed(window->wave)) return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+void BM_SpectrogramWindowEditUndo(benchmark::State &state)
+{
+    Editor &e = editor();
+    if (!e.window) {
+        state.SkipWithError("the editor did not start with the bench file");
+        return;
+    }
+    const bool shown = state.range(0) == 1;
+    state.SetLabel(shown ? "spectrogram shown" : "waveform");
+    dropSpectrogram(e.window);
+    if (shown) {
+        ovWideSpectrogramCB(nullptr, e.window);
+        nativeTestPumpUntilIdle();
+        if (!ovIsSpectrogramShown(e.window)) {
+            state.SkipWithError("no spectrogram shown");
+            return;
+        }
+    }
+    const int64_t start = e.points / 2;
+    double edit_s = 0.0, undo_s = 0.0;
+    for (auto _ : state) {
+        OvWaveRec *before = e.window->wave;
+        auto t0 = std::chrono::steady_clock::now();
+        const bool edited = editWindow(e.window, OV_EDIT_ERASE, start, start + 47999, 0, 0.0, 0.0) == 1 &&
+                            pumpUntilIdle(e.window, [&] { return e.window->wave != before; });
+        auto t1 = std::chrono::steady_clock::now();
+        const bool undone = edited && ovUndoRedoWave(e.window, 0) == 1 &&
+                            pumpUntilIdle(e.window, [&] { return e.window->wave == before; });
+        auto t2 = std::chrono::steady_clock::now();
+        if (!undone || ovIsSpectrogramShown(e.window) != (shown ? 1 : 0)) {
+            state.SkipWithError("the edit or its undo did not come through");
+            break;
+        }
+        edit_s += std::chrono::duration<double>(t1 - t0).count();
+        undo_s += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["edit_s"] = edit_s / runs;
+    state.counters["undo_s"] = undo_s / runs;
+    dropSpectrogram(e.window);
+}
+BENCHMARK(BM_SpectrogramWindowEditUndo)
+    ->ArgName("shown")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace

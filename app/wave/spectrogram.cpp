@@ -4,8 +4,8 @@
 // first frame's history before it, and the frames of a batch are shared out
 // in chunks among worker threads, one per core, each with its own analysis
 // record and buffers. While they work, this thread reads the next batch and
-// writes the last one: two batches are in memory, whatever the document's
-// length. Every frame is computed the same way whoever computes it, so the
+// a writer thread writes the last one: three batches are in memory,
+// whatever the document's length. Every frame is computed the same way whoever computes it, so the
 // file is the same with any number of threads. Amplitude spectra of
 // 128 to 4096 points go through the transform a vector of frames at a time
 // (dsp/fft_lanes.h), which gives each frame the bits of its own transform.
@@ -73,8 +73,8 @@ constexpr int64_t kBatchSamples = int64_t{1} << 20;
 constexpr int64_t kLeastBatchFrames = 8;
 // Most frames a worker takes from a batch at once.
 constexpr int64_t kMostChunkFrames = 32;
-// Values handed to the writer in one call.
-constexpr int64_t kWriteValues = int64_t{1} << 14;
+// Values handed to the writer plug-in in one call.
+constexpr int64_t kWriteValues = int64_t{1} << 16;
 constexpr int kMostThreads = 64;
 
 // Threads asked for by ovSetSpectrogramThreads; 0: one per core.
@@ -108,6 +108,7 @@ struct Batch {
     int64_t points = 0;        // points of the document read into the batch
     int64_t first = 0;         // the batch's first analysed frame
     int64_t end = 0;           // one past its last
+    bool queued = false;       // waiting for the writer, or being written
 };
 
 // The workers of a run. A batch is handed out by bumping generation; each
@@ -123,6 +124,19 @@ struct Pool {
     int busy = 0; // workers not yet through the current batch
     Batch *batch = nullptr;
     std::atomic<int64_t> next_chunk{0};
+};
+
+// The thread that writes the analysed batches in their order, so that the
+// reads of the document and the writes of the frames overlap.
+struct Writer {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::vector<Batch *> queue;
+    bool quit = false;
+    bool failed = false; // a write failed: the rest are dropped
+    int64_t written = 0; // values written
 };
 
 // Everything one run holds; freed by freeRun.
@@ -167,9 +181,12 @@ struct Run {
     int64_t batch_shifts;       // shifts of one batch
     int64_t chunk_frames;       // frames a worker takes at once
     int lanes;                  // frames transformed together, or 0: one by one
-    Batch batches[2];
+    // Read, analysed and written in turn: with workers and a writer, one of
+    // each is in hand at a time.
+    Batch batches[3];
     std::vector<Workspace> workspaces;
     std::unique_ptr<Pool> pool;       // none when one thread does everything
+    std::unique_ptr<Writer> writer;   // with the pool
     std::atomic<bool> abandon{false}; // the workers leave the batch they are on
     std::atomic<bool> failed{false};  // a frame could not be analysed
 };
@@ -398,9 +415,10 @@ bool planFrames(Run *run)
     const int threads =
         static_cast<int>(std::min<int64_t>(asked, ceilDiv(run->batch_shifts, run->chunk_frames)));
     run->workspaces.resize(static_cast<size_t>(std::max(threads, 1)));
-    for (Batch &batch : run->batches) {
-        batch.signal.assign(static_cast<size_t>(signal_values), 0.0);
-        batch.values.assign(static_cast<size_t>(run->batch_shifts * run->frame_values), 0.0f);
+    // One thread reads, analyses and writes each batch in turn: two are enough.
+    for (size_t i = 0; i < (threads > 1 ? 3u : 2u); i++) {
+        run->batches[i].signal.assign(static_cast<size_t>(signal_values), 0.0);
+        run->batches[i].values.assign(static_cast<size_t>(run->batch_shifts * run->frame_values), 0.0f);
     }
     run->read_buffer = xaxMalloc(static_cast<int>(read_bytes));
     run->window = xovGetWindowFunction(run->window_type, static_cast<int>(g.frame_length), nullptr);
@@ -437,6 +455,8 @@ void freeWorkspace(Workspace *ws)
 }
 
 void stopPool(Run *run);
+void startWriter(Run *run);
+void stopWriter(Run *run);
 
 void freeRun(Run *run)
 {
@@ -712,11 +732,13 @@ bool startPool(Run *run)
     if (run->workspaces.size() < 2) return true;
     run->pool = std::make_unique<Pool>();
     for (Workspace &ws : run->workspaces) run->pool->threads.emplace_back(workerLoop, run, &ws);
+    startWriter(run);
     return true;
 }
 
 void stopPool(Run *run)
 {
+    stopWriter(run);
     if (!run->pool) return;
     {
         std::lock_guard<std::mutex> lock(run->pool->mutex);
@@ -874,6 +896,82 @@ void abandonBatch(Run *run)
     waitBatch(run);
 }
 
+void writerLoop(Run *run)
+{
+    Writer &writer = *run->writer;
+    std::unique_lock<std::mutex> lock(writer.mutex);
+    for (;;) {
+        writer.wake.wait(lock, [&] { return writer.quit || !writer.queue.empty(); });
+        if (writer.queue.empty()) return;
+        Batch *batch = writer.queue.front();
+        bool ok = !writer.failed;
+        if (ok) {
+            lock.unlock();
+            int64_t written = 0;
+            ok = writeBatch(run, batch, &written);
+            lock.lock();
+            writer.written += written;
+        }
+        if (!ok) writer.failed = true;
+        writer.queue.erase(writer.queue.begin());
+        batch->queued = false;
+        writer.done.notify_all();
+    }
+}
+
+void startWriter(Run *run)
+{
+    run->writer = std::make_unique<Writer>();
+    run->writer->thread = std::thread(writerLoop, run);
+}
+
+// Lets the writer write what it has in hand and end.
+void stopWriter(Run *run)
+{
+    if (!run->writer || !run->writer->thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(run->writer->mutex);
+        run->writer->quit = true;
+    }
+    run->writer->wake.notify_all();
+    run->writer->thread.join();
+}
+
+// Writes the batch: by the writer when there is one (in the order the
+// batches come), else here. false when a write failed.
+bool writeInTurn(Run *run, Batch *batch, int64_t *written)
+{
+    if (!run->writer) return writeBatch(run, batch, written);
+    Writer &writer = *run->writer;
+    {
+        std::lock_guard<std::mutex> lock(writer.mutex);
+        if (writer.failed) return false;
+        batch->queued = true;
+        writer.queue.push_back(batch);
+    }
+    writer.wake.notify_all();
+    return true;
+}
+
+// Waits until the writer is done with the batch; false when a write failed.
+bool waitWritten(Run *run, Batch *batch)
+{
+    if (!run->writer) return true;
+    Writer &writer = *run->writer;
+    std::unique_lock<std::mutex> lock(writer.mutex);
+    writer.done.wait(lock, [&] { return !batch->queued; });
+    return !writer.failed;
+}
+
+// Waits until every batch is written; the values written, or -1 when a
+// write failed.
+int64_t finishWrites(Run *run, int64_t written)
+{
+    if (!run->writer) return written;
+    stopWriter(run);
+    return run->writer->failed ? -1 : run->writer->written;
+}
+
 // The FFT codes: while the workers analyse one batch, the next is read and
 // the one before written.
 LoopEnd fftLoop(Run *run, int64_t *written_out)
@@ -882,28 +980,31 @@ LoopEnd fftLoop(Run *run, int64_t *written_out)
     int64_t written = 0;
     Batch *busy = nullptr; // handed to the workers, not yet written
     bool last = false;
-    for (int64_t k = 0, index = 0; !last; k += run->batch_shifts, index ^= 1) {
+    const int64_t slots = run->writer ? 3 : 2;
+    for (int64_t k = 0, index = 0; !last; k += run->batch_shifts, index = (index + 1) % slots) {
         ovReportProgress(&run->progress, k * g.shift, k == 0);
         if (isStopped(run->wave)) {
             abandonBatch(run);
             return LoopEnd::Stopped;
         }
         Batch *batch = &run->batches[index];
-        if (!readBatch(run, batch, busy, k, &last)) {
+        if (!waitWritten(run, batch) || !readBatch(run, batch, busy, k, &last)) {
             abandonBatch(run);
             return LoopEnd::Failed;
         }
         waitBatch(run);
         if (run->failed) return LoopEnd::Failed;
         startBatch(run, batch);
-        if (busy && !writeBatch(run, busy, &written)) {
+        if (busy && !writeInTurn(run, busy, &written)) {
             abandonBatch(run);
             return LoopEnd::Failed;
         }
         busy = batch;
     }
     waitBatch(run);
-    if (run->failed || !writeBatch(run, busy, &written)) return LoopEnd::Failed;
+    if (run->failed || !writeInTurn(run, busy, &written)) return LoopEnd::Failed;
+    written = finishWrites(run, written);
+    if (written < 0) return LoopEnd::Failed;
     *written_out = written;
     return LoopEnd::Done;
 }
