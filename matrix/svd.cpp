@@ -434,15 +434,15 @@ void houseInPlace(double *x, int n)
 }
 
 // Step j of the real bidiagonalisation: column j takes its reflection from
-// the left, row j from the right. Each row takes the left reflection and
+// the left, row j from the right; their vectors are left in u (from entry
+// j on) and v (from entry j + 1 on). Each row takes the left reflection and
 // then the right one while it is at hand, so that the rows below j are
 // passed over twice a step instead of four times.
-void realBidiagonalStep(DMatrix *A, int j, Reflectors &left, Reflectors &right, std::vector<double> &w)
+void realBidiagonalStep(DMatrix *A, int j, double *u, double *v, std::vector<double> &w)
 {
     int m = A->row, n = A->col;
     double **a = A->data;
     bool from_left = m - j >= 2, from_right = j < n - 2;
-    double *u = left.vector(j), *v = right.vector(j);
     axDebug(80, "dmbidiagcore", "first: j = %ld, xlen = %ld\n", static_cast<long>(j),
             static_cast<long>(m - j));
     if (from_left) {
@@ -485,12 +485,13 @@ void dmbidiagcore(DMatrix *A, DMatrix *B, DVector *x, DMatrix *U, DMatrix *V, DM
         return;
     }
     // U and V are built from the kept reflections afterwards, a block of
-    // them at a time.
+    // them at a time; without them one vector of each side is enough.
     int m = A->row, n = A->col, k = std::min(m, n);
     Reflectors left, right;
-    left.reset(m, 0, k), right.reset(n, 1, k);
+    left.reset(m, 0, U != nullptr ? k : 1), right.reset(n, 1, V != nullptr ? k : 1);
     std::vector<double> w(std::max(n, 0));
-    for (int j = 0; j < k; j++) realBidiagonalStep(A, j, left, right, w);
+    for (int j = 0; j < k; j++)
+        realBidiagonalStep(A, j, left.vector(U != nullptr ? j : 0), right.vector(V != nullptr ? j : 0), w);
     if (U != nullptr) formProduct(left, U);
     if (V != nullptr) formProduct(right, V);
 }

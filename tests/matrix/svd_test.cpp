@@ -76,6 +76,12 @@ TEST(MatrixSvd, BlocksOfReflectionsAndBandsOfRotations)
         SCOPED_TRACE(testing::Message() << s[0] << " x " << s[1]);
         DM A(randomMatrix(rng, s[0], s[1], false));
         checkSvd(A.get(), nullptr);
+        // Without U and V the values are the same to the last bit.
+        DMatrix *U = nullptr, *V = nullptr;
+        DM S(xdmsvd(A.get(), 0, &U, &V, 0));
+        DM u(U), v(V), alone(xdmclone(A.get()));
+        ASSERT_EQ(dmsvd(alone.get(), 0, nullptr, nullptr, 0), 1);
+        EXPECT_EQ(relDiff(alone.get(), S.get()), 0.0);
     }
 }
 
