@@ -895,19 +895,23 @@ bool isBlankLine(const std::string &line) { return skipBlanks(line, 0) == line.s
 // labels of a file, so that their store is sized once and a file of other
 // lines reserves nothing; files whose lines end in CR alone, or whose times
 // are quoted, are counted less well, and their store grows as it goes.
+// The same pass tells whether any byte is past ASCII, which most files
+// settle: they need no look at their code.
 struct FileShape {
     size_t label_lines;
     size_t longest_line;
+    bool high_byte;
 };
 
 FileShape shapeOf(FILE *stream)
 {
     std::vector<char> block(kReadBlockSize);
-    FileShape shape{.label_lines = 0, .longest_line = 0};
+    FileShape shape{.label_lines = 0, .longest_line = 0, .high_byte = false};
     size_t line_length = 0;
     bool decided = false; // the current line was looked at
     size_t got;
     while ((got = fread(block.data(), 1, block.size(), stream)) > 0) {
+        shape.high_byte = shape.high_byte || hasHighByte(std::string_view(block.data(), got));
         const char *p = block.data();
         const char *end = p + got;
         while (p < end) {
@@ -939,33 +943,36 @@ FileShape shapeOf(FILE *stream)
     return shape;
 }
 
-// Room for the labels of a file that can be read twice, in list, and for
-// its longest line; false when the file could not be read from its start
-// again.
-bool reserveForFile(FILE *stream, OvLabelsRec *list, std::string &line)
+// Files of more labels than this keep their texts in a pool.
+constexpr size_t kPooledLabels = 1 << 14;
+
+// The shape of a file that can be read twice, its stream at its start
+// again; false when it could not be read from its start again.
+bool shapeFile(FILE *stream, FileShape *shape)
 {
+    // A stream that cannot seek is read once, and gets no room before; it
+    // may hold a byte past ASCII.
+    *shape = FileShape{.label_lines = 0, .longest_line = 0, .high_byte = true};
     if (fseek(stream, 0, SEEK_CUR) != 0) return true;
-    const FileShape shape = shapeOf(stream);
-    if (ferror(stream) != 0 || fseek(stream, 0, SEEK_SET) != 0) return false;
+    *shape = shapeOf(stream);
+    return ferror(stream) == 0 && fseek(stream, 0, SEEK_SET) == 0;
+}
+
+// Room for the labels of a file of that shape in list, and for its
+// longest line.
+void reserveForFile(const FileShape &shape, OvLabelsRec *list, std::string &line)
+{
     const size_t count = shape.label_lines;
     ovReserveLabels(list, count < static_cast<size_t>(INT_MAX) ? static_cast<int>(count) : INT_MAX);
     line.reserve(shape.longest_line);
-    return true;
 }
 
 // The decoder of the code of a file's texts, or NULL for a file read as it
 // is; the stream is at its start again after (or in error, which the next
-// read tells).
-TextDecoder *codeOfFile(FILE *stream, JapaneseDecoders &decoders)
+// read tells). high_byte is false for a file of ASCII alone.
+TextDecoder *codeOfFile(FILE *stream, JapaneseDecoders &decoders, bool high_byte)
 {
-    if (axIsUTF8CodeSet() != 1) return nullptr;
-    // Most files are plain ASCII: a look at each block settles them.
-    std::vector<char> block(kReadBlockSize);
-    bool high = false;
-    size_t got;
-    while (!high && (got = fread(block.data(), 1, block.size(), stream)) > 0)
-        high = hasHighByte(std::string_view(block.data(), got));
-    if (fseek(stream, 0, SEEK_SET) != 0 || !high) return nullptr;
+    if (axIsUTF8CodeSet() != 1 || !high_byte) return nullptr;
     FileCodeTest test(decoders);
     BlockReader in = newBlockReader(stream);
     std::string line;
@@ -1040,7 +1047,7 @@ void skipEspsHeader(BlockReader &in, std::string &line, int *line_number)
 // is no label file; skipped tells what the lines passed over by their look
 // were (kOnlyBlankLines, kOnlyComments, or 0 for none).
 bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout, OvLabelsRec *list,
-                   std::string &line, OvLabelFileStatus *status, int *skipped)
+                   OvLabelTextPool *pool, std::string &line, OvLabelFileStatus *status, int *skipped)
 {
     *skipped = 0;
     errno = 0;
@@ -1057,8 +1064,8 @@ bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
         }
         ParsedLabel label{};
         if (parseLabelLine(line, layout, &label, texts))
-            ovAddStoreLabel(list, label.channel, texts.data.c_str(), texts.string.c_str(), label.time,
-                            label.end_time);
+            ovAddPooledStoreLabel(list, pool, label.channel, texts.data.c_str(), texts.string.c_str(),
+                                  label.time, label.end_time);
         else if (status != nullptr && status->line == 0)
             status->line = line_number;
     }
@@ -1161,7 +1168,7 @@ bool readsBackWhole(const std::string &text, TextDecoder *decoder, OvWaveRec *wa
     std::string line;
     OvLabelFileStatus status{};
     int skipped = 0;
-    const bool read = readLabelList(stream, "", read_layout, list, line, &status, &skipped);
+    const bool read = readLabelList(stream, "", read_layout, list, nullptr, line, &status, &skipped);
     fclose(stream);
     const int count = layout.region_flag == 1 ? ovGetNumRegionLabel(wave) : ovGetNumNormalLabel(wave);
     return read && status.line == 0 && list->num_label == count;
@@ -1252,8 +1259,15 @@ int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_
     if (!resolveFormat(wave, &format, region_flag, filename, status)) return 0;
     FILE *stream = openLabelFile(filename, status);
     if (stream == nullptr) return 0;
+    FileShape shape;
+    if (!shapeFile(stream, &shape)) {
+        const int error = errno != 0 ? errno : EIO;
+        setStatus(status, 0, error, "%s: %s", filename, strerror(error));
+        axCloseFile(stream);
+        return 0;
+    }
     JapaneseDecoders decoders;
-    TextDecoder *decoder = codeOfFile(stream, decoders);
+    TextDecoder *decoder = codeOfFile(stream, decoders, shape.high_byte);
     const ReadLayout layout{.format = format,
                             .region_flag = region_flag,
                             .factor = isPointFormat(format) ? 1.0 / wave->samp_rate : 1.0,
@@ -1262,18 +1276,15 @@ int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_
     // The labels are read into a store of their own, so that a file that
     // cannot be read whole leaves the wave's as they were.
     OvLabelsRec *list = xovNewLabels(nullptr);
+    OvLabelTextPool *pool = shape.label_lines > kPooledLabels ? xovNewLabelTextPool() : nullptr;
     int skipped = 0;
     std::string line;
-    bool whole = reserveForFile(stream, list, line);
-    if (whole) {
-        whole = readLabelList(stream, filename, layout, list, line, status, &skipped);
-    } else {
-        const int error = errno != 0 ? errno : EIO;
-        setStatus(status, 0, error, "%s: %s", filename, strerror(error));
-    }
+    reserveForFile(shape, list, line);
+    const bool whole = readLabelList(stream, filename, layout, list, pool, line, status, &skipped);
     axCloseFile(stream);
     const int read = whole ? replaceLabels(wave, list, filename, format, region_flag) : 0;
     ovFreeLabels(list);
+    ovFreeLabelTextPool(pool);
     if (!whole) return 0;
     if (read == 0 && status != nullptr) tellWhyNoLabel(status, filename, format, region_flag, skipped);
     return read;

@@ -11,10 +11,12 @@
 #include <cinttypes>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
@@ -38,11 +40,67 @@ bool isRegion(const OvLabelRec &slot) { return inUse(slot) && slot.end_time >= 0
 // The texts of a slot without any: no block is allocated for them.
 const char kNoText[] = "";
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
+
+// Arrays of many megabytes (a file of a million labels takes 40 MB of
+// slots and 20 MB of texts) would be touched for the first time a page at
+// a time as they fill, and each small page costs a fault. They are made of
+// huge pages where the system gives them, all faulted in at once; they are
+// ordinary heap blocks all the same, freed and resized as any other.
+constexpr size_t kHugePageSize = size_t{2} << 20;
+constexpr size_t kLargeSlotArray = size_t{4} << 20;
+
+void *newLargeBlock(size_t bytes)
+{
+    const size_t rounded = (bytes + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    void *block = aligned_alloc(kHugePageSize, rounded);
+    if (block == nullptr) return nullptr;
+    // Both are hints: a system without them touches the pages as it goes.
+    madvise(block, rounded, MADV_HUGEPAGE);
+    madvise(block, rounded, MADV_POPULATE_WRITE);
+    return block;
+}
+
+// A label's texts are one block: a tag byte, data, then string. The block
+// is the label's own (kOwnBlock), or a share of a pool block (kPoolShare):
+// a file read in great numbers puts the texts of its labels side by side
+// in blocks of kPoolBlockSize bytes, aligned to their size, each of which
+// counts the labels that keep texts in it and goes with the last of them.
+// Either way a label's texts go with it from store to store and are
+// released with it alone.
+constexpr char kOwnBlock = 0;
+constexpr char kPoolShare = 1;
+constexpr size_t kPoolBlockSize = kHugePageSize;
+
+struct PoolBlock {
+    std::atomic<int> shares;
+};
+
+PoolBlock *poolBlockOf(const char *text)
+{
+    return reinterpret_cast<PoolBlock *>(reinterpret_cast<uintptr_t>(text) & ~(kPoolBlockSize - 1));
+}
+
+void releaseShare(PoolBlock *block)
+{
+    if (block->shares.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    block->~PoolBlock();
+    axFree(block);
+}
+
 bool ownsTexts(const OvLabelRec &slot) { return slot.data != kNoText; }
 
 void releaseTexts(OvLabelRec *slot)
 {
-    if (ownsTexts(*slot)) axFree(const_cast<char *>(slot->data));
+    if (ownsTexts(*slot)) {
+        const char *block = slot->data - 1;
+        if (*block == kPoolShare)
+            releaseShare(poolBlockOf(block));
+        else
+            axFree(const_cast<char *>(block));
+    }
     slot->data = kNoText;
     slot->string = kNoText;
 }
@@ -65,9 +123,38 @@ size_t keptLength(const char *text)
     return length;
 }
 
-// New texts of a slot. The block is made before the old one goes: callers
-// may pass the slot's own texts.
-void setTexts(OvLabelRec *slot, const char *data, const char *string)
+} // namespace
+
+// The pool block being filled (its own share counted while it is) and
+// the bytes of it in use.
+struct OvLabelTextPool {
+    PoolBlock *block;
+    size_t used;
+};
+
+namespace {
+
+// Room for size bytes of texts in the pool, the pool's share moving to a
+// new block when its block is full; NULL when no block can be had.
+char *poolRoom(OvLabelTextPool *pool, size_t size)
+{
+    if (pool->block == nullptr || pool->used + size > kPoolBlockSize) {
+        void *memory = newLargeBlock(kPoolBlockSize);
+        if (memory == nullptr) return nullptr;
+        if (pool->block != nullptr) releaseShare(pool->block);
+        pool->block = new (memory) PoolBlock{1};
+        pool->used = sizeof(PoolBlock);
+    }
+    char *room = reinterpret_cast<char *>(pool->block) + pool->used;
+    pool->used += size;
+    pool->block->shares.fetch_add(1, std::memory_order_relaxed);
+    return room;
+}
+
+// New texts of a slot, in a block of its own or a share of pool's (when
+// not NULL). The block is made before the old one goes: callers may pass
+// the slot's own texts.
+void setTexts(OvLabelRec *slot, const char *data, const char *string, OvLabelTextPool *pool = nullptr)
 {
     const size_t data_length = keptLength(data);
     const size_t string_length = keptLength(string);
@@ -76,14 +163,22 @@ void setTexts(OvLabelRec *slot, const char *data, const char *string)
         return;
     }
     // Two texts of at most OV_LABEL_TEXT_SIZE bytes each: the size fits an int.
-    char *block = static_cast<char *>(xaxMalloc(static_cast<int>(data_length + string_length + 2)));
-    if (data_length > 0) memcpy(block, data, data_length);
-    block[data_length] = '\0';
-    char *string_copy = block + data_length + 1;
+    const size_t size = data_length + string_length + 3;
+    char *block = pool != nullptr ? poolRoom(pool, size) : nullptr;
+    if (block != nullptr) {
+        block[0] = kPoolShare;
+    } else {
+        block = static_cast<char *>(xaxMalloc(static_cast<int>(size)));
+        block[0] = kOwnBlock;
+    }
+    char *data_copy = block + 1;
+    if (data_length > 0) memcpy(data_copy, data, data_length);
+    data_copy[data_length] = '\0';
+    char *string_copy = data_copy + data_length + 1;
     if (string_length > 0) memcpy(string_copy, string, string_length);
     string_copy[string_length] = '\0';
     releaseTexts(slot);
-    slot->data = block;
+    slot->data = data_copy;
     slot->string = string_copy;
 }
 
@@ -144,29 +239,6 @@ int growthStep(int num_buffer)
 {
     const int half = num_buffer / 2 / OV_LABEL_BUFFER_STEP * OV_LABEL_BUFFER_STEP;
     return half > OV_LABEL_BUFFER_STEP ? half : OV_LABEL_BUFFER_STEP;
-}
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23 // Linux 5.14
-#endif
-
-// A slot array of many megabytes (a file of a million labels takes 40 MB)
-// would be touched for the first time a page at a time as it fills, and
-// each small page costs a fault. Such an array is made of huge pages where
-// the system gives them, all faulted in at once; it is an ordinary heap
-// block all the same, freed and resized as any other.
-constexpr size_t kHugePageSize = size_t{2} << 20;
-constexpr size_t kLargeSlotArray = size_t{4} << 20;
-
-void *newLargeBlock(size_t bytes)
-{
-    const size_t rounded = (bytes + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
-    void *block = aligned_alloc(kHugePageSize, rounded);
-    if (block == nullptr) return nullptr;
-    // Both are hints: a system without them touches the pages as it goes.
-    madvise(block, rounded, MADV_HUGEPAGE);
-    madvise(block, rounded, MADV_POPULATE_WRITE);
-    return block;
 }
 
 OvLabelRec *resizedSlotArray(OvLabelRec *slots, int old_size, int size)
@@ -425,8 +497,28 @@ int ovGetLabelChannel(OvWaveRec *wave, int index)
     return labels != nullptr ? labels->label[index].channel : -1;
 }
 
+OvLabelTextPool *xovNewLabelTextPool(void)
+{
+    auto *pool = static_cast<OvLabelTextPool *>(xaxMalloc(sizeof(OvLabelTextPool)));
+    *pool = OvLabelTextPool{.block = nullptr, .used = 0};
+    return pool;
+}
+
+void ovFreeLabelTextPool(OvLabelTextPool *pool)
+{
+    if (pool == nullptr) return;
+    if (pool->block != nullptr) releaseShare(pool->block);
+    axFree(pool);
+}
+
 int ovAddStoreLabel(OvLabelsRec *labels, int channel, const char *data, const char *string, double time,
                     double end_time)
+{
+    return ovAddPooledStoreLabel(labels, nullptr, channel, data, string, time, end_time);
+}
+
+int ovAddPooledStoreLabel(OvLabelsRec *labels, OvLabelTextPool *pool, int channel, const char *data,
+                          const char *string, double time, double end_time)
 {
     // A NaN time would be neither free nor in use; refuse it with the
     // negative ones.
@@ -445,7 +537,7 @@ int ovAddStoreLabel(OvLabelsRec *labels, int channel, const char *data, const ch
         slot->end_time = end_time;
         labels->num_region_label++;
     }
-    setTexts(slot, data, string);
+    setTexts(slot, data, string, pool);
     labels->num_label++;
     markChanged(labels, region);
     forgetOrder(labels);

@@ -43,8 +43,12 @@ struct OvLabelRec {
     double end_time; // end time of a region label; negative otherwise
     // The texts live apart from the slot, so that a store's size follows
     // its labels' texts and not their largest size: both in one block the
-    // store owns (data, then string), or both the store's shared empty
-    // text. Callers read them; only the store's functions change them.
+    // label owns (data, then string), or both the store's shared empty
+    // text. A label read from a file of many may own a share of a larger
+    // block instead, which goes with the last label of it (see
+    // OvLabelTextPool). Either way the texts go with the label when it
+    // moves and are released with it. Callers read them; only the store's
+    // functions change them.
     const char *data;
     const char *string;
 };
@@ -116,6 +120,17 @@ int ovAddLabel(OvWaveRec *wave, const char *data, double time, double end_time);
 // The same add on a store of its own (a label file being read).
 int ovAddStoreLabel(OvLabelsRec *labels, int channel, const char *data, const char *string, double time,
                     double end_time);
+// Texts side by side: a file of many labels adds them through a pool, so
+// that each label's texts are a share of a large block rather than a small
+// allocation of their own. The block goes when the last label of it is
+// removed or changed and the pool that fills it is freed; labels keep their
+// shares whichever store they move to.
+struct OvLabelTextPool;
+OvLabelTextPool *xovNewLabelTextPool(void);
+void ovFreeLabelTextPool(OvLabelTextPool *pool);
+// ovAddStoreLabel with the texts in pool (NULL: in a block of their own).
+int ovAddPooledStoreLabel(OvLabelsRec *labels, OvLabelTextPool *pool, int channel, const char *data,
+                          const char *string, double time, double end_time);
 // Moves every label of source, in slot order, into the lowest free slots
 // of dest, as adds would place them (texts and all, without copying);
 // source keeps only free slots. An empty dest takes source's slots whole.

@@ -1454,4 +1454,57 @@ TEST_F(LabelFileTest, FilesOfEveryShapeGiveTheStoresTheyAlwaysGave)
     }
 }
 
+// A file of many labels is read by other means than a small one (texts
+// side by side in large blocks); it must give what its pieces give. The
+// pieces are whole copies of one file of varied lines, so the labels of the
+// whole are those of one copy over and over. (In ASCII: the code of a file
+// with other bytes is judged by a sample of its first lines, which a
+// larger file may change.)
+TEST_F(LabelFileTest, AFileOfManyLabelsReadsAsItsPiecesDo)
+{
+    // Two line ends: a piece may end in a joining backslash.
+    std::string piece = variedLines(200) + "\n\n";
+    for (char &c : piece)
+        if (static_cast<unsigned char>(c) >= 0x80) c = 'z';
+    constexpr int kCopies = 300;
+    std::string whole;
+    for (int i = 0; i < kCopies; i++) whole += piece;
+    const std::string piece_path = input("piece.lab"), whole_path = input("whole.lab");
+    writeText(piece_path, piece);
+    writeText(whole_path, whole);
+    const struct {
+        int format;
+        int region_flag;
+    } cases[] = {{OV_LABEL_FORMAT_SEC, 0},
+                 {OV_LABEL_FORMAT_SEC, 1},
+                 {OV_LABEL_FORMAT_SEPARATED_SEC_WITH_DATA, 0},
+                 {OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC, 1},
+                 {OV_LABEL_FORMAT_POINT, 0},
+                 {OV_LABEL_FORMAT_ESPS, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " region " << c.region_flag);
+        OvWaveRec *one = newWave();
+        OvLabelFileStatus one_status, all_status;
+        const int one_result = ovReadLabelEx(one, piece_path.c_str(), c.format, c.region_flag, &one_status);
+        OvWaveRec *all = newWave();
+        ASSERT_EQ(ovReadLabelEx(all, whole_path.c_str(), c.format, c.region_flag, &all_status), one_result);
+        EXPECT_EQ(all_status.line, one_status.line);
+        if (one_result == 0) continue;
+        const OvLabelsRec *a = one->labels;
+        const OvLabelsRec *b = all->labels;
+        ASSERT_EQ(b->num_label, a->num_label * kCopies);
+        ASSERT_EQ(b->num_region_label, a->num_region_label * kCopies);
+        for (int i = 0; i < b->num_label; i++) {
+            const OvLabelRec &got = b->label[i];
+            const OvLabelRec &expected = a->label[i % a->num_label];
+            ASSERT_EQ(got.index, i);
+            ASSERT_EQ(got.channel, expected.channel) << i;
+            ASSERT_EQ(std::memcmp(&got.time, &expected.time, sizeof got.time), 0) << i;
+            ASSERT_EQ(std::memcmp(&got.end_time, &expected.end_time, sizeof got.time), 0) << i;
+            ASSERT_STREQ(got.data, expected.data) << i;
+            ASSERT_STREQ(got.string, expected.string) << i;
+        }
+    }
+}
+
 } // namespace

@@ -573,4 +573,66 @@ TEST_F(LabelStoreTest, PlainDecimalTimesReadToTheBitAsStrtodReadsThem)
     }
 }
 
+// Labels added through a text pool keep shares of large blocks; each label
+// still takes its texts along when it moves to another store and gives
+// them up alone, whatever the order in which labels, stores and the pool
+// go (the sanitizer build tells a share freed twice or never).
+TEST_F(LabelStoreTest, PooledTextsGoWithTheirLabelsAndGoWhenTheLastOfABlockGoes)
+{
+    // Texts of 200 bytes: 30000 labels fill three pool blocks.
+    constexpr int kCount = 30000;
+    const auto textOf = [](const char *kind, int i) {
+        std::string text = std::string(kind) + std::to_string(i) + " ";
+        text.resize(200, static_cast<char>('a' + i % 26));
+        return text;
+    };
+    OvLabelsRec *read = xovNewLabels(nullptr);
+    OvLabelTextPool *pool = xovNewLabelTextPool();
+    for (int i = 0; i < kCount; i++) {
+        const bool empty = i % 1000 == 7;
+        ASSERT_EQ(ovAddPooledStoreLabel(read, pool, i % 3 - 1, empty ? "" : textOf("d", i).c_str(),
+                                        empty ? nullptr : textOf("s", i).c_str(), i * 0.01,
+                                        i % 5 == 0 ? i * 0.01 + 0.5 : -1.0),
+                  i);
+    }
+    // A text longer than a label keeps is cut as an own block's would be.
+    const std::string long_text(OV_LABEL_TEXT_SIZE + 10, 'x');
+    ASSERT_EQ(ovAddPooledStoreLabel(read, pool, 0, long_text.c_str(), "", 1000.0, -1.0), kCount);
+    ovFreeLabelTextPool(pool);
+    EXPECT_EQ(strlen(read->label[kCount].data), static_cast<size_t>(OV_LABEL_TEXT_SIZE - 1));
+
+    // Into a store that holds labels already: slot by slot.
+    OvWaveRec *wave = newWave();
+    ovAddChannelLabel(wave, 0, "own", "block", 0.5, -1.0);
+    ovMoveLabels(wave->labels, read);
+    ovFreeLabels(read);
+    ASSERT_EQ(ovGetNumLabel(wave), kCount + 2);
+    for (int i = 0; i < kCount; i++) {
+        const OvLabelRec &slot = wave->labels->label[i + 1];
+        const bool empty = i % 1000 == 7;
+        ASSERT_EQ(slot.data, empty ? "" : textOf("d", i)) << i;
+        ASSERT_EQ(slot.string, empty ? "" : textOf("s", i)) << i;
+        ASSERT_EQ(slot.channel, i % 3 - 1) << i;
+    }
+
+    // A copy for a new version has texts of its own.
+    OvWaveRec *copy = newWave();
+    ASSERT_EQ(ovCopyLabels(copy, wave), 1);
+    OvLabelsRec *clone = xovCloneLabels(wave->labels);
+
+    // Removing every other label, changing some, then clearing the rest.
+    for (int i = 1; i <= kCount; i += 2) ovRemoveLabel(wave->labels, i);
+    // (Changes reach the slots below the count of labels alone.)
+    for (int i = 2; i < ovGetNumLabel(wave); i += 100)
+        ASSERT_EQ(ovChangeLabel(wave, i, "changed", wave->labels->label[i].string, 1.0, -1.0), i);
+    EXPECT_EQ(wave->labels->label[2].string, textOf("s", 1));
+    EXPECT_STREQ(wave->labels->label[2].data, "changed");
+    ovClearLabel(wave->labels, OV_LABEL_KIND_ALL);
+    EXPECT_EQ(ovGetNumLabel(wave), 0);
+
+    EXPECT_EQ(copy->labels->label[kCount].data, textOf("d", kCount - 1));
+    EXPECT_EQ(clone->label[kCount].string, textOf("s", kCount - 1));
+    ovFreeLabels(clone);
+}
+
 } // namespace
