@@ -3,10 +3,12 @@
 // tags. Positions and lengths count samples over all channels; seek takes
 // sample points (frames).
 
+#include <sys/mman.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <mutex>
 
 #include "audio/wav.h"
 #include "base/debug.h"
@@ -15,6 +17,53 @@
 #include "plugins/wav/wav_plugin_types.h"
 
 namespace {
+
+// The readers' stream blocks. A block is mapped with its pages at once: a
+// page touched first costs a fault, microseconds each on a virtual machine
+// and 64 of them in a block, which made the first read of each open cost a
+// millisecond. A reader's block is kept for the next reader when it ends,
+// so that the open of a file for its format and the open for its samples
+// share one.
+constexpr int kKeptBlocks = 2;
+
+// Owned by kept_lock.
+std::mutex kept_lock;
+char *kept_blocks[kKeptBlocks] = {};
+int kept_count = 0;
+
+char *takeBlock()
+{
+    {
+        std::lock_guard<std::mutex> hold(kept_lock);
+        if (kept_count > 0) return kept_blocks[--kept_count];
+    }
+    void *block = mmap(nullptr, AX_FILE_BLOCK_BYTES, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return block != MAP_FAILED ? static_cast<char *>(block) : nullptr;
+}
+
+void giveBlock(char *block)
+{
+    if (block == nullptr) return;
+    {
+        std::lock_guard<std::mutex> hold(kept_lock);
+        if (kept_count < kKeptBlocks) {
+            kept_blocks[kept_count++] = block;
+            return;
+        }
+    }
+    munmap(block, AX_FILE_BLOCK_BYTES);
+}
+
+// The kept blocks go with the plug-in's library.
+struct KeptBlocksRelease {
+    ~KeptBlocksRelease()
+    {
+        for (int i = 0; i < kept_count; i++) munmap(kept_blocks[i], AX_FILE_BLOCK_BYTES);
+        kept_count = 0;
+    }
+};
+const KeptBlocksRelease kept_blocks_release;
 
 // One open file; every instance has its own, so instances run on any
 // thread at once.
@@ -26,11 +75,16 @@ struct WavReader {
     int code = 16;
     int64_t position = 0; // samples read
     PluginError error;
-    // fp's buffer, made at the first open; never cleared, as stdio fills it
-    // before it reads from it.
-    std::unique_ptr<char[]> block;
+    // fp's buffer, taken at the first open and given back at the end (NULL
+    // when none could be mapped: stdio's own); never cleared, as stdio
+    // fills it before it reads from it.
+    char *block = nullptr;
 
-    ~WavReader() { close(); }
+    ~WavReader()
+    {
+        close();
+        giveBlock(block);
+    }
 
     int setFileType(int index) { return index >= 0 && index < WAV_TYPE_COUNT ? 1 : -1; }
 
@@ -100,8 +154,8 @@ struct WavReader {
             axDebug(1, "input_wav", "can't open: %s\n", file_name);
             return 0;
         }
-        if (!block) block = std::make_unique_for_overwrite<char[]>(AX_FILE_BLOCK_BYTES);
-        axSetFileBlockBuffer(fp, block.get());
+        if (block == nullptr) block = takeBlock();
+        if (block != nullptr) axSetFileBlockBuffer(fp, block);
         axInitWaveInfo(&info);
         axInitSongInfoV2(&song);
         if (!axReadWavInfo(&info, fp)) {

@@ -64,6 +64,68 @@ TEST_F(OpenWaveTest, AWavFileTakesItsFormatFromTheFileNotFromTheSettings)
     EXPECT_EQ(readAll<int16_t>(wave), fixtureValues<int16_t>("open_stereo.raw"));
 }
 
+// Readers of WAV files hand their stream blocks on to the next readers:
+// readers open at once, of two files, each opened after others closed,
+// read in small pieces that the blocks serve, and a seek back, each read
+// their own file's samples.
+TEST_F(OpenWaveTest, WavReadersThatFollowEachOtherReadTheirOwnSamples)
+{
+    int error = 0;
+    OvWaveRec *first = keep(
+        ovGetOrigWave(&state, appFixture("open_stereo.wav").c_str(), "", 16, 1, 1, 8000.0, 0, 0, &error));
+    const std::string other_path = input("other.wav");
+    std::vector<int16_t> other_values(4000);
+    for (size_t i = 0; i < other_values.size(); i++) other_values[i] = static_cast<int16_t>(i * 37 - 20000);
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    info.samp_bit = 16;
+    info.num_channel = 2;
+    info.samp_rate = 8000.0;
+    AxPlugin *writer = axOpenFilePlugin("output_wav", other_path.c_str(), "w", AX_DEVICE_TYPE_FILE, &info,
+                                        nullptr, nullptr, nullptr, &error);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_EQ(axWritePlugin(writer, other_values.data(), static_cast<int>(other_values.size())), 4000);
+    ASSERT_EQ(axCloseFilePlugin(writer), 1);
+    OvWaveRec *other = keep(ovGetOrigWave(&state, other_path.c_str(), "", 16, 1, 1, 8000.0, 0, 0, &error));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(other, nullptr);
+    const std::vector<int16_t> first_values = fixtureValues<int16_t>("open_stereo.raw");
+    // Pieces of 7 samples, so that the stream's block serves the reads.
+    const auto readInPieces = [](AxPlugin *plugin, size_t count) {
+        std::vector<int16_t> values(count);
+        size_t done = 0;
+        while (done < count) {
+            const int n = axReadPlugin(plugin, values.data() + done,
+                                       static_cast<int>(std::min<size_t>(7, count - done)));
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        values.resize(done);
+        return values;
+    };
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        AxPlugin *a = ovOpenWave(first, "r");
+        AxPlugin *b = ovOpenWave(other, "r");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        const std::vector<int16_t> a_head = readInPieces(a, 1000);
+        EXPECT_TRUE(std::equal(a_head.begin(), a_head.end(), first_values.begin()));
+        axCloseFilePlugin(a);
+        AxPlugin *c = ovOpenWave(first, "r");
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(readInPieces(b, other_values.size()), other_values);
+        EXPECT_EQ(readInPieces(c, first_values.size()), first_values);
+        ASSERT_EQ(axSeekPlugin(c, 100), 1);
+        const std::vector<int16_t> again = readInPieces(c, 50);
+        EXPECT_TRUE(std::equal(again.begin(), again.end(), first_values.begin() + 200));
+        axCloseFilePlugin(b);
+        axCloseFilePlugin(c);
+    }
+    EXPECT_EQ(readAll<int16_t>(first), first_values);
+    EXPECT_EQ(readAll<int16_t>(other), other_values);
+}
+
 // The 44-byte header of a 16-bit PCM WAV file with the given channels and
 // no data, as a damaged or hostile file may state it.
 std::vector<unsigned char> emptyWavHeader(uint16_t channels)
