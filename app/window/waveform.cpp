@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
-#include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
@@ -21,6 +21,9 @@ namespace {
 constexpr double kPolylineMinXFactor = 0.1;
 // Thinned data coarser than this is always drawn as min/max columns.
 constexpr int64_t kPolylineMaxThin = 16;
+
+// Off in tests: every segment of a polyline is drawn as a line of its own.
+bool g_union_drawing = true;
 
 // floor(v + 0.5) held inside the pixel range every caller can add widths
 // to; NaN gives 0.
@@ -51,25 +54,69 @@ int valueX(DVector *axis, int64_t offset, int64_t i, int log_flag, double x_fact
 }
 
 // The reader of one channel's values: thinned data, or the peak buffer at
-// i * its thinning; 0 outside them. Whether the wave has a file is asked
-// once for the drawing, not under its lock for every value.
+// i * its thinning; 0 outside them. Whether the wave has a file and how
+// its samples are stored are asked once for the drawing, not under its
+// lock for every value.
 struct ValueSource {
-    OvWaveRec *wave;
-    int channel;
-    int peak_flag;
-    bool readable;
+    const void *buffer; // NULL: every value is 0
+    int64_t length;     // points in buffer
+    int64_t stride;     // values per point
+    int64_t first;      // the channel's value in a point
+    int sample_bytes;
 
     double at(int64_t index) const
     {
-        if (!readable) return 0.0;
-        if (peak_flag) {
-            if (wave->peak_buf == nullptr || wave->peak_buf_thin_length < 1 || index < 0 ||
-                index >= wave->peak_buf_length)
-                return 0.0;
-            return ovGetValueAt(wave, wave->peak_buf, channel, 0, index);
+        if (buffer == nullptr || index < 0 || index >= length) return 0.0;
+        int64_t k = index * stride + first;
+        switch (sample_bytes) {
+        case 8: return loadAs<double>(k);
+        case 4: return loadAs<int32_t>(k);
+        default: return loadAs<int16_t>(k);
         }
-        if (wave->data == nullptr || index < 0 || index >= wave->length) return 0.0;
-        return ovGetValueAt(wave, wave->data, channel, 0, index);
+    }
+
+    template <typename T> double loadAs(int64_t k) const
+    {
+        T v;
+        memcpy(&v, static_cast<const char *>(buffer) + k * static_cast<int64_t>(sizeof(T)), sizeof v);
+        return static_cast<double>(v);
+    }
+};
+
+// Reads as ovGetValueAt does: a channel out of range reads channel 0.
+ValueSource valueSourceOf(OvWaveRec *wave, int channel, int peak_flag)
+{
+    ValueSource source{.buffer = nullptr, .length = 0, .stride = 1, .first = 0, .sample_bytes = 2};
+    if (ovIsWaveNone(wave) != 0) return source;
+    if (peak_flag) {
+        if (wave->peak_buf == nullptr || wave->peak_buf_thin_length < 1) return source;
+        source.buffer = wave->peak_buf;
+        source.length = wave->peak_buf_length;
+    } else {
+        source.buffer = wave->data;
+        source.length = wave->length;
+    }
+    if (channel < 0 || channel >= wave->num_channel) channel = 0;
+    source.stride = static_cast<int64_t>(wave->num_channel) * wave->num_order;
+    source.first = static_cast<int64_t>(channel) * wave->num_order;
+    source.sample_bytes = ovGetSampleBytes(wave);
+    return source;
+}
+
+// x offsets of buffer indices: the linear axis without a custom one is
+// worked out here, the others by getXAxisPosition.
+struct XPlacement {
+    DVector *axis;
+    int64_t offset;
+    int log_flag;
+    double x_factor;
+    int64_t thin;
+    bool linear;
+
+    int at(int64_t i) const
+    {
+        if (linear) return toPixel(static_cast<double>(i) * x_factor);
+        return valueX(axis, offset, i, log_flag, x_factor, thin);
     }
 };
 
@@ -93,32 +140,6 @@ int crossingX(int edge, int px, int py, int x, int y)
     return toPixel(t) + px;
 }
 
-// Draws the part of a segment that lies within the band's rows.
-void drawClippedSegment(AxComponent *target, AxGraphics *graphics, const Band &band, int px, int py, int x,
-                        int y)
-{
-    int top = band.draw_min, bottom = band.draw_max;
-    if ((py < top && y < top) || (py > bottom && y > bottom)) return;
-    int x1 = px, y1 = py, x2 = x, y2 = y;
-    // Each end outside the band moves along the segment to the edge it
-    // crosses; the crossings are computed on the original segment.
-    if (py < top) {
-        x1 = crossingX(top, px, py, x, y);
-        y1 = top;
-    } else if (py > bottom) {
-        x1 = crossingX(bottom, px, py, x, y);
-        y1 = bottom;
-    }
-    if (y < top) {
-        x2 = crossingX(top, px, py, x, y);
-        y2 = top;
-    } else if (y > bottom) {
-        x2 = crossingX(bottom, px, py, x, y);
-        y2 = bottom;
-    }
-    axDrawLine(target, graphics, x1, y1, x2, y2);
-}
-
 struct Column {
     int x;
     int min;
@@ -136,64 +157,147 @@ struct Column {
 // receives every segment).
 bool unionDrawable(AxComponent *target, const AxGraphics *graphics)
 {
-    return !axIsPluginCanvas(target) && graphics->graphics.graphics_mode == 0 &&
+    return g_union_drawing && !axIsPluginCanvas(target) && graphics->graphics.graphics_mode == 0 &&
            graphics->arch.rop2 == R2_COPYPEN && graphics->graphics.line_type == PS_SOLID &&
            graphics->graphics.line_width <= 1;
 }
 
-// The vertical segments of one column that follow each other: together
-// they cover the column from the lowest to the highest of their ends.
-struct VerticalRun {
+// The pixels of the segments drawn so far in one column, from top to
+// bottom without a gap: drawn as one vertical line.
+struct ColumnSpan {
     bool open;
     int x;
     int top;
     int bottom;
 };
 
-void flushRun(AxComponent *target, AxGraphics *graphics, const Band &band, VerticalRun *run)
+struct SpanDrawer {
+    AxComponent *target;
+    AxGraphics *graphics;
+    ColumnSpan span;
+
+    void flush()
+    {
+        if (span.open) axDrawLine(target, graphics, span.x, span.top, span.x, span.bottom);
+        span.open = false;
+    }
+
+    // Rows top .. bottom of column x join the span when they touch it.
+    void add(int x, int top, int bottom)
+    {
+        if (span.open && span.x == x && top <= span.bottom + 1 && bottom >= span.top - 1) {
+            span.top = std::min(span.top, top);
+            span.bottom = std::max(span.bottom, bottom);
+            return;
+        }
+        flush();
+        span = ColumnSpan{.open = true, .x = x, .top = top, .bottom = bottom};
+    }
+
+    // The pixels of the thin line from (x1, y1) to (x2, y2), both ends
+    // included, as the line drawing sets them: one pixel per row or column
+    // along the longer axis, the other coordinate rounded half up from the
+    // end with the smaller one. A line within two columns is added as its
+    // (at most two) column pieces; a longer one is drawn as it is.
+    void addLine(int x1, int y1, int x2, int y2)
+    {
+        int dx = x2 - x1, dy = y2 - y1;
+        if (dx == 0) {
+            add(x1, std::min(y1, y2), std::max(y1, y2));
+            return;
+        }
+        if (dx < -1 || dx > 1) {
+            axDrawLine(target, graphics, x1, y1, x2, y2);
+            return;
+        }
+        if (dy >= -1 && dy <= 1) {
+            add(x1, y1, y1);
+            add(x2, y2, y2);
+            return;
+        }
+        bool first_low = y1 < y2;
+        int low_x = first_low ? x1 : x2, low_y = first_low ? y1 : y2;
+        int high_x = first_low ? x2 : x1, high_y = first_low ? y2 : y1;
+        int rows = high_y - low_y;
+        // Row low_y + s lies in the low end's column while 2s < rows
+        // (stepping right) or 2s <= rows (stepping left).
+        int split = high_x > low_x ? (rows - 1) / 2 : rows / 2;
+        // The piece in the first end's column goes first: it joins the
+        // span that the segments before have left open.
+        if (first_low) {
+            add(low_x, low_y, low_y + split);
+            add(high_x, low_y + split + 1, high_y);
+        } else {
+            add(high_x, low_y + split + 1, high_y);
+            add(low_x, low_y, low_y + split);
+        }
+    }
+};
+
+// The part of a segment that lies within the band's rows (false: none).
+bool clipToBand(const Band &band, int px, int py, int x, int y, int *x1, int *y1, int *x2, int *y2)
 {
-    if (run->open) drawClippedSegment(target, graphics, band, run->x, run->top, run->x, run->bottom);
-    run->open = false;
+    int top = band.draw_min, bottom = band.draw_max;
+    if ((py < top && y < top) || (py > bottom && y > bottom)) return false;
+    *x1 = px;
+    *y1 = py;
+    *x2 = x;
+    *y2 = y;
+    // Each end outside the band moves along the segment to the edge it
+    // crosses; the crossings are computed on the original segment.
+    if (py < top) {
+        *x1 = crossingX(top, px, py, x, y);
+        *y1 = top;
+    } else if (py > bottom) {
+        *x1 = crossingX(bottom, px, py, x, y);
+        *y1 = bottom;
+    }
+    if (y < top) {
+        *x2 = crossingX(top, px, py, x, y);
+        *y2 = top;
+    } else if (y > bottom) {
+        *x2 = crossingX(bottom, px, py, x, y);
+        *y2 = bottom;
+    }
+    return true;
 }
 
 void drawPolyline(AxComponent *target, AxGraphics *graphics, const ValueSource &source, const Band &band,
-                  DVector *axis, int64_t offset, int x_left, double x_factor, int64_t draw_offset,
-                  int64_t draw_length, int log_flag, int64_t thin, int x0, int y0)
+                  const XPlacement &place, int x_left, int64_t draw_offset, int64_t draw_length, int x0,
+                  int y0)
 {
-    // With many values to a pixel most segments stand in one column: one
-    // line for each column's run of them instead of a line each.
+    // With many values to a pixel most segments stand in one or two
+    // columns: their pixels are gathered into one line per column.
     bool merge = unionDrawable(target, graphics);
-    VerticalRun run{.open = false, .x = 0, .top = 0, .bottom = 0};
+    SpanDrawer spans{.target = target, .graphics = graphics, .span = {}};
     int px = x0, py = y0;
     for (int64_t i = draw_offset + 1; i < draw_offset + draw_length; i++) {
-        int x = x_left + valueX(axis, offset, i, log_flag, x_factor, thin);
+        int x = x_left + place.at(i);
         int y = band.y(source.at(i));
-        if (merge && x == px) {
-            if (!run.open) run = VerticalRun{.open = true, .x = x, .top = py, .bottom = py};
-            run.top = std::min(run.top, y);
-            run.bottom = std::max(run.bottom, y);
-        } else {
-            flushRun(target, graphics, band, &run);
-            drawClippedSegment(target, graphics, band, px, py, x, y);
+        int x1, y1, x2, y2;
+        if (clipToBand(band, px, py, x, y, &x1, &y1, &x2, &y2)) {
+            if (merge)
+                spans.addLine(x1, y1, x2, y2);
+            else
+                axDrawLine(target, graphics, x1, y1, x2, y2);
         }
         px = x;
         py = y;
     }
-    flushRun(target, graphics, band, &run);
+    spans.flush();
 }
 
 // One pass, one column per pixel: the pair of a thinned block (indices 2j
 // and 2j + 1) always stays in one column because a column closes only at
 // an even index.
 void drawMinMax(AxComponent *target, AxGraphics *graphics, const ValueSource &source, const Band &band,
-                DVector *axis, int64_t offset, int x_left, double x_factor, int64_t draw_offset,
-                int64_t draw_length, int log_flag, int64_t thin, int x0, int y0)
+                const XPlacement &place, int x_left, int64_t draw_offset, int64_t draw_length, int x0, int y0)
 {
     Column column{.x = x0, .min = y0, .max = y0};
     int pmin = y0, pmax = y0;
     int prev_y = y0, last_x = x0;
     for (int64_t i = draw_offset + 1; i < draw_offset + draw_length; i++) {
-        int x = x_left + valueX(axis, offset, i, log_flag, x_factor, thin);
+        int x = x_left + place.at(i);
         int y = band.y(source.at(i));
         column.fold(prev_y);
         if (x != column.x && i % 2 == 0) {
@@ -242,20 +346,23 @@ void ovDrawWaveformLine(AxComponent *target, OvWaveRec *wave, int channel, int64
     if (graphics == nullptr) return;
     int64_t thin = peak_flag ? wave->peak_buf_thin_length : wave->thin_length;
     DVector *axis = wave->num_order < 2 && usableAxis(wave->custom_x_axis) ? wave->custom_x_axis : nullptr;
-    ValueSource source{
-        .wave = wave, .channel = channel, .peak_flag = peak_flag, .readable = ovIsWaveNone(wave) == 0};
+    ValueSource source = valueSourceOf(wave, channel, peak_flag);
     Band band{
         .draw_min = draw_min, .draw_max = draw_max, .y_factor = y_factor, .y_zero_offset = y_zero_offset};
-    int x0 = x_left + valueX(axis, offset, draw_offset, log_flag, x_factor, thin);
+    XPlacement place{.axis = axis,
+                     .offset = offset,
+                     .log_flag = log_flag,
+                     .x_factor = x_factor,
+                     .thin = thin,
+                     .linear = axis == nullptr && log_flag == 0};
+    int x0 = x_left + place.at(draw_offset);
     int y0 = band.y(source.at(draw_offset));
     if (draw_length < 2) return;
     bool polyline = axis != nullptr || (x_factor > kPolylineMinXFactor && thin < kPolylineMaxThin);
     if (polyline) {
-        drawPolyline(target, graphics, source, band, axis, offset, x_left, x_factor, draw_offset, draw_length,
-                     log_flag, thin, x0, y0);
+        drawPolyline(target, graphics, source, band, place, x_left, draw_offset, draw_length, x0, y0);
     } else {
-        drawMinMax(target, graphics, source, band, axis, offset, x_left, x_factor, draw_offset, draw_length,
-                   log_flag, thin, x0, y0);
+        drawMinMax(target, graphics, source, band, place, x_left, draw_offset, draw_length, x0, y0);
     }
 }
 
@@ -336,3 +443,5 @@ double ovCalcXFactor(DVector *axis, int64_t wave_length, int64_t offset, int64_t
     if (!(span > 0.0) || !std::isfinite(span)) return width;
     return width / span;
 }
+
+void ovSetWaveformColumnGathering(int on) { g_union_drawing = on != 0; }

@@ -32,6 +32,10 @@ void ovDrawWaveformLine(AxComponent *target, OvWaveRec *wave, int channel, int64
 // two do not overlap).
 void ovDrawPeakSegment(AxComponent *target, AxGraphics *graphics, int draw_min, int draw_max, int pmin,
                        int pmax, int min, int max, int px, int x);
+// At many values to a pixel the polyline's segments are gathered into one
+// vertical line per column, the same pixels with fewer lines; tests turn
+// this off (0) to draw every segment as a line of its own and compare.
+void ovSetWaveformColumnGathering(int on);
 // Pixels from the band's left edge of buffer index n (index 0 is value
 // offset); axis is the wave's custom x axis for single-order data, else NULL.
 int getXAxisPosition(DVector *axis, int64_t offset, int64_t n, int log_flag, double x_factor);

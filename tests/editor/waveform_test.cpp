@@ -438,3 +438,72 @@ TEST_F(WaveformTest, ThinnedDataOnALogarithmicAxisStandAtTheirSamples)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WaveformTest, GatheredColumnsDrawTheSamePixelsAsEverySegmentAlone)
+{
+    // Noise over a sine with jumps far past both band edges, drawn at a
+    // few values to a pixel up to a few pixels to a value, in a band whose
+    // ends lie beyond the image's edges, from the second channel of 16-bit,
+    // 32-bit and floating-point data: the columns gathered from the
+    // segments have every pixel that the segments drawn one by one have,
+    // and no other.
+    const int draw_min = 12, draw_max = 70;
+    const double y_zero = 29.0;
+    const double x_factors[] = {0.1000625, 0.13, 0.2501, 0.5, 0.77, 1.0, 1.5, 3.0};
+    const double y_factors[] = {40.0 / 32768.0, 400.0 / 32768.0};
+    for (int bits : {16, 32, 64})
+        for (double y_factor : y_factors) {
+            const double full = bits == 16 ? 32767.0 : bits == 32 ? 2147483647.0 : 1.0;
+            const double unit = 1.0 / 32768.0 * full;
+            OvWaveRec *wave = ovInitWave(window->config->wave_state, nullptr, "", "input_raw", "", bits, 2, 1,
+                                         8000.0, 0, 0);
+            ASSERT_NE(wave, nullptr);
+            waves.push_back(wave);
+            const int64_t points = 1500;
+            ASSERT_EQ(ovAllocData(wave, points), 1);
+            wave->length = points;
+            wave->thin_length = 1;
+            wave->total_length = points;
+            uint32_t noise = 99;
+            for (int64_t p = 0; p < points; p++) {
+                noise = noise * 1664525u + 1013904223u;
+                double wobble = static_cast<double>(noise >> 20) - 2048.0;
+                double jump = p % 97 < 3 ? 30000.0 : p % 89 < 2 ? -30000.0 : 0.0;
+                double v = 20000.0 * std::sin(p / 23.0) + wobble * (p % 400 < 200 ? 1.0 : 6.0) + jump;
+                v = std::clamp(v, -32767.0, 32767.0) * unit;
+                ovSetValue(wave, 1, 0, p, points, wave->data, bits == 64 ? v : std::round(v));
+                ovSetValue(wave, 0, 0, p, points, wave->data, 0.0);
+            }
+            for (double x_factor : x_factors) {
+                SCOPED_TRACE(testing::Message()
+                             << bits << " bits, y factor " << y_factor << ", x factor " << x_factor);
+                const double scale = y_factor / unit;
+                makeImage(150, 80);
+                ovSetWaveformColumnGathering(0);
+                ovDrawWaveformLine(image, wave, 1, 0, -20, draw_min, draw_max + 30, x_factor, scale, y_zero,
+                                   0, points, 0, 0);
+                ovDrawWaveformLine(image, wave, 1, 0, 3, -5, draw_min, x_factor, scale, y_zero, 0, points, 0,
+                                   0);
+                ovSetWaveformColumnGathering(1);
+                std::vector<COLORREF> alone;
+                for (int y = 0; y < height; y++)
+                    for (int x = 0; x < width; x++) alone.push_back(pixel(x, y));
+                clear();
+                ovDrawWaveformLine(image, wave, 1, 0, -20, draw_min, draw_max + 30, x_factor, scale, y_zero,
+                                   0, points, 0, 0);
+                ovDrawWaveformLine(image, wave, 1, 0, 3, -5, draw_min, x_factor, scale, y_zero, 0, points, 0,
+                                   0);
+                int inked = 0;
+                for (int y = 0; y < height; y++)
+                    for (int x = 0; x < width; x++) {
+                        ASSERT_EQ(pixel(x, y), alone[static_cast<size_t>(y * width + x)]) << x << ", " << y;
+                        inked += ink(x, y) ? 1 : 0;
+                    }
+                EXPECT_GT(inked, 0);
+            }
+        }
+}
+
+} // namespace
