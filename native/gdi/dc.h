@@ -95,3 +95,5 @@ POINT gdiToDevice(const GdiDc *dc, POINT logical);
 RECT gdiRectToDevice(const GdiDc *dc, const RECT &logical);
 // A geometric pen width in device pixels (x scale).
 int gdiWidthToDevice(const GdiDc *dc, int width);
+// A pen's width in device pixels, rounded up.
+int gdiPenWidthToDevice(const GdiDc *dc, int width);

@@ -157,6 +157,18 @@ RECT gdiRectToDevice(const GdiDc *dc, const RECT &logical)
     return {a.x, a.y, b.x, b.y};
 }
 
+int gdiPenWidthToDevice(const GdiDc *dc, int width)
+{
+    // Rounded up: lines a logical unit apart, each a logical unit wide,
+    // leave no column between them when a unit is a fraction of pixels
+    // more than one (a page at a printer's resolution).
+    const GdiDcState &s = dc->state;
+    const int64_t numerator = std::llabs(s.viewport_ext.cx), denominator = std::llabs(s.window_ext.cx);
+    if (denominator == 0 || width <= 0) return std::max(width, 1);
+    const int64_t scaled = (static_cast<int64_t>(width) * numerator + denominator - 1) / denominator;
+    return static_cast<int>(std::clamp<int64_t>(scaled, 1, INT32_MAX));
+}
+
 int gdiWidthToDevice(const GdiDc *dc, int width)
 {
     const GdiDcState &s = dc->state;

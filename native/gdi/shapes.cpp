@@ -55,7 +55,7 @@ bool beginDraw(GdiDc *dc, Draw *draw)
     const GdiPen *device_pen = &pen;
     if (!pen.cosmetic && !gdiMappingIsIdentity(dc)) {
         draw->device_pen = pen;
-        draw->device_pen.width = gdiWidthToDevice(dc, pen.width);
+        draw->device_pen.width = gdiPenWidthToDevice(dc, pen.width);
         for (int i = 0; i < pen.user_count; i++)
             draw->device_pen.user_lengths[i] = gdiWidthToDevice(dc, pen.user_lengths[i]);
         device_pen = &draw->device_pen;

@@ -37,8 +37,9 @@ constexpr int kRate = 8000;
 constexpr int kPoints = 4000;
 
 // A 16-bit mono WAV of kPoints samples: a 0.9 full-scale 40 Hz sine, or
-// silence.
-std::string writeSignal(const std::string &name, bool loud)
+// silence; or, with block, 0.9 full scale of alternating sign, whose
+// waveform fills its box from edge to edge.
+std::string writeSignal(const std::string &name, bool loud, bool block = false, int points = kPoints)
 {
     std::string path = scratchFolder() + "/" + name;
     FILE *file = fopen(path.c_str(), "wb");
@@ -47,7 +48,7 @@ std::string writeSignal(const std::string &name, bool loud)
         for (int i = 0; i < bytes; i++) fputc(static_cast<int>((v >> (8 * i)) & 0xff), file);
     };
     fwrite("RIFF", 1, 4, file);
-    put(36 + kPoints * 2, 4);
+    put(36 + points * 2, 4);
     fwrite("WAVEfmt ", 1, 8, file);
     put(16, 4);
     put(1, 2); // PCM
@@ -57,9 +58,10 @@ std::string writeSignal(const std::string &name, bool loud)
     put(2, 2);
     put(16, 2);
     fwrite("data", 1, 4, file);
-    put(kPoints * 2, 4);
-    for (int i = 0; i < kPoints; i++) {
+    put(points * 2, 4);
+    for (int i = 0; i < points; i++) {
         double v = loud ? 0.9 * 32767.0 * std::sin(2 * M_PI * 40.0 * i / kRate) : 0.0;
+        if (block) v = (i % 2 ? 0.9 : -0.9) * 32767.0;
         put(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v))), 2);
     }
     fclose(file);
@@ -265,6 +267,54 @@ TEST_F(PrintCommandsTest, PrintingToAFileGivesOnePdfPageWithTheWaveform)
     }
     EXPECT_GT(ink[1], 0) << "frame and scales";
     EXPECT_GT(ink[0], ink[1] * 3 / 2) << "the sine's ink";
+}
+
+// At a printer's resolution the waveform is one block of ink from its
+// first column to its last: no column of paper shows through it where the
+// page's drawing was put together.
+TEST_F(PrintCommandsTest, APrintAt300DpiHasNoBlankColumnThroughTheWaveform)
+{
+    if (!test_pdf::havePoppler()) GTEST_SKIP() << "pdfinfo or pdftoppm is not installed (poppler-utils)";
+    start({writeSignal("block.wav", true, true, 600000)});
+    nativeTestSetPrintResolution(300);
+    const std::string path = printTo(open[0], "block.pdf");
+    test_pdf::Info info = test_pdf::info(path);
+    ASSERT_TRUE(info.valid) << path;
+    test_png::Picture page = test_pdf::render(path, 1, 300, folder + "/page");
+    ASSERT_GT(page.width, 0);
+    auto inked = [&](int x, int y) {
+        return test_png::channelDistance(page.pixels[static_cast<size_t>(y) * page.width + x], 0xFFFFFF) > 96;
+    };
+    // The waveform's box: the longest unbroken run of ink along a row (the
+    // frame's top), and the rows inked over most of it.
+    int box_first = 0, box_last = -1;
+    for (int y = 0; y < page.height; y++)
+        for (int x = 0; x < page.width;) {
+            int end = x;
+            while (end < page.width && inked(end, y)) end++;
+            if (end - 1 - x > box_last - box_first) {
+                box_first = x;
+                box_last = end - 1;
+            }
+            x = end + 1;
+        }
+    ASSERT_GT(box_last - box_first, page.width / 2);
+    std::vector<int> rows;
+    for (int y = 0; y < page.height; y++) {
+        int inside = 0;
+        for (int x = box_first; x <= box_last; x++) inside += inked(x, y) ? 1 : 0;
+        if (inside >= (box_last - box_first) * 3 / 4) rows.push_back(y);
+    }
+    ASSERT_GT(rows.size(), 100u);
+    // A column of paper through the waveform: blank in nearly every row
+    // (the frame's lines and the grid's dots cross it).
+    int blank_columns = 0;
+    for (int x = box_first; x <= box_last; x++) {
+        size_t blank = 0;
+        for (int y : rows) blank += inked(x, y) ? 0 : 1;
+        blank_columns += blank >= rows.size() * 9 / 10 ? 1 : 0;
+    }
+    EXPECT_EQ(blank_columns, 0) << "paper shows through the waveform";
 }
 
 // A page that cannot be written is reported, not passed over in silence.
