@@ -190,6 +190,67 @@ template <class V> AX_LANE_STEP void halfAmplitude(const double *data, double *o
     }
 }
 
+// The 8 x 8 block whose rows are r into its columns, in place.
+AX_LANE_STEP void transpose8(Lanes8 r[8])
+{
+    Lanes8 t[8], u[8];
+    for (int a = 0; a < 8; a += 2) {
+        t[a] = __builtin_shufflevector(r[a], r[a + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        t[a + 1] = __builtin_shufflevector(r[a], r[a + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    }
+    for (int a = 0; a < 8; a += 4) {
+        for (int b = 0; b < 2; b++) {
+            u[a + b] = __builtin_shufflevector(t[a + b], t[a + b + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[a + b + 2] = __builtin_shufflevector(t[a + b], t[a + b + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    }
+    for (int b = 0; b < 4; b++) {
+        r[b] = __builtin_shufflevector(u[b], u[b + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[b + 4] = __builtin_shufflevector(u[b], u[b + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+template <class V>
+AX_LANE_STEP void windowInLanes(const double *const *starts, const double *window, int length, int n,
+                                double *out)
+{
+    constexpr int kLanes = kWidth<V>;
+    int i = 0;
+    if constexpr (kLanes == 8) {
+        for (; i + 8 <= length; i += 8) {
+            Lanes8 r[8];
+            for (int l = 0; l < 8; l++) r[l] = load<Lanes8>(starts[l] + i);
+            transpose8(r);
+            for (int j = 0; j < 8; j++) store(at<V>(out, i + j), r[j] * splat<Lanes8>(window[i + j]));
+        }
+    }
+    for (; i < length; i++)
+        for (int l = 0; l < kLanes; l++) at<V>(out, i)[l] = starts[l][i] * window[i];
+    for (; i < n; i++) store(at<V>(out, i), splat<V>(0.0));
+}
+
+template <class V> AX_LANE_STEP void lanesToFloats(const double *data, int count, float *const *outs)
+{
+    constexpr int kLanes = kWidth<V>;
+    int k = 0;
+    if constexpr (kLanes == 8) {
+        using Floats8 = float __attribute__((vector_size(32)));
+        for (; k + 8 <= count; k += 8) {
+            Lanes8 r[8];
+            for (int j = 0; j < 8; j++) r[j] = load<Lanes8>(at<V>(data, k + j));
+            transpose8(r);
+            for (int l = 0; l < 8; l++) {
+                if (outs[l] == nullptr) continue;
+                const Floats8 f = __builtin_convertvector(r[l], Floats8);
+                memcpy(outs[l] + k, &f, sizeof f);
+            }
+        }
+    }
+    for (; k < count; k++)
+        for (int l = 0; l < kLanes; l++)
+            if (outs[l] != nullptr) outs[l][k] = static_cast<float>(at<V>(data, k)[l]);
+}
+
 #undef AX_LANE_STEP
 
 void realTransform2(double *data, int order, double *zr, double *zi)
@@ -199,7 +260,39 @@ void realTransform2(double *data, int order, double *zr, double *zi)
 
 void halfAmplitude2(const double *data, double *out, int n) { halfAmplitude<Lanes2>(data, out, n); }
 
+void windowInLanes2(const double *const *starts, const double *window, int length, int n, double *out)
+{
+    windowInLanes<Lanes2>(starts, window, length, n, out);
+}
+
+void lanesToFloats2(const double *data, int count, float *const *outs)
+{
+    lanesToFloats<Lanes2>(data, count, outs);
+}
+
 #if defined(__x86_64__)
+__attribute__((target("avx2"))) void windowInLanes4(const double *const *starts, const double *window,
+                                                    int length, int n, double *out)
+{
+    windowInLanes<Lanes4>(starts, window, length, n, out);
+}
+
+__attribute__((target("avx512f"))) void windowInLanes8(const double *const *starts, const double *window,
+                                                       int length, int n, double *out)
+{
+    windowInLanes<Lanes8>(starts, window, length, n, out);
+}
+
+__attribute__((target("avx2"))) void lanesToFloats4(const double *data, int count, float *const *outs)
+{
+    lanesToFloats<Lanes4>(data, count, outs);
+}
+
+__attribute__((target("avx512f"))) void lanesToFloats8(const double *data, int count, float *const *outs)
+{
+    lanesToFloats<Lanes8>(data, count, outs);
+}
+
 __attribute__((target("avx2"))) void realTransform4(double *data, int order, double *zr, double *zi)
 {
     realTransform<Lanes4>(data, order, zr, zi);
@@ -270,5 +363,44 @@ int axRealFFTToHalfAmplitudeInLanes(const double *data, double *out, int n, int 
     }
 #endif
     halfAmplitude2(data, out, n);
+    return 1;
+}
+
+int axWindowInLanes(const double *const *starts, const double *window, int length, int n, int lanes,
+                    double *out)
+{
+    if (starts == nullptr || window == nullptr || out == nullptr || length < 0 || n < length ||
+        !knownLanes(lanes))
+        return 0;
+    for (int l = 0; l < lanes; l++)
+        if (starts[l] == nullptr) return 0;
+#if defined(__x86_64__)
+    if (lanes == 8) {
+        windowInLanes8(starts, window, length, n, out);
+        return 1;
+    }
+    if (lanes == 4) {
+        windowInLanes4(starts, window, length, n, out);
+        return 1;
+    }
+#endif
+    windowInLanes2(starts, window, length, n, out);
+    return 1;
+}
+
+int axLanesToFloats(const double *data, int count, int lanes, float *const *outs)
+{
+    if (data == nullptr || outs == nullptr || count < 0 || !knownLanes(lanes)) return 0;
+#if defined(__x86_64__)
+    if (lanes == 8) {
+        lanesToFloats8(data, count, outs);
+        return 1;
+    }
+    if (lanes == 4) {
+        lanesToFloats4(data, count, outs);
+        return 1;
+    }
+#endif
+    lanesToFloats2(data, count, outs);
     return 1;
 }

@@ -26,3 +26,14 @@ int axExecRealFFTInLanes(const AxFFTRec *rec, double *data, int lanes);
 // lanes as for axExecRealFFTInLanes. 1, or 0 for another lane count or an
 // odd n.
 int axRealFFTToHalfAmplitudeInLanes(const double *data, double *out, int n, int lanes);
+
+// Windowed frames into lanes: out[i x lanes + l] = starts[l][i] x window[i]
+// for i < length, and 0 for length <= i < n. lanes as for
+// axExecRealFFTInLanes. 1, or 0 when refused.
+int axWindowInLanes(const double *const *starts, const double *window, int length, int n, int lanes,
+                    double *out);
+
+// Lanes out to frames of floats: outs[l][k] = data[k x lanes + l] rounded
+// to float, for k < count; lanes whose outs[l] is NULL are left out. 1, or
+// 0 when refused.
+int axLanesToFloats(const double *data, int count, int lanes, float *const *outs);

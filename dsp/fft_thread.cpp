@@ -20,9 +20,11 @@ unsigned batchedFFTThread(void *arg)
     auto *t = static_cast<AxFFTThreadRec *>(arg);
     AxFFTRec *parent = t->parent;
     axDebug(20, "batchedFFTThread", "in\n");
-    while (!parent->quit) {
+    // quit is set while a worker may be starting, before any event orders
+    // the two: it is read and set atomically.
+    while (!__atomic_load_n(&parent->quit, __ATOMIC_ACQUIRE)) {
         axWaitEvent(t->event);
-        if (parent->quit) break;
+        if (__atomic_load_n(&parent->quit, __ATOMIC_ACQUIRE)) break;
         int result = 1;
         if (t->data != nullptr) {
             static const char *names[] = {"axExecFFTF", "axExecFFT", "axExecRealFFTF", "execRealFFT"};
@@ -134,7 +136,7 @@ int destroyBatchedFFTThread(AxFFTRec *rec)
 {
     if (rec == nullptr || rec->num_thread <= 0) return 0;
     axDebug(20, "destroyBatchedFFTThread", "in\n");
-    rec->quit = 1;
+    __atomic_store_n(&rec->quit, 1, __ATOMIC_RELEASE);
     axSetEvent(rec->event_for_proc);
     for (int k = 0; k < rec->num_thread; k++) {
         AxFFTThreadRec *t = &rec->thread_recs[k];

@@ -97,12 +97,13 @@ struct Workspace {
     std::vector<double> values;     // one frame of every channel
     std::vector<double> lanes;      // windowed frames in lanes
     std::vector<double> amplitudes; // their amplitudes in lanes
+    std::vector<double> zeros;      // a frame of zeros for the lanes past the batch's end
 };
 
 // One batch of FFT frames: the samples they read and the values they give.
 struct Batch {
-    // The first frame's history (frame_length - shift points) and the
-    // batch's shifts, interleaved.
+    // Channel after channel, channel_points each: the first frame's history
+    // (frame_length - shift points) and the batch's shifts.
     std::vector<double> signal;
     std::vector<float> values; // frame_values per analysed frame
     int64_t points = 0;        // points of the document read into the batch
@@ -179,6 +180,7 @@ struct Run {
     OvWaveStateRec frame_state; // the settings the frames are made with
     int64_t frame_values;       // values of one frame of every channel
     int64_t batch_shifts;       // shifts of one batch
+    int64_t channel_points;     // points of one channel in a batch's signal
     int64_t chunk_frames;       // frames a worker takes at once
     int lanes;                  // frames transformed together, or 0: one by one
     // Read, analysed and written in turn: with workers and a writer, one of
@@ -401,7 +403,8 @@ bool planFrames(Run *run)
     // A short document needs no more than its own frames.
     run->batch_shifts = std::min(run->batch_shifts, run->wave->total_length / g.shift + g.skip + 2);
     const int64_t history = g.frame_length - g.shift;
-    const int64_t signal_values = (history + run->batch_shifts * g.shift) * run->num_channel;
+    run->channel_points = history + run->batch_shifts * g.shift;
+    const int64_t signal_values = run->channel_points * run->num_channel;
     const int64_t read_bytes = ovGetByteCount(run->wave, run->batch_shifts * g.shift);
     if (!fitsVector(run->fftl) || !fitsVector(g.frame_length) || run->batch_shifts > INT_MAX / g.shift ||
         signal_values > INT_MAX || run->batch_shifts * run->frame_values > INT_MAX || read_bytes <= 0 ||
@@ -442,6 +445,7 @@ bool makeWorkspace(Run *run, Workspace *ws)
     if (run->lanes > 0) {
         ws->lanes.assign(static_cast<size_t>(run->fftl * run->lanes), 0.0);
         ws->amplitudes.assign(static_cast<size_t>((run->fftl / 2 + 1) * run->lanes), 0.0);
+        ws->zeros.assign(static_cast<size_t>(run->geometry.frame_length), 0.0);
     }
     return ws->frame && ws->result;
 }
@@ -486,6 +490,24 @@ void storeSamples(OvWaveRec *wave, const void *buffer, int64_t count, double *ou
         std::copy_n(static_cast<const int32_t *>(buffer), count, out);
     } else {
         std::copy_n(static_cast<const int16_t *>(buffer), count, out);
+    }
+}
+
+template <class T> void widenChannel(const T *samples, int64_t points, int channels, int n, double *out)
+{
+    for (int64_t p = 0; p < points; p++) out[p] = samples[p * channels + n];
+}
+
+// Widens channel n of points interleaved points in the document's storage
+// form to doubles.
+void storeChannel(OvWaveRec *wave, const void *buffer, int64_t points, int channels, int n, double *out)
+{
+    if (ovIsWaveDouble(wave)) {
+        widenChannel(static_cast<const double *>(buffer), points, channels, n, out);
+    } else if (ovIsWaveInt32(wave)) {
+        widenChannel(static_cast<const int32_t *>(buffer), points, channels, n, out);
+    } else {
+        widenChannel(static_cast<const int16_t *>(buffer), points, channels, n, out);
     }
 }
 
@@ -541,15 +563,13 @@ int64_t readShift(Run *run, int64_t position)
     return std::clamp<int64_t>(run->block_points - first, 0, g.shift);
 }
 
-// The windowed frame of channel n whose first point is at signal, in
-// target, zero beyond the window.
-void fillWindowed(const Run *run, const double *signal, int n, DVector *target)
+// The windowed frame whose first point is at signal, its points stride
+// values apart, in target, zero beyond the window.
+void fillWindowed(const Run *run, const double *signal, int64_t stride, DVector *target)
 {
     const double *window = run->window->data;
-    const int64_t stride = run->num_channel;
     int length = run->window->length;
     double *frame = target->data;
-    signal += n;
     for (int i = 0; i < length; i++) frame[i] = signal[i * stride] * window[i];
     std::fill(frame + length, frame + target->length, 0.0);
     if (target->imag) std::fill_n(target->imag, target->length, 0.0);
@@ -558,16 +578,17 @@ void fillWindowed(const Run *run, const double *signal, int n, DVector *target)
 // The CQT step's frame of channel n.
 void fillFrame(Run *run, int n)
 {
-    fillWindowed(run, run->signal->data + run->frame_start * run->num_channel, n, run->frame);
+    fillWindowed(run, run->signal->data + run->frame_start * run->num_channel + n, run->num_channel,
+                 run->frame);
 }
 
 // The decibel amplitude spectrum of channel n, as the frame analysis gives
 // it, straight from the packed transform into out: the window goes into
 // the transform's buffer and only the bins read are made.
-bool amplitudeFrame(Run *run, Workspace *ws, const double *signal, int n, double *out)
+bool amplitudeFrame(Run *run, Workspace *ws, const double *signal, double *out)
 {
     DVector *x = ws->result;
-    fillWindowed(run, signal, n, x);
+    fillWindowed(run, signal, 1, x);
     if (!dvrfft(ws->record->fft_record, x) ||
         !axRealFFTToHalfPower(x->data, out, static_cast<int>(run->fftl), 0.5))
         return false;
@@ -593,19 +614,25 @@ double framePower(Run *run, const DVector *frame)
     return 10.0 * log10(p <= 0.0 ? kPowerFloor : p);
 }
 
-// Analyses one FFT frame of every channel, whose first point is at signal
-// and of which nread points are new, into values; false for a code the
-// frame analysis does not know.
-bool analyseFrame(Run *run, Workspace *ws, const double *signal, int64_t nread, double *values)
+// The first point of frame f of the batch in channel n.
+const double *frameSignal(const Run *run, const Batch *batch, int64_t f, int n)
+{
+    return batch->signal.data() + n * run->channel_points + f * run->geometry.shift;
+}
+
+// Analyses frame f of the batch in every channel, of which nread points
+// are new, into values; false for a code the frame analysis does not know.
+bool analyseFrame(Run *run, Workspace *ws, const Batch *batch, int64_t f, int64_t nread, double *values)
 {
     const Geometry &g = run->geometry;
     for (int n = 0; n < run->num_channel; n++) {
         double *out = values + static_cast<int64_t>(n) * run->num_order;
+        const double *signal = frameSignal(run, batch, f, n);
         if (run->type == OV_ANALYSIS_SPECTRUM) {
-            if (!amplitudeFrame(run, ws, signal, n, out)) return false;
+            if (!amplitudeFrame(run, ws, signal, out)) return false;
             continue;
         }
-        fillWindowed(run, signal, n, ws->frame);
+        fillWindowed(run, signal, 1, ws->frame);
         if (run->type == kPowerType) {
             out[0] = framePower(run, ws->frame);
             continue;
@@ -624,12 +651,6 @@ bool analyseFrame(Run *run, Workspace *ws, const double *signal, int64_t nread, 
     return true;
 }
 
-// The first point of frame f of the batch.
-const double *frameSignal(const Run *run, const Batch *batch, int64_t f)
-{
-    return batch->signal.data() + f * run->geometry.shift * run->num_channel;
-}
-
 float *frameValues(const Run *run, Batch *batch, int64_t f)
 {
     return batch->values.data() + (f - batch->first) * run->frame_values;
@@ -641,34 +662,31 @@ float *frameValues(const Run *run, Batch *batch, int64_t f)
 // alone. Lanes past end transform zeros and are not kept.
 bool analyseInLanes(Run *run, Workspace *ws, Batch *batch, int64_t first, int64_t end)
 {
+    constexpr int kMostLanes = 8;
     const int lanes = run->lanes;
     const int length = run->window->length;
-    const double *window = run->window->data;
-    const int64_t stride = run->num_channel;
     double *x = ws->lanes.data();
     double *amplitudes = ws->amplitudes.data();
     DVector bins{};
     bins.data = amplitudes;
     bins.length = run->ana_length * lanes;
+    const double *starts[kMostLanes];
+    float *outs[kMostLanes];
     for (int64_t f = first; f < end; f += lanes) {
         const int used = static_cast<int>(std::min<int64_t>(lanes, end - f));
         for (int n = 0; n < run->num_channel; n++) {
-            for (int l = 0; l < used; l++) {
-                const double *signal = frameSignal(run, batch, f + l) + n;
-                for (int i = 0; i < length; i++) x[i * lanes + l] = signal[i * stride] * window[i];
+            for (int l = 0; l < lanes; l++) {
+                starts[l] = l < used ? frameSignal(run, batch, f + l, n) : ws->zeros.data();
+                outs[l] = l < used
+                              ? frameValues(run, batch, f + l) + static_cast<int64_t>(n) * run->ana_length
+                              : nullptr;
             }
-            for (int l = used; l < lanes; l++)
-                for (int i = 0; i < length; i++) x[i * lanes + l] = 0.0;
-            std::fill(x + static_cast<int64_t>(length) * lanes, x + run->fftl * lanes, 0.0);
-            if (!axExecRealFFTInLanes(ws->record->fft_record, x, lanes) ||
+            if (!axWindowInLanes(starts, run->window->data, length, static_cast<int>(run->fftl), lanes, x) ||
+                !axExecRealFFTInLanes(ws->record->fft_record, x, lanes) ||
                 !axRealFFTToHalfAmplitudeInLanes(x, amplitudes, static_cast<int>(run->fftl), lanes))
                 return false;
             ovScaleSpectrogramSpectrum(&run->frame_state, run->type, &bins, 0, OV_SPECGRAM_FLOOR, run->norm);
-            for (int l = 0; l < used; l++) {
-                float *out = frameValues(run, batch, f + l) + static_cast<int64_t>(n) * run->ana_length;
-                for (int k = 0; k < run->ana_length; k++)
-                    out[k] = static_cast<float>(amplitudes[k * lanes + l]);
-            }
+            if (!axLanesToFloats(amplitudes, run->ana_length, lanes, outs)) return false;
         }
     }
     return true;
@@ -681,7 +699,7 @@ bool analyseFrames(Run *run, Workspace *ws, Batch *batch, int64_t first, int64_t
     const int64_t shift = run->geometry.shift;
     for (int64_t f = first; f < end; f++) {
         const int64_t nread = std::clamp<int64_t>(batch->points - f * shift, 0, shift);
-        if (!analyseFrame(run, ws, frameSignal(run, batch, f), nread, ws->values.data())) return false;
+        if (!analyseFrame(run, ws, batch, f, nread, ws->values.data())) return false;
         // The file holds floats: the decibels need no more.
         float *out = frameValues(run, batch, f);
         for (int64_t i = 0; i < run->frame_values; i++) out[i] = static_cast<float>(ws->values[i]);
@@ -842,16 +860,11 @@ LoopEnd cqtLoop(Run *run, int64_t *written_out)
 bool readBatch(Run *run, Batch *batch, const Batch *before, int64_t first_shift, bool *last)
 {
     const Geometry &g = run->geometry;
-    const int64_t channels = run->num_channel;
-    const int64_t history = (g.frame_length - g.shift) * channels;
+    const int channels = run->num_channel;
+    const int64_t history = g.frame_length - g.shift;
     const int64_t batch_points = run->batch_shifts * g.shift;
     const int64_t total = run->wave->total_length;
     const int64_t position = first_shift * g.shift;
-    double *signal = batch->signal.data();
-    if (before)
-        std::copy_n(before->signal.data() + batch_points * channels, history, signal);
-    else
-        std::fill_n(signal, history, 0.0);
     int64_t nread = 0;
     if (position < total) {
         // Display reads of the same file wait meanwhile.
@@ -860,8 +873,15 @@ bool readBatch(Run *run, Batch *batch, const Batch *before, int64_t first_shift,
                                  run->read_buffer);
         if (nread < 0) return false;
     }
-    storeSamples(run->wave, run->read_buffer, nread * channels, signal + history);
-    std::fill(signal + history + nread * channels, signal + history + batch_points * channels, 0.0);
+    for (int n = 0; n < channels; n++) {
+        double *signal = batch->signal.data() + n * run->channel_points;
+        if (before)
+            std::copy_n(before->signal.data() + n * run->channel_points + batch_points, history, signal);
+        else
+            std::fill_n(signal, history, 0.0);
+        storeChannel(run->wave, run->read_buffer, nread, channels, n, signal + history);
+        std::fill(signal + history + nread, signal + history + batch_points, 0.0);
+    }
     batch->points = nread;
     batch->first = std::clamp<int64_t>(g.skip - first_shift, 0, run->batch_shifts);
     const int64_t empty = std::max(batch->first, ceilDiv(nread, g.shift));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/cpu_lanes.h"
 #include "dsp/fft.h"
 #include "dsp/fft_lanes.h"
 #include "dsp/spectrum.h"
@@ -81,6 +82,50 @@ TEST(FFTLanes, EveryLaneIsTheOneSignalTransformBitForBit)
             EXPECT_EQ(differing, 0);
         }
     }
+}
+
+// Frames into lanes through the window and back out as floats, at every
+// width the processor has: lengths that no width divides, zeros past the
+// window, and lanes left out on the way back.
+TEST(FFTLanes, FramesGoIntoLanesAndComeBackAsFloats)
+{
+    const int widest = axWidestDoubleLanes();
+    for (int lanes = 2; lanes <= widest; lanes *= 2) {
+        for (int length : {1, 7, 8, 160, 203}) {
+            SCOPED_TRACE(testing::Message() << lanes << " lanes, length " << length);
+            const int n = length + 13;
+            std::vector<std::vector<double>> frames;
+            std::vector<const double *> starts;
+            for (int l = 0; l < lanes; l++) frames.push_back(signal(static_cast<uint64_t>(7 + l), length));
+            for (int l = 0; l < lanes; l++) starts.push_back(frames[l].data());
+            const std::vector<double> window = signal(99, length);
+            std::vector<double> in_lanes(static_cast<size_t>(n * lanes), -1.0);
+            ASSERT_EQ(axWindowInLanes(starts.data(), window.data(), length, n, lanes, in_lanes.data()), 1);
+            int differing = 0;
+            for (int i = 0; i < n; i++)
+                for (int l = 0; l < lanes; l++) {
+                    const double want = i < length ? frames[l][i] * window[i] : 0.0;
+                    differing += sameBits(in_lanes[static_cast<size_t>(i * lanes + l)], want) ? 0 : 1;
+                }
+            EXPECT_EQ(differing, 0);
+
+            std::vector<std::vector<float>> out(static_cast<size_t>(lanes), std::vector<float>(n, 5.0f));
+            std::vector<float *> outs;
+            for (int l = 0; l < lanes; l++) outs.push_back(l == 1 ? nullptr : out[l].data());
+            ASSERT_EQ(axLanesToFloats(in_lanes.data(), n, lanes, outs.data()), 1);
+            for (int l = 0; l < lanes; l++)
+                for (int i = 0; i < n; i++) {
+                    const float want =
+                        l == 1 ? 5.0f : static_cast<float>(in_lanes[static_cast<size_t>(i * lanes + l)]);
+                    differing += std::memcmp(&out[l][i], &want, sizeof want) == 0 ? 0 : 1;
+                }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    const double *none[8] = {};
+    double out[16];
+    EXPECT_EQ(axWindowInLanes(none, out, 1, 2, 2, out), 0);
+    EXPECT_EQ(axLanesToFloats(out, 2, 3, nullptr), 0);
 }
 
 TEST(FFTLanes, RecordsTheLanesCannotServeAreRefused)
