@@ -40,6 +40,9 @@ struct NativeBackend {
     // The desktop's caret blink: milliseconds the caret shows (and then
     // hides), INFINITE for a caret that does not blink. NULL: the default.
     UINT (*caret_blink_ms)(void);
+    // A top-level window was enabled or disabled: the boxes and dialogs it
+    // owns are modal while it is held off. NULL: nothing to tell.
+    void (*enable_changed)(NativeWindow *window);
 };
 
 extern const NativeBackend nativeHeadlessBackend;

@@ -354,6 +354,7 @@ gboolean onButton(GtkWidget *, GdkEventButton *event, gpointer data)
     GtkTopLevel *top = static_cast<GtkTopLevel *>(data);
     POINT screen = screenPoint(top, event->window, event->x, event->y, event->x_root, event->y_root);
     bool down = event->type == GDK_BUTTON_PRESS;
+    if (down && !holdsGrab(top)) nativeActivateModalPopup(top->window);
     // Through the grab the popup also hears of presses outside it.
     if (holdsGrab(top) && !insideArea(top, event->x, event->y))
         nativeInputMouseButtonOutside(top->window->handle, screen, button, down);
@@ -506,6 +507,9 @@ gboolean onFocus(GtkWidget *, GdkEventFocus *event, gpointer data)
         gtk_im_context_focus_in(top->im);
     else
         gtk_im_context_focus_out(top->im);
+    // The manager gave the keyboard to a window its box holds off: the box
+    // takes it back.
+    if (event->in && nativeActivateModalPopup(top->window)) return FALSE;
     nativeInputTopLevelFocus(top->window, event->in != 0);
     return FALSE;
 }
@@ -613,6 +617,28 @@ void connect(GtkTopLevel *top)
     g_signal_connect(top->im, "commit", G_CALLBACK(onCommit), top);
 }
 
+// A message box, or a captioned window standing over its owner (the
+// toolkit's dialogs): the window manager gives it a dialog's frame.
+bool isDialog(const NativeWindow *window)
+{
+    if (window->ex_style & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) return false;
+    if (window->ex_style & WS_EX_DLGMODALFRAME) return true;
+    return window->owner && (window->style & WS_CAPTION) == WS_CAPTION;
+}
+
+// A dialog is modal while it holds off its owner: the window manager then
+// keeps it above the owner and gives it the keyboard when the owner is
+// clicked. Only the hint: a GTK grab would take the pointer from the
+// dialog's own drop-down lists.
+void applyModalHint(GtkTopLevel *top)
+{
+    NativeWindow *window = top->window;
+    GdkWindow *gdk_window = gtk_widget_get_window(top->gtk_window);
+    bool modal = isDialog(window) && window->owner && !nativeIsEnabled(window->owner);
+    if (gdk_window && gdk_window_get_modal_hint(gdk_window) != modal)
+        gdk_window_set_modal_hint(gdk_window, modal);
+}
+
 void applyStyles(GtkTopLevel *top)
 {
     NativeWindow *window = top->window;
@@ -620,18 +646,39 @@ void applyStyles(GtkTopLevel *top)
     bool caption = (window->style & WS_CAPTION) == WS_CAPTION;
     gtk_window_set_decorated(gtk_window, caption || !(window->style & WS_POPUP));
     gtk_window_set_resizable(gtk_window, (window->style & WS_THICKFRAME) != 0);
-    if (window->ex_style & WS_EX_TOOLWINDOW)
-        gtk_window_set_type_hint(gtk_window, GDK_WINDOW_TYPE_HINT_UTILITY);
+    GdkWindowTypeHint hint = GDK_WINDOW_TYPE_HINT_NORMAL;
+    if (window->ex_style & WS_EX_TOOLWINDOW) hint = GDK_WINDOW_TYPE_HINT_UTILITY;
+    if (isDialog(window)) hint = GDK_WINDOW_TYPE_HINT_DIALOG;
     gtk_window_set_keep_above(gtk_window, (window->ex_style & WS_EX_TOPMOST) != 0);
     if (window->ex_style & WS_EX_NOACTIVATE) { // drop-down lists: the owner keeps the focus
         gtk_window_set_accept_focus(gtk_window, FALSE);
         gtk_window_set_focus_on_map(gtk_window, FALSE);
-        gtk_window_set_type_hint(gtk_window, GDK_WINDOW_TYPE_HINT_COMBO);
+        hint = GDK_WINDOW_TYPE_HINT_COMBO;
+    }
+    gtk_window_set_type_hint(gtk_window, hint);
+    // A dialog's frame offers only what its styles ask for, where the
+    // manager follows the request (openbox keeps a dialog's minimise button).
+    GdkWindow *gdk_window = gtk_widget_get_window(top->gtk_window);
+    if (gdk_window && hint == GDK_WINDOW_TYPE_HINT_DIALOG) {
+        unsigned functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
+        if (window->style & WS_THICKFRAME) functions |= GDK_FUNC_RESIZE;
+        if (window->style & WS_MINIMIZEBOX) functions |= GDK_FUNC_MINIMIZE;
+        if (window->style & WS_MAXIMIZEBOX) functions |= GDK_FUNC_MAXIMIZE;
+        gdk_window_set_functions(gdk_window, GdkWMFunction(functions));
     }
     // The owner may have changed since the last show (a dialog stands over
     // the window that was active when it came up).
     GtkTopLevel *owner = window->owner ? topOf(window->owner) : nullptr;
     gtk_window_set_transient_for(gtk_window, owner ? GTK_WINDOW(owner->gtk_window) : nullptr);
+    applyModalHint(top);
+}
+
+// The dialogs the window owns become modal, or cease to be.
+void gtkEnableChanged(NativeWindow *window)
+{
+    for (NativeWindow *other : nativeDesktop()->children)
+        if (other->owner == window)
+            if (GtkTopLevel *top = topOf(other)) applyModalHint(top);
 }
 
 void placeNow(GtkTopLevel *top)
@@ -769,9 +816,10 @@ UINT gtkCaretBlinkMs(void)
 } // namespace
 
 const NativeBackend nativeGtkBackend = {
-    "gtk",       gtkOpen,    gtkNow,          nullptr,          nullptr,       gtkPoll,
-    gtkWait,     gtkWake,    gtkCreateWindow, gtkDestroyWindow, gtkShowWindow, gtkPlaceWindow,
-    gtkSetTitle, gtkPresent, gtkSetCursor,    gtkScreenSize,    gtkDpi,        gtkCaretBlinkMs,
+    "gtk",         gtkOpen,        gtkNow,          nullptr,          nullptr,
+    gtkPoll,       gtkWait,        gtkWake,         gtkCreateWindow,  gtkDestroyWindow,
+    gtkShowWindow, gtkPlaceWindow, gtkSetTitle,     gtkPresent,       gtkSetCursor,
+    gtkScreenSize, gtkDpi,         gtkCaretBlinkMs, gtkEnableChanged,
 };
 
 int nativeGtkTestCommitText(HWND top_level, const char *text)

@@ -177,7 +177,13 @@ void nativeTestMouseButton(HWND hwnd, int x, int y, int button, int down, UINT m
     NATIVE_GUI_OR();
     if (button < 0 || button > 2) return;
     HeldModifiers held(modifiers);
-    nativeInputMouseButton(nullptr, screenPoint(hwnd, x, y), NativeMouseButton(button), down != 0);
+    POINT screen = screenPoint(hwnd, x, y);
+    // The desktop's part: a press on a window held off by its box.
+    if (down) {
+        NativeWindow *under = nativeWindowAtScreenPoint(screen);
+        if (under && !GetCapture()) nativeActivateModalPopup(nativeTopLevelOf(under));
+    }
+    nativeInputMouseButton(nullptr, screen, NativeMouseButton(button), down != 0);
 }
 
 void nativeTestClick(HWND hwnd, int x, int y, UINT modifiers)

@@ -192,8 +192,33 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         if (focusInside(window)) SetFocus(nullptr);
         if (GetCapture() == hwnd) ReleaseCapture();
     }
+    if (nativeIsTopLevel(window) && nativeBackend()->enable_changed) nativeBackend()->enable_changed(window);
+    if (!nativeWindowFromHandle(hwnd)) return was_disabled;
     SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return was_disabled;
+}
+
+namespace {
+
+NativeWindow *modalPopupOf(NativeWindow *top)
+{
+    if (!top || nativeIsEnabled(top)) return nullptr;
+    for (NativeWindow *other : nativeDesktop()->children) {
+        if (other->owner != top || other->destroying || !(other->style & WS_VISIBLE)) continue;
+        if (nativeIsEnabled(other)) return other;
+        if (NativeWindow *inner = modalPopupOf(other)) return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool nativeActivateModalPopup(NativeWindow *top)
+{
+    NativeWindow *popup = top && nativeIsTopLevel(top) ? modalPopupOf(top) : nullptr;
+    if (!popup) return false;
+    SetForegroundWindow(popup->handle);
+    return true;
 }
 
 BOOL IsWindowEnabled(HWND hwnd)

@@ -114,6 +114,11 @@ void nativeHideForDestroy(NativeWindow *window);
 // Activates the topmost visible, enabled top-level window other than
 // except (its owner first), or none.
 void nativeActivateNext(NativeWindow *except);
+// A press on a top-level window that an owned box or dialog holds off
+// (the window is disabled while it is up) brings that window to the front
+// with the keyboard, as the desktop does on Windows; true when there was
+// one. The innermost is taken when the box itself holds off another.
+bool nativeActivateModalPopup(NativeWindow *top);
 // Scales a 96-DPI length to the display.
 int nativeScaleToDpi(int length);
 // A window's position is kept within +-kNativeMaxCoordinate and its size

@@ -130,6 +130,45 @@ TEST_F(MessageBoxTest, TheOwnerIsHeldOffWhileTheBoxIsUp)
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// The user went to another window, then clicked the owner the box holds
+// off: the box comes back to the front with the keyboard, so that Return
+// answers it.
+TEST_F(MessageBoxTest, AClickOnTheHeldOffOwnerGivesTheKeyboardBackToTheBox)
+{
+    struct Clicker {
+        HWND owner, other;
+        int step = 0;
+        HWND active_after_click = nullptr;
+        static int respond(HWND, int, void *data)
+        {
+            Clicker *c = static_cast<Clicker *>(data);
+            NativeTestDialog dialog;
+            if (!nativeTestGetDialog(&dialog) || !dialog.window) return 0;
+            switch (c->step++) {
+            case 0:
+                SetActiveWindow(c->other);
+                nativeTestClick(c->owner, 5, 5, 0); // beside the box, which stands over the middle
+                return 1;
+            case 1:
+                c->active_after_click = GetActiveWindow();
+                nativeTestKeyPress(VK_RETURN, 0);
+                return 1;
+            default: return nativeTestAnswerMessageBox(IDCANCEL); // the keys went astray
+            }
+        }
+    };
+    Clicker clicker;
+    clicker.owner = topLevel(10, 10, 600, 400, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    clicker.other = topLevel(700, 10, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    nativeTestSetResponder(Clicker::respond, &clicker);
+    EXPECT_EQ(MessageBoxA(clicker.owner, "Replace?", "Overwrite", MB_OKCANCEL), IDOK);
+    nativeTestSetResponder(nullptr, nullptr);
+    EXPECT_NE(clicker.active_after_click, nullptr);
+    EXPECT_NE(clicker.active_after_click, clicker.owner);
+    EXPECT_NE(clicker.active_after_click, clicker.other);
+    EXPECT_EQ(clicker.step, 2);
+}
+
 TEST_F(MessageBoxTest, AClickOnAButtonAnswersIt)
 {
     struct Clicker {
