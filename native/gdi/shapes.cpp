@@ -613,6 +613,29 @@ void copyOpenPath(Draw &draw, const std::vector<PointI> &points)
     gdiTargetDirty(draw.target);
 }
 
+// The outline of a polygon without a fill: every edge with the last
+// point left out, the closing edge too, and the dash phase from 0 along
+// them, as the mask path draws it (an outline wholly off the surface
+// leaves the phase alone there too).
+void copyClosedOutline(Draw &draw, const std::vector<PointI> &points)
+{
+    RECT area = areaOfPoints(points, penMargin(draw));
+    const RECT &bounds = draw.target.bounds;
+    if (std::max(area.left, bounds.left) >= std::min(area.right, bounds.right) ||
+        std::max(area.top, bounds.top) >= std::min(area.bottom, bounds.bottom))
+        return;
+    draw.dc->style_phase = 0;
+    size_t count = points.size();
+    if (count == 1) {
+        gdiCopyThinLine(draw.target, points[0].x, points[0].y, points[0].x, points[0].y, true,
+                        gdiPixelFromColorref(draw.pen->color));
+        draw.dc->style_phase = gdiAdvanceDashPhase(*draw.pen, 0, 1);
+    } else {
+        for (size_t i = 0; i < count; i++) copyThinSegment(draw, points[i], points[(i + 1) % count]);
+    }
+    gdiTargetDirty(draw.target);
+}
+
 // A thin or wide open path; `count` points, the last one left out.
 void strokeOpenPath(Draw &draw, const std::vector<PointI> &points)
 {
@@ -712,6 +735,10 @@ void gdiRasterPolygon(GdiDc *dc, const POINT *points, int count)
     Draw draw;
     if (!beginDraw(dc, &draw)) return;
     std::vector<PointI> outline = surfacePoints(draw, points, count);
+    if (draw.brush == nullptr && draw.pen != nullptr && straightThinPen(draw)) {
+        copyClosedOutline(draw, outline);
+        return;
+    }
     std::vector<PointD> fill_path(count);
     for (int i = 0; i < count; i++)
         fill_path[i] = {static_cast<double>(outline[i].x), static_cast<double>(outline[i].y)};

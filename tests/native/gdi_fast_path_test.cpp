@@ -304,7 +304,7 @@ TEST(GdiFastPath, ThinLinesOfEveryDirectionAndLengthGiveTheGeneralPathsPixels)
     // Inside, on each edge and corner and beyond each: every line of
     // length 0 .. kReach in every direction from there, as LineTo (last
     // point out), as LineTo and the end pixel (the toolkit's line) and as a
-    // polyline turning a right angle at its end.
+    // polyline turning a right angle at its end, open and closed.
     constexpr int kReach = 10;
     const POINT starts[] = {{21, 15}, {0, 0},   {47, 35}, {0, 35}, {47, 0},  {-2, 17},
                             {49, 17}, {24, -3}, {24, 38}, {6, 29}, {-9, -9}, {55, 44}};
@@ -333,8 +333,39 @@ TEST(GdiFastPath, ThinLinesOfEveryDirectionAndLengthGiveTheGeneralPathsPixels)
                         ASSERT_EQ(pair.difference(), "") << "line back with its end " << line;
                         pair.draw([&](HDC dc, COLORREF) { Polyline(dc, path, 3); });
                         ASSERT_EQ(pair.difference(), "") << "polyline " << line;
+                        pair.draw([&](HDC dc, COLORREF) {
+                            HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_BRUSH));
+                            Polygon(dc, path, 3);
+                            SelectObject(dc, old);
+                        });
+                        ASSERT_EQ(pair.difference(), "") << "outline " << line;
                     }
         }
+}
+
+TEST(GdiFastPath, PolygonOutlinesGiveTheGeneralPathsPixelsAndDashPhase)
+{
+    // Without a fill: turning back over their own edges, leaving the
+    // surface, wholly off it, and of two points.
+    const std::vector<std::vector<POINT>> outlines = {
+        {{-6, 10}, {20, -5}, {53, 12}, {30, 40}, {10, 20}, {20, -5}, {20, 30}, {20, 30}, {-3, 33}},
+        {{5, 5}, {5, 30}, {6, 30}, {6, 2}, {7, 1}, {7, 30}, {6, 30}, {6, 2}, {5, 30}},
+        {{-20, -20}, {-10, -50}, {-70, -60}},
+        {{12, 12}, {30, 20}},
+    };
+    for (const LinePen &p : kLinePens)
+        for (int rop2 = R2_BLACK; rop2 <= R2_WHITE; rop2++)
+            for (size_t i = 0; i < outlines.size(); i++)
+                expectSamePixels(
+                    std::string(p.name) + ", rop " + std::to_string(rop2) + ", outline " + std::to_string(i),
+                    [&](HDC dc) {
+                        drawWithPen(dc, p, rop2, [&](HDC target) {
+                            HGDIOBJ old = SelectObject(target, GetStockObject(NULL_BRUSH));
+                            Polygon(target, outlines[i].data(), static_cast<int>(outlines[i].size()));
+                            SelectObject(target, old);
+                            MoveToEx(target, 0, 34, nullptr);
+                        });
+                    });
 }
 
 TEST(GdiFastPath, FillRectGivesTheGeneralPathsPixels)
