@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -511,11 +512,14 @@ struct ReadLayout {
 // one call a byte.
 // decoder (NULL for other files) turns each line of a file in a Japanese
 // code into UTF-8; raw holds the line before.
+// feed is the next LF of the block at or after position (end when none),
+// or past end when not known.
 struct BlockReader {
     FILE *stream;
     std::vector<char> buffer;
     size_t position;
     size_t end;
+    size_t feed;
     TextDecoder *decoder;
     std::string raw;
 };
@@ -528,6 +532,7 @@ BlockReader newBlockReader(FILE *stream, TextDecoder *decoder = nullptr)
                        .buffer = std::vector<char>(kReadBlockSize),
                        .position = 0,
                        .end = 0,
+                       .feed = SIZE_MAX,
                        .decoder = decoder,
                        .raw = {}};
 }
@@ -538,6 +543,7 @@ bool refill(BlockReader &in)
     if (in.position < in.end) return true;
     in.position = 0;
     in.end = fread(in.buffer.data(), 1, in.buffer.size(), in.stream);
+    in.feed = SIZE_MAX;
     return in.end > 0;
 }
 
@@ -556,6 +562,20 @@ bool endsInEscapingBackslash(std::string_view segment)
     return escaped;
 }
 
+// Where the line at the reader's position ends in its block: the first
+// CR or LF, or the block's end. The next LF of the block is kept, so that
+// lines that end in CR alone do not search the rest of the block each.
+size_t lineEndInBlock(BlockReader &in)
+{
+    const char *block = in.buffer.data();
+    if (in.feed < in.position || in.feed > in.end) {
+        const auto *feed = static_cast<const char *>(memchr(block + in.position, '\n', in.end - in.position));
+        in.feed = feed != nullptr ? static_cast<size_t>(feed - block) : in.end;
+    }
+    const auto *cr = static_cast<const char *>(memchr(block + in.position, '\r', in.feed - in.position));
+    return cr != nullptr ? static_cast<size_t>(cr - block) : in.feed;
+}
+
 // How a physical line ended: it was not there, a line end, the file's end.
 enum class LineEnd { None, LineEnd, FileEnd };
 
@@ -567,8 +587,7 @@ LineEnd appendPhysicalLine(BlockReader &in, std::string &line)
         any = true;
         const char *start = in.buffer.data() + in.position;
         const char *stop = in.buffer.data() + in.end;
-        const char *p = start;
-        while (p < stop && *p != '\n' && *p != '\r') p++;
+        const char *p = in.buffer.data() + lineEndInBlock(in);
         line.append(start, p);
         in.position += static_cast<size_t>(p - start);
         if (p == stop) continue;
