@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdio>
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -97,6 +99,8 @@ void *xaxRealloc(void *block, int size)
 }
 
 void axFree(void *block) { free(block); }
+
+void axReleaseFreedMemory(void) { malloc_trim(0); }
 
 char *xaxStrClone(const char *text)
 {

@@ -10,6 +10,10 @@
 void *xaxMalloc(int size);
 void *xaxRealloc(void *block, int size);
 void axFree(void *block);
+// Gives the pages of freed blocks back to the system. The allocator keeps
+// them for later blocks otherwise: after a large release (a window and its
+// images) the process would stay as large as it was at its largest.
+void axReleaseFreedMemory(void);
 void axSetMemoryVerbose(int flag);
 int axGetMemoryVerbose(void);
 

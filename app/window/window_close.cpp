@@ -238,6 +238,9 @@ int ovCloseWindow(OvWindowRec *window, int quit_flag, int keep_last)
             ovUnlockMainMutex(window);
         }
         axCloseWindow(window->frame);
+        // The window's images are large: without this the editor would
+        // stay as large as it was with the most windows open.
+        axReleaseFreedMemory();
     }
     if (ovGetNumWindow() <= 0) axQuit(0);
     ovUpdateWindowSenseLevel(nullptr);
