@@ -1,7 +1,8 @@
 // Reading label files: a Seconds file of 10 thousand to a million labels
-// (time, string and data on each line), and one label whose data is a
-// single 30 MB line. The files are written before the timing; the time is
-// the whole read into a wave's label store.
+// (time, string and data on each line), the same in lines that end in CR
+// alone, and one label whose data is a single 30 MB line. The files are
+// written before the timing; the time is the whole read into a wave's
+// label store.
 
 #include <benchmark/benchmark.h>
 
@@ -23,12 +24,12 @@ std::string labelBenchPath(const char *name)
     return benchFolder() + "/orvane_labels_" + std::to_string(getpid()) + "_" + name + ".txt";
 }
 
-bool writeLabelFile(const std::string &path, long count)
+bool writeLabelFile(const std::string &path, long count, const char *line_end = "\n")
 {
     FILE *file = fopen(path.c_str(), "w");
     if (file == nullptr) return false;
-    fprintf(file, "# file: bench\n");
-    for (long i = 0; i < count; i++) fprintf(file, "%f label%ld data%ld\n", i * 0.01, i, i % 97);
+    fprintf(file, "# file: bench%s", line_end);
+    for (long i = 0; i < count; i++) fprintf(file, "%f label%ld data%ld%s", i * 0.01, i, i % 97, line_end);
     return fclose(file) == 0;
 }
 
@@ -81,6 +82,26 @@ BENCHMARK(BM_ReadLabelFile)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000);
+
+// The same labels in lines that end in a carriage return alone, which
+// the reader finds without a line feed in the whole block.
+void BM_ReadLabelFileOfCrLines(benchmark::State &state)
+{
+    const long count = state.range(0);
+    const std::string path = labelBenchPath("cr");
+    if (!writeLabelFile(path, count, "\r")) {
+        state.SkipWithError("no label file");
+        return;
+    }
+    readLabels(state, path, static_cast<int>(count));
+    state.SetItemsProcessed(state.iterations() * count);
+    unlink(path.c_str());
+}
+BENCHMARK(BM_ReadLabelFileOfCrLines)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Arg(100000);
 
 void BM_ReadLabelFileOfOneLongLine(benchmark::State &state)
 {
