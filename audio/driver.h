@@ -119,6 +119,13 @@ int axGetNumAudioDevice(const char *driver_name);
 int axGetNumAudioDeviceFromHostData(AxPluginHostData *host_data, const char *driver_name);
 char *xaxGetAudioDeviceName(const char *driver_name, int index);
 char *xaxGetAudioDeviceNameFromHostData(AxPluginHostData *host_data, const char *driver_name, int index);
+// The "driver/device" name to create a driver object from, for a device
+// named as the list of all devices prints it ("wave/null"), or by its
+// driver's own name for it ("null", "file:PATH") under driver_name (""
+// or NULL: the built-in driver). NULL when out of memory; free with axFree.
+char *xaxGetAudioDeviceFullName(const char *driver_name, const char *device_name);
+char *xaxGetAudioDeviceFullNameFromHostData(AxPluginHostData *host_data, const char *driver_name,
+                                            const char *device_name);
 
 // Driver objects.
 AxAudioDriver *axCreateAudioDriver(const char *name);

@@ -128,12 +128,28 @@ const DeviceNode *findDevice(AxPluginHostData *host_data, const char *driver_nam
     return nullptr;
 }
 
-char *joinedName(const DeviceNode *node)
+char *joinedName(const char *driver_name, const char *device_name)
 {
-    size_t size = strlen(node->driver_name) + 1 + strlen(node->device_name) + 1;
+    size_t size = strlen(driver_name) + 1 + strlen(device_name) + 1;
     auto *name = static_cast<char *>(xaxMalloc(static_cast<int>(size)));
-    if (name != nullptr) snprintf(name, size, "%s/%s", node->driver_name, node->device_name);
+    if (name != nullptr) snprintf(name, size, "%s/%s", driver_name, device_name);
     return name;
+}
+
+// Whether the name starts with "driver/" for a driver that is there (and
+// is the wanted one, when one is wanted).
+bool startsWithDriver(AxPluginHostData *host_data, const char *name, const char *wanted)
+{
+    const char *slash = strchr(name, '/');
+    if (slash == nullptr) return false;
+    const size_t length = static_cast<size_t>(slash - name);
+    if (wanted[0] != '\0' && (strlen(wanted) != length || strncmp(wanted, name, length) != 0)) return false;
+    int count = numDriver(host_data);
+    for (int i = 0; i < count; i++) {
+        const char *driver = driverName(host_data, i);
+        if (driver != nullptr && strlen(driver) == length && strncmp(driver, name, length) == 0) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -193,5 +209,19 @@ char *xaxGetAudioDeviceNameFromHostData(AxPluginHostData *host_data, const char 
     const DeviceNode *node = findDevice(host_data, driver_name, index);
     if (node == nullptr) return nullptr;
     if (driver_name != nullptr && driver_name[0] != '\0') return xaxStrClone(node->device_name);
-    return joinedName(node);
+    return joinedName(node->driver_name, node->device_name);
+}
+
+char *xaxGetAudioDeviceFullName(const char *driver_name, const char *device_name)
+{
+    return xaxGetAudioDeviceFullNameFromHostData(axGetPluginHostData(), driver_name, device_name);
+}
+
+char *xaxGetAudioDeviceFullNameFromHostData(AxPluginHostData *host_data, const char *driver_name,
+                                            const char *device_name)
+{
+    if (driver_name == nullptr) driver_name = "";
+    if (device_name == nullptr) device_name = "";
+    if (startsWithDriver(host_data, device_name, driver_name)) return xaxStrClone(device_name);
+    return joinedName(driver_name, device_name);
 }

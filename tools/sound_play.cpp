@@ -25,7 +25,8 @@ void printUsage(FILE *stream)
 {
     fprintf(stream, "usage: orvane-play [options] file...\n"
                     "  -d, --device NAME  device: default, a sound device name, file:PATH (writes what\n"
-                    "                     is played into a WAV file) or virtual (a silent test device)\n"
+                    "                     is played into a WAV file) or virtual (a silent test device);\n"
+                    "                     also as --list prints it, driver/device\n"
                     "  -D, --driver NAME  audio driver (default: the built-in driver)\n"
                     "  -l, --list         list the audio devices and end\n"
                     "  -t TYPE            file type for files no plug-in claims: raw, swap, little, big,\n"
@@ -44,6 +45,15 @@ void listDevices()
         if (name != nullptr) printf("%s\n", name);
         axFree(name);
     }
+}
+
+// "/virtual" or "wave/virtual": the built-in driver's virtual-clock device.
+bool isBuiltinVirtualDevice(const std::string &name)
+{
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos || name.compare(slash + 1, std::string::npos, "virtual") != 0)
+        return false;
+    return slash == 0 || name.compare(0, slash, AX_WAVE_DEVICE_DRIVER_NAME) == 0;
 }
 
 // Nobody else moves the virtual device's clock: this thread plays it, a
@@ -138,8 +148,13 @@ int main(int argc, char **argv)
         return 2;
     }
     std::string driver_name = driver;
-    if (device != nullptr) driver_name += std::string("/") + device;
-    bool virtual_device = device != nullptr && strcmp(device, "virtual") == 0;
+    if (device != nullptr) {
+        char *full = xaxGetAudioDeviceFullName(driver, device);
+        if (full == nullptr) return 1;
+        driver_name = full;
+        axFree(full);
+    }
+    const bool virtual_device = isBuiltinVirtualDevice(driver_name);
     int failures = 0;
     for (int i = optind; i < argc; i++) {
         if (playFile(driver_name, argv[i], request, virtual_device) != 1) failures++;
