@@ -1,18 +1,19 @@
 // Spectrogram computation. The frames of the FFT codes are independent of
 // each other: the document is read once, a batch of whole hop shifts at a
-// time, into a buffer of interleaved samples that holds the batch and the
-// first frame's history before it, and the frames of a batch are shared out
-// in chunks among worker threads, one per core, each with its own analysis
-// record and buffers. While they work, this thread reads the next batch and
-// a writer thread writes the last one: three batches are in memory,
-// whatever the document's length. Every frame is computed the same way whoever computes it, so the
-// file is the same with any number of threads. Amplitude spectra of
-// 128 to 4096 points go through the transform a vector of frames at a time
-// (dsp/fft_lanes.h), which gives each frame the bits of its own transform.
+// time, into a buffer that holds each channel's samples of the batch with
+// the first frame's history before them, and the frames of a batch are
+// shared out in chunks among worker threads, one per core, each with its
+// own analysis record and buffers. While they work, this thread reads the
+// next batch and a writer thread writes the last one: three batches are in
+// memory, whatever the document's length. Every frame is computed the same
+// way whoever computes it, so the file is the same with any number of
+// threads. Amplitude spectra of 128 to 4096 points go through the
+// transform a vector of frames at a time (dsp/fft_lanes.h), which gives
+// each frame the bits of its own transform.
 //
 // The constant-Q codes carry each channel's block from one step to the
 // next: they run step by step in this thread, a block of steps read at a
-// time into a sliding buffer.
+// time into a sliding buffer of interleaved samples.
 
 #include "app/wave/spectrogram.h"
 

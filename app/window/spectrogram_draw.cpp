@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
@@ -169,10 +170,24 @@ PaintedColumns paintedColumns(OvWaveRec *wave, int64_t draw_offset, int64_t draw
     return painted;
 }
 
+// Where the cells of the view's columns may end: the time halfway to the
+// next column and its pixel. They are the same for every row of a
+// drawing: worked out once for all rows, as far as a row reaches, instead
+// of once per row (a view of many columns and rows spent most of its
+// drawing here).
+struct ColumnEdges {
+    std::vector<double> boundary;
+    std::vector<int> x; // kNoPixel until needed
+    double current_sec = 0.0;
+};
+
+constexpr int kNoPixel = INT_MIN;
+
 void drawOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel, int x_left,
                     int x_width, int64_t wave_offset, int64_t thin_length, double start_sec, double end_sec,
                     int64_t offset_mod, int64_t length_mod, int order_from, int order_to, int height, int y,
-                    int update_size, int peak_flag, int simplified, PaintedColumns painted);
+                    int update_size, int peak_flag, int simplified, PaintedColumns painted,
+                    ColumnEdges *edges);
 
 // The cell values of one block, read as ovGetDataValue and
 // ovGetPeakBufferValue read them, but with the document's kind checked once
@@ -270,6 +285,7 @@ void ovDrawWaveformShading(AxComponent *target, OvWindowRec *window, OvWaveRec *
     // range that never reaches draw_min from looping on.
     int64_t last_order = static_cast<int64_t>(wave->num_order) - 1;
     int bottom = draw_max;
+    ColumnEdges edges;
     for (int64_t i = index + 1; i <= last_order + 1; i++) {
         double b = plan.boundary(i);
         bool top_row = order_max < b || i >= last_order;
@@ -279,7 +295,7 @@ void ovDrawWaveformShading(AxComponent *target, OvWindowRec *window, OvWaveRec *
             drawOrderBlock(target, window, wave, channel, x_left, x_width, wave_offset, thin, start_sec,
                            end_sec, offset_mod, length_mod, static_cast<int>(index),
                            static_cast<int>(std::min(i, last_order)), height, y, detail.update_size,
-                           peak_flag, detail.simplified, painted);
+                           peak_flag, detail.simplified, painted, &edges);
             bottom = y;
             index = i;
         } else if (height <= 0) {
@@ -295,7 +311,8 @@ namespace {
 void drawOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int channel, int x_left,
                     int x_width, int64_t wave_offset, int64_t thin_length, double start_sec, double end_sec,
                     int64_t offset_mod, int64_t length_mod, int order_from, int order_to, int height, int y,
-                    int update_size, int peak_flag, int simplified, PaintedColumns painted)
+                    int update_size, int peak_flag, int simplified, PaintedColumns painted,
+                    ColumnEdges *edges)
 {
     if (window == nullptr || wave == nullptr || height <= 0) return;
     int64_t thin = std::max<int64_t>(thin_length, 1);
@@ -307,8 +324,23 @@ void drawOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, i
     auto timeOf = [&](int64_t column) {
         return ovTargetSampToDim(window, wave, 1, wave_offset + column * thin);
     };
-    double current_sec = length_mod > 1 ? timeOf(offset_mod) : start_sec;
     int64_t k_end = length_mod > 1 ? length_mod - 2 : 0;
+    if (edges->boundary.empty()) edges->current_sec = length_mod > 1 ? timeOf(offset_mod) : start_sec;
+    // Column k's boundary, and the columns before it the first time.
+    auto boundaryOf = [&](int64_t k) {
+        while (static_cast<int64_t>(edges->boundary.size()) <= k) {
+            const int64_t j = static_cast<int64_t>(edges->boundary.size());
+            double boundary = end_sec;
+            if (j < k_end) {
+                double next_sec = timeOf(offset_mod + j + 1);
+                boundary = std::min((edges->current_sec + next_sec) / 2.0, end_sec);
+                edges->current_sec = next_sec;
+            }
+            edges->boundary.push_back(boundary);
+            edges->x.push_back(kNoPixel);
+        }
+        return edges->boundary[static_cast<size_t>(k)];
+    };
     int px = 0;
     bool pending = false;
     double first = 0.0, running = 0.0;
@@ -334,16 +366,14 @@ void drawOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, i
             pending = true;
         }
 
-        double boundary = end_sec;
-        if (k < k_end) {
-            double next_sec = timeOf(offset_mod + k + 1);
-            boundary = std::min((current_sec + next_sec) / 2.0, end_sec);
-            current_sec = next_sec;
-        }
+        const double boundary = boundaryOf(k);
         bool at_end = boundary >= end_sec;
         bool pair_done = thin < 2 || (offset_mod + k + 1) % 2 == 0;
         if ((boundary > start_sec && pair_done) || at_end) {
-            int x = std::min(ovSecToDrawWidth(window, x_width, boundary), x_width);
+            int &x_cached = edges->x[static_cast<size_t>(k)];
+            if (x_cached == kNoPixel)
+                x_cached = std::min(ovSecToDrawWidth(window, x_width, boundary), x_width);
+            int x = x_cached;
             if (x - px >= update_size) {
                 const int64_t cell_first = offset_mod + first_k, cell_last = offset_mod + k;
                 if (cell_last >= painted.from && cell_first < painted.to)
@@ -366,9 +396,10 @@ void ovDrawShadingOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec
                              int order_from, int order_to, int height, int y, int update_size, int peak_flag,
                              int simplified)
 {
+    ColumnEdges edges;
     drawOrderBlock(target, window, wave, channel, x_left, x_width, wave_offset, thin_length, start_sec,
                    end_sec, offset_mod, length_mod, order_from, order_to, height, y, update_size, peak_flag,
-                   simplified, kAllColumns);
+                   simplified, kAllColumns, &edges);
 }
 
 void ovFillShadingCell(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int x_left, int y,
