@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/settings/config.h"
 #include "app/wave/data_type.h"
@@ -67,10 +69,10 @@ int midCOctave(OvConfigRec *config)
     return config != nullptr ? config->mid_C_octave_index : kDefaultMidCOctave;
 }
 
-// Draws a line with "String", the extent first filled with "Background"
-// when a box is wanted, and notes where it went; returns the line's height
+// Draws one row with "String", the extent first filled with "Background"
+// when a box is wanted, and notes where it went; returns the row's height
 // (0 when unknown).
-int drawLine(AxComponent *target, int x, int y, const char *text, int box, OvScaleTextBoxes *taken)
+int drawRow(AxComponent *target, int x, int y, const char *text, int box, OvScaleTextBoxes *taken)
 {
     int ex = 0, ey = 0, w = 0, h = 0;
     int have_extent = ovGetInfoStringExtent(target, text, &ex, &ey, &w, &h);
@@ -86,7 +88,80 @@ int drawLine(AxComponent *target, int x, int y, const char *text, int box, OvSca
     return have_extent ? h : 0;
 }
 
+// Whether a text written at x ends by right; a text that cannot be
+// measured counts as fitting.
+bool fitsBy(AxComponent *target, const std::string &text, int x, int right)
+{
+    int ex = 0, ey = 0, w = 0, h = 0;
+    if (!ovGetInfoStringExtent(target, text.c_str(), &ex, &ey, &w, &h)) return true;
+    return x + ex + w <= right;
+}
+
+// The line without the blanks that pad its numbers into columns.
+std::string withoutPadding(const char *text)
+{
+    std::string out;
+    for (const char *p = text; *p; p++)
+        if (*p != ' ' || (!out.empty() && out.back() != ' ' && out.back() != '(')) out += *p;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// The pieces a line may be broken into: at blanks, but never inside
+// parentheses nor before a unit ("[s]"), which stay with what they belong
+// to.
+std::vector<std::string> linePieces(const std::string &text)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        const char c = text[i];
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        const bool breaks = c == ' ' && depth <= 0 && i + 1 < text.size() && text[i + 1] != '[';
+        if (!breaks) {
+            piece += c;
+            continue;
+        }
+        pieces.push_back(piece);
+        piece.clear();
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+    return pieces;
+}
+
+// The rows a line takes between x and right on a narrow canvas: the line
+// as it is when it fits; else without its padding; else broken into rows
+// that fit (a piece wider than the room keeps a row of its own).
+std::vector<std::string> fittedRows(AxComponent *target, const char *text, int x, int right)
+{
+    if (fitsBy(target, text, x, right)) return {text};
+    const std::string tight = withoutPadding(text);
+    if (fitsBy(target, tight, x, right)) return {tight};
+    std::vector<std::string> rows;
+    for (const std::string &piece : linePieces(tight)) {
+        if (!rows.empty() && fitsBy(target, rows.back() + " " + piece, x, right))
+            rows.back() += " " + piece;
+        else
+            rows.push_back(piece);
+    }
+    return rows;
+}
+
 int lineStep(int height) { return height > 0 ? height + kLineGap : kDefaultLineStep; }
+
+// Draws a line whose last row stands at y, its other rows above it, and
+// returns how far the next line up goes above y.
+int drawLine(AxComponent *target, int x, int y, int right, const char *text, int box, OvScaleTextBoxes *taken)
+{
+    const std::vector<std::string> rows = fittedRows(target, text, x, right);
+    int ex = 0, ey = 0, w = 0, h = 0;
+    const int step = lineStep(ovGetInfoStringExtent(target, text, &ex, &ey, &w, &h) ? h : 0);
+    const int count = static_cast<int>(rows.size());
+    for (int i = 0; i < count; i++)
+        drawRow(target, x, y - (count - 1 - i) * step, rows[static_cast<size_t>(i)].c_str(), box, taken);
+    return count * step;
+}
 
 // How far above the band's bottom the lowest line stands when the scales
 // are drawn: at least the fixed margin, and with a taller font high enough
@@ -158,7 +233,7 @@ void makeCursorLine(OvWindowRec *window, OvSubAreaRec *area, double value, Line 
 }
 
 // Selection and its length, upwards from y; only for the target wave.
-void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, int step, int box,
+void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, int right, int step, int box,
                         OvScaleTextBoxes *taken)
 {
     OvConfigRec *config = window->config;
@@ -176,7 +251,7 @@ void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, 
         ovGetDimString(window, b, 1, end);
         Line line{};
         appendf(&line, "Selection: %s - %s %s", a, b, unit);
-        step = lineStep(drawLine(canvas, x, y, line.text, box, taken));
+        step = drawLine(canvas, x, y, right, line.text, box, taken);
     }
     if (!config->draw_selection_length) return;
     y -= step;
@@ -197,7 +272,7 @@ void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, 
             std::snprintf(hz, sizeof hz, "oo");
         appendf(&line, "Length: %s %s (%9s [Hz])", a, unit, hz);
     }
-    drawLine(canvas, x, y, line.text, box, taken);
+    drawLine(canvas, x, y, right, line.text, box, taken);
 }
 
 void highlightNote(OvWindowRec *window, OvSubAreaRec *area, const CursorNote &note)
@@ -212,6 +287,17 @@ void highlightNote(OvWindowRec *window, OvSubAreaRec *area, const CursorNote &no
     ovDrawCursorPianoKey(window, area->wave, window->offset, window->length, note.octave, key,
                          area->specgram_flag, area->y_d, window->draw_width, area->channel_height,
                          with_keys ? window->keys_height : 0.0, min, max);
+}
+
+// Where the lines must end: left of the level meter and of piano keys
+// standing at the right.
+int textRight(OvWindowRec *window)
+{
+    OvConfigRec *config = window->config;
+    double right = window->draw_width;
+    if (window->draw_vertical_keys == 1 && config != nullptr && config->vertical_piano_keys_right)
+        right -= window->keys_width;
+    return static_cast<int>(std::floor(right));
 }
 
 void drawMeters(OvWindowRec *window, OvWaveRec *wave)
@@ -320,9 +406,11 @@ void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp
         }
         const int band_top = static_cast<int>(std::ceil(area->y_d + channel * area->channel_height));
         int line_x = x, line_y = valueLineBaseline(window->canvas, band_top, y);
-        if (placeValueLine(window->canvas, static_cast<int>(window->draw_width), band_top, line.text, *taken,
-                           &line_x, &line_y))
-            drawLine(window->canvas, line_x, line_y, line.text, box, taken);
+        const int right = textRight(window);
+        const std::string text =
+            fitsBy(window->canvas, line.text, x, right) ? std::string(line.text) : withoutPadding(line.text);
+        if (placeValueLine(window->canvas, right, band_top, text.c_str(), *taken, &line_x, &line_y))
+            drawRow(window->canvas, line_x, line_y, text.c_str(), box, taken);
     }
 }
 
@@ -390,8 +478,10 @@ void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area)
     int box = 0;
     makeCursorLine(window, area, value, &line, &note, &box);
     OvScaleTextBoxes taken;
-    int step = lineStep(drawLine(window->canvas, x, y, line.text, box, &taken));
-    if (wave == ovGetTargetWave(window)) drawSelectionLines(window, window->canvas, x, y, step, box, &taken);
+    const int right = textRight(window);
+    int step = drawLine(window->canvas, x, y, right, line.text, box, &taken);
+    if (wave == ovGetTargetWave(window))
+        drawSelectionLines(window, window->canvas, x, y, right, step, box, &taken);
     if (note.found) highlightNote(window, area, note);
     if (wave == ovGetTargetWave(window)) drawMeters(window, wave);
     if (!inside || ovIsWaveProcessing(wave)) return;

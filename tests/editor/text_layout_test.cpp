@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,7 @@ TEST_P(WaveWindowTextTest, NoTextCoversAnotherOrIsCutByItsArea)
         OvGraphicsRec *rec = ovGetGraphicsRec();
         ASSERT_NE(rec, nullptr);
         int scale_texts = 0, meter_texts = 0, lines = 0;
+        std::set<std::string> meter_levels;
         std::vector<TextBox> boxes;
         const int waveform_right = static_cast<int>(window->draw_width);
         for (const Written &w : written) {
@@ -138,6 +140,7 @@ TEST_P(WaveWindowTextTest, NoTextCoversAnotherOrIsCutByItsArea)
                 meter_texts++;
                 EXPECT_GE(box.left, waveform_right) << w.text;
                 EXPECT_LE(box.right, waveform_right + window->meter_width) << w.text;
+                meter_levels.insert(w.text);
             } else {
                 scale_texts += w.graphics == rec->scale;
                 lines += w.graphics == nullptr;
@@ -149,6 +152,9 @@ TEST_P(WaveWindowTextTest, NoTextCoversAnotherOrIsCutByItsArea)
         EXPECT_GT(lines, 0);
         if (window->meter_width > 0) {
             EXPECT_GT(meter_texts, 0);
+            // Every bar is tall enough for the labels of the lower levels.
+            for (const char *level : {"-48", "-24"})
+                EXPECT_EQ(meter_levels.count(level), 1u) << level << " is missing from the meters";
         }
         for (size_t i = 0; i < boxes.size(); i++)
             for (size_t j = i + 1; j < boxes.size(); j++)
@@ -201,6 +207,61 @@ TEST_P(WaveWindowTextTest, OverviewLabelsStayApartAndInsideTheStrip)
             EXPECT_TRUE(apart(boxes[i], boxes[j]))
                 << "\"" << boxes[i].text << "\" and \"" << boxes[j].text << "\" cover each other";
     stopEditor();
+}
+
+// A window with the information area beside its canvas on a 1024 x 768
+// desktop (2048 x 1536 at twice the scale) keeps a narrow canvas: the
+// information lines still end left of the level meter, and none covers
+// another, for each time format and with and without a selection.
+TEST_P(WaveWindowTextTest, InformationLinesFitTheCanvasBesideTheInformationArea)
+{
+    const int scale = static_cast<int>(GetParam().scale);
+    nativeTestSetDisplay(1024 * scale, 768 * scale, GetParam().scale);
+    std::vector<int16_t> samples(16000);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = static_cast<int16_t>(i % 2 ? 12000 : -12000);
+    startEditor({"-info", writeWav16("narrow.wav", 8000, 2, samples)});
+    menu_test::enterMainLoop();
+    struct Stop {
+        ~Stop() { stopEditor(); }
+    } stop;
+    std::vector<OvWindowRec *> open = windows();
+    ASSERT_EQ(open.size(), 1u);
+    OvWindowRec *window = open.front();
+    if (window->canvas == nullptr) window->canvas = menu_test::find(window->frame, "canvas");
+    ovCreateGraphics(window->config);
+    if (window->wave->length == 0) ovReadWholeThinWave(window->wave);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(axGetWindowHandleWin(window->canvas), &client));
+    ASSERT_EQ(window->width, client.right) << "the canvas as the window knows it";
+    for (int format = 0; format < 4; format++)
+        for (int selected = 0; selected < 2; selected++) {
+            SCOPED_TRACE("time format " + std::to_string(format) + (selected ? ", a selection" : ", none"));
+            window->config->time_format = format;
+            window->point = 100;
+            window->point_f = ovSampToDim(window, 100);
+            window->sel_st = selected ? 50 : -1;
+            window->sel_ed = selected ? 15999 : -1;
+            std::vector<Written> written;
+            ovSetInfoStringRecorder(
+                [](void *data, int x, int y, const char *text) {
+                    static_cast<std::vector<Written> *>(data)->push_back(Written{nullptr, x, y, text, false});
+                },
+                &written);
+            ovDrawWave(window);
+            ovSetInfoStringRecorder(nullptr, nullptr);
+            EXPECT_GT(written.size(), 3u);
+            std::vector<TextBox> boxes;
+            for (const Written &w : written) {
+                boxes.push_back(boxOf(window->canvas, w));
+                EXPECT_GE(boxes.back().left, 0) << w.text;
+                EXPECT_LE(boxes.back().right, static_cast<int>(window->draw_width))
+                    << "\"" << w.text << "\" reaches the meter or the canvas's edge";
+            }
+            for (size_t i = 0; i < boxes.size(); i++)
+                for (size_t j = i + 1; j < boxes.size(); j++)
+                    EXPECT_TRUE(apart(boxes[i], boxes[j]))
+                        << "\"" << boxes[i].text << "\" and \"" << boxes[j].text << "\" cover each other";
+        }
 }
 
 // These tests measure text before they start the editor, which starts
