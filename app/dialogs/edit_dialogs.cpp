@@ -26,6 +26,7 @@
 #include "app/window/coordinates.h"
 #include "app/window/edit_commands.h"
 #include "app/window/redraw.h"
+#include "app/window/text_room.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "base/memory.h"
@@ -259,8 +260,9 @@ bool buildBitConvDialog(BitConvRecord *r)
         r->dialog, "bitComboBox", 0, "STitle", axGetString("OV_BIT_LABEL"), "SDimension", "bits/sample",
         "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 0, "bSelectOnly", 1, "iFieldOffset", 120,
         "iFieldSize", 120, "LListStrings", listArg(kBitList), "iSelectedListIndex", 1, nullptr);
-    r->normalized_button = axCreateCheckBox(r->dialog, "floatNormalizedButton", "STitle",
-                                            axGetString("OV_FLOAT_NORMALIZED_LABEL"), nullptr);
+    const char *normalized = axGetString("OV_FLOAT_NORMALIZED_LABEL");
+    r->normalized_button = axCreateCheckBox(r->dialog, "floatNormalizedButton", "STitle", normalized,
+                                            "iWidth", ovCheckBoxWidth(normalized), nullptr);
     return r->bit_combo && r->normalized_button;
 }
 
@@ -319,6 +321,9 @@ const char *const kSfcGains[] = {"0.5", "0.8", "0.9", "1.0", "1.1", "1.2", "1.5"
 const char *const kSfcTolerances[] = {"0.2", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", nullptr};
 const char *const kSfcBuffers[] = {"8192", "16384", "32768", "65536", "131072", "262144", nullptr};
 
+// The usual column of the values; a longer title moves it right.
+constexpr int kSfcFieldOffset = 140;
+
 const SfcFieldSpec kSfcFields[kSfcCount] = {
     {"sampFreqField", "OV_SAMP_RATE_LABEL", "Hz", "#sfc_samp_freq", kSfcRates},
     {"cutoffField", "OV_SFC_CUTOFF_LABEL", nullptr, "#sfc_cutoff", kSfcCutoffs},
@@ -367,6 +372,9 @@ bool buildSampFreqConvDialog(SampFreqConvRecord *r, const OvWaveStateRec *state)
                           "FCallbackFunc", popdownSampFreqConvDialogCB, "PCallbackData", r, nullptr);
     if (!r->dialog) return false;
     r->serial = axGetComponentSerial(r->dialog);
+    const char *titles[kSfcCount + 1] = {};
+    for (int i = 0; i < kSfcCount; i++) titles[i] = axGetString(kSfcFields[i].title_key);
+    const int offset = ovTitleColumnWidth(kSfcFieldOffset, titles);
     for (int i = 0; i < kSfcCount; i++) {
         const SfcFieldSpec &spec = kSfcFields[i];
         char text[kTextSize];
@@ -376,7 +384,7 @@ bool buildSampFreqConvDialog(SampFreqConvRecord *r, const OvWaveStateRec *state)
         r->fields[i] =
             axCreateParamField(r->dialog, spec.name, 0, "STitle", axGetString(spec.title_key), "SDimension",
                                spec.unit ? spec.unit : "", "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 1,
-                               "iFieldOffset", 140, "iFieldSize", 160, "LListStrings", listArg(spec.list),
+                               "iFieldOffset", offset, "iFieldSize", 160, "LListStrings", listArg(spec.list),
                                "iSelectedListIndex", -1, "STextString", text, "SHelpPath", help, nullptr);
         if (!r->fields[i]) return false;
     }
@@ -466,7 +474,8 @@ int pausePoints(OvWindowRec *window, int time_format, const char *text, int64_t 
 
 // --- Rate dialog ---
 
-// Room for the longest title of the rate dialogs ("Rate in Decibel").
+// The usual column of the rate dialogs' values; a longer title (in
+// another language) moves it right.
 constexpr int kRateFieldOffset = 120;
 
 OvRateChangeDialogRec *rateChangeDialog(const char *title, const char *rate_label,
@@ -481,23 +490,23 @@ OvRateChangeDialogRec *rateChangeDialog(const char *title, const char *rate_labe
     r->dialog = axCreateDialogBox("rateChangeDialog", "STitle", title, "eCloseStyle", 1, "FCallbackFunc",
                                   popdownRateChangeDialogCB, "PCallbackData", r, nullptr);
     if (r->dialog) {
+        const char *const titles[] = {rate_label, db_label, nullptr};
+        const int offset = ovTitleColumnWidth(kRateFieldOffset, titles);
         int top = static_cast<int>(std::lround(maximum));
         r->track_bar = axCreateParamField(
             // A blank title: a row without one would show its component name.
-            r->dialog, "rateChangeTrackBar", 0, "STitle", " ", "iFieldOffset", kRateFieldOffset, "eFieldType",
+            r->dialog, "rateChangeTrackBar", 0, "STitle", " ", "iFieldOffset", offset, "eFieldType",
             AX_PARAM_FIELD_TRACK, "bShowScale", 1, "bShowValue", 1, "bTrackCallbackOn", 1, "iMinimum", 0,
             "iMaximum", top, "iValue", 100 < top ? 100 : top, "FCallbackFunc", rateChangeTrackBarCB,
             "PCallbackData", r, nullptr);
-        r->rate_combo =
-            axCreateParamField(r->dialog, "rateChangeRateCombo", 0, "STitle", rate_label, "iFieldOffset",
-                               kRateFieldOffset, "SDimension", "%", "eFieldType", AX_PARAM_FIELD_COMBO,
-                               "bEditable", 1, "LListStrings", listArg(rate_list), "iSelectedListIndex", -1,
-                               "FCallbackFunc", ovRateChangeRateComboCB, "PCallbackData", r, nullptr);
-        r->db_combo =
-            axCreateParamField(r->dialog, "rateChangedBCombo", 0, "STitle", db_label, "iFieldOffset",
-                               kRateFieldOffset, "SDimension", "dB", "eFieldType", AX_PARAM_FIELD_COMBO,
-                               "bEditable", 1, "LListStrings", listArg(db_list), "iSelectedListIndex", -1,
-                               "FCallbackFunc", ovRateChangedBComboCB, "PCallbackData", r, nullptr);
+        r->rate_combo = axCreateParamField(
+            r->dialog, "rateChangeRateCombo", 0, "STitle", rate_label, "iFieldOffset", offset, "SDimension",
+            "%", "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 1, "LListStrings", listArg(rate_list),
+            "iSelectedListIndex", -1, "FCallbackFunc", ovRateChangeRateComboCB, "PCallbackData", r, nullptr);
+        r->db_combo = axCreateParamField(
+            r->dialog, "rateChangedBCombo", 0, "STitle", db_label, "iFieldOffset", offset, "SDimension", "dB",
+            "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 1, "LListStrings", listArg(db_list),
+            "iSelectedListIndex", -1, "FCallbackFunc", ovRateChangedBComboCB, "PCallbackData", r, nullptr);
     }
     if (!r->dialog || !r->track_bar || !r->rate_combo || !r->db_combo) {
         if (r->dialog) axDestroyComponent(r->dialog, 0);

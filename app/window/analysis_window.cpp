@@ -27,6 +27,7 @@
 #include "dsp/cqt.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/frame.h"
+#include "toolkit/core/primitive.h"
 #include "toolkit/core/strings.h"
 
 namespace {
@@ -78,6 +79,25 @@ void reuseAnalysisWindow(OvWindowRec *target, OvWaveRec *result, int data_type, 
     ovUpdateWindowSenseLevel(target);
     ovReloadWave(target, result, 1, 0);
     ovDrawOverview(target, 1);
+}
+
+// The menu bar keeps one row: a window narrower than its bar (a new
+// analysis window is as wide as the frequency windows, and the menu titles
+// of some languages are longer) would cut its last menus. Such a window
+// grows to the bar's width.
+void widenToMenuBar(OvWindowRec *window)
+{
+    HWND hwnd = window->frame ? axGetWindowHandleWin(window->frame) : nullptr;
+    HMENU bar = hwnd ? GetMenu(hwnd) : nullptr;
+    const int count = bar ? GetMenuItemCount(bar) : 0;
+    RECT frame{}, last{};
+    if (count <= 0 || !GetWindowRect(hwnd, &frame) ||
+        !GetMenuItemRect(hwnd, bar, static_cast<UINT>(count - 1), &last))
+        return;
+    const int needed = last.right - frame.left;
+    if (needed <= frame.right - frame.left) return;
+    SetWindowPos(hwnd, nullptr, 0, 0, needed, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Links the two windows both ways. An earlier analysis window of the
@@ -173,6 +193,7 @@ OvWindowRec *ovAnalysisWindow(OvWindowRec *window, int64_t offset, int64_t lengt
             return nullptr;
         }
         analysis->analysis_flag = 1;
+        widenToMenuBar(analysis);
         if (keys) {
             analysis->draw_horizontal_keys = 1;
             keys_switched_on = true;

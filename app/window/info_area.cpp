@@ -24,6 +24,7 @@
 #include "app/window/scroll.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
+#include "app/window/text_room.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "base/memory.h"
@@ -308,7 +309,7 @@ AxComponent *pageButton(AxComponent *box, const char *name, const char *title, A
                         OvInfoAreaRec *area)
 {
     const char *text = axGetString(title);
-    const int width = std::max(kButtonWidth, axGetControlStringWidth(text) + kButtonTextMargin);
+    const int width = std::max(kButtonWidth, ovControlTextWidth(text) + kButtonTextMargin);
     return axCreatePushButton(box, name, "STitle", text, "iWidth", width, "lGroupId", kLabelPartGroup,
                               "FCallbackFunc", callback, "PCallbackData", area, nullptr);
 }

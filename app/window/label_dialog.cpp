@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "app/settings/config.h"
@@ -23,6 +24,7 @@
 #include "app/window/label_search.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
+#include "app/window/text_room.h"
 #include "app/window/window_rec.h"
 #include "base/memory.h"
 #include "toolkit/core/callback.h"
@@ -64,11 +66,19 @@ bool hasWave(OvWindowRec *window) { return window && window->wave && !ovIsWaveNo
 
 bool isDialogAlive(void) { return g_dialog.dialog && axIsComponentAlive(g_dialog.dialog, g_serial); }
 
-AxComponent *makeField(AxComponent *dialog, const FieldSpec &spec)
+AxComponent *makeField(AxComponent *dialog, const FieldSpec &spec, int offset)
 {
     return axCreateParamField(dialog, spec.name, kFieldLength, "STitle", axGetString(spec.title_key),
-                              "eFieldType", AX_PARAM_FIELD_TEXT, "bEditable", 1, "iFieldOffset", kFieldOffset,
+                              "eFieldType", AX_PARAM_FIELD_TEXT, "bEditable", 1, "iFieldOffset", offset,
                               "iFieldSize", kFieldSize, "SHelpPath", spec.help, nullptr);
+}
+
+// The values' column: the usual one, or right of the longest title.
+int fieldOffset(void)
+{
+    const char *titles[std::size(kFields) + 1] = {};
+    for (size_t i = 0; i < std::size(kFields); i++) titles[i] = axGetString(kFields[i].title_key);
+    return ovTitleColumnWidth(kFieldOffset, titles);
 }
 
 OvLabelDialogRec *labelDialog(void)
@@ -82,7 +92,8 @@ OvLabelDialogRec *labelDialog(void)
     if (!dialog) return nullptr;
     g_serial = axGetComponentSerial(dialog);
     AxComponent *fields[5] = {};
-    for (int i = 0; i < 5; i++) fields[i] = makeField(dialog, kFields[i]);
+    const int offset = fieldOffset();
+    for (int i = 0; i < 5; i++) fields[i] = makeField(dialog, kFields[i], offset);
     for (AxComponent *field : fields) {
         if (field) continue;
         axDestroyWindow(dialog);

@@ -3,8 +3,12 @@
 // switching the program's string tables, and whether a control shows
 // wholly inside the window around it.
 
+#include <string>
+#include <vector>
+
 #include "../toolkit/dialog_script.h"
 #include "app/strings/string_tables.h"
+#include "native/controls/tab.h"
 #include "native/window/window.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/strings.h"
@@ -32,6 +36,204 @@ inline bool insideClientOf(AxComponent *control, AxComponent *outer)
     ClientToScreen(outer_hwnd, &corner);
     return c.left >= corner.x && c.top >= corner.y && c.right <= corner.x + o.right &&
            c.bottom <= corner.y + o.bottom && c.bottom > c.top;
+}
+
+// A text as a control paints it: the box its glyphs take on the screen,
+// and the box the control gives it (its client area less the parts the
+// control draws there itself: a check box's square, a field's frame).
+struct ShownText {
+    HWND control;
+    std::string text;
+    RECT box;  // screen coordinates
+    RECT room; // screen coordinates
+};
+
+// A label without its mnemonic markers ("&File" shows as "File").
+inline std::string withoutMarkers(const std::string &label)
+{
+    std::string shown;
+    for (size_t i = 0; i < label.size(); i++) {
+        if (label[i] == '&' && i + 1 < label.size()) i++;
+        shown += label[i];
+    }
+    return shown;
+}
+
+inline SIZE textSize(HWND control, const std::string &text)
+{
+    SIZE size{};
+    HDC dc = GetDC(control);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    if (!text.empty()) GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    // The glyphs take the em square; the leading above it is blank.
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    size.cy = metrics.tmHeight - metrics.tmInternalLeading;
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size;
+}
+
+inline RECT onScreen(HWND hwnd, RECT r)
+{
+    POINT corner{0, 0};
+    ClientToScreen(hwnd, &corner);
+    OffsetRect(&r, corner.x, corner.y);
+    return r;
+}
+
+// The glyphs' box of a text placed in room as the controls place it:
+// left, centred or right, and centred from top to bottom.
+inline RECT placed(const RECT &room, SIZE size, int align)
+{
+    int x = align == 1   ? (room.left + room.right - size.cx) / 2
+            : align == 2 ? room.right - size.cx
+                         : room.left;
+    int y = (room.top + room.bottom - size.cy) / 2;
+    return RECT{x, y, x + size.cx, y + size.cy};
+}
+
+// The texts of the static labels, buttons, check boxes, group boxes and
+// tabs shown below top (top itself left out).
+inline void collectShownTexts(HWND hwnd, std::vector<ShownText> *out)
+{
+    if (!IsWindowVisible(hwnd)) return;
+    char class_name[64] = "";
+    GetClassNameA(hwnd, class_name, sizeof class_name);
+    const std::string kind = class_name;
+    char buffer[1024] = "";
+    GetWindowTextA(hwnd, buffer, sizeof buffer);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const UINT style = static_cast<UINT>(GetWindowLongA(hwnd, GWL_STYLE));
+    if (kind == "Static" && buffer[0]) {
+        RECT room = client;
+        if (style & SS_SUNKEN) InflateRect(&room, -2, -1);
+        const UINT type = style & SS_TYPEMASK;
+        const std::string text = (style & SS_NOPREFIX) ? std::string(buffer) : withoutMarkers(buffer);
+        const RECT box = placed(room, textSize(hwnd, text), type == SS_CENTER ? 1 : type == SS_RIGHT ? 2 : 0);
+        out->push_back(ShownText{hwnd, text, onScreen(hwnd, box), onScreen(hwnd, room)});
+    } else if (kind == "Button" && buffer[0]) {
+        const UINT type = style & BS_TYPEMASK;
+        const std::string text = withoutMarkers(buffer);
+        const SIZE size = textSize(hwnd, text);
+        // The square and frame the buttons draw grow with the screen's DPI.
+        HDC dc = GetDC(hwnd);
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+        ReleaseDC(hwnd, dc);
+        auto scaled = [dpi](int length) { return MulDiv(length, dpi > 0 ? dpi : 96, 96); };
+        RECT room = client, box{};
+        if (type == BS_GROUPBOX) {
+            room = RECT{client.left + scaled(8), client.top, client.right - 2, client.top + size.cy};
+            box = RECT{room.left, room.top, room.left + size.cx, room.top + size.cy};
+        } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                   type == BS_AUTORADIOBUTTON || type == 5 || type == 6) {
+            room.left += scaled(13 + 4);
+            box = placed(room, size, 0);
+        } else {
+            InflateRect(&room, -2, -2);
+            box = placed(room, size, 1);
+        }
+        out->push_back(ShownText{hwnd, text, onScreen(hwnd, box), onScreen(hwnd, room)});
+    } else if (kind == WC_TABCONTROLA) {
+        const int count = static_cast<int>(SendMessageA(hwnd, TCM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; i++) {
+            char item_text[256] = "";
+            TCITEMA item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = item_text;
+            item.cchTextMax = sizeof item_text;
+            RECT item_rect{};
+            if (!SendMessageA(hwnd, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)) ||
+                !SendMessageA(hwnd, TCM_GETITEMRECT, static_cast<WPARAM>(i),
+                              reinterpret_cast<LPARAM>(&item_rect)))
+                continue;
+            const std::string text = withoutMarkers(item_text);
+            const RECT box = placed(item_rect, textSize(hwnd, text), 1);
+            // A tab reaching past the control is cut where the control ends.
+            RECT room{std::max(item_rect.left, client.left), item_rect.top,
+                      std::min(item_rect.right, client.right), item_rect.bottom};
+            out->push_back(ShownText{hwnd, text, onScreen(hwnd, box), onScreen(hwnd, room)});
+        }
+    }
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        collectShownTexts(child, out);
+}
+
+inline bool within(const RECT &inner, const RECT &outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+inline bool meet(const RECT &a, const RECT &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+inline std::string describe(const RECT &r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// The windows whose client areas clip a control: its parent, the parent's
+// parent and so on up to the top-level window.
+inline bool insideAncestors(HWND control, const RECT &box)
+{
+    for (HWND up = GetParent(control); up; up = GetParent(up)) {
+        RECT client{};
+        GetClientRect(up, &client);
+        if (!within(box, onScreen(up, client))) return false;
+        if (up == GetAncestor(control, GA_ROOT)) break;
+    }
+    return true;
+}
+
+// Fields, lists and sliders paint their whole rectangle: a text under
+// one of them is hidden.
+inline void collectFields(HWND hwnd, std::vector<std::pair<HWND, RECT>> *out)
+{
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        char class_name[64] = "";
+        GetClassNameA(child, class_name, sizeof class_name);
+        const std::string kind = class_name;
+        if (kind == "Edit" || kind == "ComboBox" || kind == "ListBox" || kind == "msctls_trackbar32") {
+            RECT r{};
+            GetWindowRect(child, &r);
+            out->push_back({child, r});
+        }
+        collectFields(child, out);
+    }
+}
+
+// Every text shown in the window fits the room its control gives it,
+// shows inside the windows around it, and covers no other text and no
+// field. The faults found, one line each (empty when there are none).
+inline std::vector<std::string> textFaults(HWND top)
+{
+    std::vector<ShownText> texts;
+    for (HWND child = GetWindow(top, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        collectShownTexts(child, &texts);
+    std::vector<std::pair<HWND, RECT>> fields;
+    collectFields(top, &fields);
+    std::vector<std::string> faults;
+    for (const ShownText &t : texts) {
+        if (!within(t.box, t.room))
+            faults.push_back("\"" + t.text + "\" needs " + describe(t.box) + ", has " + describe(t.room));
+        else if (!insideAncestors(t.control, t.box))
+            faults.push_back("\"" + t.text + "\" at " + describe(t.box) + " is cut by the window around it");
+        for (const auto &[field, rect] : fields)
+            if (field != t.control && !IsChild(field, t.control) && meet(t.box, rect))
+                faults.push_back("\"" + t.text + "\" lies under a field at " + describe(rect));
+    }
+    for (size_t i = 0; i < texts.size(); i++)
+        for (size_t j = i + 1; j < texts.size(); j++)
+            if (meet(texts[i].box, texts[j].box))
+                faults.push_back("\"" + texts[i].text + "\" and \"" + texts[j].text + "\" cover each other");
+    return faults;
 }
 
 } // namespace dialog_layout
