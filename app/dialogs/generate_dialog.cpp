@@ -25,6 +25,7 @@
 #include "app/wave/generate.h"
 #include "app/wave/playback.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/text_room.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "base/memory.h"
@@ -38,6 +39,7 @@
 #include "toolkit/widgets/param_field.h"
 #include "toolkit/widgets/tab_box.h"
 #include "toolkit/widgets/text_field.h"
+#include "toolkit/win/dpi.h"
 
 namespace {
 
@@ -52,6 +54,11 @@ constexpr double kMaxSeconds = 24.0 * 3600.0;
 constexpr double kMaxPoints = 2147483647.0;
 // The narrowest title column, as the English titles had it.
 constexpr int kMinTitleOffset = 88;
+// The screen height (at 96 DPI) that holds the dialog with spaced rows
+// under its owner's title and menu bars.
+constexpr int kRoomyScreenHeight = 600;
+constexpr int kRowMargin = 7;
+constexpr int kNarrowRowMargin = 3;
 
 enum Field {
     kWaveform,
@@ -264,8 +271,14 @@ int titleOffset()
 {
     const char *titles[kFieldCount + 1] = {};
     for (int i = 0; i < kFieldCount; i++) titles[i] = axGetString(kFields[i].title_key);
-    return axGetParamFieldTitleOffset(kMinTitleOffset, titles);
+    return ovTitleColumnWidth(kMinTitleOffset, titles);
 }
+
+// The margin above and below each row: the toolkit's own, or a narrower
+// one on a screen too low for the dialog with the usual margins (a small
+// screen at a large scale), so that the window manager never has to give
+// the dialog less height than its rows need.
+int rowMargin() { return axGetScreenHeight96() >= kRoomyScreenHeight ? kRowMargin : kNarrowRowMargin; }
 
 AxComponent *createField(AxComponent *parent, Field field, int offset)
 {
@@ -274,24 +287,25 @@ AxComponent *createField(AxComponent *parent, Field field, int offset)
     snprintf(help, sizeof help, "%s%s", kHelpPath, spec.anchor);
     const char *title = axGetString(spec.title_key);
     if (field == kFilename) {
-        return axCreateParamField(parent, spec.name, 0, "STitle", title, "iFieldOffset", offset, "eFieldType",
-                                  AX_PARAM_FIELD_SAVE_FILE, "LFileFilters", listArg(g_dialog.filters),
-                                  "LFileTypes", listArg(g_dialog.file_types), "PFileFilterIndex",
-                                  &g_dialog.filter_index, "STextString", "", "SHelpPath", help, nullptr);
+        return axCreateParamField(parent, spec.name, 0, "STitle", title, "iMarginHeight", rowMargin(),
+                                  "iFieldOffset", offset, "eFieldType", AX_PARAM_FIELD_SAVE_FILE,
+                                  "LFileFilters", listArg(g_dialog.filters), "LFileTypes",
+                                  listArg(g_dialog.file_types), "PFileFilterIndex", &g_dialog.filter_index,
+                                  "STextString", "", "SHelpPath", help, nullptr);
     }
     const std::string text = initialText(field);
     if (spec.editable) {
-        return axCreateParamField(parent, spec.name, 0, "STitle", title, "iFieldOffset", offset, "SDimension",
-                                  spec.unit, "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 1,
-                                  "LListStrings", listArg(spec.list), "iSelectedListIndex", -1, "STextString",
-                                  text.c_str(), "SHelpPath", help, "FCallbackFunc", spec.callback,
-                                  "PCallbackData", &g_dialog, nullptr);
+        return axCreateParamField(parent, spec.name, 0, "STitle", title, "iMarginHeight", rowMargin(),
+                                  "iFieldOffset", offset, "SDimension", spec.unit, "eFieldType",
+                                  AX_PARAM_FIELD_COMBO, "bEditable", 1, "LListStrings", listArg(spec.list),
+                                  "iSelectedListIndex", -1, "STextString", text.c_str(), "SHelpPath", help,
+                                  "FCallbackFunc", spec.callback, "PCallbackData", &g_dialog, nullptr);
     }
-    return axCreateParamField(parent, spec.name, 0, "STitle", title, "iFieldOffset", offset, "SDimension",
-                              spec.unit, "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 0, "bSelectOnly", 1,
-                              "LListStrings", listArg(spec.list), "iSelectedListIndex",
-                              listIndexOf(spec.list, text), "SHelpPath", help, "FCallbackFunc", spec.callback,
-                              "PCallbackData", &g_dialog, nullptr);
+    return axCreateParamField(
+        parent, spec.name, 0, "STitle", title, "iMarginHeight", rowMargin(), "iFieldOffset", offset,
+        "SDimension", spec.unit, "eFieldType", AX_PARAM_FIELD_COMBO, "bEditable", 0, "bSelectOnly", 1,
+        "LListStrings", listArg(spec.list), "iSelectedListIndex", listIndexOf(spec.list, text), "SHelpPath",
+        help, "FCallbackFunc", spec.callback, "PCallbackData", &g_dialog, nullptr);
 }
 
 bool createTabs(AxComponent *dialog)

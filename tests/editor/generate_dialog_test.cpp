@@ -419,3 +419,62 @@ TEST_F(GenerateDialogTest, EveryTitleShowsWholeAndEveryRowStaysAfterTyping)
         editor_harness::stopEditor();
     }
 }
+
+// Going to the file tab and back shows every row of the waveform tab
+// again, the last ("Total Length") included, whole and above the buttons,
+// in both languages, on a 1024 x 768 screen at 96 and at 192 dots per inch.
+// The dialog leaves room on that screen for the title bars of its owner
+// and its own; if it did not, the window manager would give it only the
+// screen's height, as it is given here.
+TEST_F(GenerateDialogTest, EveryWaveformRowComesBackAfterTheFileTab)
+{
+    const char *const names[] = {
+        "waveformGenerateWaveformCombo", "waveformGenerateF0Combo",     "waveformGeneratePhaseCombo",
+        "waveformGenerateGaindBCombo",   "waveformGenerateGainCombo",   "waveformGenerateDelayCombo",
+        "waveformGenerateDurationCombo", "waveformGenerateLengthCombo",
+    };
+    for (double scale : {1.0, 2.0})
+        for (const char *locale : {"", "ja_JP.utf8"}) {
+            SCOPED_TRACE(std::string(locale) + " at scale " + std::to_string(scale));
+            nativeTestSetDisplay(1024, 768, scale);
+            const int title_bars = static_cast<int>(100 * scale);
+            dialog_layout::useLanguage(locale);
+            start({editor_harness::writeWav("back.wav", 8000, 800)});
+            dialog_layout::useLanguage(locale);
+            runDialog([&] {
+                AxComponent *frame = AX_DIALOG_BOX(dialog)->frame;
+                RECT outer{};
+                GetWindowRect(handleOf(frame), &outer);
+                const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+                EXPECT_LE(width, 1024) << "the dialog is wider than the screen";
+                EXPECT_LE(height, 768 - title_bars) << "the dialog is too high for the screen";
+                SetWindowPos(handleOf(frame), nullptr, 0, title_bars, std::min(width, 1024),
+                             std::min(height, 768 - title_bars), SWP_NOZORDER);
+                pump();
+                RECT ok{};
+                GetWindowRect(handleOf(AX_DIALOG_BOX(dialog)->buttons[0]), &ok);
+                for (int round = 0; round < 2; round++) {
+                    showTab(1);
+                    showTab(0);
+                    for (const char *name : names) {
+                        AxComponent *row = field(name);
+                        if (!row) continue;
+                        for (AxComponent *part : {AX_PARAM_FIELD(row)->title, AX_PARAM_FIELD(row)->field}) {
+                            HWND hwnd = handleOf(part);
+                            RECT r{};
+                            GetWindowRect(hwnd, &r);
+                            EXPECT_TRUE(IsWindowVisible(hwnd) && r.bottom > r.top)
+                                << name << ", round " << round;
+                            EXPECT_TRUE(dialog_layout::insideClientOf(part, frame))
+                                << name << ", round " << round;
+                            EXPECT_LE(r.bottom, ok.top) << name << " reaches the buttons, round " << round;
+                        }
+                    }
+                }
+                pressCancel();
+            });
+            dialog_layout::useLanguage("");
+            editor_harness::stopEditor();
+        }
+    nativeTestSetDisplay(1920, 1080, 1.0);
+}
