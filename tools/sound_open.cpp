@@ -1,19 +1,14 @@
 #include "tools/sound_open.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <strings.h>
+
+#include "audio/raw_reader.h"
 
 namespace {
 
 const char *const kRawHint = " (give a raw format with -t, -b, -c and -r)";
-
-bool isTextType(const char *type)
-{
-    return strncasecmp(type, "text", 4) == 0 || strcasecmp(type, "time") == 0 ||
-           strcasecmp(type, "freq") == 0;
-}
 
 void applyRequest(const SoundFileRequest &request, AxWaveInfo *wave)
 {
@@ -80,14 +75,13 @@ AxPlugin *openSoundForReading(const char *file_name, const SoundFileRequest &req
                                         nullptr, nullptr, error);
     if (plugin != nullptr || *error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND || !formatGiven(request))
         return plugin;
-    // Only a file whose format is unknown is read raw: a missing, unreadable
-    // or empty one keeps its own cause.
-    if (strncmp(axGetFilePluginErrorText(), "no plug-in", 10) != 0) return nullptr;
+    // Only a readable file whose format no plug-in knows (an empty one too,
+    // as the editor takes it) is read raw: a missing or unreadable one keeps
+    // its own cause.
+    if (axIsFilePluginFormatUnknown() != 1) return nullptr;
     applyRequest(request, wave);
-    const char *fallback =
-        request.file_type != nullptr && isTextType(request.file_type) ? "input_text" : "input_raw";
-    plugin =
-        axOpenFilePlugin(fallback, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song, nullptr, nullptr, error);
+    plugin = axOpenFilePlugin(axGetRawReaderName(request.file_type), file_name, "r", AX_DEVICE_TYPE_FILE,
+                              wave, song, nullptr, nullptr, error);
     if (plugin != nullptr) *note = defaultsUsed(request, *wave);
     return plugin;
 }
@@ -96,7 +90,7 @@ std::string openFailureText(int error, bool reading)
 {
     std::string text = axGetFilePluginErrorText();
     if (text.empty()) text = "the file could not be opened";
-    if (reading && error == AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND && text.compare(0, 10, "no plug-in") == 0)
+    if (reading && error == AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND && axIsFilePluginFormatUnknown() == 1)
         text += kRawHint;
     return text;
 }
@@ -134,7 +128,7 @@ int checkSampleCodeOption(int code)
 int checkRawTypeOption(const char *type)
 {
     if (type == nullptr || type[0] == '\0') return 0;
-    return knowsType(isTextType(type) ? "input_text" : "input_raw", type) ? 1 : 0;
+    return knowsType(axGetRawReaderName(type), type) ? 1 : 0;
 }
 
 int takeRawFormatOption(const char *tool, int option, const char *value, SoundFileRequest *request)

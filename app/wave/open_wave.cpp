@@ -11,6 +11,7 @@
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
+#include "audio/raw_reader.h"
 #include "audio/wave_info.h"
 #include "base/debug.h"
 #include "base/file.h"
@@ -30,12 +31,6 @@ OvDefaultLabelReader g_label_reader = nullptr;
 
 bool isEmpty(const char *text) { return text == nullptr || text[0] == '\0'; }
 
-bool isTextType(const char *type)
-{
-    return axStrNCaseCmp(type, "text", 4) == 0 || axStrCaseCmp(type, "time") == 0 ||
-           axStrCaseCmp(type, "freq") == 0;
-}
-
 void prepareWaveInfo(AxWaveInfo *info, const char *file_type, int samp_bit, int num_channel, double samp_rate,
                      int orig_flag)
 {
@@ -53,7 +48,7 @@ const char *fallbackPlugin(const char *plugin_name, const char *file_type)
 {
     if (!isEmpty(plugin_name)) return plugin_name;
     if (isEmpty(file_type)) return nullptr;
-    return isTextType(file_type) ? "input_text" : "input_raw";
+    return axGetRawReaderName(file_type);
 }
 
 // Reads a file that cannot tell its length to the end once: the document

@@ -471,7 +471,9 @@ TEST(SoundTools, FilesThatReadAsAnotherSoundFailWithTheirCause)
 
 // Every tool refuses a file that is no regular file at once and says what
 // it is: a named pipe (also behind a link) never makes a tool wait for a
-// writer, and convert writes nothing for it.
+// writer, and convert writes nothing for it. An empty file is refused as
+// such, unless a raw format is given: then every tool reads it as a sound
+// of no samples, as the editor does.
 TEST(SoundTools, EveryToolRefusesANamedPipeADeviceOrAFolderAtOnce)
 {
     TempFolder folder;
@@ -485,7 +487,7 @@ TEST(SoundTools, EveryToolRefusesANamedPipeADeviceOrAFolderAtOnce)
     struct Case {
         std::string path;
         const char *cause;
-        bool viewed_raw; // the viewer shows it as an empty sound when read raw
+        bool read_raw; // read as an empty sound when a raw format is given
     };
     const Case cases[] = {
         {fifo, "it is a named pipe, not a sound file", false},
@@ -507,11 +509,13 @@ TEST(SoundTools, EveryToolRefusesANamedPipeADeviceOrAFolderAtOnce)
                 run.erase(run.begin());
                 if (raw) run.insert(run.begin(), {"-t", "little", "-r", "8000"});
                 SCOPED_TRACE(tool + (raw ? " -t little " : " ") + c.path);
-                const bool shown = raw && c.viewed_raw && tool == "orvane-view";
-                EXPECT_EQ(runTool(tool.c_str(), run, "", nullptr, errors), shown ? 0 : 1);
-                if (!shown) {
+                const bool read = raw && c.read_raw;
+                EXPECT_EQ(runTool(tool.c_str(), run, "", nullptr, errors), read ? 0 : 1) << textOf(errors);
+                if (!read) {
                     EXPECT_NE(textOf(errors).find(c.path + ": " + c.cause), std::string::npos)
                         << textOf(errors);
+                } else if (tool == "orvane-convert") {
+                    EXPECT_EQ(unlink(converted.c_str()), 0) << "converted the empty file to nothing";
                 }
             }
         }
