@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
@@ -30,9 +31,13 @@ bool g_union_drawing = true;
 int toPixel(double v)
 {
     if (std::isnan(v)) return 0;
-    double rounded = std::floor(v + 0.5);
-    rounded = std::clamp(rounded, -static_cast<double>(OV_PIXEL_LIMIT), static_cast<double>(OV_PIXEL_LIMIT));
-    return static_cast<int>(rounded);
+    // floor by truncation, one step down for negative fractions: the same
+    // as std::floor inside the limits, without its call.
+    double half_up = v + 0.5;
+    if (half_up >= static_cast<double>(OV_PIXEL_LIMIT)) return OV_PIXEL_LIMIT;
+    if (half_up < -static_cast<double>(OV_PIXEL_LIMIT)) return -OV_PIXEL_LIMIT;
+    int truncated = static_cast<int>(half_up);
+    return static_cast<double>(truncated) > half_up ? truncated - 1 : truncated;
 }
 
 // A bin of the axis; indices past either end read the end bins.
@@ -162,75 +167,142 @@ bool unionDrawable(AxComponent *target, const AxGraphics *graphics)
            graphics->graphics.line_width <= 1;
 }
 
-// The pixels of the segments drawn so far in one column, from top to
-// bottom without a gap: drawn as one vertical line.
-struct ColumnSpan {
-    bool open;
+// The rows of a peak column one pixel wide inside the band: its own range,
+// or joined to the previous column's range when the two do not overlap
+// (false: the column lies wholly outside the band).
+bool peakColumnRows(int draw_min, int draw_max, int pmin, int pmax, int min, int max, int *top, int *bottom)
+{
+    if (max < draw_min || min > draw_max) return false;
+    bool overlaps = min <= pmax && max >= pmin;
+    *top = std::max(overlaps ? min : std::min(min, pmin), draw_min);
+    *bottom = std::min(overlaps ? max : std::max(max, pmax), draw_max);
+    return true;
+}
+
+// One column of a chain of pixels: entered at row enter, covering rows
+// top .. bottom, left at row exit (enter and exit among them).
+struct ColumnVisit {
     int x;
+    int enter;
     int top;
     int bottom;
+    int exit;
 };
 
-struct SpanDrawer {
+// Lines drawn one after another, each starting where the one before ended,
+// as the columns they pass: a line within a column stretches the column's
+// rows, a line to another column is kept as it is. The chain is drawn in
+// one call as the outline of a polygon that walks it forth (through each
+// column's enter, top, bottom and exit) and back (through each column's
+// exit and enter): the way back retraces pixels of the way forth, and the
+// line drawing gives a line the same pixels in either direction, so the
+// outline has exactly the pixels of the lines.
+struct ColumnChain {
     AxComponent *target;
     AxGraphics *graphics;
-    ColumnSpan span;
+    std::vector<ColumnVisit> visits;
+    AxPolygon *polygon = nullptr;
+
+    ColumnChain(AxComponent *t, AxGraphics *g) : target(t), graphics(g) {}
+    ~ColumnChain()
+    {
+        flush();
+        if (polygon != nullptr) axFreePolygon(polygon);
+    }
+    ColumnChain(const ColumnChain &) = delete;
+    ColumnChain &operator=(const ColumnChain &) = delete;
+
+    bool endsAt(int x, int y) const
+    {
+        return !visits.empty() && visits.back().x == x && visits.back().exit == y;
+    }
+
+    void start(int x, int y)
+    {
+        flush();
+        visits.push_back(ColumnVisit{x, y, y, y, y});
+    }
+
+    // A line from the chain's end to (x, y).
+    void lineTo(int x, int y)
+    {
+        ColumnVisit &last = visits.back();
+        if (x != last.x) {
+            visits.push_back(ColumnVisit{x, y, y, y, y});
+            return;
+        }
+        last.top = std::min(last.top, y);
+        last.bottom = std::max(last.bottom, y);
+        last.exit = y;
+    }
+
+    // Rows top .. bottom of column x, after column x - 1 when their rows
+    // come within one row of each other: the line between the two columns
+    // (from a row of one to the next row or the same of the other) has no
+    // pixel of its own.
+    void addColumn(int x, int top, int bottom)
+    {
+        if (!visits.empty()) {
+            ColumnVisit &last = visits.back();
+            if (last.x + 1 == x && top <= last.bottom + 1 && bottom >= last.top - 1) {
+                last.exit = std::clamp(top, last.top, last.bottom);
+                int enter = std::clamp(last.exit, top, bottom);
+                visits.push_back(ColumnVisit{x, enter, top, bottom, enter});
+                return;
+            }
+        }
+        flush();
+        visits.push_back(ColumnVisit{x, top, top, bottom, top});
+    }
 
     void flush()
     {
-        if (span.open) axDrawLine(target, graphics, span.x, span.top, span.x, span.bottom);
-        span.open = false;
-    }
-
-    // Rows top .. bottom of column x join the span when they touch it.
-    void add(int x, int top, int bottom)
-    {
-        if (span.open && span.x == x && top <= span.bottom + 1 && bottom >= span.top - 1) {
-            span.top = std::min(span.top, top);
-            span.bottom = std::max(span.bottom, bottom);
+        if (visits.empty()) return;
+        if (visits.size() == 1) {
+            const ColumnVisit &only = visits.front();
+            axDrawLine(target, graphics, only.x, only.top, only.x, only.bottom);
+            visits.clear();
             return;
         }
-        flush();
-        span = ColumnSpan{.open = true, .x = x, .top = top, .bottom = bottom};
-    }
-
-    // The pixels of the thin line from (x1, y1) to (x2, y2), both ends
-    // included, as the line drawing sets them: one pixel per row or column
-    // along the longer axis, the other coordinate rounded half up from the
-    // end with the smaller one. A line within two columns is added as its
-    // (at most two) column pieces; a longer one is drawn as it is.
-    void addLine(int x1, int y1, int x2, int y2)
-    {
-        int dx = x2 - x1, dy = y2 - y1;
-        if (dx == 0) {
-            add(x1, std::min(y1, y2), std::max(y1, y2));
-            return;
-        }
-        if (dx < -1 || dx > 1) {
-            axDrawLine(target, graphics, x1, y1, x2, y2);
-            return;
-        }
-        if (dy >= -1 && dy <= 1) {
-            add(x1, y1, y1);
-            add(x2, y2, y2);
-            return;
-        }
-        bool first_low = y1 < y2;
-        int low_x = first_low ? x1 : x2, low_y = first_low ? y1 : y2;
-        int high_x = first_low ? x2 : x1, high_y = first_low ? y2 : y1;
-        int rows = high_y - low_y;
-        // Row low_y + s lies in the low end's column while 2s < rows
-        // (stepping right) or 2s <= rows (stepping left).
-        int split = high_x > low_x ? (rows - 1) / 2 : rows / 2;
-        // The piece in the first end's column goes first: it joins the
-        // span that the segments before have left open.
-        if (first_low) {
-            add(low_x, low_y, low_y + split);
-            add(high_x, low_y + split + 1, high_y);
+        std::vector<POINT> &points = outline();
+        if (points.size() == 2) {
+            axDrawLine(target, graphics, points[0].x, points[0].y, points[1].x, points[1].y);
         } else {
-            add(high_x, low_y + split + 1, high_y);
-            add(low_x, low_y, low_y + split);
+            int count = static_cast<int>(points.size());
+            if (polygon == nullptr || polygon->capacity < count) {
+                if (polygon != nullptr) axFreePolygon(polygon);
+                polygon = axCreatePolygon(std::max(count, 1024));
+            }
+            axStartPolygon(polygon, points[0].x, points[0].y);
+            for (int i = 1; i < count; i++) axAddPolygonPoint(polygon, points[i].x, points[i].y);
+            axClosePolygon(polygon);
+            axDrawPolygon(target, graphics, polygon);
         }
+        visits.clear();
+    }
+
+    // The polygon's points: forth through every column, back through
+    // their exits and enters; the closing edge returns to the first.
+    std::vector<POINT> &outline()
+    {
+        path.clear();
+        for (const ColumnVisit &v : visits) {
+            // To the nearer end of the column first: fewer rows retraced.
+            bool top_first = v.enter - v.top <= v.bottom - v.enter;
+            for (int y : {v.enter, top_first ? v.top : v.bottom, top_first ? v.bottom : v.top, v.exit})
+                add(v.x, y);
+        }
+        for (size_t k = visits.size(); k-- > 0;) {
+            add(visits[k].x, visits[k].exit);
+            if (k > 0) add(visits[k].x, visits[k].enter);
+        }
+        return path;
+    }
+
+    std::vector<POINT> path;
+    void add(int x, int y)
+    {
+        if (path.empty() || path.back().x != x || path.back().y != y) path.push_back(POINT{x, y});
     }
 };
 
@@ -266,25 +338,26 @@ void drawPolyline(AxComponent *target, AxGraphics *graphics, const ValueSource &
                   const XPlacement &place, int x_left, int64_t draw_offset, int64_t draw_length, int x0,
                   int y0)
 {
-    // With many values to a pixel most segments stand in one or two
-    // columns: their pixels are gathered into one line per column.
+    // The segments inside the band follow each other: one chain of them
+    // for each stretch of the curve that stays in the band.
     bool merge = unionDrawable(target, graphics);
-    SpanDrawer spans{.target = target, .graphics = graphics, .span = {}};
+    ColumnChain chain(target, graphics);
     int px = x0, py = y0;
     for (int64_t i = draw_offset + 1; i < draw_offset + draw_length; i++) {
         int x = x_left + place.at(i);
         int y = band.y(source.at(i));
         int x1, y1, x2, y2;
         if (clipToBand(band, px, py, x, y, &x1, &y1, &x2, &y2)) {
-            if (merge)
-                spans.addLine(x1, y1, x2, y2);
-            else
+            if (!merge) {
                 axDrawLine(target, graphics, x1, y1, x2, y2);
+            } else {
+                if (!chain.endsAt(x1, y1)) chain.start(x1, y1);
+                chain.lineTo(x2, y2);
+            }
         }
         px = x;
         py = y;
     }
-    spans.flush();
 }
 
 // One pass, one column per pixel: the pair of a thinned block (indices 2j
@@ -293,6 +366,22 @@ void drawPolyline(AxComponent *target, AxGraphics *graphics, const ValueSource &
 void drawMinMax(AxComponent *target, AxGraphics *graphics, const ValueSource &source, const Band &band,
                 const XPlacement &place, int x_left, int64_t draw_offset, int64_t draw_length, int x0, int y0)
 {
+    // Columns one pixel wide follow each other: drawn as chains.
+    bool merge = unionDrawable(target, graphics);
+    ColumnChain chain(target, graphics);
+    auto drawColumn = [&](int pmin, int pmax, const Column &column, int x) {
+        int top = 0, bottom = 0;
+        if (!merge || x - column.x > 1) {
+            chain.flush();
+            ovDrawPeakSegment(target, graphics, band.draw_min, band.draw_max, pmin, pmax, column.min,
+                              column.max, column.x, x);
+        } else if (peakColumnRows(band.draw_min, band.draw_max, pmin, pmax, column.min, column.max, &top,
+                                  &bottom)) {
+            chain.addColumn(column.x, top, bottom);
+        } else {
+            chain.flush();
+        }
+    };
     Column column{.x = x0, .min = y0, .max = y0};
     int pmin = y0, pmax = y0;
     int prev_y = y0, last_x = x0;
@@ -301,8 +390,7 @@ void drawMinMax(AxComponent *target, AxGraphics *graphics, const ValueSource &so
         int y = band.y(source.at(i));
         column.fold(prev_y);
         if (x != column.x && i % 2 == 0) {
-            ovDrawPeakSegment(target, graphics, band.draw_min, band.draw_max, pmin, pmax, column.min,
-                              column.max, column.x, x);
+            drawColumn(pmin, pmax, column, x);
             pmin = column.min;
             pmax = column.max;
             column = Column{.x = x, .min = y, .max = y};
@@ -314,8 +402,7 @@ void drawMinMax(AxComponent *target, AxGraphics *graphics, const ValueSource &so
     // last samples must show. The column reaches to the last value's x, or
     // is one pixel wide when that value lies in the column's own pixel.
     column.fold(prev_y);
-    ovDrawPeakSegment(target, graphics, band.draw_min, band.draw_max, pmin, pmax, column.min, column.max,
-                      column.x, std::max(last_x, column.x));
+    drawColumn(pmin, pmax, column, std::max(last_x, column.x));
 }
 
 } // namespace
@@ -369,30 +456,27 @@ void ovDrawWaveformLine(AxComponent *target, OvWaveRec *wave, int channel, int64
 void ovDrawPeakSegment(AxComponent *target, AxGraphics *graphics, int draw_min, int draw_max, int pmin,
                        int pmax, int min, int max, int px, int x)
 {
-    if (max < draw_min || min > draw_max) return;
     int width = x - px;
-    int top = std::max(min, draw_min), bottom = std::min(max, draw_max);
+    int top = 0, bottom = 0;
+    if (width <= 1) {
+        if (peakColumnRows(draw_min, draw_max, pmin, pmax, min, max, &top, &bottom))
+            axDrawLine(target, graphics, px, top, px, bottom);
+        return;
+    }
+    if (max < draw_min || min > draw_max) return;
+    top = std::max(min, draw_min);
+    bottom = std::min(max, draw_max);
     bool overlaps = min <= pmax && max >= pmin;
     if (!overlaps) {
         // A steep edge: the column is joined to the previous one so that
         // no gap shows between them.
         int joined_top = std::max(std::min(min, pmin), draw_min);
         int joined_bottom = std::min(std::max(max, pmax), draw_max);
-        if (width > 1) {
-            OvGraphicsRec *rec = ovGetGraphicsRec();
-            AxGraphics *foreground =
-                rec != nullptr && rec->foreground != nullptr ? rec->foreground : graphics;
-            axDrawLine(target, foreground, px, joined_top, px, joined_bottom);
-        } else {
-            top = joined_top;
-            bottom = joined_bottom;
-        }
+        OvGraphicsRec *rec = ovGetGraphicsRec();
+        AxGraphics *foreground = rec != nullptr && rec->foreground != nullptr ? rec->foreground : graphics;
+        axDrawLine(target, foreground, px, joined_top, px, joined_bottom);
     }
-    if (width <= 1) {
-        axDrawLine(target, graphics, px, top, px, bottom);
-    } else {
-        axFillRectangle(target, graphics, px, top, width, std::max(bottom - top, 1));
-    }
+    axFillRectangle(target, graphics, px, top, width, std::max(bottom - top, 1));
 }
 
 int getXAxisPosition(DVector *axis, int64_t offset, int64_t n, int log_flag, double x_factor)

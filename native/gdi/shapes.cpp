@@ -613,6 +613,24 @@ void copyOpenPath(Draw &draw, const std::vector<PointI> &points)
     gdiTargetDirty(draw.target);
 }
 
+// An edge with its last point left out. A column without clip rectangles
+// (a waveform's edges mostly) goes down its rows here.
+void copyThinEdge(const GdiTarget &target, const PointI &from, const PointI &to, uint32_t pixel)
+{
+    if (from.x != to.x || from.y == to.y || target.clip_rects != nullptr) {
+        gdiCopyThinLine(target, from.x, from.y, to.x, to.y, false, pixel);
+        return;
+    }
+    const RECT &b = target.bounds;
+    if (from.x < b.left || from.x >= b.right) return;
+    int64_t top = std::max<int64_t>(to.y > from.y ? from.y : to.y + 1, b.top);
+    int64_t bottom = std::min<int64_t>(to.y > from.y ? to.y : from.y + 1, b.bottom);
+    const size_t stride = static_cast<size_t>(target.stride);
+    uint32_t *at = target.pixels + static_cast<size_t>(std::max<int64_t>(top, 0)) * stride + from.x;
+    pixel &= 0xFFFFFFu;
+    for (int64_t y = top; y < bottom; y++, at += stride) *at = pixel;
+}
+
 // The outline of a polygon without a fill: every edge with the last
 // point left out, the closing edge too, and the dash phase from 0 along
 // them, as the mask path draws it (an outline wholly off the surface
@@ -631,7 +649,15 @@ void copyClosedOutline(Draw &draw, const std::vector<PointI> &points)
                         gdiPixelFromColorref(draw.pen->color));
         draw.dc->style_phase = gdiAdvanceDashPhase(*draw.pen, 0, 1);
     } else {
-        for (size_t i = 0; i < count; i++) copyThinSegment(draw, points[i], points[(i + 1) % count]);
+        uint32_t pixel = gdiPixelFromColorref(draw.pen->color);
+        int64_t travelled = 0;
+        for (size_t i = 0; i < count; i++) {
+            const PointI &from = points[i], &to = points[i + 1 == count ? 0 : i + 1];
+            travelled += std::max(std::llabs(to.x - from.x), std::llabs(to.y - from.y));
+            copyThinEdge(draw.target, from, to, pixel);
+        }
+        // The phase moves by the sum of the edges' lengths, as edge by edge.
+        draw.dc->style_phase = gdiAdvanceDashPhase(*draw.pen, 0, travelled);
     }
     gdiTargetDirty(draw.target);
 }

@@ -443,18 +443,25 @@ namespace {
 
 TEST_F(WaveformTest, GatheredColumnsDrawTheSamePixelsAsEverySegmentAlone)
 {
-    // Noise over a sine with jumps far past both band edges, drawn at a
-    // few values to a pixel up to a few pixels to a value, in a band whose
+    // Noise over a sine with jumps far past both band edges, drawn as
+    // min/max columns (many values to a pixel, or thinned by 16 at any
+    // zoom) and as a polyline at a few values to a pixel up to a few
+    // pixels to a value, in a band whose
     // ends lie beyond the image's edges, from the second channel of 16-bit,
     // 32-bit and floating-point data: the columns gathered from the
     // segments have every pixel that the segments drawn one by one have,
     // and no other.
     const int draw_min = 12, draw_max = 70;
     const double y_zero = 29.0;
-    const double x_factors[] = {0.1000625, 0.13, 0.2501, 0.5, 0.77, 1.0, 1.5, 3.0};
+    const double x_factors[] = {0.02, 0.0667, 0.1, 0.1000625, 0.13, 0.2501, 0.5, 0.77, 1.0, 1.5, 3.0};
     const double y_factors[] = {40.0 / 32768.0, 400.0 / 32768.0};
-    for (int bits : {16, 32, 64})
+    struct Format {
+        int bits;
+        int64_t thin;
+    };
+    for (Format format : {Format{16, 1}, Format{32, 1}, Format{64, 1}, Format{16, 16}})
         for (double y_factor : y_factors) {
+            const int bits = format.bits;
             const double full = bits == 16 ? 32767.0 : bits == 32 ? 2147483647.0 : 1.0;
             const double unit = 1.0 / 32768.0 * full;
             OvWaveRec *wave = ovInitWave(window->config->wave_state, nullptr, "", "input_raw", "", bits, 2, 1,
@@ -464,8 +471,8 @@ TEST_F(WaveformTest, GatheredColumnsDrawTheSamePixelsAsEverySegmentAlone)
             const int64_t points = 1500;
             ASSERT_EQ(ovAllocData(wave, points), 1);
             wave->length = points;
-            wave->thin_length = 1;
-            wave->total_length = points;
+            wave->thin_length = format.thin;
+            wave->total_length = points * format.thin;
             uint32_t noise = 99;
             for (int64_t p = 0; p < points; p++) {
                 noise = noise * 1664525u + 1013904223u;
@@ -477,8 +484,8 @@ TEST_F(WaveformTest, GatheredColumnsDrawTheSamePixelsAsEverySegmentAlone)
                 ovSetValue(wave, 0, 0, p, points, wave->data, 0.0);
             }
             for (double x_factor : x_factors) {
-                SCOPED_TRACE(testing::Message()
-                             << bits << " bits, y factor " << y_factor << ", x factor " << x_factor);
+                SCOPED_TRACE(testing::Message() << bits << " bits, thinned by " << format.thin
+                                                << ", y factor " << y_factor << ", x factor " << x_factor);
                 const double scale = y_factor / unit;
                 makeImage(150, 80);
                 ovSetWaveformColumnGathering(0);
