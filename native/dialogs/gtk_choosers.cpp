@@ -3,11 +3,13 @@
 // the font chooser, each run as a modal GTK dialog over the owner.
 #include <gtk/gtk.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "native/backend/backend.h"
 #include "native/dialogs/dialog_internal.h"
+#include "native/message/message_internal.h"
 
 namespace {
 
@@ -176,17 +178,43 @@ int runFontChooser(NativeDialogRequest *r)
     return confirmed;
 }
 
+// The layer's own messages while GTK runs the chooser's loop: a worker's
+// report posted meanwhile is answered, a timer fires, a window repaints,
+// as in any modal loop of the layer. PostMessageA wakes GTK's loop, which
+// then asks this source whether anything waits.
+gboolean queuePrepare(GSource *, gint *timeout)
+{
+    int64_t next = nativeTimerMillisecondsToNext();
+    *timeout = next < 0 ? -1 : next > INT_MAX ? INT_MAX : gint(next);
+    return nativeQueueHasMessage() ? TRUE : FALSE;
+}
+
+gboolean queueCheck(GSource *) { return nativeQueueHasMessage() ? TRUE : FALSE; }
+
+gboolean queueDispatch(GSource *, GSourceFunc, gpointer)
+{
+    // A bounded turn: the chooser's own events come between turns.
+    nativeServeQueue(64);
+    return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs g_queue_funcs = {queuePrepare, queueCheck, queueDispatch, nullptr, nullptr, nullptr};
+
 } // namespace
 
 int nativeGtkRunChooser(NativeDialogRequest *request)
 {
     nativeDialogPush(request);
+    GSource *queue = g_source_new(&g_queue_funcs, sizeof(GSource));
+    g_source_attach(queue, nullptr);
     int confirmed = 0;
     switch (request->kind) {
     case NATIVE_TEST_DIALOG_COLOR: confirmed = runColorChooser(request); break;
     case NATIVE_TEST_DIALOG_FONT: confirmed = runFontChooser(request); break;
     default: confirmed = runFileChooser(request); break;
     }
+    g_source_destroy(queue);
+    g_source_unref(queue);
     nativeDialogPop(request);
     // Let the windows below repaint where the chooser was.
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);

@@ -27,6 +27,13 @@ HWND nativeModalOwner(void);
 typedef bool (*NativeModalFilter)(MSG *msg, void *data);
 int nativeRunModalLoopFiltered(HWND owner, const int *done, NativeModalFilter filter, void *data);
 
+// Inside a loop that is not the layer's (a GTK dialog's own): dispatches
+// at most `most` of the messages that wait (posted ones, paints, due
+// timers), as a modal loop of the layer would, so that a worker waiting
+// for the GUI thread is answered. A WM_QUIT is put back for the layer's
+// own loop. Returns how many it dispatched.
+int nativeServeQueue(int most);
+
 // Remembers the calling thread as the GUI thread of the queue.
 void nativeMessageInitThread(void);
 

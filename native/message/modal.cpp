@@ -51,3 +51,20 @@ int nativeRunModalLoopFiltered(HWND owner, const int *done, NativeModalFilter fi
 int nativeModalDepth(void) { return g_modal_owners ? int(g_modal_owners->size()) : 0; }
 
 HWND nativeModalOwner(void) { return nativeModalDepth() > 0 ? owners().back() : nullptr; }
+
+int nativeServeQueue(int most)
+{
+    NATIVE_GUI_OR(0);
+    MSG msg;
+    int served = 0;
+    while (served < most && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(int(msg.wParam)); // for the layer's own loop, once the foreign one ends
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        served++;
+    }
+    return served;
+}
