@@ -197,18 +197,34 @@ struct ColumnVisit {
 // exit and enter): the way back retraces pixels of the way forth, and the
 // line drawing gives a line the same pixels in either direction, so the
 // outline has exactly the pixels of the lines.
+// The chain's buffers, kept between drawings: a channel's chain holds tens
+// of thousands of points, and fresh pages cost a fault each at their first
+// touch.
+struct ChainBuffers {
+    std::vector<ColumnVisit> visits;
+    std::vector<POINT> path;
+    AxPolygon *polygon = nullptr;
+};
+
+ChainBuffers &keptChainBuffers()
+{
+    static thread_local ChainBuffers kept;
+    return kept;
+}
+
 struct ColumnChain {
     AxComponent *target;
     AxGraphics *graphics;
-    std::vector<ColumnVisit> visits;
-    AxPolygon *polygon = nullptr;
+    std::vector<ColumnVisit> &visits;
+    std::vector<POINT> &path;
+    AxPolygon *&polygon;
 
-    ColumnChain(AxComponent *t, AxGraphics *g) : target(t), graphics(g) {}
-    ~ColumnChain()
+    ColumnChain(AxComponent *t, AxGraphics *g, ChainBuffers &kept = keptChainBuffers())
+        : target(t), graphics(g), visits(kept.visits), path(kept.path), polygon(kept.polygon)
     {
-        flush();
-        if (polygon != nullptr) axFreePolygon(polygon);
+        visits.clear();
     }
+    ~ColumnChain() { flush(); }
     ColumnChain(const ColumnChain &) = delete;
     ColumnChain &operator=(const ColumnChain &) = delete;
 
@@ -299,7 +315,6 @@ struct ColumnChain {
         return path;
     }
 
-    std::vector<POINT> path;
     void add(int x, int y)
     {
         if (path.empty() || path.back().x != x || path.back().y != y) path.push_back(POINT{x, y});

@@ -760,11 +760,17 @@ void gdiRasterPolygon(GdiDc *dc, const POINT *points, int count)
 {
     Draw draw;
     if (!beginDraw(dc, &draw)) return;
-    std::vector<PointI> outline = surfacePoints(draw, points, count);
     if (draw.brush == nullptr && draw.pen != nullptr && straightThinPen(draw)) {
-        copyClosedOutline(draw, outline);
+        // Kept between calls: a waveform's outline has tens of thousands
+        // of points, and fresh pages cost a fault each at their first touch.
+        static std::vector<PointI> kept;
+        kept.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; i++)
+            kept[i] = {toSurfaceX(draw, points[i].x), toSurfaceY(draw, points[i].y)};
+        copyClosedOutline(draw, kept);
         return;
     }
+    std::vector<PointI> outline = surfacePoints(draw, points, count);
     std::vector<PointD> fill_path(count);
     for (int i = 0; i < count; i++)
         fill_path[i] = {static_cast<double>(outline[i].x), static_cast<double>(outline[i].y)};
