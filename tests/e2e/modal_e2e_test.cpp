@@ -104,9 +104,48 @@ std::set<Window> shown(XSession &x)
     return ids;
 }
 
+// Opens a dialog by keys (or a menu's mnemonics), pressed again when the
+// window did not have the keyboard yet.
+bool openDialog(XSession &x, const XWindowInfo &owner, const std::vector<std::string> &keys, bool menu,
+                XWindowInfo *dialog)
+{
+    const std::set<Window> before = shown(x);
+    for (int attempt = 0; attempt < 4; attempt++) {
+        if (!(menu ? x.menu(owner, keys) : x.keys(owner, keys))) return false;
+        if (waitNewWindow(x, before, dialog, attempt < 3 ? 5000 : kLong)) return true;
+        x.keys(owner, {"Escape", "Escape"}); // a menu left open takes the next keys
+    }
+    return false;
+}
+
+// The dialog is a modal dialog of its owner to the window manager, and a
+// click on the owner, beside the dialog, leaves the keyboard with it.
+void expectModalOver(XSession &x, const XWindowInfo &owner, const XWindowInfo &dialog, e2e::Album *album,
+                     const std::string &what)
+{
+    SCOPED_TRACE(what);
+    Display *display = x.display();
+    EXPECT_EQ(x.transientFor(dialog.id), owner.id);
+    const std::set<std::string> type = atomNames(display, dialog.id, "_NET_WM_WINDOW_TYPE");
+    EXPECT_TRUE(type.count("_NET_WM_WINDOW_TYPE_DIALOG")) << "its type: " << listed(type);
+    EXPECT_TRUE(e2e::waitUntil(
+        [&] { return atomNames(display, dialog.id, "_NET_WM_STATE").count("_NET_WM_STATE_MODAL") > 0; },
+        5000))
+        << "its state: " << listed(atomNames(display, dialog.id, "_NET_WM_STATE"));
+    int click_x = owner.x + 30, click_y = owner.y + owner.height * 6 / 10;
+    if (click_x >= dialog.x && click_x < dialog.x + dialog.width && click_y >= dialog.y &&
+        click_y < dialog.y + dialog.height)
+        click_x = owner.x + owner.width - 60;
+    ASSERT_TRUE(x.click(click_x, click_y));
+    usleep(300000);
+    album->shoot(what + "-owner-clicked");
+    EXPECT_TRUE(e2e::waitUntil([&] { return x.activeWindow() == dialog.id; }, 5000))
+        << "a click on the owner took the keyboard from it";
+}
+
 class ModalBox : public ::testing::TestWithParam<Desktop> {};
 
-TEST_P(ModalBox, IsAModalDialogOfItsOwnerAndKeepsTheKeyboardWhenTheOwnerIsClicked)
+TEST_P(ModalBox, BoxesAndDialogsAreModalDialogsOfTheirOwnerAndKeepTheKeyboardWhenTheOwnerIsClicked)
 {
     const Desktop &desktop = GetParam();
     if (!e2e::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the end-to-end run needs an X server";
@@ -126,43 +165,35 @@ TEST_P(ModalBox, IsAModalDialogOfItsOwnerAndKeepsTheKeyboardWhenTheOwnerIsClicke
     ASSERT_TRUE(x.waitWindow("owner.wav", &owner, kLong)) << "the editor showed no window";
     e2e::Album album(&x, std::string(AX_BUILD_DIR) + "/e2e-artefacts/modal-box-" + desktop.name);
 
-    // File > Quit asks "Really quit?" in a box owned by the window; the
-    // keys are pressed again when the window did not have the keyboard yet.
-    XWindowInfo box;
-    const std::set<Window> before = shown(x);
-    bool asked = false;
-    for (int attempt = 0; attempt < 4 && !asked; attempt++) {
-        ASSERT_TRUE(x.keys(owner, {"ctrl+q"}));
-        asked = waitNewWindow(x, before, &box, attempt < 3 ? 5000 : kLong);
+    // The toolkit's modal dialog: Edit > Preference; Escape cancels it.
+    XWindowInfo dialog;
+    ASSERT_TRUE(openDialog(x, owner, {"e", "p"}, true, &dialog)) << "Edit > Preference showed no dialog";
+    usleep(500000);
+    album.shoot("preference");
+    expectModalOver(x, owner, dialog, &album, "preference");
+    ASSERT_TRUE(x.keysAsTheyCome({"Escape"}));
+    const bool cancelled = x.waitWindowGone(dialog.id, 10000);
+    EXPECT_TRUE(cancelled) << "Escape after a click on the owner did not cancel the dialog";
+    if (!cancelled) {
+        ASSERT_TRUE(x.keys(dialog, {"Escape"}));
+        ASSERT_TRUE(x.waitWindowGone(dialog.id));
     }
-    ASSERT_TRUE(asked) << "File > Quit asked nothing";
+
+    // File > Quit asks "Really quit?" in a message box.
+    XWindowInfo box;
+    ASSERT_TRUE(openDialog(x, owner, {"ctrl+q"}, false, &box)) << "File > Quit asked nothing";
     usleep(500000);
     album.shoot("asked");
-    ASSERT_EQ(x.transientFor(box.id), owner.id);
-    Display *display = x.display();
-    const std::set<std::string> type = atomNames(display, box.id, "_NET_WM_WINDOW_TYPE");
-    EXPECT_TRUE(type.count("_NET_WM_WINDOW_TYPE_DIALOG")) << "the box's type: " << listed(type);
-    EXPECT_TRUE(e2e::waitUntil(
-        [&] { return atomNames(display, box.id, "_NET_WM_STATE").count("_NET_WM_STATE_MODAL"); }, 5000))
-        << "the box's state: " << listed(atomNames(display, box.id, "_NET_WM_STATE"));
     // Openbox leaves a dialog its minimise button whatever the client
     // asks; maximising goes with the fixed size. The functions asked for
     // (what other managers follow) are moving and closing only.
-    const std::set<std::string> actions = atomNames(display, box.id, "_NET_WM_ALLOWED_ACTIONS");
+    const std::set<std::string> actions = atomNames(x.display(), box.id, "_NET_WM_ALLOWED_ACTIONS");
     EXPECT_FALSE(actions.count("_NET_WM_ACTION_MAXIMIZE_HORZ"))
         << "the box can be maximised: " << listed(actions);
     const unsigned long kFunctionsFlag = 1, kMove = 4, kClose = 0x20;
-    EXPECT_EQ(motifFunctions(display, box.id), (std::vector<unsigned long>{kFunctionsFlag, kMove | kClose}));
-
-    // A click on the owner, beside the box: the keyboard stays with the box.
-    int click_x = owner.x + 30, click_y = owner.y + owner.height * 6 / 10;
-    if (click_x >= box.x && click_x < box.x + box.width && click_y >= box.y && click_y < box.y + box.height)
-        click_x = owner.x + owner.width - 60;
-    ASSERT_TRUE(x.click(click_x, click_y));
-    usleep(300000);
-    album.shoot("owner-clicked");
-    EXPECT_TRUE(e2e::waitUntil([&] { return x.activeWindow() == box.id; }, 5000))
-        << "a click on the owner took the keyboard from its box";
+    EXPECT_EQ(motifFunctions(x.display(), box.id),
+              (std::vector<unsigned long>{kFunctionsFlag, kMove | kClose}));
+    expectModalOver(x, owner, box, &album, "box");
     ASSERT_TRUE(x.keysAsTheyCome({"Return"}));
     const bool answered = x.waitWindowGone(box.id, 10000);
     EXPECT_TRUE(answered) << "Return after a click on the owner did not answer the box";

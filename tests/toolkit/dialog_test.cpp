@@ -348,9 +348,14 @@ TEST_F(DialogTest, ASaveDialogStartsInTheFolderOfItsStartName)
     struct Case {
         std::string initial_dir, initial_name, folder_seen, name_seen;
     };
+    char *here = getcwd(nullptr, 0);
+    ASSERT_NE(here, nullptr);
+    const std::string cwd = here;
+    free(here);
+    // A name without a folder starts in the current folder.
     const Case cases[] = {
         {"", folder + "/take.wav", folder, "take.wav"},
-        {"", "take.wav", "", "take.wav"},
+        {"", "take.wav", cwd, "take.wav"},
         {"/elsewhere", folder + "/take.wav", "/elsewhere", "take.wav"},
         {"", "/take.wav", "/", "take.wav"},
     };
