@@ -301,7 +301,8 @@ int64_t walkThinLine(const RECT &box, int64_t x0, int64_t y0, int64_t x1, int64_
 // The pixels walkThinLine gives, for a line that is neither straight nor
 // a single point, with the minor coordinate stepped by integers instead of
 // a division per pixel: q = floor((2 s d + L) / 2L) is kept with its
-// remainder as s grows. plot(x, y) in order of the major axis.
+// remainder as s grows. plot(x, y, step) in order of the major axis, step
+// counted from (x0, y0).
 template <typename Plot>
 void stepThinLine(const RECT &box, int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool include_last,
                   Plot plot)
@@ -340,9 +341,9 @@ void stepThinLine(const RECT &box, int64_t x0, int64_t y0, int64_t x1, int64_t y
     }
     for (int64_t major = first;; major++) {
         if (x_major)
-            plot(major, low_minor + quotient);
+            plot(major, low_minor + quotient, forward ? major - low_major : low_major + length - major);
         else
-            plot(low_minor + quotient, major);
+            plot(low_minor + quotient, major, forward ? major - low_major : low_major + length - major);
         if (major == last) break;
         quotient += whole;
         remainder += part;
@@ -516,15 +517,46 @@ void gdiCopyThinLine(const GdiTarget &target, int64_t x0, int64_t y0, int64_t x1
     const size_t stride = static_cast<size_t>(target.stride);
     const RECT &b = target.bounds;
     if (target.clip_rects == nullptr) {
-        stepThinLine(b, x0, y0, x1, y1, include_last, [&](int64_t x, int64_t y) {
+        stepThinLine(b, x0, y0, x1, y1, include_last, [&](int64_t x, int64_t y, int64_t) {
             if (x >= b.left && x < b.right && y >= b.top && y < b.bottom)
                 pixels[static_cast<size_t>(y) * stride + x] = pixel;
         });
         return;
     }
-    stepThinLine(b, x0, y0, x1, y1, include_last, [&](int64_t x, int64_t y) {
+    stepThinLine(b, x0, y0, x1, y1, include_last, [&](int64_t x, int64_t y, int64_t) {
         if (clipContains(target, x, y)) pixels[static_cast<size_t>(y) * stride + x] = pixel;
     });
+}
+
+bool gdiCopyDashedThinLine(const GdiTarget &target, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                           const GdiPen &pen, int phase, uint32_t pixel, const uint32_t *gap_pixel)
+{
+    const int *lengths = nullptr;
+    int count = gdiDashPattern(pen, &lengths);
+    constexpr int kMaxPeriod = 64;
+    bool on[kMaxPeriod];
+    int period = 0;
+    for (int i = 0; i < count; i++) {
+        if (lengths[i] < 0 || period + lengths[i] > kMaxPeriod) return false;
+        for (int k = 0; k < lengths[i]; k++) on[period + k] = i % 2 == 0;
+        period += lengths[i];
+    }
+    if (period == 0) return false;
+    pixel &= 0xFFFFFFu;
+    uint32_t gap = gap_pixel != nullptr ? *gap_pixel & 0xFFFFFFu : 0;
+    // A single point or a straight line walks as a slanted one does.
+    auto plot = [&](int64_t x, int64_t y, int64_t step) {
+        bool dash = on[(phase + step) % period];
+        if ((dash || gap_pixel != nullptr) && clipContains(target, x, y))
+            target.pixels[static_cast<size_t>(y) * target.stride + x] = dash ? pixel : gap;
+    };
+    if (x0 == x1 && y0 == y1) return true;
+    if (x0 == x1 || y0 == y1) {
+        walkThinLine(target.bounds, x0, y0, x1, y1, false, plot);
+        return true;
+    }
+    stepThinLine(target.bounds, x0, y0, x1, y1, false, plot);
+    return true;
 }
 
 void gdiApplyRect(const GdiTarget &target, int64_t left, int64_t top, int64_t right, int64_t bottom,

@@ -60,6 +60,13 @@ void gdiThinLine(const GdiThinStroke &stroke, int64_t x0, int64_t y0, int64_t x1
 void gdiCopyThinLine(const GdiTarget &target, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                      bool include_last, uint32_t pixel);
 
+// A styled thin pen's line by R2_COPYPEN, its last point left out: the
+// dash pixels take `pixel`, the gaps `*gap_pixel` (NULL: left alone), the
+// pattern from `phase` on. False (nothing drawn) for a pattern longer than
+// this path keeps.
+bool gdiCopyDashedThinLine(const GdiTarget &target, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                           const GdiPen &pen, int phase, uint32_t pixel, const uint32_t *gap_pixel);
+
 // The pattern of a thin pen in pixels: lengths of dash, gap, dash, gap ...
 // (the pen's own for PS_USERSTYLE); count 0 for solid.
 int gdiDashPattern(const GdiPen &pen, const int **lengths);

@@ -598,6 +598,12 @@ bool straightThinPen(const Draw &draw)
            draw.dc->state.rop2 == R2_COPYPEN;
 }
 
+// A thin styled pen copying its colour (its gaps' colour too).
+bool straightDashedPen(const Draw &draw)
+{
+    return gdiFastPathsEnabled() && styledThin(draw) && draw.dc->state.rop2 == R2_COPYPEN;
+}
+
 // One segment, its last point left out, with the dash phase it moves on.
 void copyThinSegment(Draw &draw, const PointI &from, const PointI &to)
 {
@@ -744,6 +750,20 @@ void gdiRasterLine(GdiDc *dc, POINT from, POINT to)
         copyThinSegment(draw, a, b);
         gdiTargetDirty(draw.target);
         return;
+    }
+    if (straightDashedPen(draw)) {
+        // One segment sets each pixel once: dashes and gaps go on the
+        // surface straight (a grid's dotted lines).
+        const GdiDcState &state = draw.dc->state;
+        uint32_t gap = gdiPixelFromColorref(state.bk_color);
+        if (gdiCopyDashedThinLine(draw.target, a.x, a.y, b.x, b.y, *draw.pen, draw.dc->style_phase,
+                                  gdiPixelFromColorref(draw.pen->color),
+                                  state.bk_mode == OPAQUE ? &gap : nullptr)) {
+            draw.dc->style_phase = gdiAdvanceDashPhase(
+                *draw.pen, draw.dc->style_phase, std::max(std::llabs(b.x - a.x), std::llabs(b.y - a.y)));
+            gdiTargetDirty(draw.target);
+            return;
+        }
     }
     strokeOpenPath(draw, {a, b});
 }

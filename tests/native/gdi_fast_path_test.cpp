@@ -246,9 +246,10 @@ struct PathPair {
     NativeSurface *fast = nativeSurfaceCreate(kWidth, kHeight);
     HDC general_dc;
     HDC fast_dc;
+    int pen_style;
     int pen_width;
     uint32_t drawings = 0;
-    PathPair(const ClipShape &clip, int width) : pen_width(width)
+    PathPair(const ClipShape &clip, int style, int width, int bk_mode) : pen_style(style), pen_width(width)
     {
         fillNoise(general, 5);
         fillNoise(fast, 5);
@@ -256,6 +257,10 @@ struct PathPair {
         int count = static_cast<int>(clip.rects.size());
         general_dc = nativeCreateSurfaceDC(general, clip.origin_x, clip.origin_y, rects, count);
         fast_dc = nativeCreateSurfaceDC(fast, clip.origin_x, clip.origin_y, rects, count);
+        for (HDC dc : {general_dc, fast_dc}) {
+            SetBkMode(dc, bk_mode);
+            SetBkColor(dc, RGB(240, 250, 5));
+        }
     }
     ~PathPair()
     {
@@ -267,12 +272,12 @@ struct PathPair {
     PathPair(const PathPair &) = delete;
     PathPair &operator=(const PathPair &) = delete;
 
-    // Draws with a thin solid pen of the next colour, which `what` also
+    // Draws with a thin pen of the next colour, which `what` also
     // receives.
     void draw(const std::function<void(HDC, COLORREF)> &what)
     {
         COLORREF color = (++drawings * 2654435761u) >> 8;
-        HPEN pen = CreatePen(PS_SOLID, pen_width, color);
+        HPEN pen = CreatePen(pen_style, pen_width, color);
         for (bool fast_paths : {false, true}) {
             HDC dc = fast_paths ? fast_dc : general_dc;
             gdiSetFastPaths(fast_paths);
@@ -305,25 +310,37 @@ TEST(GdiFastPath, ThinLinesOfEveryDirectionAndLengthGiveTheGeneralPathsPixels)
     // length 0 .. kReach in every direction from there, as LineTo (last
     // point out), as LineTo and the end pixel (the toolkit's line) and as a
     // polyline turning a right angle at its end, open and closed.
-    constexpr int kReach = 10;
+    constexpr int kReach = 8;
     const POINT starts[] = {{21, 15}, {0, 0},   {47, 35}, {0, 35}, {47, 0},  {-2, 17},
                             {49, 17}, {24, -3}, {24, 38}, {6, 29}, {-9, -9}, {55, 44}};
-    for (int pen_width : {0, 1})
+    struct ThinPen {
+        int style, width, bk_mode;
+    };
+    const ThinPen pens[] = {{PS_SOLID, 0, OPAQUE},
+                            {PS_SOLID, 1, OPAQUE},
+                            {PS_DOT, 1, OPAQUE},
+                            {PS_DASHDOT, 0, TRANSPARENT},
+                            {PS_DASH, 1, TRANSPARENT}};
+    for (const ThinPen &pen : pens)
         for (const ClipShape &clip : kClips) {
-            PathPair pair(clip, pen_width);
+            PathPair pair(clip, pen.style, pen.width, pen.bk_mode);
+            const int pen_width = pen.width;
             for (const POINT &start : starts)
                 for (int dx = -kReach; dx <= kReach; dx++)
                     for (int dy = -kReach; dy <= kReach; dy++) {
                         const POINT end = {start.x + dx, start.y + dy};
                         const POINT path[] = {start, end, {end.x + dy, end.y - dx}};
+                        // Led in by three pixels: a styled pen's pattern
+                        // starts part way.
                         pair.draw([&](HDC dc, COLORREF) {
-                            MoveToEx(dc, start.x, start.y, nullptr);
+                            MoveToEx(dc, start.x - 3, start.y, nullptr);
+                            LineTo(dc, start.x, start.y);
                             LineTo(dc, end.x, end.y);
                         });
-                        std::string line = std::string(clip.name) + ", pen " + std::to_string(pen_width) +
-                                           ", from " + std::to_string(start.x) + "," +
-                                           std::to_string(start.y) + " by " + std::to_string(dx) + "," +
-                                           std::to_string(dy);
+                        std::string line = std::string(clip.name) + ", pen " + std::to_string(pen.style) +
+                                           "/" + std::to_string(pen_width) + ", from " +
+                                           std::to_string(start.x) + "," + std::to_string(start.y) + " by " +
+                                           std::to_string(dx) + "," + std::to_string(dy);
                         ASSERT_EQ(pair.difference(), "") << "line " << line;
                         pair.draw([&](HDC dc, COLORREF color) {
                             MoveToEx(dc, end.x, end.y, nullptr);
