@@ -4,6 +4,12 @@
 // LU, QR and SVD pairs prints ours over Eigen's time per iteration as
 // "ours_vs_eigen", in processor time of the thread, which other work on a
 // shared machine leaves alone.
+//
+// That Eigen is built with the project's flags, for any x86-64 processor.
+// Its users build it for their own processor: where the compiler can,
+// the LU, QR and SVD run a third time through such a build
+// (matrix_eigen_native.cpp), whose runs print "ours_vs_eigen_native" and
+// "eigen_vs_eigen_native" (how much those flags give Eigen).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +19,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "matrix/eigen.h"
 #include "matrix/house.h"
@@ -20,11 +27,16 @@
 #include "matrix/matrix.h"
 #include "matrix/svd.h"
 
+#if AX_BENCH_EIGEN_NATIVE
+#include "bench/matrix_eigen_native.h"
+#endif
+
 namespace {
 
-// Our seconds per iteration, by solver and size, for the ratio that
-// Eigen's run of the pair prints.
+// Our seconds per iteration, and those of Eigen with the project's flags,
+// by solver and size, for the ratios that the later runs print.
 std::map<std::string, double> g_ours_seconds;
+std::map<std::string, double> g_eigen_seconds;
 
 std::string pairKey(const char *solver, int n) { return std::string(solver) + "/" + std::to_string(n); }
 
@@ -42,11 +54,20 @@ void noteOurs(const char *solver, int n, const benchmark::State &state, double s
     g_ours_seconds[pairKey(solver, n)] = seconds / static_cast<double>(state.iterations());
 }
 
+// Prints the time per iteration of each run the map holds for the solver
+// and size over this run's.
+void reportRatio(const std::map<std::string, double> &earlier, const char *counter, const char *solver, int n,
+                 benchmark::State &state, double seconds)
+{
+    auto found = earlier.find(pairKey(solver, n));
+    if (found == earlier.end() || seconds <= 0.0) return;
+    state.counters[counter] = found->second / (seconds / static_cast<double>(state.iterations()));
+}
+
 void reportRatio(const char *solver, int n, benchmark::State &state, double seconds)
 {
-    auto ours = g_ours_seconds.find(pairKey(solver, n));
-    if (ours == g_ours_seconds.end() || seconds <= 0.0) return;
-    state.counters["ours_vs_eigen"] = ours->second / (seconds / static_cast<double>(state.iterations()));
+    g_eigen_seconds[pairKey(solver, n)] = seconds / static_cast<double>(state.iterations());
+    reportRatio(g_ours_seconds, "ours_vs_eigen", solver, n, state, seconds);
 }
 
 void sizes(benchmark::internal::Benchmark *b)
@@ -203,13 +224,49 @@ void BM_EigenEigenValues(benchmark::State &state)
     }
 }
 
+#if AX_BENCH_EIGEN_NATIVE
+// The solver's run through Eigen built as its users build it.
+void runEigenNative(benchmark::State &state, const char *solver_name, double (*solve)(EigenNativeSolver *))
+{
+    const int n = static_cast<int>(state.range(0));
+    const Eigen::MatrixXd A = randomEigen(n);
+    std::vector<double> rows(static_cast<size_t>(n) * static_cast<size_t>(n));
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            rows[static_cast<size_t>(i) * static_cast<size_t>(n) + static_cast<size_t>(j)] = A(i, j);
+    EigenNativeSolver *solver = eigenNativeCreate(rows.data(), n);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        benchmark::DoNotOptimize(solve(solver));
+        seconds += secondsSince(start);
+    }
+    eigenNativeFree(solver);
+    reportRatio(g_ours_seconds, "ours_vs_eigen_native", solver_name, n, state, seconds);
+    reportRatio(g_eigen_seconds, "eigen_vs_eigen_native", solver_name, n, state, seconds);
+}
+
+void BM_EigenNativeLuSolve(benchmark::State &state) { runEigenNative(state, "lu", eigenNativeLuSolve); }
+void BM_EigenNativeQr(benchmark::State &state) { runEigenNative(state, "qr", eigenNativeQr); }
+void BM_EigenNativeSvd(benchmark::State &state) { runEigenNative(state, "svd", eigenNativeSvd); }
+#endif
+
 } // namespace
 
 BENCHMARK(BM_LuSolve)->Apply(sizes);
 BENCHMARK(BM_EigenLuSolve)->Apply(sizes);
+#if AX_BENCH_EIGEN_NATIVE
+BENCHMARK(BM_EigenNativeLuSolve)->Apply(sizes);
+#endif
 BENCHMARK(BM_Qr)->Apply(sizes);
 BENCHMARK(BM_EigenQr)->Apply(sizes);
+#if AX_BENCH_EIGEN_NATIVE
+BENCHMARK(BM_EigenNativeQr)->Apply(sizes);
+#endif
 BENCHMARK(BM_Svd)->Apply(sizes);
 BENCHMARK(BM_EigenSvd)->Apply(sizes);
+#if AX_BENCH_EIGEN_NATIVE
+BENCHMARK(BM_EigenNativeSvd)->Apply(sizes);
+#endif
 BENCHMARK(BM_EigenValues)->Apply(sizes);
 BENCHMARK(BM_EigenEigenValues)->Apply(sizes);
