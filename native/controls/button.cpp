@@ -6,6 +6,8 @@
 
 namespace {
 
+const int kBoxSide = 13; // of a check box's square and a radio button's circle, at 96 DPI
+
 struct ButtonState {
     int check;
     bool pushed;   // drawn pressed: mouse held inside or Space held
@@ -85,13 +87,15 @@ void paintCheckMark(HDC dc, const RECT &box, UINT type, const ControlColors &c, 
         HBRUSH brush = CreateSolidBrush(mark);
         HGDIOBJ old_brush = SelectObject(dc, brush);
         HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
-        Ellipse(dc, box.left + 3, box.top + 3, box.right - 2, box.bottom - 2);
+        int inset = controlScaled(3);
+        Ellipse(dc, box.left + inset, box.top + inset, box.right - inset + 1, box.bottom - inset + 1);
         SelectObject(dc, old_pen);
         SelectObject(dc, old_brush);
         DeleteObject(brush);
         return;
     }
-    controlFill(dc, RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, mark);
+    int inset = controlScaled(3);
+    controlFill(dc, RECT{box.left + inset, box.top + inset, box.right - inset, box.bottom - inset}, mark);
 }
 
 void paint(HWND hwnd, ButtonState *state)
@@ -113,13 +117,15 @@ void paint(HWND hwnd, ButtonState *state)
         controlFrame(dc, frame, c.border);
         if (*text) {
             int width = controlLabelWidth(dc, state->font, text);
-            RECT label = {client.left + 6, client.top, client.left + 10 + width, client.top + text_height};
+            RECT label = {client.left + controlScaled(6), client.top, client.left + controlScaled(10) + width,
+                          client.top + text_height};
             controlFill(dc, label, c.face);
-            controlLabel(dc, state->font, RECT{label.left + 2, label.top, label.right, label.bottom}, text, 0,
+            controlLabel(dc, state->font,
+                         RECT{label.left + controlScaled(2), label.top, label.right, label.bottom}, text, 0,
                          text_color);
         }
     } else if (isCheckType(type)) {
-        int side = 13;
+        int side = controlScaled(kBoxSide);
         int top = (client.top + client.bottom - side) / 2;
         RECT box = {client.left, top, client.left + side, top + side};
         COLORREF inside = state->pushed ? c.pressed : c.field;
@@ -131,7 +137,8 @@ void paint(HWND hwnd, ButtonState *state)
             controlFrame(dc, box, edge);
         }
         if (state->check) paintCheckMark(dc, box, type, c, enabled);
-        controlLabel(dc, state->font, RECT{box.right + 4, client.top, client.right, client.bottom}, text, 0,
+        controlLabel(dc, state->font,
+                     RECT{box.right + controlScaled(4), client.top, client.right, client.bottom}, text, 0,
                      text_color);
     } else {
         controlFill(dc, client, state->pushed ? c.pressed : c.field);

@@ -222,14 +222,15 @@ int fieldHeightFor(HFONT font)
     HDC dc = GetDC(nullptr);
     int text = dc ? controlTextHeight(dc, font) : 13;
     if (dc) ReleaseDC(nullptr, dc);
-    return text + 2 + kFieldPadding;
+    return text + controlScaled(2 + kFieldPadding);
 }
 
 RECT fieldRect(HWND hwnd)
 {
     RECT client;
     GetClientRect(hwnd, &client);
-    return RECT{2, 2, std::max(int(client.right) - buttonWidth() - 1, 2), client.bottom - 2};
+    int edge = controlScaled(2);
+    return RECT{edge, edge, std::max(int(client.right) - buttonWidth() - 1, edge), client.bottom - edge};
 }
 
 LRESULT create(HWND hwnd, ComboState *state, const CREATESTRUCTA *cs)
@@ -255,9 +256,12 @@ LRESULT create(HWND hwnd, ComboState *state, const CREATESTRUCTA *cs)
 void paintArrow(HDC dc, const RECT &button, COLORREF color)
 {
     int cx = (button.left + button.right) / 2;
-    int cy = (button.top + button.bottom) / 2 - 1;
-    for (int row = 0; row < 4; row++)
-        controlFill(dc, RECT{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1}, color);
+    int cy = (button.top + button.bottom) / 2 - controlScaled(1);
+    int rows = controlScaled(4);
+    for (int row = 0; row < rows; row++) {
+        int half = ((rows - row) * 7 + 7) / 8; // 4 rows at 96 DPI: 7, 5, 3, 1 pixels wide
+        controlFill(dc, RECT{cx - half + 1, cy + row, cx + half, cy + row + 1}, color);
+    }
 }
 
 void paint(HWND hwnd, ComboState *state)

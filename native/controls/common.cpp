@@ -2,6 +2,7 @@
 #include <string>
 
 #include "native/controls/control_internal.h"
+#include "native/window/window_internal.h"
 
 namespace {
 
@@ -123,6 +124,8 @@ void controlFrame(HDC dc, const RECT &r, COLORREF color)
     controlFill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, color);
     controlFill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, color);
 }
+
+int controlScaled(int length) { return nativeScaleToDpi(length); }
 
 HFONT controlDefaultFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 

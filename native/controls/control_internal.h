@@ -65,6 +65,9 @@ void controlArrowGlyph(HDC dc, const RECT &box, int direction, COLORREF color);
 void controlSetWindowTrackPosition(HWND hwnd, int bar, int position);
 void controlForgetWindowBars(HWND hwnd);
 int controlTextHeight(HDC dc, HFONT font);
+// A length of the controls' drawing given at 96 DPI, at the screen's DPI
+// (as the stock fonts and the system metrics follow it).
+int controlScaled(int length);
 HFONT controlDefaultFont();
 
 // Class registration of each control.

@@ -207,15 +207,48 @@ int textAreaWidth(HWND hwnd)
 {
     RECT client;
     GetClientRect(hwnd, &client);
-    int width = client.right - 2 * kMarginX;
+    int width = client.right - 2 * controlScaled(kMarginX);
     return width > 1 ? width : 1;
+}
+
+// A one-line field is never lower than its text and a margin above and
+// below: fields laid out at a fixed height would otherwise cut a taller
+// font's descenders ("_" of a name, "g" and "y"), as a scaled or a
+// Japanese desktop's font is. The text's height covers the ascent and the
+// descent of every font it may be drawn in (GetTextMetrics).
+int lowestHeight(HWND hwnd, const EditState *s)
+{
+    if (isMultiLine(hwnd)) return 0;
+    Ruler ruler(hwnd, s->font);
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, DWORD(styleOf(hwnd)), FALSE, DWORD(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    // A field without a frame (the edit part of a combo box) lies in a box
+    // that gives it its margins.
+    int frame_height = frame.bottom - frame.top;
+    int margin = frame_height > 0 ? controlScaled(kMarginY) : 0;
+    return ruler.height() + 2 * margin + frame_height;
+}
+
+void keepTextHeight(HWND hwnd, const EditState *s, WINDOWPOS *pos)
+{
+    if (pos) pos->cy = std::max(pos->cy, lowestHeight(hwnd, s));
+}
+
+// Grows the field now when its font or frame asks for more room.
+void growToText(HWND hwnd, const EditState *s)
+{
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    if (r.bottom - r.top >= lowestHeight(hwnd, s)) return;
+    SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int visibleLines(HWND hwnd, const Ruler &ruler)
 {
     RECT client;
     GetClientRect(hwnd, &client);
-    int lines = (client.bottom - 2 * kMarginY) / ruler.height();
+    int lines = (client.bottom - 2 * controlScaled(kMarginY)) / ruler.height();
     return lines > 1 ? lines : 1;
 }
 
@@ -224,10 +257,10 @@ int visibleLines(HWND hwnd, const Ruler &ruler)
 int lineOrigin(HWND hwnd, const Ruler &ruler, const EditState *s, int begin, int end)
 {
     UINT align = styleOf(hwnd) & (ES_CENTER | ES_RIGHT);
-    if (align == ES_LEFT) return kMarginX;
+    if (align == ES_LEFT) return controlScaled(kMarginX);
     int free = textAreaWidth(hwnd) - ruler.width(shown(s, begin, end));
-    if (free <= 0) return kMarginX;
-    return kMarginX + (align == ES_CENTER ? free / 2 : free);
+    if (free <= 0) return controlScaled(kMarginX);
+    return controlScaled(kMarginX) + (align == ES_CENTER ? free / 2 : free);
 }
 
 int caretX(HWND hwnd, const Ruler &ruler, const EditState *s, int line_begin, int line_end, int pos)
@@ -332,8 +365,8 @@ int hitTest(HWND hwnd, const EditState *s, int x, int y)
     Ruler ruler(hwnd, s->font);
     bool multi = isMultiLine(hwnd);
     std::vector<Line> all = lines(hwnd, s);
-    int line = multi ? s->first_line + (y - kMarginY) / ruler.height() : 0;
-    if (y < kMarginY && multi) line = s->first_line - 1;
+    int line = multi ? s->first_line + (y - controlScaled(kMarginY)) / ruler.height() : 0;
+    if (y < controlScaled(kMarginY) && multi) line = s->first_line - 1;
     line = line < 0 ? 0 : line >= int(all.size()) ? int(all.size()) - 1 : line;
     int begin = all[size_t(line)].begin;
     int end = all[size_t(line)].end;
@@ -391,7 +424,7 @@ void scrollToCaret(HWND hwnd, EditState *s)
     int line = lineOf(all, s->caret);
     int begin = all[size_t(line)].begin;
     int end = all[size_t(line)].end;
-    int x = caretX(hwnd, ruler, s, begin, end, s->caret) - kMarginX;
+    int x = caretX(hwnd, ruler, s, begin, end, s->caret) - controlScaled(kMarginX);
     int width = textAreaWidth(hwnd);
     if (wraps(hwnd))
         s->scroll_x = 0; // the lines fit: blanks past the edge hang out of sight
@@ -401,7 +434,7 @@ void scrollToCaret(HWND hwnd, EditState *s)
         s->scroll_x = x - width / 4 > 0 ? x - width / 4 : 0;
     // Never more than the line needs (the field may have grown): a line
     // that fits is not scrolled at all.
-    int needed = caretX(hwnd, ruler, s, begin, end, end) - kMarginX + 1 - width;
+    int needed = caretX(hwnd, ruler, s, begin, end, end) - controlScaled(kMarginX) + 1 - width;
     if (s->scroll_x > needed) s->scroll_x = needed > 0 ? needed : 0;
     if (!multi) return;
     int page = visibleLines(hwnd, ruler);
@@ -457,7 +490,8 @@ RECT caretRect(HWND hwnd, const EditState *s)
     int x = caretX(hwnd, ruler, s, row.begin, row.end, s->caret) - s->scroll_x;
     RECT client;
     GetClientRect(hwnd, &client);
-    int y = multi ? kMarginY + (line - s->first_line) * ruler.height() : (client.bottom - ruler.height()) / 2;
+    int y = multi ? controlScaled(kMarginY) + (line - s->first_line) * ruler.height()
+                  : (client.bottom - ruler.height()) / 2;
     return RECT{x, y, x + 1, y + ruler.height()};
 }
 
@@ -665,7 +699,7 @@ int verticalMove(HWND hwnd, EditState *s, int count)
     int target = line + count;
     if (target < 0) return 0;
     if (target >= int(all.size())) return int(s->text.size());
-    int y = kMarginY + (target - s->first_line) * ruler.height();
+    int y = controlScaled(kMarginY) + (target - s->first_line) * ruler.height();
     int goal = s->goal_x;
     int pos = hitTest(hwnd, s, goal - s->scroll_x, y);
     s->goal_x = goal;
@@ -900,7 +934,7 @@ void paint(HWND hwnd, EditState *s)
         std::vector<Line> all = lines(hwnd, s);
         int page = multi ? visibleLines(hwnd, ruler) + 1 : 1;
         bool show_selection = s->focused || (styleOf(hwnd) & ES_NOHIDESEL);
-        int top = multi ? kMarginY : (client.bottom - ruler.height()) / 2;
+        int top = multi ? controlScaled(kMarginY) : (client.bottom - ruler.height()) / 2;
         for (int line = multi ? s->first_line : 0; line < int(all.size()) && line < s->first_line + page;
              line++) {
             int y = top + (line - (multi ? s->first_line : 0)) * ruler.height();
@@ -1009,7 +1043,8 @@ LRESULT positionOf(HWND hwnd, const EditState *s, WPARAM wparam)
     int x = caretX(hwnd, ruler, s, row.begin, row.end, pos) - s->scroll_x;
     RECT client;
     GetClientRect(hwnd, &client);
-    int y = multi ? kMarginY + (line - s->first_line) * ruler.height() : (client.bottom - ruler.height()) / 2;
+    int y = multi ? controlScaled(kMarginY) + (line - s->first_line) * ruler.height()
+                  : (client.bottom - ruler.height()) / 2;
     return LRESULT(DWORD(MAKELONG(x, y)));
 }
 
@@ -1035,6 +1070,7 @@ void onCreate(HWND hwnd, EditState *s, const CREATESTRUCTA *create)
     s->goal_x = -1;
     if ((styleOf(hwnd) & ES_PASSWORD) && !isMultiLine(hwnd)) s->mask = '*';
     setText(hwnd, s, create ? create->lpszName : nullptr);
+    growToText(hwnd, s);
 }
 
 void focus(HWND hwnd, EditState *s, bool focused)
@@ -1119,6 +1155,7 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_CREATE: onCreate(hwnd, s, reinterpret_cast<const CREATESTRUCTA *>(lparam)); return 0;
     case WM_PAINT: paint(hwnd, s); return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_WINDOWPOSCHANGING: keepTextHeight(hwnd, s, reinterpret_cast<WINDOWPOS *>(lparam)); return 0;
     case WM_SIZE:
         scrollToCaret(hwnd, s);
         if (wraps(hwnd)) InvalidateRect(hwnd, nullptr, TRUE); // the lines break elsewhere now
@@ -1154,6 +1191,7 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_SETCURSOR: SetCursor(LoadCursorA(nullptr, IDC_IBEAM)); return TRUE;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wparam);
+        growToText(hwnd, s);
         scrollToCaret(hwnd, s);
         if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;

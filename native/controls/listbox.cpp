@@ -27,7 +27,7 @@ int measureItemHeight(HWND hwnd, HFONT font)
     HDC dc = GetDC(hwnd);
     int height = dc ? controlTextHeight(dc, font) : 13;
     if (dc) ReleaseDC(hwnd, dc);
-    return std::max(height, 1) + kItemPadding;
+    return std::max(height, 1) + controlScaled(kItemPadding);
 }
 
 bool validIndex(const ListBoxState *state, WPARAM index)

@@ -39,7 +39,8 @@ BarLayout barLayout(HWND hwnd, const ListBoxState *state)
     int count = listCount(state);
     int rows = listVisibleRows(hwnd, state);
     int range = count - rows;
-    l.thumb_len = count > rows ? std::max(l.track * rows / count, std::min(kMinThumb, l.track)) : l.track;
+    l.thumb_len = count > rows ? std::max(l.track * rows / count, std::min(controlScaled(kMinThumb), l.track))
+                               : l.track;
     int free = l.track - l.thumb_len;
     l.thumb_at = l.arrow + (range > 0 ? free * state->top / range : 0);
     return l;

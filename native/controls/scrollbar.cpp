@@ -23,6 +23,7 @@ struct ScrollValues {
 const UINT_PTR kRepeatTimer = 1;
 const UINT kFirstRepeatMs = 400;
 const UINT kRepeatMs = 50;
+const int kMinThumb = 8; // at 96 DPI
 
 struct ScrollBarState {
     ScrollValues values;
@@ -97,7 +98,7 @@ Layout layoutOf(HWND hwnd, const ScrollValues &v)
     int track = length - 2 * l.arrow;
     int64_t span = int64_t(v.maximum) - v.minimum + 1;
     int64_t len = v.page ? int64_t(track) * v.page / span : thickness;
-    l.thumb_len = int(std::clamp<int64_t>(len, std::min(8, track), track));
+    l.thumb_len = int(std::clamp<int64_t>(len, std::min(controlScaled(kMinThumb), track), track));
     int64_t range = topPosition(v) - v.minimum;
     int64_t free = track - l.thumb_len;
     l.thumb_at = l.arrow + (range > 0 ? int(free * (int64_t(v.position) - v.minimum) / range) : 0);
@@ -179,7 +180,7 @@ void paint(HWND hwnd, ScrollBarState *state)
     controlArrowGlyph(dc, span(l.length - l.arrow, l.length), vertical ? 1 : 3, glyph);
     if (enabled) {
         RECT thumb = span(l.thumb_at, l.thumb_at + l.thumb_len);
-        InflateRect(&thumb, vertical ? -2 : 0, vertical ? 0 : -2);
+        InflateRect(&thumb, vertical ? -controlScaled(2) : 0, vertical ? 0 : -controlScaled(2));
         controlFill(dc, thumb, state->pressed == ScrollBarState::kThumb ? c.accent : c.border);
     }
     EndPaint(hwnd, &ps);

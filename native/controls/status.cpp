@@ -27,9 +27,9 @@ const int kBorder = 2; // between parts and around the text
 int barHeight(HWND hwnd, StatusState *s)
 {
     HDC dc = GetDC(hwnd);
-    int height = controlTextHeight(dc, s->font) + 2 * kBorder + 4;
+    int height = controlTextHeight(dc, s->font) + 2 * controlScaled(kBorder) + controlScaled(4);
     ReleaseDC(hwnd, dc);
-    return std::max(height, s->min_height + 2 * kBorder);
+    return std::max(height, s->min_height + 2 * controlScaled(kBorder));
 }
 
 // Sits at the bottom of the parent's client area, as wide as it.
@@ -69,7 +69,8 @@ void paint(HWND hwnd, StatusState *s)
         RECT r = partRect(hwnd, s, i);
         if (!(part.type & SBT_NOBORDERS) && i + 1 < count)
             controlFill(dc, RECT{r.right - 1, r.top + 3, r.right, r.bottom - 3}, c.border);
-        RECT text = {r.left + 2 * kBorder, r.top + 1, r.right - 2 * kBorder, r.bottom};
+        RECT text = {r.left + 2 * controlScaled(kBorder), r.top + 1, r.right - 2 * controlScaled(kBorder),
+                     r.bottom};
         controlText(dc, s->font, text, part.text.c_str(), 0, c.text);
     }
     EndPaint(hwnd, &ps);
@@ -174,8 +175,8 @@ LRESULT statusProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         int *borders = reinterpret_cast<int *>(lparam);
         if (!borders) return FALSE;
         borders[0] = 0;
-        borders[1] = kBorder;
-        borders[2] = kBorder;
+        borders[1] = controlScaled(kBorder);
+        borders[2] = controlScaled(kBorder);
         return TRUE;
     }
     case SB_SETMINHEIGHT: s->min_height = int(wparam); return 0;

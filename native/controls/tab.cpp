@@ -29,9 +29,9 @@ const int kMinWidth = 40;
 int rowHeight(HWND hwnd, TabState *s)
 {
     HDC dc = GetDC(hwnd);
-    int height = controlTextHeight(dc, s->font) + 4;
+    int height = controlTextHeight(dc, s->font) + controlScaled(4);
     ReleaseDC(hwnd, dc);
-    return height + kRaise;
+    return height + controlScaled(kRaise);
 }
 
 // Rectangles of every tab in client coordinates, unraised.
@@ -41,12 +41,12 @@ std::vector<RECT> itemRects(HWND hwnd, TabState *s)
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, s->font ? s->font : controlDefaultFont());
     int height = rowHeight(hwnd, s);
-    int x = kRaise;
+    int x = controlScaled(kRaise);
     for (const TabItem &item : s->items) {
         SIZE size = {};
         GetTextExtentPoint32A(dc, item.text.c_str(), int(item.text.size()), &size);
-        int width = std::max(int(size.cx) + 2 * kPadding, kMinWidth);
-        rects.push_back(RECT{x, kRaise, x + width, height});
+        int width = std::max(int(size.cx) + 2 * controlScaled(kPadding), controlScaled(kMinWidth));
+        rects.push_back(RECT{x, controlScaled(kRaise), x + width, height});
         x += width;
     }
     SelectObject(dc, old);
@@ -71,7 +71,7 @@ void paint(HWND hwnd, TabState *s)
     for (int i = 0; i < int(rects.size()); i++) {
         RECT r = rects[size_t(i)];
         bool selected = i == s->selected;
-        if (selected) r = RECT{r.left - kRaise, 0, r.right + kRaise, row};
+        if (selected) r = RECT{r.left - controlScaled(kRaise), 0, r.right + controlScaled(kRaise), row};
         controlFill(dc, r, selected ? c.face : c.field);
         controlFrame(dc, RECT{r.left, r.top, r.right, r.bottom + 1}, c.border);
         if (selected) // the selected tab opens into the pane
@@ -107,7 +107,8 @@ int hitTest(HWND hwnd, TabState *s, POINT point)
     std::vector<RECT> rects = itemRects(hwnd, s);
     for (int i = 0; i < int(rects.size()); i++) {
         RECT r = rects[size_t(i)];
-        if (i == s->selected) r = RECT{r.left - kRaise, 0, r.right + kRaise, r.bottom};
+        if (i == s->selected)
+            r = RECT{r.left - controlScaled(kRaise), 0, r.right + controlScaled(kRaise), r.bottom};
         if (PtInRect(&r, point)) return i;
     }
     return -1;

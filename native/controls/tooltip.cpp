@@ -139,11 +139,12 @@ void show(HWND tip, TipState *s)
     GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(tip, dc);
-    int width = int(size.cx) + 10;
+    int width = int(size.cx) + controlScaled(10);
     if (s->max_width > 0) width = std::min(width, s->max_width);
     POINT at;
     GetCursorPos(&at);
-    SetWindowPos(tip, HWND_TOPMOST, at.x, at.y + 20, width, int(size.cy) + 6, SWP_NOACTIVATE);
+    SetWindowPos(tip, HWND_TOPMOST, at.x, at.y + controlScaled(20), width, int(size.cy) + controlScaled(6),
+                 SWP_NOACTIVATE);
     NMHDR header = {};
     notifyTool(tip, tool, TTN_SHOW, &header);
     s->shown = true;
@@ -278,8 +279,8 @@ void paint(HWND tip, TipState *s)
     GetClientRect(tip, &r);
     controlFill(dc, r, c.field);
     controlFrame(dc, r, c.border);
-    controlText(dc, s->font, RECT{r.left + 5, r.top, r.right - 5, r.bottom}, s->shown_text.c_str(), 0,
-                c.text);
+    controlText(dc, s->font, RECT{r.left + controlScaled(5), r.top, r.right - controlScaled(5), r.bottom},
+                s->shown_text.c_str(), 0, c.text);
     EndPaint(tip, &ps);
 }
 

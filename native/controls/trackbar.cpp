@@ -10,8 +10,17 @@
 
 namespace {
 
+// Lengths at 96 DPI, drawn at the screen's DPI.
 constexpr int kThumbLength = 10; // along the channel
+constexpr int kThumbHalf = 8;    // across, each side of the channel's middle
 constexpr int kMargin = 8;       // channel ends to the client edges
+constexpr int kChannelHalf = 2;  // the channel's thickness, each side of its middle
+constexpr int kMiddle = 12;      // most the channel's middle lies from the top (left) edge
+constexpr int kTickGap = 10;     // channel's middle to the ticks
+constexpr int kTickLength = 3;
+
+int thumbLength() { return controlScaled(kThumbLength); }
+int margin() { return controlScaled(kMargin); }
 
 struct TrackBarState {
     int minimum;
@@ -42,13 +51,13 @@ int lengthOf(HWND hwnd)
 }
 
 // Free travel of the thumb along the channel.
-int travelOf(HWND hwnd) { return std::max(0, lengthOf(hwnd) - 2 * kMargin - kThumbLength); }
+int travelOf(HWND hwnd) { return std::max(0, lengthOf(hwnd) - 2 * margin() - thumbLength()); }
 
 int thumbAt(HWND hwnd, const TrackBarState *s)
 {
     int64_t range = int64_t(s->maximum) - s->minimum;
-    if (range <= 0) return kMargin;
-    return kMargin + int(travelOf(hwnd) * (int64_t(s->position) - s->minimum) / range);
+    if (range <= 0) return margin();
+    return margin() + int(travelOf(hwnd) * (int64_t(s->position) - s->minimum) / range);
 }
 
 int positionAt(HWND hwnd, const TrackBarState *s, int thumb_start)
@@ -56,7 +65,7 @@ int positionAt(HWND hwnd, const TrackBarState *s, int thumb_start)
     int64_t travel = travelOf(hwnd);
     int64_t range = int64_t(s->maximum) - s->minimum;
     if (travel <= 0 || range <= 0) return s->minimum;
-    int64_t offset = std::clamp<int64_t>(thumb_start - kMargin, 0, travel);
+    int64_t offset = std::clamp<int64_t>(thumb_start - margin(), 0, travel);
     return clampPosition(s, s->minimum + (offset * range + travel / 2) / travel);
 }
 
@@ -70,8 +79,9 @@ RECT channelRect(HWND hwnd)
     RECT r;
     GetClientRect(hwnd, &r);
     int thickness = isVertical(hwnd) ? r.right : r.bottom;
-    int middle = std::min(thickness / 2, 12);
-    return alongRect(hwnd, kMargin, lengthOf(hwnd) - kMargin, middle - 2, middle + 2);
+    int middle = std::min(thickness / 2, controlScaled(kMiddle));
+    return alongRect(hwnd, margin(), lengthOf(hwnd) - margin(), middle - controlScaled(kChannelHalf),
+                     middle + controlScaled(kChannelHalf));
 }
 
 RECT thumbRect(HWND hwnd, const TrackBarState *s)
@@ -79,9 +89,10 @@ RECT thumbRect(HWND hwnd, const TrackBarState *s)
     RECT r;
     GetClientRect(hwnd, &r);
     int thickness = isVertical(hwnd) ? r.right : r.bottom;
-    int middle = std::min(thickness / 2, 12);
+    int middle = std::min(thickness / 2, controlScaled(kMiddle));
     int at = thumbAt(hwnd, s);
-    return alongRect(hwnd, at, at + kThumbLength, middle - 8, middle + 8);
+    return alongRect(hwnd, at, at + thumbLength(), middle - controlScaled(kThumbHalf),
+                     middle + controlScaled(kThumbHalf));
 }
 
 // Asks the parent whether it draws one part; true when we draw it.
@@ -103,13 +114,15 @@ void drawTicks(HWND hwnd, HDC dc, const TrackBarState *s, const ControlColors &c
     RECT r;
     GetClientRect(hwnd, &r);
     int thickness = isVertical(hwnd) ? r.right : r.bottom;
-    int across = std::min(thickness / 2, 12) + 10;
+    int across = std::min(thickness / 2, controlScaled(kMiddle)) + controlScaled(kTickGap);
     int64_t travel = travelOf(hwnd);
     int64_t count = range / s->tick_frequency;
     if (count > travel / 2) count = travel / 2; // never more ticks than fit
     for (int64_t i = 0; i <= count; i++) {
-        int at = kMargin + kThumbLength / 2 + int(travel * i / std::max<int64_t>(count, 1));
-        controlFill(dc, alongRect(hwnd, at, at + 1, across, across + 3), c.border);
+        int at = margin() + thumbLength() / 2 + int(travel * i / std::max<int64_t>(count, 1));
+        controlFill(dc,
+                    alongRect(hwnd, at, at + controlScaled(1), across, across + controlScaled(kTickLength)),
+                    c.border);
     }
 }
 
@@ -197,7 +210,7 @@ void mouseDown(HWND hwnd, TrackBarState *s, POINT point)
     SetCapture(hwnd);
     int along = isVertical(hwnd) ? point.y : point.x;
     int at = thumbAt(hwnd, s);
-    if (along >= at && along < at + kThumbLength) {
+    if (along >= at && along < at + thumbLength()) {
         s->dragging = true;
         s->drag_offset = along - at;
         return;

@@ -80,7 +80,7 @@ Layout layoutAt(const SCROLLINFO &v, int start, int length, int thickness, int p
     int track = std::max(length - 2 * l.arrow, 0);
     int64_t span = int64_t(v.nMax) - v.nMin + 1;
     int64_t len = v.nPage ? int64_t(track) * v.nPage / std::max<int64_t>(span, 1) : thickness;
-    l.thumb_len = int(std::clamp<int64_t>(len, std::min(kMinThumb, track), track));
+    l.thumb_len = int(std::clamp<int64_t>(len, std::min(controlScaled(kMinThumb), track), track));
     int64_t range = topPosition(v) - v.nMin;
     int64_t free = track - l.thumb_len;
     int64_t offset = std::clamp<int64_t>(int64_t(position) - v.nMin, 0, std::max<int64_t>(range, 0));
