@@ -214,9 +214,27 @@ template <typename T> int64_t calculateBlock(const ThinPass<T> &pass, const T *b
         for (int j = 0; j < v; j++) thin_block[j] = kEmptyExtremes<T>;
         thin_left = 2 * thin;
     };
+    // A view's read (no peak records, no range) takes whole display blocks
+    // through the block scan together, their rows straight out.
+    const bool thin_batches = thin > 1 && pass.out != nullptr && !writing_peak && !pass.range;
+    const BlockScan<T> scan_thin = thin_batches ? blockScanFor<T>(v, 2 * thin) : nullptr;
     int64_t p = 0;
     while (p < points) {
         if (pass.out != nullptr && *pass.out_pos >= pass.out_values) break;
+        if (thin_batches && thin_left == 2 * thin) {
+            const int64_t room = (pass.out_values - *pass.out_pos) / (2 * v);
+            const int64_t blocks = std::min((points - p) / (2 * thin), room);
+            if (blocks > 0) {
+                batch.resize(static_cast<size_t>(blocks * v));
+                scan_thin(block + p * v, blocks, 2 * thin, v, batch.data());
+                T *rows = pass.out + *pass.out_pos;
+                for (int j = 0; j < v; j++) batchRows(batch.data() + j, blocks, j, v, rows);
+                *pass.out_pos += blocks * 2 * v;
+                *pass.in_pos += blocks * 2 * thin;
+                p += blocks * 2 * thin;
+                continue;
+            }
+        }
         const int64_t done = *pass.in_pos;
         if (batches && peak_left == 2 * g) {
             int64_t blocks = (points - p) / (2 * g);
