@@ -35,6 +35,7 @@
 #include "base/memory.h"
 #include "base/replace_file.h"
 #include "base/text_line.h"
+#include "base/time_format.h"
 #include "base/trail_scan.h"
 
 const char *const ovLabelFormatNames[OV_NUM_LABEL_FORMATS + 1] = {
@@ -162,18 +163,36 @@ bool isValidUtf8(std::string_view text)
 
 // ---- times ----
 
-// Sample points pass through seconds: the reader divides them by the
-// sampling rate, the writer multiplies again. Up to 2^50 points the whole
-// number comes back; past it each write and read could move it by a point
-// or more. 2^50 points are 186 years at 192 kHz.
-constexpr double kMostPoints = 1125899906842624.0;
+// A time text holds a whole number of its format's steps: points,
+// microseconds, or whole milliseconds or seconds in the rounding formats.
+// Up to 2^50 steps the text read and written again is the same text; past
+// it each write and read could move the time by a step or more (sample
+// points also pass through seconds, divided by the sampling rate and
+// multiplied again). 2^50 points are 186 years at 192 kHz, 2^50
+// microseconds 35 years.
+constexpr double kMostSteps = 1125899906842624.0;
+
+// The step of a format's time text, in the unit of the time it reads.
+double textStep(int format)
+{
+    const int code = ovGetLabelTimeFormat(format);
+    if (code == AX_TIME_FORMAT_POINT) return 1.0;
+    if ((code & AX_TIME_FORMAT_FLAG_ROUND) != 0) return (code & AX_TIME_FORMAT_MSEC) != 0 ? 1e-3 : 1.0;
+    return 1e-6;
+}
 
 // Whether a time in the unit of a format has a text that reads back as the
-// same time.
+// same time. A far time is kept only when its text reads back as exactly
+// that time: then the text stays itself at every save and reload.
 bool isFileTime(int format, double value)
 {
     if (ovIsLabelTimeWritable(format, value) != 1) return false;
-    return !isPointFormat(format) || std::fabs(value) <= kMostPoints;
+    if (std::fabs(value) <= kMostSteps * textStep(format)) return true;
+    if (isPointFormat(format)) return false;
+    char text[OV_LABEL_TIME_STRING_SIZE];
+    double back = 0.0;
+    return ovLabelTimeToString(format, text, value) == 1 && ovStringToLabelTime(text, format, &back) == 1 &&
+           back == value;
 }
 
 // ---- files in Japanese codes ----

@@ -688,6 +688,41 @@ TEST_F(LabelFileTest, PointTimesComeBackAsTheyWereOrAreRefused)
     }
 }
 
+// Far times in the formats of seconds and milliseconds: a time whose text
+// would change at each save and reload (8888888888888888 ms in whole
+// milliseconds became ...890, then ...892) is refused when read; a far time
+// whose text reads back as itself is kept, and what was read is written
+// back as it was read, again and again.
+TEST_F(LabelFileTest, FarTimesComeBackAsTheyWereOrAreRefused)
+{
+    const struct {
+        int format;
+        const char *kept;    // lines that stay as they are
+        const char *refused; // a line whose time would drift, or none
+    } cases[] = {
+        {OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC_WITH_DATA, "1125899906842 a \"\"\n",
+         "8888888888888888 d \"\"\n"},
+        {OV_LABEL_FORMAT_MSEC_WITH_DATA, "10800000000000000.000 a \"\"\n", nullptr},
+        {OV_LABEL_FORMAT_SEC_WITH_DATA, "8888888888.888889 a \"\"\n10800000000000.000000 b \"\"\n", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string path = input("far.txt");
+        writeText(path, std::string(c.kept) + (c.refused ? c.refused : ""));
+        OvWaveRec *wave = newWave();
+        OvLabelFileStatus status;
+        ASSERT_EQ(ovReadLabelEx(wave, path.c_str(), c.format, 0, &status), 1);
+        EXPECT_EQ(status.line, c.refused ? 2 : 0);
+        const std::string once = input("once.txt"), twice = input("twice.txt");
+        ASSERT_EQ(ovWriteLabel(wave, "take", once.c_str(), c.format, 0), 1);
+        EXPECT_EQ(readText(once), std::string("# file: take\n") + c.kept);
+        OvWaveRec *again = newWave();
+        ASSERT_EQ(ovReadLabel(again, once.c_str(), c.format, 0), 1);
+        ASSERT_EQ(ovWriteLabel(again, "take", twice.c_str(), c.format, 0), 1);
+        EXPECT_EQ(readText(twice), readText(once));
+    }
+}
+
 TEST_F(LabelFileTest, AFileWithoutLabelsEmptiesTheKindAndGivesZero)
 {
     for (const char *text : {"", "# file: x\n# only comments\n\n"}) {
