@@ -10,6 +10,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/window_rec.h"
 #include "base/mutex.h"
+#include "toolkit/core/toplevel.h"
 #include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/graphics.h"
 
@@ -30,6 +31,9 @@ constexpr int kMeterTop = 6; // the meter reaches +6 dB
 constexpr int kDefaultMeterRange = 60;
 constexpr long kWhite = 0xffffff;
 constexpr const char *kMeterFont = "-*-*-medium-r-normal--8-*-*-*-*-*-*-*";
+// The columns a tick mark takes at each side of the vertical meter: its
+// lines include both end points.
+constexpr int kTickColumns = 3;
 
 // Toolkit graphics modes.
 constexpr long kModeXor = 1;
@@ -124,16 +128,18 @@ double decibelsOf(double value, double full_scale)
     return ratio < 1e-30 ? -300.0 : 20.0 * std::log10(ratio);
 }
 
-// A meter label with its baseline at y, moved left as far as the bar's
-// left edge so that the canvas edge does not cut it; left out when it
-// would still be cut, or cover the label below it (free_above: the top of
-// the lowest free row) or leave the bar.
+void meterLabelText(int level, char (&text)[16]) { snprintf(text, sizeof text, "%3d", level); }
+
+// A meter label with its baseline at y, moved left as far as needed to
+// stand clear of the tick mark at the bar's right side; left out when it
+// would then reach the tick mark at the left side, or cover the label
+// below it (free_above: the top of the lowest free row) or leave the bar.
 void meterLabel(AxComponent *target, int left, int width, int top, int y, const char *text, int *free_above)
 {
     int ex = 0, ey = 0, w = 0, h = 0;
     if (!axGetStringExtent(target, g_graphics.meter, text, &ex, &ey, &w, &h, nullptr)) return;
-    const int x = std::min(left + 5, left + width - ex - w);
-    if (x + ex < left || y + ey < top || y + ey + h > *free_above) return;
+    const int x = std::min(left + 5, left + width - kTickColumns - ex - w);
+    if (x + ex < left + kTickColumns || y + ey < top || y + ey + h > *free_above) return;
     ovDrawScaleText(target, g_graphics.meter, x, y, text);
     *free_above = y + ey;
 }
@@ -226,6 +232,22 @@ void ovCreateGraphics(OvConfigRec *config)
 
 int ovHasMeter(OvWindowRec *window) { return window && window->meter_width > 0 ? 1 : 0; }
 
+int ovGetMeterWidth(OvWindowRec *window, int width)
+{
+    // Without a running toolkit there is no font to measure.
+    AxGraphics *meter = g_made && axGetTopLevel() ? axFindGraphics("Meter") : nullptr;
+    if (!meter) return width;
+    int widest = 0;
+    for (int level = -meterRangeOf(window); level < kMeterTop; level++) {
+        if (!isMeterTick(level, true)) continue;
+        char text[16];
+        meterLabelText(level, text);
+        int ex = 0, ey = 0, w = 0, h = 0;
+        if (axGetStringExtent(nullptr, meter, text, &ex, &ey, &w, &h, nullptr)) widest = std::max(widest, w);
+    }
+    return std::max(width, widest + 2 * kTickColumns);
+}
+
 double ovGetWaveFullScale(OvWaveRec *wave)
 {
     if (!wave || wave->doubles_flag) return 1.0;
@@ -267,9 +289,9 @@ void ovDrawMeterBar(AxComponent *target, OvWindowRec *window, int left, int top,
         if (!isMeterTick(j, height > 150.0)) continue;
         const int y = bottom - static_cast<int>(std::floor((j - low) * y_factor + 0.5));
         char text[16];
-        snprintf(text, sizeof text, "%3d", j);
-        axDrawLine(target, g_graphics.meter, left, y, left + 2, y);
-        axDrawLine(target, g_graphics.meter, left + width, y, left + width - 3, y);
+        meterLabelText(j, text);
+        axDrawLine(target, g_graphics.meter, left, y, left + kTickColumns - 1, y);
+        axDrawLine(target, g_graphics.meter, left + width, y, left + width - kTickColumns, y);
         meterLabel(target, left, width, top, y + 5, text, &free_above);
     }
 }

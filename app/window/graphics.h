@@ -47,6 +47,10 @@ void ovDrawMeter(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int 
 void ovDrawMeterBar(AxComponent *target, OvWindowRec *window, int left, int top, double height, double db);
 // 1 when the window exists and has a meter column.
 int ovHasMeter(OvWindowRec *window);
+// The width of the meter column: width, or wider by what the meter's
+// widest label needs to stand whole between the tick marks at its sides
+// in the meter's font at the screen's scale.
+int ovGetMeterWidth(OvWindowRec *window, int width);
 // Full-scale value of the wave's sample format (1.0 for floating point).
 double ovGetWaveFullScale(OvWaveRec *wave);
 

@@ -16,6 +16,7 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/components.h"
 #include "app/window/coordinates.h"
+#include "app/window/graphics.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/info_area.h"
 #include "app/window/menu_hooks.h"
@@ -272,9 +273,11 @@ OvWindowRec *xovNewWindowRec(OvConfigRec *config, int data_type)
 void ovUpdateMeterWidth(OvWindowRec *window)
 {
     if (!window) return;
-    // As wide as the rest of the layout at the screen's scale, so that its
-    // levels, written in a font of that scale, fit.
-    int meter = window->config && window->config->display_meter == 1 ? axScaleWidthByDPI(kMeterWidth) : 0;
+    // As wide as the rest of the layout at the screen's scale, and wider
+    // when its levels, written in a font of that scale, need it.
+    int meter = window->config && window->config->display_meter == 1
+                    ? ovGetMeterWidth(window, axScaleWidthByDPI(kMeterWidth))
+                    : 0;
     if (window->data_type == OV_WINDOW_FREQUENCY_DATA || ovIsSpectrogramShown(window)) meter = 0;
     window->meter_width = meter;
     window->draw_width = static_cast<int>(ovGetWaveformWidth(window, 0));

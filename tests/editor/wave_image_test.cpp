@@ -35,7 +35,7 @@ using namespace editor_harness;
 
 // The geometry the reference pictures were rendered for: the default
 // window's waveform area and its single band.
-constexpr int kWaveformWidth = 776;
+constexpr int kWaveformWidth = 772;
 constexpr int kDrawMax = 236;
 constexpr int kRate = 8000;
 
