@@ -486,7 +486,9 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
             const int64_t n = ovLoadIntoBuffer(plugin, wave, -1, block, buffer.get());
             if (n <= 0) {
                 input_ended = true;
-                if (in_pos < wave->range_length) noteShortRead(wave, n < 0 ? EIO : OV_FILE_SHORTER);
+                // A decoder's error is not taken for a changed file: a lossy
+                // file may decode a little less than its header promised.
+                if (n == 0 && in_pos < wave->range_length) noteShortRead(wave, OV_FILE_SHORTER);
                 break;
             }
             const int64_t done =
