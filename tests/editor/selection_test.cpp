@@ -148,7 +148,9 @@ TEST_F(SelectionTest, ThreeSamplesInAMillionShowOnePixelWide)
     ovZoomRegion(window, 0, kLength);
     pump();
     ASSERT_EQ(window->length, kLength);
-    const int row = window->height / 2 + 7; // clear of the zero line
+    // Near the band's top: clear of the zero line and of the information
+    // lines, which stack up from the bottom and change with the selection.
+    const int row = 4;
     auto column = [&](int x) { return nativeTestGetPixel(canvas(), x, row); };
     for (int xor_mode : {0, 1}) {
         SCOPED_TRACE(xor_mode);
