@@ -132,8 +132,9 @@ protected:
     }
     void TearDown() override
     {
-        stopEditor();
+        // The default tables go back while the editor runs: its stop frees them.
         dialog_layout::useLanguage("");
+        stopEditor();
         gdiSetTextLanguage(nullptr);
         nativeTestSetDisplay(1920, 1080, 1.0);
     }
