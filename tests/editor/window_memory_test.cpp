@@ -13,19 +13,14 @@
 #include "app/window/window_rec.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"
+#include "tests/support/allocation_limit.h"
 
 namespace {
 
 using namespace editor_harness;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef AX_TEST_SANITIZED_ALLOCATOR
 constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 #else
 constexpr bool kSanitized = false;
 #endif
