@@ -16,6 +16,7 @@ int g_screen_width = 1920;
 int g_screen_height = 1080;
 int g_logical_dpi = 96;
 
+// Our GDI draws everything on any raster surface.
 constexpr int kLineCaps = LC_POLYLINE | LC_WIDE | LC_STYLED | LC_WIDESTYLED | LC_INTERIORS;
 constexpr int kCurveCaps =
     CC_CIRCLES | CC_PIE | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED | CC_INTERIORS;
@@ -59,24 +60,31 @@ int GetDeviceCaps(HDC handle, int index)
     case VERTRES:
     case DESKTOPVERTRES: return g_screen_height;
     case BITSPIXEL: return 32;
+    case NUMFONTS: return 0;
+    case ASPECTX:
+    case ASPECTY: return 36;
+    case ASPECTXY: return 51;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return g_logical_dpi;
+    case VREFRESH: return 60;
+    default: return gdiRasterSurfaceCaps(index);
+    }
+}
+
+int gdiRasterSurfaceCaps(int index)
+{
+    switch (index) {
     case PLANES: return 1;
     case NUMBRUSHES:
     case NUMPENS:
     case NUMCOLORS: return -1;
-    case NUMFONTS: return 0;
     case CURVECAPS: return kCurveCaps;
     case LINECAPS: return kLineCaps;
     case POLYGONALCAPS: return kPolygonalCaps;
     case TEXTCAPS: return kTextCaps;
     case CLIPCAPS: return CP_RECTANGLE;
     case RASTERCAPS: return kRasterCaps;
-    case ASPECTX:
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case LOGPIXELSX:
-    case LOGPIXELSY: return g_logical_dpi;
     case COLORRES: return 24;
-    case VREFRESH: return 60;
     default: return 0;
     }
 }

@@ -8,3 +8,8 @@
 int nativeGdiSetScreen(int width, int height, double scale);
 // The screen's LOGPIXELSY: 96 x the display scale.
 int nativeGdiLogicalDpi(void);
+// What every raster surface of our GDI reports alike, screen or printer
+// page: planes, the counts, the drawing capabilities (CURVECAPS, LINECAPS,
+// POLYGONALCAPS, TEXTCAPS, CLIPCAPS, RASTERCAPS) and COLORRES; 0 for any
+// other index.
+int gdiRasterSurfaceCaps(int index);

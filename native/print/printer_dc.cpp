@@ -25,6 +25,7 @@
 
 #include "base/debug.h"
 #include "base/replace_file.h"
+#include "native/gdi/caps.h"
 #include "native/gdi/dc.h"
 #include "native/gdi/draw.h"
 #include "native/gdi/surface.h"
@@ -37,16 +38,6 @@ constexpr int kMinDpi = 36;
 constexpr int kMaxDpi = 1200;
 constexpr double kA4Width = 210.0;
 constexpr double kA4Height = 297.0;
-
-// Our GDI draws everything on any raster surface: the printer reports what
-// the screen reports.
-constexpr int kLineCaps = LC_POLYLINE | LC_WIDE | LC_STYLED | LC_WIDESTYLED | LC_INTERIORS;
-constexpr int kCurveCaps =
-    CC_CIRCLES | CC_PIE | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED | CC_INTERIORS;
-constexpr int kPolygonalCaps =
-    PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_WIDESTYLED | PC_INTERIORS;
-constexpr int kTextCaps = TC_CR_90 | TC_CR_ANY | TC_IA_ABLE | TC_UA_ABLE | TC_SO_ABLE;
-constexpr int kRasterCaps = RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT;
 
 int g_default_dpi = kDefaultDpi; // GUI thread
 int g_next_job = 1;              // GUI thread
@@ -105,21 +96,12 @@ int printerCaps(GdiDc *dc, int index)
     case LOGPIXELSX: return p->dpi_x;
     case LOGPIXELSY: return p->dpi_y;
     case BITSPIXEL: return p->color ? 24 : 1;
-    case PLANES: return 1;
-    case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS: return -1;
-    case CURVECAPS: return kCurveCaps;
-    case LINECAPS: return kLineCaps;
-    case POLYGONALCAPS: return kPolygonalCaps;
-    case TEXTCAPS: return kTextCaps;
-    case CLIPCAPS: return CP_RECTANGLE;
-    case RASTERCAPS: return kRasterCaps;
     case ASPECTX: return p->dpi_y;
     case ASPECTY: return p->dpi_x;
     case ASPECTXY: return static_cast<int>(std::lround(std::hypot(static_cast<double>(p->dpi_x), p->dpi_y)));
-    case COLORRES: return 24;
-    default: return 0;
+    // Our GDI draws on the page as on the screen: the drawing capabilities
+    // are the screen's.
+    default: return gdiRasterSurfaceCaps(index);
     }
 }
 

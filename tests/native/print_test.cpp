@@ -139,6 +139,26 @@ TEST_F(PrintTest, APrinterReportsItsPaperInDotsAtItsResolution)
     EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), 0); // a dead handle
 }
 
+// Our GDI draws on a page as on the screen, so a printer tells the screen's
+// drawing capabilities; the device's own values differ.
+TEST_F(PrintTest, APrinterDrawsWhatTheScreenDraws)
+{
+    HDC printer = fileDC(path("caps.pdf"));
+    ASSERT_NE(printer, nullptr);
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    const int alike[] = {PLANES,   NUMBRUSHES,    NUMPENS,  NUMCOLORS, NUMFONTS,   CURVECAPS,
+                         LINECAPS, POLYGONALCAPS, TEXTCAPS, CLIPCAPS,  RASTERCAPS, COLORRES};
+    for (int index : alike) EXPECT_EQ(GetDeviceCaps(printer, index), GetDeviceCaps(screen, index)) << index;
+    EXPECT_EQ(GetDeviceCaps(printer, LINECAPS) & LC_INTERIORS, LC_INTERIORS);
+    EXPECT_EQ(GetDeviceCaps(printer, CLIPCAPS), CP_RECTANGLE);
+    EXPECT_EQ(GetDeviceCaps(printer, VREFRESH), 0);
+    EXPECT_EQ(GetDeviceCaps(screen, VREFRESH), 60);
+    EXPECT_NE(GetDeviceCaps(printer, TECHNOLOGY), GetDeviceCaps(screen, TECHNOLOGY));
+    ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(DeleteDC(printer));
+}
+
 TEST_F(PrintTest, PagesAreDrawnByOurGdiAndPrintedToAPdfFile)
 {
     if (!test_pdf::havePoppler()) GTEST_SKIP() << "pdfinfo/pdftoppm (poppler-utils) not installed";
