@@ -39,13 +39,7 @@ LRESULT folderProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 void askCallbackForStart(const BROWSEINFOA *info, NativeDialogRequest *request)
 {
     if (!info->lpfn) return;
-    WNDCLASSA existing;
-    if (!GetClassInfoA(nullptr, kFolderClass, &existing)) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = folderProc;
-        wc.lpszClassName = kFolderClass;
-        if (!RegisterClassA(&wc)) return;
-    }
+    if (!nativeRegisterDialogClass(kFolderClass, folderProc)) return;
     HWND hwnd =
         CreateWindowExA(0, kFolderClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     if (!hwnd) return;

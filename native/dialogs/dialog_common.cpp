@@ -1,5 +1,6 @@
 // What every standard dialog shares: the stack of open dialogs, the
-// extended error, the choice of back end and the file filters.
+// extended error, the choice of back end, the file filters and the
+// registration of the dialogs' window classes.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -125,4 +126,15 @@ int nativeMatchFilter(const char *patterns, const char *name)
         start = end + 1;
     }
     return 0;
+}
+
+bool nativeRegisterDialogClass(const char *class_name, WNDPROC proc)
+{
+    WNDCLASSA existing;
+    if (GetClassInfoA(nullptr, class_name, &existing)) return true;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = class_name;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    return RegisterClassA(&wc) != 0;
 }

@@ -64,6 +64,10 @@ std::string nativeDialogTextAbout(const char *key, const char *english,
 // when there is none.
 HWND nativeDialogOwner(HWND owner);
 
+// Registers the window class of one of the layer's own dialog windows
+// (the arrow over it) unless it is there already. True when it is.
+bool nativeRegisterDialogClass(const char *class_name, WNDPROC proc);
+
 // Splits a filter string of pairs (description NUL patterns NUL ... NUL).
 void nativeParseFilter(const char *filter, std::vector<std::string> *names,
                        std::vector<std::string> *patterns);

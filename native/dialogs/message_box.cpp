@@ -303,17 +303,6 @@ LRESULT boxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam)
     return DefWindowProcA(box, message, wparam, lparam);
 }
 
-bool registerBoxClass()
-{
-    WNDCLASSA existing;
-    if (GetClassInfoA(nullptr, kBoxClass, &existing)) return true;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = boxProc;
-    wc.lpszClassName = kBoxClass;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    return RegisterClassA(&wc) != 0;
-}
-
 int defaultIndex(UINT type, size_t count)
 {
     size_t index = (type & MB_DEFMASK) >> 8;
@@ -401,7 +390,7 @@ int unattendedAnswer(NativeDialogRequest *request)
 
 int runBox(NativeDialogRequest *request)
 {
-    if (!registerBoxClass()) return 0;
+    if (!nativeRegisterDialogClass(kBoxClass, boxProc)) return 0;
     HWND previous = GetActiveWindow();
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     // Owned, so that the desktop keeps the box above the window it waits on.

@@ -66,17 +66,6 @@ LRESULT formProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
-bool registerFormClass()
-{
-    WNDCLASSA existing;
-    if (GetClassInfoA(nullptr, kFormClass, &existing)) return true;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = formProc;
-    wc.lpszClassName = kFormClass;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    return RegisterClassA(&wc) != 0;
-}
-
 // Tab, Return and Escape work as in any dialog: keys on the form or its
 // controls go through the dialog manager first.
 bool dialogKeys(MSG *msg, void *data)
@@ -136,7 +125,7 @@ HWND printFormAdd(PrintForm *form, const char *control_class, const char *text, 
 
 int printFormRun(PrintForm *form, const char *title, int width, int height, void (*build)(PrintForm *form))
 {
-    if (!registerFormClass()) return 0;
+    if (!nativeRegisterDialogClass(kFormClass, formProc)) return 0;
     NativeDialogRequest *request = form->request;
     HWND previous = GetActiveWindow();
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
