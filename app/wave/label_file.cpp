@@ -38,42 +38,6 @@
 #include "base/time_format.h"
 #include "base/trail_scan.h"
 
-const char *const ovLabelFormatNames[OV_NUM_LABEL_FORMATS + 1] = {
-    "Seconds",
-    "Milli Seconds",
-    "Points",
-    "Separated Seconds (hh:mm:ss.ssss)",
-    "Floored Separated Seconds (hh:mm:ss)",
-    "Indexed Separated Seconds",
-    "Seconds with Data",
-    "Milli Seconds with Data",
-    "Points with Data",
-    "Separated Seconds (hh:mm:ss.ssss) with Data",
-    "Floored Separated Seconds (hh:mm:ss) with Data",
-    "Indexed Separated Seconds with Data",
-    "ESPS",
-    nullptr,
-};
-const char *const ovLabelFormatFilters[OV_NUM_LABEL_FORMATS + 1] = {"*", "*", "*", "*", "*", "*", "*",
-                                                                    "*", "*", "*", "*", "*", "*", nullptr};
-const char *const ovRegionLabelFormatNames[OV_NUM_REGION_LABEL_FORMATS + 1] = {
-    "Seconds",
-    "Milli Seconds",
-    "Points",
-    "Separated Seconds (hh:mm:ss.ssss)",
-    "Floored Separated Seconds (hh:mm:ss)",
-    "Indexed Separated Seconds",
-    "Seconds with Data",
-    "Milli Seconds with Data",
-    "Points with Data",
-    "Separated Seconds (hh:mm:ss.ssss) with Data",
-    "Floored Separated Seconds (hh:mm:ss) with Data",
-    "Indexed Separated Seconds with Data",
-    nullptr,
-};
-const char *const ovRegionLabelFormatFilters[OV_NUM_REGION_LABEL_FORMATS + 1] = {
-    "*", "*", "*", "*", "*", "*", "*", "*", "*", "*", "*", "*", nullptr};
-
 namespace {
 
 // The ESPS (xlabel) header written before the labels, and the colour of
@@ -104,25 +68,18 @@ void clearStatus(OvLabelFileStatus *status)
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool isSeparatedFormat(int format)
-{
-    return format == OV_LABEL_FORMAT_SEPARATED_SEC || format == OV_LABEL_FORMAT_SEPARATED_SEC_WITH_DATA;
-}
+// The record of a format the callers checked.
+const OvLabelFormatRec &formatOf(int format) { return *ovFindLabelFormat(format); }
 
-bool isIndexedFormat(int format)
-{
-    return format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC ||
-           format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA;
-}
+bool isIndexedFormat(int format) { return formatOf(format).layout == OV_LABEL_LAYOUT_INDEXED; }
 
-bool isPointFormat(int format)
-{
-    return format == OV_LABEL_FORMAT_POINT || format == OV_LABEL_FORMAT_POINT_WITH_DATA;
-}
+bool isEspsFormat(int format) { return formatOf(format).layout == OV_LABEL_LAYOUT_ESPS; }
 
-bool isValidFormat(int format, int region_flag)
+// What the writer multiplies a time in seconds by: the sampling rate in
+// the formats of points, else 1 (and the reader divides by it).
+double pointsPerTime(int format, const OvWaveRec *wave)
 {
-    return format >= 0 && format < (region_flag == 1 ? OV_NUM_REGION_LABEL_FORMATS : OV_NUM_LABEL_FORMATS);
+    return ovIsLabelFormatInPoints(format) == 1 ? wave->samp_rate : 1.0;
 }
 
 bool isDigits(std::string_view text)
@@ -172,23 +129,14 @@ bool isValidUtf8(std::string_view text)
 // microseconds 35 years.
 constexpr double kMostSteps = 1125899906842624.0;
 
-// The step of a format's time text, in the unit of the time it reads.
-double textStep(int format)
-{
-    const int code = ovGetLabelTimeFormat(format);
-    if (code == AX_TIME_FORMAT_POINT) return 1.0;
-    if ((code & AX_TIME_FORMAT_FLAG_ROUND) != 0) return (code & AX_TIME_FORMAT_MSEC) != 0 ? 1e-3 : 1.0;
-    return 1e-6;
-}
-
 // Whether a time in the unit of a format has a text that reads back as the
 // same time. A far time is kept only when its text reads back as exactly
 // that time: then the text stays itself at every save and reload.
 bool isFileTime(int format, double value)
 {
     if (ovIsLabelTimeWritable(format, value) != 1) return false;
-    if (std::fabs(value) <= kMostSteps * textStep(format)) return true;
-    if (isPointFormat(format)) return false;
+    if (std::fabs(value) <= kMostSteps * formatOf(format).text_step) return true;
+    if (ovIsLabelFormatInPoints(format) == 1) return false;
     char text[OV_LABEL_TIME_STRING_SIZE];
     double back = 0.0;
     return ovLabelTimeToString(format, text, value) == 1 && ovStringToLabelTime(text, format, &back) == 1 &&
@@ -411,9 +359,10 @@ bool putTime(std::string &out, int format, double seconds)
 
 void putChannelPrefix(std::string &out, int format, int channel)
 {
-    if (channel < 0 || format == OV_LABEL_FORMAT_ESPS) return;
+    const char separator = formatOf(format).channel_separator;
+    if (channel < 0 || separator == '\0') return;
     out += std::to_string(channel + 1);
-    out += isSeparatedFormat(format) ? '/' : ':';
+    out += separator;
 }
 
 void putTexts(std::string &out, const char *data, const char *string, bool data_first, bool always)
@@ -432,7 +381,7 @@ bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec 
     std::string data_scratch, string_scratch;
     const char *data = fileText(layout, label.data, data_scratch);
     const char *string = fileText(layout, label.string, string_scratch);
-    if (format == OV_LABEL_FORMAT_ESPS) {
+    if (isEspsFormat(format)) {
         out += "    ";
         if (!putTime(out, format, label.time)) return false;
         out += "  ";
@@ -452,7 +401,7 @@ bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec 
             out += '-';
             if (!putTime(out, format, label.end_time * layout.factor)) return false;
         }
-        if (format == OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA) {
+        if (formatOf(format).with_data == 1) {
             out += ' ';
             putColumn(out, data);
         }
@@ -466,7 +415,7 @@ bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec 
         out += ' ';
         if (!putTime(out, format, label.end_time * layout.factor)) return false;
     }
-    putTexts(out, data, string, ovIsLabelFormatWithData(format) == 1, region);
+    putTexts(out, data, string, formatOf(format).with_data == 1, region);
     out += '\n';
     return true;
 }
@@ -477,10 +426,11 @@ bool composeLabelFile(std::string &out, const OvLabelsRec *labels, const WriteLa
 {
     std::string scratch;
     const char *name = fileText(layout, signal_name, scratch);
-    if (layout.format == OV_LABEL_FORMAT_ESPS)
-        out += "signal " + headerName(name) + "\n" + kEspsHeaderTail;
-    else if (!isIndexedFormat(layout.format))
-        out += "# file: " + headerName(name) + "\n";
+    switch (formatOf(layout.format).layout) {
+    case OV_LABEL_LAYOUT_ESPS: out += "signal " + headerName(name) + "\n" + kEspsHeaderTail; break;
+    case OV_LABEL_LAYOUT_PLAIN: out += "# file: " + headerName(name) + "\n"; break;
+    default: break;
+    }
     int number = 1;
     for (int i = 0; i < labels->num_buffer; i++) {
         const OvLabelRec &label = labels->label[i];
@@ -828,7 +778,7 @@ bool parseTime(const std::string &text, const ReadLayout &layout, double *second
 size_t channelSeparator(const std::string &column, int format)
 {
     size_t separator = column.find('/');
-    if (separator == std::string::npos && !isSeparatedFormat(format)) {
+    if (separator == std::string::npos && formatOf(format).channel_separator != '/') {
         if (isIndexedFormat(format)) {
             separator = column.find(':');
         } else {
@@ -845,7 +795,7 @@ size_t channelSeparator(const std::string &column, int format)
 bool splitChannel(std::string &column, const ReadLayout &layout, int *channel)
 {
     *channel = -1;
-    if (layout.format == OV_LABEL_FORMAT_ESPS) return true;
+    if (formatOf(layout.format).channel_separator == '\0') return true;
     const size_t separator = channelSeparator(column, layout.format);
     if (separator == std::string::npos) return true;
     const std::string_view prefix = std::string_view(column).substr(0, separator);
@@ -889,7 +839,7 @@ bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLab
             t.time.resize(dash);
         }
         time_text = &t.time;
-    } else if (layout.region_flag == 1 && layout.format != OV_LABEL_FORMAT_ESPS && !takeColumn(rest, t.end)) {
+    } else if (layout.region_flag == 1 && !takeColumn(rest, t.end)) {
         return false;
     }
     if (!parseTime(*time_text, layout, &label->time)) return false;
@@ -902,20 +852,19 @@ bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLab
     }
     t.data.clear();
     t.string.clear();
-    switch (layout.format) {
-    case OV_LABEL_FORMAT_ESPS:
+    const OvLabelFormatRec &format = formatOf(layout.format);
+    if (format.layout == OV_LABEL_LAYOUT_ESPS) {
         if (!takeColumn(rest, t.data)) return false;
         takeColumn(rest, t.string);
-        break;
-    case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC: takeLastColumn(rest, t.string); break;
-    default:
+    } else if (format.layout == OV_LABEL_LAYOUT_INDEXED && format.with_data == 0) {
+        takeLastColumn(rest, t.string);
+    } else {
         if (takeColumn(rest, t.column)) {
-            const bool data_first = ovIsLabelFormatWithData(layout.format) == 1;
+            const bool data_first = format.with_data == 1;
             std::string &first_text = data_first ? t.data : t.string;
             first_text.swap(t.column);
             takeLastColumn(rest, data_first ? t.string : t.data);
         }
-        break;
     }
     // A line kept as it was may still hold texts that convert one by one;
     // the writer may write them without the rest of the line, and a reload
@@ -1091,7 +1040,7 @@ bool readLabelList(FILE *stream, const char *filename, const ReadLayout &layout,
     errno = 0;
     int line_number = 0;
     BlockReader in = newBlockReader(stream, layout.decoder);
-    if (layout.format == OV_LABEL_FORMAT_ESPS) skipEspsHeader(in, line, &line_number);
+    if (isEspsFormat(layout.format)) skipEspsHeader(in, line, &line_number);
     if (line_number > 0) *skipped = kOnlyComments;
     LineTexts texts;
     while (ferror(stream) == 0 && readJoinedLine(in, line)) {
@@ -1133,9 +1082,7 @@ int replaceLabels(OvWaveRec *wave, OvLabelsRec *list, const char *filename, int 
     else
         labels->label_changed = 0;
     if (!any) return 0;
-    // Points depend on the sampling rate, which edits may change; the next
-    // save writes seconds.
-    const int recorded = format == OV_LABEL_FORMAT_POINT ? OV_LABEL_FORMAT_SEC : format;
+    const int recorded = formatOf(format).saved_as;
     if (region_flag == 1) {
         ovSetRegionLabelFileName(labels, filename);
         ovSetRegionLabelFormat(labels, recorded);
@@ -1152,15 +1099,16 @@ bool resolveFormat(OvWaveRec *wave, int *format, int region_flag, const char *fi
                    OvLabelFileStatus *status)
 {
     if (*format == -1) *format = ovDefaultLabelFormat(wave->wave_state, region_flag);
-    if (region_flag == 1 && *format == OV_LABEL_FORMAT_ESPS) {
-        setStatus(status, 0, 0, "%s: ESPS label files hold no region labels", filename);
-        return false;
-    }
-    if (!isValidFormat(*format, region_flag)) {
+    const OvLabelFormatRec *found = ovFindLabelFormat(*format);
+    if (found == nullptr) {
         setStatus(status, 0, 0, "%s: no label file format %d", filename, *format);
         return false;
     }
-    if (isPointFormat(*format) && !(wave->samp_rate > 0.0)) {
+    if (region_flag == 1 && found->region == 0) {
+        setStatus(status, 0, 0, "%s: %s label files hold no region labels", filename, found->name);
+        return false;
+    }
+    if (ovIsLabelFormatInPoints(*format) == 1 && !(wave->samp_rate > 0.0)) {
         setStatus(status, 0, 0, "%s: points need a sampling rate", filename);
         return false;
     }
@@ -1181,7 +1129,7 @@ void tellWhyNoLabel(OvLabelFileStatus *status, const char *filename, int format,
     if (line > 0)
         setStatus(status, line, 0,
                   "%s: no line holds %s in the format \"%s\" (line %d is the first that does not)", filename,
-                  kind, ovLabelFormatNames[format], line);
+                  kind, formatOf(format).name, line);
     else if (skipped == kOnlyComments)
         setStatus(status, 0, 0, "%s: the file holds only comments, no %s", filename, kind);
     else if (skipped == kOnlyBlankLines)
@@ -1200,7 +1148,7 @@ bool readsBackWhole(const std::string &text, TextDecoder *decoder, OvWaveRec *wa
     if (stream == nullptr) return false;
     const ReadLayout read_layout{.format = layout.format,
                                  .region_flag = layout.region_flag,
-                                 .factor = isPointFormat(layout.format) ? 1.0 / wave->samp_rate : 1.0,
+                                 .factor = 1.0 / pointsPerTime(layout.format, wave),
                                  .num_channel = wave->num_channel,
                                  .decoder = decoder};
     std::string line;
@@ -1259,7 +1207,7 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
     ovSortLabel(labels, nullptr);
     WriteLayout layout{.format = format,
                        .region_flag = region_flag,
-                       .factor = isPointFormat(format) ? wave->samp_rate : 1.0,
+                       .factor = pointsPerTime(format, wave),
                        .decoder = nullptr};
     std::string text;
     if (!composeLabelFile(text, labels, layout, signal_name) ||
@@ -1308,7 +1256,7 @@ int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_
     TextDecoder *decoder = codeOfFile(stream, decoders, shape.high_byte);
     const ReadLayout layout{.format = format,
                             .region_flag = region_flag,
-                            .factor = isPointFormat(format) ? 1.0 / wave->samp_rate : 1.0,
+                            .factor = 1.0 / pointsPerTime(format, wave),
                             .num_channel = wave->num_channel,
                             .decoder = decoder};
     // The labels are read into a store of their own, so that a file that

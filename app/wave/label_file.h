@@ -2,45 +2,20 @@
 // Label files: the normal labels or the region labels of a version read
 // from and written to plain text files in thirteen formats.
 //
-// Plain formats (0-4, 6-10): a "# file: name" line, then one label a line:
-// [channel prefix] time [end time] texts. Indexed formats (5, 11): a
-// running number before the time, region times joined by '-'. ESPS (12):
-// the xlabel header up to "#", then time, the colour 121 and the text in
-// the column form; normal labels only. Text columns are quoted and escaped by the base library's column
-// grammar, except the last, which is the rest of the line as written
-// (quoted only where the reader would misread it); the channel prefix is
-// the channel + 1 and '/' in the separated formats 3 and 9 (whose times
-// hold ':'), ':' in the others.
+// The formats (label_format.h) lay a file out in three ways: plain, a
+// "# file: name" line, then one label a line: [channel prefix] time [end
+// time] texts; indexed, a running number before the time, region times
+// joined by '-'; ESPS, the xlabel header up to "#", then time, the colour
+// 121 and the text in the column form, normal labels only. Text columns are
+// quoted and escaped by the base library's column grammar, except the
+// last, which is the rest of the line as written (quoted only where the
+// reader would misread it); the channel prefix is the channel + 1 and the
+// format's separator ('/' where times hold ':', else ':').
+
+#include "app/wave/label_format.h"
 
 struct OvWaveRec;
 struct OvWaveStateRec;
-
-enum OvLabelFormat {
-    OV_LABEL_FORMAT_SEC = 0,
-    OV_LABEL_FORMAT_MSEC = 1,
-    OV_LABEL_FORMAT_POINT = 2,
-    OV_LABEL_FORMAT_SEPARATED_SEC = 3,
-    OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC = 4,
-    OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC = 5,
-    OV_LABEL_FORMAT_SEC_WITH_DATA = 6,
-    OV_LABEL_FORMAT_MSEC_WITH_DATA = 7,
-    OV_LABEL_FORMAT_POINT_WITH_DATA = 8,
-    OV_LABEL_FORMAT_SEPARATED_SEC_WITH_DATA = 9,
-    OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC_WITH_DATA = 10,
-    OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA = 11,
-    OV_LABEL_FORMAT_ESPS = 12,
-};
-
-// Formats that hold normal labels, and those that hold region labels.
-#define OV_NUM_LABEL_FORMATS 13
-#define OV_NUM_REGION_LABEL_FORMATS 12
-
-// The file types of the label open and save dialogs, NULL-terminated, each
-// paired with a table of filters ("*") of the same length.
-extern const char *const ovLabelFormatNames[OV_NUM_LABEL_FORMATS + 1];
-extern const char *const ovLabelFormatFilters[OV_NUM_LABEL_FORMATS + 1];
-extern const char *const ovRegionLabelFormatNames[OV_NUM_REGION_LABEL_FORMATS + 1];
-extern const char *const ovRegionLabelFormatFilters[OV_NUM_REGION_LABEL_FORMATS + 1];
 
 // Size of the message of OvLabelFileStatus (with terminator).
 #define OV_LABEL_MESSAGE_SIZE 512

@@ -294,10 +294,7 @@ void setFileName(char **slot, int *changed, const char *name)
     *changed = 0;
 }
 
-bool isWritableFormat(int format, bool region)
-{
-    return format >= 0 && format < (region ? OV_NUM_REGION_LABEL_FORMATS : OV_NUM_LABEL_FORMATS);
-}
+bool isWritableFormat(int format, bool region) { return ovIsLabelFormatOfKind(format, region ? 1 : 0) == 1; }
 
 // Distance of a candidate from the reference label, or a negative value.
 double neighbourDistance(const OvLabelRec &reference, const OvLabelRec &candidate, int direction)
@@ -943,32 +940,14 @@ void ovSortLabel(OvLabelsRec *labels, int *active)
 
 int ovGetLabelTimeFormat(int format)
 {
-    switch (format) {
-    case OV_LABEL_FORMAT_SEC:
-    case OV_LABEL_FORMAT_SEC_WITH_DATA:
-    case OV_LABEL_FORMAT_ESPS: return AX_TIME_FORMAT_SEC;
-    case OV_LABEL_FORMAT_MSEC:
-    case OV_LABEL_FORMAT_MSEC_WITH_DATA: return AX_TIME_FORMAT_MSEC;
-    case OV_LABEL_FORMAT_POINT:
-    case OV_LABEL_FORMAT_POINT_WITH_DATA: return AX_TIME_FORMAT_POINT;
-    case OV_LABEL_FORMAT_SEPARATED_SEC:
-    case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC:
-    case OV_LABEL_FORMAT_SEPARATED_SEC_WITH_DATA:
-    case OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA:
-        return AX_TIME_FORMAT_SEC | AX_TIME_FORMAT_FLAG_SEPARATED;
-    case OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC:
-    case OV_LABEL_FORMAT_FLOORED_SEPARATED_SEC_WITH_DATA:
-        return AX_TIME_FORMAT_MSEC | AX_TIME_FORMAT_FLAG_ROUND;
-    default: return 0;
-    }
+    const OvLabelFormatRec *found = ovFindLabelFormat(format);
+    return found != nullptr ? found->time_code : 0;
 }
 
 int ovIsLabelFormatWithData(int format)
 {
-    return format >= OV_LABEL_FORMAT_SEC_WITH_DATA &&
-                   format <= OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC_WITH_DATA
-               ? 1
-               : 0;
+    const OvLabelFormatRec *found = ovFindLabelFormat(format);
+    return found != nullptr ? found->with_data : 0;
 }
 
 int ovLabelTimeToString(int format, char *buffer, double seconds)
