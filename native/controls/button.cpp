@@ -198,18 +198,9 @@ LRESULT mouse(HWND hwnd, ButtonState *state, UINT message, LPARAM lparam)
     }
 }
 
-LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT buttonMessage(HWND hwnd, ButtonState *state, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) {
-        controlAttach<ButtonState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-    ButtonState *state = controlState<ButtonState>(hwnd);
-    if (!state) return DefWindowProcA(hwnd, message, wparam, lparam);
     switch (message) {
-    case WM_NCDESTROY: controlDetach<ButtonState>(hwnd); return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT: paint(hwnd, state); return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
@@ -256,24 +247,15 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case BM_CLICK: // a disabled button ignores it, as it ignores the mouse
         if (IsWindowEnabled(hwnd)) click(hwnd, state);
         return 0;
-    case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wparam);
-        if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT:
-    case WM_ENABLE: {
-        LRESULT result = DefWindowProcA(hwnd, message, wparam, lparam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return message == WM_SETTEXT ? result : 0;
-    }
     default: return DefWindowProcA(hwnd, message, wparam, lparam);
     }
 }
+
+const ControlClass<ButtonState> kButton = {.paint = paint, .message = buttonMessage};
 
 } // namespace
 
 ATOM controlRegisterButton()
 {
-    return controlRegisterClass(WC_BUTTONA, buttonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    return controlRegisterClass(WC_BUTTONA, controlProc<kButton>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }

@@ -495,17 +495,23 @@ LRESULT comboMessage(HWND hwnd, ComboState *state, UINT message, WPARAM wparam, 
     }
 }
 
-void setFont(HWND hwnd, ComboState *state, WPARAM wparam, LPARAM lparam)
+// The parts take the font too, and the field's height follows it.
+void fontChanged(HWND hwnd, ComboState *state, BOOL redraw)
 {
-    state->font = reinterpret_cast<HFONT>(wparam);
-    if (state->list) SendMessageA(state->list, WM_SETFONT, wparam, FALSE);
-    if (state->edit) SendMessageA(state->edit, WM_SETFONT, wparam, lparam);
+    WPARAM font = reinterpret_cast<WPARAM>(state->font);
+    if (state->list) SendMessageA(state->list, WM_SETFONT, font, FALSE);
+    if (state->edit) SendMessageA(state->edit, WM_SETFONT, font, redraw);
     state->field_height = fieldHeightFor(state->font);
     RECT rect;
     GetWindowRect(hwnd, &rect);
     SetWindowPos(hwnd, nullptr, 0, 0, rect.right - rect.left, state->field_height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void enableChanged(HWND hwnd, ComboState *state, bool enabled)
+{
+    if (state->edit) EnableWindow(state->edit, enabled);
+    if (!enabled) closeList(hwnd, state, false);
 }
 
 // A height given to the combo box is that of the field and the open list
@@ -530,23 +536,14 @@ LRESULT keyDown(HWND hwnd, ComboState *state, UINT message, WPARAM wparam, LPARA
     return message == WM_SYSKEYDOWN ? DefWindowProcA(hwnd, message, wparam, lparam) : 0;
 }
 
-LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT comboBoxMessage(HWND hwnd, ComboState *state, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) {
-        controlAttach<ComboState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-    ComboState *state = controlState<ComboState>(hwnd);
-    if (!state) return DefWindowProcA(hwnd, message, wparam, lparam);
     switch (message) {
     case WM_CREATE: return create(hwnd, state, reinterpret_cast<const CREATESTRUCTA *>(lparam));
     case WM_DESTROY:
         if (state->list && IsWindow(state->list)) DestroyWindow(state->list);
         state->list = nullptr;
         return 0;
-    case WM_NCDESTROY: controlDetach<ComboState>(hwnd); return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT: paint(hwnd, state); return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_WINDOWPOSCHANGING: keepFieldHeight(state, reinterpret_cast<WINDOWPOS *>(lparam)); return 0;
     case WM_SIZE: layoutEdit(hwnd, state); return 0;
     case WM_SETFOCUS:
@@ -582,19 +579,17 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_COMMAND: return editNotification(hwnd, state, wparam, lparam);
     case WM_GETDLGCODE: // an open list takes Return and Escape
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (wantsDialogKey(state, wparam) ? DLGC_WANTALLKEYS : 0);
-    case WM_SETFONT: setFont(hwnd, state, wparam, lparam); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT:
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: return text(hwnd, state, message, wparam, lparam);
-    case WM_ENABLE:
-        if (state->edit) EnableWindow(state->edit, BOOL(wparam));
-        if (!wparam) closeList(hwnd, state, false);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
     default: return comboMessage(hwnd, state, message, wparam, lparam);
     }
 }
+
+const ControlClass<ComboState> kComboBox = {
+    .paint = paint,
+    .message = comboBoxMessage,
+    .font_changed = fontChanged,
+    .enable_changed = enableChanged,
+    .text = text,
+};
 
 } // namespace
 
@@ -609,5 +604,5 @@ ATOM controlRegisterComboBox(void)
     // The edit part of a drop-down box is the layer's EDIT control, which
     // InitCommonControls registers with the others.
     if (!controlRegisterComboList()) return 0;
-    return controlRegisterClass(WC_COMBOBOXA, comboBoxProc, CS_DBLCLKS);
+    return controlRegisterClass(WC_COMBOBOXA, controlProc<kComboBox>, CS_DBLCLKS);
 }

@@ -83,6 +83,15 @@ ATOM controlRegisterClass(const char *name, WNDPROC proc, UINT style)
     return RegisterClassA(&wc);
 }
 
+void controlInvalidate(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
+
+LRESULT controlWindowText(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void (*redraw)(HWND))
+{
+    LRESULT result = DefWindowProcA(hwnd, message, wparam, lparam);
+    if (message == WM_SETTEXT) redraw(hwnd);
+    return result;
+}
+
 void controlCommand(HWND hwnd, WORD code)
 {
     HWND parent = GetParent(hwnd);

@@ -3,6 +3,7 @@
 // colours, notifications to the parent and small drawing helpers.
 
 #include <cstring>
+#include <type_traits>
 
 #include "native/windows.h"
 
@@ -34,6 +35,82 @@ template <class State> void controlDetach(HWND hwnd)
 {
     delete controlState<State>(hwnd);
     SetWindowLongPtrA(hwnd, 0, 0);
+}
+
+// What a control class adds to the messages every control answers alike.
+// controlProc<record> is the class's window procedure: it makes the state
+// on WM_NCCREATE and frees it on WM_NCDESTROY, paints and leaves no
+// background to erase, keeps the font (when State has a `font`), keeps the
+// text as the window's own or hands it to `text`, redraws when enabled or
+// disabled, and passes every other message to `message`.
+template <class S> struct ControlClass {
+    using State = S;
+    void (*paint)(HWND, State *);
+    LRESULT (*message)(HWND, State *, UINT, WPARAM, LPARAM);
+    // Optional. Defaults that need the window, after the state is made.
+    void (*created)(HWND, State *) = nullptr;
+    // Optional. Timers, capture and watched windows to give up before the
+    // state goes.
+    void (*destroying)(HWND, State *) = nullptr;
+    // Optional. After WM_SETFONT kept the font, before the redraw it asks for.
+    void (*font_changed)(HWND, State *, BOOL redraw) = nullptr;
+    // Optional. After WM_ENABLE, before the redraw.
+    void (*enable_changed)(HWND, State *, bool enabled) = nullptr;
+    // Optional. WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH of a class that
+    // keeps its own text; without it the window keeps the text.
+    LRESULT (*text)(HWND, State *, UINT, WPARAM, LPARAM) = nullptr;
+    // Optional. How the class redraws itself; without it the whole client
+    // area is invalidated.
+    void (*redraw)(HWND) = nullptr;
+};
+
+// WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH with the window keeping the
+// text: a new text is drawn.
+LRESULT controlWindowText(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void (*redraw)(HWND));
+void controlInvalidate(HWND hwnd);
+
+template <const auto &kind> LRESULT controlProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    using State = typename std::remove_cvref_t<decltype(kind)>::State;
+    void (*redraw)(HWND) = kind.redraw ? kind.redraw : controlInvalidate;
+    if (message == WM_NCCREATE) {
+        State *created = controlAttach<State>(hwnd);
+        if (kind.created) kind.created(hwnd, created);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+    State *state = controlState<State>(hwnd);
+    if (!state) return DefWindowProcA(hwnd, message, wparam, lparam);
+    constexpr bool keeps_font = requires(State * s) { s->font; };
+    switch (message) {
+    case WM_NCDESTROY:
+        if (kind.destroying) kind.destroying(hwnd, state);
+        controlDetach<State>(hwnd);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_PAINT: kind.paint(hwnd, state); return 0;
+    case WM_ERASEBKGND: return 1; // the paint covers the client area
+    case WM_SETFONT:
+        if constexpr (keeps_font) {
+            state->font = reinterpret_cast<HFONT>(wparam);
+            if (kind.font_changed) kind.font_changed(hwnd, state, BOOL(lparam));
+            if (lparam) redraw(hwnd);
+            return 0;
+        }
+        break;
+    case WM_GETFONT:
+        if constexpr (keeps_font) return reinterpret_cast<LRESULT>(state->font);
+        break;
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+        if (kind.text) return kind.text(hwnd, state, message, wparam, lparam);
+        return controlWindowText(hwnd, message, wparam, lparam, redraw);
+    case WM_ENABLE:
+        if (kind.enable_changed) kind.enable_changed(hwnd, state, wparam != 0);
+        redraw(hwnd);
+        return 0;
+    default: break;
+    }
+    return kind.message(hwnd, state, message, wparam, lparam);
 }
 
 // Registers one class with a pointer's worth of extra bytes.

@@ -1138,28 +1138,21 @@ LRESULT editMessage(HWND hwnd, EditState *s, UINT message, WPARAM wparam, LPARAM
     }
 }
 
-LRESULT editProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+void destroying(HWND hwnd, EditState *s)
 {
-    if (message == WM_NCCREATE) {
-        controlAttach<EditState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-    EditState *s = controlState<EditState>(hwnd);
-    if (!s) return DefWindowProcA(hwnd, message, wparam, lparam);
+    KillTimer(hwnd, kBlinkTimer);
+    if (s->tracking) ReleaseCapture();
+}
+
+void fontChanged(HWND hwnd, EditState *s, BOOL)
+{
+    growToText(hwnd, s);
+    scrollToCaret(hwnd, s);
+}
+
+LRESULT text(HWND hwnd, EditState *s, UINT message, WPARAM wparam, LPARAM lparam)
+{
     switch (message) {
-    case WM_NCDESTROY:
-        KillTimer(hwnd, kBlinkTimer);
-        if (s->tracking) ReleaseCapture();
-        controlDetach<EditState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_CREATE: onCreate(hwnd, s, reinterpret_cast<const CREATESTRUCTA *>(lparam)); return 0;
-    case WM_PAINT: paint(hwnd, s); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_WINDOWPOSCHANGING: keepTextHeight(hwnd, s, reinterpret_cast<WINDOWPOS *>(lparam)); return 0;
-    case WM_SIZE:
-        scrollToCaret(hwnd, s);
-        if (wraps(hwnd)) InvalidateRect(hwnd, nullptr, TRUE); // the lines break elsewhere now
-        return 0;
     case WM_SETTEXT:
         setText(hwnd, s, reinterpret_cast<const char *>(lparam));
         if (!isMultiLine(hwnd)) { // as Windows: a multi-line field stays quiet
@@ -1168,7 +1161,19 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         }
         return TRUE;
     case WM_GETTEXT: return getText(s, wparam, lparam);
-    case WM_GETTEXTLENGTH: return LRESULT(s->text.size());
+    default: return LRESULT(s->text.size()); // WM_GETTEXTLENGTH
+    }
+}
+
+LRESULT editWindowMessage(HWND hwnd, EditState *s, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_CREATE: onCreate(hwnd, s, reinterpret_cast<const CREATESTRUCTA *>(lparam)); return 0;
+    case WM_WINDOWPOSCHANGING: keepTextHeight(hwnd, s, reinterpret_cast<WINDOWPOS *>(lparam)); return 0;
+    case WM_SIZE:
+        scrollToCaret(hwnd, s);
+        if (wraps(hwnd)) InvalidateRect(hwnd, nullptr, TRUE); // the lines break elsewhere now
+        return 0;
     case WM_CHAR: character(hwnd, s, wparam); return 0;
     case WM_IME_CHAR: imeCharacter(hwnd, s, wparam); return 0;
     case WM_KEYDOWN: keyDown(hwnd, s, wparam); return 0;
@@ -1189,14 +1194,6 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_KILLFOCUS: focus(hwnd, s, message == WM_SETFOCUS); return 0;
     case WM_GETDLGCODE: return dialogCode(hwnd, wparam);
     case WM_SETCURSOR: SetCursor(LoadCursorA(nullptr, IDC_IBEAM)); return TRUE;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wparam);
-        growToText(hwnd, s);
-        scrollToCaret(hwnd, s);
-        if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_CUT: cut(hwnd, s); return 0;
     case WM_COPY: copy(hwnd, s); return 0;
     case WM_PASTE: paste(hwnd, s); return 0;
@@ -1205,6 +1202,14 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
 }
 
+const ControlClass<EditState> kEdit = {
+    .paint = paint,
+    .message = editWindowMessage,
+    .destroying = destroying,
+    .font_changed = fontChanged,
+    .text = text,
+};
+
 } // namespace
 
-ATOM controlRegisterEdit() { return controlRegisterClass(WC_EDITA, editProc, CS_DBLCLKS); }
+ATOM controlRegisterEdit() { return controlRegisterClass(WC_EDITA, controlProc<kEdit>, CS_DBLCLKS); }

@@ -234,25 +234,20 @@ void focusChange(HWND hwnd, ListBoxState *state, bool focused)
     if (!state->dropdown) listNotify(hwnd, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
 }
 
-LRESULT create(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+void created(HWND hwnd, ListBoxState *state)
 {
-    ListBoxState *state = controlAttach<ListBoxState>(hwnd);
     state->current = -1;
     state->hot = -1;
     char name[16] = "";
     GetClassNameA(hwnd, name, int(sizeof name));
     state->dropdown = strcmp(name, WC_COMBOLBOXA) == 0;
     state->item_height = measureItemHeight(hwnd, nullptr);
-    return DefWindowProcA(hwnd, message, wparam, lparam);
 }
 
-LRESULT setFont(HWND hwnd, ListBoxState *state, WPARAM wparam, LPARAM lparam)
+void fontChanged(HWND hwnd, ListBoxState *state, BOOL)
 {
-    state->font = reinterpret_cast<HFONT>(wparam);
     state->item_height = measureItemHeight(hwnd, state->font);
     listUpdateScrollBar(hwnd, state);
-    if (lparam) repaint(hwnd);
-    return 0;
 }
 
 void setRedraw(HWND hwnd, ListBoxState *state, bool redraw)
@@ -338,22 +333,14 @@ LRESULT listMessage(HWND hwnd, ListBoxState *state, UINT message, WPARAM wparam,
     }
 }
 
-LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT listBoxMessage(HWND hwnd, ListBoxState *state, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) return create(hwnd, message, wparam, lparam);
-    ListBoxState *state = controlState<ListBoxState>(hwnd);
-    if (!state) return DefWindowProcA(hwnd, message, wparam, lparam);
     switch (message) {
-    case WM_NCDESTROY:
-        controlDetach<ListBoxState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_CREATE: listUpdateScrollBar(hwnd, state); return 0;
-    case WM_PAINT: paint(hwnd, state); return 0;
     case WM_NCPAINT:
         DefWindowProcA(hwnd, message, wparam, lparam);
         listPaintScrollBar(hwnd, state);
         return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_SIZE:
         listSetTop(hwnd, state, state->top);
         listUpdateScrollBar(hwnd, state);
@@ -371,13 +358,18 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_MOUSEWHEEL: return listWheel(hwnd, state, wparam);
     case WM_VSCROLL: return listScroll(hwnd, state, wparam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT: return setFont(hwnd, state, wparam, lparam);
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
-    case WM_ENABLE: repaint(hwnd); return 0;
     case WM_SETREDRAW: setRedraw(hwnd, state, wparam != 0); return 0;
     default: return listMessage(hwnd, state, message, wparam, lparam);
     }
 }
+
+const ControlClass<ListBoxState> kListBox = {
+    .paint = paint,
+    .message = listBoxMessage,
+    .created = created,
+    .font_changed = fontChanged,
+    .redraw = repaint,
+};
 
 } // namespace
 
@@ -460,9 +452,12 @@ void listEnsureVisible(HWND hwnd, ListBoxState *state, int index)
 
 void listNotify(HWND hwnd, WORD code) { controlCommand(hwnd, code); }
 
-ATOM controlRegisterListBox(void) { return controlRegisterClass(WC_LISTBOXA, listBoxProc, CS_DBLCLKS); }
+ATOM controlRegisterListBox(void)
+{
+    return controlRegisterClass(WC_LISTBOXA, controlProc<kListBox>, CS_DBLCLKS);
+}
 
 ATOM controlRegisterComboList(void)
 {
-    return controlRegisterClass(WC_COMBOLBOXA, listBoxProc, CS_DBLCLKS | CS_SAVEBITS);
+    return controlRegisterClass(WC_COMBOLBOXA, controlProc<kListBox>, CS_DBLCLKS | CS_SAVEBITS);
 }

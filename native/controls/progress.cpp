@@ -8,10 +8,10 @@
 namespace {
 
 struct ProgressState {
-    int low;
-    int high;
-    int position;
-    int step;
+    int low = 0;
+    int high = 100;
+    int position = 0;
+    int step = 10;
 };
 
 int clampTo(const ProgressState *s, int64_t position)
@@ -58,22 +58,9 @@ LRESULT setRange(HWND hwnd, ProgressState *s, int low, int high)
     return previous;
 }
 
-LRESULT progressProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT progressMessage(HWND hwnd, ProgressState *s, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) {
-        ProgressState *s = controlAttach<ProgressState>(hwnd);
-        s->high = 100;
-        s->step = 10;
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-    ProgressState *s = controlState<ProgressState>(hwnd);
-    if (!s) return DefWindowProcA(hwnd, message, wparam, lparam);
     switch (message) {
-    case WM_NCDESTROY:
-        controlDetach<ProgressState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT: paint(hwnd, s); return 0;
-    case WM_ERASEBKGND: return 1;
     case PBM_SETRANGE: return setRange(hwnd, s, LOWORD(lparam), HIWORD(lparam));
     case PBM_SETRANGE32: return setRange(hwnd, s, int(wparam), int(lparam));
     case PBM_GETRANGE:
@@ -96,6 +83,8 @@ LRESULT progressProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
 }
 
+const ControlClass<ProgressState> kProgress = {.paint = paint, .message = progressMessage};
+
 } // namespace
 
-ATOM controlRegisterProgress() { return controlRegisterClass(PROGRESS_CLASSA, progressProc, 0); }
+ATOM controlRegisterProgress() { return controlRegisterClass(PROGRESS_CLASSA, controlProc<kProgress>, 0); }

@@ -26,7 +26,7 @@ const UINT kRepeatMs = 50;
 const int kMinThumb = 8; // at 96 DPI
 
 struct ScrollBarState {
-    ScrollValues values;
+    ScrollValues values = {0, 100, 0, 0, 0};
     enum Part { kNone, kLineUp, kPageUp, kThumb, kPageDown, kLineDown } pressed;
     int drag_offset; // pointer to thumb start, while dragging
     int key;         // the key whose release ends the scroll
@@ -274,22 +274,10 @@ LRESULT setInfo(HWND hwnd, ScrollBarState *state, const SCROLLINFO *info, BOOL r
     return state->values.position;
 }
 
-LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT scrollBarMessage(HWND hwnd, ScrollBarState *state, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) {
-        ScrollBarState *state = controlAttach<ScrollBarState>(hwnd);
-        state->values = ScrollValues{0, 100, 0, 0, 0};
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-    ScrollBarState *state = controlState<ScrollBarState>(hwnd);
-    if (!state) return DefWindowProcA(hwnd, message, wparam, lparam);
     POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
     switch (message) {
-    case WM_NCDESTROY:
-        controlDetach<ScrollBarState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT: paint(hwnd, state); return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: mouseDown(hwnd, state, point); return 0;
     case WM_MOUSEMOVE: mouseMove(hwnd, state, point); return 0;
@@ -341,10 +329,11 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (wparam) *reinterpret_cast<int *>(wparam) = state->values.minimum;
         if (lparam) *reinterpret_cast<int *>(lparam) = state->values.maximum;
         return 0;
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     default: return DefWindowProcA(hwnd, message, wparam, lparam);
     }
 }
+
+const ControlClass<ScrollBarState> kScrollBar = {.paint = paint, .message = scrollBarMessage};
 
 ScrollValues *windowBar(HWND hwnd, int bar)
 {
@@ -368,7 +357,10 @@ bool isScrollBarControl(HWND hwnd)
 
 } // namespace
 
-ATOM controlRegisterScrollBar() { return controlRegisterClass(WC_SCROLLBARA, scrollBarProc, CS_DBLCLKS); }
+ATOM controlRegisterScrollBar()
+{
+    return controlRegisterClass(WC_SCROLLBARA, controlProc<kScrollBar>, CS_DBLCLKS);
+}
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO *info, BOOL redraw)
 {

@@ -32,19 +32,10 @@ void paint(HWND hwnd, StaticState *state)
     EndPaint(hwnd, &ps);
 }
 
-LRESULT staticProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT staticMessage(HWND hwnd, StaticState *, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) {
-        controlAttach<StaticState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-    StaticState *state = controlState<StaticState>(hwnd);
-    if (!state) return DefWindowProcA(hwnd, message, wparam, lparam);
     bool notify = (GetWindowLongA(hwnd, GWL_STYLE) & SS_NOTIFY) != 0;
     switch (message) {
-    case WM_NCDESTROY: controlDetach<StaticState>(hwnd); return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT: paint(hwnd, state); return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
         if (notify) controlCommand(hwnd, STN_CLICKED);
         return 0;
@@ -52,21 +43,12 @@ LRESULT staticProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (notify) controlCommand(hwnd, STN_DBLCLK);
         return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wparam);
-        if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT:
-    case WM_ENABLE: {
-        LRESULT result = DefWindowProcA(hwnd, message, wparam, lparam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return message == WM_SETTEXT ? result : 0;
-    }
     default: return DefWindowProcA(hwnd, message, wparam, lparam);
     }
 }
 
+const ControlClass<StaticState> kStatic = {.paint = paint, .message = staticMessage};
+
 } // namespace
 
-ATOM controlRegisterStatic() { return controlRegisterClass(WC_STATICA, staticProc, CS_DBLCLKS); }
+ATOM controlRegisterStatic() { return controlRegisterClass(WC_STATICA, controlProc<kStatic>, CS_DBLCLKS); }

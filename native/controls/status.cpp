@@ -15,7 +15,7 @@ struct StatusPart {
 };
 
 struct StatusState {
-    std::vector<StatusPart> parts;
+    std::vector<StatusPart> parts = {StatusPart{-1, "", "", 0}};
     StatusPart simple_part;
     bool simple = false;
     int min_height = 0;
@@ -110,17 +110,9 @@ LRESULT copyText(const std::string &text, char *buffer, size_t size)
     return LRESULT(text.size());
 }
 
-LRESULT statusProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT statusMessage(HWND hwnd, StatusState *s, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) {
-        StatusState *s = controlAttach<StatusState>(hwnd);
-        s->parts.push_back(StatusPart{-1, "", "", 0});
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-    StatusState *s = controlState<StatusState>(hwnd);
-    if (!s) return DefWindowProcA(hwnd, message, wparam, lparam);
     switch (message) {
-    case WM_NCDESTROY: controlDetach<StatusState>(hwnd); return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_CREATE:
         if (!(GetWindowLongA(hwnd, GWL_STYLE) & CCS_NOPARENTALIGN)) align(hwnd, s);
         return 0;
@@ -128,13 +120,6 @@ LRESULT statusProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         // Sent by the parent when it changes size: follow its bottom edge.
         if (!(GetWindowLongA(hwnd, GWL_STYLE) & CCS_NOPARENTALIGN)) align(hwnd, s);
         return 0;
-    case WM_PAINT: paint(hwnd, s); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wparam);
-        if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case SB_SETPARTS: return setParts(hwnd, s, wparam, reinterpret_cast<const int *>(lparam));
     case SB_GETPARTS: return getParts(s, wparam, reinterpret_cast<int *>(lparam));
     case SB_SETTEXTA: {
@@ -189,9 +174,11 @@ LRESULT statusProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
 }
 
+const ControlClass<StatusState> kStatus = {.paint = paint, .message = statusMessage};
+
 } // namespace
 
 ATOM controlRegisterStatus()
 {
-    return controlRegisterClass(STATUSCLASSNAMEA, statusProc, CS_HREDRAW | CS_VREDRAW);
+    return controlRegisterClass(STATUSCLASSNAMEA, controlProc<kStatus>, CS_HREDRAW | CS_VREDRAW);
 }

@@ -233,18 +233,9 @@ LRESULT mouseDown(HWND hwnd, TabState *s, LPARAM lparam)
     return 0;
 }
 
-LRESULT tabProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT tabMessage(HWND hwnd, TabState *s, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) {
-        controlAttach<TabState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-    TabState *s = controlState<TabState>(hwnd);
-    if (!s) return DefWindowProcA(hwnd, message, wparam, lparam);
     switch (message) {
-    case WM_NCDESTROY: controlDetach<TabState>(hwnd); return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT: paint(hwnd, s); return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: return mouseDown(hwnd, s, lparam);
     case WM_KEYDOWN: return keyDown(hwnd, s, wparam, lparam);
@@ -254,12 +245,6 @@ LRESULT tabProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         s->focused = message == WM_SETFOCUS;
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wparam);
-        if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case TCM_GETITEMCOUNT: return LRESULT(s->items.size());
     case TCM_INSERTITEMA: return insertItem(hwnd, s, int(wparam), reinterpret_cast<const TCITEMA *>(lparam));
     case TCM_DELETEITEM: return deleteItem(hwnd, s, int(wparam));
@@ -302,9 +287,11 @@ LRESULT tabProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
 }
 
+const ControlClass<TabState> kTab = {.paint = paint, .message = tabMessage};
+
 } // namespace
 
 ATOM controlRegisterTab()
 {
-    return controlRegisterClass(WC_TABCONTROLA, tabProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    return controlRegisterClass(WC_TABCONTROLA, controlProc<kTab>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }

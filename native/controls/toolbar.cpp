@@ -452,14 +452,14 @@ LRESULT sizeMessage(HWND hwnd, BarState *s, UINT message, WPARAM wparam, LPARAM 
     }
 }
 
-LRESULT barProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+// The tool tip shows the button texts in the bar's font.
+void fontChanged(HWND, BarState *s, BOOL)
 {
-    if (message == WM_NCCREATE) {
-        controlAttach<BarState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-    BarState *s = controlState<BarState>(hwnd);
-    if (!s) return DefWindowProcA(hwnd, message, wparam, lparam);
+    if (s->tooltip) SendMessageA(s->tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), 0);
+}
+
+LRESULT barMessage(HWND hwnd, BarState *s, UINT message, WPARAM wparam, LPARAM lparam)
+{
     switch (message) {
     case WM_CREATE:
         if (GetWindowLongA(hwnd, GWL_STYLE) & TBSTYLE_TOOLTIPS)
@@ -471,7 +471,6 @@ LRESULT barProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (s->tooltip && IsWindow(s->tooltip)) DestroyWindow(s->tooltip);
         s->tooltip = nullptr;
         return 0;
-    case WM_NCDESTROY: controlDetach<BarState>(hwnd); return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_SIZE:
         // Sent by the parent when it changes size: follow its width. A bar
         // resized without a redraw (the toolkit's layout moves it quietly)
@@ -479,8 +478,6 @@ LRESULT barProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         align(hwnd, s);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
-    case WM_PAINT: paint(hwnd, s); return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_TIMER:
         if (wparam == kHotTimer) pollHot(hwnd, s);
         return 0;
@@ -503,11 +500,6 @@ LRESULT barProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         return 0;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wparam);
-        if (s->tooltip) SendMessageA(s->tooltip, WM_SETFONT, wparam, 0);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case TB_ADDBITMAP: return addBitmap(hwnd, s, wparam, reinterpret_cast<const TBADDBITMAP *>(lparam));
     case TB_ADDBUTTONSA:
         return insertButtons(hwnd, s, s->buttons.size(), wparam, reinterpret_cast<const TBBUTTON *>(lparam));
@@ -527,9 +519,12 @@ LRESULT barProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
 }
 
+const ControlClass<BarState> kToolBar = {.paint = paint, .message = barMessage, .font_changed = fontChanged};
+
 } // namespace
 
 ATOM controlRegisterToolBar()
 {
-    return controlRegisterClass(TOOLBARCLASSNAMEA, barProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
+    return controlRegisterClass(TOOLBARCLASSNAMEA, controlProc<kToolBar>,
+                                CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
 }

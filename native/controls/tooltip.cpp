@@ -345,22 +345,15 @@ LRESULT toolMessage(HWND tip, TipState *s, UINT message, WPARAM wparam, LPARAM l
     }
 }
 
-LRESULT tipProc(HWND tip, UINT message, WPARAM wparam, LPARAM lparam)
+void destroying(HWND tip, TipState *s)
 {
-    if (message == WM_NCCREATE) {
-        controlAttach<TipState>(tip);
-        return DefWindowProcA(tip, message, wparam, lparam);
-    }
-    TipState *s = controlState<TipState>(tip);
-    if (!s) return DefWindowProcA(tip, message, wparam, lparam);
+    for (const Tool &t : s->tools)
+        if (t.flags & TTF_SUBCLASS) unwatch(tip, watchedWindow(t));
+}
+
+LRESULT tipMessage(HWND tip, TipState *s, UINT message, WPARAM wparam, LPARAM lparam)
+{
     switch (message) {
-    case WM_NCDESTROY:
-        for (const Tool &t : s->tools)
-            if (t.flags & TTF_SUBCLASS) unwatch(tip, watchedWindow(t));
-        controlDetach<TipState>(tip);
-        return DefWindowProcA(tip, message, wparam, lparam);
-    case WM_PAINT: paint(tip, s); return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_MOUSEACTIVATE: return 3; // MA_NOACTIVATE
     case WM_TIMER:
         if (wparam == kShowTimer)
@@ -371,8 +364,6 @@ LRESULT tipProc(HWND tip, UINT message, WPARAM wparam, LPARAM lparam)
                  !pointerOnTool(tip, s->tools[size_t(s->current)]))
             leave(tip, s);
         return 0;
-    case WM_SETFONT: s->font = reinterpret_cast<HFONT>(wparam); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case TTM_ACTIVATE:
         s->active = wparam != 0;
         if (!s->active) leave(tip, s);
@@ -400,9 +391,11 @@ LRESULT tipProc(HWND tip, UINT message, WPARAM wparam, LPARAM lparam)
     }
 }
 
+const ControlClass<TipState> kToolTip = {.paint = paint, .message = tipMessage, .destroying = destroying};
+
 } // namespace
 
 ATOM controlRegisterToolTip()
 {
-    return controlRegisterClass(TOOLTIPS_CLASSA, tipProc, CS_HREDRAW | CS_VREDRAW);
+    return controlRegisterClass(TOOLTIPS_CLASSA, controlProc<kToolTip>, CS_HREDRAW | CS_VREDRAW);
 }

@@ -23,17 +23,17 @@ int thumbLength() { return controlScaled(kThumbLength); }
 int margin() { return controlScaled(kMargin); }
 
 struct TrackBarState {
-    int minimum;
-    int maximum;
-    int position;
-    int page;
-    int line;
-    int tick_frequency;
-    bool dragging;
-    bool paging;
-    int drag_offset;
-    int key;
-    bool focused;
+    int minimum = 0;
+    int maximum = 100;
+    int position = 0;
+    int page = 20;
+    int line = 1;
+    int tick_frequency = 1;
+    bool dragging = false;
+    bool paging = false;
+    int drag_offset = 0;
+    int key = 0;
+    bool focused = false;
 };
 
 bool isVertical(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & TBS_VERT) != 0; }
@@ -288,25 +288,10 @@ LRESULT messages(HWND hwnd, TrackBarState *s, UINT message, WPARAM wparam, LPARA
     }
 }
 
-LRESULT trackBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT trackBarMessage(HWND hwnd, TrackBarState *s, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) {
-        TrackBarState *s = controlAttach<TrackBarState>(hwnd);
-        s->maximum = 100;
-        s->page = 20;
-        s->line = 1;
-        s->tick_frequency = 1;
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-    TrackBarState *s = controlState<TrackBarState>(hwnd);
-    if (!s) return DefWindowProcA(hwnd, message, wparam, lparam);
     POINT point = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
     switch (message) {
-    case WM_NCDESTROY:
-        controlDetach<TrackBarState>(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT: paint(hwnd, s); return 0;
-    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: mouseDown(hwnd, s, point); return 0;
     case WM_MOUSEMOVE: mouseMove(hwnd, s, point); return 0;
@@ -334,11 +319,15 @@ LRESULT trackBarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     default: return messages(hwnd, s, message, wparam, lparam);
     }
 }
 
+const ControlClass<TrackBarState> kTrackBar = {.paint = paint, .message = trackBarMessage};
+
 } // namespace
 
-ATOM controlRegisterTrackBar() { return controlRegisterClass(TRACKBAR_CLASSA, trackBarProc, CS_DBLCLKS); }
+ATOM controlRegisterTrackBar()
+{
+    return controlRegisterClass(TRACKBAR_CLASSA, controlProc<kTrackBar>, CS_DBLCLKS);
+}
