@@ -13,6 +13,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "native/gdi/draw.h"
 #include "native/gdi/raster.h"
@@ -333,6 +338,191 @@ PangoLayout *visiblePiece(const GdiFont &font, PangoLayout *layout, double low, 
     return makeLayout(font, text + first, end - first);
 }
 
+// The ink of texts drawn upright, kept so that a text drawn again (a
+// window's labels at each refresh) is neither laid out nor rendered
+// again. A text is rendered with its pen at (0, 0) into the area it may
+// touch; only the rows and columns that hold ink are kept. Text drawn at
+// whole pixels renders the same wherever it lands, so the kept ink gives
+// the pixels a new rendering gives. Owner: the GUI thread.
+struct TextInk {
+    int width = 0; // of the layout, as placeText takes it
+    RECT ink = {0, 0, 0, 0};
+    int stride = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// The inks of one font: the font's description, its underline and strike
+// flags and the context's serial (a new language or font map renders
+// anew).
+struct FontInks {
+    PangoFontDescription *description = nullptr;
+    bool underline = false;
+    bool strike = false;
+    guint serial = 0;
+    std::unordered_map<std::string, TextInk> inks;
+    std::deque<std::string> order; // oldest first
+    size_t bytes = 0;
+};
+
+constexpr int kInkFonts = 4;
+// Enough for every text of a full window of labels in both its fonts.
+constexpr size_t kMaxInkBytes = size_t(16) << 20;
+constexpr int kMaxInkTextBytes = 1024;
+FontInks g_inks[kInkFonts];
+int g_next_inks;
+
+FontInks &inksOf(const GdiFont &font)
+{
+    const guint serial = pango_context_get_serial(pangoContext());
+    const bool underline = font.logfont.lfUnderline != 0, strike = font.logfont.lfStrikeOut != 0;
+    for (FontInks &known : g_inks)
+        if (known.description != nullptr && known.serial == serial && known.underline == underline &&
+            known.strike == strike && pango_font_description_equal(known.description, font.description))
+            return known;
+    FontInks &slot = g_inks[g_next_inks];
+    g_next_inks = (g_next_inks + 1) % kInkFonts;
+    if (slot.description != nullptr) pango_font_description_free(slot.description);
+    slot.description = pango_font_description_copy(font.description);
+    slot.underline = underline;
+    slot.strike = strike;
+    slot.serial = serial;
+    slot.inks.clear();
+    slot.order.clear();
+    slot.bytes = 0;
+    return slot;
+}
+
+// The rows and columns of a rendered mask that hold ink.
+RECT inkBounds(const GdiMask &mask)
+{
+    const int width = mask.box.right - mask.box.left, height = mask.box.bottom - mask.box.top;
+    int left = width, right = 0, top = height, bottom = 0;
+    for (int y = 0; y < height; y++) {
+        const uint8_t *row = mask.bytes.data() + static_cast<size_t>(y) * mask.stride;
+        for (int x = 0; x < width; x++) {
+            if (row[x] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (right <= left) return {0, 0, 0, 0};
+    return {mask.box.left + left, mask.box.top + top, mask.box.left + right, mask.box.top + bottom};
+}
+
+// Lays out and renders a text with its pen at (0, 0); false when it is
+// too wide for the plain path (see visiblePiece).
+bool renderInk(const GdiFont &font, const Metrics &metrics, std::string_view text, TextInk *out)
+{
+    PangoLayout *layout = makeLayout(font, text.data(), static_cast<int>(text.size()));
+    if (glyphAdvanceSum(layout) >= int64_t(1) << 28) {
+        g_object_unref(layout);
+        return false;
+    }
+    out->width = layoutWidth(layout);
+    const TextBox box = {0, 0, out->width, metrics.ascent, metrics.descent};
+    GdiMask mask;
+    mask.sparse = false;
+    mask.box = textArea(0, 0, box, 0);
+    mask.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, mask.box.right - mask.box.left);
+    mask.bytes.assign(static_cast<size_t>(mask.stride) * (mask.box.bottom - mask.box.top), 0);
+    cairo_t *cr = gdiMaskCairo(&mask);
+    orientContext(cr, 0, 0, 0);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
+    cairo_destroy(cr);
+    g_object_unref(layout);
+    out->ink = inkBounds(mask);
+    out->stride = out->ink.right - out->ink.left;
+    out->bytes.clear();
+    for (int y = out->ink.top; y < out->ink.bottom; y++) {
+        const uint8_t *row = mask.bytes.data() + static_cast<size_t>(y - mask.box.top) * mask.stride +
+                             (out->ink.left - mask.box.left);
+        out->bytes.insert(out->bytes.end(), row, row + out->stride);
+    }
+    return true;
+}
+
+// The kept ink of a text in a font, rendered at the first use; NULL when
+// it is not kept (a text too long or too wide).
+const TextInk *inkOf(const GdiFont &font, const Metrics &metrics, const char *text, int length)
+{
+    if (length > kMaxInkTextBytes) return nullptr;
+    FontInks &inks = inksOf(font);
+    std::string key(text, static_cast<size_t>(length));
+    const auto found = inks.inks.find(key);
+    if (found != inks.inks.end()) return &found->second;
+    TextInk ink;
+    if (!renderInk(font, metrics, key, &ink)) return nullptr;
+    const size_t size = ink.bytes.size() + key.size() + sizeof(TextInk);
+    while (inks.bytes + size > kMaxInkBytes && !inks.order.empty()) {
+        const auto oldest = inks.inks.find(inks.order.front());
+        inks.bytes -= oldest->second.bytes.size() + oldest->first.size() + sizeof(TextInk);
+        inks.inks.erase(oldest);
+        inks.order.pop_front();
+    }
+    inks.bytes += size;
+    inks.order.push_back(key);
+    return &inks.inks.emplace(std::move(key), std::move(ink)).first->second;
+}
+
+// Blends a kept ink with its pen at (pen_x, pen_y) on the target, inside
+// `area` as the rendering there would be cut.
+void blendInk(const GdiTarget &target, const TextInk &ink, int pen_x, int pen_y, const RECT &area,
+              COLORREF color)
+{
+    const RECT placed = {ink.ink.left + pen_x, ink.ink.top + pen_y, ink.ink.right + pen_x,
+                         ink.ink.bottom + pen_y};
+    const RECT cut = {std::max(placed.left, area.left), std::max(placed.top, area.top),
+                      std::min(placed.right, area.right), std::min(placed.bottom, area.bottom)};
+    GdiMask mask;
+    if (!gdiMaskInit(&mask, target, cut)) return;
+    for (int y = mask.box.top; y < mask.box.bottom; y++) {
+        const uint8_t *from = ink.bytes.data() + static_cast<size_t>(y - placed.top) * ink.stride +
+                              (mask.box.left - placed.left);
+        memcpy(mask.bytes.data() + static_cast<size_t>(y - mask.box.top) * mask.stride, from,
+               static_cast<size_t>(mask.box.right - mask.box.left));
+    }
+    gdiBlendMask(target, mask, color);
+}
+
+// The background box of an OPAQUE text.
+void fillTextBackground(GdiDc *dc, const GdiTarget &target, const TextBox &box, const RECT &area,
+                        double ref_x, double ref_y, double angle, double reach)
+{
+    GdiMask mask;
+    if (!gdiMaskInit(&mask, target, area)) return;
+    double left = std::max(box.left, -reach);
+    double right = std::min(box.left + box.width, reach);
+    cairo_t *cr = gdiMaskCairo(&mask);
+    orientContext(cr, ref_x, ref_y, angle);
+    cairo_rectangle(cr, left, box.baseline - box.ascent, std::max(0.0, right - left),
+                    box.ascent + box.descent);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    gdiApplyMask(target, mask, dc->state.bk_color, R2_COPYPEN);
+}
+
+// An upright text from its kept ink; false when the text is not kept.
+bool textOutFromInk(GdiDc *dc, const GdiTarget &target, const GdiFont &font, const Metrics &metrics, int x,
+                    int y, const char *text, int length)
+{
+    const TextInk *ink = inkOf(font, metrics, text, length);
+    if (ink == nullptr) return false;
+    const TextBox box = placeText(dc->state, ink->width, metrics);
+    const double ref_x = static_cast<double>(x) + target.origin_x;
+    const double ref_y = static_cast<double>(y) + target.origin_y;
+    const RECT area = textArea(ref_x, ref_y, box, 0);
+    if (dc->state.bk_mode == OPAQUE)
+        fillTextBackground(dc, target, box, area, ref_x, ref_y, 0,
+                           reachOnBaseline(target, ref_x, ref_y, box));
+    const int pen_x = x + target.origin_x + static_cast<int>(box.left);
+    const int pen_y = y + target.origin_y + static_cast<int>(box.baseline);
+    blendInk(target, *ink, pen_x, pen_y, area, dc->state.text_color);
+    return true;
+}
+
 } // namespace
 
 HFONT CreateFontIndirectA(const LOGFONTA *font)
@@ -402,6 +592,9 @@ void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length)
     DeviceFont device(dc);
     const GdiFont &font = device.font;
     Metrics metrics = measure(font.description);
+    if (font.logfont.lfEscapement == 0 && gdiFastPathsEnabled() &&
+        textOutFromInk(dc, target, font, metrics, x, y, text, length))
+        return;
     PangoLayout *layout = makeLayout(font, text, length);
     TextBox box = placeText(dc->state, layoutWidth(layout), metrics);
     double angle = font.logfont.lfEscapement / 10.0 * kPi / 180.0;
@@ -409,18 +602,8 @@ void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length)
     double ref_y = static_cast<double>(y) + target.origin_y;
     RECT area = textArea(ref_x, ref_y, box, angle);
     double reach = reachOnBaseline(target, ref_x, ref_y, box);
+    if (dc->state.bk_mode == OPAQUE) fillTextBackground(dc, target, box, area, ref_x, ref_y, angle, reach);
     GdiMask mask;
-    if (dc->state.bk_mode == OPAQUE && gdiMaskInit(&mask, target, area)) {
-        double left = std::max(box.left, -reach);
-        double right = std::min(box.left + box.width, reach);
-        cairo_t *cr = gdiMaskCairo(&mask);
-        orientContext(cr, ref_x, ref_y, angle);
-        cairo_rectangle(cr, left, box.baseline - box.ascent, std::max(0.0, right - left),
-                        box.ascent + box.descent);
-        cairo_fill(cr);
-        cairo_destroy(cr);
-        gdiApplyMask(target, mask, dc->state.bk_color, R2_COPYPEN);
-    }
     double start = 0;
     if (glyphAdvanceSum(layout) >= int64_t(1) << 30) {
         PangoLayout *piece = visiblePiece(font, layout, -box.left - reach, -box.left + reach, &start);
