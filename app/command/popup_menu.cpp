@@ -5,7 +5,8 @@
 #include "app/command/popup_menu.h"
 
 #include "app/command/menu_bar.h"
-#include "app/dialogs/edit_dialogs.h"
+#include "app/dialogs/insert_pause_dialog.h"
+#include "app/dialogs/value_change_dialog.h"
 #include "app/window/analysis_window.h"
 #include "app/window/edit_commands.h"
 #include "app/window/label_commands.h"

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/dialogs/edit_dialogs.h"
+#include "app/dialogs/preference_dialog.h"
 #include "app/dialogs/save_dialog.h"
 #include "app/settings/config.h"
 #include "app/strings/string_tables.h"

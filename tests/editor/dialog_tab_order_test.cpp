@@ -14,8 +14,9 @@
 
 #include "../toolkit/dialog_script.h"
 #include "app/dialogs/analysis_dialog.h"
-#include "app/dialogs/edit_dialogs.h"
 #include "app/dialogs/format_dialog.h"
+#include "app/dialogs/insert_pause_dialog.h"
+#include "app/dialogs/value_change_dialog.h"
 #include "app/window/label_commands.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"

@@ -15,8 +15,9 @@
 
 #include "../toolkit/dialog_script.h"
 #include "app/dialogs/analysis_dialog.h"
-#include "app/dialogs/edit_dialogs.h"
 #include "app/dialogs/format_dialog.h"
+#include "app/dialogs/insert_pause_dialog.h"
+#include "app/dialogs/value_change_dialog.h"
 #include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"

@@ -15,7 +15,9 @@
 #include "editor_harness.h"
 #include "menu_test_support.h"
 
-#include "app/dialogs/edit_dialogs.h"
+#include "app/dialogs/insert_pause_dialog.h"
+#include "app/dialogs/preference_dialog.h"
+#include "app/dialogs/value_change_dialog.h"
 #include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"

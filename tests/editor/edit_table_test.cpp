@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/edit_dialogs.h"
+#include "app/dialogs/insert_pause_dialog.h"
+#include "app/dialogs/value_change_dialog.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/cursor.h"

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/edit_dialogs.h"
+#include "app/dialogs/insert_pause_dialog.h"
+#include "app/dialogs/value_change_dialog.h"
 #include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/window/analysis_window.h"
