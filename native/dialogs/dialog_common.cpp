@@ -1,6 +1,6 @@
 // What every standard dialog shares: the stack of open dialogs, the
-// extended error, the choice of back end, the file filters and the
-// registration of the dialogs' window classes.
+// extended error, the choice of back end, the file filters, and the
+// window class and the place of the layer's own dialog windows.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -137,4 +137,18 @@ bool nativeRegisterDialogClass(const char *class_name, WNDPROC proc)
     wc.lpszClassName = class_name;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     return RegisterClassA(&wc) != 0;
+}
+
+void nativePlaceDialog(HWND window, HWND owner, SIZE client)
+{
+    DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
+    RECT frame = {0, 0, client.cx, client.cy};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner && IsWindow(owner) && IsWindowVisible(owner))
+        GetWindowRect(GetAncestor(owner, GA_ROOT), &around);
+    int x = std::max(0, (around.left + around.right - width) / 2);
+    int y = std::max(0, (around.top + around.bottom - height) / 2);
+    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -67,6 +67,10 @@ HWND nativeDialogOwner(HWND owner);
 // Registers the window class of one of the layer's own dialog windows
 // (the arrow over it) unless it is there already. True when it is.
 bool nativeRegisterDialogClass(const char *class_name, WNDPROC proc);
+// Sizes one of them to a client area of client and centres it on its
+// owner's top level (when shown), else on the screen; never above or left
+// of the screen.
+void nativePlaceDialog(HWND window, HWND owner, SIZE client);
 
 // Splits a filter string of pairs (description NUL patterns NUL ... NUL).
 void nativeParseFilter(const char *filter, std::vector<std::string> *names,

@@ -332,21 +332,6 @@ void createButtons(HWND box, BoxState *s, int client_width)
     if (focus) SetFocus(focus);
 }
 
-// Places the box centred on its owner, or on the screen.
-void placeBox(HWND box, HWND owner, SIZE client)
-{
-    DWORD style = DWORD(GetWindowLongA(box, GWL_STYLE));
-    RECT frame = {0, 0, client.cx, client.cy};
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
-    int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner && IsWindow(owner) && IsWindowVisible(owner))
-        GetWindowRect(GetAncestor(owner, GA_ROOT), &around);
-    int x = std::max(0, (around.left + around.right - width) / 2);
-    int y = std::max(0, (around.top + around.bottom - height) / 2);
-    SetWindowPos(box, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 struct Disabled {
     HWND box;
     std::vector<HWND> windows;
@@ -411,7 +396,7 @@ int runBox(NativeDialogRequest *request)
     SelectObject(dc, old);
     ReleaseDC(box, dc);
     SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
-    placeBox(box, owner, client);
+    nativePlaceDialog(box, owner, client);
     createButtons(box, &state, client.cx);
     Disabled disabled = disableOwners(box, request->owner, request->flags);
     ShowWindow(box, SW_SHOW);

@@ -76,21 +76,6 @@ bool dialogKeys(MSG *msg, void *data)
     return IsDialogMessageA(form, msg) != FALSE;
 }
 
-// Centred on the owner's top level, or on the screen.
-void place(HWND window, HWND owner, SIZE client)
-{
-    DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
-    RECT frame = {0, 0, client.cx, client.cy};
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
-    int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner && IsWindow(owner) && IsWindowVisible(owner))
-        GetWindowRect(GetAncestor(owner, GA_ROOT), &around);
-    int x = std::max(0, (around.left + around.right - width) / 2);
-    int y = std::max(0, (around.top + around.bottom - height) / 2);
-    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 const DEVMODEA kDefaultMode = [] {
     DEVMODEA mode = {};
     mode.dmSize = sizeof(DEVMODEA);
@@ -140,7 +125,7 @@ int printFormRun(PrintForm *form, const char *title, int width, int height, void
     ReleaseDC(form->window, dc);
     SetWindowLongPtrA(form->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     int full_height = height + kMargin + kButtonHeight + kMargin;
-    place(form->window, owner, {printFormScale(form, width), printFormScale(form, full_height)});
+    nativePlaceDialog(form->window, owner, {printFormScale(form, width), printFormScale(form, full_height)});
     build(form);
     int y = height + kMargin;
     printFormAdd(form, WC_BUTTONA, nativeDialogText("AX_OK_LABEL", "OK"),

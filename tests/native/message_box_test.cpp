@@ -169,6 +169,56 @@ TEST_F(MessageBoxTest, AClickOnTheHeldOffOwnerGivesTheKeyboardBackToTheBox)
     EXPECT_EQ(clicker.step, 2);
 }
 
+// The box stands centred over its owner's top level, over the screen's
+// middle when the owner is hidden, and never above or left of the screen.
+TEST_F(MessageBoxTest, TheBoxIsCentredOnItsOwnerOrTheScreen)
+{
+    struct Placed {
+        RECT box = {};
+        static int respond(HWND, int, void *data)
+        {
+            NativeTestDialog dialog;
+            if (!nativeTestGetDialog(&dialog) || !dialog.window) return 0;
+            GetWindowRect(dialog.window, &static_cast<Placed *>(data)->box);
+            return nativeTestAnswerMessageBox(IDOK);
+        }
+    };
+    const int screen_x = GetSystemMetrics(SM_CXSCREEN), screen_y = GetSystemMetrics(SM_CYSCREEN);
+    const struct {
+        const char *what;
+        RECT owner; // left, top, width, height
+        DWORD style;
+        bool clamped; // the box's top left corner is the screen's
+    } cases[] = {
+        {"shown owner", {300, 200, 800, 500}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, false},
+        {"hidden owner", {0, 0, 300, 200}, WS_OVERLAPPEDWINDOW, false},
+        {"owner above and left of the screen",
+         {-700, -500, 600, 400},
+         WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND owner = topLevel(c.owner.left, c.owner.top, c.owner.right, c.owner.bottom, c.style);
+        Placed placed;
+        nativeTestSetResponder(Placed::respond, &placed);
+        EXPECT_EQ(MessageBoxA(owner, "Saved.", "Done", MB_OK), IDOK);
+        nativeTestSetResponder(nullptr, nullptr);
+        const RECT &box = placed.box;
+        ASSERT_GT(box.right - box.left, 0);
+        if (c.clamped) {
+            EXPECT_EQ(box.left, 0);
+            EXPECT_EQ(box.top, 0);
+        } else {
+            RECT around = {0, 0, screen_x, screen_y};
+            if (c.style & WS_VISIBLE) GetWindowRect(owner, &around);
+            EXPECT_NEAR(box.left + box.right, around.left + around.right, 1);
+            EXPECT_NEAR(box.top + box.bottom, around.top + around.bottom, 1);
+        }
+        DestroyWindow(owner);
+    }
+}
+
 TEST_F(MessageBoxTest, AClickOnAButtonAnswersIt)
 {
     struct Clicker {
