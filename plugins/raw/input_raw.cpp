@@ -94,18 +94,8 @@ struct RawReader : RawFormatSlots {
     int64_t totalLength() { return fp == nullptr ? -1 : total; }
 };
 
-int claimsNoFile(const char *file_name) { return 0; }
-
-AxIoPluginRec input_raw_rec = inputPluginRecord<RawReader>({
-    .id = "raw",
-    .priority = AX_PLUGIN_LOWEST_PRIORITY,
-    .description = "Raw sample reader",
-    .information = "input_raw 1.0\nHeaderless samples.",
-    .file_types = raw_file_type_list,
-    .file_descs = raw_file_desc_list,
-    .file_filters = raw_file_filter_list,
-    .is_supported = claimsNoFile,
-});
+AxIoPluginRec input_raw_rec = inputPluginRecord<RawReader>(samplePluginInfo(
+    raw_file_family, "Raw sample reader", "input_raw 1.0\nHeaderless samples.", claimsNoFile));
 
 } // namespace
 

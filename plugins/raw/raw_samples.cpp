@@ -5,16 +5,14 @@
 #include "base/binary_io.h"
 #include "plugins/common/sample_data.h"
 
+namespace {
+
 const char *raw_file_type_list[RAW_TYPE_COUNT + 1] = {"raw",  "swap", "little", "big",
                                                       "ulaw", "alaw", nullptr};
 const char *raw_file_desc_list[RAW_TYPE_COUNT + 1] = {"Raw",   "Swap Raw", "Little Endian", "Big Endian",
                                                       "U-law", "A-law",    nullptr};
 const char *raw_file_filter_list[RAW_TYPE_COUNT + 1] = {"*.raw",  "*.raw",  "*.raw", "*.raw",
                                                         "*.ulaw", "*.alaw", nullptr};
-
-namespace {
-
-const int kMaxChannels = 4096;
 
 bool isCompanded(const RawFormat &format)
 {
@@ -34,33 +32,8 @@ int swapFlag(const RawFormat &format)
 
 } // namespace
 
-int rawSetFileType(RawFormat *format, int index)
-{
-    if (index < 0 || index >= RAW_TYPE_COUNT) return 0;
-    format->file_type = index;
-    return 1;
-}
-
-int rawSetSampleBit(RawFormat *format, int code)
-{
-    if (!isSampleCode(code)) return 0;
-    format->samp_bit = code;
-    return 1;
-}
-
-int rawSetNumChannel(RawFormat *format, int count)
-{
-    if (count < 1 || count > kMaxChannels) return 0;
-    format->num_channel = count;
-    return 1;
-}
-
-int rawSetSampleRate(RawFormat *format, double rate)
-{
-    if (!(rate > 0.0)) return 0;
-    format->samp_rate = rate;
-    return 1;
-}
+const SampleFileFamily raw_file_family = {"raw", raw_file_type_list, raw_file_desc_list,
+                                          raw_file_filter_list};
 
 int rawDataCode(const RawFormat &format) { return isCompanded(format) ? 16 : format.samp_bit; }
 

@@ -97,18 +97,8 @@ struct TextReader : TextFormatSlots {
     int64_t totalLength() { return is_open ? static_cast<int64_t>(values.size()) : -1; }
 };
 
-int claimsNoFile(const char *file_name) { return 0; }
-
-AxIoPluginRec input_text_rec = inputPluginRecord<TextReader>({
-    .id = "text",
-    .priority = AX_PLUGIN_LOWEST_PRIORITY,
-    .description = "Text sample reader",
-    .information = "input_text 1.0\nOne sample point per line.",
-    .file_types = text_file_type_list,
-    .file_descs = text_file_desc_list,
-    .file_filters = text_file_filter_list,
-    .is_supported = claimsNoFile,
-});
+AxIoPluginRec input_text_rec = inputPluginRecord<TextReader>(samplePluginInfo(
+    text_file_family, "Text sample reader", "input_text 1.0\nOne sample point per line.", claimsNoFile));
 
 } // namespace
 

@@ -6,21 +6,15 @@
 #include <vector>
 
 #include "plugins/common/file_suffix.h"
-#include "plugins/common/io_plugin_skeleton.h"
-#include "plugins/common/pending_file.h"
+#include "plugins/common/pending_writer.h"
 #include "plugins/common/sample_data.h"
 #include "plugins/text/text_samples.h"
 
 namespace {
 
-struct TextWriter : TextFormatSlots {
-    PendingFile file;
+struct TextWriter : TextFormatSlots, PendingFileWriter {
     std::vector<double> pending; // samples not yet written: a torn point, or all for "freq"
     int64_t points_written = 0;
-    int64_t position = 0; // samples over all channels
-    PluginError error;
-
-    ~TextWriter() { discardPendingFile(&file); }
 
     bool keepsAllPoints() const { return format.file_type == TEXT_TYPE_FREQ; }
 
@@ -32,8 +26,7 @@ struct TextWriter : TextFormatSlots {
         if (whole == 0) return true;
         std::vector<double> points(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole));
         if (textWritePoints(format, points, points_written, num_points_total, file.fp) != 1) {
-            file.failed = true;
-            setPluginErrno(&error, pendingFileError(&file));
+            keepWriteFailure();
             return false;
         }
         points_written += static_cast<int64_t>(whole / channels);
@@ -43,13 +36,10 @@ struct TextWriter : TextFormatSlots {
 
     int open(const char *file_name, const char *mode)
     {
-        if (file.fp != nullptr || file_name == nullptr || mode == nullptr || mode[0] != 'w') return 0;
+        if (PendingFileWriter::open(file_name, mode) != 1) return 0;
         pending.clear();
         points_written = 0;
-        position = 0;
-        if (openPendingFile(&file, file_name) == 1) return 1;
-        setPluginErrno(&error, pendingFileError(&file));
-        return 0;
+        return 1;
     }
 
     int close()
@@ -57,9 +47,7 @@ struct TextWriter : TextFormatSlots {
         if (file.fp == nullptr) return 0;
         writePendingPoints(position / format.num_channel);
         pending.clear();
-        if (commitPendingFile(&file) == 1) return 1;
-        setPluginErrno(&error, pendingFileError(&file));
-        return 0;
+        return PendingFileWriter::close();
     }
 
     int32_t write(void *data, int32_t length)
@@ -71,14 +59,6 @@ struct TextWriter : TextFormatSlots {
         if (!keepsAllPoints() && !writePendingPoints(0)) return -1;
         return length;
     }
-
-    int flush()
-    {
-        if (file.fp == nullptr) return 0;
-        return fflush(file.fp) == 0 ? 1 : 0;
-    }
-
-    int setTotalLength(int64_t length) { return 1; }
 };
 
 int isSupported(const char *file_name)
@@ -87,16 +67,8 @@ int isSupported(const char *file_name)
     return hasFileSuffix(file_name, suffixes);
 }
 
-AxIoPluginRec output_text_rec = outputPluginRecord<TextWriter>({
-    .id = "text",
-    .priority = AX_PLUGIN_LOWEST_PRIORITY,
-    .description = "Text sample writer",
-    .information = "output_text 1.0\nOne sample point per line.",
-    .file_types = text_file_type_list,
-    .file_descs = text_file_desc_list,
-    .file_filters = text_file_filter_list,
-    .is_supported = isSupported,
-});
+AxIoPluginRec output_text_rec = outputPluginRecord<TextWriter>(samplePluginInfo(
+    text_file_family, "Text sample writer", "output_text 1.0\nOne sample point per line.", isSupported));
 
 } // namespace
 

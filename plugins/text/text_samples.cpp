@@ -7,14 +7,13 @@
 
 #include "base/text_line.h"
 
+namespace {
+
 const char *text_file_type_list[TEXT_TYPE_COUNT + 1] = {"text", "time", "freq", nullptr};
 const char *text_file_desc_list[TEXT_TYPE_COUNT + 1] = {"Text", "Text with Time", "Text with Frequency",
                                                         nullptr};
 const char *text_file_filter_list[TEXT_TYPE_COUNT + 1] = {"*.txt", "*.txt", "*.txt", nullptr};
 
-namespace {
-
-const int kMaxChannels = 4096;
 const int kLineSize = 65536;
 const int kColumnSize = 128;
 
@@ -72,33 +71,8 @@ void skipUtf8Mark(FILE *fp)
 
 } // namespace
 
-int textSetFileType(TextFormat *format, int index)
-{
-    if (index < 0 || index >= TEXT_TYPE_COUNT) return 0;
-    format->file_type = index;
-    return 1;
-}
-
-int textSetSampleBit(TextFormat *format, int code)
-{
-    if (!isSampleCode(code)) return 0;
-    format->samp_bit = code;
-    return 1;
-}
-
-int textSetNumChannel(TextFormat *format, int count)
-{
-    if (count < 1 || count > kMaxChannels) return 0;
-    format->num_channel = count;
-    return 1;
-}
-
-int textSetSampleRate(TextFormat *format, double rate)
-{
-    if (!(rate > 0.0)) return 0;
-    format->samp_rate = rate;
-    return 1;
-}
+const SampleFileFamily text_file_family = {"text", text_file_type_list, text_file_desc_list,
+                                           text_file_filter_list};
 
 TextReadEnd textReadPoints(const TextFormat &format, FILE *fp, std::vector<double> *values)
 {

@@ -8,51 +8,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "plugins/common/sample_data.h"
+#include "plugins/common/format_slots.h"
 
 enum TextFileType { TEXT_TYPE_PLAIN, TEXT_TYPE_TIME, TEXT_TYPE_FREQ, TEXT_TYPE_COUNT };
 
-extern const char *text_file_type_list[TEXT_TYPE_COUNT + 1];
-extern const char *text_file_desc_list[TEXT_TYPE_COUNT + 1];
-extern const char *text_file_filter_list[TEXT_TYPE_COUNT + 1];
+using TextFormat = SampleFormat;
 
-struct TextFormat {
-    int file_type = TEXT_TYPE_PLAIN;
-    int samp_bit = 16;
-    int num_channel = 1;
-    double samp_rate = 8000.0;
-};
-
-int textSetFileType(TextFormat *format, int index);
-int textSetSampleBit(TextFormat *format, int code);
-int textSetNumChannel(TextFormat *format, int count);
-int textSetSampleRate(TextFormat *format, double rate);
+extern const SampleFileFamily text_file_family;
 
 // The format slots that the reader and the writer share.
-struct TextFormatSlots {
-    TextFormat format;
-
-    int setFileType(int index) { return textSetFileType(&format, index); }
-    int getFileType() { return format.file_type; }
-    int setSampBit(int code) { return textSetSampleBit(&format, code); }
-    int setNumChannel(int count) { return textSetNumChannel(&format, count); }
-    int setSampRate(double rate) { return textSetSampleRate(&format, rate); }
-    int getSampBit(int *code)
-    {
-        *code = format.samp_bit;
-        return 1;
-    }
-    int getNumChannel(int *count)
-    {
-        *count = format.num_channel;
-        return 1;
-    }
-    int getSampRate(double *rate)
-    {
-        *rate = format.samp_rate;
-        return 1;
-    }
-};
+using TextFormatSlots = SampleFormatSlots<TEXT_TYPE_COUNT>;
 
 // How reading a text ended.
 enum class TextReadEnd {

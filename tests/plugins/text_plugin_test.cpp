@@ -179,6 +179,43 @@ TEST(TextPlugins, TextIsReadForEveryValueItHoldsAndRefusedWithoutOne)
     }
 }
 
+// The reader and the writer take the three text types and any sample code,
+// and give back the code as it was set: the text stores the values, not a
+// code of its own.
+TEST(TextPlugins, TheFormatSlotsTakeTheTextTypesAndGiveTheCodeBack)
+{
+    for (const char *name : {"input_text", "output_text"}) {
+        SCOPED_TRACE(name);
+        DirectPlugin plugin(name);
+        ASSERT_TRUE(plugin.ok());
+        const AxIoPluginRec *rec = plugin.rec();
+        void *in = plugin.instance();
+        for (int bad : {-1, 3}) EXPECT_EQ(rec->set_file_type(in, bad), 0) << bad;
+        for (int type = 0; type < 3; type++) {
+            ASSERT_EQ(rec->set_file_type(in, type), 1);
+            EXPECT_EQ(rec->get_file_type(in), type);
+            for (int code : {8, 16, 24, 32, 33, 64}) {
+                ASSERT_EQ(rec->set_samp_bit(in, code), 1);
+                int got = 0;
+                EXPECT_EQ(rec->get_samp_bit(in, &got), 1);
+                EXPECT_EQ(got, code) << type;
+            }
+        }
+        EXPECT_EQ(rec->set_file_type(in, 3), 0);
+        EXPECT_EQ(rec->get_file_type(in), 2);
+        EXPECT_EQ(rec->set_num_channel(in, 4097), 0);
+        ASSERT_EQ(rec->set_num_channel(in, 4096), 1);
+        EXPECT_EQ(rec->set_samp_rate(in, -1.0), 0);
+        ASSERT_EQ(rec->set_samp_rate(in, 22050.0), 1);
+        int channels = 0;
+        double rate = 0.0;
+        EXPECT_EQ(rec->get_num_channel(in, &channels), 1);
+        EXPECT_EQ(rec->get_samp_rate(in, &rate), 1);
+        EXPECT_EQ(channels, 4096);
+        EXPECT_EQ(rate, 22050.0);
+    }
+}
+
 TEST(TextPlugins, SeekTakesSamplePointsAndTheReaderClaimsNoFile)
 {
     TempFolder folder;
