@@ -90,29 +90,33 @@ bool isDigits(std::string_view text)
     return true;
 }
 
-// Well-formed UTF-8 (RFC 3629: no over-long forms, surrogates or code
-// points past U+10FFFF).
+// The length of the well-formed UTF-8 character at text[i] (RFC 3629: no
+// over-long forms, surrogates or code points past U+10FFFF), or 0 when
+// none begins there.
+size_t utf8Length(std::string_view text, size_t i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) return 1;
+    if (lead < 0xC2 || lead > 0xF4) return 0;
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (i + length > text.size()) return 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    if (second < low || second > high) return 0;
+    for (size_t k = 2; k < length; k++)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
 bool isValidUtf8(std::string_view text)
 {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            i++;
-            continue;
-        }
-        if (lead < 0xC2 || lead > 0xF4) return false;
-        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (i + length > text.size()) return false;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-        const auto second = static_cast<unsigned char>(text[i + 1]);
-        if (second < low || second > high) return false;
-        for (size_t k = 2; k < length; k++)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = utf8Length(text, i);
+        if (length == 0) return false;
         i += length;
     }
     return true;
@@ -211,9 +215,50 @@ bool hasHighByte(std::string_view text)
     return bits >= 0x80;
 }
 
-// The code of a file, fed its lines one by one: some line is no UTF-8,
-// every line reads in the code, and the kanji code detected in the lines
-// with other than ASCII bytes (the first 64 KiB of them) is that code.
+// How much of some text looks like UTF-8: the bytes of its characters of
+// three or four bytes, and the bytes that begin no UTF-8 character.
+// Shift_JIS and EUC-JP texts seldom hold a run of bytes that is a UTF-8
+// character of three bytes, and then among many bytes that are none; text
+// of ours, in UTF-8 but for the bytes of a text in no code kept beside it,
+// is the other way round.
+struct Utf8Share {
+    size_t wide = 0;
+    size_t stray = 0;
+};
+
+void countUtf8(std::string_view text, Utf8Share &share)
+{
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = utf8Length(text, i);
+        if (length == 0) share.stray++;
+        if (length >= 3) share.wide += length;
+        i += std::max<size_t>(length, 1);
+    }
+}
+
+// Whether a text is UTF-8 but for a few bytes: its wide characters hold
+// at least twice as many bytes as there are bytes of no UTF-8 character.
+bool isMostlyUtf8(const Utf8Share &share) { return share.wide >= 2 * share.stray; }
+
+bool holdsWideUtf8(std::string_view text)
+{
+    Utf8Share share;
+    countUtf8(text, share);
+    return share.wide > 0;
+}
+
+bool isMostlyUtf8(std::string_view text)
+{
+    Utf8Share share;
+    countUtf8(text, share);
+    return isMostlyUtf8(share);
+}
+
+// The code of a file, fed its lines one by one: some line is no UTF-8 but
+// the file is not mostly UTF-8 either, every line reads in the code, and
+// the kanji code detected in the lines with other than ASCII bytes (the
+// first 64 KiB of them) is that code. UTF-8 texts beside a few bytes of no
+// code often read as Shift_JIS too, which would change every text.
 class FileCodeTest {
 public:
     explicit FileCodeTest(JapaneseDecoders &decoders) : decoders_(decoders) {}
@@ -221,7 +266,9 @@ public:
     void feed(std::string_view line)
     {
         if (!hasHighByte(line)) return;
-        utf8_ = utf8_ && isValidUtf8(line);
+        const size_t stray = utf8_share_.stray;
+        countUtf8(line, utf8_share_);
+        utf8_ = utf8_ && utf8_share_.stray == stray;
         shift_jis_ = shift_jis_ && decoders_.shift_jis.decode(line, scratch_);
         euc_jp_ = euc_jp_ && decoders_.euc_jp.decode(line, scratch_);
         if (sample_.size() + line.size() < kSampleSize && line.find('\0') == std::string_view::npos) {
@@ -231,10 +278,12 @@ public:
     }
     // Nothing that follows can give a code.
     bool failed() const { return !shift_jis_ && !euc_jp_; }
+    // The lines fed are UTF-8 but for a few bytes.
+    bool mostlyUtf8() const { return isMostlyUtf8(utf8_share_); }
     // The decoder of the file's code, or NULL for a file read as it is.
     TextDecoder *decoder() const
     {
-        if (sample_.empty() || utf8_ || failed()) return nullptr;
+        if (sample_.empty() || utf8_ || failed() || isMostlyUtf8(utf8_share_)) return nullptr;
         std::vector<char> converted(sample_.size() * 3 + 16);
         const int code =
             axConvertKanjiCode(sample_.c_str(), converted.data(), static_cast<int>(converted.size()),
@@ -248,6 +297,7 @@ private:
     static constexpr size_t kSampleSize = 1 << 16;
     JapaneseDecoders &decoders_;
     bool utf8_ = true;
+    Utf8Share utf8_share_;
     bool shift_jis_ = true;
     bool euc_jp_ = true;
     std::string scratch_;
@@ -468,13 +518,18 @@ struct LineTexts {
     std::string first, time, end, column, data, string;
 };
 
-// decoder is NULL unless the file is read in a Japanese code.
+// decoder is NULL unless the file is read in a Japanese code. In a file
+// of UTF-8 but for a few bytes (utf8), the rest of a line that holds UTF-8
+// characters is not converted as a whole: bytes of no code beside them
+// would make it read as Shift_JIS and turn its UTF-8 texts into others;
+// each text alone may still be.
 struct ReadLayout {
     int format;
     int region_flag;
     double factor;
     int num_channel;
     TextDecoder *decoder;
+    bool utf8;
 };
 
 // A file read in blocks, so that a line costs a scan for its end and not
@@ -716,16 +771,17 @@ bool swallowsAnEscape(std::string_view text)
 }
 
 // Texts come in the file's kanji code; the store keeps the locale's. Text
-// already in the locale's code stays as it is, and so does text that no
-// code converts both ways unchanged (Latin-1, broken sequences): its bytes
-// are kept, so a save writes what was read and a reload reads it again.
+// already in the locale's code stays as it is (in UTF-8, also with a few
+// bytes of no code beside its characters), and so does text that no code
+// converts both ways unchanged (Latin-1, broken sequences): its bytes are
+// kept, so a save writes what was read and a reload reads it again.
 std::string toLocaleCode(const char *text)
 {
     std::string original(text);
     if (isPlainAscii(original)) return original;
     const int locale_code = axGetLocaleKanjiCode(nullptr);
     if (locale_code == AX_KANJI_CODE_UNKNOWN) return original;
-    if (locale_code == AX_KANJI_CODE_UTF8 && isValidUtf8(original)) return original;
+    if (locale_code == AX_KANJI_CODE_UTF8 && isMostlyUtf8(original)) return original;
     const int size = original.size() < INT_MAX / 4 ? static_cast<int>(original.size()) * 3 + 16 : 0;
     if (size == 0) return original;
     std::vector<char> converted(static_cast<size_t>(size));
@@ -846,7 +902,7 @@ bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLab
     if (layout.region_flag == 1 && !parseTime(t.end, layout, &label->end_time)) return false;
     if (layout.region_flag == 1 && label->end_time < label->time) return false;
     std::string converted;
-    if (!isPlainAscii(rest)) {
+    if (!isPlainAscii(rest) && !(layout.utf8 && holdsWideUtf8(rest))) {
         converted = toLocaleCode(rest);
         rest = converted.c_str();
     }
@@ -956,9 +1012,12 @@ void reserveForFile(const FileShape &shape, OvLabelsRec *list, std::string &line
 
 // The decoder of the code of a file's texts, or NULL for a file read as it
 // is; the stream is at its start again after (or in error, which the next
-// read tells). high_byte is false for a file of ASCII alone.
-TextDecoder *codeOfFile(FILE *stream, JapaneseDecoders &decoders, bool high_byte)
+// read tells). high_byte is false for a file of ASCII alone. utf8 tells
+// whether the file (up to a line in no Japanese code) is UTF-8 but for a
+// few bytes.
+TextDecoder *codeOfFile(FILE *stream, JapaneseDecoders &decoders, bool high_byte, bool *utf8)
 {
+    *utf8 = false;
     if (axIsUTF8CodeSet() != 1 || !high_byte) return nullptr;
     FileCodeTest test(decoders);
     BlockReader in = newBlockReader(stream);
@@ -967,6 +1026,7 @@ TextDecoder *codeOfFile(FILE *stream, JapaneseDecoders &decoders, bool high_byte
         test.feed(line);
         line.clear();
     }
+    *utf8 = test.mostlyUtf8();
     return fseek(stream, 0, SEEK_SET) == 0 ? test.decoder() : nullptr;
 }
 
@@ -1150,7 +1210,8 @@ bool readsBackWhole(const std::string &text, TextDecoder *decoder, OvWaveRec *wa
                                  .region_flag = layout.region_flag,
                                  .factor = 1.0 / pointsPerTime(layout.format, wave),
                                  .num_channel = wave->num_channel,
-                                 .decoder = decoder};
+                                 .decoder = decoder,
+                                 .utf8 = false};
     std::string line;
     OvLabelFileStatus status{};
     int skipped = 0;
@@ -1253,12 +1314,14 @@ int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_
         return 0;
     }
     JapaneseDecoders decoders;
-    TextDecoder *decoder = codeOfFile(stream, decoders, shape.high_byte);
+    bool utf8 = false;
+    TextDecoder *decoder = codeOfFile(stream, decoders, shape.high_byte, &utf8);
     const ReadLayout layout{.format = format,
                             .region_flag = region_flag,
                             .factor = 1.0 / pointsPerTime(format, wave),
                             .num_channel = wave->num_channel,
-                            .decoder = decoder};
+                            .decoder = decoder,
+                            .utf8 = utf8};
     // The labels are read into a store of their own, so that a file that
     // cannot be read whole leaves the wave's as they were.
     OvLabelsRec *list = xovNewLabels(nullptr);

@@ -31,6 +31,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct Label {
     int channel;
     double time;
@@ -1538,6 +1540,46 @@ TEST_F(LabelFileTest, AFileOfManyLabelsReadsAsItsPiecesDo)
             ASSERT_EQ(std::memcmp(&got.end_time, &expected.end_time, sizeof got.time), 0) << i;
             ASSERT_STREQ(got.data, expected.data) << i;
             ASSERT_STREQ(got.string, expected.string) << i;
+        }
+    }
+}
+
+// A file of UTF-8 texts beside a few bytes of no code is no Shift_JIS
+// file, though every line of it reads in Shift_JIS (UTF-8 bytes do pair up
+// as Shift_JIS characters): the reader took it for one as a whole, so that
+// a saved file read back with other texts than it was written with. A file
+// read, written and read again gives the labels of the first read, and the
+// same file when written again. (The first file was found by the label
+// fuzzer.)
+TEST_F(LabelFileTest, UtfEightTextsBesideStrayBytesReadBackAsWritten)
+{
+    const std::string files[] = {
+        "# file\n01235 a b\n0:02 t0 \x83\\\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0"
+        "\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0"
+        "0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0"
+        "\xb0\xb0\xb0\xb0.10\ncW a\n00.4 \x83\\\x95: x\xf6\xcf\xd1\xce a"s,
+        "# file: take\n1.000000 \xe3\x82\xbd\xef\xbd\xb0\xef\xbd\xb0 \"\"\n2.000000 x\xf6\xcf\xd1\xce \"\"\n"s,
+    };
+    for (const char *lang : {"C.UTF-8", "C"}) {
+        ScopedLang scoped(lang);
+        for (const std::string &file : files) {
+            SCOPED_TRACE(testing::Message() << lang << " " << escapedText(file.c_str()));
+            const std::string path = input("mixed.txt");
+            writeText(path, file);
+            OvWaveRec *first = newWave(1);
+            ASSERT_EQ(ovReadLabel(first, path.c_str(), OV_LABEL_FORMAT_SEC, 0), 1);
+            const std::string once = written(first, OV_LABEL_FORMAT_SEC, 0);
+            OvWaveRec *second = newWave(1);
+            ASSERT_EQ(ovReadLabel(second, input("written.txt").c_str(), OV_LABEL_FORMAT_SEC, 0), 1);
+            const std::vector<Label> got = labelsOf(second, 0), expected = labelsOf(first, 0);
+            ASSERT_EQ(got.size(), expected.size());
+            // A C locale keeps Shift_JIS bytes as they are; the first save
+            // writes them as a reload reads them.
+            for (size_t i = 0; i < got.size() && std::string(lang) != "C"; i++) {
+                EXPECT_EQ(escapedText(got[i].string.c_str()), escapedText(expected[i].string.c_str())) << i;
+                EXPECT_EQ(escapedText(got[i].data.c_str()), escapedText(expected[i].data.c_str())) << i;
+            }
+            EXPECT_EQ(written(second, OV_LABEL_FORMAT_SEC, 0), once);
         }
     }
 }
