@@ -278,8 +278,6 @@ public:
     }
     // Nothing that follows can give a code.
     bool failed() const { return !shift_jis_ && !euc_jp_; }
-    // The lines fed are UTF-8 but for a few bytes.
-    bool mostlyUtf8() const { return isMostlyUtf8(utf8_share_); }
     // The decoder of the file's code, or NULL for a file read as it is.
     TextDecoder *decoder() const
     {
@@ -518,18 +516,13 @@ struct LineTexts {
     std::string first, time, end, column, data, string;
 };
 
-// decoder is NULL unless the file is read in a Japanese code. In a file
-// of UTF-8 but for a few bytes (utf8), the rest of a line that holds UTF-8
-// characters is not converted as a whole: bytes of no code beside them
-// would make it read as Shift_JIS and turn its UTF-8 texts into others;
-// each text alone may still be.
+// decoder is NULL unless the file is read in a Japanese code.
 struct ReadLayout {
     int format;
     int region_flag;
     double factor;
     int num_channel;
     TextDecoder *decoder;
-    bool utf8;
 };
 
 // A file read in blocks, so that a line costs a scan for its end and not
@@ -901,8 +894,12 @@ bool parseLabelLine(const std::string &line, const ReadLayout &layout, ParsedLab
     if (!parseTime(*time_text, layout, &label->time)) return false;
     if (layout.region_flag == 1 && !parseTime(t.end, layout, &label->end_time)) return false;
     if (layout.region_flag == 1 && label->end_time < label->time) return false;
+    // The texts of a line are converted as a whole unless some are UTF-8:
+    // bytes of no code beside them would often make the whole read as
+    // Shift_JIS and turn the UTF-8 into other characters. Each text alone
+    // may still be converted.
     std::string converted;
-    if (!isPlainAscii(rest) && !(layout.utf8 && holdsWideUtf8(rest))) {
+    if (!isPlainAscii(rest) && !holdsWideUtf8(rest)) {
         converted = toLocaleCode(rest);
         rest = converted.c_str();
     }
@@ -1012,12 +1009,9 @@ void reserveForFile(const FileShape &shape, OvLabelsRec *list, std::string &line
 
 // The decoder of the code of a file's texts, or NULL for a file read as it
 // is; the stream is at its start again after (or in error, which the next
-// read tells). high_byte is false for a file of ASCII alone. utf8 tells
-// whether the file (up to a line in no Japanese code) is UTF-8 but for a
-// few bytes.
-TextDecoder *codeOfFile(FILE *stream, JapaneseDecoders &decoders, bool high_byte, bool *utf8)
+// read tells). high_byte is false for a file of ASCII alone.
+TextDecoder *codeOfFile(FILE *stream, JapaneseDecoders &decoders, bool high_byte)
 {
-    *utf8 = false;
     if (axIsUTF8CodeSet() != 1 || !high_byte) return nullptr;
     FileCodeTest test(decoders);
     BlockReader in = newBlockReader(stream);
@@ -1026,7 +1020,6 @@ TextDecoder *codeOfFile(FILE *stream, JapaneseDecoders &decoders, bool high_byte
         test.feed(line);
         line.clear();
     }
-    *utf8 = test.mostlyUtf8();
     return fseek(stream, 0, SEEK_SET) == 0 ? test.decoder() : nullptr;
 }
 
@@ -1210,8 +1203,7 @@ bool readsBackWhole(const std::string &text, TextDecoder *decoder, OvWaveRec *wa
                                  .region_flag = layout.region_flag,
                                  .factor = 1.0 / pointsPerTime(layout.format, wave),
                                  .num_channel = wave->num_channel,
-                                 .decoder = decoder,
-                                 .utf8 = false};
+                                 .decoder = decoder};
     std::string line;
     OvLabelFileStatus status{};
     int skipped = 0;
@@ -1314,14 +1306,12 @@ int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_
         return 0;
     }
     JapaneseDecoders decoders;
-    bool utf8 = false;
-    TextDecoder *decoder = codeOfFile(stream, decoders, shape.high_byte, &utf8);
+    TextDecoder *decoder = codeOfFile(stream, decoders, shape.high_byte);
     const ReadLayout layout{.format = format,
                             .region_flag = region_flag,
                             .factor = 1.0 / pointsPerTime(format, wave),
                             .num_channel = wave->num_channel,
-                            .decoder = decoder,
-                            .utf8 = utf8};
+                            .decoder = decoder};
     // The labels are read into a store of their own, so that a file that
     // cannot be read whole leaves the wave's as they were.
     OvLabelsRec *list = xovNewLabels(nullptr);

@@ -1559,6 +1559,9 @@ TEST_F(LabelFileTest, UtfEightTextsBesideStrayBytesReadBackAsWritten)
         "0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0"
         "\xb0\xb0\xb0\xb0.10\ncW a\n00.4 \x83\\\x95: x\xf6\xcf\xd1\xce a"s,
         "# file: take\n1.000000 \xe3\x82\xbd\xef\xbd\xb0\xef\xbd\xb0 \"\"\n2.000000 x\xf6\xcf\xd1\xce \"\"\n"s,
+        "1.\xff\xff\xff\xff~I bH12C. "
+        "\xbf\xd1\x9e\xff\xff\xff\\\xe9\\\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0.10\n"
+        "cW a\n00.4 \x83\\\x95: x\xf6\xcf\xd1le: take\n16000 s d\xd6\" x\"\n0)* cH\\\"(x\"n\n"s,
     };
     for (const char *lang : {"C.UTF-8", "C"}) {
         ScopedLang scoped(lang);
