@@ -3,8 +3,8 @@
 // time, into a buffer that holds each channel's samples of the batch with
 // the first frame's history before them, and the frames of a batch are
 // shared out in chunks among worker threads, one per core, each with its
-// own analysis record and buffers. While they work, this thread reads the
-// next batch and a writer thread writes the last one: three batches are in
+// own analysis record and buffers. While they work, the driving thread
+// reads the next batch and a writer thread writes the last one: three batches are in
 // memory, whatever the document's length. Every frame is computed the same
 // way whoever computes it, so the file is the same with any number of
 // threads. Amplitude spectra of 128 to 4096 points go through the
@@ -12,7 +12,7 @@
 // each frame the bits of its own transform.
 //
 // The constant-Q codes carry each channel's block from one step to the
-// next: they run step by step in this thread, a block of steps read at a
+// next: they run step by step in the driving thread, a block of steps read at a
 // time into a sliding buffer of interleaved samples.
 
 #include "app/wave/spectrogram.h"
@@ -45,6 +45,7 @@
 #include "base/file.h"
 #include "base/memory.h"
 #include "base/replace_file.h"
+#include "base/thread.h"
 #include "dsp/cqt.h"
 #include "dsp/fft.h"
 #include "dsp/fft_lanes.h"
@@ -196,17 +197,31 @@ struct Run {
 
 int isCQT(int type) { return ovIsCQTAnalysisType(type); }
 
-bool startProcess(OvWaveRec *wave)
+// Marks the document busy; false when another operation runs on it.
+// *claimed is true when this run raised the document's claim too, which
+// keeps the window open until the caller holds the result: the busy flag
+// goes down before the finish report, and a window whose document is not
+// busy may close while the caller waits for the run's thread.
+bool startProcess(OvWaveRec *wave, bool *claimed)
 {
     ovLockMutex(wave);
     bool busy = wave->core->process_flag == 1;
+    *claimed = !busy && wave->core->claim_flag == 0;
     if (!busy) {
         wave->core->process_flag = 1;
         wave->core->process_finished = 0;
         wave->core->restart_flag = 0;
+        if (*claimed) wave->core->claim_flag = 1;
     }
     ovUnlockMutex(wave);
     return !busy;
+}
+
+void releaseClaim(OvWaveRec *wave)
+{
+    ovLockMutex(wave);
+    wave->core->claim_flag = 0;
+    ovUnlockMutex(wave);
 }
 
 void finishProcess(OvWaveRec *wave)
@@ -1078,6 +1093,81 @@ OvWaveRec *computeSpectrogram(Run *run, int64_t frame_length, int64_t shift_leng
     return openResult(run);
 }
 
+// One spectrogram asked for, and what its run gave.
+struct Request {
+    OvWaveRec *wave;
+    int64_t frame_length;
+    int64_t shift_length;
+    int type;
+    int window_type;
+    int64_t fft_length;
+    double lifter_ms;
+    OvSpectrogramRoom *room;
+    int in_thread = 0;
+    OvWaveRec *result = nullptr;
+    bool stopped = false;
+};
+
+// The run of a document marked busy, from its start report to its finish
+// report, which follows the end of the busy mark.
+void driveRun(Request *request)
+{
+    OvWaveRec *wave = request->wave;
+    Run run{};
+    run.wave = wave;
+    run.state = wave->wave_state;
+    run.frame_state = *wave->wave_state;
+    run.type = request->type;
+    run.window_type = request->window_type;
+    run.cqt = isCQT(request->type);
+    run.num_channel = wave->num_channel;
+    run.room = request->room;
+    ovInitProgress(&run.progress, wave, request->in_thread, OV_SPECGRAM_EDIT_TYPE, 1);
+    run.progress.interval_ms = OV_SPECGRAM_PROGRESS_INTERVAL_MS;
+    ovReportProgress(&run.progress, OV_PROCESS_STARTED, 1);
+
+    bool stopped = false;
+    OvWaveRec *result = computeSpectrogram(&run, request->frame_length, request->shift_length,
+                                           request->fft_length, request->lifter_ms, &stopped);
+    closeOutput(&run);
+    if (!result && run.temp_name[0] != '\0') axRemoveFile(run.temp_name);
+    freeRun(&run);
+    request->result = result;
+    request->stopped = stopped;
+    finishProcess(wave);
+    ovReportProgress(&run.progress, OV_PROCESS_FINISHED, 1);
+}
+
+unsigned driverThread(void *request)
+{
+    driveRun(static_cast<Request *>(request));
+    return 0;
+}
+
+// Drives the run on a thread of its own while the caller's thread waits in
+// the engine's thread wait, which keeps the window's messages flowing: the
+// run's reports are posted to the window and served there, in a menu's or
+// a message box's loop as well, so a menu opened meanwhile does not hold
+// the run up. false when the engine has no such wait (no window system) or
+// the thread could not start: the caller then drives the run itself.
+bool driveOnThread(Request *request)
+{
+    OvWaveRec *wave = request->wave;
+    const OvWaveStateRec *state = wave->wave_state;
+    if (state->thread_safe != 1 || state->use_thread != 1 || !state->thread_wait_func) return false;
+    request->in_thread = 1;
+    AxThread *thread = ovCreateProcessThread(AX_THREAD_PRIORITY_NORMAL, driverThread, request);
+    if (!thread) {
+        request->in_thread = 0;
+        return false;
+    }
+    state->thread_wait_func(wave, thread, wave->core->owner_window);
+    // Returns at once when the wait has joined it.
+    waitThreadWin(thread);
+    axDestroyThread(thread);
+    return true;
+}
+
 } // namespace
 
 OvWaveRec *ovGetSpectrogram(OvWaveRec *wave, int64_t frame_length, int64_t shift_length, int analysis_type,
@@ -1094,29 +1184,20 @@ OvWaveRec *ovGetSpectrogramEx(OvWaveRec *wave, int64_t frame_length, int64_t shi
     if (interrupted_out) *interrupted_out = 0;
     if (room_out) *room_out = OvSpectrogramRoom{};
     if (!firstCheck(wave, analysis_type, frame_length, shift_length)) return nullptr;
-    if (!startProcess(wave)) return nullptr;
-    Run run{};
-    run.wave = wave;
-    run.state = wave->wave_state;
-    run.frame_state = *wave->wave_state;
-    run.type = analysis_type;
-    run.window_type = window_type;
-    run.cqt = isCQT(analysis_type);
-    run.num_channel = wave->num_channel;
-    run.room = room_out;
-    ovInitProgress(&run.progress, wave, 0, OV_SPECGRAM_EDIT_TYPE, 1);
-    run.progress.interval_ms = OV_SPECGRAM_PROGRESS_INTERVAL_MS;
-    ovReportProgress(&run.progress, OV_PROCESS_STARTED, 1);
-
-    bool stopped = false;
-    OvWaveRec *result = computeSpectrogram(&run, frame_length, shift_length, fft_length, lifter_ms, &stopped);
-    closeOutput(&run);
-    if (!result && run.temp_name[0] != '\0') axRemoveFile(run.temp_name);
-    freeRun(&run);
-    if (stopped && interrupted_out) *interrupted_out = 1;
-    finishProcess(wave);
-    ovReportProgress(&run.progress, OV_PROCESS_FINISHED, 1);
-    return result;
+    bool claimed = false;
+    if (!startProcess(wave, &claimed)) return nullptr;
+    Request request{.wave = wave,
+                    .frame_length = frame_length,
+                    .shift_length = shift_length,
+                    .type = analysis_type,
+                    .window_type = window_type,
+                    .fft_length = fft_length,
+                    .lifter_ms = lifter_ms,
+                    .room = room_out};
+    if (!driveOnThread(&request)) driveRun(&request);
+    if (claimed) releaseClaim(wave);
+    if (request.stopped && interrupted_out) *interrupted_out = 1;
+    return request.result;
 }
 
 int64_t ovAnalysisCQTBlock(AxCQTRec *cqt_record, DVector *input, int64_t valid_length, int64_t result_offset,

@@ -5,12 +5,17 @@
 // 32-bit floats, opened again as a document with one frame per sample
 // point and ana_length values per channel.
 //
-// The run is led by the GUI thread, which reads the document, writes the
-// frames and reports progress through the engine state's edit_func with
-// edit type OV_SPECGRAM_EDIT_TYPE; the stop command ends it by clearing the
-// core's process_flag. The FFT codes' frames are analysed meanwhile by
-// worker threads, one per core, that live only for the run; the file is the
-// same with any number of them.
+// The call returns when the run is over. With a window system (the engine
+// state's thread wait set, threads allowed) the run is driven by a thread
+// of its own, which reads the document, writes the frames and posts its
+// progress to the document's window through the engine state's edit_func
+// with edit type OV_SPECGRAM_EDIT_TYPE, while the calling (GUI) thread
+// waits in the thread wait and serves the window's messages, in menus and
+// message boxes too; without one the calling thread drives it. The stop
+// command ends it, at the batch in hand, by clearing the core's
+// process_flag. The FFT codes' frames are analysed by worker threads, one
+// per core, that live only for the run; the file is the same with any
+// number of them.
 
 #include <cstdint>
 #include <string>
@@ -23,10 +28,10 @@ struct OvWaveRec;
 // Edit type of the spectrogram's progress reports.
 #define OV_SPECGRAM_EDIT_TYPE 21
 
-// Least time between two progress reports of a spectrogram. The run is in
-// the GUI thread and each report redraws the window there: reported as
-// often as an edit's, the redraws of a long document took a quarter of
-// the run. The first frame and the end are always reported.
+// Least time between two progress reports of a spectrogram. Each report
+// redraws the window: reported as often as an edit's, the redraws of a
+// long document took a quarter of the run. The first frame and the end are
+// always reported.
 #define OV_SPECGRAM_PROGRESS_INTERVAL_MS 150
 
 // Threshold of the cepstral peak below which a frame counts as unvoiced.
@@ -57,7 +62,8 @@ OvWaveRec *ovGetSpectrogramEx(OvWaveRec *wave, int64_t frame_length, int64_t shi
 // Worker threads of the next runs: count, at most 64, or 0 for one per
 // core this process may run on (the default).
 void ovSetSpectrogramThreads(int count);
-// The worker threads a run uses at most (1: the GUI thread analyses alone).
+// The worker threads a run uses at most (1: the driving thread analyses
+// alone).
 int ovGetSpectrogramThreads(void);
 
 // Pushes valid_length samples of input (NULL: flush the block) into one
