@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "app/settings/config.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/top_level.h"
 #include "app/window/view_state.h"
 #include "app/window/wave_image.h"
@@ -132,7 +134,7 @@ void ovPrintCB(AxComponent *, void *data)
     }
     // A document without read data has no page to give; anything else
     // that draws no page could not write its output.
-    bool has_data = window->wave && window->wave->length > 1;
+    bool has_data = ovGetLength(window->wave) > 1;
     int printed = ovPrintWaveImage(canvas, window);
     int closed = axCloseDrawingTarget(canvas);
     if ((has_data && !printed) || !closed)

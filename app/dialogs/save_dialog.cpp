@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/wave/engine_state.h"
 #include "app/wave/safe_save.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
@@ -83,8 +84,12 @@ std::vector<OvWindowRec *> allWindows(OvWindowRec *window)
 void addChain(OvWaveRec *wave, std::unordered_set<const OvWaveRec *> *chain)
 {
     if (!wave) return;
-    for (OvWaveRec *w = wave; w; w = w->next) chain->insert(w);
-    for (OvWaveRec *w = wave->prev; w; w = w->prev) chain->insert(w);
+    // An edit on a worker links and drops versions: the chain is walked
+    // while it cannot change.
+    ovLockMutex(wave);
+    for (OvWaveRec *w = wave; w; w = ovGetNextVersion(w)) chain->insert(w);
+    for (OvWaveRec *w = ovGetPrevVersion(wave); w; w = ovGetPrevVersion(w)) chain->insert(w);
+    ovUnlockMutex(wave);
 }
 
 // Runs the save dialog until a name is accepted: the suffix of the chosen

@@ -573,11 +573,11 @@ uint32_t sameTexts(const AxSongInfo &a, const AxSongInfo &b)
 void storeAsNewVersion(OvWindowRec *window, const AxSongInfo &info)
 {
     OvWaveRec *old = window->wave;
-    if (!ovEditWindowValue(window, OV_EDIT_CROP, 0, old->total_length, 0)) return;
+    if (!ovEditWindowValue(window, OV_EDIT_CROP, 0, ovGetTotalLength(old), 0)) return;
     if (!waitForEdit(window, old)) return;
     OvWaveRec *current = window->wave;
     // Only the version this crop made takes the tags.
-    if (current == old || ovIsWaveNone(current) || current->next != old) return;
+    if (current == old || ovIsWaveNone(current) || ovGetNextVersion(current) != old) return;
     ovLockMutex(current);
     // A tag the user typed anew is no longer one the file held cut.
     current->song_info_cut_mask &= sameTexts(current->song_info, info);
@@ -597,8 +597,8 @@ void ovPopupInfoDialogCB(AxComponent *, void *data)
     OvInfoDialogRec *rec = makeDialog();
     if (!rec) return;
     const bool document = hasDocument(window);
-    rec->support_mask = document ? static_cast<uint32_t>(window->wave->song_info_mask) : 0;
-    rec->current_mask = document ? window->wave->song_info.info_mask : 0;
+    rec->support_mask = document ? static_cast<uint32_t>(ovGetSongInfoMask(window->wave)) : 0;
+    rec->current_mask = document ? ovCopySongInfo(window->wave).info_mask : 0;
     axDebug(10, "ovPopupInfoDialogCB", "info_dialog->support_mask = %lx, info_dialog->current_mask = %ld\n",
             static_cast<unsigned long>(rec->support_mask), static_cast<long>(rec->current_mask));
     const int index = getID3v2Index(rec->support_mask, rec->current_mask, nullptr);
@@ -612,10 +612,9 @@ void ovUpdateInfoDialog(OvInfoDialogRec *dialog, OvWindowRec *window, int versio
     // Without a document nothing is editable, and no other document's tags
     // may stay on show.
     const bool document = hasDocument(window);
-    AxSongInfo empty;
-    axInitSongInfoV2(&empty);
-    empty.info_mask = 0;
-    AxSongInfo *info = document ? &window->wave->song_info : &empty;
+    // A copy: a save on a worker may take the tags of its file meanwhile.
+    AxSongInfo shown = ovCopySongInfo(document ? window->wave : nullptr);
+    AxSongInfo *info = &shown;
     uint32_t mask = version_index > 0 ? OV_SONG_INFO_ALL_MASK : dialog->support_mask;
     if (!document) mask = 0;
     for (int i = 0; i < OV_INFO_NUM_FIELD; i++) {
@@ -659,7 +658,9 @@ void ovInfoDialogCB(AxComponent *caller, void *data)
         if (!isDialogAlive() || !frameAlive(frame, serial) || !hasDocument(window)) return;
     }
     if (reason == AX_CR_OK || reason == AX_CR_CANCEL) axPopdownWindow(rec->dialog);
-    if (!store || axEqSongInfoV2(&info, &window->wave->song_info)) return;
+    if (!store) return;
+    const AxSongInfo shown = ovCopySongInfo(window->wave);
+    if (axEqSongInfoV2(&info, &shown)) return;
     storeAsNewVersion(window, info);
 }
 

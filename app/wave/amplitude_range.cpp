@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/wave/engine_state.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
 #include "base/numeric.h"
@@ -20,10 +21,16 @@ int ovResetAmplitudeRange(OvWaveRec *wave)
     return 1;
 }
 
+// A generation on a worker finds the range while the window draws: the
+// range is read under the wave mutex, as it is written.
 int ovIsAmplitudeRangeValid(OvWaveRec *wave)
 {
-    if (wave == nullptr || ovIsWaveNone(wave) || wave->amp_range_valid == 0) return 0;
-    return ovGetMinAmplitude(wave) <= ovGetMaxAmplitude(wave) ? 1 : 0;
+    if (wave == nullptr) return 0;
+    ovLockMutex(wave);
+    const bool valid = !ovIsWaveNone(wave) && wave->amp_range_valid != 0 &&
+                       ovGetMinAmplitude(wave) <= ovGetMaxAmplitude(wave);
+    ovUnlockMutex(wave);
+    return valid ? 1 : 0;
 }
 
 int ovSetAmplitudeRange(OvWaveRec *wave, double min, double max)
@@ -46,25 +53,29 @@ int ovSetAmplitudeRange(OvWaveRec *wave, double min, double max)
     return 1;
 }
 
-double ovGetMinAmplitude(OvWaveRec *wave)
+namespace {
+
+double boundOf(OvWaveRec *wave, bool upper)
 {
-    if (wave == nullptr || ovIsWaveNone(wave)) return 0.0;
-    switch (ovGetSampleBytes(wave)) {
-    case 8: return wave->min_d;
-    case 4: return wave->min32;
-    default: return wave->min16;
+    if (wave == nullptr) return 0.0;
+    ovLockMutex(wave);
+    double bound = 0.0;
+    if (!ovIsWaveNone(wave)) {
+        switch (ovGetSampleBytes(wave)) {
+        case 8: bound = upper ? wave->max_d : wave->min_d; break;
+        case 4: bound = upper ? wave->max32 : wave->min32; break;
+        default: bound = upper ? wave->max16 : wave->min16; break;
+        }
     }
+    ovUnlockMutex(wave);
+    return bound;
 }
 
-double ovGetMaxAmplitude(OvWaveRec *wave)
-{
-    if (wave == nullptr || ovIsWaveNone(wave)) return 0.0;
-    switch (ovGetSampleBytes(wave)) {
-    case 8: return wave->max_d;
-    case 4: return wave->max32;
-    default: return wave->max16;
-    }
-}
+} // namespace
+
+double ovGetMinAmplitude(OvWaveRec *wave) { return boundOf(wave, false); }
+
+double ovGetMaxAmplitude(OvWaveRec *wave) { return boundOf(wave, true); }
 
 double ovGetAbsMaxAmplitude(OvWaveRec *wave)
 {

@@ -205,11 +205,10 @@ struct Display {
 Display prepareDisplay(OvWaveRec *wave, AxPlugin *output)
 {
     Display display;
-    ovResetAmplitudeRange(wave);
     display.peak_file = getPeakFile(wave);
     const int v = wave->num_channel * wave->num_order;
     ovLockMutex(wave);
-    wave->amp_range_valid = 0;
+    ovResetAmplitudeRange(wave);
     int64_t read_length = 0;
     const int64_t thin = ovGetThinReadLength(wave, wave->total_length, 0, &read_length);
     wave->thin_length = thin;

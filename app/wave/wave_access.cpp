@@ -1,5 +1,7 @@
 #include "app/wave/wave_access.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/wave/engine_state.h"
@@ -27,13 +29,15 @@ int lockedCoreField(OvWaveRec *wave, int OvWaveCoreRec::*field)
     return value;
 }
 
-// The span last read for display (offset, length, thinning), which the
-// thread reading it sets while the window draws what is there.
-int64_t lockedReadField(OvWaveRec *wave, int64_t OvWaveRec::*field, int64_t none)
+// A field that a worker writes while a window reads it (the span last read
+// for display, the tags and lengths a save takes from its file, the play
+// region, the links of the undo chain), read under the wave mutex as it is
+// written.
+template <typename T> T lockedField(OvWaveRec *wave, T OvWaveRec::*field, T none)
 {
     if (wave == nullptr) return none;
     ovLockMutex(wave);
-    const int64_t value = wave->*field;
+    const T value = wave->*field;
     ovUnlockMutex(wave);
     return value;
 }
@@ -83,7 +87,8 @@ int ovIsWaveModified(OvWaveRec *wave)
     ovUnlockMutex(wave);
     return modified;
 }
-int ovIsWaveThreadSafe(OvWaveRec *wave) { return wave != nullptr ? wave->thread_safe : 0; }
+// A save or a generation takes it from the plug-in it wrote with.
+int ovIsWaveThreadSafe(OvWaveRec *wave) { return lockedField(wave, &OvWaveRec::thread_safe, 0); }
 
 int ovHasPeakFile(OvWaveRec *wave)
 {
@@ -115,22 +120,58 @@ int ovGetSampleBytes(OvWaveRec *wave)
 
 int ovGetNumChannel(OvWaveRec *wave) { return wave != nullptr ? wave->num_channel : 0; }
 int ovGetSelChannel(OvWaveRec *wave) { return wave != nullptr ? wave->sel_channel : 0; }
-int ovGetOverflow(OvWaveRec *wave) { return wave != nullptr ? wave->overflow : 0; }
+int ovGetOverflow(OvWaveRec *wave) { return lockedField(wave, &OvWaveRec::overflow, 0); }
 
-int64_t ovGetWaveOffset(OvWaveRec *wave) { return lockedReadField(wave, &OvWaveRec::offset, 0); }
-int64_t ovGetLength(OvWaveRec *wave) { return lockedReadField(wave, &OvWaveRec::length, 0); }
-int64_t ovGetTotalLength(OvWaveRec *wave) { return wave != nullptr ? wave->total_length : 0; }
-int64_t ovGetEditOffset(OvWaveRec *wave) { return wave != nullptr ? wave->edit_offset : 0; }
-int64_t ovGetEditLength(OvWaveRec *wave) { return wave != nullptr ? wave->edit_length : 0; }
+int64_t ovGetWaveOffset(OvWaveRec *wave) { return lockedField<int64_t>(wave, &OvWaveRec::offset, 0); }
+int64_t ovGetLength(OvWaveRec *wave) { return lockedField<int64_t>(wave, &OvWaveRec::length, 0); }
+int64_t ovGetTotalLength(OvWaveRec *wave) { return lockedField<int64_t>(wave, &OvWaveRec::total_length, 0); }
+int64_t ovGetRangeLength(OvWaveRec *wave) { return lockedField<int64_t>(wave, &OvWaveRec::range_length, 0); }
+int64_t ovGetEditOffset(OvWaveRec *wave) { return lockedField<int64_t>(wave, &OvWaveRec::edit_offset, 0); }
+int64_t ovGetEditLength(OvWaveRec *wave) { return lockedField<int64_t>(wave, &OvWaveRec::edit_length, 0); }
+int64_t ovGetPlayOffset(OvWaveRec *wave) { return lockedField<int64_t>(wave, &OvWaveRec::play_offset, 0); }
 
 int ovSetTotalLength(OvWaveRec *wave, int64_t length)
 {
     if (wave == nullptr) return 0;
+    ovLockMutex(wave);
     wave->total_length = length;
+    ovUnlockMutex(wave);
     return 1;
 }
 
-int64_t ovGetThinLength(OvWaveRec *wave) { return lockedReadField(wave, &OvWaveRec::thin_length, 1); }
+int64_t ovGetThinLength(OvWaveRec *wave) { return lockedField<int64_t>(wave, &OvWaveRec::thin_length, 1); }
+
+OvDisplayBuffer ovGetDisplayBuffer(OvWaveRec *wave, int peak_flag)
+{
+    OvDisplayBuffer shown{nullptr, 0, 1};
+    if (wave == nullptr) return shown;
+    ovLockMutex(wave);
+    if (peak_flag) {
+        shown = {wave->peak_buf, wave->peak_buf_length, wave->peak_buf_thin_length};
+    } else {
+        shown = {wave->data, wave->length, wave->thin_length};
+    }
+    ovUnlockMutex(wave);
+    return shown;
+}
+
+int ovTakeRecordedPeak(OvWaveRec *wave, int channel, double *peak)
+{
+    if (wave == nullptr || channel < 0 || channel >= wave->num_channel) return 0;
+    const int index = channel * std::max(wave->num_order, 1);
+    ovLockMutex(wave);
+    const bool kept = wave->thin_min_pos != nullptr && wave->thin_max_pos != nullptr &&
+                      wave->thin_min != nullptr && wave->thin_max != nullptr;
+    const bool some = kept && (wave->thin_min_pos[index] >= 0 || wave->thin_max_pos[index] >= 0);
+    if (kept) {
+        if (peak != nullptr)
+            *peak = std::max(std::fabs(wave->thin_min[index]), std::fabs(wave->thin_max[index]));
+        wave->thin_min_pos[index] = wave->thin_max_pos[index] = -1;
+        wave->thin_min[index] = wave->thin_max[index] = 0.0;
+    }
+    ovUnlockMutex(wave);
+    return some ? 1 : 0;
+}
 
 const char *ovGetOrigFileName(OvWaveRec *wave)
 {
@@ -144,9 +185,35 @@ const char *ovGetFileType(OvWaveRec *wave)
 }
 
 AxSongInfo *ovGetSongInfo(OvWaveRec *wave) { return wave != nullptr ? &wave->song_info : nullptr; }
-int ovGetSongInfoMask(OvWaveRec *wave) { return wave != nullptr ? wave->song_info_mask : 0; }
+
+AxSongInfo ovCopySongInfo(OvWaveRec *wave)
+{
+    AxSongInfo info;
+    if (wave == nullptr) {
+        axInitSongInfoV2(&info);
+        info.info_mask = 0;
+        return info;
+    }
+    ovLockMutex(wave);
+    info = wave->song_info;
+    ovUnlockMutex(wave);
+    return info;
+}
+
+int ovGetSongInfoMask(OvWaveRec *wave) { return lockedField(wave, &OvWaveRec::song_info_mask, 0); }
+uint32_t ovGetSongInfoCutMask(OvWaveRec *wave)
+{
+    return lockedField<uint32_t>(wave, &OvWaveRec::song_info_cut_mask, 0);
+}
 const char *ovGetPluginName(OvWaveRec *wave) { return wave != nullptr ? wave->plugin_name : nullptr; }
-OvWaveRec *ovGetNextVersion(OvWaveRec *wave) { return wave != nullptr ? wave->next : nullptr; }
+OvWaveRec *ovGetNextVersion(OvWaveRec *wave)
+{
+    return lockedField<OvWaveRec *>(wave, &OvWaveRec::next, nullptr);
+}
+OvWaveRec *ovGetPrevVersion(OvWaveRec *wave)
+{
+    return lockedField<OvWaveRec *>(wave, &OvWaveRec::prev, nullptr);
+}
 OvLabelsRec *ovGetLabels(OvWaveRec *wave) { return wave != nullptr ? wave->labels : nullptr; }
 OvWaveStateRec *ovGetWaveState(OvWaveRec *wave) { return wave != nullptr ? wave->wave_state : nullptr; }
 int ovGetDetailFlag(OvWaveRec *wave) { return wave != nullptr ? wave->detail_flag : 0; }

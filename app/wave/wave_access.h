@@ -1,6 +1,15 @@
 #pragma once
 // Small accessors and predicates of a wave record and its core, used in
 // place of the fields. Each gives a fixed default for a NULL wave.
+//
+// Workers write some fields of a version that a window shows meanwhile: a
+// read or a generation the span read for display (offset, length,
+// range_length, thin_length, the display buffers and their lengths, the
+// amplitude range), a save or a generation the names, the tags and their
+// masks, the length of the file, thread_safe and overflow, an edit the
+// links of the undo chain and the edited region, a play its region.
+// Their accessors read them under the wave mutex, which the writers hold;
+// the mutex is recursive, so a caller that holds it may ask too.
 
 #include <cstdint>
 
@@ -35,18 +44,41 @@ int ovGetOverflow(OvWaveRec *wave);
 int64_t ovGetWaveOffset(OvWaveRec *wave);
 int64_t ovGetLength(OvWaveRec *wave);
 int64_t ovGetTotalLength(OvWaveRec *wave);
+// The points the span read for display covers.
+int64_t ovGetRangeLength(OvWaveRec *wave);
 int64_t ovGetEditOffset(OvWaveRec *wave);
 int64_t ovGetEditLength(OvWaveRec *wave);
+int64_t ovGetPlayOffset(OvWaveRec *wave);
 int ovSetTotalLength(OvWaveRec *wave, int64_t length);
 int64_t ovGetThinLength(OvWaveRec *wave);
+
+// A display buffer with its length in thinned points and its thinning,
+// taken together: the thinned data last read (peak_flag 0), or the peak
+// buffer (peak_flag 1). Thinning 1 and no buffer for a NULL wave.
+struct OvDisplayBuffer {
+    const void *buffer;
+    int64_t length;
+    int64_t thin;
+};
+OvDisplayBuffer ovGetDisplayBuffer(OvWaveRec *wave, int peak_flag);
+// The peak a recording left for the channel in the display block's running
+// extremes (the larger magnitude), forgotten once taken: 1 when a point was
+// recorded since the last take.
+int ovTakeRecordedPeak(OvWaveRec *wave, int channel, double *peak);
 
 const char *ovGetOrigFileName(OvWaveRec *wave);
 // "None" when the file type is empty.
 const char *ovGetFileType(OvWaveRec *wave);
 AxSongInfo *ovGetSongInfo(OvWaveRec *wave);
+// A copy of the tags, which a save may replace meanwhile; empty tags (mask
+// 0) for a NULL wave.
+AxSongInfo ovCopySongInfo(OvWaveRec *wave);
 int ovGetSongInfoMask(OvWaveRec *wave);
+uint32_t ovGetSongInfoCutMask(OvWaveRec *wave);
 const char *ovGetPluginName(OvWaveRec *wave);
+// The older (next) and the newer (prev) version in the undo chain.
 OvWaveRec *ovGetNextVersion(OvWaveRec *wave);
+OvWaveRec *ovGetPrevVersion(OvWaveRec *wave);
 OvLabelsRec *ovGetLabels(OvWaveRec *wave);
 OvWaveStateRec *ovGetWaveState(OvWaveRec *wave);
 int ovGetDetailFlag(OvWaveRec *wave);

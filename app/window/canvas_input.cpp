@@ -25,6 +25,7 @@
 #include "app/wave/playback.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/cursor.h"
 #include "app/window/edit_commands.h"
@@ -132,7 +133,7 @@ bool deleteAllowed(OvWindowRec *window)
 // windows follow.
 void moveCursorTo(OvWindowRec *window, int64_t samp)
 {
-    const int64_t last = std::max<int64_t>(window->wave->total_length - 1, 0);
+    const int64_t last = std::max<int64_t>(ovGetTotalLength(window->wave) - 1, 0);
     ovLockWindowMutex(window);
     ovUpdatePoint(window, std::clamp<int64_t>(samp, 0, last));
     ovUnlockWindowMutex(window);
@@ -191,7 +192,7 @@ void extendSelection(OvWindowRec *window, int x, int y)
         window->sel_st = s;
         window->sel_st_d = p;
     } else {
-        const int64_t end = std::min(s, wave->total_length - 1);
+        const int64_t end = std::min(s, ovGetTotalLength(wave) - 1);
         const int end_d = ovSampToDrawPos(window, static_cast<double>(end));
         if (rubberBand())
             invertPiece(window, wave->sel_channel, window->sel_ed_d, window->sel_ed, end_d, end);
@@ -606,7 +607,7 @@ void ovLButtonScroll(OvWindowRec *window, int x, int y)
     if (!ovHasPeakFile(wave) && window->length > progress_step) return;
     if (g_drag.anchor_y < 0) return;
 
-    const int64_t total = wave->total_length;
+    const int64_t total = ovGetTotalLength(wave);
     const int64_t old_offset = window->offset;
     int64_t new_offset = old_offset;
     int64_t new_ed = window->sel_ed;
@@ -708,7 +709,7 @@ void ovKeyPressCB(AxComponent *component, void *data)
     case OV_KEY_RIGHT: delta = keyStep(length, 8, 16); break;
     case OV_KEY_PAGE_UP: delta = -keyStep(length, 4, 8); break;
     case OV_KEY_PAGE_DOWN: delta = keyStep(length, 4, 8); break;
-    case OV_KEY_END: delta = window->wave->total_length - length - window->offset; break;
+    case OV_KEY_END: delta = ovGetTotalLength(window->wave) - length - window->offset; break;
     default: return;
     }
     if ((key == OV_KEY_PAGE_UP || key == OV_KEY_PAGE_DOWN) && window->config &&
@@ -744,7 +745,7 @@ void ovScrollByKey(OvWindowRec *window, unsigned long key, int64_t delta)
         ovScrollWindowTo(window, window->offset + delta, 0);
         return;
     }
-    const int64_t total = window->wave->total_length;
+    const int64_t total = ovGetTotalLength(window->wave);
     const int channel = window->wave->sel_channel;
     const bool selection = hasSelection(window);
     const int64_t point = std::clamp<int64_t>(window->point, 0, std::max<int64_t>(total - 1, 0));

@@ -1,8 +1,10 @@
 #include "app/window/components.h"
 
 #include "app/settings/config.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/canvas_setup.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/menu_hooks.h"
@@ -13,6 +15,8 @@
 #include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/view_state.h"
+#include "app/window/window.h"
+#include "app/window/window_close.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/core/component.h"
@@ -109,8 +113,9 @@ int processRuns(OvWindowRec *window) { return ovIsWindowProcessing(window) || ov
 
 int64_t ovGetScrollCoef(OvWaveRec *wave)
 {
-    if (!wave || wave->total_length < kScrollSteps) return 1;
-    return (wave->total_length + kScrollSteps - 1) / kScrollSteps;
+    const int64_t total = ovGetTotalLength(wave);
+    if (total < kScrollSteps) return 1;
+    return (total + kScrollSteps - 1) / kScrollSteps;
 }
 
 void ovCreateWindowComponents(OvWindowRec *window)
@@ -141,7 +146,7 @@ void ovSetWindowValue(OvWindowRec *window)
     int64_t page = steps < 1 ? 1 : steps;
     int64_t increment = steps < 8 ? 1 : steps / 4;
     axSetParams(window->hscroll, "iMinimum", 0, "iMaximum",
-                static_cast<int>(window->wave->total_length / coef), "iIncrement",
+                static_cast<int>(ovGetTotalLength(window->wave) / coef), "iIncrement",
                 static_cast<int>(increment), "iPageIncrement", static_cast<int>(page), "iPageSize",
                 static_cast<int>(page), "iValue", static_cast<int>(window->offset / coef), "bTrackCallbackOn",
                 1, nullptr);

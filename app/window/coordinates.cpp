@@ -209,8 +209,9 @@ int ovSampToDrawPos(OvWindowRec *window, double samp)
 int ovSampToOverviewDisp(OvWindowRec *window, double samp)
 {
     if (!hasWave(window) || samp < 0.0) return -1;
-    if (window->wave->total_length <= 1) return 0;
-    return sampToWidth(window, window->overview_width, 0, window->wave->total_length, samp);
+    const int64_t total = ovGetTotalLength(window->wave);
+    if (total <= 1) return 0;
+    return sampToWidth(window, window->overview_width, 0, total, samp);
 }
 
 int ovSecToDrawWidth(OvWindowRec *window, double width, double sec)
@@ -256,7 +257,7 @@ int64_t ovDrawPosToSamp(OvWindowRec *window, double disp)
 int64_t ovOverviewDispToSamp(OvWindowRec *window, double disp)
 {
     if (!hasWave(window)) return -1;
-    return widthToSamp(window, window->overview_width, 0, window->wave->total_length, disp);
+    return widthToSamp(window, window->overview_width, 0, ovGetTotalLength(window->wave), disp);
 }
 
 // --- Sample and display dimension ---
@@ -272,8 +273,9 @@ double ovTargetSampToDim(OvWindowRec *window, OvWaveRec *wave, int log_aware, in
     }
     if (window->data_type != OV_WINDOW_FREQUENCY_DATA)
         return wave->samp_rate > 0.0 ? static_cast<double>(samp) / wave->samp_rate : 0.0;
-    if (window->length <= 1 || wave->total_length <= 1) return 0.0;
-    return wave->samp_rate * static_cast<double>(samp) * 0.5 / static_cast<double>(wave->total_length - 1);
+    const int64_t total = ovGetTotalLength(wave);
+    if (window->length <= 1 || total <= 1) return 0.0;
+    return wave->samp_rate * static_cast<double>(samp) * 0.5 / static_cast<double>(total - 1);
 }
 
 double ovSampToDim(OvWindowRec *window, int64_t samp)
@@ -303,10 +305,11 @@ int64_t ovTargetDimToSamp(OvWindowRec *window, OvWaveRec *wave, double x)
 {
     if (!window || !wave || !(x >= 0.0)) return -1;
     if (DVector *axis = sampleAxisOf(wave))
-        return ovFindCustomXIndex(axis, wave->total_length, ovIsLogFrequencyAxis(window), nullptr, x);
+        return ovFindCustomXIndex(axis, ovGetTotalLength(wave), ovIsLogFrequencyAxis(window), nullptr, x);
     if (window->data_type == OV_WINDOW_FREQUENCY_DATA) {
         if (wave->samp_rate <= 0.0) return 0;
-        return truncSample(static_cast<double>(wave->total_length - 1) * x / (wave->samp_rate * 0.5) + 0.5);
+        return truncSample(static_cast<double>(ovGetTotalLength(wave) - 1) * x / (wave->samp_rate * 0.5) +
+                           0.5);
     }
     return truncSample(wave->samp_rate * x + 0.5);
 }
@@ -316,12 +319,12 @@ double ovTargetDimToSampFraction(OvWindowRec *window, OvWaveRec *wave, double x)
     if (!window || !wave || !(x >= 0.0)) return -1.0;
     if (DVector *axis = sampleAxisOf(wave)) {
         double fraction = 0.0;
-        ovFindCustomXIndex(axis, wave->total_length, ovIsLogFrequencyAxis(window), &fraction, x);
+        ovFindCustomXIndex(axis, ovGetTotalLength(wave), ovIsLogFrequencyAxis(window), &fraction, x);
         return fraction;
     }
     if (window->data_type == OV_WINDOW_FREQUENCY_DATA) {
         if (wave->samp_rate <= 0.0) return 0.0;
-        return static_cast<double>(wave->total_length - 1) * x / (wave->samp_rate * 0.5);
+        return static_cast<double>(ovGetTotalLength(wave) - 1) * x / (wave->samp_rate * 0.5);
     }
     return wave->samp_rate * x;
 }

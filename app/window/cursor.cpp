@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"
@@ -58,7 +60,7 @@ void moveOtherCursor(OvWindowRec *window, OvWindowRec *other, double t, double f
     }
     if (moved) {
         // A shorter document keeps its cursor on its last sample.
-        int64_t last = std::max<int64_t>(other->wave->total_length - 1, 0);
+        int64_t last = std::max<int64_t>(ovGetTotalLength(other->wave) - 1, 0);
         ovUpdatePoint(other, std::clamp<int64_t>(ovDimToSamp(other, other->point_f), 0, last));
         other->point_d = ovSampToDrawPos(other, static_cast<double>(other->point));
     }
@@ -91,7 +93,7 @@ void ovUpdatePoint(OvWindowRec *window, int64_t samp)
 
 int ovSetCursorPoint(OvWindowRec *window, int64_t samp)
 {
-    if (ovIsWindowWaveNone(window) || samp < 0 || samp >= window->wave->total_length) return 0;
+    if (ovIsWindowWaveNone(window) || samp < 0 || samp >= ovGetTotalLength(window->wave)) return 0;
     if (window->selecting == 0 && ovIsWindowProcessing(window)) {
         if (window->overview_canvas) axRefreshCanvas(window->overview_canvas);
     } else {

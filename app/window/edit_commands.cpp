@@ -19,6 +19,7 @@
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/extraction.h"
 #include "app/window/info_area.h"
 #include "app/window/label_edit.h"
@@ -26,6 +27,7 @@
 #include "app/window/sense_level.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/top_level.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "base/mutex.h"
@@ -80,8 +82,9 @@ int findAmplitudeRange(OvWaveRec *wave)
     bool failed = false;
     // The reader is asked for no more than the version holds: fewer is a
     // file that changed on disk.
-    for (int64_t done = 0; done < wave->total_length;) {
-        const int64_t points = reader.read(std::min(kRangeBlockPoints, wave->total_length - done));
+    const int64_t total = ovGetTotalLength(wave);
+    for (int64_t done = 0; done < total;) {
+        const int64_t points = reader.read(std::min(kRangeBlockPoints, total - done));
         if (points <= 0) {
             failed = true;
             break;

@@ -7,6 +7,7 @@
 #include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/sample_access.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/window_rec.h"
 #include "base/mutex.h"
@@ -150,19 +151,6 @@ struct GraphicsLock {
     GraphicsLock(const GraphicsLock &) = delete;
     GraphicsLock &operator=(const GraphicsLock &) = delete;
 };
-
-// The latest peak of a channel a recording left in the display block's
-// running values, forgotten once read; false when none was recorded.
-bool takeRecordedPeak(OvWaveRec *wave, int channel, double *peak)
-{
-    if (!wave->thin_min_pos || !wave->thin_max_pos || !wave->thin_min || !wave->thin_max) return false;
-    const int k = channel * std::max(wave->num_order, 1);
-    const bool some = wave->thin_min_pos[k] >= 0 || wave->thin_max_pos[k] >= 0;
-    *peak = std::max(std::fabs(wave->thin_min[k]), std::fabs(wave->thin_max[k]));
-    wave->thin_min_pos[k] = wave->thin_max_pos[k] = -1;
-    wave->thin_min[k] = wave->thin_max[k] = 0.0;
-    return some;
-}
 
 } // namespace
 
@@ -374,16 +362,14 @@ void ovDrawRecBar(AxComponent *target, OvWindowRec *window, int x, int y, int wi
     if (wave) {
         const int channels = std::max(wave->num_channel, 1);
         const double bar_height = static_cast<double>(size) / channels;
-        ovLockMutex(wave);
         for (int n = 0; n < wave->num_channel; n++) {
             double peak = 0.0;
             const double db =
-                takeRecordedPeak(wave, n, &peak) ? decibelsOf(peak, ovGetWaveFullScale(wave)) : -300.0;
+                ovTakeRecordedPeak(wave, n, &peak) ? decibelsOf(peak, ovGetWaveFullScale(wave)) : -300.0;
             const int top = y + static_cast<int>(std::floor(n * bar_height + 0.5));
             const int bottom = y + static_cast<int>(std::floor((n + 1) * bar_height + 0.5));
             ovDrawHorizontalMeterBar(target, window, width - size, bottom - top, x + size, top, 1.0, db);
         }
-        ovUnlockMutex(wave);
     }
     ovDrawRecIndicator(target, window, size, size, type);
 }

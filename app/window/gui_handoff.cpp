@@ -41,8 +41,10 @@
 #include "app/window/overview.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
+#include "app/window/sub_area.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
+#include "app/window/window_close.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "base/debug.h"
@@ -761,8 +763,9 @@ int waveProcessCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t po
     bool play = edit_type == OV_EDIT_TYPE_PLAY;
     if (position == OV_PROCESS_FINAL_POSITION) {
         if (play && window->pause_play == 1) {
+            const int64_t play_offset = ovGetPlayOffset(wave);
             ovLockWindowMutex(window);
-            moveCursor(window, wave->play_offset);
+            moveCursor(window, play_offset);
             ovUnlockWindowMutex(window);
             refresh(window, 1, 1);
         }

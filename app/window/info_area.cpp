@@ -13,6 +13,7 @@
 
 #include "app/settings/config.h"
 #include "app/wave/label_store.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/cursor.h"
@@ -576,7 +577,7 @@ void ovSelectionTabTextCB(AxComponent *field, void *data)
     } else if (v > 0 && st >= 0) {
         // A length past the end selects to the end; the sum must not
         // overflow on the way.
-        const int64_t total = window->wave->total_length;
+        const int64_t total = ovGetTotalLength(window->wave);
         ovSelectRegion(window, channel, st, st + std::min(v, total));
     }
 }

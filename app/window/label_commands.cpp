@@ -24,6 +24,7 @@
 #include "app/window/label_search.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
+#include "app/window/window_close.h"
 #include "app/window/window_rec.h"
 #include "base/file.h"
 #include "base/memory.h"
@@ -85,7 +86,7 @@ int insertChannel(OvWindowRec *window)
 bool cursorValue(OvWindowRec *window, double *value)
 {
     OvWaveRec *wave = window->wave;
-    const int64_t thin = std::max<int64_t>(wave->thin_length, 1);
+    const int64_t thin = std::max<int64_t>(ovGetThinLength(wave), 1);
     const int64_t from_start = window->point - ovGetWaveOffset(wave);
     if (window->point < 0 || from_start < 0) return false;
     const int channel = std::max(window->target_channel, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/wave/label_store.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/label_commands.h"
@@ -104,7 +105,7 @@ int ovFindChannelLabelIndex(OvWindowRec *window, int direction, int normal_only,
     }
     if (best < 0) return -1;
     const int64_t samples = ovDimToSamp(window, best_distance);
-    if (samples < 0 || samples >= window->wave->total_length) return -1;
+    if (samples < 0 || samples >= ovGetTotalLength(window->wave)) return -1;
     if (distance) *distance = samples;
     if (end_flag) *end_flag = best_end;
     return best;

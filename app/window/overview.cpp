@@ -55,23 +55,23 @@ void drawChannels(OvWindowRec *window, OvWaveRec *wave)
     ovGetDataRangeDefault(window, wave, 0, &min, &max);
     int log_flag = isLogXAxis(window);
     DVector *axis = wave->num_order <= 1 ? wave->custom_x_axis : nullptr;
-    double x_factor = ovCalcXFactor(axis, wave->peak_buf_length, 0, wave->total_length, log_flag,
-                                    window->overview_width, logHalf());
+    const int64_t total = ovGetTotalLength(wave);
+    const int64_t peak_length = ovGetDisplayBuffer(wave, 1).length;
+    double x_factor = ovCalcXFactor(axis, peak_length, 0, total, log_flag, window->overview_width, logHalf());
     for (int channel = 0; channel < wave->num_channel; channel++) {
         int draw_min = static_cast<int>(std::floor(channel * channel_height + 0.5));
         int draw_max = static_cast<int>(std::floor((channel + 1) * channel_height + 0.5));
-        ovDrawOverviewHScale(canvas, window, wave, channel, wave->total_length, window->overview_width,
-                             channel_height, draw_min, draw_max);
+        ovDrawOverviewHScale(canvas, window, wave, channel, total, window->overview_width, channel_height,
+                             draw_min, draw_max);
         double y_factor = 0.0, zero_offset = 0.0;
         ovGetOverviewVScaleParams(canvas, window, wave, channel, channel_height, draw_min, draw_max, min, max,
                                   &y_factor, &zero_offset);
-        ovDrawWaveform(canvas, window, wave, channel, 0, wave->total_length, 0, window->overview_width,
-                       x_factor, y_factor, zero_offset, draw_min, draw_max, 0, wave->peak_buf_length,
-                       log_flag, 1, 0);
+        ovDrawWaveform(canvas, window, wave, channel, 0, total, 0, window->overview_width, x_factor, y_factor,
+                       zero_offset, draw_min, draw_max, 0, peak_length, log_flag, 1, 0);
     }
     if (wave->num_channel <= 0) return;
     int last_max = static_cast<int>(std::floor(wave->num_channel * channel_height + 0.5));
-    ovDrawOverviewHScaleLabels(canvas, window, wave, wave->total_length, window->overview_width, last_max);
+    ovDrawOverviewHScaleLabels(canvas, window, wave, total, window->overview_width, last_max);
 }
 
 void drawBox(OvWindowRec *window, OvGraphicsRec *g)
@@ -122,7 +122,8 @@ void ovDrawOverview(OvWindowRec *window, int refresh_flag)
     if (g != nullptr && g->background != nullptr)
         axFillRectangle(canvas, g->background, 0, 0, window->overview_width, window->overview_draw_height);
     OvWaveRec *wave = window->wave;
-    if (wave == nullptr || !ovHasPeakFile(wave) || wave->peak_buf == nullptr || g == nullptr) {
+    if (wave == nullptr || !ovHasPeakFile(wave) || ovGetDisplayBuffer(wave, 1).buffer == nullptr ||
+        g == nullptr) {
         if (refresh_flag) axRefreshCanvas(canvas);
         return;
     }

@@ -106,7 +106,7 @@ int64_t pageLinear(OvWindowRec *window, int toward)
 {
     const int64_t step = std::max<int64_t>(window->length, 1);
     if (toward < 0) return std::max<int64_t>(0, window->offset - step);
-    return std::min(window->offset + step, window->wave->total_length - window->length);
+    return std::min(window->offset + step, ovGetTotalLength(window->wave) - window->length);
 }
 
 void page(OvWindowRec *window, int toward)
@@ -168,7 +168,7 @@ void leftMotion(OvWindowRec *window, int x)
 // being played.
 void seek(OvWindowRec *window, int64_t offset)
 {
-    ovSetPlayStartOffset(window->wave, offset - window->wave->play_offset, 0);
+    ovSetPlayStartOffset(window->wave, offset - ovGetPlayOffset(window->wave), 0);
     window->play_point = offset;
 }
 
@@ -177,7 +177,7 @@ void seek(OvWindowRec *window, int64_t offset)
 void playFrom(OvWindowRec *window, int64_t offset)
 {
     g_gesture.scrub_started = 1;
-    if (ovPlayRegion(window, 0, window->wave->total_length - 1, offset) == 0) g_gesture.drag = kDragNone;
+    if (ovPlayRegion(window, 0, ovGetTotalLength(window->wave) - 1, offset) == 0) g_gesture.drag = kDragNone;
 }
 
 void scrubPress(OvWindowRec *window, int x)

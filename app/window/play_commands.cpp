@@ -11,6 +11,7 @@
 #include "app/wave/playback.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/cursor.h"
 #include "app/window/edit_commands.h"
@@ -71,7 +72,7 @@ int ovPlayRegion(OvWindowRec *window, int64_t start, int64_t end, int64_t start_
     int64_t length = 0;
     if (!ovGetEdge(window, start, end, &offset, &length)) {
         offset = 0;
-        length = wave->total_length;
+        length = ovGetTotalLength(wave);
         wave->sel_channel = -1;
     }
     window->prev_point_f = window->point_f;

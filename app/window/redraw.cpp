@@ -8,12 +8,15 @@
 #include <cmath>
 
 #include "app/wave/thin_read.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/components.h"
 #include "app/window/coordinates.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"
+#include "app/window/sub_area.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
 #include "app/window/window_rec.h"
@@ -93,7 +96,7 @@ void ovAlignWindowCB(AxComponent *, void *data)
         if (other->data_type == window->data_type) {
             int64_t offset = ovDimToSamp(other, t0);
             int64_t length = std::max<int64_t>(ovDimToSamp(other, t1) - offset + 1, 2);
-            length = std::min(length, other->wave->total_length - offset);
+            length = std::min(length, ovGetTotalLength(other->wave) - offset);
             ovZoomRegion(other, offset, length);
         }
         if (window->data_type == OV_WINDOW_FREQUENCY_DATA && ovIsSpectrogramShown(other)) {

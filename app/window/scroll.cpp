@@ -18,6 +18,7 @@
 #include "app/window/scales.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "app/window/zoom.h"
 #include "toolkit/core/frame.h"
@@ -79,7 +80,7 @@ bool playPointInside(OvWindowRec *window, int64_t offset, int64_t length)
 // being played.
 void movePlayback(OvWindowRec *window, int64_t c)
 {
-    ovSetPlayStartOffset(window->wave, c - window->wave->play_offset, 0);
+    ovSetPlayStartOffset(window->wave, c - ovGetPlayOffset(window->wave), 0);
     window->play_point = c;
 }
 
@@ -105,8 +106,8 @@ int ovScrollWindowEx(OvWindowRec *window, int direction, int64_t offset, int mov
     ovLockWindowMutex(window);
     window->scroll_lock = 1;
 
-    const int64_t end =
-        std::min(ovTargetSampToSamp(window, target, target->total_length - 1), wave->total_length - 1);
+    const int64_t end = std::min(ovTargetSampToSamp(window, target, ovGetTotalLength(target) - 1),
+                                 ovGetTotalLength(wave) - 1);
     int64_t window_length = window->length;
     const bool playing = ovIsWavePlaying(wave) == 1;
     bool keep_playback = false;
@@ -215,7 +216,7 @@ void ovGoTailCB(AxComponent *, void *data)
 {
     OvWindowRec *window = windowOf(data);
     if (!window) return;
-    const int64_t total = window->wave->total_length;
+    const int64_t total = ovGetTotalLength(window->wave);
     int64_t offset = total - window->length;
     // The whole document is shown: a playback jumps near its end instead.
     if (offset <= 0 && ovIsWavePlaying(window->wave) == 1)

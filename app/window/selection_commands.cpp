@@ -4,7 +4,9 @@
 // the information area and the sense levels in step.
 #include "app/window/selection_commands.h"
 
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/selection.h"
 #include "app/window/top_level.h"
@@ -21,7 +23,7 @@ OvWindowRec *waveWindow(void *data)
 
 bool hasSelection(const OvWindowRec *window) { return window->sel_st >= 0 && window->sel_ed >= 0; }
 
-int64_t lastSample(const OvWindowRec *window) { return window->wave->total_length - 1; }
+int64_t lastSample(const OvWindowRec *window) { return ovGetTotalLength(window->wave) - 1; }
 
 } // namespace
 

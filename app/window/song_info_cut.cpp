@@ -52,7 +52,7 @@ int ovTellSongInfoCut(OvWindowRec *window)
 {
     OvWaveRec *wave = window != nullptr ? window->wave : nullptr;
     if (ovIsWaveNone(wave)) return 0;
-    const std::string names = ovSongFieldNames(wave->song_info_cut_mask);
+    const std::string names = ovSongFieldNames(ovGetSongInfoCutMask(wave));
     if (names.empty()) return 0;
     const char *path = ovGetOrigFileName(wave);
     const std::string message =

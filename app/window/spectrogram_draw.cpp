@@ -193,23 +193,27 @@ void drawOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, i
 // ovGetPeakBufferValue read them, but with the document's kind checked once
 // per block: that check takes the document's lock, and taking it for each
 // of the view's cells cost as much as the rest of the drawing.
+// The buffers and their lengths are taken once, under the lock that a read
+// on another thread sets them under.
 struct CellReader {
     OvWaveRec *wave;
     int channel;
     bool none;
+    OvDisplayBuffer thinned;
+    OvDisplayBuffer peaks;
 
     double data(int order, int64_t column) const
     {
-        if (none || wave->data == nullptr || column < 0 || column >= wave->length) return 0.0;
-        return ovGetValueAt(wave, wave->data, channel, order, column);
+        if (none || thinned.buffer == nullptr || column < 0 || column >= thinned.length) return 0.0;
+        return ovGetValueAt(wave, thinned.buffer, channel, order, column);
     }
     double peak(int order, int64_t position) const
     {
-        const int64_t thin = wave->peak_buf_thin_length;
-        if (none || wave->peak_buf == nullptr || thin < 1 || position < 0) return 0.0;
+        const int64_t thin = peaks.thin;
+        if (none || peaks.buffer == nullptr || thin < 1 || position < 0) return 0.0;
         const int64_t entry = position / thin;
-        if (entry >= wave->peak_buf_length) return 0.0;
-        return ovGetValueAt(wave, wave->peak_buf, channel, order, entry);
+        if (entry >= peaks.length) return 0.0;
+        return ovGetValueAt(wave, peaks.buffer, channel, order, entry);
     }
 };
 
@@ -241,7 +245,7 @@ void ovDrawWaveformShading(AxComponent *target, OvWindowRec *window, OvWaveRec *
 
     double order_min = 0.0, order_max = 0.0;
     double order_range = ovGetOrderRange(window, wave, log_flag, &order_min, &order_max);
-    int64_t thin = std::max<int64_t>(peak_flag ? wave->peak_buf_thin_length : wave->thin_length, 1);
+    int64_t thin = std::max<int64_t>(ovGetDisplayBuffer(wave, peak_flag).thin, 1);
     int64_t wave_offset = ovGetWaveOffset(wave);
     Detail detail = detailOf(window, wave, for_print);
     const PaintedColumns painted =
@@ -348,7 +352,11 @@ void drawOrderBlock(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, i
     double last_value = 0.0;
     int64_t last_index = kNoIndex;
 
-    const CellReader cells{.wave = wave, .channel = channel, .none = ovIsWaveNone(wave) != 0};
+    const CellReader cells{.wave = wave,
+                           .channel = channel,
+                           .none = ovIsWaveNone(wave) != 0,
+                           .thinned = ovGetDisplayBuffer(wave, 0),
+                           .peaks = ovGetDisplayBuffer(wave, 1)};
     for (int64_t k = 0; k <= k_end; k++, pos += thin) {
         for (int order = first_order; order <= last_order; order++) {
             // The peak buffer holds the whole document: columns count from

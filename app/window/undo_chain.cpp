@@ -9,11 +9,14 @@
 #include "app/wave/sample_buffer.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/label_edit.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"
 #include "app/window/spectrogram_subplot.h"
+#include "app/window/sub_area.h"
 #include "app/window/top_level.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 
 namespace {
@@ -23,7 +26,7 @@ OvWindowRec *windowOf(void *data) { return static_cast<OvWindowRec *>(data); }
 int moveVersion(OvWaveRec **wave, bool older)
 {
     if (wave == nullptr || *wave == nullptr) return 0;
-    OvWaveRec *target = older ? (*wave)->next : (*wave)->prev;
+    OvWaveRec *target = older ? ovGetNextVersion(*wave) : ovGetPrevVersion(*wave);
     if (target == nullptr) return 0;
     // The values of the version left are read again should it come back.
     ovFreeValueBuffer(*wave);
@@ -33,8 +36,8 @@ int moveVersion(OvWaveRec **wave, bool older)
 
 } // namespace
 
-int ovIsUndoPossible(OvWaveRec *wave) { return wave && wave->next ? 1 : 0; }
-int ovIsRedoPossible(OvWaveRec *wave) { return wave && wave->prev ? 1 : 0; }
+int ovIsUndoPossible(OvWaveRec *wave) { return ovGetNextVersion(wave) ? 1 : 0; }
+int ovIsRedoPossible(OvWaveRec *wave) { return ovGetPrevVersion(wave) ? 1 : 0; }
 int ovUndoVersion(OvWaveRec **wave) { return moveVersion(wave, true); }
 int ovRedoVersion(OvWaveRec **wave) { return moveVersion(wave, false); }
 
@@ -64,8 +67,8 @@ int ovUndoRedoWave(OvWindowRec *window, int direction)
     ovLockWindowMutex(window);
     window->wave = wave;
     // The range last read for display of the version.
-    window->offset = wave->offset;
-    window->length = wave->range_length;
+    window->offset = ovGetWaveOffset(wave);
+    window->length = ovGetRangeLength(wave);
     ovUnlockWindowMutex(window);
     window->amp_min = 0.0;
     window->amp_max = -1.0;

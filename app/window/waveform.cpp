@@ -89,18 +89,13 @@ struct ValueSource {
 };
 
 // Reads as ovGetValueAt does: a channel out of range reads channel 0.
-ValueSource valueSourceOf(OvWaveRec *wave, int channel, int peak_flag)
+ValueSource valueSourceOf(OvWaveRec *wave, const OvDisplayBuffer &shown, int channel, int peak_flag)
 {
     ValueSource source{.buffer = nullptr, .length = 0, .stride = 1, .first = 0, .sample_bytes = 2};
     if (ovIsWaveNone(wave) != 0) return source;
-    if (peak_flag) {
-        if (wave->peak_buf == nullptr || wave->peak_buf_thin_length < 1) return source;
-        source.buffer = wave->peak_buf;
-        source.length = wave->peak_buf_length;
-    } else {
-        source.buffer = wave->data;
-        source.length = wave->length;
-    }
+    if (peak_flag && (shown.buffer == nullptr || shown.thin < 1)) return source;
+    source.buffer = shown.buffer;
+    source.length = shown.length;
     if (channel < 0 || channel >= wave->num_channel) channel = 0;
     source.stride = static_cast<int64_t>(wave->num_channel) * wave->num_order;
     source.first = static_cast<int64_t>(channel) * wave->num_order;
@@ -446,9 +441,12 @@ void ovDrawWaveformLine(AxComponent *target, OvWaveRec *wave, int channel, int64
     OvGraphicsRec *rec = ovGetGraphicsRec();
     AxGraphics *graphics = rec != nullptr ? rec->foreground : nullptr;
     if (graphics == nullptr) return;
-    int64_t thin = peak_flag ? wave->peak_buf_thin_length : wave->thin_length;
+    // The buffer, its length and its thinning are taken once, together: a
+    // read on another thread may set them meanwhile.
+    const OvDisplayBuffer shown = ovGetDisplayBuffer(wave, peak_flag);
+    int64_t thin = shown.thin;
     DVector *axis = wave->num_order < 2 && usableAxis(wave->custom_x_axis) ? wave->custom_x_axis : nullptr;
-    ValueSource source = valueSourceOf(wave, channel, peak_flag);
+    ValueSource source = valueSourceOf(wave, shown, channel, peak_flag);
     Band band{
         .draw_min = draw_min, .draw_max = draw_max, .y_factor = y_factor, .y_zero_offset = y_zero_offset};
     XPlacement place{.axis = axis,

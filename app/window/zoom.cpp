@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "app/settings/config.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/cursor.h"
 #include "app/window/graphics.h"
@@ -15,6 +17,7 @@
 #include "app/window/scales.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "vector/vector.h"
 
@@ -142,7 +145,7 @@ int ovZoomRegion(OvWindowRec *window, int64_t offset, int64_t length)
         ovTargetSampToSamp(window, target, ovSampToTargetSamp(window, target, length - 1)) + 1;
     const bool widens = length > 0 && static_cast<double>(window->length) / static_cast<double>(length) < 1.0;
     if (widens && ovIsLengthNearlyEqual(length, new_length, kKeepLengthPercent)) new_length = length;
-    const int64_t target_end = ovTargetSampToSamp(window, target, target->total_length);
+    const int64_t target_end = ovTargetSampToSamp(window, target, ovGetTotalLength(target));
     const int64_t tolerated =
         static_cast<int64_t>(std::floor(kEndTolerance * static_cast<double>(new_length) + 0.5));
     if (new_offset < 0 || new_length <= 1 || new_offset + tolerated > target_end) return 0;
@@ -153,7 +156,7 @@ int ovZoomRegion(OvWindowRec *window, int64_t offset, int64_t length)
     window->scroll_lock = 1;
     if (rubberBand()) ovUpdateOverview(window, 0, 1, 0, 0);
     window->offset = new_offset;
-    window->length = std::min(new_length, wave->total_length - new_offset);
+    window->length = std::min(new_length, ovGetTotalLength(wave) - new_offset);
     ovReloadWave(window, target, 1, 0);
     if (rubberBand())
         ovUpdateOverview(window, 0, 1, 0, 1);
@@ -182,7 +185,7 @@ void ovSetWindowAmpMinMax(OvWindowRec *window, OvWaveRec *target, double min, do
 int ovZoomWindow(OvWindowRec *window, int centre_on_cursor, double factor)
 {
     if (!window || !window->wave || !(factor > 0.0)) return 0;
-    const int64_t total = window->wave->total_length;
+    const int64_t total = ovGetTotalLength(window->wave);
     int64_t length = roundToSamp(static_cast<double>(window->length) / factor);
     length = std::min(std::max<int64_t>(length, 2), total);
     const bool on_cursor = centre_on_cursor && !ovIsWindowProcessing(window) && window->point >= 0;
@@ -195,7 +198,7 @@ int64_t ovGetPausePlayStepTime(OvWindowRec *window, OvWaveRec *wave)
 {
     if (!window || !wave) return 0;
     const double seconds = window->config ? window->config->pause_play_step_time : kDefaultPausePlayStep;
-    return std::min(wave->total_length / 4, ovDimToSamp(window, seconds));
+    return std::min(ovGetTotalLength(wave) / 4, ovDimToSamp(window, seconds));
 }
 
 void ovZoomInCB(AxComponent *, void *data)
@@ -213,7 +216,7 @@ void ovZoomOutCB(AxComponent *, void *data)
 void ovZoomFullOutCB(AxComponent *, void *data)
 {
     auto *window = static_cast<OvWindowRec *>(data);
-    if (window && window->wave) ovZoomRegion(window, 0, window->wave->total_length);
+    if (window && window->wave) ovZoomRegion(window, 0, ovGetTotalLength(window->wave));
 }
 
 void ovZoomRegionCB(AxComponent *, void *data)
