@@ -17,6 +17,7 @@
 #include "app/dialogs/song_info_dialog.h"
 #include "app/dialogs/spectrogram_dialog.h"
 #include "app/settings/config.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/components.h"
 #include "app/window/edit_commands.h"
 #include "app/window/extraction.h"

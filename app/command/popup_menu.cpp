@@ -8,6 +8,7 @@
 #include "app/dialogs/insert_pause_dialog.h"
 #include "app/dialogs/value_change_dialog.h"
 #include "app/window/analysis_window.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/edit_commands.h"
 #include "app/window/label_commands.h"
 #include "app/window/play_commands.h"

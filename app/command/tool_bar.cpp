@@ -4,6 +4,7 @@
 #include "app/command/menu_bar.h"
 #include "app/command/menu_commands.h"
 #include "app/settings/config.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/play_commands.h"
 #include "app/window/scroll.h"
 #include "app/window/window_rec.h"

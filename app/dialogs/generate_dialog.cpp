@@ -26,6 +26,7 @@
 #include "app/wave/playback.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/text_room.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "base/memory.h"

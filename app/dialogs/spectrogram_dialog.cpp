@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/settings/config.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/selection.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/callback.h"

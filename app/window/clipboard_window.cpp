@@ -2,6 +2,8 @@
 // and counted only while shown) and the small predicates on windows that
 // menus, commands and sense levels ask.
 
+#include "app/window/clipboard_window.h"
+
 #include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/wave/playback.h"
@@ -9,6 +11,7 @@
 #include "app/window/components.h"
 #include "app/window/sense_level.h"
 #include "app/window/top_level.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
 #include "toolkit/core/component.h"
@@ -81,8 +84,6 @@ int ovPopupWindow(OvWindowRec *window, int x, int y)
     axSetWindowPosition(window->frame, x, y);
     return axMapWindow(window->frame);
 }
-
-int ovIsWindowWaveNone(OvWindowRec *window) { return !window || ovIsWaveNone(window->wave) ? 1 : 0; }
 
 int ovIsWindowLabelNone(OvWindowRec *window)
 {

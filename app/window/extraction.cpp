@@ -26,6 +26,7 @@
 #include "app/window/sense_level.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/view_state.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "base/file.h"
 #include "base/path.h"

@@ -26,6 +26,7 @@
 #include "app/window/coordinates.h"
 #include "app/window/extraction.h"
 #include "app/window/overview.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "base/file.h"
 #include "base/memory.h"

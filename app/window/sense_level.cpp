@@ -11,6 +11,7 @@
 #include "app/settings/config.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/top_level.h"
 #include "app/window/undo_chain.h"
 #include "app/window/window_rec.h"

@@ -2,6 +2,8 @@
 // of the canvas, each showing one wave, and the sharing of the canvas
 // height among the visible ones.
 
+#include "app/window/sub_area.h"
+
 #include <algorithm>
 
 #include "app/settings/config.h"
@@ -143,8 +145,6 @@ OvSubAreaRec *ovReplaceSubAreaWave(OvWindowRec *window, OvWaveRec *old_wave, OvW
     return area;
 }
 
-int ovIsSubAreaVisible(OvSubAreaRec *area) { return area && area->wave && area->height_d > 0.0; }
-
 int ovGetSubAreaSpecgramFlag(OvSubAreaRec *area) { return area && area->wave ? area->specgram_flag : 0; }
 
 int ovClearDrawnPos(OvWindowRec *window, OvWaveRec *wave)
@@ -188,24 +188,6 @@ OvSubAreaRec *ovGetNextWaveSubArea(OvWindowRec *window, OvSubAreaRec *area)
         if (next->wave) return next;
     }
     return nullptr;
-}
-
-int ovIsFirstVisibleSubArea(OvWindowRec *window, OvSubAreaRec *area)
-{
-    if (!window || !area) return 0;
-    for (OvSubAreaRec *before = area->prev; before; before = before->prev) {
-        if (before->wave || before->height_d > 0.0) return 0;
-    }
-    return 1;
-}
-
-int ovIsLastVisibleSubArea(OvWindowRec *window, OvSubAreaRec *area)
-{
-    if (!window || !area) return 0;
-    for (OvSubAreaRec *after = area->next; after; after = after->next) {
-        if (after->wave || after->height_d > 0.0) return 0;
-    }
-    return 1;
 }
 
 double ovUpdateWaveSubAreaSize(OvWindowRec *window)

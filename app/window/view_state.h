@@ -4,6 +4,7 @@
 // the window's submenus (the spectrogram kind, radio and check items
 // found by their object names). GUI thread only.
 
+#include "app/window/clipboard_window.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 

@@ -2,6 +2,8 @@
 // reusing and destroying windows, the view and the vertical scroll bar, the
 // title with its same-file index.
 
+#include "app/window/window.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/components.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
@@ -25,6 +28,7 @@
 #include "app/window/scales.h"
 #include "app/window/sense_level.h"
 #include "app/window/song_info_cut.h"
+#include "app/window/sub_area.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
 #include "app/window/window_rec.h"

@@ -2,6 +2,8 @@
 // its labels, the save itself, and the window turning into the empty window
 // or going (with the application when it was the last).
 
+#include "app/window/window_close.h"
+
 #include <string>
 
 #include "app/settings/config.h"
@@ -9,12 +11,14 @@
 #include "app/wave/label_file.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/label_commands.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "base/memory.h"
 #include "base/path.h"

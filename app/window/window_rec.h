@@ -1,9 +1,10 @@
 #pragma once
-// The wave window: one record per window showing a document (or nothing:
-// the empty window the next open fills, or the clipboard window), its
-// sub-areas (horizontal bands of the canvas, one wave each), its life
-// cycle from opening a file to closing with the save prompts, and the
-// small predicates that menus and commands ask of windows.
+// The wave window's record: one per window showing a document (or
+// nothing: the empty window the next open fills, or the clipboard window),
+// with its sub-areas (horizontal bands of the canvas, one wave each), and
+// the few questions about them that drawing asks. The window's life cycle
+// is window.h and window_close.h, its sub-areas sub_area.h, the clipboard
+// window and the predicates that menus and commands ask clipboard_window.h.
 //
 // The record is the user data of its frame. Windows are created, changed
 // and closed on the GUI thread; the view fields (offset, length, selection,
@@ -133,114 +134,22 @@ struct OvWindowRec {
     void *window_mutex; // the window's own mutex (base/mutex.h)
 };
 
-// --- Life cycle ---
+// --- What drawing asks of the record ---
 
-// Opens a file into a window (the empty one when it exists); with a NULL or
-// empty path opens the empty window when no window exists. Seconds; -1:
-// the whole file.
-void ovCreateWindow(const char *path, const char *label_file, int region_flag, OvConfigRec *config,
-                    double offset_s, double length_s);
-OvWindowRec *ovCreateWaveWindowAt(OvWaveRec *wave, OvConfigRec *config, int data_type, int x, int y,
-                                  double offset_s, double length_s);
-OvWindowRec *ovCreateWaveWindow(OvWaveRec *wave, OvConfigRec *config, int data_type, double offset_s,
-                                double length_s);
-OvWindowRec *xovNewWindowRec(OvConfigRec *config, int data_type);
-void ovUpdateMeterWidth(OvWindowRec *window);
-void ovInitVscroll(OvWindowRec *window);
-void ovUpdateVscroll(OvWindowRec *window);
-void ovSetWaveWithRegion(OvWindowRec *window, OvWaveRec *wave, double offset_s, double length_s);
-void ovSetWave(OvWindowRec *window, OvWaveRec *wave);
-void ovSetWindowTitle(OvWindowRec *window);
-void ovUpdateSameFileIndex(OvWindowRec *window);
-void ovResetWindow(OvWindowRec *window, int in_thread);
-void ovRefreshWindowWave(OvWindowRec *window);
-// Takes the wave out of its sub-area, frees its whole undo chain and sets
-// *wave_field to NULL.
-void ovDestroyWindowWave(OvWindowRec *window, OvWaveRec **wave_field);
-// Frees the record; the frame's destroy callback calls it.
-void ovDestroyWindow(OvWindowRec *window);
-
-// --- Prompts (responses: 1 cancel, 2 yes, 3 no) ---
-
-int ovDisplaySaveErrorPrompt(OvWindowRec *window, int closing);
-int ovDisplaySaveChangesPrompt(OvWindowRec *window, int label_flag, int region_flag);
-// 0 when the user cancelled, 1 to go on closing.
-int ovDisplayClosePrompt(OvWindowRec *window, int label_flag, int region_flag);
-// 1 when closed (or turned into the empty window), 0 when cancelled.
-int ovCloseWindow(OvWindowRec *window, int quit_flag, int keep_last);
-int ovCloseWindowAlways(OvWindowRec *window, int quit_flag);
-// Closing every window, asked from window: refused at once, with the
-// processing warning and before anything closes, while any of them runs a
-// process or is blocked by one (closing would stop half-way). 1 when all
-// may be asked to close.
-int ovMayCloseAllWindows(OvWindowRec *window);
-// Before the window's document is given up for another (an open into this
-// window): the questions closing asks for a modified or unsaved document
-// and its changed labels. 1 when it may go, 0 when the user cancelled.
-int ovConfirmDiscardWindowWave(OvWindowRec *window);
-
-// What an open does when no plug-in knows the file.
-enum OvOpenFallback {
-    OV_OPEN_NO_FALLBACK = 0,  // the open fails
-    OV_OPEN_SETTINGS_FORMAT,  // the settings' file format, as time data
-    OV_OPEN_ASK_FORMAT,       // the raw-format dialog asks; the data type stays
-    OV_OPEN_ASK_FORMAT_DETECT // the raw-format dialog asks; its format tells the data type
-};
-// How to read a file: the raw format tried first (NULL: the plug-ins
-// decide), the detail flag of the new document, the data type it is shown
-// as unless a raw format tells, and the fallback.
-struct OvOpenRequest {
-    const char *format;
-    int detail_flag;
-    int data_type;
-    int fallback; // OvOpenFallback
-};
-// The document of path read as the request says; NULL when it cannot be
-// opened (the user was told, or cancelled the raw-format dialog, which is
-// reached through the window's menu hooks). *data_type: how to show it.
-OvWaveRec *ovOpenDocument(OvConfigRec *config, const char *path, const OvOpenRequest *request,
-                          int *data_type);
-
-int ovIsFrequencyFormat(OvConfigRec *config);
-// The open error for path with the cause of this thread's last failed
-// open after it (a folder, no permission, a damaged header ...).
-void ovDisplayOpenError(const char *path);
-
-// --- Sub-areas ---
-
-OvSubAreaRec *ovNewSubArea(OvWindowRec *window);
-void ovRemoveSubArea(OvWindowRec *window, OvSubAreaRec *area);
-OvSubAreaRec *ovSetWaveToSubArea(OvWindowRec *window, OvWaveRec *wave, int specgram_flag, int force_flag);
-int ovUnsetWaveToSubArea(OvWindowRec *window, OvWaveRec *wave);
-OvSubAreaRec *ovSetWaveToFirstSubArea(OvWindowRec *window, OvWaveRec *wave, int specgram_flag);
-OvSubAreaRec *ovReplaceSubAreaWave(OvWindowRec *window, OvWaveRec *old_wave, OvWaveRec *new_wave,
-                                   int specgram_flag);
-OvSubAreaRec *ovFindWaveSubArea(OvWindowRec *window, OvWaveRec *wave);
+// A band with a wave and a positive height.
 int ovIsSubAreaVisible(OvSubAreaRec *area);
-int ovGetSubAreaSpecgramFlag(OvSubAreaRec *area);
-int ovClearDrawnPos(OvWindowRec *window, OvWaveRec *wave);
-int ovClearAllDrawnPos(OvWindowRec *window);
-int ovGetNumWaveSubArea(OvWindowRec *window);
-int ovGetNumVisibleWaveSubArea(OvWindowRec *window);
-OvSubAreaRec *ovGetNextWaveSubArea(OvWindowRec *window, OvSubAreaRec *area);
+// No band before (after) area holds a wave or takes height.
 int ovIsFirstVisibleSubArea(OvWindowRec *window, OvSubAreaRec *area);
 int ovIsLastVisibleSubArea(OvWindowRec *window, OvSubAreaRec *area);
-double ovUpdateWaveSubAreaSize(OvWindowRec *window);
-
-// --- Clipboard window and window predicates ---
-
-OvWindowRec *ovCreateClipboardWindow(OvConfigRec *config);
-// The "clipboard" menu item; data is the settings record.
-void ovPopupClipboardWindowCB(AxComponent *item, void *data);
-int ovIsClipboardWindow(OvWindowRec *window);
-int ovIsClipboardWindowVisible(OvWindowRec *window);
-int ovIsClipboardEmpty(OvWindowRec *window);
-int ovPopupWindow(OvWindowRec *window, int x, int y);
+// No window, or its document is none.
 int ovIsWindowWaveNone(OvWindowRec *window);
-int ovIsWindowLabelNone(OvWindowRec *window);
+
+// --- Declared again for selection.cpp ---
+
+// selection.cpp still takes these from here; they belong to window.h,
+// sub_area.h and clipboard_window.h, where the other files find them.
+void ovUpdateMeterWidth(OvWindowRec *window);
+OvSubAreaRec *ovFindWaveSubArea(OvWindowRec *window, OvWaveRec *wave);
+int ovClearAllDrawnPos(OvWindowRec *window);
+double ovUpdateWaveSubAreaSize(OvWindowRec *window);
 int ovIsWindowProcessing(OvWindowRec *window);
-int ovIsVisible(OvWindowRec *window);
-int ovIsWindowPlayable(OvWindowRec *window);
-int ovNeedWindowProcessBlock(OvWindowRec *window, OvWindowRec *other);
-int ovIsSpectrogramShown(OvWindowRec *window);
-int ovAlwaysFalse(void);

@@ -17,6 +17,7 @@
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/canvas_input.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"

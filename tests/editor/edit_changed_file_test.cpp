@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/settings/config.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/components.h"
 #include "app/window/edit_commands.h"
 #include "app/window/play_commands.h"

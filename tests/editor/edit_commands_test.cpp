@@ -19,6 +19,7 @@
 #include "app/wave/label_store.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/edit_commands.h"
 #include "app/window/extraction.h"
 #include "app/window/selection.h"

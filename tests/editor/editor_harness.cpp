@@ -20,6 +20,7 @@
 #include "app/wave/wave_rec.h"
 
 #include "app/startup.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "audio/pcm/pcm_port.h"

@@ -21,6 +21,8 @@
 #include "app/window/extraction.h"
 #include "app/window/selection.h"
 #include "app/window/spectrogram_subplot.h"
+#include "app/window/window.h"
+#include "app/window/window_close.h"
 #include "base/path.h"
 #include "base/replace_file.h"
 #include "toolkit/core/component.h"

@@ -32,6 +32,8 @@
 #include "app/window/gui_handoff.h"
 #include "app/window/selection.h"
 #include "app/window/top_level.h"
+#include "app/window/window.h"
+#include "app/window/window_close.h"
 #include "app/window/window_rec.h"
 #include "base/path.h"
 #include "editor_harness.h"

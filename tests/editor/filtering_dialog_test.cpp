@@ -24,6 +24,7 @@
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/undo_chain.h"
+#include "app/window/window_close.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "dialog_layout_support.h"

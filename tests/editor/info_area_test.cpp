@@ -17,6 +17,7 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/edit_commands.h"
 #include "app/window/info_area.h"
 #include "app/window/label_edit.h"

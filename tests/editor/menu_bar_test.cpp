@@ -12,6 +12,7 @@
 #include "app/strings/string_tables.h"
 #include "app/window/components.h"
 #include "app/window/top_level.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"

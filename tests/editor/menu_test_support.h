@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/window/clipboard_window.h"
 #include "app/window/window_rec.h"
 #include "editor_harness.h"
 #include "native/testing.h"

@@ -18,6 +18,7 @@
 
 #include "app/settings/config.h"
 #include "app/window/graphics.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "native/gdi/draw.h"
 #include "native/testing.h"

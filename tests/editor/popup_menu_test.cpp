@@ -17,6 +17,7 @@
 #include "app/window/analysis_window.h"
 #include "app/window/canvas_input.h"
 #include "app/window/canvas_setup.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/edit_commands.h"
 #include "app/window/label_commands.h"

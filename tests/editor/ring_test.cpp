@@ -11,6 +11,7 @@
 #include "editor_harness.h"
 
 #include "app/settings/config.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/top_level.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/dialog.h"

@@ -16,6 +16,7 @@
 
 #include "app/command/tool_bar.h"
 #include "app/strings/string_tables.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/window_rec.h"
 #include "tests/editor/editor_harness.h"
 #include "tests/editor/golden_tsv.h"

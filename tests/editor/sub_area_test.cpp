@@ -9,6 +9,8 @@
 #include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/sub_area.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
 

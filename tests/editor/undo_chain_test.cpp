@@ -18,6 +18,8 @@
 #include "app/window/selection.h"
 #include "app/window/top_level.h"
 #include "app/window/undo_chain.h"
+#include "app/window/window.h"
+#include "app/window/window_close.h"
 #include "app/window/window_rec.h"
 #include "base/memory.h"
 #include "edit_test_support.h"

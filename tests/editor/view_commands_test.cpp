@@ -18,6 +18,7 @@
 #include "app/command/view_commands.h"
 #include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/info_lines.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/view_state.h"

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/window/top_level.h"
+#include "app/window/window.h"
+#include "app/window/window_close.h"
 #include "app/window/window_rec.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"

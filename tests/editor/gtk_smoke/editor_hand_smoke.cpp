@@ -11,6 +11,7 @@
 #include "app/settings/config.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "audio/io_plugin.h"
 #include "tests/editor/gtk_smoke/editor_smoke_common.h"

@@ -1,0 +1,61 @@
+#pragma once
+// A wave window's life from opening a file to freeing its record: creating
+// the window for a document (or the empty window), setting and refreshing
+// its wave, its title and scroll bars, and reading a document as a window
+// opens it. Closing with the save prompts is window_close.h.
+
+struct OvConfigRec;
+struct OvWaveRec;
+struct OvWindowRec;
+
+// Opens a file into a window (the empty one when it exists); with a NULL or
+// empty path opens the empty window when no window exists. Seconds; -1:
+// the whole file.
+void ovCreateWindow(const char *path, const char *label_file, int region_flag, OvConfigRec *config,
+                    double offset_s, double length_s);
+OvWindowRec *ovCreateWaveWindowAt(OvWaveRec *wave, OvConfigRec *config, int data_type, int x, int y,
+                                  double offset_s, double length_s);
+OvWindowRec *ovCreateWaveWindow(OvWaveRec *wave, OvConfigRec *config, int data_type, double offset_s,
+                                double length_s);
+OvWindowRec *xovNewWindowRec(OvConfigRec *config, int data_type);
+void ovUpdateMeterWidth(OvWindowRec *window);
+void ovInitVscroll(OvWindowRec *window);
+void ovUpdateVscroll(OvWindowRec *window);
+void ovSetWaveWithRegion(OvWindowRec *window, OvWaveRec *wave, double offset_s, double length_s);
+void ovSetWave(OvWindowRec *window, OvWaveRec *wave);
+void ovSetWindowTitle(OvWindowRec *window);
+void ovUpdateSameFileIndex(OvWindowRec *window);
+void ovResetWindow(OvWindowRec *window, int in_thread);
+void ovRefreshWindowWave(OvWindowRec *window);
+// Takes the wave out of its sub-area, frees its whole undo chain and sets
+// *wave_field to NULL.
+void ovDestroyWindowWave(OvWindowRec *window, OvWaveRec **wave_field);
+// Frees the record; the frame's destroy callback calls it.
+void ovDestroyWindow(OvWindowRec *window);
+
+// What an open does when no plug-in knows the file.
+enum OvOpenFallback {
+    OV_OPEN_NO_FALLBACK = 0,  // the open fails
+    OV_OPEN_SETTINGS_FORMAT,  // the settings' file format, as time data
+    OV_OPEN_ASK_FORMAT,       // the raw-format dialog asks; the data type stays
+    OV_OPEN_ASK_FORMAT_DETECT // the raw-format dialog asks; its format tells the data type
+};
+// How to read a file: the raw format tried first (NULL: the plug-ins
+// decide), the detail flag of the new document, the data type it is shown
+// as unless a raw format tells, and the fallback.
+struct OvOpenRequest {
+    const char *format;
+    int detail_flag;
+    int data_type;
+    int fallback; // OvOpenFallback
+};
+// The document of path read as the request says; NULL when it cannot be
+// opened (the user was told, or cancelled the raw-format dialog, which is
+// reached through the window's menu hooks). *data_type: how to show it.
+OvWaveRec *ovOpenDocument(OvConfigRec *config, const char *path, const OvOpenRequest *request,
+                          int *data_type);
+
+int ovIsFrequencyFormat(OvConfigRec *config);
+// The open error for path with the cause of this thread's last failed
+// open after it (a folder, no permission, a damaged header ...).
+void ovDisplayOpenError(const char *path);
