@@ -9,6 +9,7 @@
 #include "app/settings/config.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/top_level.h"
 #include "app/window/view_state.h"
 #include "app/window/wave_image.h"

@@ -8,6 +8,7 @@
 
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"

@@ -24,6 +24,7 @@
 #include "app/window/label_search.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
+#include "app/window/window_close.h"
 #include "app/window/window_rec.h"
 #include "base/file.h"
 #include "base/memory.h"

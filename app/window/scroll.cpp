@@ -18,6 +18,7 @@
 #include "app/window/scales.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "app/window/zoom.h"
 #include "toolkit/core/frame.h"

@@ -6,6 +6,7 @@
 
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/selection.h"
 #include "app/window/top_level.h"

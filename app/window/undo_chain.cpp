@@ -9,11 +9,14 @@
 #include "app/wave/sample_buffer.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/label_edit.h"
 #include "app/window/overview.h"
 #include "app/window/selection.h"
 #include "app/window/spectrogram_subplot.h"
+#include "app/window/sub_area.h"
 #include "app/window/top_level.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "app/settings/config.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/cursor.h"
 #include "app/window/graphics.h"
@@ -16,6 +17,7 @@
 #include "app/window/scales.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "vector/vector.h"
 
