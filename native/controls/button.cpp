@@ -98,13 +98,9 @@ void paintCheckMark(HDC dc, const RECT &box, UINT type, const ControlColors &c, 
     controlFill(dc, RECT{box.left + inset, box.top + inset, box.right - inset, box.bottom - inset}, mark);
 }
 
-void paint(HWND hwnd, ButtonState *state)
+void paint(HWND hwnd, ButtonState *state, HDC dc, const RECT &client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     const ControlColors &c = controlColors();
-    RECT client;
-    GetClientRect(hwnd, &client);
     bool enabled = IsWindowEnabled(hwnd) != 0;
     COLORREF text_color = enabled ? c.text : c.grey_text;
     char text[256] = "";
@@ -151,7 +147,6 @@ void paint(HWND hwnd, ButtonState *state)
         }
         controlLabel(dc, state->font, client, text, 1, text_color);
     }
-    EndPaint(hwnd, &ps);
 }
 
 LRESULT dialogCode(HWND hwnd)

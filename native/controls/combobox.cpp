@@ -264,13 +264,9 @@ void paintArrow(HDC dc, const RECT &button, COLORREF color)
     }
 }
 
-void paint(HWND hwnd, ComboState *state)
+void paint(HWND hwnd, ComboState *state, HDC dc, const RECT &client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     const ControlColors &c = controlColors();
-    RECT client;
-    GetClientRect(hwnd, &client);
     bool enabled = IsWindowEnabled(hwnd) != 0;
     controlFill(dc, client, c.field);
     controlFrame(dc, client, state->focused || state->dropped ? c.accent : c.border);
@@ -290,7 +286,6 @@ void paint(HWND hwnd, ComboState *state)
             controlText(dc, state->font, field, entryText(state, index).c_str(), 0, color);
         }
     }
-    EndPaint(hwnd, &ps);
 }
 
 // The point in the list's client coordinates.

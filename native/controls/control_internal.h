@@ -39,13 +39,15 @@ template <class State> void controlDetach(HWND hwnd)
 
 // What a control class adds to the messages every control answers alike.
 // controlProc<record> is the class's window procedure: it makes the state
-// on WM_NCCREATE and frees it on WM_NCDESTROY, paints and leaves no
-// background to erase, keeps the font (when State has a `font`), keeps the
-// text as the window's own or hands it to `text`, redraws when enabled or
-// disabled, and passes every other message to `message`.
+// on WM_NCCREATE and frees it on WM_NCDESTROY, opens and closes the paint
+// and leaves no background to erase, keeps the font (when State has a
+// `font`), keeps the text as the window's own or hands it to `text`,
+// redraws when enabled or disabled, and passes every other message to
+// `message`.
 template <class S> struct ControlClass {
     using State = S;
-    void (*paint)(HWND, State *);
+    // Between BeginPaint and EndPaint, with the client area.
+    void (*paint)(HWND, State *, HDC, const RECT &client);
     LRESULT (*message)(HWND, State *, UINT, WPARAM, LPARAM);
     // Optional. Defaults that need the window, after the state is made.
     void (*created)(HWND, State *) = nullptr;
@@ -86,7 +88,15 @@ template <const auto &kind> LRESULT controlProc(HWND hwnd, UINT message, WPARAM 
         if (kind.destroying) kind.destroying(hwnd, state);
         controlDetach<State>(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_PAINT: kind.paint(hwnd, state); return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        kind.paint(hwnd, state, dc, client);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
     case WM_ERASEBKGND: return 1; // the paint covers the client area
     case WM_SETFONT:
         if constexpr (keeps_font) {

@@ -918,13 +918,9 @@ void paintLine(HWND hwnd, const Ruler &ruler, const EditState *s, const Line &ro
     }
 }
 
-void paint(HWND hwnd, EditState *s)
+void paint(HWND hwnd, EditState *s, HDC dc, const RECT &client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     const ControlColors &c = controlColors();
-    RECT client;
-    GetClientRect(hwnd, &client);
     bool enabled = IsWindowEnabled(hwnd) != 0;
     controlFill(dc, client, enabled && !isReadOnly(hwnd) ? c.field : c.face);
     {
@@ -948,7 +944,6 @@ void paint(HWND hwnd, EditState *s)
             controlFill(dc, RECT{x, y, x + 1, y + ruler.height()}, c.text);
         }
     }
-    EndPaint(hwnd, &ps);
 }
 
 // --- Queries ----------------------------------------------------------

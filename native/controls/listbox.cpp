@@ -206,16 +206,9 @@ void paintItem(HDC dc, HWND hwnd, const ListBoxState *state, int index, const RE
     controlText(dc, state->font, area, state->items[size_t(index)].text.c_str(), 0, text);
 }
 
-void paint(HWND hwnd, ListBoxState *state)
+void paint(HWND hwnd, ListBoxState *state, HDC dc, const RECT &client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (listRedrawHeld(hwnd)) { // drawn whole when redrawing resumes
-        EndPaint(hwnd, &ps);
-        return;
-    }
-    RECT client;
-    GetClientRect(hwnd, &client);
+    if (listRedrawHeld(hwnd)) return; // drawn whole when redrawing resumes
     controlFill(dc, client, controlColors().field);
     int rows = listVisibleRows(hwnd, state) + 1; // a partly visible last row
     for (int i = state->top; i < listCount(state) && i < state->top + rows; i++) {
@@ -224,7 +217,6 @@ void paint(HWND hwnd, ListBoxState *state)
     }
     if (state->focused && listCount(state) == 0 && listMode(hwnd) != ListMode::kSingle)
         controlFrame(dc, RECT{0, 0, client.right, state->item_height}, controlColors().text);
-    EndPaint(hwnd, &ps);
 }
 
 void focusChange(HWND hwnd, ListBoxState *state, bool focused)

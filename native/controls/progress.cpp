@@ -19,13 +19,9 @@ int clampTo(const ProgressState *s, int64_t position)
     return int(std::clamp<int64_t>(position, std::min(s->low, s->high), std::max(s->low, s->high)));
 }
 
-void paint(HWND hwnd, ProgressState *s)
+void paint(HWND hwnd, ProgressState *s, HDC dc, const RECT &r)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     const ControlColors &c = controlColors();
-    RECT r;
-    GetClientRect(hwnd, &r);
     controlFill(dc, r, c.field);
     controlFrame(dc, r, c.border);
     int64_t range = int64_t(s->high) - s->low;
@@ -37,7 +33,6 @@ void paint(HWND hwnd, ProgressState *s)
                             : RECT{1, 1, 1 + filled, r.bottom - 1};
         controlFill(dc, bar, c.accent);
     }
-    EndPaint(hwnd, &ps);
 }
 
 LRESULT setPosition(HWND hwnd, ProgressState *s, int64_t position)

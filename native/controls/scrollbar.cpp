@@ -159,13 +159,9 @@ void controlArrowGlyph(HDC dc, const RECT &box, int direction, COLORREF color)
 
 namespace {
 
-void paint(HWND hwnd, ScrollBarState *state)
+void paint(HWND hwnd, ScrollBarState *state, HDC dc, const RECT &r)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     const ControlColors &c = controlColors();
-    RECT r;
-    GetClientRect(hwnd, &r);
     controlFill(dc, r, c.face);
     Layout l = layoutOf(hwnd, state->values);
     bool vertical = isVertical(hwnd);
@@ -183,7 +179,6 @@ void paint(HWND hwnd, ScrollBarState *state)
         InflateRect(&thumb, vertical ? -controlScaled(2) : 0, vertical ? 0 : -controlScaled(2));
         controlFill(dc, thumb, state->pressed == ScrollBarState::kThumb ? c.accent : c.border);
     }
-    EndPaint(hwnd, &ps);
 }
 
 void mouseDown(HWND hwnd, ScrollBarState *state, POINT point)

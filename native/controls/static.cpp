@@ -8,13 +8,9 @@ struct StaticState {
     HFONT font;
 };
 
-void paint(HWND hwnd, StaticState *state)
+void paint(HWND hwnd, StaticState *state, HDC dc, const RECT &client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     const ControlColors &c = controlColors();
-    RECT client;
-    GetClientRect(hwnd, &client);
     controlFill(dc, client, c.face);
     UINT style = UINT(GetWindowLongA(hwnd, GWL_STYLE));
     if (style & SS_SUNKEN) controlFrame(dc, client, c.border);
@@ -29,7 +25,6 @@ void paint(HWND hwnd, StaticState *state)
         controlText(dc, state->font, area, text, align, color);
     else
         controlLabel(dc, state->font, area, text, align, color);
-    EndPaint(hwnd, &ps);
 }
 
 LRESULT staticMessage(HWND hwnd, StaticState *, UINT message, WPARAM wparam, LPARAM lparam)

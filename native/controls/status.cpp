@@ -54,13 +54,9 @@ RECT partRect(HWND hwnd, const StatusState *s, int index)
     return RECT{left, client.top, std::max(left, right), client.bottom};
 }
 
-void paint(HWND hwnd, StatusState *s)
+void paint(HWND hwnd, StatusState *s, HDC dc, const RECT &client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     const ControlColors &c = controlColors();
-    RECT client;
-    GetClientRect(hwnd, &client);
     controlFill(dc, client, c.face);
     controlFill(dc, RECT{client.left, client.top, client.right, client.top + 1}, c.border);
     int count = s->simple ? 1 : int(s->parts.size());
@@ -73,7 +69,6 @@ void paint(HWND hwnd, StatusState *s)
                      r.bottom};
         controlText(dc, s->font, text, part.text.c_str(), 0, c.text);
     }
-    EndPaint(hwnd, &ps);
 }
 
 StatusPart *partOf(StatusState *s, WPARAM wparam)

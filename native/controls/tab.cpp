@@ -56,13 +56,9 @@ std::vector<RECT> itemRects(HWND hwnd, TabState *s)
 
 bool inRange(const TabState *s, int index) { return index >= 0 && index < int(s->items.size()); }
 
-void paint(HWND hwnd, TabState *s)
+void paint(HWND hwnd, TabState *s, HDC dc, const RECT &client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     const ControlColors &c = controlColors();
-    RECT client;
-    GetClientRect(hwnd, &client);
     int row = rowHeight(hwnd, s);
     controlFill(dc, client, c.face);
     controlFrame(dc, RECT{client.left, row - 1, client.right, client.bottom}, c.border);
@@ -84,7 +80,6 @@ void paint(HWND hwnd, TabState *s)
             controlFrame(dc, focus, c.accent);
         }
     }
-    EndPaint(hwnd, &ps);
 }
 
 // Asks the parent, then selects and tells it; false when refused.

@@ -342,17 +342,12 @@ void paintButton(HDC dc, const BarState *s, int index, const ControlColors &c)
     paintImage(dc, s, b, face, enabled);
 }
 
-void paint(HWND hwnd, BarState *s)
+void paint(HWND hwnd, BarState *s, HDC dc, const RECT &client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     const ControlColors &c = controlColors();
-    RECT client;
-    GetClientRect(hwnd, &client);
     controlFill(dc, client, c.face);
     controlFill(dc, RECT{client.left, client.bottom - 1, client.right, client.bottom}, c.border);
     for (size_t i = 0; i < s->buttons.size(); i++) paintButton(dc, s, int(i), c);
-    EndPaint(hwnd, &ps);
 }
 
 // Button state changes by command id: TB_ENABLEBUTTON, TB_CHECKBUTTON,

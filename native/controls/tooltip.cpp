@@ -270,18 +270,13 @@ void fillInfo(const Tool &tool, TOOLINFOA *info)
     info->lParam = tool.param;
 }
 
-void paint(HWND tip, TipState *s)
+void paint(HWND tip, TipState *s, HDC dc, const RECT &r)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(tip, &ps);
     const ControlColors &c = controlColors();
-    RECT r;
-    GetClientRect(tip, &r);
     controlFill(dc, r, c.field);
     controlFrame(dc, r, c.border);
     controlText(dc, s->font, RECT{r.left + controlScaled(5), r.top, r.right - controlScaled(5), r.bottom},
                 s->shown_text.c_str(), 0, c.text);
-    EndPaint(tip, &ps);
 }
 
 LRESULT setDelay(TipState *s, WPARAM which, int ms)

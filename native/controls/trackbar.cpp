@@ -126,13 +126,9 @@ void drawTicks(HWND hwnd, HDC dc, const TrackBarState *s, const ControlColors &c
     }
 }
 
-void paint(HWND hwnd, TrackBarState *s)
+void paint(HWND hwnd, TrackBarState *s, HDC dc, const RECT &client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     const ControlColors &c = controlColors();
-    RECT client;
-    GetClientRect(hwnd, &client);
     NMCUSTOMDRAW draw = {};
     draw.dwDrawStage = CDDS_PREPAINT;
     draw.hdc = dc;
@@ -161,7 +157,6 @@ void paint(HWND hwnd, TrackBarState *s)
         post.rc = client;
         controlNotify(hwnd, NM_CUSTOMDRAW, &post.hdr);
     }
-    EndPaint(hwnd, &ps);
 }
 
 void moveTo(HWND hwnd, TrackBarState *s, int64_t position)
