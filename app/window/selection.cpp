@@ -79,6 +79,19 @@ void clearSelectionFields(OvWindowRec *window)
     window->sel_st_d = window->sel_ed_d = -1;
 }
 
+// The window whose first image reads the whole document, while it does: the
+// refresh after that image replaces the one the read's last report asks
+// for, which would draw every label once more for nothing.
+OvWindowRec *g_first_image_window = nullptr;
+
+bool firstImageReadEnded(OvWindowRec *window)
+{
+    if (window != g_first_image_window) return false;
+    OvWaveRec *wave = ovGetTargetWave(window);
+    const OvSubAreaRec *area = wave ? ovFindWaveSubArea(window, wave) : nullptr;
+    return area && area->drawn_pos >= ovGetLength(wave);
+}
+
 // The whole off-screen image; in XOR mode the selection is inverted in it
 // and in the overview strip.
 void drawWholeImage(AxComponent *target, OvWindowRec *window)
@@ -198,7 +211,7 @@ void ovClearRegion(OvWindowRec *window)
 void ovRefreshWindowWithSelection(OvWindowRec *window, int channel, int start_d, int end_d, int draw_cursor,
                                   int overview_flag)
 {
-    if (!canvasReady(window)) return;
+    if (!canvasReady(window) || firstImageReadEnded(window)) return;
     AxComponent *canvas = window->canvas;
     ovCopyImage(window);
     if (window->wave && window->overview_canvas) {
@@ -380,7 +393,9 @@ void ovDrawWaveImageCB(AxComponent *target, OvWindowRec *window)
         } else {
             // The first read of the whole version makes its peak data and
             // draws while it reads; a view of part of it is read again.
+            g_first_image_window = window;
             ovReadWholeThinWave(wave);
+            g_first_image_window = nullptr;
             int64_t last = window->offset + window->length - 1;
             int64_t last_target = ovTargetDimToSamp(window, wave, ovSampToDim(window, last));
             if (window->offset > 0 || last_target != wave->total_length - 1) {
