@@ -57,10 +57,23 @@ namespace {
 // Where the texts and arrows of one drawing pass went, so that the next
 // label keeps clear of them. Shared by every window: valid only within one
 // pass of ovDrawLabels on the GUI thread.
+// A text laid out: its columns start .. end (keys offset not added), its
+// underline y and its height.
+struct PlacedText {
+    int channel;
+    int start;
+    int end;
+    int y;
+    int height;
+};
+
 struct LabelLayout {
-    int text_end = 0;       // x (keys offset not added) where the last text ends
-    int text_y = 10;        // underline y of the last text
-    int text_channel = -1;  // channel of the last text
+    // The last text of each channel (channel -1: all channels); a pass
+    // starts as if a text of all channels ended at the left edge.
+    std::vector<PlacedText> last_texts{PlacedText{-1, 0, 0, 10, 0}};
+    // The texts that may still reach the columns of the next labels: a
+    // text keeps clear of those of the other channels.
+    std::vector<PlacedText> open_texts;
     int region_end = 0;     // largest end x of the regions drawn so far
     int arrow_offset = 23;  // height of the last arrow above its band's bottom
     int arrow_channel = -1; // channel of the last arrow
@@ -112,8 +125,20 @@ int g_next_font = 0;
 // in a new font.
 unsigned int g_font_changes = 0;
 
+// The fonts of the label and region graphics as a pass found them at its
+// start: asking a graphics for its screen font asks the screen for its
+// resolution, too dear for each text of a pass in which neither changes.
+struct PassFonts {
+    bool active = false;
+    FontExtents *known[kMeasuredFonts] = {};
+};
+PassFonts g_pass_fonts;
+
 FontExtents &extentsFor(AxGraphics *graphics)
 {
+    if (g_pass_fonts.active)
+        for (FontExtents *known : g_pass_fonts.known)
+            if (known != nullptr && known->graphics == graphics) return *known;
     const HFONT font = axScreenFontWin(graphics);
     for (FontExtents &known : g_fonts)
         if (known.graphics == graphics && known.font == font) return known;
@@ -125,6 +150,21 @@ FontExtents &extentsFor(AxGraphics *graphics)
     g_font_changes++;
     return slot;
 }
+
+// Holds the fonts of the label and region graphics for one pass.
+class PassFontScope {
+public:
+    explicit PassFontScope(OvGraphicsRec *rec)
+    {
+        g_pass_fonts = PassFonts{};
+        g_pass_fonts.known[0] = &extentsFor(rec->label);
+        g_pass_fonts.known[1] = &extentsFor(rec->region);
+        g_pass_fonts.active = g_pass_fonts.known[0]->graphics == rec->label;
+    }
+    ~PassFontScope() { g_pass_fonts = PassFonts{}; }
+    PassFontScope(const PassFontScope &) = delete;
+    PassFontScope &operator=(const PassFontScope &) = delete;
+};
 
 // The width and height of a text as axGetStringExtent gives them.
 bool textExtent(AxComponent *target, AxGraphics *graphics, const char *text, TextExtent *out)
@@ -241,23 +281,70 @@ int clearOfValueRows(int y, int th)
     return y;
 }
 
-// The text of a label, underlined, below the previous text of the channel
-// when the two would overlap.
+PlacedText *lastTextOf(int channel)
+{
+    for (PlacedText &text : g_layout.last_texts)
+        if (text.channel == channel) return &text;
+    return nullptr;
+}
+
+// Whether a text laid out before holds some of the pixels of `text` (its
+// rows from above the glyphs to the underline): of another channel, or of
+// any with every_channel.
+bool meetsText(const PlacedText &text, bool every_channel)
+{
+    for (const PlacedText &other : g_layout.open_texts)
+        if ((every_channel || other.channel != text.channel) && other.start <= text.end &&
+            other.end >= text.start && other.y - other.height - 1 < text.y + 1 &&
+            text.y - text.height - 1 < other.y + 1)
+            return true;
+    return false;
+}
+
+// The underline y of a text: below the previous text of the channel when
+// the two would overlap, and clear of the texts of the other channels
+// (the labels of one time in two channels, or in one and in all), down
+// the band and from its top again; where the band has no free line left
+// the text stays where its own channel puts it.
+int placeText(int x, int tw, int th, int channel, int top, int band_height)
+{
+    std::erase_if(g_layout.open_texts, [x](const PlacedText &text) { return text.end < x; });
+    const int first_line = clearOfValueRows(top + th + kTextGap, th);
+    int y = first_line;
+    const PlacedText *last = lastTextOf(channel);
+    if (last != nullptr && last->end >= x) {
+        y = clearOfValueRows(last->y + th + kTextLineGap, th);
+        if (y > top + band_height) y = first_line;
+    }
+    PlacedText placed{channel, x, x + tw, y, th};
+    if (meetsText(placed, false)) {
+        // Off its own channel's line, onto a line free of every text.
+        int wraps = 0;
+        do {
+            placed.y = clearOfValueRows(placed.y + th + kTextLineGap, th);
+            if (placed.y > top + band_height) {
+                placed.y = first_line;
+                wraps++;
+            }
+        } while (meetsText(placed, true) && wraps < 2);
+        if (meetsText(placed, true)) placed.y = y;
+    }
+    if (PlacedText *known = lastTextOf(channel))
+        *known = placed;
+    else
+        g_layout.last_texts.push_back(placed);
+    g_layout.open_texts.push_back(placed);
+    return placed.y;
+}
+
+// The text of a label, underlined, where placeText puts it.
 void drawLabelText(AxComponent *target, AxGraphics *graphics, int a, int x, int channel, int top,
                    int band_height, const char *text, bool paint)
 {
     TextExtent extent{};
     if (!textExtent(target, graphics, text, &extent)) return;
     const int tw = extent.width, th = extent.height;
-    const int first_line = clearOfValueRows(top + th + kTextGap, th);
-    int y = first_line;
-    if (g_layout.text_end >= x && channel == g_layout.text_channel) {
-        y = clearOfValueRows(g_layout.text_y + th + kTextLineGap, th);
-        if (y > top + band_height) y = first_line;
-    }
-    g_layout.text_y = y;
-    g_layout.text_channel = channel;
-    g_layout.text_end = x + tw;
+    const int y = placeText(x, tw, th, channel, top, band_height);
     if (!paint) return;
     axDrawLine(target, graphics, a + x, y, a + x + tw, y);
     axDrawString(target, graphics, a + x, y - 1, text);
@@ -603,6 +690,7 @@ void ovDrawRegionLabels(AxComponent *target, OvWindowRec *window)
     OvGraphicsRec *rec = ovGetGraphicsRec();
     if (!rec || !rec->region_bg || !rec->label || !rec->region) return;
     const double width = ovGetWaveformWidth(window, 1);
+    const PassFontScope fonts(rec);
     for (const auto &[st, ed] : findPass(viewOf(target, window, rec)).spans)
         ovFillRegion(target, rec->region_bg, window, -1, st, ed, 0, 0.0, width, window->height);
 }
@@ -614,6 +702,7 @@ void ovDrawLabels(AxComponent *target, OvWindowRec *window)
     OvGraphicsRec *rec = ovGetGraphicsRec();
     if (!rec || !rec->label || !rec->region) return;
     g_layout.value_rows = valueRowsOf(window);
+    const PassFontScope fonts(rec);
     const LabelView view = viewOf(target, window, rec);
     drawPass(target, view, findPass(view), INT_MIN, INT_MAX);
     if (g_pending.window == window) g_pending = PendingColumns{};
@@ -634,6 +723,7 @@ void redrawColumns(OvWindowRec *window, OvGraphicsRec *rec, int left, int right)
     }
     axCopyImage(window->wave_image, image, left, 0, right - left, height, left, 0);
     // Measured on the canvas, as a whole pass measures.
+    const PassFontScope fonts(rec);
     const LabelView view = viewOf(window->canvas, window, rec);
     const PassFound &found = findPass(view);
     const int a = keysOffset(window);
