@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/settings/analysis_length.h"
 #include "app/settings/config.h"
@@ -22,6 +23,7 @@
 #include "app/window/clipboard_window.h"
 #include "app/window/redraw.h"
 #include "app/window/sub_area.h"
+#include "app/window/view_state.h"
 #include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
@@ -66,6 +68,27 @@ void setAutomaticAmplitude(OvWindowRec *window)
     window->amp_max = -1.0;
 }
 
+// The windows whose spectrogram is being computed. The window's messages
+// are served meanwhile, so its spectrogram commands may come again before
+// the result is in.
+std::vector<OvWindowRec *> g_computing;
+
+bool isComputing(OvWindowRec *window)
+{
+    return std::find(g_computing.begin(), g_computing.end(), window) != g_computing.end();
+}
+
+// A spectrogram command for a window whose spectrogram is on its way is
+// dropped before anything of the window changes (the document is busy:
+// the computation would be refused anyway), and the submenu shows again
+// what the window has.
+bool refuseWhileComputing(OvWindowRec *window)
+{
+    if (!isComputing(window)) return false;
+    ovUpdateSpectrogramMenu(window);
+    return true;
+}
+
 } // namespace
 
 OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out,
@@ -85,8 +108,12 @@ OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type
     }
     axDebug(10, "getSpectrogramToDraw", "frame = %ld, shift = %ld, fft length = %ld\n",
             static_cast<long>(frame), static_cast<long>(shift), static_cast<long>(fft_length));
-    return ovGetSpectrogramEx(window->wave, frame, shift, analysis_type, config->window_type_code, fft_length,
-                              config->lifter, interrupted_out, room_out);
+    g_computing.push_back(window);
+    OvWaveRec *spectrogram =
+        ovGetSpectrogramEx(window->wave, frame, shift, analysis_type, config->window_type_code, fft_length,
+                           config->lifter, interrupted_out, room_out);
+    g_computing.erase(std::find(g_computing.begin(), g_computing.end(), window));
+    return spectrogram;
 }
 
 namespace {
@@ -170,7 +197,7 @@ int ovSubplotSpectrogramChecked(OvWindowRec *window, int kind, int analysis_type
 
 int ovSubplotMainSpectrogram(OvWindowRec *window, int kind, int analysis_type)
 {
-    if (!window || ovIsWindowWaveNone(window)) return 0;
+    if (!window || ovIsWindowWaveNone(window) || refuseWhileComputing(window)) return 0;
     bool reuse =
         window->specgram && window->specgram_config_flag == kind && window->specgram_type == analysis_type;
     if (!reuse && window->specgram) ovDestroyWindowWave(window, &window->specgram);
@@ -183,6 +210,9 @@ int ovSubplotMainSpectrogram(OvWindowRec *window, int kind, int analysis_type)
     window->specgram_type = analysis_type;
     window->specgram_flag = 1;
     window->draw_vertical_keys = drawKeysItemState(window);
+    // A command refused while this one computed may have moved the
+    // submenu's selection.
+    ovUpdateSpectrogramMenu(window);
     ovResetWindow(window, 0);
     return 1;
 }
@@ -201,7 +231,8 @@ void ovRecomputeSpectrogram(OvWindowRec *window) { ovRecomputeSpectrogramInRange
 
 void ovRecomputeSpectrogramInRange(OvWindowRec *window, double amp_min, double amp_max)
 {
-    if (!window || window->specgram_flag != 1 || ovIsWindowWaveNone(window)) return;
+    if (!window || window->specgram_flag != 1 || ovIsWindowWaveNone(window) || refuseWhileComputing(window))
+        return;
     // The old spectrogram stays in view until the new one is ready.
     int interrupted = 0;
     OvSpectrogramRoom room;
@@ -225,7 +256,7 @@ void ovUpdateSpectrogramCB(AxComponent *, void *data) { ovRecomputeSpectrogram(w
 void ovNoSpectrogramCB(AxComponent *, void *data)
 {
     OvWindowRec *window = windowOf(data);
-    if (!window || window->specgram_flag != 1) return;
+    if (!window || window->specgram_flag != 1 || refuseWhileComputing(window)) return;
     window->specgram_flag = 0;
     window->draw_vertical_keys = 0;
     if (!window->specgram) return;

@@ -23,7 +23,9 @@ struct OvWaveRec;
 
 // Computes a spectrogram document of a kind for the window's document, or
 // NULL; *interrupted_out is 1 when the user stopped it, *room_out (when
-// given) tells a refusal for want of room in the temporary folder.
+// given) tells a refusal for want of room in the temporary folder. The
+// window's messages are served meanwhile (menus, boxes, Stop); the
+// spectrogram commands of the window are refused until it returns.
 OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out,
                                 OvSpectrogramRoom *room_out);
 // Sets the amplitude range to automatic, frees the document held in *slot

@@ -2,8 +2,9 @@
 // driven by a thread of its own whose reports are served inside the menu's
 // and the box's loops, so it finishes before the user closes the menu or
 // answers the box, and the window shows it once the loop is over. Its
-// frames are those of a run driven by the GUI thread itself, and Stop,
-// pressed while it runs, ends it without a spectrogram or an error.
+// frames are those of a run driven by the GUI thread itself; Stop, pressed
+// while it runs, ends it without a spectrogram or an error, and another
+// spectrogram item chosen meanwhile is refused without a word.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "menu_test_support.h"
 #include "native/testing.h"
 #include "toolkit/core/component.h"
+#include "toolkit/widgets/button.h"
 #include "toolkit/win/window_proc.h"
 
 namespace {
@@ -237,6 +239,46 @@ TEST_F(SpectrogramProgressTest, StopEndsTheRunWithoutASpectrogram)
     EXPECT_EQ(window->specgram, nullptr);
     EXPECT_EQ(window->specgram_flag, 0);
     EXPECT_EQ(firstAreaWave(), window->wave);
+}
+
+// Another spectrogram item, chosen while the run's thread is on its way,
+// is refused quietly: the run goes on, no box tells of a failure, and the
+// window ends with the spectrogram of the run and its item selected.
+int chooseNarrowWhileBusy(HWND, int depth, void *data)
+{
+    auto *boxes = static_cast<int *>(data);
+    if (depth > 0) {
+        (*boxes)++;
+        return nativeTestAnswerMessageBox(IDOK);
+    }
+    if (g_gate_open || runEnded()) return 0;
+    AxComponent *narrow = menu_test::find(g_watch.window->frame, "narrowSpectrogram");
+    if (narrow)
+        SendMessageA(axGetWindowHandleWin(g_watch.window->frame), WM_COMMAND,
+                     static_cast<WPARAM>(axGetComponentId(narrow) & 0xffff), 0);
+    openGate();
+    return 1;
+}
+
+TEST_F(SpectrogramProgressTest, AnotherSpectrogramAskedForMeanwhileIsRefusedQuietly)
+{
+    g_watch = Watch{.window = window};
+    int boxes = 0;
+    nativeTestSetResponder(chooseNarrowWhileBusy, &boxes);
+    choose("wideSpectrogram");
+    nativeTestSetResponder(nullptr, nullptr);
+    EXPECT_TRUE(g_gate_open) << "the narrow band was not chosen";
+    EXPECT_EQ(boxes, 0);
+    ASSERT_TRUE(pumpUntil([&] { return isIdle(window); }));
+    ASSERT_NE(window->specgram, nullptr);
+    EXPECT_EQ(window->specgram_flag, 1);
+    EXPECT_EQ(window->specgram_config_flag, OV_SPECGRAM_KIND_WIDE);
+    EXPECT_EQ(firstAreaWave(), window->specgram);
+    int wide = 0, narrow = 0;
+    axGetToggleState(menu_test::find(window->frame, "wideSpectrogram"), &wide);
+    axGetToggleState(menu_test::find(window->frame, "narrowSpectrogram"), &narrow);
+    EXPECT_EQ(wide, 1);
+    EXPECT_EQ(narrow, 0);
 }
 
 } // namespace
