@@ -54,7 +54,9 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
 // refused at once), and all of it before anything changes: a file that
 // cannot be opened or read leaves the labels as they were and gives 0
 // (status tells why). A file whose texts are Shift_JIS or EUC-JP as a
-// whole is read in that code (under a UTF-8 or C locale). A file read whole replaces the kind's labels, which
+// whole is read in that code (under a UTF-8 or C locale); UTF-8 texts are
+// kept as UTF-8 whatever bytes of no code stand beside them, in the file
+// or in their line. A file read whole replaces the kind's labels, which
 // are then unchanged and not saved; it gives 1 when it held at least one
 // label, and then names the kind's file and records its format (Points as
 // Seconds). A file without labels (empty, only comments or only lines that
