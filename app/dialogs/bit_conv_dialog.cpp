@@ -10,7 +10,6 @@
 #include "app/dialogs/preference_dialog.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_access.h"
-#include "app/wave/wave_rec.h"
 #include "app/window/edit_commands.h"
 #include "app/window/text_room.h"
 #include "app/window/window_rec.h"

@@ -12,7 +12,6 @@
 #include "app/wave/edit_types.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
-#include "app/wave/wave_rec.h"
 #include "app/window/coordinates.h"
 #include "app/window/edit_commands.h"
 #include "app/window/window_rec.h"

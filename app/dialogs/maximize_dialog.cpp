@@ -11,12 +11,10 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
-#include "app/wave/wave_rec.h"
 #include "app/window/edit_commands.h"
 #include "app/window/redraw.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/dialog.h"
-#include "toolkit/widgets/dialog_box.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "app/dialogs/edit_dialog_values.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_access.h"
-#include "app/wave/wave_rec.h"
 #include "app/window/edit_commands.h"
 #include "app/window/text_room.h"
 #include "app/window/window_rec.h"
