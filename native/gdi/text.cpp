@@ -365,8 +365,9 @@ struct FontInks {
 };
 
 constexpr int kInkFonts = 4;
-// Enough for every text of a full window of labels in both its fonts.
-constexpr size_t kMaxInkBytes = size_t(16) << 20;
+// Some thousands of short texts of a font: every text a window of labels
+// shows at once.
+constexpr size_t kMaxInkBytes = size_t(4) << 20;
 constexpr int kMaxInkTextBytes = 1024;
 FontInks g_inks[kInkFonts];
 int g_next_inks;
