@@ -373,7 +373,7 @@ void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp
 {
     OvConfigRec *config = window->config;
     OvWaveRec *wave = area->wave;
-    int64_t thin = std::max<int64_t>(wave->thin_length, 1);
+    int64_t thin = std::max<int64_t>(ovGetThinLength(wave), 1);
     // Rounded down: a cursor just left of the range read has no point there,
     // where truncation would give it the range's first one.
     int64_t from_start = target_samp - ovGetWaveOffset(wave);
@@ -420,7 +420,7 @@ void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp
 bool cursorTimeInside(OvWindowRec *window)
 {
     if (window->wave == nullptr) return false;
-    const int64_t last = window->wave->total_length - 1;
+    const int64_t last = ovGetTotalLength(window->wave) - 1;
     return window->point != last || ovDimToSamp(window, window->point_f) <= last;
 }
 
@@ -470,7 +470,7 @@ void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area)
         x = std::max({x, kScaleTextX, area->scale_labels_right + 2 * kLineGap});
     }
     int64_t target_samp = window->point >= 0 ? ovSampToTargetSamp(window, wave, window->point) : -1;
-    int inside = target_samp >= 0 && target_samp < wave->total_length && cursorTimeInside(window);
+    int inside = target_samp >= 0 && target_samp < ovGetTotalLength(wave) && cursorTimeInside(window);
     double value = inside ? window->point_f : 0.0;
 
     Line line{};

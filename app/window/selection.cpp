@@ -19,6 +19,7 @@
 #include "app/wave/thin_read.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/coordinates.h"
 #include "app/window/graphics.h"
 #include "app/window/gui_handoff.h"
@@ -28,7 +29,9 @@
 #include "app/window/overview.h"
 #include "app/window/sense_level.h"
 #include "app/window/top_level.h"
+#include "app/window/sub_area.h"
 #include "app/window/wave_image.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/component.h"
 #include "toolkit/graphics/draw.h"
@@ -126,7 +129,7 @@ void ovSelectRegion(OvWindowRec *window, int channel, int64_t start, int64_t end
     OvWaveRec *wave = window->wave;
     ovLockWindowMutex(window);
     if (rubberBand()) ovReverseRegion(window, wave->sel_channel, window->sel_st_d, window->sel_ed_d);
-    const int64_t total = wave->total_length;
+    const int64_t total = ovGetTotalLength(wave);
     bool clear = (start < 0 && end < 0) || (start >= total && end >= total);
     if (!clear) {
         window->sel_st = std::max<int64_t>(0, std::min(start, end));
@@ -398,7 +401,7 @@ void ovDrawWaveImageCB(AxComponent *target, OvWindowRec *window)
             g_first_image_window = nullptr;
             int64_t last = window->offset + window->length - 1;
             int64_t last_target = ovTargetDimToSamp(window, wave, ovSampToDim(window, last));
-            if (window->offset > 0 || last_target != wave->total_length - 1) {
+            if (window->offset > 0 || last_target != ovGetTotalLength(wave) - 1) {
                 int64_t start = ovTargetDimToSamp(window, wave, ovSampToDim(window, window->offset));
                 start = std::max<int64_t>(start, 0);
                 int64_t end = std::max(last_target, start);

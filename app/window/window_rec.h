@@ -143,13 +143,3 @@ int ovIsFirstVisibleSubArea(OvWindowRec *window, OvSubAreaRec *area);
 int ovIsLastVisibleSubArea(OvWindowRec *window, OvSubAreaRec *area);
 // No window, or its document is none.
 int ovIsWindowWaveNone(OvWindowRec *window);
-
-// --- Declared again for selection.cpp ---
-
-// selection.cpp still takes these from here; they belong to window.h,
-// sub_area.h and clipboard_window.h, where the other files find them.
-void ovUpdateMeterWidth(OvWindowRec *window);
-OvSubAreaRec *ovFindWaveSubArea(OvWindowRec *window, OvWaveRec *wave);
-int ovClearAllDrawnPos(OvWindowRec *window);
-double ovUpdateWaveSubAreaSize(OvWindowRec *window);
-int ovIsWindowProcessing(OvWindowRec *window);
