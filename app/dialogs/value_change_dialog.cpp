@@ -37,7 +37,8 @@ void ovValueChangeCB(AxComponent *, void *data)
     const int channel = window->target_channel;
     const int64_t thin = std::max<int64_t>(1, ovGetThinLength(wave));
     double value = 0.0;
-    if (!ovGetDataValue(wave, channel, window->target_order, (point - ovGetWaveOffset(wave)) / thin, &value)) return;
+    if (!ovGetDataValue(wave, channel, window->target_order, (point - ovGetWaveOffset(wave)) / thin, &value))
+        return;
     char shown[kTextSize];
     const bool doubles = ovIsWaveDouble(wave) == 1;
     if (doubles)
