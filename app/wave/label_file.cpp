@@ -236,9 +236,15 @@ void countUtf8(std::string_view text, Utf8Share &share)
     }
 }
 
-// Whether a text is UTF-8 but for a few bytes: its wide characters hold
-// at least twice as many bytes as there are bytes of no UTF-8 character.
-bool isMostlyUtf8(const Utf8Share &share) { return share.wide >= 2 * share.stray; }
+// Whether a text is UTF-8 but for a few bytes: it has no byte of no UTF-8
+// character, or it holds two or more wide characters, and they hold at least twice as many bytes as there are
+// bytes of no UTF-8 character. One wide character beside a stray byte is
+// as likely a short Shift_JIS text (a kanji of the second level and a
+// kana: E3 81 82 A0), which keeps its old reading.
+bool isMostlyUtf8(const Utf8Share &share)
+{
+    return share.stray == 0 || (share.wide >= 6 && share.wide >= 2 * share.stray);
+}
 
 bool holdsWideUtf8(std::string_view text)
 {

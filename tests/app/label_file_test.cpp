@@ -1209,6 +1209,19 @@ TEST_F(LabelFileTest, AShiftJisSecondByteIsNoBackslash)
     }
 }
 
+// A short Shift_JIS text whose bytes also make one UTF-8 character and a
+// stray byte (縺あ is E3 81 | 82 A0) is still Shift_JIS, alone in its file
+// or beside others.
+TEST_F(LabelFileTest, AShortShiftJisTextThatLooksLikeOneUtfEightCharacterStaysShiftJis)
+{
+    ScopedLang scoped("C.UTF-8");
+    for (const char *file : {"0.1 \xe3\x81\x82\xa0\n", "0.1 \xe3\x81\x82\xa0\n0.3 \x82\xa0\x82\xa2\n"}) {
+        const std::vector<Label> got = readBack(file, 0, 0);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got[0].string, "縺あ");
+    }
+}
+
 // Labels with Japanese texts written in every format, the file turned into
 // Shift_JIS (CP932: with 髙, FB FC, one of its extension kanji), EUC-JP
 // or left in UTF-8 by iconv, read back: the same labels, whose texts
