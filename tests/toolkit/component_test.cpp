@@ -141,6 +141,31 @@ TEST_F(ComponentTest, FrameTimersRunUntilTheirFunctionSaysStop)
     EXPECT_EQ(axKillTimer(f, 99), 0);
 }
 
+// A timer's function that runs a loop of its own (a message box does)
+// while the timer is still due.
+int tickInsideALoop(AxComponent *, void *)
+{
+    g_ticks++;
+    for (int i = 0; i < 3; i++) {
+        nativeTestAdvanceClock(10);
+        nativeTestPumpUntilIdle();
+    }
+    return 0;
+}
+
+TEST_F(ComponentTest, ATimerIsNotRunAgainInsideItsOwnFunctionsLoop)
+{
+    g_ticks = 0;
+    AxComponent *f = axCreateFrame("timed", nullptr);
+    ASSERT_NE(axSetTimer(f, 0, tickInsideALoop, nullptr), 0u);
+    for (int i = 0; i < 3; i++) {
+        nativeTestAdvanceClock(10);
+        nativeTestPumpUntilIdle();
+    }
+    EXPECT_EQ(g_ticks, 1);
+    EXPECT_EQ(axKillTimer(f, 1), 0); // gone once its function said stop
+}
+
 std::vector<std::string> g_asked;
 
 int answerNo(AxComponent *, const char *title, const char *message, const char *argument)

@@ -537,7 +537,7 @@ UINT_PTR axSetTimer(AxComponent *component, int interval, AxTimerFunc function, 
     AxFramePart *f = AX_FRAME(frame);
     auto *timer = static_cast<AxFrameTimer *>(xaxMalloc(sizeof(AxFrameTimer)));
     UINT_PTR id = f->last_timer ? f->last_timer->id + 1 : 1;
-    *timer = AxFrameTimer{frame, function, data, interval, id, 0, f->last_timer, nullptr};
+    *timer = AxFrameTimer{frame, function, data, interval, id, 0, 0, f->last_timer, nullptr};
     if (!SetTimer(hwnd, id, UINT(interval), nullptr)) {
         axFree(timer);
         return 0;
@@ -566,12 +566,15 @@ int axProcessFrameTimer(AxComponent *frame, UINT_PTR id)
     AxFrameTimer *timer = f->first_timer;
     while (timer && timer->id != id) timer = timer->next;
     if (!timer) return 0;
+    if (timer->running) return 1;
     uint64_t serial = axGetComponentSerial(frame);
-    if (!timer->stop && timer->function(frame, timer->data) == 0) {
+    if (!timer->stop) {
+        timer->running = 1;
+        const int again = timer->function(frame, timer->data);
         if (!axIsComponentAlive(frame, serial)) return 1;
-        timer->stop = 1;
+        timer->running = 0;
+        if (again == 0) timer->stop = 1;
     }
-    if (!axIsComponentAlive(frame, serial)) return 1;
     if (timer->stop) {
         KillTimer(axGetWindowHandleWin(frame), timer->id);
         (timer->prev ? timer->prev->next : f->first_timer) = timer->next;

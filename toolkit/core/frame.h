@@ -19,6 +19,9 @@ struct AxFrameTimer {
     int32_t interval;
     UINT_PTR id;
     int32_t stop;
+    // Set while the function runs: a loop inside it (a message box) leaves
+    // the timer to the call that runs it.
+    int32_t running;
     AxFrameTimer *prev;
     AxFrameTimer *next;
 };
