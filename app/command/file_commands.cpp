@@ -102,9 +102,9 @@ void showDocument(OvWindowRec *window, OvWaveRec *wave, int data_type)
 // (empty, untitled), where the chooser starts in the current folder.
 std::string documentFolder(OvWindowRec *window)
 {
-    const char *file = window->wave ? ovGetOrigFileName(window->wave) : nullptr;
-    if (!file || !file[0]) return std::string();
-    char *folder = xaxGetDirName(file);
+    const std::string file = ovCopyOrigFileName(window->wave);
+    if (file.empty()) return std::string();
+    char *folder = xaxGetDirName(file.c_str());
     std::string out = folder ? folder : "";
     axFree(folder);
     return out;
@@ -178,13 +178,13 @@ void ovSaveCB(AxComponent *, void *data)
 {
     auto *window = static_cast<OvWindowRec *>(data);
     if (!window || ovIsWaveNone(window->wave)) return;
-    const char *own = ovGetOrigFileName(window->wave);
-    if (!own) {
+    const std::string own = ovCopyOrigFileName(window->wave);
+    if (own.empty()) {
         ovSaveAs(nullptr, window);
         return;
     }
-    if (ovIsReadByOtherDocument(window, window->wave, own)) {
-        ovShowFileInUseError(window->frame, own);
+    if (ovIsReadByOtherDocument(window, window->wave, own.c_str())) {
+        ovShowFileInUseError(window->frame, own.c_str());
         return;
     }
     ovWriteWave(nullptr, nullptr, nullptr, window->wave, 1);

@@ -300,9 +300,8 @@ std::string amplitudeText(OvWindowRec *window, OvWaveRec *wave, double value)
 
 // The plug-in as the user knows it: its name without folder and suffix
 // (the engine keeps the path of the loaded file).
-std::string pluginShortName(const char *plugin)
+std::string pluginShortName(std::string name)
 {
-    std::string name = plugin ? plugin : "";
     const size_t slash = name.rfind('/');
     if (slash != std::string::npos) name.erase(0, slash + 1);
     if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) name.resize(name.size() - 3);
@@ -311,15 +310,11 @@ std::string pluginShortName(const char *plugin)
 
 void showProperties(OvFormatDialogRec *record, OvWindowRec *window, OvWaveRec *wave)
 {
-    // The dialog opens while a save runs, whose worker replaces the names:
-    // they are copied under the document's lock.
-    ovLockMutex(wave);
-    const char *path = ovGetOrigFileName(wave);
-    const std::string path_text = path ? path : "";
-    const std::string plugin_text = pluginShortName(ovGetPluginName(wave));
-    const char *type = ovGetFileType(wave);
-    const std::string type_text = type && type[0] ? type : "None";
-    ovUnlockMutex(wave);
+    // The dialog opens while a save runs, whose worker replaces the names.
+    const std::string path_text = ovCopyOrigFileName(wave);
+    const std::string plugin_text = pluginShortName(ovCopyPluginName(wave));
+    const std::string type = ovCopyFileType(wave);
+    const std::string type_text = !type.empty() ? type : "None";
     axSetTextString(record->file_path_field, path_text.c_str());
     axSetTextString(record->plugin_field, plugin_text.c_str());
     // A range not known yet shows nothing rather than a made-up value.

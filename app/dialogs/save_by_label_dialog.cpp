@@ -81,9 +81,9 @@ void showError(AxComponent *parent, const std::string &message)
 // The document's folder ("" without a file name).
 std::string documentFolder(OvWindowRec *window)
 {
-    const char *path = ovGetOrigFileName(window != nullptr ? window->wave : nullptr);
-    if (path == nullptr || path[0] == '\0') return std::string();
-    char *dir = xaxGetDirName(path);
+    const std::string path = ovCopyOrigFileName(window != nullptr ? window->wave : nullptr);
+    if (path.empty()) return std::string();
+    char *dir = xaxGetDirName(path.c_str());
     std::string out = dir != nullptr ? dir : "";
     axFree(dir);
     return out;
@@ -389,8 +389,7 @@ void ovSelectSaveByLabelNamingRule(AxComponent *, void *data)
 void ovPopupSaveByLabelDialog(OvWindowRec *window, int kind)
 {
     if (ovIsWindowWaveNone(window)) return;
-    const char *source = ovGetOrigFileName(window->wave);
-    if (source == nullptr || source[0] == '\0') {
+    if (ovCopyOrigFileName(window->wave).empty()) {
         showError(window->frame, axGetString("OV_SAVE_FIRST_ERROR_MESSAGE"));
         return;
     }

@@ -154,7 +154,8 @@ char *xovGetSaveFileName(AxComponent *parent, OvWindowRec *window, const char *i
     if (plugin_name) *plugin_name = nullptr;
     if (file_type) *file_type = nullptr;
     if (!window || ovIsWaveNone(window->wave)) return nullptr;
-    if (!initial_name) initial_name = ovGetOrigFileName(window->wave);
+    const std::string document = initial_name ? std::string() : ovCopyOrigFileName(window->wave);
+    if (!initial_name && !document.empty()) initial_name = document.c_str();
     int index = 0;
     char *path = askSaveName(parent ? parent : window->frame, window, initial_name, &index);
     if (!path) return nullptr;

@@ -390,6 +390,9 @@ int ovSetOriginalName(OvWaveRec *wave, const char *filename, const char *plugin_
 {
     if (wave == nullptr || wave->core == nullptr) return 0;
     OvWaveCoreRec *core = wave->core;
+    // A window copies the names under this mutex; the old texts are freed
+    // while it cannot read them.
+    ovLockMutex(wave);
     if (!isEmpty(filename) &&
         (core->orig_filename == nullptr || strcmp(core->orig_filename, filename) != 0)) {
         replaceText(&core->orig_filename, filename);
@@ -398,6 +401,7 @@ int ovSetOriginalName(OvWaveRec *wave, const char *filename, const char *plugin_
         (core->orig_plugin_name == nullptr || strcmp(core->orig_plugin_name, plugin_name) != 0)) {
         replaceText(&core->orig_plugin_name, plugin_name);
     }
+    ovUnlockMutex(wave);
     return 1;
 }
 

@@ -42,6 +42,17 @@ template <typename T> T lockedField(OvWaveRec *wave, T OvWaveRec::*field, T none
     return value;
 }
 
+// A text a save replaces on its worker, copied while it cannot be freed.
+std::string lockedText(OvWaveRec *wave, const char *(*text_of)(OvWaveRec *))
+{
+    if (wave == nullptr) return std::string();
+    ovLockMutex(wave);
+    const char *text = text_of(wave);
+    std::string copy = text != nullptr ? text : "";
+    ovUnlockMutex(wave);
+    return copy;
+}
+
 } // namespace
 
 int ovIsWaveNone(OvWaveRec *wave)
@@ -184,6 +195,12 @@ const char *ovGetFileType(OvWaveRec *wave)
     return isSet(wave->file_type) ? wave->file_type : "None";
 }
 
+const char *ovGetPluginName(OvWaveRec *wave) { return wave != nullptr ? wave->plugin_name : nullptr; }
+
+std::string ovCopyOrigFileName(OvWaveRec *wave) { return lockedText(wave, ovGetOrigFileName); }
+std::string ovCopyPluginName(OvWaveRec *wave) { return lockedText(wave, ovGetPluginName); }
+std::string ovCopyFileType(OvWaveRec *wave) { return lockedText(wave, ovGetFileType); }
+
 AxSongInfo *ovGetSongInfo(OvWaveRec *wave) { return wave != nullptr ? &wave->song_info : nullptr; }
 
 AxSongInfo ovCopySongInfo(OvWaveRec *wave)
@@ -205,7 +222,6 @@ uint32_t ovGetSongInfoCutMask(OvWaveRec *wave)
 {
     return lockedField<uint32_t>(wave, &OvWaveRec::song_info_cut_mask, 0);
 }
-const char *ovGetPluginName(OvWaveRec *wave) { return wave != nullptr ? wave->plugin_name : nullptr; }
 OvWaveRec *ovGetNextVersion(OvWaveRec *wave)
 {
     return lockedField<OvWaveRec *>(wave, &OvWaveRec::next, nullptr);

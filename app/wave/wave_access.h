@@ -12,6 +12,7 @@
 // the mutex is recursive, so a caller that holds it may ask too.
 
 #include <cstdint>
+#include <string>
 
 #include "app/wave/wave_rec.h"
 
@@ -66,16 +67,27 @@ OvDisplayBuffer ovGetDisplayBuffer(OvWaveRec *wave, int peak_flag);
 // recorded since the last take.
 int ovTakeRecordedPeak(OvWaveRec *wave, int channel, double *peak);
 
+// The document's file name, the plug-in that reads the version and the
+// version's file type. A save on a worker replaces these texts and frees
+// the old ones under the wave mutex, so the pointers stay valid only while
+// the caller holds that mutex or no save can run (a worker's own step, a
+// version not shown yet). Anything else takes the copies below.
 const char *ovGetOrigFileName(OvWaveRec *wave);
 // "None" when the file type is empty.
 const char *ovGetFileType(OvWaveRec *wave);
+const char *ovGetPluginName(OvWaveRec *wave);
+// Copies taken under the wave mutex: "" for a NULL wave or no text (no
+// file name: an untitled, generated or recorded document).
+std::string ovCopyOrigFileName(OvWaveRec *wave);
+std::string ovCopyPluginName(OvWaveRec *wave);
+// "None" when the file type is empty, "" for a NULL wave.
+std::string ovCopyFileType(OvWaveRec *wave);
 AxSongInfo *ovGetSongInfo(OvWaveRec *wave);
 // A copy of the tags, which a save may replace meanwhile; empty tags (mask
 // 0) for a NULL wave.
 AxSongInfo ovCopySongInfo(OvWaveRec *wave);
 int ovGetSongInfoMask(OvWaveRec *wave);
 uint32_t ovGetSongInfoCutMask(OvWaveRec *wave);
-const char *ovGetPluginName(OvWaveRec *wave);
 // The older (next) and the newer (prev) version in the undo chain.
 OvWaveRec *ovGetNextVersion(OvWaveRec *wave);
 OvWaveRec *ovGetPrevVersion(OvWaveRec *wave);

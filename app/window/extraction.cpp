@@ -96,8 +96,8 @@ std::set<std::string> &writtenRangeNames()
 bool nameTaken(OvWindowRec *window, const std::string &name, bool range_id)
 {
     if (axExist(name.c_str())) return true;
-    const char *own = ovGetOrigFileName(window->wave);
-    if (own && (name == own || ovIsSameFile(name.c_str(), own))) return true;
+    const std::string own = ovCopyOrigFileName(window->wave);
+    if (!own.empty() && (name == own || ovIsSameFile(name.c_str(), own.c_str()))) return true;
     return range_id && writtenRangeNames().count(name) > 0;
 }
 
@@ -250,10 +250,11 @@ int ovGetAutosaveBaseName(OvWindowRec *window, const char *folder, int name_only
     if (buffer) buffer[0] = '\0';
     if (extension) extension[0] = '\0';
     if (!buffer || ovIsWindowWaveNone(window)) return 0;
-    const char *path = ovGetOrigFileName(window->wave);
-    if (!path || path[0] == '\0') return 0;
+    const std::string own = ovCopyOrigFileName(window->wave);
+    if (own.empty()) return 0;
+    const char *path = own.c_str();
     const char *suffix = axGetSuffix(path);
-    const std::string stem(path, suffix ? static_cast<size_t>(suffix - path) : strlen(path));
+    const std::string stem(path, suffix ? static_cast<size_t>(suffix - path) : own.size());
     const std::string ext = suffix ? suffix : "";
     std::string base;
     if (name_only == 1) {
@@ -306,7 +307,7 @@ int ovGetAutosaveFileName(OvWindowRec *window, char *filename, char *base)
 OvWindowRec *ovExtractAutosaveWindowAt(OvWindowRec *window, int x, int y)
 {
     if (ovIsWindowWaveNone(window)) return nullptr;
-    if (!ovGetOrigFileName(window->wave)) {
+    if (ovCopyOrigFileName(window->wave).empty()) {
         showErrorKey(window, "OV_SAVE_FIRST_ERROR_MESSAGE");
         return nullptr;
     }

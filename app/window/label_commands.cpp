@@ -178,10 +178,10 @@ int saveLabelKind(OvWindowRec *window, int save_as, int region_flag)
     if (save_as == 0 && name) return writeLabels(window, name, format, region_flag);
 
     std::string initial = name ? name : "";
-    const char *document = ovGetOrigFileName(wave);
+    const std::string document = ovCopyOrigFileName(wave);
     char buffer[OV_LABEL_FILE_NAME_SIZE];
-    if (initial.empty() && document &&
-        ovGetLabelFileName(ovGetWaveState(wave), buffer, document, 1, 1, region_flag))
+    if (initial.empty() && !document.empty() &&
+        ovGetLabelFileName(ovGetWaveState(wave), buffer, document.c_str(), 1, 1, region_flag))
         initial = buffer;
     format = clampFormat(format, region_flag);
     const std::string chosen = askLabelFileName(window, initial.c_str(), &format, region_flag);
@@ -473,8 +473,8 @@ void openLabel(OvWindowRec *window, int region_flag)
     int *format = state ? (region_flag ? &state->region_label_format : &state->label_format) : &fallback;
     *format = clampFormat(*format, region_flag);
     // Label files are kept beside their sound file: the chooser starts there.
-    const char *file = ovGetOrigFileName(wave);
-    char *folder = file && file[0] ? xaxGetDirName(file) : nullptr;
+    const std::string file = ovCopyOrigFileName(wave);
+    char *folder = !file.empty() ? xaxGetDirName(file.c_str()) : nullptr;
     char *path = xaxGetOpenFileName(
         window->frame, axGetString("OV_OPEN_DIALOG_TITLE"), "bFileMustExist", 1, "SInitialDir",
         folder ? folder : "", "LFileFilters", const_cast<char **>(fileFilters(region_flag)), "LFileTypes",

@@ -260,9 +260,9 @@ std::string folderPrefix(OvWindowRec *window, const char *save_dir)
     std::string dir;
     if (isSet(save_dir)) {
         dir = save_dir;
-    } else if (const char *source = ovGetOrigFileName(window != nullptr ? window->wave : nullptr);
-               isSet(source)) {
-        char *parent = xaxGetDirName(source);
+    } else if (const std::string source = ovCopyOrigFileName(window != nullptr ? window->wave : nullptr);
+               !source.empty()) {
+        char *parent = xaxGetDirName(source.c_str());
         if (parent != nullptr) dir = parent;
         axFree(parent);
     }
@@ -307,8 +307,8 @@ bool nameTaken(OvWindowRec *window, const OvSaveByLabelFileInfo *infos, int coun
 {
     for (int i = 0; i < count; i++)
         if (strcmp(infos[i].filename, name) == 0) return true;
-    const char *source = ovGetOrigFileName(window != nullptr ? window->wave : nullptr);
-    return isSet(source) && (strcmp(source, name) == 0 || ovIsSameFile(source, name));
+    const std::string source = ovCopyOrigFileName(window != nullptr ? window->wave : nullptr);
+    return !source.empty() && (source == name || ovIsSameFile(source.c_str(), name));
 }
 
 int buildName(OvWindowRec *window, int rule, const char *custom_format, const char *suffix_format,
@@ -583,8 +583,8 @@ int ovSaveByLabel(OvWindowRec *window, OvSaveByLabelFileInfo *infos, int count, 
 {
     if (ovIsWindowWaveNone(window)) return 0;
     AxComponent *parent = window->frame;
-    const char *source = ovGetOrigFileName(window->wave);
-    if (!isSet(source)) {
+    const std::string source = ovCopyOrigFileName(window->wave);
+    if (source.empty()) {
         showError(parent, "OV_SAVE_FIRST_ERROR_MESSAGE");
         return 0;
     }
@@ -598,7 +598,7 @@ int ovSaveByLabel(OvWindowRec *window, OvSaveByLabelFileInfo *infos, int count, 
         const char *name = infos[i].filename;
         if (name[0] == '\0') continue;
         // The document's own file is never replaced, whatever the setting.
-        if (strcmp(name, source) == 0 || ovIsSameFile(name, source)) continue;
+        if (source == name || ovIsSameFile(name, source.c_str())) continue;
         if (axExist(name) && no_overwrite_prompt != 1 && !axOverwritePrompt(parent, name)) continue;
         OvWaveRec *piece =
             ovExtractWaveFile(window->wave, infos[i].start, infos[i].length, name, nullptr, nullptr, nullptr);

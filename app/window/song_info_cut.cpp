@@ -54,9 +54,8 @@ int ovTellSongInfoCut(OvWindowRec *window)
     if (ovIsWaveNone(wave)) return 0;
     const std::string names = ovSongFieldNames(ovGetSongInfoCutMask(wave));
     if (names.empty()) return 0;
-    const char *path = ovGetOrigFileName(wave);
-    const std::string message =
-        ovFormatMessage("OV_INFO_TAGS_CUT_MESSAGE", path != nullptr ? path : "", names.c_str());
+    const std::string path = ovCopyOrigFileName(wave);
+    const std::string message = ovFormatMessage("OV_INFO_TAGS_CUT_MESSAGE", path.c_str(), names.c_str());
     axDisplayWarning(window->frame, axGetString("OV_WARNING_TITLE"), "%s", message.c_str());
     return 1;
 }

@@ -383,10 +383,7 @@ int ovPrintWaveImage(AxComponent *canvas, OvWindowRec *window)
         std::min(width / (print_width + kPrintExtraWidth), height / (print_height + kPrintExtraHeight));
     axSetDrawingScale(canvas, scale, scale);
     // Printing is open while a save runs, whose worker replaces the name.
-    ovLockMutex(window->wave);
-    const char *name = ovGetOrigFileName(window->wave);
-    const std::string title = name ? name : "";
-    ovUnlockMutex(window->wave);
+    const std::string title = ovCopyOrigFileName(window->wave);
     if (!axStartDrawing(canvas, title.c_str())) {
         axDebug(10, "ovPrintWaveImage", "axStartDrawing failed\n");
         return 0;

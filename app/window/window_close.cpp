@@ -66,7 +66,7 @@ char *askSaveName(OvWindowRec *window, const char *initial_name)
 int saveDocument(OvWindowRec *window)
 {
     OvWaveRec *wave = window->wave;
-    if (ovGetOrigFileName(wave)) return ovWriteWave(nullptr, nullptr, nullptr, wave, 0);
+    if (!ovCopyOrigFileName(wave).empty()) return ovWriteWave(nullptr, nullptr, nullptr, wave, 0);
     char *path = askSaveName(window, window->name);
     if (!path) return -1;
     const int saved = ovWriteWave(path, nullptr, nullptr, wave, 0);
@@ -80,7 +80,7 @@ int saveDocument(OvWindowRec *window)
 // any time, so only one saved to a file of its own is asked for.
 int documentNeedsSaving(OvWindowRec *window)
 {
-    const bool has_file = ovGetOrigFileName(window->wave) != nullptr;
+    const bool has_file = !ovCopyOrigFileName(window->wave).empty();
     if (window->analysis_flag == 1 && !has_file) return 0;
     return ovIsWaveModified(window->wave) || !has_file;
 }
@@ -136,8 +136,10 @@ int ovDisplaySaveChangesPrompt(OvWindowRec *window, int label_flag, int region_f
             text = axGetString(region_flag ? "OV_SAVE_REGION_LABEL_CHANGES_QUESTION_MESSAGE"
                                            : "OV_SAVE_LABEL_CHANGES_QUESTION_MESSAGE");
     } else {
-        const char *path = ovGetOrigFileName(window->wave);
-        const char *name = window->name ? window->name : path ? axGetBaseName(path) : nullptr;
+        const std::string path = ovCopyOrigFileName(window->wave);
+        const char *name = window->name    ? window->name
+                           : !path.empty() ? axGetBaseName(path.c_str())
+                                           : nullptr;
         if (!name) return AX_RESPONSE_CANCEL;
         text = formatted("OV_SAVE_CHANGES_QUESTION_MESSAGE", name);
     }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "app/wave/amplitude_range.h"
@@ -19,6 +20,7 @@
 #include "app/wave/generate.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
+#include "base/memory.h"
 #include "tests/app/edit_harness.h"
 
 namespace {
@@ -45,6 +47,9 @@ struct Seen {
     int64_t edit_offset = 0;
     int64_t edit_length = 0;
     int64_t play_offset = 0;
+    std::string file_name;
+    std::string plugin_name;
+    std::string file_type;
 };
 
 Seen look(OvWaveRec *wave)
@@ -70,6 +75,9 @@ Seen look(OvWaveRec *wave)
     seen.edit_offset = ovGetEditOffset(wave);
     seen.edit_length = ovGetEditLength(wave);
     seen.play_offset = ovGetPlayOffset(wave);
+    seen.file_name = ovCopyOrigFileName(wave);
+    seen.plugin_name = ovCopyPluginName(wave);
+    seen.file_type = ovCopyFileType(wave);
     return seen;
 }
 
@@ -133,6 +141,30 @@ const LockedField kLockedFields[] = {
      [](OvWaveRec *w) { return valueOf(ovGetNextVersion(w)); }},
 };
 
+// A name a save replaces on its worker (the old text freed at once) and
+// the copy a window reads it through.
+struct LockedText {
+    const char *name;
+    char **(*slot)(OvWaveRec *wave);
+    std::string (*read)(OvWaveRec *wave);
+};
+
+const LockedText kLockedTexts[] = {
+    {"orig_filename", [](OvWaveRec *w) { return &w->core->orig_filename; },
+     [](OvWaveRec *w) { return ovCopyOrigFileName(w); }},
+    {"plugin_name", [](OvWaveRec *w) { return &w->plugin_name; },
+     [](OvWaveRec *w) { return ovCopyPluginName(w); }},
+    {"file_type", [](OvWaveRec *w) { return &w->file_type; }, [](OvWaveRec *w) { return ovCopyFileType(w); }},
+};
+
+// Replaces the text as a save does: the new copy in, the old one freed.
+void replaceText(char **slot, const char *text)
+{
+    char *old = *slot;
+    *slot = xaxStrClone(text);
+    axFree(old);
+}
+
 class WorkerFieldsTest : public EditHarness {
 protected:
     void SetUp() override
@@ -193,6 +225,47 @@ TEST_F(WorkerFieldsTest, EveryFieldAWorkerWritesIsReadUnderTheMutexItIsWrittenUn
     }
 }
 
+// The old text is freed while the reader waits: a reader that kept the
+// pointer would read freed memory (AddressSanitizer), one that copied it
+// outside the mutex races with the writer (ThreadSanitizer).
+TEST_F(WorkerFieldsTest, TheNamesASaveReplacesAreCopiedUnderTheMutexTheyAreReplacedUnder)
+{
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    const char *const written_text = "/replaced/by/a/save.flac";
+    for (const LockedText &text : kLockedTexts) {
+        SCOPED_TRACE(text.name);
+        const std::string before = text.read(wave);
+        ASSERT_FALSE(before.empty());
+        std::atomic<bool> written{false};
+        std::thread writer([&] {
+            ovLockMutex(wave);
+            replaceText(text.slot(wave), written_text);
+            written.store(true, std::memory_order_relaxed);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ovUnlockMutex(wave);
+        });
+        while (!written.load(std::memory_order_relaxed)) std::this_thread::yield();
+        const std::string seen = text.read(wave);
+        writer.join();
+        EXPECT_EQ(seen, written_text);
+        replaceText(text.slot(wave), before.c_str());
+    }
+}
+
+TEST_F(WorkerFieldsTest, TheCopiedNamesKeepTheirDefaults)
+{
+    EXPECT_EQ(ovCopyOrigFileName(nullptr), "");
+    EXPECT_EQ(ovCopyPluginName(nullptr), "");
+    EXPECT_EQ(ovCopyFileType(nullptr), "");
+    OvWaveRec *wave = openFixture("edit_stereo16.wav");
+    ASSERT_NE(wave, nullptr);
+    ovLockMutex(wave);
+    replaceText(&wave->file_type, "");
+    ovUnlockMutex(wave);
+    EXPECT_EQ(ovCopyFileType(wave), "None");
+}
+
 TEST_F(WorkerFieldsTest, AGenerationSetsTheDisplayWhileTheWindowReadsIt)
 {
     int64_t delay = 0;
@@ -233,6 +306,9 @@ TEST_F(WorkerFieldsTest, ASaveTakesTheTagsAndTheNameWhileTheWindowReadsThem)
     EXPECT_EQ(seen.modified, 0);
     EXPECT_NE(seen.song_mask & AX_SONG_TITLE_MASK, 0) << "the writer's tags";
     EXPECT_EQ(seen.title_mask, AX_SONG_TITLE_MASK);
+    EXPECT_EQ(seen.file_name, target);
+    EXPECT_FALSE(seen.plugin_name.empty());
+    EXPECT_NE(seen.file_type, "");
     // The length of the saved file waits for the window with its format.
     EXPECT_EQ(ovTakeSavedFormat(wave), 0);
     EXPECT_EQ(ovGetTotalLength(wave), seen.total);
