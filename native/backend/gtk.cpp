@@ -19,6 +19,7 @@
 #include "native/backend/gtk_testing.h"
 #include "native/dialogs/dialog_internal.h"
 #include "native/gdi/caps.h"
+#include "native/gdi/draw.h"
 #include "native/gdi/surface.h"
 #include "native/input/input_internal.h"
 #include "native/shell/clipboard_internal.h"
@@ -181,6 +182,7 @@ int gtkOpen(void)
     // The program has chosen its language already (and fallen back to "C"
     // where it has no texts): GTK's own words must not speak another one.
     gtk_disable_setlocale();
+    gdiStartFontconfig();
     if (!gtk_init_check(nullptr, nullptr)) return 0;
     if (saved.empty())
         unsetenv("GDK_SCALE");

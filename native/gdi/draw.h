@@ -68,6 +68,11 @@ void gdiRasterFillRect(GdiDc *dc, const RECT &rect, const GdiBrush &brush);
 COLORREF gdiRasterSetPixel(GdiDc *dc, int x, int y, COLORREF color);
 COLORREF gdiRasterGetPixel(GdiDc *dc, int x, int y);
 void gdiRasterTextOut(GdiDc *dc, int x, int y, const char *text, int length);
+// Loads the font configuration on the calling thread, once, before pango
+// makes its font map: pango would load it on a thread of its own, beside
+// the GUI thread's own first use (or a setenv), and fontconfig's loading is
+// not safe against either (crashes inside its XML reader).
+void gdiStartFontconfig();
 BOOL gdiRasterTransfer(GdiDc *dest, int x, int y, int width, int height, const GdiImage *source, int source_x,
                        int source_y, int source_width, int source_height, DWORD rop);
 

@@ -22,6 +22,7 @@ std::vector<Family> desktopFamilies()
 {
     PangoFontFamily **families = nullptr;
     int count = 0;
+    gdiStartFontconfig();
     pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
     std::vector<Family> out;
     for (int i = 0; i < count; i++) {

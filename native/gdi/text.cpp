@@ -7,6 +7,7 @@
 // as on Windows; the background box is filled when the mode is OPAQUE.
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -22,6 +23,14 @@
 #include "native/gdi/draw.h"
 #include "native/gdi/raster.h"
 
+void gdiStartFontconfig()
+{
+    static bool started = false;
+    if (started) return;
+    FcInit();
+    started = true;
+}
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -36,6 +45,7 @@ PangoContext *g_context;
 PangoContext *pangoContext()
 {
     if (g_context != nullptr) return g_context;
+    gdiStartFontconfig();
     PangoFontMap *font_map = pango_cairo_font_map_get_default();
     g_context = pango_font_map_create_context(font_map);
     cairo_font_options_t *options = cairo_font_options_create();
