@@ -346,6 +346,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
      "chooses another folder."},
     {"OV_OPEN_ERROR_MESSAGE", "Can't open file: %s"},
     {"OV_FILE_SHORTER_MESSAGE", "The file %s changed on disk: it is now shorter than this document."},
+    {"OV_FILE_REPLACED_MESSAGE", "The file %s changed on disk: it was replaced or rewritten since this document read it."},
     {"OV_SAVE_ERROR_MESSAGE", "Can't save file."},
     {"OV_PLUGIN_ERROR_MESSAGE", "Can't load plugin."},
     {"OV_PLUGIN_NOT_FOUND_MESSAGE", "Can't save file in this format.\nSelect another format."},

@@ -340,6 +340,7 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
      "オプションか設定 temp_dir で選べます。"},
     {"OV_OPEN_ERROR_MESSAGE", "ファイルを開けません: %s"},
     {"OV_FILE_SHORTER_MESSAGE", "ファイル %s はディスク上で変更されました: この文書より短くなっています。"},
+    {"OV_FILE_REPLACED_MESSAGE", "ファイル %s はディスク上で変更されました: この文書が読んだ後に置き換えられたか書き換えられています。"},
     {"OV_SAVE_ERROR_MESSAGE", "ファイルを保存できません。"},
     {"OV_PLUGIN_ERROR_MESSAGE", "プラグインを読み込めません。"},
     {"OV_PLUGIN_NOT_FOUND_MESSAGE", "この形式ではファイルを保存できません。\nほかの形式を選んでください。"},

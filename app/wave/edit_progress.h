@@ -35,14 +35,26 @@ void ovFailProcess(OvWaveRec *wave, int result);
 
 // The cause of a file that holds fewer points than its version.
 #define OV_FILE_SHORTER (-1)
+// The cause of a user's file that is another file, or was written, since
+// the document opened or saved it.
+#define OV_FILE_REPLACED (-2)
 // A read found that the file at path changed on disk after its version was
-// opened: it is shorter than the version (OV_FILE_SHORTER) or cannot be
-// opened any more (cause its errno). Noted for the error report of the
+// opened: it is shorter than the version (OV_FILE_SHORTER), replaced or
+// rewritten (OV_FILE_REPLACED) or cannot be opened any more (cause its
+// errno). Noted for the error report of the
 // operation that runs on operation's document; the first note stays.
 void ovNoteFileChanged(OvWaveRec *operation, const char *path, int cause);
 // Notes that the file of version is gone, when its name no longer leads to
 // a file: 1 when noted.
 int ovNoteFileGone(OvWaveRec *operation, OvWaveRec *version);
+// The document keeps what its user's file (the core's orig_filename) is
+// now: after it opened the file, and after a save wrote it.
+void ovKeepFileIdentity(OvWaveRec *wave);
+// Notes (OV_FILE_REPLACED) that the file of version, the user's own, is no
+// longer the one the document opened or last saved: 1 when noted. A
+// version in a temporary file is never checked, nor a file that cannot be
+// examined; a shorter file is left to the reads that find it shorter.
+int ovNoteFileReplaced(OvWaveRec *operation, OvWaveRec *version);
 // 1 when the running operation of wave's document noted a changed file.
 int ovHasFileChange(OvWaveRec *wave);
 // A note made by a read for display, outside any operation, is told by the

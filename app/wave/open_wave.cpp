@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/wave/edit_progress.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_rec.h"
@@ -156,6 +157,9 @@ OvWaveRec *getWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, co
         makeWave(state, share, path, plugin, info, song, samp_bit, num_order, orig_flag, detail_flag);
     axCloseFilePlugin(plugin);
     if (wave == nullptr) return nullptr;
+    // What the user's file is now: a read that later finds another file
+    // there tells the user.
+    if (orig_flag == 1) ovKeepFileIdentity(wave);
     // Loading the default label files: a seam that the label store fills.
     if (orig_flag == 1) loadDefaultLabels(state, wave, path);
     // A save of this file that was killed left its full-size new file.

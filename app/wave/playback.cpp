@@ -445,6 +445,8 @@ int playAudio(OvWaveRec *wave, int loop, int in_thread, PlayEnd *end)
         if (!file_open) {
             ovNoteFileGone(wave, wave);
             play.result = 0;
+        } else {
+            ovNoteFileReplaced(wave, wave);
         }
     }
     if (device_open && file_open) {

@@ -531,6 +531,7 @@ int64_t readThinWaveDirectly(OvWaveRec *wave, int64_t offset, int64_t thin_lengt
         if (!ovIsWaveProcessing(wave)) ovNoteFileGone(wave, wave);
         return -1;
     }
+    if (!ovIsWaveProcessing(wave)) ovNoteFileReplaced(wave, wave);
     ovAllocData(wave, roundUpPoints(read_length));
     // Reading from the start after a failed seek would show the wrong samples.
     if (axSeekPlugin(plugin, offset * wave->num_order) != 1 && offset > 0) {

@@ -13,6 +13,18 @@ struct OvDataTypeRec;
 
 #define OV_EDIT_REQUEST_TEXT_SIZE 128
 
+// What the stat of a file said: the file at a path and its last change.
+// valid 0 when nothing is kept. path_hash tells which path it belongs to.
+struct OvFileIdentityRec {
+    int valid;
+    uint64_t path_hash;
+    uint64_t device;
+    uint64_t inode;
+    int64_t size;
+    int64_t mtime_sec;
+    int64_t mtime_nsec;
+};
+
 // The request of a threaded edit or play, stored by the edit entry; the
 // worker's start function receives its address.
 struct OvEditRequestRec {
@@ -54,11 +66,17 @@ struct OvWaveCoreRec {
     int start_reported;
     // A file the running operation read that no longer holds what its
     // version was opened with (NULL when none), and how: the errno of a
-    // file that cannot be opened any more, or OV_FILE_SHORTER.
+    // file that cannot be opened any more, OV_FILE_SHORTER or
+    // OV_FILE_REPLACED.
     char *changed_path;
     int changed_cause;
     // 1 once a window was given the note of a display read to tell.
     int changed_told;
+    // The user's file as the document opened or last saved it, and the
+    // file a read found in its place (kept once that is told, so that one
+    // change is told once).
+    OvFileIdentityRec file_identity;
+    OvFileIdentityRec replaced_identity;
     void *owner_window;
 
     int data_type;

@@ -696,11 +696,11 @@ std::string ovFileChangeText(OvWaveRec *wave)
     const int cause = wave->core->changed_cause;
     ovUnlockMutex(wave);
     if (path.empty()) return "";
+    if (cause == OV_FILE_SHORTER) return "\n" + ovFormatMessage("OV_FILE_SHORTER_MESSAGE", path.c_str());
+    if (cause == OV_FILE_REPLACED) return "\n" + ovFormatMessage("OV_FILE_REPLACED_MESSAGE", path.c_str());
     // A file that cannot be opened any more is told as the open of a file
     // is told.
-    if (cause != OV_FILE_SHORTER)
-        return "\n" + ovFormatMessage("OV_OPEN_ERROR_MESSAGE", path.c_str()) + "\n" + strerror(cause);
-    return "\n" + ovFormatMessage("OV_FILE_SHORTER_MESSAGE", path.c_str());
+    return "\n" + ovFormatMessage("OV_OPEN_ERROR_MESSAGE", path.c_str()) + "\n" + strerror(cause);
 }
 
 namespace {
