@@ -187,6 +187,8 @@ void applyWaveInfo(OvWaveRec *wave, const AxWaveInfo *info, const char *type, co
     for (OvWaveRec *w = wave->next; w != nullptr; w = w->next) w->modified = 1;
     for (OvWaveRec *w = wave->prev; w != nullptr; w = w->prev) w->modified = 1;
     ovUnlockMutex(wave);
+    // The file the save wrote is the user's file from now on.
+    ovKeepFileIdentity(wave);
 }
 
 // The other versions reading path (and wave itself with self) move to
