@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "../toolkit/dialog_script.h"
+#include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_access.h"
@@ -19,7 +21,9 @@
 #include "app/wave/wave_rec.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
+#include "audio/pcm/virtual_port.h"
 #include "editor_harness.h"
+#include "menu_test_support.h"
 #include "toolkit/widgets/list.h"
 #include "toolkit/widgets/param_field.h"
 
@@ -92,6 +96,23 @@ inline void chooseListEntry(AxComponent *param_field, const std::string &entry)
 inline bool waitIdle(OvWindowRec *window)
 {
     return editor_harness::pumpUntil([&] { return editor_harness::isIdle(window); });
+}
+
+// Starts the editor on one file that plays into the virtual sound device
+// and waits until its one window is idle, with the boxes of the start
+// forgotten; NULL when it does not come up so.
+inline OvWindowRec *startOnVirtualDevice(const std::string &path)
+{
+    axClearVirtualPcm();
+    if (!editor_harness::startEditor({path})) return nullptr;
+    menu_test::enterMainLoop();
+    std::vector<OvWindowRec *> open = menu_test::openWindows();
+    if (open.size() != 1u) return nullptr;
+    OvWindowRec *window = open[0];
+    strcpy(window->config->wave_state->audio_driver, "wave/virtual");
+    if (!waitIdle(window)) return nullptr;
+    editor_harness::responder().boxes.clear();
+    return window;
 }
 
 // Pumps until the window shows another version than before and is idle.

@@ -123,19 +123,7 @@ class ReplacedFileTest : public ::testing::Test {
 protected:
     void TearDown() override { stopEditor(); }
 
-    OvWindowRec *start(const std::string &path)
-    {
-        axClearVirtualPcm();
-        if (!startEditor({path})) return nullptr;
-        menu_test::enterMainLoop();
-        std::vector<OvWindowRec *> open = menu_test::openWindows();
-        if (open.size() != 1u) return nullptr;
-        OvWindowRec *window = open[0];
-        strcpy(window->config->wave_state->audio_driver, "wave/virtual");
-        if (!edit_test::waitIdle(window)) return nullptr;
-        responder().boxes.clear();
-        return window;
-    }
+    OvWindowRec *start(const std::string &path) { return edit_test::startOnVirtualDevice(path); }
 
     // Inverts the whole document: a new version, modified.
     static bool invert(OvWindowRec *window)
