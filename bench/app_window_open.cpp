@@ -14,7 +14,9 @@
 // process: the later ones find memory that earlier windows left behind.
 //
 // The same open with a label file of 10 thousand to a million labels over
-// the whole file (vs_plain: that time over the open without labels), and a
+// the whole file to the labels drawn (vs_plain: that time over the open
+// without labels; waveform_ms and waveform_vs_plain: to the waveform drawn,
+// which a big label file read beside it does not hold up), and a
 // zoom of a window showing them: the zoom's read and drawing to a stable
 // screen, and draw_ms, one refresh of the canvas (the wave image copied
 // and the labels drawn over it) at the zoomed view.
@@ -32,12 +34,14 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/settings/config.h"
 #include "app/startup.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"
+#include "app/wave/label_read_worker.h"
 #include "app/wave/label_store.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/thin_read.h"
@@ -244,9 +248,21 @@ std::string labelFile(long count)
     return fclose(file) == 0 ? path : "";
 }
 
+// Runs the window's loop until a label file read beside it has brought
+// its labels and they are drawn.
+void waitForLabels(OvWindowRec *window)
+{
+    while (ovIsLabelReadPending(window->wave)) {
+        nativeTestPumpUntilIdle();
+        std::this_thread::yield();
+    }
+    nativeTestPumpUntilIdle();
+}
+
 // A new window of the bench file with the labels of label_path, read
-// whole and drawn; nullptr when the open failed.
-OvWindowRec *openWithLabels(const std::string &label_path)
+// whole and drawn (with wait_labels 0: its waveform drawn, a big label
+// file's labels maybe still on their way); nullptr when the open failed.
+OvWindowRec *openWithLabels(const std::string &label_path, bool wait_labels = true)
 {
     const std::vector<OvWindowRec *> before = waveWindows();
     ovCreateWindow(g_bench.path.c_str(), label_path.empty() ? nullptr : label_path.c_str(), 0, &ovConfig,
@@ -255,6 +271,7 @@ OvWindowRec *openWithLabels(const std::string &label_path)
     for (OvWindowRec *shown : waveWindows())
         if (std::find(before.begin(), before.end(), shown) == before.end()) window = shown;
     if (window == nullptr || !runUntilOpened(g_bench.top, window)) return nullptr;
+    if (wait_labels) waitForLabels(window);
     return window;
 }
 
@@ -278,11 +295,20 @@ void openLabels(benchmark::State &state, bool info_area)
     const OvLabelDrawCounts before = ovGetLabelDrawCounts();
     const int shown = ovConfig.display_info_area;
     ovConfig.display_info_area = info_area ? 1 : 0;
+    double waveform_seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        OvWindowRec *window = openWithLabels(labels);
-        if (window == nullptr || ovGetNumLabel(window->wave) != count) {
+        OvWindowRec *window = openWithLabels(labels, false);
+        if (window == nullptr) {
             state.SkipWithError("the open failed");
+            break;
+        }
+        waveform_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // A big label file is still being read beside the window: its
+        // labels come and are drawn after the waveform.
+        waitForLabels(window);
+        if (ovGetNumLabel(window->wave) != count) {
+            state.SkipWithError("the labels did not arrive");
             break;
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -300,9 +326,14 @@ void openLabels(benchmark::State &state, bool info_area)
         state.counters["measured_per_open"] =
             static_cast<double>(after.texts_measured - before.texts_measured) / opens;
     }
-    if (g_bench.plain_window_seconds > 0.0 && state.iterations() > 0)
+    if (state.iterations() > 0)
+        state.counters["waveform_ms"] = 1000.0 * waveform_seconds / static_cast<double>(state.iterations());
+    if (g_bench.plain_window_seconds > 0.0 && state.iterations() > 0) {
         state.counters["vs_plain"] =
             seconds / static_cast<double>(state.iterations()) / g_bench.plain_window_seconds;
+        state.counters["waveform_vs_plain"] =
+            waveform_seconds / static_cast<double>(state.iterations()) / g_bench.plain_window_seconds;
+    }
 }
 void BM_WindowOpenLabels(benchmark::State &state) { openLabels(state, false); }
 BENCHMARK(BM_WindowOpenLabels)

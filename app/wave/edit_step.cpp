@@ -35,6 +35,7 @@ namespace {
 
 // Installed once by the label store at start-up, then only read.
 OvLabelsCopyFunc labels_copy_func = nullptr;
+OvLabelsSettleFunc labels_settle_func = nullptr;
 
 // Room kept free beyond the samples: headers, tags, the file system's own.
 constexpr int64_t kFreeSpaceMargin = 1 << 20;
@@ -372,6 +373,12 @@ void dropVersion(OvWaveRec *version)
 } // namespace
 
 void ovSetLabelsCopyFunc(OvLabelsCopyFunc func) { labels_copy_func = func; }
+void ovSetLabelsSettleFunc(OvLabelsSettleFunc func) { labels_settle_func = func; }
+
+void ovSettleLabels(OvWaveRec *wave)
+{
+    if (labels_settle_func != nullptr && wave != nullptr) labels_settle_func(wave);
+}
 
 double ovGetBitConvFactor(OvWaveRec *wave, int bits)
 {
@@ -774,6 +781,8 @@ OvWaveRec *ovGetCroppedWave(const char *filename, const char *plugin_name, const
 int ovClaimProcess(OvWaveRec *wave)
 {
     if (wave == nullptr || wave->core == nullptr) return 0;
+    // A new version takes the labels of this one: all of them.
+    ovSettleLabels(wave);
     ovLockMutex(wave);
     bool busy = wave->core->process_flag == 1 || wave->core->claim_flag == 1;
     if (!busy) {

@@ -23,7 +23,8 @@ OvWaveRec *ovEditWaveStep(OvWaveRec *wave, int edit_type, const char *text, int 
 OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *text, int value, int64_t offset,
                                  int64_t length, void *second, int in_thread, double value1, double value2,
                                  double value3);
-// Claims the document for one operation: 0 when one already runs.
+// Claims the document for one operation (on the document's thread), labels
+// still being read into it brought in first: 0 when one already runs.
 int ovClaimProcess(OvWaveRec *wave);
 
 // The sample work of an edit type; rate is the first double (the factor of
@@ -68,3 +69,8 @@ int ovSetPrevWave(OvWaveRec *wave, OvWaveRec *new_wave);
 // a crop or a delete, once the new version is its own.
 typedef OvLabelsRec *(*OvLabelsCopyFunc)(OvLabelsRec *labels);
 void ovSetLabelsCopyFunc(OvLabelsCopyFunc func);
+// The settle brings in labels still being read into the document before an
+// operation claims it (ovClaimProcess).
+typedef void (*OvLabelsSettleFunc)(OvWaveRec *wave);
+void ovSetLabelsSettleFunc(OvLabelsSettleFunc func);
+void ovSettleLabels(OvWaveRec *wave);

@@ -25,6 +25,7 @@
 
 #include "app/wave/edit_step.h"
 #include "app/wave/engine_state.h"
+#include "app/wave/label_read_worker.h"
 #include "app/wave/label_store.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_rec.h"
@@ -1174,6 +1175,45 @@ bool resolveFormat(OvWaveRec *wave, int *format, int region_flag, const char *fi
     return true;
 }
 
+bool kindChanged(const OvLabelsRec *labels, int region_flag)
+{
+    if (labels == nullptr) return false;
+    return (region_flag == 1 ? labels->region_label_changed : labels->label_changed) != 0;
+}
+
+// The labels of a file read while the user already changed labels of the
+// kind: they join the user's, which stay marked as changed; the file is
+// named as theirs only when the kind had no file yet.
+int joinLabels(OvWaveRec *wave, OvLabelsRec *list, const char *filename, int format, int region_flag)
+{
+    if (list->num_label <= 0) return 0;
+    OvLabelsRec *labels = wave->labels;
+    ovMoveLabels(labels, list);
+    const int recorded = formatOf(format).saved_as;
+    const char *name = region_flag == 1 ? ovGetRegionLabelFileName(labels) : ovGetNormalLabelFileName(labels);
+    if (name != nullptr && name[0] != '\0') return 1;
+    // Named, the kind still holds what the file does not: changed.
+    if (region_flag == 1) {
+        ovSetRegionLabelFileName(labels, filename);
+        ovSetRegionLabelFormat(labels, recorded);
+        labels->region_label_changed = 1;
+    } else {
+        ovSetNormalLabelFileName(labels, filename);
+        ovSetLabelFormat(labels, recorded);
+        labels->label_changed = 1;
+    }
+    return 1;
+}
+
+// A version's store goes: a read still on its way into it goes first.
+void freeLabelStore(OvLabelsRec *labels)
+{
+    ovDropLabelReadsInto(labels);
+    ovFreeLabels(labels);
+}
+
+void settleLabelStore(OvWaveRec *wave) { ovSettleLabelRead(wave, nullptr); }
+
 // The labels of a new version: a store of its own with the same slots,
 // names, flags and formats, so that changing them there leaves the older
 // version's (what undo brings back) alone.
@@ -1252,6 +1292,8 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
                    int region_flag, OvLabelFileStatus *status)
 {
     clearStatus(status);
+    // Never a file without the labels still being read into the document.
+    if (wave != nullptr) ovSettleLabelRead(wave, nullptr);
     if (wave == nullptr || wave->labels == nullptr || filename == nullptr || filename[0] == '\0') {
         setStatus(status, 0, 0, "no labels to write");
         return 0;
@@ -1292,62 +1334,150 @@ int ovWriteLabel(OvWaveRec *wave, const char *signal_name, const char *filename,
     return ovWriteLabelEx(wave, signal_name, filename, format, region_flag, nullptr);
 }
 
-int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag,
-                  OvLabelFileStatus *status)
+struct OvLabelReadRec {
+    std::string filename;
+    int format;
+    int region_flag;
+    double samp_rate;
+    int num_channel;
+    FILE *stream;
+    long long size;
+    // What ovRunLabelRead gives.
+    OvLabelsRec *list;
+    OvLabelTextPool *pool;
+    bool whole;
+    int skipped;
+    OvLabelFileStatus status;
+};
+
+OvLabelReadRec *ovBeginLabelRead(OvWaveRec *wave, const char *filename, int format, int region_flag)
 {
-    clearStatus(status);
-    if (wave == nullptr || filename == nullptr || filename[0] == '\0') {
-        setStatus(status, 0, 0, "no file to read");
-        return 0;
+    if (wave == nullptr || filename == nullptr) return nullptr;
+    auto *read = new OvLabelReadRec{.filename = filename,
+                                    .format = format,
+                                    .region_flag = region_flag == 1 ? 1 : 0,
+                                    .samp_rate = wave->samp_rate,
+                                    .num_channel = wave->num_channel,
+                                    .stream = nullptr,
+                                    .size = -1,
+                                    .list = nullptr,
+                                    .pool = nullptr,
+                                    .whole = false,
+                                    .skipped = 0,
+                                    .status = {}};
+    clearStatus(&read->status);
+    if (filename[0] == '\0') {
+        setStatus(&read->status, 0, 0, "no file to read");
+        return read;
     }
-    region_flag = region_flag == 1 ? 1 : 0;
-    if (!resolveFormat(wave, &format, region_flag, filename, status)) return 0;
-    FILE *stream = openLabelFile(filename, status);
-    if (stream == nullptr) return 0;
+    if (!resolveFormat(wave, &read->format, read->region_flag, filename, &read->status)) return read;
+    read->stream = openLabelFile(filename, &read->status);
+    struct stat info;
+    if (read->stream != nullptr && fstat(fileno(read->stream), &info) == 0) read->size = info.st_size;
+    if (read->stream != nullptr && read->size < 0) read->size = 0;
+    return read;
+}
+
+long long ovGetLabelReadSize(const OvLabelReadRec *read) { return read != nullptr ? read->size : -1; }
+
+void ovRunLabelRead(OvLabelReadRec *read)
+{
+    if (read == nullptr || read->stream == nullptr) return;
+    FILE *stream = read->stream;
+    read->stream = nullptr;
+    const char *filename = read->filename.c_str();
+    OvLabelFileStatus *status = &read->status;
     FileShape shape;
     if (!shapeFile(stream, &shape)) {
         const int error = errno != 0 ? errno : EIO;
         setStatus(status, 0, error, "%s: %s", filename, strerror(error));
         axCloseFile(stream);
-        return 0;
+        return;
     }
     JapaneseDecoders decoders;
     TextDecoder *decoder = codeOfFile(stream, decoders, shape.high_byte);
-    const ReadLayout layout{.format = format,
-                            .region_flag = region_flag,
-                            .factor = 1.0 / pointsPerTime(format, wave),
-                            .num_channel = wave->num_channel,
+    const double points = ovIsLabelFormatInPoints(read->format) == 1 ? read->samp_rate : 1.0;
+    const ReadLayout layout{.format = read->format,
+                            .region_flag = read->region_flag,
+                            .factor = 1.0 / points,
+                            .num_channel = read->num_channel,
                             .decoder = decoder};
     // The labels are read into a store of their own, so that a file that
     // cannot be read whole leaves the wave's as they were.
-    OvLabelsRec *list = xovNewLabels(nullptr);
-    OvLabelTextPool *pool = shape.label_lines > kPooledLabels ? xovNewLabelTextPool() : nullptr;
-    int skipped = 0;
+    read->list = xovNewLabels(nullptr);
+    read->pool = shape.label_lines > kPooledLabels ? xovNewLabelTextPool() : nullptr;
     std::string line;
-    reserveForFile(shape, list, line);
-    const bool whole = readLabelList(stream, filename, layout, list, pool, line, status, &skipped);
+    reserveForFile(shape, read->list, line);
+    read->whole =
+        readLabelList(stream, filename, layout, read->list, read->pool, line, status, &read->skipped);
     axCloseFile(stream);
-    const int read = whole ? replaceLabels(wave, list, filename, format, region_flag) : 0;
-    ovFreeLabels(list);
-    ovFreeLabelTextPool(pool);
-    if (!whole) return 0;
-    if (read == 0 && status != nullptr) tellWhyNoLabel(status, filename, format, region_flag, skipped);
-    return read;
+}
+
+void ovFreeLabelRead(OvLabelReadRec *read)
+{
+    if (read == nullptr) return;
+    if (read->stream != nullptr) axCloseFile(read->stream);
+    if (read->list != nullptr) ovFreeLabels(read->list);
+    ovFreeLabelTextPool(read->pool);
+    delete read;
+}
+
+int ovFinishLabelRead(OvWaveRec *wave, OvLabelReadRec *read, int keep_changes, OvLabelFileStatus *status)
+{
+    clearStatus(status);
+    if (read == nullptr) {
+        setStatus(status, 0, 0, "no file to read");
+        return 0;
+    }
+    if (status != nullptr) *status = read->status;
+    const char *filename = read->filename.c_str();
+    int read_labels = 0;
+    if (read->whole && wave != nullptr) {
+        read_labels = keep_changes == 1 && kindChanged(wave->labels, read->region_flag)
+                          ? joinLabels(wave, read->list, filename, read->format, read->region_flag)
+                          : replaceLabels(wave, read->list, filename, read->format, read->region_flag);
+    }
+    if (read->whole && read_labels == 0 && status != nullptr)
+        tellWhyNoLabel(status, filename, read->format, read->region_flag, read->skipped);
+    ovFreeLabelRead(read);
+    return read_labels;
+}
+
+int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag,
+                  OvLabelFileStatus *status)
+{
+    if (wave == nullptr || filename == nullptr || filename[0] == '\0') {
+        clearStatus(status);
+        setStatus(status, 0, 0, "no file to read");
+        return 0;
+    }
+    // A read of the document's file still on its way would otherwise land
+    // over this one.
+    ovSettleLabelRead(wave, nullptr);
+    OvLabelReadRec *read = ovBeginLabelRead(wave, filename, format, region_flag);
+    ovRunLabelRead(read);
+    return ovFinishLabelRead(wave, read, 0, status);
+}
+
+void ovWarnLabelReadFailure(int result, const OvLabelFileStatus *status)
+{
+    // A file that is there but cannot be read is worth telling the user.
+    if (result == 0 && status != nullptr && status->error_number != 0 && status->error_number != ENOENT)
+        axWarning("%s\n", status->message);
 }
 
 int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_flag)
 {
     OvLabelFileStatus status;
     const int result = ovReadLabelEx(wave, filename, format, region_flag, &status);
-    // A file that is there but cannot be read is worth telling the user.
-    if (result == 0 && status.error_number != 0 && status.error_number != ENOENT)
-        axWarning("%s\n", status.message);
+    ovWarnLabelReadFailure(result, &status);
     return result;
 }
 
 void ovInitLabelFiles(void)
 {
     ovSetDefaultLabelReader(ovReadLabel);
-    ovSetLabelsFreeFunc(ovFreeLabels);
+    ovSetLabelsFreeFunc(freeLabelStore);
+    ovSetLabelsSettleFunc(settleLabelStore);
     ovSetLabelsCopyFunc(copyLabelStore);
 }

@@ -68,6 +68,28 @@ int ovReadLabel(OvWaveRec *wave, const char *filename, int format, int region_fl
 int ovReadLabelEx(OvWaveRec *wave, const char *filename, int format, int region_flag,
                   OvLabelFileStatus *status);
 
+// A read split in three, so that a big file can be read on a worker while
+// the window shows the waveform. ovBeginLabelRead (on the document's
+// thread) resolves the format as ovReadLabelEx does and opens the file;
+// NULL only when out of arguments. ovRunLabelRead reads the whole file
+// into a store of the read's own: it touches no document and no GUI, so
+// it may run on any one thread. ovFinishLabelRead (on the document's
+// thread again) installs what was read into wave as ovReadLabelEx does,
+// gives its result and status, and frees the read; with keep_changes 1
+// labels of the kind that the user changed meanwhile stay and the file's
+// join them. ovFreeLabelRead drops a read unused. ovReadLabelEx is the
+// three in a row.
+struct OvLabelReadRec;
+OvLabelReadRec *ovBeginLabelRead(OvWaveRec *wave, const char *filename, int format, int region_flag);
+// The size in bytes of the opened file; -1 when the read failed already.
+long long ovGetLabelReadSize(const OvLabelReadRec *read);
+void ovRunLabelRead(OvLabelReadRec *read);
+int ovFinishLabelRead(OvWaveRec *wave, OvLabelReadRec *read, int keep_changes, OvLabelFileStatus *status);
+void ovFreeLabelRead(OvLabelReadRec *read);
+// The warning ovReadLabel gives after a read with that result and status:
+// a file that is there but could not be read.
+void ovWarnLabelReadFailure(int result, const OvLabelFileStatus *status);
+
 // Connects the label files to the opening of documents (the default label
 // files beside a sound file) and the label store to the freeing of
 // versions. Done when the engine library is loaded; callable again.

@@ -44,6 +44,7 @@
 #include "app/window/sub_area.h"
 #include "app/window/top_level.h"
 #include "app/window/wave_image.h"
+#include "app/window/window.h"
 #include "app/window/window_close.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
@@ -184,6 +185,8 @@ int needEventWait(int code, int64_t cb_pos)
 {
     if (code == OV_EVENT_PROCESS) return cb_pos >= OV_PROCESS_FINAL_POSITION && cb_pos <= OV_PROCESS_FINISHED;
     if (code == OV_EVENT_ERROR) return cb_pos == OV_ERROR_GENERATE_STOPPED ? 0 : 1;
+    // The window's thread may wait for the reading worker itself.
+    if (code == OV_EVENT_LABELS) return 0;
     return 1;
 }
 
@@ -559,6 +562,7 @@ int ovEventCB(AxComponent *component, int code, void *data)
     case OV_EVENT_PROCESS:
         result = waveProcessCallback(window->wave, 0, 0, record->cb_pos, record->cb_edit_type, window);
         break;
+    case OV_EVENT_LABELS: ovTakeArrivedLabels(window); break;
     default: break;
     }
     const bool closed = g_running.back().closed;

@@ -20,6 +20,7 @@ struct OvWindowRec;
 #define OV_EVENT_READ 0x4002
 #define OV_EVENT_EDIT_FINISH 0x4003
 #define OV_EVENT_PROCESS 0x4004
+#define OV_EVENT_LABELS 0x4005 // a label file read on a worker is done
 
 // One user event, made by the poster.
 struct OvUserEventRec {

@@ -13,6 +13,7 @@
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
+#include "app/wave/label_read_worker.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
@@ -22,6 +23,7 @@
 #include "app/window/graphics.h"
 #include "app/window/gui_handoff.h"
 #include "app/window/info_area.h"
+#include "app/window/label_edit.h"
 #include "app/window/menu_hooks.h"
 #include "app/window/overview.h"
 #include "app/window/redraw.h"
@@ -478,11 +480,68 @@ OvWindowRec *ovCreateWaveWindow(OvWaveRec *wave, OvConfigRec *config, int data_t
     return ovCreateWaveWindowAt(wave, config, data_type, -1, -1, offset_s, length_s);
 }
 
+namespace {
+
+// A label file of a million labels takes a few hundred milliseconds to
+// read, as long as the whole open of an hour of sound without labels; read
+// before the window it would hold up the first waveform. Files from this
+// size on are read on a worker once the window is there, and their labels
+// are drawn when they arrive. Smaller files (up to some twenty thousand
+// labels, a few milliseconds) are read at once, so that their labels are
+// there with the first draw.
+constexpr long long kLabelReadOnWorkerBytes = 1 << 20;
+
+void finishLabelRead(OvWaveRec *wave, OvLabelReadRec *read)
+{
+    OvLabelFileStatus status;
+    ovWarnLabelReadFailure(ovFinishLabelRead(wave, read, 0, &status), &status);
+}
+
+// Reads a small label file into wave now; a big one is only opened, and
+// the read is given back.
+OvLabelReadRec *readLabelFile(OvWaveRec *wave, const char *label_file, int region_flag)
+{
+    OvLabelReadRec *read = ovBeginLabelRead(wave, label_file, -1, region_flag);
+    if (ovGetLabelReadSize(read) >= kLabelReadOnWorkerBytes) return read;
+    ovRunLabelRead(read);
+    finishLabelRead(wave, read);
+    return nullptr;
+}
+
+// On the reading worker: the window takes the labels in its own loop.
+void postLabelsArrived(void *window)
+{
+    ovPostUserEvent(static_cast<OvWindowRec *>(window), OV_EVENT_LABELS, 0, -1, nullptr);
+}
+
+void readLabelFileBeside(OvWindowRec *window, OvWaveRec *wave, OvLabelReadRec *read)
+{
+    if (read == nullptr) return;
+    if (ovRunLabelReadInBackground(wave, read, postLabelsArrived, window)) return;
+    ovRunLabelRead(read);
+    finishLabelRead(wave, read);
+}
+
+} // namespace
+
+int ovTakeArrivedLabels(OvWindowRec *window)
+{
+    if (!window || !window->wave) return 0;
+    OvLabelFileStatus status;
+    const int result = ovSettleLabelRead(window->wave, &status);
+    if (result < 0) return 0;
+    ovWarnLabelReadFailure(result, &status);
+    ovUpdateWindowSenseLevel(window);
+    ovUpdateLabels(window);
+    return 1;
+}
+
 void ovCreateWindow(const char *path, const char *label_file, int region_flag, OvConfigRec *config,
                     double offset_s, double length_s)
 {
     if (!config) return;
     OvWaveRec *wave = nullptr;
+    OvLabelReadRec *label_read = nullptr;
     int data_type = OV_WINDOW_TIME_DATA;
     if (path && path[0] != '\0') {
         // A folder or a pipe is there: the open says what it is instead.
@@ -494,9 +553,13 @@ void ovCreateWindow(const char *path, const char *label_file, int region_flag, O
         const OvOpenRequest request = requestOfSettings(config);
         wave = ovOpenDocument(config, path, &request, &data_type);
         if (!wave) return;
-        if (label_file && label_file[0] != '\0') ovReadLabel(wave, label_file, -1, region_flag);
+        if (label_file && label_file[0] != '\0') label_read = readLabelFile(wave, label_file, region_flag);
     }
     OvWindowRec *window = ovCreateWaveWindow(wave, config, data_type, offset_s, length_s);
+    if (wave && window)
+        readLabelFileBeside(window, wave, label_read);
+    else
+        ovFreeLabelRead(label_read);
     // Nothing shows a document that found no window.
     if (wave && !window) ovFreeWaveHistory(wave);
     if (wave && window) ovTellSongInfoCut(window);

@@ -13,6 +13,11 @@ struct OvWindowRec;
 // the whole file.
 void ovCreateWindow(const char *path, const char *label_file, int region_flag, OvConfigRec *config,
                     double offset_s, double length_s);
+// A big label file given to ovCreateWindow is read on a worker while the
+// window shows the waveform; its labels arrive as a user event of the
+// window, which takes them here (and draws them, or tells a file that could
+// not be read). 1 when labels were on their way.
+int ovTakeArrivedLabels(OvWindowRec *window);
 OvWindowRec *ovCreateWaveWindowAt(OvWaveRec *wave, OvConfigRec *config, int data_type, int x, int y,
                                   double offset_s, double length_s);
 OvWindowRec *ovCreateWaveWindow(OvWaveRec *wave, OvConfigRec *config, int data_type, double offset_s,

@@ -1,0 +1,212 @@
+// A big label file given with a file to open is read beside the window:
+// its labels come after the window has shown, and whatever the user does
+// before they come (an edit, a label of their own, a save of the labels,
+// closing the window) finds them all where the file put them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "edit_test_support.h"
+#include "editor_harness.h"
+#include "menu_test_support.h"
+
+#include "app/wave/label_file.h"
+#include "app/wave/label_format.h"
+#include "app/wave/label_read_worker.h"
+#include "app/wave/label_store.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/edit_commands.h"
+#include "app/window/selection.h"
+#include "app/window/sense_level.h"
+#include "app/window/undo_chain.h"
+#include "app/window/window_rec.h"
+#include "toolkit/core/component.h"
+
+namespace {
+
+using namespace editor_harness;
+
+constexpr int kRate = 8000;
+constexpr int kSeconds = 4;
+constexpr int kCount = 40000;         // some 2 MB: read on a worker
+constexpr double kStep = 1.0 / 10000; // label i at (i + 0.5) steps: four per millisecond over 4 s
+
+double timeOf(int i) { return (i + 0.5) * kStep; }
+
+std::string writeBigLabelFile(const std::string &name)
+{
+    const std::string path = scratchFolder() + "/" + name;
+    FILE *file = fopen(path.c_str(), "w");
+    if (file == nullptr) return "";
+    fputs("# file: x\n", file);
+    for (int i = 0; i < kCount; i++)
+        fprintf(file, "%.6f mark_%06d_with_some_text_to_fill_the_line\n", timeOf(i), i);
+    fclose(file);
+    return path;
+}
+
+// Holds every reading worker before it reads until released, so that a
+// test acts while the labels are surely not in.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+};
+Gate g_gate;
+
+void waitAtGate()
+{
+    std::unique_lock<std::mutex> lock(g_gate.mutex);
+    g_gate.opened.wait(lock, [] { return g_gate.open; });
+}
+
+void openGate()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_gate.mutex);
+        g_gate.open = true;
+    }
+    g_gate.opened.notify_all();
+}
+
+std::vector<double> normalTimes(OvWaveRec *wave)
+{
+    std::vector<double> times;
+    OvLabelsRec *labels = wave != nullptr ? wave->labels : nullptr;
+    if (labels == nullptr) return times;
+    for (int i = 0; i < labels->num_buffer; i++)
+        if (labels->label[i].time >= 0.0 && labels->label[i].end_time < 0.0)
+            times.push_back(labels->label[i].time);
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+class LabelReadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_gate.open = false;
+        labels_ = writeBigLabelFile("big_marks.txt");
+        ASSERT_FALSE(labels_.empty());
+        wav_ = writeWav("big_labelled.wav", kRate, kRate * kSeconds);
+    }
+    void TearDown() override
+    {
+        openGate();
+        ovSetLabelReadSeam(nullptr);
+        stopEditor();
+    }
+
+    // The editor with the file and its labels, the labels held back.
+    OvWindowRec *startHeld()
+    {
+        ovSetLabelReadSeam(waitAtGate);
+        if (!startEditor({"-label", labels_, wav_})) return nullptr;
+        std::vector<OvWindowRec *> shown = menu_test::openWindows();
+        if (shown.size() != 1u || shown[0]->wave == nullptr) return nullptr;
+        return shown[0];
+    }
+    bool waitForLabels(OvWindowRec *window)
+    {
+        return pumpUntil([&] { return ovIsLabelReadPending(window->wave) == 0 && isIdle(window); });
+    }
+
+    std::string labels_;
+    std::string wav_;
+};
+
+TEST_F(LabelReadTest, TheLabelsArriveAfterTheWindowShowsAsTheFileHoldsThem)
+{
+    OvWindowRec *window = startHeld();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ovIsLabelReadPending(window->wave), 1);
+    EXPECT_EQ(ovGetNumLabel(window->wave), 0);
+    openGate();
+    ASSERT_TRUE(waitForLabels(window));
+    OvWaveRec *wave = window->wave;
+    const std::vector<double> times = normalTimes(wave);
+    ASSERT_EQ(times.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; i += 997) EXPECT_NEAR(times[i], timeOf(i), 1e-7) << i;
+    EXPECT_EQ(wave->labels->label_changed, 0);
+    EXPECT_STREQ(ovGetNormalLabelFileName(wave->labels), labels_.c_str());
+    // The label items follow the labels that came.
+    EXPECT_EQ(axGetGroupCurrentLevel(window->frame, OV_MENU_GROUP_NORMAL_LABEL), 10);
+}
+
+// An edit before the labels arrive: the new version holds them moved as
+// the edit moves labels, and undo gives them back where they were.
+TEST_F(LabelReadTest, AnEditBeforeTheLabelsArriveTakesThemAll)
+{
+    OvWindowRec *window = startHeld();
+    ASSERT_NE(window, nullptr);
+    OvWaveRec *before = window->wave;
+    ovSelectRegion(window, -1, kRate, 2 * kRate - 1); // the second second
+    openGate();
+    ovDeleteWaveCB(nullptr, window);
+    ASSERT_TRUE(edit_test::waitNewVersion(window, before));
+    ASSERT_TRUE(waitForLabels(window));
+    const std::vector<double> after = normalTimes(window->wave);
+    ASSERT_EQ(after.size(), static_cast<size_t>(kCount - 10000));
+    EXPECT_NEAR(after[9999], timeOf(9999), 1e-7);
+    EXPECT_NEAR(after[10000], timeOf(20000) - 1.0, 1e-7);
+    EXPECT_NEAR(after.back(), timeOf(kCount - 1) - 1.0, 1e-7);
+    EXPECT_EQ(normalTimes(before).size(), static_cast<size_t>(kCount));
+    ovUndoWaveCB(nullptr, window);
+    ASSERT_EQ(window->wave, before);
+    EXPECT_EQ(normalTimes(window->wave).size(), static_cast<size_t>(kCount));
+}
+
+// A label the user adds before the file's arrive stays beside them, and
+// the kind stays changed: the next save of the labels keeps it.
+TEST_F(LabelReadTest, ALabelAddedBeforeTheFilesArriveStaysBesideThem)
+{
+    OvWindowRec *window = startHeld();
+    ASSERT_NE(window, nullptr);
+    ASSERT_GE(ovAddLabel(window->wave, "mine", 0.12345, -1.0), 0);
+    openGate();
+    ASSERT_TRUE(waitForLabels(window));
+    OvWaveRec *wave = window->wave;
+    const std::vector<double> times = normalTimes(wave);
+    ASSERT_EQ(times.size(), static_cast<size_t>(kCount + 1));
+    EXPECT_TRUE(std::find(times.begin(), times.end(), 0.12345) != times.end());
+    EXPECT_EQ(wave->labels->label_changed, 1);
+    EXPECT_STREQ(ovGetNormalLabelFileName(wave->labels), labels_.c_str());
+}
+
+// Saving the labels before they arrive writes every one of them, never a
+// file of only what happened to be in.
+TEST_F(LabelReadTest, SavingTheLabelsBeforeTheyArriveWritesThemAll)
+{
+    OvWindowRec *window = startHeld();
+    ASSERT_NE(window, nullptr);
+    openGate();
+    const std::string out = scratchFolder() + "/saved_marks.txt";
+    OvLabelFileStatus status;
+    ASSERT_EQ(ovWriteLabelEx(window->wave, "x", out.c_str(), OV_LABEL_FORMAT_SEC, 0, &status), 1)
+        << status.message;
+    std::ifstream in(out);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') lines++;
+    EXPECT_EQ(lines, kCount);
+}
+
+TEST_F(LabelReadTest, ClosingTheWindowBeforeTheLabelsArriveIsSafe)
+{
+    for (int round = 0; round < 3; round++) {
+        g_gate.open = false;
+        ASSERT_NE(startHeld(), nullptr);
+        openGate();
+        // Every window goes at once, the worker most likely still reading.
+        stopEditor();
+    }
+}
+
+} // namespace
