@@ -140,6 +140,28 @@ TEST_F(LabelReadTest, TheLabelsArriveAfterTheWindowShowsAsTheFileHoldsThem)
     EXPECT_EQ(axGetGroupCurrentLevel(window->frame, OV_MENU_GROUP_NORMAL_LABEL), 10);
 }
 
+TEST_F(LabelReadTest, RegionLabelsArriveAsRegions)
+{
+    const std::string path = scratchFolder() + "/big_regions.txt";
+    FILE *file = fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    for (int i = 0; i < kCount; i++)
+        fprintf(file, "%.6f %.6f span_%06d_with_some_text_to_fill_the_line\n", timeOf(i),
+                timeOf(i) + kStep / 4, i);
+    fclose(file);
+    ovSetLabelReadSeam(waitAtGate);
+    ASSERT_TRUE(startEditor({"-label", path, "-reg", wav_}));
+    OvWindowRec *window = menu_test::openWindows().at(0);
+    EXPECT_EQ(ovIsLabelReadPending(window->wave), 1);
+    openGate();
+    ASSERT_TRUE(waitForLabels(window));
+    EXPECT_EQ(ovGetNumRegionLabel(window->wave), kCount);
+    EXPECT_EQ(ovGetNumNormalLabel(window->wave), 0);
+    EXPECT_EQ(window->wave->labels->region_label_changed, 0);
+    EXPECT_STREQ(ovGetRegionLabelFileName(window->wave->labels), path.c_str());
+    EXPECT_EQ(axGetGroupCurrentLevel(window->frame, OV_MENU_GROUP_REGION_LABEL), 10);
+}
+
 // An edit before the labels arrive: the new version holds them moved as
 // the edit moves labels, and undo gives them back where they were.
 TEST_F(LabelReadTest, AnEditBeforeTheLabelsArriveTakesThemAll)
