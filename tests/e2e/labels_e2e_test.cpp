@@ -3,7 +3,9 @@
 // deadline that a loaded machine under AddressSanitizer keeps, and zooms
 // answer as soon. Pictures of the screen stay in the build folder
 // (e2e-artefacts/many-labels-DESKTOP/NN-step.png), at scale 1 in English
-// and at scale 2 in Japanese.
+// and at scale 2 in Japanese; and with a hundred thousand labels, a file
+// big enough to be read beside the window, whose labels come to the
+// window through its own loop.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -30,7 +32,6 @@ using e2e::XWindowInfo;
 
 constexpr int kRate = 8000;
 constexpr int kSeconds = 1100;
-constexpr int kLabels = 10000;
 // Generous: two loaded cores, AddressSanitizer, Xvfb.
 constexpr int kOpenDeadline = 20000;
 constexpr int kZoomDeadline = 10000;
@@ -53,12 +54,12 @@ bool writeLongWav(const std::string &path)
     return sf_close(file) == 0 && written;
 }
 
-bool writeLabelFile(const std::string &path)
+bool writeLabelFile(const std::string &path, int count)
 {
     FILE *file = fopen(path.c_str(), "w");
     if (!file) return false;
-    for (int i = 0; i < kLabels; i++)
-        fprintf(file, "%f label%d data%d\n", static_cast<double>(kSeconds) * i / kLabels, i, i % 97);
+    for (int i = 0; i < count; i++)
+        fprintf(file, "%f label%d data%d\n", static_cast<double>(kSeconds) * i / count, i, i % 97);
     return fclose(file) == 0;
 }
 
@@ -100,20 +101,23 @@ int elapsedMs(std::chrono::steady_clock::time_point since)
             .count());
 }
 
-// A desktop the scenario runs on: its scale, the editor's language, and
-// the window's width in the desktop's units.
+// A desktop the scenario runs on: its scale, the editor's language, the
+// window's width in the desktop's units, the number of labels and the
+// zooms that bring them apart.
 struct Desktop {
     const char *name;
     int scale;
     const char *locale;
     int width;
+    int labels;
+    int zooms;
 };
 
 void PrintTo(const Desktop &desktop, std::ostream *out) { *out << desktop.name; }
 
 class ManyLabels : public ::testing::TestWithParam<Desktop> {};
 
-TEST_P(ManyLabels, AnHourLongFileWithTenThousandLabelsDrawsAndZoomsInTime)
+TEST_P(ManyLabels, ALongFileWithManyLabelsDrawsAndZoomsInTime)
 {
     const Desktop &desktop = GetParam();
     if (!e2e::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the end-to-end run needs an X server";
@@ -128,7 +132,7 @@ TEST_P(ManyLabels, AnHourLongFileWithTenThousandLabelsDrawsAndZoomsInTime)
     e2e::Album album(&x, std::string(AX_BUILD_DIR) + "/e2e-artefacts/many-labels-" + desktop.name);
     const std::string sound = x.home() + "/many.wav", labels = x.home() + "/many.txt";
     ASSERT_TRUE(writeLongWav(sound));
-    ASSERT_TRUE(writeLabelFile(labels));
+    ASSERT_TRUE(writeLabelFile(labels, desktop.labels));
 
     const auto start = std::chrono::steady_clock::now();
     const pid_t editor =
@@ -154,11 +158,11 @@ TEST_P(ManyLabels, AnHourLongFileWithTenThousandLabelsDrawsAndZoomsInTime)
     Picture before = x.grabWindow(window);
     EXPECT_GT(labelPixels(before), 2000) << "no labels drawn";
 
-    // View > Zoom In, six times: each halves the view and answers in time;
-    // at the last (some seventeen seconds) the labels stand apart, their
-    // texts stacked between them.
-    constexpr int kZooms = 6;
-    for (int zoom = 0; zoom < kZooms; zoom++) {
+    // View > Zoom In, six times (ten times a hundred thousand labels): each
+    // halves the view and answers in time; at the last (some seventeen
+    // seconds, one) the labels stand apart, their texts stacked between
+    // them.
+    for (int zoom = 0; zoom < desktop.zooms; zoom++) {
         const auto asked = std::chrono::steady_clock::now();
         ASSERT_TRUE(x.menu(window, {"v", "i"}));
         EXPECT_TRUE(e2e::waitUntil([&] { return e2e::differingPixels(x.grabWindow(window), before) != 0; },
@@ -181,8 +185,9 @@ TEST_P(ManyLabels, AnHourLongFileWithTenThousandLabelsDrawsAndZoomsInTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ManyLabels,
-                         ::testing::Values(Desktop{"english", 1, "", 800},
-                                           Desktop{"japanese-scale2", 2, "ja_JP.UTF-8", 560}),
+                         ::testing::Values(Desktop{"english", 1, "", 800, 10000, 6},
+                                           Desktop{"japanese-scale2", 2, "ja_JP.UTF-8", 560, 10000, 6},
+                                           Desktop{"english-big-file", 1, "", 800, 100000, 10}),
                          [](const ::testing::TestParamInfo<Desktop> &info) {
                              std::string name = info.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');
