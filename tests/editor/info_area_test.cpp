@@ -109,12 +109,16 @@ protected:
         axMapTabItem(area->tab_box, page == &area->region ? 1 : 2);
         menu_test::pumpWithShortcuts();
     }
-    // A click (or a double click) on line i of a page's list.
+    // A click (or a double click) on line i of a page's list. The headless
+    // clock stands still between the steps of a test, so a click on the
+    // line clicked last would make a double click with it: the clock moves
+    // on first, as it does between the user's separate clicks.
     void clickLine(OvInfoLabelPageRec *page, int i, bool twice = false)
     {
         showPage(page);
         HWND hwnd = axGetWindowHandleWin(page->list);
         const int row = static_cast<int>(SendMessageA(hwnd, LB_GETITEMHEIGHT, 0, 0));
+        nativeTestAdvanceClock(1000); // not a double click with the last one
         nativeTestClick(hwnd, 10, row * i + row / 2, 0);
         if (twice) nativeTestClick(hwnd, 10, row * i + row / 2, 0);
         menu_test::pumpWithShortcuts();
@@ -469,6 +473,9 @@ TEST_F(InfoAreaTest, KeysTypedIntoFieldsStayThereAndOtherShortcutsStillWork)
 TEST_F(InfoAreaTest, PickingALineActivatesScrollsAndDoubleClickPlaysOrStops)
 {
     start(2);
+    // The virtual device from the start: a play that a single pick started
+    // would still run when the pick is looked at.
+    useVirtualDevice();
     const int early = label(-1, "d0", "s0", 0.1, 0.2);
     const int late = label(1, "d1", "late", 0.75, 0.8);
     ASSERT_GE(early, 0);
@@ -479,6 +486,7 @@ TEST_F(InfoAreaTest, PickingALineActivatesScrollsAndDoubleClickPlaysOrStops)
     ASSERT_LT(window->length, kPoints / 2);
 
     clickLine(&area->region, 1);
+    EXPECT_FALSE(playing()) << "a single click only picks";
     const int index = ovGetLabelIndexFromList(window, 1, 1);
     EXPECT_EQ(window->active_label, index);
     EXPECT_EQ(window->point, 6000);
@@ -501,13 +509,13 @@ TEST_F(InfoAreaTest, PickingALineActivatesScrollsAndDoubleClickPlaysOrStops)
     // With link_region_label a pick selects the label's range.
     window->config->link_region_label = 1;
     clickLine(&area->region, 1);
+    EXPECT_FALSE(playing()) << "a second single click on the line only picks it again";
     EXPECT_EQ(window->sel_st, 6000);
     EXPECT_EQ(window->sel_ed, 6400);
     EXPECT_EQ(window->wave->sel_channel, 1);
     window->config->link_region_label = 0;
 
     // A double click plays the label's range; another one stops it.
-    useVirtualDevice();
     clickLine(&area->region, 1, true);
     ASSERT_TRUE(pumpUntil([&] { return playing(); }));
     clickLine(&area->region, 1, true);
