@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "edit_test_support.h"
@@ -161,6 +163,61 @@ TEST_F(LabelReadTest, RegionLabelsArriveAsRegions)
     EXPECT_STREQ(ovGetRegionLabelFileName(window->wave->labels), path.c_str());
     EXPECT_EQ(axGetGroupCurrentLevel(window->frame, OV_MENU_GROUP_REGION_LABEL), 10);
 }
+
+// What a worker reads equals what a read on the window's thread gives,
+// label for label, in Japanese as UTF-8 and as Shift_JIS (whose second
+// bytes may be a backslash).
+struct EncodedFile {
+    const char *name;
+    const char *code; // Python's name of the file's code
+};
+
+class LabelReadCodeTest : public LabelReadTest, public ::testing::WithParamInterface<EncodedFile> {};
+
+std::vector<std::tuple<double, std::string, std::string>> labelsOf(OvWaveRec *wave)
+{
+    std::vector<std::tuple<double, std::string, std::string>> out;
+    OvLabelsRec *labels = wave->labels;
+    for (int i = 0; labels != nullptr && i < labels->num_buffer; i++)
+        if (labels->label[i].time >= 0.0)
+            out.emplace_back(labels->label[i].time, labels->label[i].string, labels->label[i].data);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_P(LabelReadCodeTest, TheWorkersLabelsEqualAReadOnTheWindowsThread)
+{
+    const EncodedFile &encoded = GetParam();
+    const std::string path = scratchFolder() + "/big_" + encoded.name + ".txt";
+    const std::string script = std::string("import sys\nwith open(sys.argv[1], 'w', encoding='") +
+                               encoded.code +
+                               "') as f:\n    for i in range(40000): f.write('%.6f \u8868\u793a\u30bd_%06d "
+                               "\u80fd_data_\u30bd\u30bd\\n' % ((i + 0.5) / 10000, i))\n";
+    const std::string command = "python3 -c \"" + script + "\" " + path;
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+    ovSetLabelReadSeam(waitAtGate);
+    ASSERT_TRUE(startEditor({"-label", path, wav_}));
+    OvWindowRec *window = menu_test::openWindows().at(0);
+    EXPECT_EQ(ovIsLabelReadPending(window->wave), 1);
+    openGate();
+    ASSERT_TRUE(waitForLabels(window));
+    OvWaveRec *scratch = ovInitWave(window->wave->wave_state, nullptr, wav_.c_str(), "input_wav",
+                                    "Microsoft PCM", 16, 1, 1, kRate, 1, 0);
+    ASSERT_NE(scratch, nullptr);
+    OvLabelFileStatus status;
+    EXPECT_EQ(ovReadLabelEx(scratch, path.c_str(), -1, 0, &status), 1) << status.message;
+    const auto expected = labelsOf(scratch);
+    ovFreeWave(scratch, 1);
+    ASSERT_EQ(expected.size(), static_cast<size_t>(kCount));
+    EXPECT_EQ(labelsOf(window->wave), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, LabelReadCodeTest,
+                         ::testing::Values(EncodedFile{"utf8", "utf-8"},
+                                           EncodedFile{"shift_jis", "shift_jis"}),
+                         [](const ::testing::TestParamInfo<EncodedFile> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // An edit before the labels arrive: the new version holds them moved as
 // the edit moves labels, and undo gives them back where they were.
