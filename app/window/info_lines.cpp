@@ -71,13 +71,14 @@ int midCOctave(OvConfigRec *config)
 
 // Draws one row with "String", the extent first filled with "Background"
 // when a box is wanted, and notes where it went; returns the row's height
-// (0 when unknown).
-int drawRow(AxComponent *target, int x, int y, const char *text, int box, OvScaleTextBoxes *taken)
+// (0 when unknown). Without paint it only notes where the row would go.
+int drawRow(AxComponent *target, int x, int y, const char *text, int box, bool paint, OvScaleTextBoxes *taken)
 {
     int ex = 0, ey = 0, w = 0, h = 0;
     int have_extent = ovGetInfoStringExtent(target, text, &ex, &ey, &w, &h);
     if (have_extent && taken != nullptr)
         taken->push_back(OvScaleTextBox{x + ex, y + ey, x + ex + w, y + ey + h});
+    if (!paint) return have_extent ? h : 0;
     if (box && have_extent) {
         OvGraphicsRec *g = ovGetGraphicsRec();
         if (g != nullptr && g->background != nullptr)
@@ -150,16 +151,19 @@ std::vector<std::string> fittedRows(AxComponent *target, const char *text, int x
 
 int lineStep(int height) { return height > 0 ? height + kLineGap : kDefaultLineStep; }
 
-// Draws a line whose last row stands at y, its other rows above it, and
-// returns how far the next line up goes above y.
-int drawLine(AxComponent *target, int x, int y, int right, const char *text, int box, OvScaleTextBoxes *taken)
+// Draws a line whose last row stands at y, its other rows above it (or
+// without paint only notes where they go), and returns how far the next
+// line up goes above y.
+int drawLine(AxComponent *target, int x, int y, int right, const char *text, int box, bool paint,
+             OvScaleTextBoxes *taken)
 {
     const std::vector<std::string> rows = fittedRows(target, text, x, right);
     int ex = 0, ey = 0, w = 0, h = 0;
     const int step = lineStep(ovGetInfoStringExtent(target, text, &ex, &ey, &w, &h) ? h : 0);
     const int count = static_cast<int>(rows.size());
     for (int i = 0; i < count; i++)
-        drawRow(target, x, y - (count - 1 - i) * step, rows[static_cast<size_t>(i)].c_str(), box, taken);
+        drawRow(target, x, y - (count - 1 - i) * step, rows[static_cast<size_t>(i)].c_str(), box, paint,
+                taken);
     return count * step;
 }
 
@@ -234,7 +238,7 @@ void makeCursorLine(OvWindowRec *window, OvSubAreaRec *area, double value, Line 
 
 // Selection and its length, upwards from y; only for the target wave.
 void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, int right, int step, int box,
-                        OvScaleTextBoxes *taken)
+                        bool paint, OvScaleTextBoxes *taken)
 {
     OvConfigRec *config = window->config;
     if (config == nullptr) return;
@@ -251,7 +255,7 @@ void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, 
         ovGetDimString(window, b, 1, end);
         Line line{};
         appendf(&line, "Selection: %s - %s %s", a, b, unit);
-        step = drawLine(canvas, x, y, right, line.text, box, taken);
+        step = drawLine(canvas, x, y, right, line.text, box, paint, taken);
     }
     if (!config->draw_selection_length) return;
     y -= step;
@@ -272,7 +276,7 @@ void drawSelectionLines(OvWindowRec *window, AxComponent *canvas, int x, int y, 
             std::snprintf(hz, sizeof hz, "oo");
         appendf(&line, "Length: %s %s (%9s [Hz])", a, unit, hz);
     }
-    drawLine(canvas, x, y, right, line.text, box, taken);
+    drawLine(canvas, x, y, right, line.text, box, paint, taken);
 }
 
 void highlightNote(OvWindowRec *window, OvSubAreaRec *area, const CursorNote &note)
@@ -410,7 +414,7 @@ void drawValueLines(OvWindowRec *window, OvSubAreaRec *area, int64_t target_samp
         const std::string text =
             fitsBy(window->canvas, line.text, x, right) ? std::string(line.text) : withoutPadding(line.text);
         if (placeValueLine(window->canvas, right, band_top, text.c_str(), *taken, &line_x, &line_y))
-            drawRow(window->canvas, line_x, line_y, text.c_str(), box, taken);
+            drawRow(window->canvas, line_x, line_y, text.c_str(), box, true, taken);
     }
 }
 
@@ -422,6 +426,53 @@ bool cursorTimeInside(OvWindowRec *window)
     if (window->wave == nullptr) return false;
     const int64_t last = ovGetTotalLength(window->wave) - 1;
     return window->point != last || ovDimToSamp(window, window->point_f) <= last;
+}
+
+// What the lower lines of an area found for the value lines above them:
+// where the lines start, whether the cursor is inside the wave and on
+// which of its samples, the note under it and whether the lines want a box.
+struct LowerLines {
+    int x;
+    int inside;
+    int64_t target_samp;
+    CursorNote note;
+    int box;
+};
+
+// The cursor line at the bottom of an area and, for the target wave, the
+// selection lines above it, drawn with paint; the rows they take (or would
+// take) go to taken. The labels keep clear of those rows by the same
+// layout.
+LowerLines layOutLowerLines(OvWindowRec *window, OvSubAreaRec *area, bool paint, OvScaleTextBoxes *taken)
+{
+    OvConfigRec *config = window->config;
+    OvWaveRec *wave = area->wave;
+    int keys_left = config == nullptr || !config->vertical_piano_keys_right;
+    int x = kTextMargin;
+    if (window->draw_vertical_keys == 1 && keys_left)
+        x += static_cast<int>(std::floor(window->keys_width + 0.5));
+    int draw_scale = config != nullptr && config->draw_scale;
+    int y = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - kTextMargin;
+    if (draw_scale) {
+        y = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - scaleTextMargin(window->canvas);
+        // Right of the amplitude labels when a wide font pushes them past
+        // the usual margin.
+        x = std::max({x, kScaleTextX, area->scale_labels_right + 2 * kLineGap});
+    }
+    LowerLines lines{};
+    lines.x = x;
+    lines.target_samp = window->point >= 0 ? ovSampToTargetSamp(window, wave, window->point) : -1;
+    lines.inside =
+        lines.target_samp >= 0 && lines.target_samp < ovGetTotalLength(wave) && cursorTimeInside(window);
+    double value = lines.inside ? window->point_f : 0.0;
+
+    Line line{};
+    makeCursorLine(window, area, value, &line, &lines.note, &lines.box);
+    const int right = textRight(window);
+    int step = drawLine(window->canvas, x, y, right, line.text, lines.box, paint, taken);
+    if (wave == ovGetTargetWave(window))
+        drawSelectionLines(window, window->canvas, x, y, right, step, lines.box, paint, taken);
+    return lines;
 }
 
 } // namespace
@@ -445,6 +496,17 @@ void ovGetValueLineRows(OvWindowRec *window, OvSubAreaRec *area, OvScaleTextBoxe
     }
 }
 
+void ovGetInfoLineRows(OvWindowRec *window, OvSubAreaRec *area, OvScaleTextBoxes *rows)
+{
+    if (window == nullptr || area == nullptr || area->wave == nullptr || window->canvas == nullptr ||
+        rows == nullptr)
+        return;
+    OvScaleTextBoxes taken;
+    layOutLowerLines(window, area, false, &taken);
+    for (const OvScaleTextBox &box : taken)
+        rows->push_back(OvScaleTextBox{0, box.top, window->width, box.bottom});
+}
+
 void ovDrawWaveSubAreaStrings(OvWindowRec *window)
 {
     if (window == nullptr) return;
@@ -455,37 +517,13 @@ void ovDrawWaveSubAreaStrings(OvWindowRec *window)
 void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area)
 {
     if (window == nullptr || area == nullptr || area->wave == nullptr || window->canvas == nullptr) return;
-    OvConfigRec *config = window->config;
     OvWaveRec *wave = area->wave;
-    int keys_left = config == nullptr || !config->vertical_piano_keys_right;
-    int x = kTextMargin;
-    if (window->draw_vertical_keys == 1 && keys_left)
-        x += static_cast<int>(std::floor(window->keys_width + 0.5));
-    int draw_scale = config != nullptr && config->draw_scale;
-    int y = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - kTextMargin;
-    if (draw_scale) {
-        y = static_cast<int>(std::floor(area->y_d + area->height_d + 0.5)) - scaleTextMargin(window->canvas);
-        // Right of the amplitude labels when a wide font pushes them past
-        // the usual margin.
-        x = std::max({x, kScaleTextX, area->scale_labels_right + 2 * kLineGap});
-    }
-    int64_t target_samp = window->point >= 0 ? ovSampToTargetSamp(window, wave, window->point) : -1;
-    int inside = target_samp >= 0 && target_samp < ovGetTotalLength(wave) && cursorTimeInside(window);
-    double value = inside ? window->point_f : 0.0;
-
-    Line line{};
-    CursorNote note{};
-    int box = 0;
-    makeCursorLine(window, area, value, &line, &note, &box);
     OvScaleTextBoxes taken;
-    const int right = textRight(window);
-    int step = drawLine(window->canvas, x, y, right, line.text, box, &taken);
-    if (wave == ovGetTargetWave(window))
-        drawSelectionLines(window, window->canvas, x, y, right, step, box, &taken);
-    if (note.found) highlightNote(window, area, note);
+    const LowerLines lines = layOutLowerLines(window, area, true, &taken);
+    if (lines.note.found) highlightNote(window, area, lines.note);
     if (wave == ovGetTargetWave(window)) drawMeters(window, wave);
-    if (!inside || ovIsWaveProcessing(wave)) return;
-    drawValueLines(window, area, target_samp, x, box, &taken);
+    if (!lines.inside || ovIsWaveProcessing(wave)) return;
+    drawValueLines(window, area, lines.target_samp, lines.x, lines.box, &taken);
 }
 
 int ovGetDimString(OvWindowRec *window, char *buf, int left_justify, double value)

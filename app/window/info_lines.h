@@ -19,6 +19,11 @@ void ovDrawWaveSubAreaStrings(OvWindowRec *window);
 // Adds the rows where the channels' value lines of a sub-area are written
 // (the whole width; nothing without the fonts).
 void ovGetValueLineRows(OvWindowRec *window, OvSubAreaRec *area, OvScaleTextBoxes *rows);
+// Adds the rows where the lines at the bottom of a sub-area are written
+// (the cursor's, and for the target wave the selection's and its length's,
+// each row a narrow canvas breaks a line into) as their drawing lays them
+// out now (the whole width; nothing without the fonts).
+void ovGetInfoLineRows(OvWindowRec *window, OvSubAreaRec *area, OvScaleTextBoxes *rows);
 void ovDrawWaveSubAreaString(OvWindowRec *window, OvSubAreaRec *area);
 // A position in the window's display unit, 9 characters wide (left-aligned
 // with left_justify 1). 0 with an empty text when the window has no wave.

@@ -80,6 +80,10 @@ struct LabelLayout {
     // Canvas rows (top, bottom), top to bottom, where the channels' values
     // are written when the cursor comes: texts keep clear of them.
     std::vector<std::pair<int, int>> value_rows;
+    // Those and the rows of the lines at the bottom of each sub-area (the
+    // cursor's and the selection's): texts keep clear of these too where
+    // their band has room below them.
+    std::vector<std::pair<int, int>> text_rows;
 };
 LabelLayout g_layout;
 
@@ -273,13 +277,16 @@ void drawRegionArrow(AxComponent *target, OvGraphicsRec *rec, int width, int hei
 }
 
 // The underline y of a text th high at y or, when the text and its
-// underline would reach into a value row, the first below the rows.
-int clearOfValueRows(int y, int th)
+// underline would reach into one of the rows (top to bottom), the first
+// below them.
+int clearOfRows(int y, int th, const std::vector<std::pair<int, int>> &rows)
 {
-    for (const auto &[row_top, row_bottom] : g_layout.value_rows)
+    for (const auto &[row_top, row_bottom] : rows)
         if (y - th - 1 < row_bottom && y + 1 > row_top) y = row_bottom + th + 1;
     return y;
 }
+
+int clearOfTextRows(int y, int th) { return clearOfRows(y, th, g_layout.text_rows); }
 
 PlacedText *lastTextOf(int channel)
 {
@@ -309,11 +316,13 @@ bool meetsText(const PlacedText &text, bool every_channel)
 int placeText(int x, int tw, int th, int channel, int top, int band_height)
 {
     std::erase_if(g_layout.open_texts, [x](const PlacedText &text) { return text.end < x; });
-    const int first_line = clearOfValueRows(top + th + kTextGap, th);
+    int first_line = clearOfTextRows(top + th + kTextGap, th);
+    if (first_line > top + band_height)
+        first_line = clearOfRows(top + th + kTextGap, th, g_layout.value_rows);
     int y = first_line;
     const PlacedText *last = lastTextOf(channel);
     if (last != nullptr && last->end >= x) {
-        y = clearOfValueRows(last->y + th + kTextLineGap, th);
+        y = clearOfTextRows(last->y + th + kTextLineGap, th);
         if (y > top + band_height) y = first_line;
     }
     PlacedText placed{channel, x, x + tw, y, th};
@@ -321,7 +330,7 @@ int placeText(int x, int tw, int th, int channel, int top, int band_height)
         // Off its own channel's line, onto a line free of every text.
         int wraps = 0;
         do {
-            placed.y = clearOfValueRows(placed.y + th + kTextLineGap, th);
+            placed.y = clearOfTextRows(placed.y + th + kTextLineGap, th);
             if (placed.y > top + band_height) {
                 placed.y = first_line;
                 wraps++;
@@ -655,15 +664,28 @@ void drawPass(AxComponent *target, const LabelView &view, const PassFound &found
     }
 }
 
-std::vector<std::pair<int, int>> valueRowsOf(OvWindowRec *window)
+// The rows of the channels' value lines of the visible sub-areas, with
+// the rows of their lower lines when with_info_lines, top to bottom.
+std::vector<std::pair<int, int>> textRowsOf(OvWindowRec *window, bool with_info_lines)
 {
     OvScaleTextBoxes boxes;
-    for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next)
-        if (ovIsSubAreaVisible(area)) ovGetValueLineRows(window, area, &boxes);
+    for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next) {
+        if (!ovIsSubAreaVisible(area)) continue;
+        ovGetValueLineRows(window, area, &boxes);
+        if (with_info_lines) ovGetInfoLineRows(window, area, &boxes);
+    }
     std::vector<std::pair<int, int>> rows;
     for (const OvScaleTextBox &box : boxes) rows.emplace_back(box.top, box.bottom);
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+// A pass starts afresh, with the rows its texts keep clear of.
+void startLayout(OvWindowRec *window)
+{
+    g_layout = LabelLayout{};
+    g_layout.value_rows = textRowsOf(window, false);
+    g_layout.text_rows = textRowsOf(window, true);
 }
 
 // The image a column refresh draws on before its columns go to the canvas:
@@ -701,7 +723,7 @@ void ovDrawLabels(AxComponent *target, OvWindowRec *window)
     g_layout = LabelLayout{};
     OvGraphicsRec *rec = ovGetGraphicsRec();
     if (!rec || !rec->label || !rec->region) return;
-    g_layout.value_rows = valueRowsOf(window);
+    startLayout(window);
     const PassFontScope fonts(rec);
     const LabelView view = viewOf(target, window, rec);
     drawPass(target, view, findPass(view), INT_MIN, INT_MAX);
@@ -732,8 +754,7 @@ void redrawColumns(OvWindowRec *window, OvGraphicsRec *rec, int left, int right)
         if (to - from >= 1)
             ovFillRegion(image, rec->region_bg, window, -1, from, to, 0, 0.0, view.width, height);
     }
-    g_layout = LabelLayout{};
-    g_layout.value_rows = valueRowsOf(window);
+    startLayout(window);
     drawPass(image, view, found, left, right);
     axCopyImage(image, window->canvas, left, 0, right - left, height, left, 0);
 }

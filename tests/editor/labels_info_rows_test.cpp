@@ -1,0 +1,226 @@
+// Label texts keep clear of the red lines at the bottom of the waveform
+// (the cursor's time, the selection and its length, each broken into rows
+// on a narrow canvas) as of the channels' values: stacks of labels that
+// fill every line of their bands, in mono and stereo windows, low and of a
+// usual height, with the scales shown and hidden, at the screen's usual
+// and double scale, in either language. The lines' pixels are those the
+// cursor's refresh adds to the canvas; the labels' those they draw on a
+// white image; no pixel is in both.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/settings/config.h"
+#include "app/wave/label_store.h"
+#include "app/wave/wave_rec.h"
+#include "app/window/coordinates.h"
+#include "app/window/graphics.h"
+#include "app/window/info_lines.h"
+#include "app/window/labels_draw.h"
+#include "app/window/selection.h"
+#include "app/window/window_rec.h"
+#include "edit_test_support.h"
+#include "editor_harness.h"
+#include "menu_test_support.h"
+#include "native/gdi/draw.h"
+#include "native/testing.h"
+#include "native/windows.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/primitive.h"
+#include "toolkit/graphics/draw.h"
+#include "toolkit/widgets/image.h"
+#include "toolkit/win/draw_win.h"
+
+namespace {
+
+using editor_harness::startEditor;
+using editor_harness::stopEditor;
+
+constexpr int kRate = 8000;
+constexpr int kSeconds = 4;
+constexpr int kSamples = kSeconds * kRate;
+constexpr COLORREF kWhite = 0xffffff;
+constexpr COLORREF kBlue = 0xff0000; // "label_fg" as 0xBBGGRR
+// Labels of one stack, two pixels apart: enough to fill a low band twice.
+constexpr int kStack = 14;
+
+struct Case {
+    int channels;
+    int height; // at the usual scale
+    double scale;
+    const char *language;
+};
+
+std::string nameOf(const Case &c)
+{
+    return std::to_string(c.channels) + " channel(s), " + std::to_string(c.height) + " high, scale " +
+           std::to_string(static_cast<int>(c.scale)) + ", " + (c.language ? c.language : "default");
+}
+
+const Case kCases[] = {
+    {1, 200, 1.0, nullptr}, {2, 220, 1.0, nullptr}, {2, 260, 1.0, nullptr}, {1, 480, 1.0, nullptr},
+    {2, 480, 1.0, nullptr}, {1, 200, 1.0, "ja"},    {2, 220, 1.0, "ja"},    {2, 260, 1.0, "ja"},
+    {2, 480, 1.0, "ja"},    {2, 220, 2.0, nullptr}, {1, 200, 2.0, "ja"},    {2, 260, 2.0, "ja"},
+};
+
+using Pixels = std::vector<COLORREF>;
+
+Pixels pixelsOf(AxComponent *image, int width, int height)
+{
+    HDC dc = axGetImageDCArch(image);
+    Pixels all;
+    all.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) all.push_back(GetPixel(dc, x, y) & 0xffffff);
+    return all;
+}
+
+class LabelsInfoRowsTest : public ::testing::Test {
+protected:
+    OvWindowRec *window = nullptr;
+    AxComponent *image = nullptr;
+    int width = 0, height = 0;
+
+    void TearDown() override
+    {
+        if (image != nullptr) axDestroyComponent(image, 0);
+        image = nullptr;
+        gdiSetTextLanguage(nullptr);
+        nativeTestSetDisplay(1920, 1080, 1.0);
+    }
+
+    void start(const Case &c)
+    {
+        nativeTestSetDisplay(1920, 1080, c.scale);
+        gdiSetTextLanguage(c.language);
+        const int scale = static_cast<int>(c.scale);
+        std::vector<int16_t> samples(static_cast<size_t>(kSamples) * static_cast<size_t>(c.channels));
+        for (size_t i = 0; i < samples.size(); i++)
+            samples[i] = static_cast<int16_t>(i % 64 < 32 ? 3000 : -3000);
+        ASSERT_TRUE(
+            startEditor({"-width", std::to_string(700 * scale), "-height", std::to_string(c.height * scale),
+                         editor_harness::writeWav16("info_rows.wav", kRate, c.channels, samples)}));
+        menu_test::enterMainLoop();
+        window = menu_test::openWindows().front();
+        ASSERT_TRUE(edit_test::waitIdle(window));
+        ovCreateGraphics(window->config);
+        window->draw_vertical_keys = 0;
+        window->offset = 0;
+        window->length = kSamples;
+        window->config->draw_selection_times = 1;
+        window->config->draw_selection_length = 1;
+        ovSelectRegion(window, -1, kRate / 2, 3 * kRate);
+        window->point = kRate / 4;
+        window->point_f = ovSampToDim(window, window->point);
+    }
+
+    // Stacks of labels of every channel and of all, each stack at a time of
+    // its own, that fill their bands from the top to the bottom.
+    void addStacks(const std::string &text)
+    {
+        if (window->wave->labels) ovClearLabel(window->wave->labels, OV_LABEL_KIND_ALL);
+        window->active_label = -1;
+        const double step = 2.0 * kSeconds / ovGetWaveformWidth(window, 1);
+        for (int channel = -1; channel < window->wave->num_channel; channel++)
+            for (int i = 0; i < kStack; i++) {
+                const double time = 0.4 + 1.1 * (channel + 1) + step * i;
+                ASSERT_GE(ovAddChannelLabel(window->wave, channel, "", text.c_str(), time, -1.0), 0);
+            }
+    }
+
+    // The pixels the cursor's refresh writes over the canvas: its lines
+    // (and the cursor, and the meters right of the waveform).
+    std::vector<bool> infoPixels()
+    {
+        window->draw_label = 0;
+        ovRefreshWindowEx(window, 0, 0);
+        const Pixels before = pixelsOf(window->canvas, width, height);
+        ovRefreshWindowEx(window, 1, 0);
+        const Pixels after = pixelsOf(window->canvas, width, height);
+        std::vector<bool> info(before.size());
+        for (size_t i = 0; i < before.size(); i++) info[i] = before[i] != after[i];
+        return info;
+    }
+
+    // The pixels of the labels' texts: their colour on a white image, off
+    // the columns of the marker lines.
+    std::vector<bool> labelTextPixels()
+    {
+        window->draw_label = 1;
+        if (image == nullptr) image = axCreateImage(window->frame, "infoRowsImage", width, height, nullptr);
+        EXPECT_NE(image, nullptr);
+        HDC dc = axGetImageDCArch(image);
+        HBRUSH white = CreateSolidBrush(kWhite);
+        RECT all = {0, 0, width, height};
+        FillRect(dc, &all, white);
+        DeleteObject(white);
+        ovDrawLabels(image, window);
+        std::set<int> markers;
+        const OvLabelsRec *labels = window->wave->labels;
+        for (int i = 0; i < labels->num_buffer; i++)
+            if (labels->label[i].time >= 0.0)
+                for (int dx = -1; dx <= 1; dx++)
+                    markers.insert(ovSecToDrawPos(window, labels->label[i].time) + dx);
+        const Pixels drawn = pixelsOf(image, width, height);
+        std::vector<bool> text(drawn.size());
+        for (size_t i = 0; i < drawn.size(); i++)
+            text[i] =
+                drawn[i] == kBlue && markers.count(static_cast<int>(i % static_cast<size_t>(width))) == 0;
+        return text;
+    }
+};
+
+TEST_F(LabelsInfoRowsTest, LabelTextsKeepClearOfTheLinesAtTheBottomOfTheWaveform)
+{
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(nameOf(c));
+        start(c);
+        if (HasFatalFailure()) return;
+        struct Stop {
+            ~Stop() { stopEditor(); }
+        } stop;
+        for (int draw_scale = 1; draw_scale >= 0; draw_scale--) {
+            SCOPED_TRACE(draw_scale ? "with the scales" : "without the scales");
+            window->config->draw_scale = draw_scale;
+            ovDrawWave(window);
+            width = window->width;
+            height = window->height;
+            if (image != nullptr) axDestroyComponent(image, 0);
+            image = nullptr;
+            addStacks(c.language ? "ラベル終わり" : "label end");
+            OvScaleTextBoxes rows;
+            for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next)
+                if (ovIsSubAreaVisible(area)) ovGetInfoLineRows(window, area, &rows);
+            EXPECT_GE(rows.size(), 3u) << "the cursor's line and the selection's two";
+            const std::vector<bool> info = infoPixels();
+            const std::vector<bool> text = labelTextPixels();
+            long info_ink = 0, text_ink = 0, both = 0;
+            for (size_t i = 0; i < info.size(); i++) {
+                info_ink += info[i];
+                text_ink += text[i];
+                both += info[i] && text[i];
+            }
+            EXPECT_GT(info_ink, 200);
+            EXPECT_GT(text_ink, 200);
+            EXPECT_EQ(both, 0) << "label texts drawn over the lines";
+            if (const char *dir = getenv("OV_INFO_ROWS_PNG")) {
+                window->draw_label = 1;
+                ovRefreshWindowEx(window, 1, 0);
+                const std::string path =
+                    std::string(dir) + "/" + std::to_string(c.channels) + "ch_" + std::to_string(c.height) +
+                    "_x" + std::to_string(static_cast<int>(c.scale)) + "_" +
+                    (c.language ? c.language : "en") + "_scale" + std::to_string(draw_scale) + ".png";
+                nativeTestSaveWindowPng(axGetWindowHandleWin(window->canvas), path.c_str());
+            }
+        }
+        if (image != nullptr) axDestroyComponent(image, 0);
+        image = nullptr;
+    }
+}
+
+} // namespace
