@@ -54,18 +54,21 @@ struct Case {
     int height; // at the usual scale
     double scale;
     const char *language;
+    int width = 700; // narrow: the lines break into more rows
 };
 
 std::string nameOf(const Case &c)
 {
-    return std::to_string(c.channels) + " channel(s), " + std::to_string(c.height) + " high, scale " +
-           std::to_string(static_cast<int>(c.scale)) + ", " + (c.language ? c.language : "default");
+    return std::to_string(c.channels) + " channel(s), " + std::to_string(c.width) + " x " +
+           std::to_string(c.height) + ", scale " + std::to_string(static_cast<int>(c.scale)) + ", " +
+           (c.language ? c.language : "default");
 }
 
 const Case kCases[] = {
-    {1, 200, 1.0, nullptr}, {2, 220, 1.0, nullptr}, {2, 260, 1.0, nullptr}, {1, 480, 1.0, nullptr},
-    {2, 480, 1.0, nullptr}, {1, 200, 1.0, "ja"},    {2, 220, 1.0, "ja"},    {2, 260, 1.0, "ja"},
-    {2, 480, 1.0, "ja"},    {2, 220, 2.0, nullptr}, {1, 200, 2.0, "ja"},    {2, 260, 2.0, "ja"},
+    {1, 200, 1.0, nullptr},      {2, 220, 1.0, nullptr},   {2, 260, 1.0, nullptr}, {1, 480, 1.0, nullptr},
+    {2, 480, 1.0, nullptr},      {1, 200, 1.0, "ja"},      {2, 220, 1.0, "ja"},    {2, 260, 1.0, "ja"},
+    {2, 480, 1.0, "ja"},         {2, 220, 2.0, nullptr},   {1, 200, 2.0, "ja"},    {2, 260, 2.0, "ja"},
+    {2, 480, 1.0, nullptr, 330}, {1, 300, 1.0, "ja", 330},
 };
 
 using Pixels = std::vector<COLORREF>;
@@ -102,9 +105,9 @@ protected:
         std::vector<int16_t> samples(static_cast<size_t>(kSamples) * static_cast<size_t>(c.channels));
         for (size_t i = 0; i < samples.size(); i++)
             samples[i] = static_cast<int16_t>(i % 64 < 32 ? 3000 : -3000);
-        ASSERT_TRUE(
-            startEditor({"-width", std::to_string(700 * scale), "-height", std::to_string(c.height * scale),
-                         editor_harness::writeWav16("info_rows.wav", kRate, c.channels, samples)}));
+        ASSERT_TRUE(startEditor({"-width", std::to_string(c.width * scale), "-height",
+                                 std::to_string(c.height * scale),
+                                 editor_harness::writeWav16("info_rows.wav", kRate, c.channels, samples)}));
         menu_test::enterMainLoop();
         window = menu_test::openWindows().front();
         ASSERT_TRUE(edit_test::waitIdle(window));
@@ -134,7 +137,7 @@ protected:
     }
 
     // The pixels the cursor's refresh writes over the canvas: its lines
-    // (and the cursor, and the meters right of the waveform).
+    // (and the meters right of the waveform).
     std::vector<bool> infoPixels()
     {
         window->draw_label = 0;
@@ -144,6 +147,14 @@ protected:
         const Pixels after = pixelsOf(window->canvas, width, height);
         std::vector<bool> info(before.size());
         for (size_t i = 0; i < before.size(); i++) info[i] = before[i] != after[i];
+        // Less the cursor: the column it changes from the top to the bottom.
+        const size_t columns = static_cast<size_t>(width);
+        for (size_t x = 0; x < columns; x++) {
+            int changed = 0;
+            for (size_t i = x; i < info.size(); i += columns) changed += info[i];
+            if (changed > height / 2)
+                for (size_t i = x; i < info.size(); i += columns) info[i] = false;
+        }
         return info;
     }
 
@@ -184,9 +195,21 @@ TEST_F(LabelsInfoRowsTest, LabelTextsKeepClearOfTheLinesAtTheBottomOfTheWaveform
         struct Stop {
             ~Stop() { stopEditor(); }
         } stop;
-        for (int draw_scale = 1; draw_scale >= 0; draw_scale--) {
-            SCOPED_TRACE(draw_scale ? "with the scales" : "without the scales");
+        // The scales shown and hidden; and the window read as a spectrum,
+        // whose cursor line also names the note under the cursor.
+        struct View {
+            int draw_scale;
+            int data_type;
+            const char *name;
+        } views[] = {{1, OV_WINDOW_TIME_DATA, "scales"},
+                     {0, OV_WINDOW_TIME_DATA, "no scales"},
+                     {1, OV_WINDOW_FREQUENCY_DATA, "spectrum"}};
+        for (const View &view : views) {
+            SCOPED_TRACE(view.name);
+            const int draw_scale = view.draw_scale;
             window->config->draw_scale = draw_scale;
+            window->data_type = view.data_type;
+            window->point_f = ovSampToDim(window, window->point);
             ovDrawWave(window);
             width = window->width;
             height = window->height;
@@ -196,7 +219,7 @@ TEST_F(LabelsInfoRowsTest, LabelTextsKeepClearOfTheLinesAtTheBottomOfTheWaveform
             OvScaleTextBoxes rows;
             for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next)
                 if (ovIsSubAreaVisible(area)) ovGetInfoLineRows(window, area, &rows);
-            EXPECT_GE(rows.size(), 3u) << "the cursor's line and the selection's two";
+            EXPECT_GE(rows.size(), c.width < 700 ? 4u : 3u) << "the cursor's line and the selection's two";
             const std::vector<bool> info = infoPixels();
             const std::vector<bool> text = labelTextPixels();
             long info_ink = 0, text_ink = 0, both = 0;
@@ -211,10 +234,10 @@ TEST_F(LabelsInfoRowsTest, LabelTextsKeepClearOfTheLinesAtTheBottomOfTheWaveform
             if (const char *dir = getenv("OV_INFO_ROWS_PNG")) {
                 window->draw_label = 1;
                 ovRefreshWindowEx(window, 1, 0);
-                const std::string path =
-                    std::string(dir) + "/" + std::to_string(c.channels) + "ch_" + std::to_string(c.height) +
-                    "_x" + std::to_string(static_cast<int>(c.scale)) + "_" +
-                    (c.language ? c.language : "en") + "_scale" + std::to_string(draw_scale) + ".png";
+                const std::string path = std::string(dir) + "/" + std::to_string(c.channels) + "ch_" +
+                                         std::to_string(c.width) + "x" + std::to_string(c.height) + "_x" +
+                                         std::to_string(static_cast<int>(c.scale)) + "_" +
+                                         (c.language ? c.language : "en") + "_" + view.name + ".png";
                 nativeTestSaveWindowPng(axGetWindowHandleWin(window->canvas), path.c_str());
             }
         }
