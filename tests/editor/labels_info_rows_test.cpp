@@ -206,8 +206,7 @@ TEST_F(LabelsInfoRowsTest, LabelTextsKeepClearOfTheLinesAtTheBottomOfTheWaveform
                      {1, OV_WINDOW_FREQUENCY_DATA, "spectrum"}};
         for (const View &view : views) {
             SCOPED_TRACE(view.name);
-            const int draw_scale = view.draw_scale;
-            window->config->draw_scale = draw_scale;
+            window->config->draw_scale = view.draw_scale;
             window->data_type = view.data_type;
             window->point_f = ovSampToDim(window, window->point);
             ovDrawWave(window);
@@ -231,6 +230,8 @@ TEST_F(LabelsInfoRowsTest, LabelTextsKeepClearOfTheLinesAtTheBottomOfTheWaveform
             EXPECT_GT(info_ink, 200);
             EXPECT_GT(text_ink, 200);
             EXPECT_EQ(both, 0) << "label texts drawn over the lines";
+            // A directory named in OV_INFO_ROWS_PNG receives each window as
+            // the user sees it, to look at.
             if (const char *dir = getenv("OV_INFO_ROWS_PNG")) {
                 window->draw_label = 1;
                 ovRefreshWindowEx(window, 1, 0);
