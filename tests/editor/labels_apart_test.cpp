@@ -63,7 +63,10 @@ protected:
     void SetUp() override
     {
         std::vector<int16_t> silence(static_cast<size_t>(kSamples) * 2, 0);
-        ASSERT_TRUE(startEditor({editor_harness::writeWav16("apart.wav", kRate, 2, silence)}));
+        // High enough for three lines of text in a band beside the rows of
+        // the values and of the lines at the bottom.
+        ASSERT_TRUE(
+            startEditor({"-height", "400", editor_harness::writeWav16("apart.wav", kRate, 2, silence)}));
         menu_test::enterMainLoop();
         window = menu_test::openWindows().front();
         ASSERT_TRUE(edit_test::waitIdle(window));

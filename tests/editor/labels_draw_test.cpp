@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,7 +62,10 @@ protected:
     {
         // Two channels: the bands are the canvas's upper and lower halves.
         std::vector<int16_t> silence(static_cast<size_t>(kSamples) * 2, 0);
-        ASSERT_TRUE(startEditor({editor_harness::writeWav16("labels.wav", kRate, 2, silence)}));
+        // High enough for a few lines of text in each band beside the rows
+        // of the values and of the lines at the bottom.
+        ASSERT_TRUE(
+            startEditor({"-height", "400", editor_harness::writeWav16("labels.wav", kRate, 2, silence)}));
         menu_test::enterMainLoop();
         window = menu_test::openWindows().front();
         ASSERT_TRUE(edit_test::waitIdle(window));
@@ -116,12 +121,18 @@ protected:
     }
     int xOf(double seconds) { return ovSecToDrawPos(window, seconds); }
     // The underline of a text th high placed at y, or below the rows where
-    // the channels' values are written when it would reach into one.
+    // the channels' values and the lines at the bottom are written when it
+    // would reach into one.
     int clearOfValueRows(int y, int th)
     {
         OvScaleTextBoxes rows;
         for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next)
-            if (ovIsSubAreaVisible(area)) ovGetValueLineRows(window, area, &rows);
+            if (ovIsSubAreaVisible(area)) {
+                ovGetValueLineRows(window, area, &rows);
+                ovGetInfoLineRows(window, area, &rows);
+            }
+        std::sort(rows.begin(), rows.end(),
+                  [](const OvScaleTextBox &a, const OvScaleTextBox &b) { return a.top < b.top; });
         for (const OvScaleTextBox &box : rows)
             if (y - th - 1 < box.bottom && y + 1 > box.top) y = box.bottom + th + 1;
         return y;
@@ -283,6 +294,7 @@ TEST_F(LabelsDrawTest, OverlappingTextsStackAndWrapInTheirBand)
         if (y > bottom) y = first;
         rows.push_back(y);
     }
+    ASSERT_GE(std::set<int>(rows.begin(), rows.end()).size(), 3u) << "a band of three lines at least";
     std::vector<std::vector<double>> labels;
     std::vector<std::string> texts;
     for (size_t i = 0; i < rows.size(); i++) {
