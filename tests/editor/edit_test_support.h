@@ -19,6 +19,7 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/graphics.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
 #include "audio/pcm/virtual_port.h"
@@ -112,6 +113,25 @@ inline OvWindowRec *startOnVirtualDevice(const std::string &path)
     strcpy(window->config->wave_state->audio_driver, "wave/virtual");
     if (!waitIdle(window)) return nullptr;
     editor_harness::responder().boxes.clear();
+    return window;
+}
+
+// Starts the editor with args, whose one file shows in a window that the
+// label drawing tests draw on: idle, its graphics made, no piano keys, the
+// view from 0 over `samples` points; NULL when it does not come up so.
+inline OvWindowRec *startForLabelDrawing(const std::vector<std::string> &args, int64_t samples)
+{
+    if (!editor_harness::startEditor(args)) return nullptr;
+    menu_test::enterMainLoop();
+    std::vector<OvWindowRec *> open = menu_test::openWindows();
+    if (open.empty()) return nullptr;
+    OvWindowRec *window = open.front();
+    if (!waitIdle(window)) return nullptr;
+    ovCreateGraphics(window->config);
+    window->draw_label = 1;
+    window->draw_vertical_keys = 0;
+    window->offset = 0;
+    window->length = samples;
     return window;
 }
 

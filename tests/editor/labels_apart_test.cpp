@@ -65,16 +65,9 @@ protected:
         std::vector<int16_t> silence(static_cast<size_t>(kSamples) * 2, 0);
         // High enough for three lines of text in a band beside the rows of
         // the values and of the lines at the bottom.
-        ASSERT_TRUE(
-            startEditor({"-height", "400", editor_harness::writeWav16("apart.wav", kRate, 2, silence)}));
-        menu_test::enterMainLoop();
-        window = menu_test::openWindows().front();
-        ASSERT_TRUE(edit_test::waitIdle(window));
-        ovCreateGraphics(window->config);
-        window->draw_label = 1;
-        window->draw_vertical_keys = 0;
-        window->offset = 0;
-        window->length = kSamples;
+        window = edit_test::startForLabelDrawing(
+            {"-height", "400", editor_harness::writeWav16("apart.wav", kRate, 2, silence)}, kSamples);
+        ASSERT_NE(window, nullptr);
         width = window->width;
         height = window->height;
         ASSERT_GT(height, 100);

@@ -105,16 +105,11 @@ protected:
         std::vector<int16_t> samples(static_cast<size_t>(kSamples) * static_cast<size_t>(c.channels));
         for (size_t i = 0; i < samples.size(); i++)
             samples[i] = static_cast<int16_t>(i % 64 < 32 ? 3000 : -3000);
-        ASSERT_TRUE(startEditor({"-width", std::to_string(c.width * scale), "-height",
-                                 std::to_string(c.height * scale),
-                                 editor_harness::writeWav16("info_rows.wav", kRate, c.channels, samples)}));
-        menu_test::enterMainLoop();
-        window = menu_test::openWindows().front();
-        ASSERT_TRUE(edit_test::waitIdle(window));
-        ovCreateGraphics(window->config);
-        window->draw_vertical_keys = 0;
-        window->offset = 0;
-        window->length = kSamples;
+        window = edit_test::startForLabelDrawing(
+            {"-width", std::to_string(c.width * scale), "-height", std::to_string(c.height * scale),
+             editor_harness::writeWav16("info_rows.wav", kRate, c.channels, samples)},
+            kSamples);
+        ASSERT_NE(window, nullptr);
         window->config->draw_selection_times = 1;
         window->config->draw_selection_length = 1;
         ovSelectRegion(window, -1, kRate / 2, 3 * kRate);
