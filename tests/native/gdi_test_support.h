@@ -1,7 +1,12 @@
 #pragma once
-// A small drawing surface for the GDI tests, with pixel helpers.
+// A small drawing surface for the GDI tests, with pixel helpers, and the
+// fixture of the text tests.
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -98,4 +103,27 @@ struct PenAndBrush {
         DeleteObject(pen);
         DeleteObject(brush);
     }
+};
+
+// Text tests: fontconfig keeps caches under the home folder, so each suite
+// gets a private one of its own.
+class PrivateFontHome : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char home[] = "/tmp/ax-gdi-text-XXXXXX";
+        if (mkdtemp(home) != nullptr) {
+            setenv("HOME", home, 1);
+            setenv("XDG_CACHE_HOME", home, 1);
+            setenv("XDG_CONFIG_HOME", home, 1);
+            private_home = home;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        if (!private_home.empty()) std::filesystem::remove_all(private_home, ignored);
+        private_home.clear();
+    }
+    inline static std::string private_home;
 };

@@ -15,6 +15,7 @@
 #include "native/gdi.h"
 #include "native/gdi/draw.h"
 #include "native/gdi/surface.h"
+#include "tests/native/gdi_test_support.h"
 
 namespace {
 
@@ -108,27 +109,7 @@ std::vector<uint32_t> drawnPixels(const ClipShape &clip, const TextCase &text, b
     return out;
 }
 
-class GdiTextInk : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        // Fontconfig keeps caches under the home folder: give it a private one.
-        static char home[] = "/tmp/ax-gdi-ink-XXXXXX";
-        if (mkdtemp(home) != nullptr) {
-            setenv("HOME", home, 1);
-            setenv("XDG_CACHE_HOME", home, 1);
-            setenv("XDG_CONFIG_HOME", home, 1);
-            private_home = home;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        std::error_code ignored;
-        if (!private_home.empty()) std::filesystem::remove_all(private_home, ignored);
-        private_home.clear();
-    }
-    inline static std::string private_home;
-};
+class GdiTextInk : public PrivateFontHome {};
 
 TEST_F(GdiTextInk, KeptInkGivesTheFreshRenderingsPixels)
 {

@@ -31,27 +31,8 @@ Box inkBox(const TestCanvas &canvas)
     return box;
 }
 
-class GdiText : public ::testing::Test {
+class GdiText : public PrivateFontHome {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Fontconfig keeps caches under the home folder: give it a private one.
-        static char home[] = "/tmp/ax-gdi-text-XXXXXX";
-        if (mkdtemp(home) != nullptr) {
-            setenv("HOME", home, 1);
-            setenv("XDG_CACHE_HOME", home, 1);
-            setenv("XDG_CONFIG_HOME", home, 1);
-            private_home = home;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        std::error_code ignored;
-        if (!private_home.empty()) std::filesystem::remove_all(private_home, ignored);
-        private_home.clear();
-    }
-    inline static std::string private_home;
-
     // DejaVu Sans with the given height and escapement, selected into dc.
     HFONT selectFont(HDC dc, int height, int escapement = 0, const char *face = "DejaVu Sans")
     {
