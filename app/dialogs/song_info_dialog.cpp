@@ -568,15 +568,16 @@ uint32_t sameTexts(const AxSongInfo &a, const AxSongInfo &b)
     return same;
 }
 
-// A new, modified version that carries info: the whole document cropped,
-// so that undo returns to the version with the old tags.
+// A new, modified version that carries info: the whole document copied
+// with every channel, whatever channel a click chose, so that undo returns
+// to the version with the old tags.
 void storeAsNewVersion(OvWindowRec *window, const AxSongInfo &info)
 {
     OvWaveRec *old = window->wave;
-    if (!ovEditWindowValue(window, OV_EDIT_CROP, 0, ovGetTotalLength(old), 0)) return;
+    if (!ovEditWindowValue(window, OV_EDIT_COPY_ALL, 0, ovGetTotalLength(old), 0)) return;
     if (!waitForEdit(window, old)) return;
     OvWaveRec *current = window->wave;
-    // Only the version this crop made takes the tags.
+    // Only the version this copy made takes the tags.
     if (current == old || ovIsWaveNone(current) || ovGetNextVersion(current) != old) return;
     ovLockMutex(current);
     // A tag the user typed anew is no longer one the file held cut.

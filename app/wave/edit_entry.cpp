@@ -280,6 +280,7 @@ OvWaveRec *ovCropWave(OvWaveRec *wave, int64_t offset, int64_t length)
 {
     return entry(wave, OV_EDIT_CROP, 0, offset, length, nullptr, 0.0);
 }
+OvWaveRec *ovCopyWaveVersion(OvWaveRec *wave) { return entry(wave, OV_EDIT_COPY_ALL, 0, 0, 0, nullptr, 0.0); }
 OvWaveRec *ovDeleteWave(OvWaveRec *wave, int64_t offset, int64_t length)
 {
     return entry(wave, OV_EDIT_DELETE, 0, offset, length, nullptr, 0.0);

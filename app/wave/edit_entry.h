@@ -29,6 +29,9 @@ OvWaveRec *ovEditWaveRegion(OvWaveRec *wave, int edit_type, int64_t offset, int6
                             double value1);
 OvWaveRec *ovExtractWave(OvWaveRec *wave, int64_t offset, int64_t length);
 OvWaveRec *ovCropWave(OvWaveRec *wave, int64_t offset, int64_t length);
+// A new version that holds the current one whole, every channel whatever
+// the selection names (a change of tags).
+OvWaveRec *ovCopyWaveVersion(OvWaveRec *wave);
 OvWaveRec *ovDeleteWave(OvWaveRec *wave, int64_t offset, int64_t length);
 OvWaveRec *ovEraseWave(OvWaveRec *wave, int64_t offset, int64_t length);
 OvWaveRec *ovAmplifyWave(OvWaveRec *wave, int64_t offset, int64_t length, double factor);

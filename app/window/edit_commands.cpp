@@ -111,10 +111,11 @@ int findAmplitudeRange(OvWaveRec *wave)
 }
 
 // Whether the region a .. b is normalised: every type but those acting on
-// the whole document (13, 14, 16, 17) or at a point (5, 6, 7, 20).
+// the whole document (4, 13, 14, 16, 17) or at a point (5, 6, 7, 20).
 bool takesRegion(int edit_type)
 {
     switch (edit_type) {
+    case OV_EDIT_COPY_ALL:
     case OV_EDIT_PASTE:
     case OV_EDIT_INSERT:
     case OV_EDIT_MIX:
@@ -166,6 +167,7 @@ bool startEdit(OvWindowRec *window, int edit_type, int64_t a, int64_t b, int64_t
     OvWaveRec *wave = window->wave;
     switch (edit_type) {
     case OV_EDIT_CROP: ovCropWave(wave, start, length); return true;
+    case OV_EDIT_COPY_ALL: ovCopyWaveVersion(wave); return true;
     case OV_EDIT_DELETE:
         if (length >= ovGetTotalLength(wave)) {
             showError(window, "OV_DELETE_WHOLE_ERROR_MESSAGE");
