@@ -366,12 +366,18 @@ int ovEditFinish(OvWindowRec *window, OvWaveRec *new_wave, int in_thread, int ed
         else
             ovRecomputeSpectrogram(window);
     }
-    // The labels were carried to the new version unchanged; only a crop
-    // and a delete move them, once, here.
+    // The labels were carried to the new version unchanged; an edit that
+    // takes points out or puts points in moves them with their points,
+    // once, here, so that each still marks the sound it marked.
+    const int64_t grown = ovGetTotalLength(new_wave) - ovGetTotalLength(old_wave);
     if (edit_type == OV_EDIT_CROP)
         ovCropLabel(window, edit_offset, edit_length);
     else if (edit_type == OV_EDIT_DELETE)
         ovShiftLabelAfterDelete(window, edit_offset, edit_length);
+    else if (edit_type == OV_EDIT_INSERT || edit_type == OV_EDIT_INSERT_PAUSE)
+        ovShiftLabelFrom(window, edit_offset, grown);
+    else if (edit_type == OV_EDIT_REPLACE)
+        ovShiftLabelFrom(window, edit_offset + edit_length, grown);
     if (sel_st >= 0 && sel_ed >= 0)
         ovSelectRegion(window, channel, sel_st, sel_ed);
     else

@@ -1,5 +1,5 @@
-// Labels after edits of the samples: a crop, the deletion of a range, the
-// copy of a range's labels into another window. The window converts
+// Labels after edits of the samples: a crop, the deletion of a range, an
+// insertion, the copy of a range's labels into another window. The window converts
 // points to label times (seconds in a time window).
 
 #include "app/window/label_edit.h"
@@ -117,6 +117,30 @@ int ovShiftLabelAfterDelete(OvWindowRec *window, int64_t start, int64_t length)
     }
     removeSlots(labels, remove);
     labelsUpdated(window);
+    return 1;
+}
+
+int ovShiftLabelFrom(OvWindowRec *window, int64_t start, int64_t shift)
+{
+    OvLabelsRec *labels = labelsOf(window);
+    if (labels == nullptr) return 0;
+    if (shift == 0) return 1;
+    const double p = ovSampToDim(window, start);
+    // The conversion takes points, not differences of points.
+    const double n = shift > 0 ? ovSampToDim(window, shift) : -ovSampToDim(window, -shift);
+    bool moved = false;
+    for (int i = 0; i < labels->num_buffer; i++) {
+        OvLabelRec &label = labels->label[i];
+        if (label.time < 0.0) continue;
+        const bool after = label.time >= p;
+        const bool stretched = isRegion(label) && label.end_time > p;
+        if (!after && !stretched) continue;
+        if (after) label.time = std::max(label.time + n, 0.0);
+        if (stretched) label.end_time = std::max(label.end_time + n, label.time);
+        markChanged(labels, label);
+        moved = true;
+    }
+    if (moved) labelsUpdated(window);
     return 1;
 }
 

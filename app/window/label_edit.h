@@ -1,6 +1,6 @@
 #pragma once
 // The labels of a window's document after edits of its samples: a crop,
-// the deletion of a range, and the copy of a range's labels into another
+// the deletion of a range, an insertion, and the copy of a range's labels into another
 // window; the window after a change of its labels. Positions are sample
 // points, label times seconds.
 
@@ -15,6 +15,11 @@ int ovCropLabel(OvWindowRec *window, int64_t start, int64_t length);
 // later ones move back, regions across the range shrink. 1; 0 without
 // document or labels.
 int ovShiftLabelAfterDelete(OvWindowRec *window, int64_t start, int64_t length);
+// After points came in (shift > 0) or went (shift < 0) at start, as an
+// insert, a pause or a replace by a clip of another length makes them:
+// labels from start on move by shift with their points, a region across
+// start stretches or shrinks with it. 1; 0 without document or labels.
+int ovShiftLabelFrom(OvWindowRec *window, int64_t start, int64_t shift);
 // Copies the labels of source's range start .. start + length into
 // destination's document, shifted to start at 0; 1 when a label was
 // copied.
