@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -79,7 +80,8 @@ struct OvEditWriterRec {
     FILE *raw = nullptr;
     int bits = 0;
     int held_bytes = 2;
-    std::vector<char> chunks[kWriterChunks];
+    // Left unfilled: only what the loop hands over is ever read.
+    std::unique_ptr<char[]> chunks[kWriterChunks];
     int64_t chunk_values[kWriterChunks] = {};
     // Owned by lock: the chunks handed over and not yet written (from
     // next_out on), the end of the hand-overs and the first failure.
@@ -111,7 +113,7 @@ void *runWriter(void *arg)
         if (!failed) {
             const int count = static_cast<int>(writer->chunk_values[index]);
             errno = 0;
-            if (writeValues(writer->raw, writer->bits, writer->chunks[index].data(), count) != count)
+            if (writeValues(writer->raw, writer->bits, writer->chunks[index].get(), count) != count)
                 error = errno != 0 ? errno : EIO;
         }
         hold.lock();
@@ -161,7 +163,7 @@ int ovStartEditWriter(OvEditOutputRec *output)
     writer->raw = output->raw;
     writer->bits = output->bits;
     writer->held_bytes = heldBytes(output->bits);
-    for (std::vector<char> &chunk : writer->chunks) chunk.resize(kWriterChunkBytes);
+    for (std::unique_ptr<char[]> &chunk : writer->chunks) chunk.reset(new char[kWriterChunkBytes]);
     if (pthread_create(&writer->thread, nullptr, runWriter, writer) != 0) {
         delete writer;
         return 0;
@@ -201,7 +203,7 @@ bool ovWriteEditRaw(OvEditOutputRec *output, const void *data, int64_t values)
         const int index = writer->next_in;
         const int64_t take = std::min(values, room - writer->chunk_values[index]);
         const size_t bytes = static_cast<size_t>(take * writer->held_bytes);
-        memcpy(writer->chunks[index].data() + writer->chunk_values[index] * writer->held_bytes, from, bytes);
+        memcpy(writer->chunks[index].get() + writer->chunk_values[index] * writer->held_bytes, from, bytes);
         writer->chunk_values[index] += take;
         from += bytes;
         values -= take;
