@@ -1469,6 +1469,22 @@ TEST_F(LabelFileTest, AnExtensionKanjiAloneIsReadAsWindowsShiftJis)
     }
 }
 
+// EUC-JP kanji such as 母音 (CA EC B2 BB) look to the kanji detector like
+// Shift_JIS katakana and a kanji, though Shift_JIS has no such kanji (EC
+// B2): the file kept its bytes, or its texts turned into half-width
+// katakana beside them. A file that only EUC-JP reads is read in it.
+TEST_F(LabelFileTest, AFileThatOnlyEucJpReadsIsReadInEucJp)
+{
+    const std::string file = "0.1 0.4 \xca\xec\xb2\xbb a\n0.4 0.9 \xbb\xd2\xb2\xbb k\n";
+    for (const char *lang : {"C.UTF-8", "C"}) {
+        ScopedLang scoped(lang);
+        const std::vector<Label> got = readBack(file, OV_LABEL_FORMAT_SEC, 1);
+        ASSERT_EQ(got.size(), 2u) << lang;
+        EXPECT_EQ(got[0].string, fromCode("EUC-JP", "\xca\xec\xb2\xbb")) << lang;
+        EXPECT_EQ(got[1].string, fromCode("EUC-JP", "\xbb\xd2\xb2\xbb")) << lang;
+    }
+}
+
 // Everything a read leaves: the result, the status (the file's path as
 // FILE), the store's counts, names, flags and format, and every slot in
 // slot order with its times in hexadecimal.
