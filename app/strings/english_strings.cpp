@@ -432,6 +432,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "The audio device is in use by another document: stop playing first."},
     {"OV_LABEL_CHANNEL_RANGE_ERROR_MESSAGE", "The channel must be empty or 0 (all channels), or 1 to %d."},
     {"OV_LABEL_TIME_RANGE_ERROR_MESSAGE", "The times must lie between 0 and %s, the end not before the start."},
+    {"OV_LABEL_ENCODING_ERROR_MESSAGE", "Can't read the label file %s: it is not valid %s text."},
     {"OV_SBL_CREATE_DIR_QUESTION_TITLE", "Create Folder"},
     {"OV_SBL_CREATE_DIR_QUESTION_MESSAGE", "The folder %s does not exist.\nCreate it?"},
     {"OV_SBL_CREATE_DIR_ERROR_MESSAGE", "Can't create the folder %s: %s"},

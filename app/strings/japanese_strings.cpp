@@ -424,6 +424,7 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE", "オーディオデバイスは他の文書が使用中です。先に再生を止めてください。"},
     {"OV_LABEL_CHANNEL_RANGE_ERROR_MESSAGE", "チャンネルは空欄か 0 (全チャンネル)、または 1 から %d までで指定してください。"},
     {"OV_LABEL_TIME_RANGE_ERROR_MESSAGE", "時刻は 0 から %s までの範囲で、終了は開始より前にならないよう指定してください。"},
+    {"OV_LABEL_ENCODING_ERROR_MESSAGE", "ラベルファイル %s を読めません: 正しい %s のテキストではありません。"},
     {"OV_SBL_CREATE_DIR_QUESTION_TITLE", "フォルダの作成"},
     {"OV_SBL_CREATE_DIR_QUESTION_MESSAGE", "フォルダ %s は存在しません。\n作成しますか?"},
     {"OV_SBL_CREATE_DIR_ERROR_MESSAGE", "フォルダ %s を作成できません: %s"},

@@ -64,7 +64,8 @@ void setStatus(OvLabelFileStatus *status, int line, int error_number, const char
 void clearStatus(OvLabelFileStatus *status)
 {
     if (status != nullptr)
-        *status = OvLabelFileStatus{.line = 0, .error_number = 0, .no_label = 0, .message = {}};
+        *status =
+            OvLabelFileStatus{.line = 0, .error_number = 0, .no_label = 0, .encoding = {}, .message = {}};
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -172,10 +173,12 @@ public:
     TextDecoder(const TextDecoder &) = delete;
     TextDecoder &operator=(const TextDecoder &) = delete;
 
-    // False when some byte of text is no text of the code.
-    bool decode(std::string_view text, std::string &out)
+    // False when some byte of text is no text of the code; failed_at (may
+    // be NULL) then tells where the first such byte is.
+    bool decode(std::string_view text, std::string &out, size_t *failed_at = nullptr)
     {
         out.clear();
+        if (failed_at != nullptr) *failed_at = 0;
         if (!opened_) {
             cd_ = iconv_open("UTF-8", code_);
             opened_ = true;
@@ -190,7 +193,10 @@ public:
             size_t chunk_left = sizeof chunk;
             const size_t result = iconv(cd_, &in, &in_left, &chunk_end, &chunk_left);
             out.append(chunk, sizeof chunk - chunk_left);
-            if (result == static_cast<size_t>(-1) && errno != E2BIG) return false;
+            if (result == static_cast<size_t>(-1) && errno != E2BIG) {
+                if (failed_at != nullptr) *failed_at = text.size() - in_left;
+                return false;
+            }
         }
         return true;
     }
@@ -293,8 +299,15 @@ public:
         const int code =
             axConvertKanjiCode(sample_.c_str(), converted.data(), static_cast<int>(converted.size()),
                                AX_KANJI_CODE_UNKNOWN, AX_KANJI_CODE_UTF8);
-        if (code == AX_KANJI_CODE_SJIS && shift_jis_) return &decoders_.shift_jis;
-        if (code == AX_KANJI_CODE_EUC && euc_jp_) return &decoders_.euc_jp;
+        if (code != AX_KANJI_CODE_SJIS && code != AX_KANJI_CODE_EUC) return nullptr;
+        // The detector knows the characters of JIS X 0208 alone and weighs
+        // the two readings by them: it takes the extension kanji of Windows'
+        // Shift_JIS (髙 FB FC) for EUC-JP, and a few EUC-JP kanji (母音 CA EC
+        // B2 BB) for Shift_JIS katakana and a kanji Shift_JIS does not have.
+        // Its guess chooses between two codes that each read every line;
+        // when only one does, the file is in that one.
+        if (shift_jis_ && (code == AX_KANJI_CODE_SJIS || !euc_jp_)) return &decoders_.shift_jis;
+        if (euc_jp_ && (code == AX_KANJI_CODE_EUC || !shift_jis_)) return &decoders_.euc_jp;
         return nullptr;
     }
 
@@ -993,16 +1006,16 @@ FileShape shapeOf(FILE *stream)
 // Files of more labels than this keep their texts in a pool.
 constexpr size_t kPooledLabels = 1 << 14;
 
-// The shape of a file that can be read twice, its stream at its start
-// again; false when it could not be read from its start again.
-bool shapeFile(FILE *stream, FileShape *shape)
+// The shape of a file that can be read twice from start (past its mark),
+// its stream there again; false when it could not be read from there again.
+bool shapeFile(FILE *stream, long start, FileShape *shape)
 {
     // A stream that cannot seek is read once, and gets no room before; it
     // may hold a byte past ASCII.
     *shape = FileShape{.label_lines = 0, .longest_line = 0, .high_byte = true};
-    if (fseek(stream, 0, SEEK_CUR) != 0) return true;
+    if (fseek(stream, start, SEEK_SET) != 0) return true;
     *shape = shapeOf(stream);
-    return ferror(stream) == 0 && fseek(stream, 0, SEEK_SET) == 0;
+    return ferror(stream) == 0 && fseek(stream, start, SEEK_SET) == 0;
 }
 
 // Room for the labels of a file of that shape in list, and for its
@@ -1028,6 +1041,122 @@ TextDecoder *codeOfFile(FILE *stream, JapaneseDecoders &decoders, bool high_byte
         line.clear();
     }
     return fseek(stream, 0, SEEK_SET) == 0 ? test.decoder() : nullptr;
+}
+
+// ---- the form of a file's text ----
+
+// Many editors begin a UTF-8 file with a byte-order mark, and Windows
+// programs write UTF-16 (a few UTF-32) files, whose mark gives their byte
+// order. Without a mark such a file is known by the NUL bytes of its first
+// two characters, which in a label file are ASCII (a time, a channel, a
+// comment); no file of bytes holds them there. A file in UTF-16 or UTF-32
+// is turned into UTF-8 whole before it is read; a UTF-8 one is read after
+// its mark, and no other code is looked for in it. Other files are read as
+// the bytes they are.
+struct TextForm {
+    const char *wide; // iconv's name of the UTF-16 or UTF-32 form; NULL for bytes
+    size_t mark;      // the bytes of the byte-order mark
+};
+
+struct ByteOrderMark {
+    std::string_view bytes;
+    const char *wide;
+};
+
+// The UTF-32LE mark begins with the UTF-16LE one: it is tried first.
+constexpr ByteOrderMark kByteOrderMarks[] = {
+    {std::string_view("\xFF\xFE\0\0", 4), "UTF-32LE"},
+    {std::string_view("\0\0\xFE\xFF", 4), "UTF-32BE"},
+    {"\xFF\xFE", "UTF-16LE"},
+    {"\xFE\xFF", "UTF-16BE"},
+    {"\xEF\xBB\xBF", nullptr},
+};
+
+struct WideForm {
+    size_t width;
+    bool little_endian;
+    const char *name;
+};
+
+constexpr WideForm kWideForms[] = {
+    {4, true, "UTF-32LE"},
+    {4, false, "UTF-32BE"},
+    {2, true, "UTF-16LE"},
+    {2, false, "UTF-16BE"},
+};
+
+// Whether head begins with two ASCII characters other than NUL in a form.
+bool beginsWithAsciiIn(std::string_view head, const WideForm &form)
+{
+    if (head.size() < 2 * form.width) return false;
+    for (size_t i = 0; i < 2 * form.width; i++) {
+        const auto byte = static_cast<unsigned char>(head[i]);
+        const size_t place = i % form.width;
+        const bool low = form.little_endian ? place == 0 : place == form.width - 1;
+        if (low ? byte == 0 || byte >= 0x80 : byte != 0) return false;
+    }
+    return true;
+}
+
+TextForm textFormOf(std::string_view head)
+{
+    for (const ByteOrderMark &mark : kByteOrderMarks)
+        if (head.substr(0, mark.bytes.size()) == mark.bytes) return {mark.wide, mark.bytes.size()};
+    for (const WideForm &form : kWideForms)
+        if (beginsWithAsciiIn(head, form)) return {form.name, 0};
+    return {nullptr, 0};
+}
+
+// The form of a file's text by its first bytes; the stream is at its start
+// again. A stream that cannot seek is read as bytes.
+bool readTextForm(FILE *stream, TextForm *form)
+{
+    *form = TextForm{.wide = nullptr, .mark = 0};
+    if (fseek(stream, 0, SEEK_CUR) != 0) return true;
+    char head[8];
+    const size_t got = fread(head, 1, sizeof head, stream);
+    *form = textFormOf(std::string_view(head, got));
+    return ferror(stream) == 0 && fseek(stream, 0, SEEK_SET) == 0;
+}
+
+void setEncoding(OvLabelFileStatus *status, const char *encoding)
+{
+    if (status != nullptr) snprintf(status->encoding, sizeof status->encoding, "%s", encoding);
+}
+
+// The text after the mark of a file in UTF-16 or UTF-32, in UTF-8. False
+// when it cannot be read, or, with EILSEQ and the form named, when its
+// bytes are no text of that form (a lone surrogate, an odd byte at the end).
+bool decodeWideFile(FILE *stream, const TextForm &form, const char *filename, std::string &text,
+                    OvLabelFileStatus *status)
+{
+    std::string bytes;
+    std::vector<char> block(kReadBlockSize);
+    errno = 0;
+    bool read = fseek(stream, static_cast<long>(form.mark), SEEK_SET) == 0;
+    for (size_t got; read && (got = fread(block.data(), 1, block.size(), stream)) > 0;)
+        bytes.append(block.data(), got);
+    if (!read || ferror(stream) != 0) {
+        const int error = errno != 0 ? errno : EIO;
+        setStatus(status, 0, error, "%s: %s", filename, strerror(error));
+        return false;
+    }
+    TextDecoder decoder(form.wide);
+    size_t failed_at = 0;
+    if (decoder.decode(bytes, text, &failed_at)) return true;
+    text.clear();
+    const size_t offset = form.mark + failed_at;
+    if (form.mark > 0)
+        setStatus(status, 0, EILSEQ,
+                  "%s: the byte-order mark says %s, but the text is not valid %s at byte %zu", filename,
+                  form.wide, form.wide, offset);
+    else
+        setStatus(
+            status, 0, EILSEQ,
+            "%s: the file looks like %s without a byte-order mark, but the text is not valid %s at byte %zu",
+            filename, form.wide, form.wide, offset);
+    setEncoding(status, form.wide);
+    return false;
 }
 
 // Why a path that is there cannot be read as a label file, or NULL for a
@@ -1387,15 +1516,31 @@ void ovRunLabelRead(OvLabelReadRec *read)
     read->stream = nullptr;
     const char *filename = read->filename.c_str();
     OvLabelFileStatus *status = &read->status;
+    TextForm form;
+    std::string wide_text; // what a file in UTF-16 or UTF-32 holds, in UTF-8
+    if (readTextForm(stream, &form) && form.wide != nullptr) {
+        const bool decoded = decodeWideFile(stream, form, filename, wide_text, status);
+        axCloseFile(stream);
+        if (!decoded) return;
+        stream = fmemopen(wide_text.data(), wide_text.size(), "r");
+        if (stream == nullptr) {
+            const int error = errno != 0 ? errno : ENOMEM;
+            setStatus(status, 0, error, "%s: %s", filename, strerror(error));
+            return;
+        }
+    }
+    const long start = form.wide != nullptr ? 0 : static_cast<long>(form.mark);
     FileShape shape;
-    if (!shapeFile(stream, &shape)) {
+    if (ferror(stream) != 0 || !shapeFile(stream, start, &shape)) {
         const int error = errno != 0 ? errno : EIO;
         setStatus(status, 0, error, "%s: %s", filename, strerror(error));
         axCloseFile(stream);
         return;
     }
     JapaneseDecoders decoders;
-    TextDecoder *decoder = codeOfFile(stream, decoders, shape.high_byte);
+    // A file with a mark is Unicode: no other code is looked for.
+    const bool unicode = form.wide != nullptr || form.mark > 0;
+    TextDecoder *decoder = unicode ? nullptr : codeOfFile(stream, decoders, shape.high_byte);
     const double points = ovIsLabelFormatInPoints(read->format) == 1 ? read->samp_rate : 1.0;
     const ReadLayout layout{.format = read->format,
                             .region_flag = read->region_flag,

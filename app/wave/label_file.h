@@ -20,6 +20,9 @@ struct OvWaveStateRec;
 // Size of the message of OvLabelFileStatus (with terminator).
 #define OV_LABEL_MESSAGE_SIZE 512
 
+// Size of the encoding name of OvLabelFileStatus (with terminator).
+#define OV_LABEL_ENCODING_SIZE 16
+
 // Why a read or write failed: the system's error number (0 when none;
 // EISDIR for a folder and EINVAL for another path that names no regular
 // file, which a read refuses) and a message naming the file and the cause. A read also gives the first
@@ -27,11 +30,15 @@ struct OvWaveStateRec;
 // comment or blank), which is passed over without a message while other
 // lines hold labels, and no_label 1 when the file was read whole but held
 // no label of the kind (the message then says why: empty, only comments,
-// or no line in the format).
+// or no line in the format). A file refused because its bytes are no text
+// of the code it is in (UTF-16 or UTF-32, by its byte-order mark or its
+// NUL bytes) gives EILSEQ and that code's name in encoding ("UTF-16LE");
+// encoding is empty for every other outcome.
 struct OvLabelFileStatus {
     int line;
     int error_number;
     int no_label;
+    char encoding[OV_LABEL_ENCODING_SIZE];
     char message[OV_LABEL_MESSAGE_SIZE];
 };
 
@@ -53,8 +60,13 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
 // kind's default. Only a regular file is read (a named pipe or a device is
 // refused at once), and all of it before anything changes: a file that
 // cannot be opened or read leaves the labels as they were and gives 0
-// (status tells why). A file whose texts are Shift_JIS or EUC-JP as a
-// whole is read in that code (under a UTF-8 or C locale); UTF-8 texts are
+// (status tells why). A file that begins with a byte-order mark is read
+// after it: UTF-8 as it is, UTF-16 and UTF-32 (either byte order; known
+// without a mark too by the NUL bytes of their first two characters)
+// turned into UTF-8, and refused (EILSEQ, the form in encoding) when its
+// bytes are no text of that form. A file whose texts are Shift_JIS (as
+// Windows writes it, with its extension kanji) or EUC-JP as a whole is
+// read in that code (under a UTF-8 or C locale); UTF-8 texts are
 // kept as UTF-8 whatever bytes of no code stand beside them, in the file
 // or in their line. A file read whole replaces the kind's labels, which
 // are then unchanged and not saved; it gives 1 when it held at least one

@@ -490,7 +490,10 @@ void openLabel(OvWindowRec *window, int region_flag)
         labelsUpdated(window);
         return;
     }
-    std::string text = ovFormatMessage("OV_OPEN_ERROR_MESSAGE", name.c_str());
+    // A file whose bytes are no text of its form is named with the form.
+    std::string text = status.encoding[0] != '\0'
+                           ? ovFormatMessage("OV_LABEL_ENCODING_ERROR_MESSAGE", name.c_str(), status.encoding)
+                           : ovFormatMessage("OV_OPEN_ERROR_MESSAGE", name.c_str());
     if (status.message[0] != '\0') text += std::string("\n") + status.message;
     showError(window->frame, text);
     // A file read whole but empty replaced the kind.

@@ -1306,6 +1306,185 @@ std::string escapedText(const char *text)
     return out;
 }
 
+// ---- files in Unicode forms of other programs ----
+
+// Text of a code in UTF-8 by iconv.
+std::string fromCode(const char *code, const std::string &bytes)
+{
+    iconv_t cd = iconv_open("UTF-8", code);
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << code;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "";
+    std::string in = bytes;
+    std::vector<char> out(bytes.size() * 4 + 8);
+    char *in_p = in.data(), *out_p = out.data();
+    size_t in_left = in.size(), out_left = out.size();
+    const size_t result = iconv(cd, &in_p, &in_left, &out_p, &out_left);
+    iconv_close(cd);
+    EXPECT_NE(result, static_cast<size_t>(-1)) << code;
+    return std::string(out.data(), out.size() - out_left);
+}
+
+void writeBytes(const std::string &path, const std::string &bytes)
+{
+    FILE *fp = fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), fp), bytes.size());
+    ASSERT_EQ(fclose(fp), 0);
+}
+
+// Many editors begin a UTF-8 file with a byte-order mark. It stood before
+// the first time, so that the first label was lost without a word (and a
+// save then wrote the file without it). The mark is skipped, in every
+// layout, and the file read as UTF-8.
+TEST_F(LabelFileTest, AByteOrderMarkIsSkippedAndTheFileReadAsUtf8)
+{
+    const std::string kMark = "\xef\xbb\xbf";
+    struct Case {
+        int format;
+        std::string text;
+        std::vector<Label> labels;
+    } cases[] = {
+        {OV_LABEL_FORMAT_SEC,
+         kMark + "0.5\ta\n1.0\tb\n",
+         {{-1, 0.5, -1.0, "", "a"}, {-1, 1.0, -1.0, "", "b"}}},
+        {OV_LABEL_FORMAT_SEC, kMark + "2:0.5 日本 語\r\n", {{1, 0.5, -1.0, "語", "日本"}}},
+        {OV_LABEL_FORMAT_SEC, kMark + "# file: x\n0.25 é\n", {{-1, 0.25, -1.0, "", "é"}}},
+        {OV_LABEL_FORMAT_MSEC, kMark + "1500 x", {{-1, 1.5, -1.0, "", "x"}}},
+        {OV_LABEL_FORMAT_INDEXED_SEPARATED_SEC,
+         kMark + "0001 0:00:00.500000 あ い\n",
+         {{-1, 0.5, -1.0, "", "あ い"}}},
+    };
+    for (const char *lang : {"C.UTF-8", "C"}) {
+        ScopedLang scoped(lang);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << lang << " " << escapedText(c.text.c_str()));
+            const std::string path = input("marked.txt");
+            writeBytes(path, c.text);
+            OvWaveRec *wave = newWave();
+            OvLabelFileStatus status;
+            ASSERT_EQ(ovReadLabelEx(wave, path.c_str(), c.format, 0, &status), 1) << status.message;
+            EXPECT_EQ(status.line, 0) << "every line was a label or a comment";
+            expectSame(labelsOf(wave, 0), c.labels, c.format);
+        }
+    }
+}
+
+// Windows programs write UTF-16 (and a few UTF-32) files with a byte-order
+// mark; they were refused as holding no label in the format. They are read
+// in either byte order, with or without the mark (without one, the NUL
+// bytes of the first two characters, which in a label file are ASCII, tell
+// the form), and give what the same file in UTF-8 gives.
+TEST_F(LabelFileTest, UtfSixteenAndThirtyTwoFilesAreReadInEitherByteOrder)
+{
+    const std::string text = "# file: x\r\n0.5 日本語 データ\r\n2:1.25 \xf0\x9f\x98\x80 é\r\n3.0\ttab\n";
+    const std::vector<Label> labels = {{-1, 0.5, -1.0, "データ", "日本語"},
+                                       {1, 1.25, -1.0, "é", "\xf0\x9f\x98\x80"},
+                                       {-1, 3.0, -1.0, "", "tab"}};
+    struct Form {
+        const char *code;
+        std::string mark;
+    } forms[] = {
+        {"UTF-16LE", "\xff\xfe"},
+        {"UTF-16BE", "\xfe\xff"},
+        {"UTF-32LE", std::string("\xff\xfe\0\0", 4)},
+        {"UTF-32BE", std::string("\0\0\xfe\xff", 4)},
+        {"UTF-16LE", ""},
+        {"UTF-16BE", ""},
+        {"UTF-32LE", ""},
+        {"UTF-32BE", ""},
+    };
+    for (const Form &form : forms) {
+        SCOPED_TRACE(testing::Message()
+                     << form.code << (form.mark.empty() ? " without" : " with") << " mark");
+        const std::string path = input("wide.txt");
+        writeBytes(path, form.mark + inCode(form.code, text));
+        OvWaveRec *wave = newWave();
+        OvLabelFileStatus status;
+        ASSERT_EQ(ovReadLabelEx(wave, path.c_str(), OV_LABEL_FORMAT_SEC, 0, &status), 1) << status.message;
+        EXPECT_EQ(status.line, 0);
+        expectSame(labelsOf(wave, 0), labels, OV_LABEL_FORMAT_SEC);
+        // Region labels too, and a file of only the mark holds none.
+        writeBytes(path, form.mark + inCode(form.code, "0.5 0.75 区間 d\n"));
+        OvWaveRec *regions = newWave();
+        ASSERT_EQ(ovReadLabelEx(regions, path.c_str(), OV_LABEL_FORMAT_SEC, 1, &status), 1) << status.message;
+        expectSame(labelsOf(regions, 1), {{-1, 0.5, 0.75, "d", "区間"}}, OV_LABEL_FORMAT_SEC);
+        if (form.mark.empty()) continue;
+        writeBytes(path, form.mark);
+        EXPECT_EQ(ovReadLabelEx(newWave(), path.c_str(), OV_LABEL_FORMAT_SEC, 0, &status), 0);
+        EXPECT_EQ(status.no_label, 1);
+        EXPECT_STREQ(status.encoding, "");
+    }
+}
+
+// A file whose bytes break the form its mark (or its NUL bytes) gives is
+// refused with the form named, and the labels stay: a file cut after an
+// odd byte, a lone surrogate, a code point past U+10FFFF.
+TEST_F(LabelFileTest, AWideFileWhoseBytesBreakItsFormIsRefusedNamingIt)
+{
+    struct Case {
+        std::string bytes;
+        const char *code;
+    } cases[] = {
+        {"\xff\xfe" + inCode("UTF-16LE", "0.5 a\n") + "b", "UTF-16LE"},
+        {"\xfe\xff" + inCode("UTF-16BE", "0.5 a\n") + std::string("\xdc\x00\x00\x0a", 4), "UTF-16BE"},
+        {inCode("UTF-16LE", "0.5 a\n") + std::string("\x00\xd8", 2), "UTF-16LE"},
+        {std::string("\xff\xfe\0\0", 4) + inCode("UTF-32LE", "0.5 a\n") + std::string("\0\0\x11\0", 4),
+         "UTF-32LE"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(escapedText(c.bytes.c_str()));
+        const std::string path = input("broken.txt");
+        writeBytes(path, c.bytes);
+        OvWaveRec *wave = newWave();
+        ASSERT_GE(ovAddChannelLabel(wave, -1, "", "mine", 0.125, -1.0), 0);
+        OvLabelFileStatus status;
+        EXPECT_EQ(ovReadLabelEx(wave, path.c_str(), OV_LABEL_FORMAT_SEC, 0, &status), 0);
+        EXPECT_EQ(status.error_number, EILSEQ);
+        EXPECT_STREQ(status.encoding, c.code);
+        EXPECT_NE(std::string(status.message).find(std::string(path) + ": "), std::string::npos)
+            << status.message;
+        EXPECT_NE(std::string(status.message).find(c.code), std::string::npos) << status.message;
+        ASSERT_EQ(labelsOf(wave, 0).size(), 1u);
+        EXPECT_EQ(labelsOf(wave, 0)[0].string, "mine");
+    }
+}
+
+// A Shift_JIS file whose only text is a kanji of Windows' extension rows
+// (髙 FB FC, 﨑 FA B1, 纊 ED 40, ① 87 40) kept its bytes, no UTF-8, under
+// every locale: the kanji detector knows none of them and took FB FC for
+// EUC-JP, which cannot read it. Such a file is Shift_JIS as Windows writes
+// it, and iconv's CP932 tells what each character is.
+TEST_F(LabelFileTest, AnExtensionKanjiAloneIsReadAsWindowsShiftJis)
+{
+    for (const char *lang : {"C.UTF-8", "C", "ja_JP.UTF-8"}) {
+        ScopedLang scoped(lang);
+        for (const char *kanji : {"\xfb\xfc", "\xfa\xb1", "\xed\x40", "\x87\x40", "\xfb\xfc\xfa\xb1"}) {
+            SCOPED_TRACE(testing::Message() << lang << " " << escapedText(kanji));
+            const std::string expected = fromCode("CP932", kanji);
+            ASSERT_FALSE(expected.empty());
+            const std::vector<Label> got = readBack(std::string("0.5 ") + kanji + "\n", 0, 0);
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0].string, expected);
+        }
+    }
+}
+
+// EUC-JP kanji such as 母音 (CA EC B2 BB) look to the kanji detector like
+// Shift_JIS katakana and a kanji, though Shift_JIS has no such kanji (EC
+// B2): the file kept its bytes, or its texts turned into half-width
+// katakana beside them. A file that only EUC-JP reads is read in it.
+TEST_F(LabelFileTest, AFileThatOnlyEucJpReadsIsReadInEucJp)
+{
+    const std::string file = "0.1 0.4 \xca\xec\xb2\xbb a\n0.4 0.9 \xbb\xd2\xb2\xbb k\n";
+    for (const char *lang : {"C.UTF-8", "C"}) {
+        ScopedLang scoped(lang);
+        const std::vector<Label> got = readBack(file, OV_LABEL_FORMAT_SEC, 1);
+        ASSERT_EQ(got.size(), 2u) << lang;
+        EXPECT_EQ(got[0].string, fromCode("EUC-JP", "\xca\xec\xb2\xbb")) << lang;
+        EXPECT_EQ(got[1].string, fromCode("EUC-JP", "\xbb\xd2\xb2\xbb")) << lang;
+    }
+}
+
 // Everything a read leaves: the result, the status (the file's path as
 // FILE), the store's counts, names, flags and format, and every slot in
 // slot order with its times in hexadecimal.

@@ -154,4 +154,31 @@ TEST_F(WaveViewToolTest, ListsTheDefaultLabelFileOrTheLabelOption)
     EXPECT_EQ(runView({"-lf", "x", sound}, report), 2);
 }
 
+// A "-label" file that began with a byte-order mark lost its first label,
+// and one in UTF-16 was refused: both give their two labels.
+TEST_F(WaveViewToolTest, ReadsALabelFileAfterAByteOrderMarkAndInUtfSixteen)
+{
+    const std::string sound = input("song.wav");
+    writeValues(sound, fileBytes(appFixture("open_stereo.wav")));
+    const std::string report = input("view.txt");
+    const std::string utf16("\xff\xfe"
+                            "0\0.\0"
+                            "5\0\t\0a\0\n\0"
+                            "1\0.\0"
+                            "0\0\t\0b\0\n\0",
+                            26);
+    for (const std::string &text : {std::string("\xef\xbb\xbf"
+                                                "0.5\ta\n1.0\tb\n"),
+                                    utf16}) {
+        writeValues(input("x.txt"), std::vector<char>(text.begin(), text.end()));
+        ASSERT_EQ(runView({"-w", "2", "-label", input("x.txt"), sound}, report), 0);
+        const std::vector<unsigned char> bytes = fileBytes(report);
+        const std::string printed(bytes.begin(), bytes.end());
+        EXPECT_NE(printed.find("Labels: 2 normal, 0 region\nLabel\t0.500000\t-\t0\ta\t\n"
+                               "Label\t1.000000\t-\t0\tb\t\n"),
+                  std::string::npos)
+            << printed;
+    }
+}
+
 } // namespace

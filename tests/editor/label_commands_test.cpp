@@ -361,6 +361,45 @@ TEST_F(LabelFileTest, OpenLabelRefusesANamedPipeAtOnce)
     EXPECT_EQ(ovGetNormalLabelFileName(window->wave->labels), nullptr);
 }
 
+// A label file that began with a byte-order mark lost its first label
+// without a word when opened, and Save Label then wrote the file without
+// it: all its labels come in now, and the save writes them all. A UTF-16
+// file whose bytes break that form is refused with the form named, and the
+// labels stay.
+TEST_F(LabelFileTest, OpenLabelReadsAMarkedFileWholeAndNamesAFormItCannotRead)
+{
+    start({twoLevelDocument("take.wav", 8000)});
+    clearLabels();
+    const std::string marked = folder + "/marked.txt";
+    writeText(marked, "\xef\xbb\xbf"
+                      "0.1\ta\n0.2\tb\n0.3\tc\n0.4\td\n0.5\te\n0.6\tf\n");
+    answers({}, {{marked, OV_LABEL_FORMAT_SEC}});
+    choose("openLabel");
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    ASSERT_EQ(ovGetNumNormalLabel(window->wave), 6);
+    EXPECT_EQ(labelsOf(window).front().time, 0.1);
+    EXPECT_EQ(labelsOf(window).front().string, "a");
+
+    // Save Label writes the file it came from (or asks for a name first,
+    // answered with the same file).
+    answers({}, {{marked, OV_LABEL_FORMAT_SEC}});
+    choose("saveLabel");
+    EXPECT_EQ(fileText(marked).substr(fileText(marked).find('\n') + 1),
+              "0.100000 a \"\"\n0.200000 b \"\"\n0.300000 c \"\"\n0.400000 d \"\"\n0.500000 e \"\"\n"
+              "0.600000 f \"\"\n");
+
+    const std::string broken = folder + "/broken16.txt";
+    writeText(broken, std::string("\xff\xfe"
+                                  "0\0.\0"
+                                  "5\0 \0a\0\n\0\x00\xd8",
+                                  16));
+    answers({IDNO}, {{broken, OV_LABEL_FORMAT_SEC}});
+    choose("openLabel");
+    EXPECT_TRUE(sawBox(boxes(), "Can't read the label file " + broken + ": it is not valid UTF-16LE text."))
+        << (boxes().empty() ? "" : boxes().back());
+    EXPECT_EQ(ovGetNumNormalLabel(window->wave), 6);
+}
+
 TEST_F(LabelFileTest, SaveOfANeverSavedKindOpensTheChooserWhenTheSettingsAskForIt)
 {
     start({twoLevelDocument("take.wav", 8000)});

@@ -165,8 +165,9 @@ TEST_F(LabelReadTest, RegionLabelsArriveAsRegions)
 }
 
 // What a worker reads equals what a read on the window's thread gives,
-// label for label, in Japanese as UTF-8 and as Shift_JIS (whose second
-// bytes may be a backslash).
+// label for label, in Japanese as UTF-8 (also after a byte-order mark), as
+// UTF-16 with its mark and as Shift_JIS (whose second bytes may be a
+// backslash).
 struct EncodedFile {
     const char *name;
     const char *code; // Python's name of the file's code
@@ -210,14 +211,14 @@ TEST_P(LabelReadCodeTest, TheWorkersLabelsEqualAReadOnTheWindowsThread)
     ovFreeWave(scratch, 1);
     ASSERT_EQ(expected.size(), static_cast<size_t>(kCount));
     EXPECT_EQ(labelsOf(window->wave), expected);
+    EXPECT_EQ(std::get<1>(expected.front()), "\u8868\u793a\u30bd_000000");
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, LabelReadCodeTest,
-                         ::testing::Values(EncodedFile{"utf8", "utf-8"},
-                                           EncodedFile{"shift_jis", "shift_jis"}),
-                         [](const ::testing::TestParamInfo<EncodedFile> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LabelReadCodeTest,
+    ::testing::Values(EncodedFile{"utf8", "utf-8"}, EncodedFile{"utf8_mark", "utf-8-sig"},
+                      EncodedFile{"utf16", "utf-16"}, EncodedFile{"shift_jis", "shift_jis"}),
+    [](const ::testing::TestParamInfo<EncodedFile> &info) { return std::string(info.param.name); });
 
 // An edit before the labels arrive: the new version holds them moved as
 // the edit moves labels, and undo gives them back where they were.
