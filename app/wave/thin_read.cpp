@@ -596,14 +596,24 @@ int64_t readThinWaveMain(OvWaveRec *wave, int64_t offset, int64_t length, int64_
         wave->range_length = length;
     }
     const bool range_valid = ovIsAmplitudeRangeValid(wave) == 1;
+    int64_t points = 0;
     // Without a peak file (it could not be made) reads go to the audio file.
-    if (thin > 0 && thin >= wave->peak_thin_length && range_valid && has_peak)
-        return readThinWaveUsingPeak(wave, offset, thin, read_length, callback_flag, value);
-    const int64_t values = length * valuesPerPoint(wave);
-    const int64_t step =
-        static_cast<int64_t>(wave->wave_state->progress_step) * (range_valid ? kKnownRangeProgressFactor : 1);
-    if (values >= step) callback_flag = 1;
-    return readThinWaveDirectly(wave, offset, thin, read_length, make_peak, callback_flag, value);
+    if (thin > 0 && thin >= wave->peak_thin_length && range_valid && has_peak) {
+        points = readThinWaveUsingPeak(wave, offset, thin, read_length, callback_flag, value);
+    } else {
+        const int64_t values = length * valuesPerPoint(wave);
+        const int64_t step = static_cast<int64_t>(wave->wave_state->progress_step) *
+                             (range_valid ? kKnownRangeProgressFactor : 1);
+        if (values >= step) callback_flag = 1;
+        points = readThinWaveDirectly(wave, offset, thin, read_length, make_peak, callback_flag, value);
+    }
+    // The data still hold what an earlier read left, of another range or
+    // thinning: a read that got nothing leaves nothing to draw.
+    if (points <= 0) {
+        ScopedMutex lock(wave->core->wave_mutex);
+        wave->length = 0;
+    }
+    return points;
 }
 
 int64_t readThinWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t thin_length, int make_peak,
