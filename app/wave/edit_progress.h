@@ -47,13 +47,41 @@ void ovNoteFileChanged(OvWaveRec *operation, const char *path, int cause);
 // Notes that the file of version is gone, when its name no longer leads to
 // a file: 1 when noted.
 int ovNoteFileGone(OvWaveRec *operation, OvWaveRec *version);
-// The document keeps what its user's file (the core's orig_filename) is
-// now: after it opened the file, and after a save wrote it.
+// The version keeps what its own file is now: after getWave opened a
+// user's file, and after a save wrote one.
 void ovKeepFileIdentity(OvWaveRec *wave);
-// Notes (OV_FILE_REPLACED) that the file of version, the user's own, is no
-// longer the one the document opened or last saved: 1 when noted. A
-// version in a temporary file is never checked, nor a file that cannot be
-// examined; a shorter file is left to the reads that find it shorter.
+// A running hash of loaded sample values: the same bytes give the same
+// hash however they come in pieces.
+struct OvSamplesHashRec {
+    uint64_t hash;
+    unsigned char word[8]; // bytes not yet taken into the hash
+    int filled;
+};
+void ovBeginSamplesHash(OvSamplesHashRec *hash);
+// Takes count more bytes of loaded values into the hash.
+void ovHashSamples(OvSamplesHashRec *hash, const void *bytes, int64_t count);
+uint64_t ovEndSamplesHash(const OvSamplesHashRec *hash);
+// The hash of every value of the user's file that version reads, from a
+// read of the whole file: what ovIsFileAsRead compares a rewritten file
+// with.
+void ovKeepSamplesHash(OvWaveRec *version, uint64_t hash);
+// 1 when the user's file that version reads is still the one it read (at
+// its open or at the save that wrote it), or when version reads one of the
+// editor's own files; 0 when that file was replaced, rewritten, cut short
+// or removed since. A file whose stat changed is read once more and is the
+// same when it holds the very values read before (kept from then on).
+int ovIsFileAsRead(OvWaveRec *version);
+// Notes for operation how the user's file that version reads is no longer
+// the one it read: OV_FILE_SHORTER, OV_FILE_REPLACED, or the errno of a
+// file that cannot be examined; 1 when noted. What the window shows came
+// from the file as read, so an operation that makes a new version or a
+// file of version's samples stops here.
+int ovNoteFileNotAsRead(OvWaveRec *operation, OvWaveRec *version);
+// Notes (OV_FILE_REPLACED) for a view's read or a play that the file of
+// version, the user's own, is no longer the one it read: 1 when noted. A
+// version in one of the editor's files is never checked, nor a file that
+// cannot be examined; a shorter file is left to the reads that find it
+// shorter, and a replacement already told is not noted again.
 int ovNoteFileReplaced(OvWaveRec *operation, OvWaveRec *version);
 // 1 when the running operation of wave's document noted a changed file.
 int ovHasFileChange(OvWaveRec *wave);

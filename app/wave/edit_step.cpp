@@ -192,12 +192,21 @@ void applyWaveInfo(OvWaveRec *wave, const AxWaveInfo *info, const char *type, co
     ovKeepFileIdentity(wave);
 }
 
+// Whether version reads path and its samples are there. A version whose
+// user's file another program changed since it read it has lost them: kept
+// aside, it would read the other samples as its own, so it stays on the
+// path, where edits of it are refused.
+bool keepsSamplesIn(OvWaveRec *version, const char *path)
+{
+    return version->filename != nullptr && ovIsSameFile(version->filename, path) && ovIsFileAsRead(version);
+}
+
 // The other versions reading path (and wave itself with self) move to
 // target (a link to the same file, or a raw copy of it).
 void moveVersions(OvWaveRec *wave, const char *path, const char *target, bool raw, bool self)
 {
     auto move = [&](OvWaveRec *w) {
-        if ((w == wave && !self) || w->filename == nullptr || !ovIsSameFile(w->filename, path)) return;
+        if ((w == wave && !self) || !keepsSamplesIn(w, path)) return;
         ovLockMutex(w);
         replaceText(&w->filename, target);
         if (raw) {
@@ -215,12 +224,12 @@ void moveVersions(OvWaveRec *wave, const char *path, const char *target, bool ra
 
 OvWaveRec *otherReader(OvWaveRec *wave, const char *path, bool self)
 {
-    if (self && wave->filename != nullptr && ovIsSameFile(wave->filename, path)) return wave;
+    if (self && keepsSamplesIn(wave, path)) return wave;
     for (OvWaveRec *w = wave->next; w != nullptr; w = w->next) {
-        if (w->filename != nullptr && ovIsSameFile(w->filename, path)) return w;
+        if (keepsSamplesIn(w, path)) return w;
     }
     for (OvWaveRec *w = wave->prev; w != nullptr; w = w->prev) {
-        if (w->filename != nullptr && ovIsSameFile(w->filename, path)) return w;
+        if (keepsSamplesIn(w, path)) return w;
     }
     return nullptr;
 }
@@ -838,6 +847,13 @@ OvWaveRec *ovEditWaveStepClaimed(OvWaveRec *wave, int edit_type, const char *tex
     ovUnlockMutex(wave);
     const char *plugin_or_null = new_plugin.empty() ? nullptr : new_plugin.c_str();
     const char *type_or_null = new_type.empty() ? nullptr : new_type.c_str();
+    // The window shows the samples the document read: once its user's file
+    // holds others, nothing is made of them (no version, no copy, no saved
+    // file) until the file is opened again.
+    if (!ovIsGenerateEdit(edit_type) && ovNoteFileNotAsRead(wave, wave)) {
+        reportError(wave, OV_ERROR_FILE_CHANGED, 0, edit_type, 1, in_thread);
+        return nullptr;
+    }
 
     if (edit_type == OV_EDIT_WRITE) {
         int callback_flag = axRound(value1) != 0.0 ? 1 : 0;

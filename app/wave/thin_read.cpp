@@ -471,6 +471,12 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
     }
     // The peak buffer is built from the records as they are made.
     OvPeakBufferRec *builder = peak_file != nullptr ? xovBeginPeakBuffer(wave) : nullptr;
+    // The values of a user's file read whole are what the window shows: a
+    // later rewrite of the file with the very same ones is no change.
+    const bool hashing = range_flag && wave->orig_flag == 1;
+    OvSamplesHashRec samples_hash;
+    ovBeginSamplesHash(&samples_hash);
+    int64_t hashed = 0;
     const int start_flag = wave->core->process_flag;
     const int64_t out_values = read_length * v;
     int64_t out_pos = 0;
@@ -489,6 +495,10 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
                 // file may decode a little less than its header promised.
                 if (n == 0 && in_pos < wave->range_length) noteShortRead(wave, OV_FILE_SHORTER);
                 break;
+            }
+            if (hashing) {
+                ovHashSamples(&samples_hash, buffer.get(), n * point_bytes);
+                hashed += n;
             }
             const int64_t done =
                 calculatePeakDataWith(wave, wave->data, &out_pos, out_values, &in_pos, buffer.get(), n * v,
@@ -511,6 +521,8 @@ int64_t readData(AxPlugin *plugin, OvWaveRec *wave, int64_t read_length, int mak
             finishPartial(wave, wave->data, &out_pos, out_values, input_ended, peak_file, builder);
     }
     const bool complete = !stopped && !cut_short && read_length > 0;
+    if (hashing && complete && hashed == wave->total_length)
+        ovKeepSamplesHash(wave, ovEndSamplesHash(&samples_hash));
     if (peak_file != nullptr) closePeakFile(wave, peak_file, complete);
     const int64_t points = stopped ? 0 : out_pos / v;
     if (points > 0 && range_flag && complete) {
@@ -596,14 +608,24 @@ int64_t readThinWaveMain(OvWaveRec *wave, int64_t offset, int64_t length, int64_
         wave->range_length = length;
     }
     const bool range_valid = ovIsAmplitudeRangeValid(wave) == 1;
+    int64_t points = 0;
     // Without a peak file (it could not be made) reads go to the audio file.
-    if (thin > 0 && thin >= wave->peak_thin_length && range_valid && has_peak)
-        return readThinWaveUsingPeak(wave, offset, thin, read_length, callback_flag, value);
-    const int64_t values = length * valuesPerPoint(wave);
-    const int64_t step =
-        static_cast<int64_t>(wave->wave_state->progress_step) * (range_valid ? kKnownRangeProgressFactor : 1);
-    if (values >= step) callback_flag = 1;
-    return readThinWaveDirectly(wave, offset, thin, read_length, make_peak, callback_flag, value);
+    if (thin > 0 && thin >= wave->peak_thin_length && range_valid && has_peak) {
+        points = readThinWaveUsingPeak(wave, offset, thin, read_length, callback_flag, value);
+    } else {
+        const int64_t values = length * valuesPerPoint(wave);
+        const int64_t step = static_cast<int64_t>(wave->wave_state->progress_step) *
+                             (range_valid ? kKnownRangeProgressFactor : 1);
+        if (values >= step) callback_flag = 1;
+        points = readThinWaveDirectly(wave, offset, thin, read_length, make_peak, callback_flag, value);
+    }
+    // The data still hold what an earlier read left, of another range or
+    // thinning: a read that got nothing leaves nothing to draw.
+    if (points <= 0) {
+        ScopedMutex lock(wave->core->wave_mutex);
+        wave->length = 0;
+    }
+    return points;
 }
 
 int64_t readThinWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t thin_length, int make_peak,

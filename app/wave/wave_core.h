@@ -72,11 +72,11 @@ struct OvWaveCoreRec {
     int changed_cause;
     // 1 once a window was given the note of a display read to tell.
     int changed_told;
-    // The user's file as the document opened or last saved it, and the
-    // file a read found in its place (kept once that is told, so that one
-    // change is told once).
-    OvFileIdentityRec file_identity;
+    // The file a view's read or a play found in place of a version's own
+    // (OvWaveRec::file_identity), and the one told last: one change is told
+    // once, while the versions that read it stay refused to edits.
     OvFileIdentityRec replaced_identity;
+    OvFileIdentityRec told_identity;
     void *owner_window;
 
     int data_type;

@@ -90,6 +90,17 @@ struct OvWaveRec {
     int64_t value_buf_size; // in values of 8 bytes
     void *value_buf;
 
+    // What the user's file that this version reads (orig_flag 1) was when
+    // the version took it: at its open, or at the save that wrote it. The
+    // samples the window shows came from that file; valid 0 for the
+    // editor's own files.
+    OvFileIdentityRec file_identity;
+    // A hash of every value of the version as its first whole read loaded
+    // them from that file (samples_hash_valid 1): a file rewritten with the
+    // very same samples (touched, or put back) is still the one read.
+    uint64_t samples_hash;
+    int samples_hash_valid;
+
     int64_t edit_offset;
     int64_t edit_length;
 

@@ -12,6 +12,7 @@
 #include "app/settings/config.h"
 #include "app/wave/amplitude_range.h"
 #include "app/wave/edit_entry.h"
+#include "app/wave/edit_progress.h"
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
@@ -404,7 +405,8 @@ int ovCopyRegionToClipboard(OvWindowRec *window, int64_t a, int64_t b)
     }
     OvWaveRec *copy = ovExtractWave(window->wave, start, length);
     if (!copy) {
-        showError(window, "OV_EDIT_ERROR_MESSAGE");
+        // A file changed on disk was told, with its cause, by the refusal.
+        if (!ovHasFileChange(window->wave)) showError(window, "OV_EDIT_ERROR_MESSAGE");
         return 0;
     }
     ovSetWave(clipboard, copy);

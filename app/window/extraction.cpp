@@ -13,6 +13,7 @@
 
 #include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
+#include "app/wave/edit_progress.h"
 #include "app/wave/label_file.h"
 #include "app/wave/label_store.h"
 #include "app/wave/safe_save.h"
@@ -199,6 +200,8 @@ OvWindowRec *ovExtractWindowAt(OvWindowRec *window, const char *filename, int64_
     OvWaveRec *piece = filename ? ovExtractWaveFile(wave, start, length, filename, nullptr, nullptr, nullptr)
                                 : ovExtractWave(wave, start, length);
     if (!piece) {
+        // A file changed on disk was told, with its cause, by the refusal.
+        if (ovHasFileChange(wave)) return nullptr;
         std::string text = axGetString("OV_EDIT_ERROR_MESSAGE");
         if (filename) text += std::string("\n") + filename;
         showError(window, text);

@@ -695,6 +695,8 @@ const char *ovGetErrorMessageKey(int error, int process_result)
 std::string ovFileChangeText(OvWaveRec *wave)
 {
     if (!wave || !wave->core) return "";
+    // Told with this text: a later view's read does not tell it again.
+    ovClaimFileChangeToTell(wave);
     ovLockMutex(wave);
     const std::string path = wave->core->changed_path ? wave->core->changed_path : "";
     const int cause = wave->core->changed_cause;

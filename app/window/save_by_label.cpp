@@ -19,6 +19,7 @@
 #include "app/settings/config.h"
 #include "app/strings/string_tables.h"
 #include "app/wave/edit_entry.h"
+#include "app/wave/edit_progress.h"
 #include "app/wave/safe_save.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
@@ -603,6 +604,10 @@ int ovSaveByLabel(OvWindowRec *window, OvSaveByLabelFileInfo *infos, int count, 
         OvWaveRec *piece =
             ovExtractWaveFile(window->wave, infos[i].start, infos[i].length, name, nullptr, nullptr, nullptr);
         if (piece == nullptr) {
+            result = 0;
+            // A file changed on disk was told, with its cause, by the
+            // refusal.
+            if (ovHasFileChange(window->wave)) break;
             const int cause = window->wave->core != nullptr ? window->wave->core->process_errno : 0;
             const std::string message =
                 ovFormatMessage("OV_SBL_WRITE_ERROR_MESSAGE", name,

@@ -1,7 +1,8 @@
 // An edit or save that fails at any step ends as any edit ends: the start
 // it reported gets its end, the document is left idle and unchanged, and
 // the error names its cause. A file that changed on disk after its
-// document was opened (cut short, or gone) is told as such, with its path.
+// document was opened (cut short, gone, or written with other values) is
+// told as such, with its path.
 // Codes that name no edit are refused before anything is touched.
 
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 #include "app/wave/edit_progress.h"
 #include "app/wave/safe_save.h"
+#include "app/wave/thin_read.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "base/memory.h"
@@ -43,15 +45,17 @@ struct FailureCase {
 // The mono 16-bit documents hold two bytes a point.
 void cutInHalf(const std::string &path) { ASSERT_EQ(truncate(path.c_str(), kPoints), 0); }
 
+// A document whose own file changed is refused before the work begins; a
+// source found short is found by the work.
 const FailureCase kFailures[] = {
     {"document cut short", [](auto &doc, auto &, auto *) { cutInHalf(doc); }, OV_EDIT_AMPLIFY, false,
-     OV_ERROR_FILE_CHANGED, OV_FILE_SHORTER, false, true},
+     OV_ERROR_FILE_CHANGED, OV_FILE_SHORTER, false, false},
     {"document gone", [](auto &doc, auto &, auto *) { remove(doc.c_str()); }, OV_EDIT_AMPLIFY, false,
      OV_ERROR_FILE_CHANGED, ENOENT, false, false},
     {"document cut short, crop", [](auto &doc, auto &, auto *) { cutInHalf(doc); }, OV_EDIT_CROP, false,
-     OV_ERROR_FILE_CHANGED, OV_FILE_SHORTER, false, true},
+     OV_ERROR_FILE_CHANGED, OV_FILE_SHORTER, false, false},
     {"document cut short, rate conversion", [](auto &doc, auto &, auto *) { cutInHalf(doc); },
-     OV_EDIT_SAMP_FREQ_CONV, false, OV_ERROR_FILE_CHANGED, OV_FILE_SHORTER, false, true},
+     OV_EDIT_SAMP_FREQ_CONV, false, OV_ERROR_FILE_CHANGED, OV_FILE_SHORTER, false, false},
     {"source cut short, mix", [](auto &, auto &source, auto *) { cutInHalf(source); }, OV_EDIT_MIX, false,
      OV_ERROR_FILE_CHANGED, OV_FILE_SHORTER, true, true},
     {"source cut short, insert", [](auto &, auto &source, auto *) { cutInHalf(source); }, OV_EDIT_INSERT,
@@ -71,7 +75,7 @@ const FailureCase kFailures[] = {
     {"save: the rename fails", [](auto &, auto &, auto *) { fault_step = 3; }, OV_EDIT_WRITE, true,
      OV_ERROR_WRITE_FILE, 0, false, true},
     {"save: the document cut short", [](auto &doc, auto &, auto *) { cutInHalf(doc); }, OV_EDIT_WRITE, true,
-     OV_ERROR_FILE_CHANGED, OV_FILE_SHORTER, false, true},
+     OV_ERROR_FILE_CHANGED, OV_FILE_SHORTER, false, false},
     {"save: no folder for the new file", [](auto &, auto &, auto *) {}, OV_EDIT_WRITE, false,
      OV_ERROR_WRITE_FILE, 0, false, false},
 };
@@ -185,19 +189,33 @@ TEST_F(EditFailureTest, TheNoteOfAChangedFileGoesWithTheNextOperation)
     state.thread_safe = 0;
     OvWaveRec *wave = rawDocument("note.raw", 1);
     ASSERT_NE(wave, nullptr);
+    // Read whole, as a window reads it when it opens.
+    ASSERT_GT(ovReadWholeThinWave(wave), 0);
+    const std::vector<int16_t> samples = versionSamples<int16_t>(wave);
     const std::string doc = wave->filename;
     cutInHalf(doc);
     EXPECT_EQ(ovAmplifyWave(wave, 0, 0, -1.0), nullptr);
     ASSERT_NE(wave->core->changed_path, nullptr);
-    // The file is whole again: the next edit runs and reports nothing old.
-    std::vector<int16_t> values(kPoints, 7);
-    writeValues(doc, values);
+    EXPECT_EQ(wave->core->changed_cause, OV_FILE_SHORTER);
+    // Written with other values, the file is not the one read.
+    writeValues(doc, std::vector<int16_t>(kPoints, 7));
+    editReports().clear();
+    EXPECT_EQ(ovAmplifyWave(wave, 0, 0, -1.0), nullptr);
+    ASSERT_NE(wave->core->changed_path, nullptr);
+    EXPECT_EQ(wave->core->changed_cause, OV_FILE_REPLACED);
+    EXPECT_EQ(editReports().errors, std::vector<int>{OV_ERROR_FILE_CHANGED});
+    // The file is whole again, as it was read: the next edit runs and
+    // reports nothing old.
+    writeValues(doc, samples);
     editReports().clear();
     OvWaveRec *version = ovAmplifyWave(wave, 0, 0, -1.0);
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(wave->core->changed_path, nullptr);
     EXPECT_TRUE(editReports().errors.empty());
-    EXPECT_EQ(versionSamples<int16_t>(version), std::vector<int16_t>(kPoints, -7));
+    std::vector<int16_t> inverted(samples.size());
+    std::transform(samples.begin(), samples.end(), inverted.begin(),
+                   [](int16_t v) { return static_cast<int16_t>(-v); });
+    EXPECT_EQ(versionSamples<int16_t>(version), inverted);
 }
 
 TEST_F(EditFailureTest, ACodeThatNamesNoEditIsRefusedAndTheDocumentKeepsItsSamples)

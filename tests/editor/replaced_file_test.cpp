@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +22,7 @@
 #include "app/window/zoom.h"
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
+#include "changed_file_support.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"
 #include "file_test_support.h"
@@ -37,53 +35,11 @@ using namespace editor_harness;
 
 // Long enough that a zoomed view reads the file, not the peak data.
 constexpr int kPoints = 200000;
-constexpr int kHeaderBytes = 44;
 
-std::vector<int16_t> otherSamples(int points)
-{
-    std::vector<int16_t> samples(static_cast<size_t>(points));
-    for (int i = 0; i < points; i++)
-        samples[static_cast<size_t>(i)] = static_cast<int16_t>((i * 7) % 3000 - 1500);
-    return samples;
-}
-
-// The file's last change moved on by a second: a rewrite within the clock's
-// step still counts as a change.
-bool moveMtimeOn(const std::string &path)
-{
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) return false;
-    struct timespec times[2] = {info.st_atim, info.st_mtim};
-    times[1].tv_sec += 1;
-    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
-}
-
-enum class Change { SameLengthFile, LongerFile, RewrittenInPlace };
+using changed_file::Change;
 
 // Changes the document's file at path as another program would.
-bool change(Change how, const std::string &path)
-{
-    switch (how) {
-    case Change::SameLengthFile: {
-        // Written beside it and moved over it, as many programs save.
-        const std::string other = writeWav16("other.wav", 8000, 1, otherSamples(kPoints));
-        return rename(other.c_str(), path.c_str()) == 0;
-    }
-    case Change::LongerFile:
-        // Written over it: the same file, longer.
-        writeWav16("doc.wav", 8000, 1, otherSamples(kPoints * 2));
-        return moveMtimeOn(path);
-    case Change::RewrittenInPlace: {
-        FILE *file = fopen(path.c_str(), "r+b");
-        if (file == nullptr) return false;
-        const std::vector<int16_t> samples = otherSamples(kPoints);
-        const bool written = fseek(file, kHeaderBytes, SEEK_SET) == 0 &&
-                             fwrite(samples.data(), 2, samples.size(), file) == samples.size();
-        return fclose(file) == 0 && written && moveMtimeOn(path);
-    }
-    }
-    return false;
-}
+bool change(Change how, const std::string &path) { return changed_file::change(how, path, 1, kPoints); }
 
 std::string replacedText(const std::string &path)
 {
@@ -174,14 +130,16 @@ TEST_F(ReplacedFileTest, AReadOfAReplacedOrRewrittenFileTellsItOnceWithThePath)
         ASSERT_EQ(responder().boxes.size(), 1u);
         EXPECT_EQ(responder().boxes[0], replacedText(path));
 
-        // Told once: later reads of the same file say nothing more, nor do
-        // they after an edit and an undo back to the version of the file.
+        // Told once: later reads of the same file say nothing more. An edit
+        // of it is refused with the same cause, and the reads after that
+        // tell nothing either.
         readViews(window);
-        ASSERT_TRUE(invert(window));
-        ovUndoWaveCB(nullptr, window);
-        ASSERT_TRUE(edit_test::waitIdle(window));
+        ovSelectRegion(window, -1, 0, kPoints - 1);
+        ovInvertWaveCB(nullptr, window);
+        ASSERT_TRUE(pumpUntil([&] { return isIdle(window) && responder().boxes.size() > 1; }));
         readViews(window);
-        EXPECT_EQ(responder().boxes.size(), 1u);
+        ASSERT_EQ(responder().boxes.size(), 2u);
+        EXPECT_EQ(responder().boxes[1], "Error: Can't edit this file.\n" + replacedText(path).substr(7));
         EXPECT_EQ(ovIsWindowProcessing(window), 0);
         stopEditor();
     }
