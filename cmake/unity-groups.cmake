@@ -47,7 +47,7 @@ ax_unity_group(axbase 2
   base/paper.cpp
   base/path.cpp
   base/plugin/handle.cpp
-  base/plugin/platform.cpp)
+  base/plugin/plugin_files.cpp)
 ax_unity_group(axbase 3
   base/kanji/locale.cpp
   base/kanji/multibyte.cpp
@@ -60,8 +60,8 @@ ax_unity_group(axbase 3
   base/thread.cpp
   base/time_format.cpp)
 ax_unity_group(axbase 4
-  base/plugin/plugin_files.cpp
-  base/setup.cpp)
+  base/plugin/platform.cpp
+  base/text_line.cpp)
 ax_unity_group(axdsp 1
   dsp/bluestein.cpp
   dsp/cepstrum.cpp
@@ -70,35 +70,36 @@ ax_unity_group(axdsp 1
   dsp/cqt_drivers.cpp
   dsp/cqt_window.cpp
   dsp/decimate.cpp
-  dsp/fft_lanes.cpp
   dsp/fft_pack.cpp
-  dsp/fft_plugin.cpp)
+  dsp/fft_plugin.cpp
+  dsp/fft_thread.cpp)
 ax_unity_group(axdsp 2
   dsp/cqt_forward.cpp
   dsp/dot.cpp
   dsp/fft_shift.cpp
-  dsp/filter.cpp
+  dsp/filtfilt.cpp
   dsp/fir_design.cpp
   dsp/iir_design.cpp
   dsp/interpolate.cpp
-  dsp/kaiser.cpp
   dsp/linear_solve.cpp
-  dsp/polyphase.cpp)
+  dsp/resample.cpp
+  dsp/resampler.cpp)
 ax_unity_group(axdsp 3
   dsp/cqt_inverse.cpp
   dsp/fft.cpp
-  dsp/filtfilt.cpp
-  dsp/resample.cpp
-  dsp/resampler.cpp
-  dsp/spectrum_array.cpp)
+  dsp/filter.cpp
+  dsp/kaiser.cpp)
 ax_unity_group(axdsp 4
   dsp/cqt_thread.cpp
+  dsp/fft_lanes.cpp)
+ax_unity_group(axdsp 5
   dsp/fft_radix2.cpp
   dsp/spectrum.cpp)
-ax_unity_group(axdsp 5
-  dsp/fft_thread.cpp
-  dsp/fft_vector.cpp)
 ax_unity_group(axdsp 6
+  dsp/fft_vector.cpp
+  dsp/spectrum_array.cpp)
+ax_unity_group(axdsp 7
+  dsp/polyphase.cpp
   dsp/safe_file.cpp
   dsp/twiddle.cpp
   dsp/window.cpp)
@@ -111,183 +112,176 @@ ax_unity_group(axmatrix 2
 ax_unity_group(axnative 1
   native/backend/backend.cpp
   native/backend/testing.cpp
-  native/controls/button.cpp
   native/controls/common.cpp
   native/controls/dialog.cpp
-  native/dialogs/choosers.cpp
   native/dialogs/dialog_common.cpp
   native/dialogs/file_dialog.cpp
   native/dialogs/gtk_choosers.cpp
-  native/dialogs/headless_choosers.cpp)
-ax_unity_group(axnative 2
-  native/backend/gtk.cpp
-  native/controls/listbox.cpp
-  native/controls/window_scrollbar.cpp
   native/gdi/blit.cpp
   native/gdi/brush.cpp
-  native/gdi/caps.cpp
+  native/gdi/caps.cpp)
+ax_unity_group(axnative 2
+  native/backend/gtk.cpp
+  native/controls/window_scrollbar.cpp
+  native/dialogs/message_box.cpp
   native/gdi/dc.cpp
   native/gdi/font_list.cpp
   native/gdi/kept_pixels.cpp
-  native/gdi/mapping.cpp)
-ax_unity_group(axnative 3
-  native/backend/headless.cpp
-  native/controls/combobox.cpp
-  native/gdi/dib.cpp
   native/gdi/objects.cpp
-  native/gdi/raster.cpp
   native/gdi/syscolor.cpp
   native/image/picture_bounds.cpp
-  native/input/caret_blink.cpp
-  native/input/cursor.cpp
-  native/input/focus.cpp)
-ax_unity_group(axnative 4
-  native/controls/edit.cpp
-  native/gdi/shapes.cpp
-  native/gdi/surface.cpp
-  native/message/dispatch.cpp
-  native/message/modal.cpp
-  native/message/signal.cpp
-  native/paint/erase.cpp
-  native/paint/update_region.cpp
-  native/print/destinations.cpp
-  native/shell/desktop.cpp)
-ax_unity_group(axnative 5
-  native/controls/listbox_input.cpp
-  native/controls/progress.cpp
-  native/gdi/draw.cpp
+  native/input/mouse.cpp)
+ax_unity_group(axnative 3
+  native/backend/headless.cpp
+  native/controls/button.cpp
+  native/gdi/dib.cpp
+  native/gdi/mapping.cpp
+  native/gdi/raster.cpp
   native/gdi/text.cpp
   native/image/image_file.cpp
   native/input/keyboard.cpp
-  native/input/mouse.cpp
-  native/message/queue.cpp
-  native/message/timers.cpp
-  native/paint/visible_region.cpp)
-ax_unity_group(axnative 6
-  native/controls/scrollbar.cpp
   native/menu/accelerator.cpp
+  native/message/modal.cpp)
+ax_unity_group(axnative 4
+  native/controls/combobox.cpp
+  native/gdi/surface.cpp)
+ax_unity_group(axnative 5
+  native/controls/listbox.cpp
+  native/gdi/draw.cpp)
+ax_unity_group(axnative 6
+  native/controls/listbox_input.cpp
+  native/dialogs/headless_choosers.cpp
+  native/gdi/shapes.cpp
   native/menu/menu_draw.cpp
-  native/metafile/metafile.cpp
-  native/shell/clipboard.cpp
-  native/shell/drop.cpp
-  native/window/geometry.cpp
-  native/window/rect.cpp
-  native/window/window_class.cpp)
+  native/message/dispatch.cpp
+  native/message/timers.cpp
+  native/paint/erase.cpp
+  native/paint/update_region.cpp
+  native/paint/visible_region.cpp
+  native/shell/clipboard.cpp)
 ax_unity_group(axnative 7
-  native/controls/static.cpp
+  native/controls/progress.cpp
+  native/input/caret_blink.cpp
+  native/input/cursor.cpp
+  native/input/focus.cpp
   native/menu/menu.cpp
-  native/print/printer_dc.cpp
+  native/message/queue.cpp
+  native/shell/drop.cpp
   native/shell/instance.cpp
-  native/window/placement.cpp
-  native/window/tree.cpp
-  native/window/window_create.cpp
-  native/window/window_data.cpp)
-ax_unity_group(axnative 8
-  native/controls/status.cpp
   native/shell/instance_message.cpp
-  native/window/handle_table.cpp)
+  native/window/geometry.cpp)
+ax_unity_group(axnative 8
+  native/controls/scrollbar.cpp
+  native/metafile/metafile.cpp
+  native/window/rect.cpp)
 ax_unity_group(axnative 9
-  native/controls/toolbar.cpp
-  native/print/page_setup_dialog.cpp)
+  native/controls/static.cpp
+  native/window/placement.cpp
+  native/window/window_class.cpp
+  native/window/window_data.cpp)
 ax_unity_group(axnative 10
-  native/dialogs/message_box.cpp
-  native/message/def_window_proc.cpp
-  native/paint/window_dc.cpp)
+  native/dialogs/choosers.cpp
+  native/paint/window_dc.cpp
+  native/shell/desktop.cpp)
 ax_unity_group(axnative 11
-  native/menu/menu_track.cpp
-  native/print/print_form.cpp)
+  native/message/def_window_proc.cpp
+  native/print/destinations.cpp
+  native/print/print_form.cpp
+  native/window/tree.cpp
+  native/window/window_create.cpp)
+ax_unity_group(axnative 12
+  native/message/signal.cpp
+  native/window/handle_table.cpp)
 ax_unity_group(axtoolkit 1
   toolkit/core/builtin_strings.cpp
   toolkit/core/callback.cpp
   toolkit/core/component.cpp
   toolkit/core/dialog.cpp
   toolkit/core/dialog_file.cpp
-  toolkit/core/dialog_message.cpp
   toolkit/core/dialog_page_setup.cpp
   toolkit/core/dialog_seams.cpp
   toolkit/core/layout.cpp
-  toolkit/core/object.cpp)
+  toolkit/core/object.cpp
+  toolkit/graphics/colors.cpp)
 ax_unity_group(axtoolkit 2
+  toolkit/core/dialog_message.cpp
   toolkit/core/frame.cpp
   toolkit/core/primitive.cpp
   toolkit/core/strings.cpp
   toolkit/core/toplevel.cpp
-  toolkit/graphics/colors.cpp
   toolkit/graphics/dib.cpp
+  toolkit/graphics/draw.cpp
+  toolkit/graphics/draw_target.cpp
+  toolkit/graphics/font_names.cpp
+  toolkit/graphics/graphics.cpp)
+ax_unity_group(axtoolkit 3
   toolkit/graphics/dib_bmp.cpp
   toolkit/graphics/dib_bmp_info.cpp
   toolkit/graphics/dib_bmp_rows.cpp
-  toolkit/graphics/dib_bmp_write.cpp)
-ax_unity_group(axtoolkit 3
+  toolkit/graphics/dib_bmp_write.cpp
   toolkit/graphics/dib_pixels.cpp
-  toolkit/graphics/draw.cpp
   toolkit/graphics/draw_dib.cpp
-  toolkit/graphics/draw_target.cpp
   toolkit/graphics/drawing_plugins.cpp
-  toolkit/graphics/font_names.cpp
-  toolkit/graphics/graphics.cpp
   toolkit/graphics/image_handler.cpp
   toolkit/graphics/image_load_save.cpp
-  toolkit/plugins/bmp_image_plugin.cpp)
+  toolkit/graphics/plugin_canvas.cpp)
 ax_unity_group(axtoolkit 4
-  toolkit/graphics/plugin_canvas.cpp
-  toolkit/plugins/drawing_plugin_recs.cpp
-  toolkit/plugins/emf_drawing_plugin.cpp
-  toolkit/plugins/ps_writer.cpp
-  toolkit/plugins/ps_writer_text.cpp
-  toolkit/widgets/button.cpp
-  toolkit/widgets/color_dialog.cpp
-  toolkit/widgets/container.cpp
-  toolkit/widgets/dialog_box.cpp
-  toolkit/widgets/dialog_warning.cpp)
-ax_unity_group(axtoolkit 5
   toolkit/graphics/xpm.cpp
   toolkit/plugins/image_platform.cpp
-  toolkit/plugins/ps_writer_shapes.cpp
+  toolkit/plugins/ps_writer_text.cpp
+  toolkit/widgets/button.cpp
   toolkit/widgets/canvas.cpp
-  toolkit/widgets/combo_box.cpp
+  toolkit/widgets/color_dialog.cpp
+  toolkit/widgets/container.cpp
+  toolkit/widgets/dialog_warning.cpp
   toolkit/widgets/font_dialog.cpp
+  toolkit/widgets/label.cpp)
+ax_unity_group(axtoolkit 5
+  toolkit/plugins/bmp_image_plugin.cpp
+  toolkit/plugins/drawing_plugin_recs.cpp
+  toolkit/widgets/combo_box.cpp
+  toolkit/widgets/dialog_box.cpp
   toolkit/widgets/menu.cpp
   toolkit/widgets/page_setup_dialog.cpp
   toolkit/widgets/slider.cpp
-  toolkit/widgets/tab_box.cpp)
+  toolkit/widgets/tab_box.cpp
+  toolkit/win/control_win.cpp
+  toolkit/win/dialog_file_win.cpp)
 ax_unity_group(axtoolkit 6
-  toolkit/plugins/image_plugin_handler.cpp
-  toolkit/widgets/label.cpp
+  toolkit/plugins/emf_drawing_plugin.cpp
+  toolkit/widgets/list.cpp
   toolkit/widgets/option_dialog.cpp
   toolkit/widgets/printer_dialog.cpp
   toolkit/widgets/status_bar.cpp
   toolkit/widgets/tool_bar.cpp
-  toolkit/win/control_win.cpp
-  toolkit/win/dialog_win.cpp
   toolkit/win/dib_win.cpp
-  toolkit/win/dpi.cpp)
-ax_unity_group(axtoolkit 7
-  toolkit/plugins/printer_drawing_plugin.cpp
-  toolkit/plugins/susie.cpp
-  toolkit/widgets/list.cpp
-  toolkit/widgets/param_field.cpp
   toolkit/win/graphics_win.cpp
   toolkit/win/image_platform_win.cpp
-  toolkit/win/image_win.cpp
+  toolkit/win/image_win.cpp)
+ax_unity_group(axtoolkit 7
+  toolkit/plugins/image_plugin_handler.cpp
+  toolkit/widgets/param_field.cpp
+  toolkit/win/dialog_win.cpp
+  toolkit/win/draw_win.cpp
   toolkit/win/list_win.cpp
   toolkit/win/status_bar_win.cpp
   toolkit/win/text_field_win.cpp)
 ax_unity_group(axtoolkit 8
-  toolkit/plugins/ps_drawing_plugin.cpp
+  toolkit/plugins/printer_drawing_plugin.cpp
   toolkit/widgets/text_field.cpp
-  toolkit/win/draw_win.cpp
   toolkit/win/primitive_win.cpp)
 ax_unity_group(axtoolkit 9
-  toolkit/win/dialog_file_win.cpp
+  toolkit/plugins/ps_drawing_plugin.cpp
   toolkit/win/window_proc.cpp)
 ax_unity_group(axvector 1
   vector/alloc_forms.cpp
-  vector/eval.cpp
   vector/note.cpp
   vector/random.cpp
   vector/wave_file.cpp)
 ax_unity_group(axvector 2
+  vector/complex_log.cpp
+  vector/eval.cpp)
+ax_unity_group(axvector 3
   vector/file_io.cpp
   vector/histogram.cpp)
 ax_unity_group(bench_app 1
@@ -387,23 +381,18 @@ ax_unity_group(ovgui 5
   app/dialogs/insert_pause_dialog.cpp)
 ax_unity_group(ovgui 6
   app/dialogs/maximize_dialog.cpp
-  app/dialogs/preference_dialog.cpp)
-ax_unity_group(ovgui 7
   app/dialogs/rate_change_dialog.cpp
   app/dialogs/save_by_label_dialog.cpp)
-ax_unity_group(ovgui 8
+ax_unity_group(ovgui 7
   app/dialogs/samp_freq_conv_dialog.cpp
   app/dialogs/song_info_dialog.cpp)
-ax_unity_group(ovgui 9
+ax_unity_group(ovgui 8
   app/dialogs/spectrogram_dialog.cpp
   app/dialogs/value_change_dialog.cpp)
-ax_unity_group(ovgui 10
+ax_unity_group(ovgui 9
   app/handoff_hooks.cpp
   app/startup.cpp)
-ax_unity_group(ovgui 11
-  app/strings/english_strings.cpp
-  app/strings/japanese_strings.cpp)
-ax_unity_group(ovgui 12
+ax_unity_group(ovgui 10
   app/window/analysis_window.cpp
   app/window/canvas_setup.cpp
   app/window/clipboard_window.cpp
@@ -414,17 +403,16 @@ ax_unity_group(ovgui 12
   app/window/menu_hooks.cpp
   app/window/redraw.cpp
   app/window/save_by_label.cpp)
-ax_unity_group(ovgui 13
+ax_unity_group(ovgui 11
   app/window/canvas_input.cpp
   app/window/extraction.cpp
   app/window/gui_handoff.cpp
   app/window/label_edit.cpp
-  app/window/overview_input.cpp
   app/window/song_info_cut.cpp
   app/window/sub_area.cpp
   app/window/text_room.cpp
   app/window/view_state.cpp)
-ax_unity_group(ovgui 14
+ax_unity_group(ovgui 12
   app/window/coordinates.cpp
   app/window/graphics.cpp
   app/window/info_lines.cpp
@@ -432,24 +420,24 @@ ax_unity_group(ovgui 14
   app/window/overview.cpp
   app/window/top_level.cpp
   app/window/window_rec.cpp)
-ax_unity_group(ovgui 15
+ax_unity_group(ovgui 13
   app/window/edit_commands.cpp
   app/window/label_search.cpp
   app/window/selection.cpp)
-ax_unity_group(ovgui 16
+ax_unity_group(ovgui 14
   app/window/label_commands.cpp
   app/window/selection_commands.cpp
   app/window/window.cpp
   app/window/zoom.cpp)
-ax_unity_group(ovgui 17
+ax_unity_group(ovgui 15
   app/window/piano_keys.cpp
   app/window/scales.cpp
   app/window/waveform.cpp)
-ax_unity_group(ovgui 18
+ax_unity_group(ovgui 16
   app/window/play_commands.cpp
   app/window/sense_level.cpp
   app/window/window_close.cpp)
-ax_unity_group(ovgui 19
+ax_unity_group(ovgui 17
   app/window/spectrogram_draw.cpp
   app/window/wave_image.cpp)
 ax_unity_group(ovwave 1
@@ -469,30 +457,30 @@ ax_unity_group(ovwave 2
   app/wave/edit_progress.cpp
   app/wave/engine_state.cpp
   app/wave/label_file.cpp
-  app/wave/label_format.cpp)
+  app/wave/rate_convert.cpp)
 ax_unity_group(ovwave 3
   app/wave/buffer_io.cpp
   app/wave/edit_step.cpp
   app/wave/fast_decibel.cpp
-  app/wave/label_read_worker.cpp
-  app/wave/rate_convert.cpp
-  app/wave/region_ops.cpp
-  app/wave/sample_buffer.cpp
+  app/wave/label_format.cpp
+  app/wave/sample_access.cpp
   app/wave/temp_file.cpp
   app/wave/thin_block.cpp
-  app/wave/wave_core.cpp)
-ax_unity_group(ovwave 4
-  app/wave/edit_output.cpp
-  app/wave/generate.cpp
-  app/wave/region_stream.cpp
-  app/wave/safe_save.cpp
-  app/wave/sample_access.cpp
+  app/wave/wave_core.cpp
   app/wave/wave_rec.cpp
   app/wave/wave_thin_length.cpp)
-ax_unity_group(ovwave 5
+ax_unity_group(ovwave 4
+  app/wave/edit_output.cpp
   app/wave/open_wave.cpp
   app/wave/playback.cpp
-  app/wave/spectrogram.cpp
+  app/wave/safe_save.cpp)
+ax_unity_group(ovwave 5
+  app/wave/generate.cpp
+  app/wave/region_stream.cpp
+  app/wave/spectrogram.cpp)
+ax_unity_group(ovwave 6
+  app/wave/label_read_worker.cpp
+  app/wave/region_ops.cpp
   app/wave/wave_access.cpp)
 ax_unity_group(test_app 1
   tests/app/analysis_test.cpp
@@ -520,15 +508,14 @@ ax_unity_group(test_app 3
   tests/app/label_file_test.cpp
   tests/app/open_wave_test.cpp
   tests/app/settings_test.cpp
-  tests/app/wave_mock_plugin.cpp
   tests/app/wave_rec_test.cpp
   tests/app/wave_thin_length_test.cpp
   tests/app/wave_view_output_test.cpp
-  tests/app/wave_view_tool_test.cpp
-  tests/app/worker_fields_test.cpp)
+  tests/app/wave_view_tool_test.cpp)
 ax_unity_group(test_app 4
   tests/app/save_test.cpp
-  tests/app/spectrogram_test.cpp)
+  tests/app/spectrogram_test.cpp
+  tests/app/worker_fields_test.cpp)
 ax_unity_group(test_audio 1
   tests/audio/device_name_test.cpp
   tests/audio/device_wave_test.cpp
@@ -542,20 +529,18 @@ ax_unity_group(test_audio 1
   tests/audio/io_open_test.cpp)
 ax_unity_group(test_audio 2
   tests/audio/io_data_test.cpp
-  tests/audio/io_mock_plugins.cpp
   tests/audio/io_slots_test.cpp
   tests/audio/pcm_alsa_test.cpp
   tests/audio/pcm_file_test.cpp
   tests/audio/pcm_virtual_test.cpp
-  tests/audio/wav_avi_test.cpp
+  tests/audio/plugin_search_state.cpp
   tests/audio/wav_data_test.cpp
+  tests/audio/wav_info_chunk_test.cpp
   tests/audio/wav_plugin_host_test.cpp)
 ax_unity_group(test_audio 3
+  tests/audio/io_mock_plugins.cpp
   tests/audio/wav_header_test.cpp
   tests/audio/wave_info_test.cpp)
-ax_unity_group(test_audio 4
-  tests/audio/wav_info_chunk_test.cpp
-  tests/audio/wav_plugin_test.cpp)
 ax_unity_group(test_base 1
   tests/base/binary_io_test.cpp
   tests/base/debug_test.cpp
@@ -593,15 +578,15 @@ ax_unity_group(test_dsp 1
   tests/dsp/iir_test.cpp)
 ax_unity_group(test_dsp 2
   tests/dsp/cqt_transform_test.cpp
-  tests/dsp/interpolate_test.cpp
-  tests/dsp/resample_test.cpp
-  tests/dsp/resampler_test.cpp
-  tests/dsp/window_plugin_test.cpp
   tests/dsp/window_test.cpp)
 ax_unity_group(test_dsp 3
   tests/dsp/fft_record_test.cpp
   tests/dsp/fft_shift_test.cpp
-  tests/dsp/fft_vector_test.cpp)
+  tests/dsp/fft_vector_test.cpp
+  tests/dsp/interpolate_test.cpp
+  tests/dsp/resample_test.cpp
+  tests/dsp/resampler_test.cpp
+  tests/dsp/window_plugin_test.cpp)
 ax_unity_group(test_e2e 1
   tests/e2e/labels_e2e_test.cpp
   tests/e2e/x_session.cpp)
@@ -629,42 +614,39 @@ ax_unity_group(test_editor 2
   tests/editor/window_memory_test.cpp)
 ax_unity_group(test_editor 3
   tests/editor/edit_dialogs_test.cpp
-  tests/editor/file_commands_test.cpp
-  tests/editor/graphics_test.cpp
-  tests/editor/info_area_test.cpp
-  tests/editor/menu_bar_test.cpp
-  tests/editor/meter_labels_test.cpp
-  tests/editor/popup_menu_test.cpp
-  tests/editor/redraw_test.cpp
-  tests/editor/selection_test.cpp
-  tests/editor/song_info_cut_test.cpp)
+  tests/editor/sub_area_test.cpp)
 ax_unity_group(test_editor 4
   tests/editor/edit_table_test.cpp
   tests/editor/editor_harness.cpp
   tests/editor/extraction_test.cpp
-  tests/editor/spectrogram_draw_test.cpp
-  tests/editor/string_table_test.cpp
-  tests/editor/sub_area_test.cpp
+  tests/editor/graphics_test.cpp
   tests/editor/waveform_test.cpp)
 ax_unity_group(test_editor 5
-  tests/editor/format_dialog_test.cpp
-  tests/editor/info_lines_test.cpp
+  tests/editor/file_commands_test.cpp
+  tests/editor/info_area_test.cpp
   tests/editor/label_commands_test.cpp
+  tests/editor/menu_bar_test.cpp
   tests/editor/piano_keys_test.cpp
-  tests/editor/replaced_file_test.cpp)
+  tests/editor/popup_menu_test.cpp
+  tests/editor/redraw_test.cpp
+  tests/editor/selection_test.cpp
+  tests/editor/song_info_cut_test.cpp
+  tests/editor/text_layout_test.cpp)
 ax_unity_group(test_editor 6
-  tests/editor/label_dialog_test.cpp
-  tests/editor/sitting_test.cpp
-  tests/editor/text_layout_test.cpp
-  tests/editor/zoom_test.cpp)
+  tests/editor/format_dialog_test.cpp
+  tests/editor/meter_labels_test.cpp)
 ax_unity_group(test_editor 7
+  tests/editor/info_lines_test.cpp
+  tests/editor/readme_shortcuts_test.cpp
+  tests/editor/spectrogram_draw_test.cpp)
+ax_unity_group(test_editor 8
   tests/editor/label_read_test.cpp
   tests/editor/open_failure_test.cpp
-  tests/editor/readme_shortcuts_test.cpp)
-ax_unity_group(test_editor 8
-  tests/editor/label_search_test.cpp
-  tests/editor/preference_dialog_test.cpp)
+  tests/editor/replaced_file_test.cpp)
 ax_unity_group(test_editor 9
+  tests/editor/save_by_label_test.cpp
+  tests/editor/zoom_test.cpp)
+ax_unity_group(test_editor 10
   tests/support/process_state.cpp
   tests/support/toolkit_languages.cpp)
 ax_unity_group(test_matrix 1
@@ -704,31 +686,29 @@ ax_unity_group(test_native 3
   tests/native/gtk_print_dialog_test.cpp
   tests/native/gtk_smoke_test.cpp
   tests/native/gtk_transient_test.cpp
-  tests/native/image_file_test.cpp
-  tests/native/input_test.cpp
-  tests/native/listbox_test.cpp
-  tests/native/message_queue_test.cpp)
+  tests/native/native_smoke_test.cpp)
 ax_unity_group(test_native 4
   tests/native/gdi_raster_ops_test.cpp
+  tests/native/image_file_test.cpp)
+ax_unity_group(test_native 5
   tests/native/gdi_text_test.cpp
+  tests/native/input_test.cpp
+  tests/native/listbox_test.cpp
   tests/native/menu_pictures_test.cpp
+  tests/native/message_queue_test.cpp
+  tests/native/metafile_test.cpp
   tests/native/modal_message_serving_test.cpp
-  tests/native/native_smoke_test.cpp
   tests/native/paint_test.cpp
   tests/native/shell_test.cpp
-  tests/native/tab_status_test.cpp
-  tests/native/window_geometry_test.cpp
-  tests/native/window_lifecycle_test.cpp)
-ax_unity_group(test_native 5
-  tests/native/instance_message_test.cpp
-  tests/native/toolbar_test.cpp)
+  tests/native/window_geometry_test.cpp)
 ax_unity_group(test_native 6
   tests/native/menu_test.cpp
-  tests/native/metafile_test.cpp
+  tests/native/print_test.cpp
+  tests/native/tab_status_test.cpp
+  tests/native/window_lifecycle_test.cpp
   tests/native/window_tree_test.cpp)
 ax_unity_group(test_native 7
   tests/native/message_box_test.cpp
-  tests/native/print_test.cpp
   tests/native/window_scrollbar_test.cpp)
 ax_unity_group(test_plugins 1
   tests/plugins/failure_cause_test.cpp
@@ -756,45 +736,39 @@ ax_unity_group(test_toolkit 3
   tests/toolkit/canvas_test.cpp
   tests/toolkit/demo_commands_test.cpp
   tests/toolkit/demo_export_test.cpp
-  tests/toolkit/destroy_in_callback_test.cpp
-  tests/toolkit/dialog_language_test.cpp
+  tests/toolkit/dialog_box_test.cpp
   tests/toolkit/dib_test.cpp
-  tests/toolkit/drawing_pages_test.cpp
   tests/toolkit/drawing_state_test.cpp
   tests/toolkit/graphics_test.cpp
-  tests/toolkit/group_title_test.cpp)
-ax_unity_group(test_toolkit 4
-  tests/toolkit/dialog_box_test.cpp
-  tests/toolkit/dib_win_test.cpp
+  tests/toolkit/group_title_test.cpp
   tests/toolkit/gtk_smoke_test.cpp
-  tests/toolkit/layout_test.cpp
-  tests/toolkit/list_test.cpp
+  tests/toolkit/layout_test.cpp)
+ax_unity_group(test_toolkit 4
+  tests/toolkit/destroy_in_callback_test.cpp
+  tests/toolkit/strings_test.cpp)
+ax_unity_group(test_toolkit 5
+  tests/toolkit/dialog_language_test.cpp
+  tests/toolkit/dib_win_test.cpp
+  tests/toolkit/drawing_pages_test.cpp
   tests/toolkit/modal_owner_test.cpp
   tests/toolkit/number_field_keys_test.cpp
   tests/toolkit/object_test.cpp
-  tests/toolkit/option_dialog_test.cpp
-  tests/toolkit/page_setup_dialog_test.cpp)
-ax_unity_group(test_toolkit 5
-  tests/toolkit/draw_pixels_test.cpp
-  tests/toolkit/image_handler_test.cpp
-  tests/toolkit/image_pixel_flows_test.cpp
-  tests/toolkit/instance_test.cpp
-  tests/toolkit/menu_test.cpp
-  tests/toolkit/plugin_canvas_test.cpp
   tests/toolkit/slider_test.cpp
   tests/toolkit/status_bar_test.cpp
-  tests/toolkit/strings_test.cpp
+  tests/toolkit/tool_bar_test.cpp
   tests/toolkit/toolkit_environment.cpp)
 ax_unity_group(test_toolkit 6
+  tests/toolkit/draw_pixels_test.cpp
+  tests/toolkit/image_handler_test.cpp
+  tests/toolkit/menu_test.cpp
+  tests/toolkit/option_dialog_test.cpp
+  tests/toolkit/page_setup_dialog_test.cpp
+  tests/toolkit/plugin_canvas_test.cpp)
+ax_unity_group(test_toolkit 7
   tests/toolkit/emf_drawing_plugin_test.cpp
-  tests/toolkit/param_field_test.cpp
   tests/toolkit/text_field_test.cpp
   tests/toolkit/theme_pictures_test.cpp
-  tests/toolkit/tool_bar_test.cpp
   tests/toolkit/toplevel_test.cpp)
-ax_unity_group(test_toolkit 7
-  tests/toolkit/standard_dialogs_test.cpp
-  tests/toolkit/susie_test.cpp)
 ax_unity_group(test_toolkit 8
   tools/toolkit-demo/demo_commands.cpp
   tools/toolkit-demo/demo_pattern.cpp)
@@ -803,19 +777,15 @@ ax_unity_group(test_vector 1
   tests/vector/plugin_core_test.cpp)
 ax_unity_group(test_vector 2
   tests/vector/construct_test.cpp
-  tests/vector/derived_test.cpp
+  tests/vector/math_plugin_test.cpp
+  tests/vector/math_test.cpp
+  tests/vector/numbers_test.cpp
   tests/vector/operator_types_test.cpp
-  tests/vector/plugin_hook_test.cpp)
+  tests/vector/reduce_test.cpp)
 ax_unity_group(test_vector 3
   tests/vector/element_test.cpp
-  tests/vector/eval_test.cpp)
-ax_unity_group(test_vector 4
-  tests/vector/find_plugin_test.cpp
-  tests/vector/math_test.cpp)
-ax_unity_group(test_vector 5
-  tests/vector/math_plugin_test.cpp
-  tests/vector/numbers_test.cpp
-  tests/vector/reduce_test.cpp
+  tests/vector/plugin_hook_test.cpp
+  tests/vector/sort_test.cpp
   tests/vector/transcendental_test.cpp)
 ax_unity_group(toolkit_demo 1
   tools/toolkit-demo/demo_commands.cpp

@@ -73,7 +73,7 @@ void checkAndRestore(const std::vector<std::string> &before, const char *what)
         const Probe &probe = probes()[i];
         const std::string now = probe.read();
         if (now == before[i]) continue;
-        if (!probe.settled_by_start)
+        if (!probe.quiet)
             ADD_FAILURE() << what << " left " << probe.name << " changed, from \"" << before[i] << "\" to \""
                           << now << "\" (put back now, for the tests after it)";
         probe.restore(before[i]);

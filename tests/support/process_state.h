@@ -14,13 +14,14 @@ namespace process_state {
 // A piece of state: read as a string (any form that compares equal when
 // the state is the same), and put back from what was read. State that
 // every start of the program under test settles anew (the C library's
-// locale, the program's language) is put back without failing the test:
-// the next start settles it as a process of its own would.
+// locale, the program's language), or that a program's fixtures set for
+// each test, is put back without failing the test: the next start or
+// fixture settles it as in a process of its own.
 struct Probe {
     const char *name;
     std::string (*read)(void);
     void (*restore)(const std::string &value);
-    bool settled_by_start = false;
+    bool quiet = false;
 };
 
 // Adds a probe to the checks; for the files of a test program that links
