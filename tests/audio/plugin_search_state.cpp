@@ -1,12 +1,14 @@
 // The plug-in search as process state (see tests/support/process_state.h):
 // the fixtures of these tests point it at folders of their own, and the
-// plug-in file list and the driver plug-in list are built from it at their
-// first use. After each test the search is put back and both lists are
-// dropped, so that the next test lists the plug-ins of its own folders.
+// plug-in file list, the file-type list and the driver plug-in list are
+// built from it at their first use. After each test the search is put back
+// and the lists are dropped, so that the next test lists the plug-ins of
+// its own folders.
 #include <cstdlib>
 #include <string>
 
 #include "audio/driver_plugin.h"
+#include "audio/io_plugin.h"
 #include "base/plugin/plugin.h"
 #include "tests/support/process_state.h"
 
@@ -30,6 +32,7 @@ void restoreSearch(const std::string &value)
         setenv("AX_PLUGIN_PATH", variable.c_str() + 1, 1);
     axSetPluginSearchPath(nullptr); // taken from the variable again
     axSearchPluginFile(axGetPluginHostData(), -1);
+    axForgetPluginFileTypes();
     axForgetAudioDriverPlugins();
 }
 
