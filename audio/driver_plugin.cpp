@@ -192,6 +192,12 @@ int axIsAudioDriverPlugin(AxPlugin *plugin)
 
 int axGetNumAudioDriverPlugin(void) { return countDriverPlugins(axGetPluginHostData()); }
 
+void axForgetAudioDriverPlugins(void)
+{
+    std::lock_guard<std::mutex> lock(g_driver_plugins_lock);
+    g_num_driver_plugin = -1;
+}
+
 int axGetNumAudioDriverPluginFromHostData(AxPluginHostData *host_data)
 {
     return countDriverPlugins(host_data);

@@ -12,6 +12,10 @@
 int axIsAudioDriverPlugin(AxPlugin *plugin);
 int axIsRwPlugin(AxPlugin *plugin);
 int axGetNumAudioDriverPlugin(void);
+// Drops the list of driver plug-ins, which is otherwise kept from its first
+// use on: the next use lists them again from the plug-in search path (for
+// tests, which point the search at folders of their own).
+void axForgetAudioDriverPlugins(void);
 int axGetNumAudioDriverPluginFromHostData(AxPluginHostData *host_data);
 // The listed name (not a copy); NULL past the end.
 const char *axGetAudioDriverPluginName(int index);

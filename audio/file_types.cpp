@@ -129,6 +129,8 @@ const FileTypeNode *findNode(AxPluginHostData *host_data, int index, const char 
 
 } // namespace
 
+void axForgetPluginFileTypes(void) { freeFileTypes(nullptr); }
+
 int axSearchPluginFileType(int index, const char *plugin_type, int device_type, char *plugin_name,
                            char *file_type, char *description, char *filter)
 {

@@ -223,6 +223,10 @@ int axFlushPlugin(AxPlugin *plugin);
 int axSetPluginTotalLength(AxPlugin *plugin, int64_t length);
 
 // File-type lists for the file dialogs.
+// Drops the host-wide list of file types, which is otherwise kept until the
+// exit routine: the next search builds it again from the plug-in search path
+// (for tests, which point the search at folders of their own).
+void axForgetPluginFileTypes(void);
 int axSearchPluginFileType(int index, const char *plugin_type, int device_type, char *plugin_name,
                            char *file_type, char *description, char *filter);
 int axSearchPluginFileTypeFromHostData(AxPluginHostData *host_data, int index, const char *plugin_type,

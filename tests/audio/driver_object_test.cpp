@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -168,18 +169,24 @@ TEST(DriverObject, StopAndSyncZeroTheCounts)
 
 int g_exit_status = -1;
 
-TEST(DriverObject, ExitClosesAndFreesADriverLeftOpen)
+// Run in a child process: the exit routine releases every plug-in and
+// list of the process, which the tests after this one still use.
+void exitWithADriverLeftOpen()
 {
     AxAudioDriver *driver = makeFakeDriver();
-    ASSERT_EQ(axOpenAudioDevice(driver, "w"), 1);
+    if (axOpenAudioDevice(driver, "w") != 1) std::_Exit(2);
     axSetExitFunc([](int status) {
         g_exit_status = status;
         return 0;
     });
     axExit(3);
-    EXPECT_EQ(g_exit_status, 3);
-    EXPECT_EQ(g_fake.calls, (std::vector<std::string>{"open w", "close", "free_driver_data", "free_driver"}));
-    axSetExitFunc(nullptr);
+    const std::vector<std::string> expected = {"open w", "close", "free_driver_data", "free_driver"};
+    std::_Exit(g_exit_status == 3 && g_fake.calls == expected ? 0 : 1);
+}
+
+TEST(DriverObject, ExitClosesAndFreesADriverLeftOpen)
+{
+    EXPECT_EXIT(exitWithADriverLeftOpen(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -316,12 +316,13 @@ void fillRecords()
 
 void registerMockPlugins()
 {
+    // Keeps the user's own plug-in folders out of the search (put back
+    // after each test).
+    setenv("AX_PLUGIN_PATH", "/nonexistent/ax_io_test_plugins", 1);
+    axSetPluginSearchPath(nullptr);
     static bool registered = false;
     if (registered) return;
     registered = true;
-    // Keeps the user's own plug-in folders out of the search.
-    setenv("AX_PLUGIN_PATH", "/nonexistent/ax_io_test_plugins", 1);
-    axSetPluginSearchPath(nullptr);
     fillRecords();
     struct Entry {
         AxIoPluginRec *rec;

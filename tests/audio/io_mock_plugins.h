@@ -68,7 +68,7 @@ struct MockInstance {
 #define MOCK_PRIO_ZERO "prio_zero"    // input 1.3 priority 0, claims .prio
 
 // Registers every mock record once per process, before any plug-in file
-// is enumerated, with the search path pointed away from the user's folders.
+// is enumerated, and points the search path away from the user's folders.
 void registerMockPlugins();
 
 class MockPluginTest : public ::testing::Test {

@@ -769,6 +769,8 @@ TEST_F(SaveByLabelTest, EveryFieldTitleShowsInFullInEitherLanguage)
             pressCancel();
         });
     }
+    // The tests after this one speak the language they start with.
+    axSetInternalLanguage("");
 }
 
 } // namespace

@@ -54,7 +54,7 @@ protected:
         static const char *const destinations[] = {"Office"};
         nativeTestSetPrintDestinations(destinations, 1);
         nativeTestSetResponder(record, &shown);
-        internal = axGetInternalLanguage();
+        internal = axGetInternalLanguageSetting(); // "" while it follows the program's
     }
     void TearDown() override
     {

@@ -143,6 +143,14 @@ const char *axGetInternalLanguage(void)
     return g_language;
 }
 
+const char *axGetInternalLanguageSetting(void) { return g_internal; }
+
+void axRestoreLanguages(const char *language, const char *internal)
+{
+    axStrCopy(g_language, kLanguageSize, language ? language : "");
+    axSetInternalLanguage(internal);
+}
+
 int axSupportLocale(const char *language)
 {
     if (!g_registered.empty()) {

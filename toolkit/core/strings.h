@@ -19,6 +19,12 @@ int axSetLanguageArch(const char *language, char *current);
 const char *axGetLanguage(void);
 void axSetInternalLanguage(const char *language);
 const char *axGetInternalLanguage(void);
+// The internal language as set ("" while it follows the program's), and
+// both languages set back to what these and axGetLanguage() read ("" for
+// a program's language that no start has settled yet): for tests, which
+// leave the process as they found it.
+const char *axGetInternalLanguageSetting(void);
+void axRestoreLanguages(const char *language, const char *internal);
 int axSupportLocale(const char *language);
 void axInitStringTable(void);
 void updateStringTable(const char *language);

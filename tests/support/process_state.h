@@ -1,0 +1,31 @@
+#pragma once
+// The state of the process that every test must leave as it found it (the
+// language it speaks in: the locale's environment variables, the C
+// library's locale, and what a test program adds), checked after every
+// test and every test suite by a listener that process_state.cpp installs
+// in every test program. A test that leaves a change behind fails, naming
+// what it changed, and the state is put back, so that the tests after it
+// run as they would alone, one process for many tests.
+
+#include <string>
+
+namespace process_state {
+
+// A piece of state: read as a string (any form that compares equal when
+// the state is the same), and put back from what was read. State that
+// every start of the program under test settles anew (the C library's
+// locale, the program's language), or that a program's fixtures set for
+// each test, is put back without failing the test: the next start or
+// fixture settles it as in a process of its own.
+struct Probe {
+    const char *name;
+    std::string (*read)(void);
+    void (*restore)(const std::string &value);
+    bool quiet = false;
+};
+
+// Adds a probe to the checks; for the files of a test program that links
+// what it reads, at static initialisation (const bool added = addProbe(...)).
+bool addProbe(const Probe &probe);
+
+} // namespace process_state
