@@ -497,16 +497,17 @@ ax_unity_group(test_app 2
   tests/app/edit_failure_test.cpp
   tests/app/fast_decibel_test.cpp
   tests/app/generate_test.cpp
+  tests/app/label_corpus_test.cpp
   tests/app/label_format_test.cpp
   tests/app/label_store_test.cpp
   tests/app/peak_buffer_test.cpp
   tests/app/rate_convert_test.cpp
   tests/app/sample_access_test.cpp
-  tests/app/sample_buffer_test.cpp
-  tests/app/temp_file_test.cpp)
+  tests/app/sample_buffer_test.cpp)
 ax_unity_group(test_app 3
   tests/app/label_file_test.cpp
   tests/app/open_wave_test.cpp
+  tests/app/samples_hash_test.cpp
   tests/app/settings_test.cpp
   tests/app/wave_rec_test.cpp
   tests/app/wave_thin_length_test.cpp
@@ -515,6 +516,7 @@ ax_unity_group(test_app 3
 ax_unity_group(test_app 4
   tests/app/save_test.cpp
   tests/app/spectrogram_test.cpp
+  tests/app/temp_file_test.cpp
   tests/app/worker_fields_test.cpp)
 ax_unity_group(test_audio 1
   tests/audio/device_name_test.cpp
@@ -623,7 +625,7 @@ ax_unity_group(test_editor 4
   tests/editor/waveform_test.cpp)
 ax_unity_group(test_editor 5
   tests/editor/file_commands_test.cpp
-  tests/editor/info_area_test.cpp
+  tests/editor/gone_file_view_test.cpp
   tests/editor/label_commands_test.cpp
   tests/editor/menu_bar_test.cpp
   tests/editor/piano_keys_test.cpp
@@ -636,17 +638,20 @@ ax_unity_group(test_editor 6
   tests/editor/format_dialog_test.cpp
   tests/editor/meter_labels_test.cpp)
 ax_unity_group(test_editor 7
-  tests/editor/info_lines_test.cpp
-  tests/editor/readme_shortcuts_test.cpp
-  tests/editor/spectrogram_draw_test.cpp)
+  tests/editor/info_area_test.cpp
+  tests/editor/spectrogram_draw_test.cpp
+  tests/editor/zoom_test.cpp)
 ax_unity_group(test_editor 8
+  tests/editor/info_lines_test.cpp
+  tests/editor/readme_shortcuts_test.cpp)
+ax_unity_group(test_editor 9
   tests/editor/label_read_test.cpp
   tests/editor/open_failure_test.cpp
   tests/editor/replaced_file_test.cpp)
-ax_unity_group(test_editor 9
-  tests/editor/save_by_label_test.cpp
-  tests/editor/zoom_test.cpp)
 ax_unity_group(test_editor 10
+  tests/editor/labels_draw_test.cpp
+  tests/editor/replaced_file_edit_test.cpp)
+ax_unity_group(test_editor 11
   tests/support/process_state.cpp
   tests/support/toolkit_languages.cpp)
 ax_unity_group(test_matrix 1
