@@ -257,14 +257,27 @@ TEST_F(StringTableTest, MenuAndToolLabelsMatchTheGoldenList)
 // the golden list exists with its text, its group and its level.
 class MenuLabelTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        const char *lang = getenv("LANG");
+        had_lang_ = lang != nullptr;
+        if (had_lang_) lang_ = lang;
+    }
+
     void TearDown() override
     {
         editor_harness::stopEditor();
         axSetLanguange("C");
         axFreeStringTable();
         axSetInternalLanguage("");
-        unsetenv("LANG");
+        if (had_lang_)
+            setenv("LANG", lang_.c_str(), 1);
+        else
+            unsetenv("LANG");
     }
+
+    bool had_lang_ = false;
+    std::string lang_;
 
     static AxComponent *findNamed(AxComponent *component, const char *name)
     {
