@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "app/command/menu_bar.h"
@@ -14,6 +15,7 @@
 #include "app/settings/config.h"
 #include "app/settings/version.h"
 #include "app/strings/string_tables.h"
+#include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/temp_file.h"
 #include "app/window/clipboard_window.h"
@@ -22,6 +24,7 @@
 #include "app/window/menu_hooks.h"
 #include "app/window/top_level.h"
 #include "app/window/window.h"
+#include "app/window/window_close.h"
 #include "app/window/window_rec.h"
 #include "audio/play_sound.h"
 #include "base/debug.h"
@@ -29,6 +32,8 @@
 #include "base/plugin/plugin.h"
 #include "base/setup.h"
 #include "base/thread.h"
+#include "native/message/message.h"
+#include "toolkit/core/component.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/strings.h"
 #include "toolkit/core/toplevel.h"
@@ -88,6 +93,61 @@ void installMenuHooks(void)
     hooks.ask_raw_format = ovPopupFormatDialog;
     ovSetMenuHooks(&hooks);
 }
+
+// An end asked for from outside (a kill, a logout, Ctrl+C in a terminal)
+// quits as Quit does, without its questions: nobody is at the keyboard to
+// answer them, and the end must come soon. Quitting frees the documents,
+// their versions and peak files with them, so the work that reads them is
+// stopped first and waited for. Work that does not stop within the grace
+// leaves the editor to the signal's own end, as before it was caught.
+// GUI thread: true once an end was asked for.
+bool g_ending = false;
+const UINT kEndCheckMs = 20;
+const unsigned kEndGraceMs = 10000;
+
+// Every wave window, the hidden clipboard window too.
+std::vector<OvWindowRec *> everyWindow(void)
+{
+    std::vector<OvWindowRec *> found;
+    AxComponentList *list = axGetComponentList();
+    for (AxComponent *frame = list ? list->first_window : nullptr; frame;
+         frame = frame->component.next_sibling) {
+        const char *name = axGetName(frame);
+        if (name == nullptr || strcmp(name, "mainWindow") != 0) continue;
+        OvWindowRec *window = static_cast<OvWindowRec *>(axGetUserData(frame));
+        if (window != nullptr && window->frame == frame) found.push_back(window);
+    }
+    return found;
+}
+
+// Asks the work of every window to stop; true while some still runs.
+bool stopAllWork(void)
+{
+    bool running = false;
+    for (OvWindowRec *window : everyWindow()) {
+        ovStopProcess(window->wave);
+        running = running || ovIsWindowBusy(window);
+    }
+    return running;
+}
+
+void quitOnceStoppedCB(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    if (stopAllWork()) return;
+    KillTimer(nullptr, timer);
+    axQuit(0);
+}
+
+void endFromOutside(int)
+{
+    // A logout may send more than one.
+    if (g_ending) return;
+    g_ending = true;
+    stopAllWork();
+    SetTimer(nullptr, 0, kEndCheckMs, quitOnceStoppedCB);
+}
+
+void releaseEndSignals(void *) { nativeReleaseEndSignals(); }
 
 } // namespace
 
@@ -159,6 +219,8 @@ AxTopLevel *ovStartApplication(int *argc, char ***argv)
                                    kRecordAudioPermission, "FTopLevelCallbackFunc", toplevelCB, nullptr);
     ovConfig.use_lowlevel_thread = 1;
     if (axThreadStubQuery() == 1) axThreadStubSet(nullptr);
+    g_ending = false;
+    if (nativeCatchEndSignals(endFromOutside, kEndGraceMs)) axAddExitCallback(releaseEndSignals, nullptr);
 
     char information[kInformationSize];
     snprintf(information, sizeof(information), axGetString("OV_INFO_MESSAGE"), OV_VERSION);

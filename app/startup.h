@@ -23,5 +23,6 @@ void ovSetupApplication(AxTopLevel *toplevel, OvConfigRec *config);
 // least one window exists afterwards). Returns the top level. "-h"/"-help"
 // and wrong options end in the option reader, before the toolkit starts; a
 // second start with a running instance hands it its file names (never its
-// options) and ends inside the toolkit's start.
+// options) and ends inside the toolkit's start. From the toolkit's start on,
+// SIGTERM, SIGHUP and SIGINT end the editor as Quit does, without questions.
 AxTopLevel *ovStartApplication(int *argc, char ***argv);

@@ -40,6 +40,8 @@ std::atomic<int> failure_code{ENOSPC};
 // Set by tests only: the commit step that fails, and its errno.
 std::atomic<int> failing_step{0};
 std::atomic<int> failing_step_code{0};
+// Set by tests only: sees the syncs and the rename of every commit.
+std::atomic<AxReplaceCallHook> call_hook{nullptr};
 
 // The errno a test asks step to fail with, or 0.
 int stepFailure(AxReplaceStep step) { return failing_step.load() == step ? failing_step_code.load() : 0; }
@@ -403,6 +405,19 @@ void takeOverAttributes(int fd, const struct stat &old)
 // another writer's new file).
 bool madeTemp(const AxReplaceFile *file) { return !file->temp.empty() && file->temp != file->target; }
 
+void tellCall(AxReplaceCall call, int fd)
+{
+    if (AxReplaceCallHook hook = call_hook.load()) hook(call, fd);
+}
+
+// Every sync of a commit, the file's and its folder's, is made here.
+int syncDescriptor(AxReplaceCall call, int fd)
+{
+    const int result = fsync(fd);
+    tellCall(call, fd);
+    return result;
+}
+
 // The steps of a commit, each of which a test can make fail; the failure
 // of a close comes after the descriptor is closed.
 int syncFile(int fd)
@@ -411,7 +426,7 @@ int syncFile(int fd)
         errno = error;
         return -1;
     }
-    return fsync(fd);
+    return syncDescriptor(AX_REPLACE_FILE_SYNCED, fd);
 }
 
 int closeFile(int fd)
@@ -430,7 +445,20 @@ int renameFile(const std::string &from, const std::string &to)
         errno = error;
         return -1;
     }
-    return rename(from.c_str(), to.c_str());
+    const int result = rename(from.c_str(), to.c_str());
+    tellCall(AX_REPLACE_RENAMED, -1);
+    return result;
+}
+
+// After the rename: the folder's new entry reaches the disk only with the
+// folder's own sync. The target has been replaced by then, whatever this
+// sync answers, so its failure is no failure of the save.
+void syncFolder(const std::string &folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    syncDescriptor(AX_REPLACE_FOLDER_SYNCED, fd);
+    close(fd);
 }
 
 bool closeStream(AxReplaceFile *file)
@@ -558,6 +586,7 @@ int axCommitReplaceFile(AxReplaceFile *file)
         keepError(file, errno);
         ok = false;
     }
+    if (ok) syncFolder(folderOf(file->target));
     if (!ok) unlink(file->temp.c_str());
     if (lock >= 0) close(lock);
     file->temp.clear();
@@ -639,3 +668,5 @@ void axSetReplaceFileStepFailure(AxReplaceStep step, int error_code)
     failing_step_code.store(error_code);
     failing_step.store(error_code != 0 ? step : 0);
 }
+
+void axSetReplaceFileCallHook(AxReplaceCallHook hook) { call_hook.store(hook); }

@@ -2,7 +2,9 @@
 // A user's file replaced whole and safely. The new contents go to a new file
 // in the target's folder, which takes the target's place only when every
 // write, the flush, the sync and the close succeeded; on any failure the new
-// file is removed and the target keeps what it held.
+// file is removed and the target keeps what it held. After the rename the
+// folder is synced too, so that the new file stays in the target's place
+// after a crash.
 //
 // Symbolic links are followed, so the file a link names is replaced and the
 // link stays (a dangling link gets its file made). An existing target keeps
@@ -52,9 +54,10 @@ int axBeginReplaceFile(AxReplaceFile *file, const char *path, int new_mode);
 FILE *axReplaceFileStream(AxReplaceFile *file);
 // Writes every byte through the descriptor; 1 on success.
 int axWriteReplaceFile(AxReplaceFile *file, const void *data, size_t size);
-// Flushes, syncs and closes the new file and renames it over the target.
-// 1 on success; 0 with file->error set, the new file removed and the
-// target untouched.
+// Flushes, syncs and closes the new file, renames it over the target and
+// syncs the target's folder. 1 on success; 0 with file->error set, the new
+// file removed and the target untouched. The target is replaced once the
+// rename succeeded: a failed sync of the folder after it is not reported.
 int axCommitReplaceFile(AxReplaceFile *file);
 // Gives up: closes and removes the new file. Harmless when nothing is open.
 void axAbandonReplaceFile(AxReplaceFile *file);
@@ -82,3 +85,11 @@ enum AxReplaceStep { AX_REPLACE_SYNC = 1, AX_REPLACE_CLOSE, AX_REPLACE_RENAME };
 // For tests: the step of every commit that reaches it fails with
 // error_code (a close fails after closing the file); 0 ends it.
 void axSetReplaceFileStepFailure(AxReplaceStep step, int error_code);
+// The calls of a commit that make the new contents last, in the order a
+// commit makes them: the new file synced, renamed over the target, and the
+// target's folder synced so that the rename lasts too.
+enum AxReplaceCall { AX_REPLACE_FILE_SYNCED = 1, AX_REPLACE_RENAMED, AX_REPLACE_FOLDER_SYNCED };
+// For tests: hook sees each of those calls as it is made, with the
+// descriptor synced (-1 for the rename); nullptr ends it.
+typedef void (*AxReplaceCallHook)(AxReplaceCall call, int fd);
+void axSetReplaceFileCallHook(AxReplaceCallHook hook);

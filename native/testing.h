@@ -15,7 +15,8 @@
 // "headless" when unset). 1 when the headless back end runs.
 int nativeTestInitialize(void);
 // Destroys every window and clears the queue, timers, key state, focus,
-// capture and the responder. The clock keeps running forward.
+// capture and the responder, and releases caught end signals. The clock
+// keeps running forward.
 void nativeTestReset(void);
 // The display the headless back end reports (before or after start).
 void nativeTestSetDisplay(int width, int height, double scale);

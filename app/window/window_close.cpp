@@ -178,18 +178,16 @@ int ovConfirmDiscardWindowWave(OvWindowRec *window)
     return 1;
 }
 
-namespace {
-
-// A worker still runs on the document (or on one it shares): closing
-// would free it under the worker. The frame refuses the same way. A
-// stopped worker reads the document until it sees the stop, and a
+// A stopped worker reads the document until it sees the stop, and a
 // finished one until its window has its result; the body of the report
 // that worker waits for may close the window, though.
-bool isBusy(OvWindowRec *window)
+int ovIsWindowBusy(OvWindowRec *window)
 {
     const bool claimed = ovIsWaveClaimed(window->wave) && !ovIsRunningReport(window);
-    return ovIsWindowProcessing(window) || claimed || window->num_blocked > 0;
+    return ovIsWindowProcessing(window) || claimed || window->num_blocked > 0 ? 1 : 0;
 }
+
+namespace {
 
 void showProcessingWarning(OvWindowRec *window)
 {
@@ -204,7 +202,7 @@ int ovMayCloseAllWindows(OvWindowRec *window)
     if (!window) return 1;
     OvWindowRec *w = window;
     do {
-        if (w->visible_flag == 1 && isBusy(w)) {
+        if (w->visible_flag == 1 && ovIsWindowBusy(w)) {
             showProcessingWarning(window);
             return 0;
         }
@@ -216,7 +214,7 @@ int ovMayCloseAllWindows(OvWindowRec *window)
 int ovCloseWindow(OvWindowRec *window, int quit_flag, int keep_last)
 {
     if (!window || !window->frame || window->visible_flag != 1) return 1;
-    if (isBusy(window)) {
+    if (ovIsWindowBusy(window)) {
         showProcessingWarning(window);
         return 0;
     }

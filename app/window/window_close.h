@@ -14,6 +14,10 @@ int ovDisplayClosePrompt(OvWindowRec *window, int label_flag, int region_flag);
 // 1 when closed (or turned into the empty window), 0 when cancelled.
 int ovCloseWindow(OvWindowRec *window, int quit_flag, int keep_last);
 int ovCloseWindowAlways(OvWindowRec *window, int quit_flag);
+// A worker still runs on the window's document (or on one it shares), or
+// the window is blocked by another's process: closing would free the
+// document under the worker. The frame refuses the same way.
+int ovIsWindowBusy(OvWindowRec *window);
 // Closing every window, asked from window: refused at once, with the
 // processing warning and before anything closes, while any of them runs a
 // process or is blocked by one (closing would stop half-way). 1 when all

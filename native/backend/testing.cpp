@@ -157,6 +157,7 @@ void nativeTestReset(void)
     nativeInstanceSetExpectedUid(-1);
     nativeDropReset();
     nativeClipboardReset();
+    nativeReleaseEndSignals();
 }
 
 void nativeTestSetDisplay(int width, int height, double scale)

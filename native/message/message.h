@@ -158,6 +158,22 @@ int nativeModalDepth(void);
 typedef void (*NativeIdleHook)(void *data);
 void nativeSetIdleHook(NativeIdleHook hook, void *data);
 
+// Our own: ends of the process asked for from outside, SIGTERM (a kill),
+// SIGHUP (a logout) and SIGINT (Ctrl+C in a terminal), those the starter
+// does not ignore. Once caught they no longer end the process at once:
+// the GUI thread calls hook with the signal's number at its next look at
+// its queue, in whatever loop (a modal one too), once for each kind of
+// signal that came since the last call. The hook runs outside the signal
+// handler; it must not wait for a loop of its own (it may set a timer).
+// When the process still runs grace_ms after the first of them, that
+// signal takes the action it had before, whatever the GUI thread does.
+// 1 when caught; a NULL hook releases them.
+typedef void (*NativeEndSignalHook)(int signal);
+int nativeCatchEndSignals(NativeEndSignalHook hook, unsigned grace_ms);
+// Gives those signals back the actions they had before and forgets the
+// hook; harmless when nothing is caught.
+void nativeReleaseEndSignals(void);
+
 // A signal that any thread may set (a worker that ends) and that wakes the
 // GUI thread's wait. Manual reset.
 typedef struct NativeSignal NativeSignal;

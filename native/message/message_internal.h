@@ -34,6 +34,9 @@ int nativeRunModalLoopFiltered(HWND owner, const int *done, NativeModalFilter fi
 // own loop. Returns how many it dispatched.
 int nativeServeQueue(int most);
 
+// Hands the ends asked for from outside that came to the hook (GUI thread).
+void nativeEndSignalDeliver(void);
+
 // Remembers the calling thread as the GUI thread of the queue.
 void nativeMessageInitThread(void);
 

@@ -105,6 +105,7 @@ bool fetch(MSG *msg, HWND filter, UINT first, UINT last, bool remove)
 {
     nativeBackend()->poll();
     nativeInstanceDeliver();
+    nativeEndSignalDeliver();
     bool is_input = false;
     bool found = fetchQueued(msg, filter, first, last, remove, &is_input) ||
                  fetchPaint(msg, filter, first, last) || nativeTimerFetch(msg, filter, first, last, remove);

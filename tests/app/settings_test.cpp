@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -251,6 +253,56 @@ TEST_F(SettingsHarness, TemporaryFolderFromTheSettingsOrThePrivateOne)
         axCallExitCallbacks();
     }
     EXPECT_TRUE(std::filesystem::is_directory(home / "work"));
+}
+
+// "-temp" makes the folder it names, with the folders above it that are
+// missing, private. A folder that cannot be made or written is refused
+// with its path and cause on the error stream: the private folder takes
+// its place for this run, and the setting stays for the next.
+TEST_F(SettingsHarness, TheTemporaryFolderIsMadeWithItsParentsOrRefusedWithItsCause)
+{
+    std::ofstream(home / "a_file") << "x";
+    std::filesystem::create_directories(home / "locked");
+    std::filesystem::permissions(home / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool permissions_apply = geteuid() != 0;
+    const std::string private_folder = std::string(axGetApplicationTempDir()) + "/";
+    const struct {
+        const char *name;
+        std::string folder;
+        const char *cause; // nullptr: the folder is made and used
+    } cases[] = {
+        {"missing parents", home / "new/deeper/work", nullptr},
+        {"a parent that is a file", home / "a_file/work", "Not a directory"},
+        {"a parent without write permission", home / "locked/work", "Permission denied"},
+        {"a folder without write permission", home / "locked", "Permission denied"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cause != nullptr && std::string(c.cause) == "Permission denied" && !permissions_apply) continue;
+        ovResetOptionVariables();
+        const size_t errors_before = errors().size();
+        start({"-temp", c.folder});
+        EXPECT_EQ(ovDeriveSettings(&ovConfig, &ovWaveState, 1), 1);
+        EXPECT_STREQ(ovConfig.temp_dir, c.folder.c_str());
+        const std::string printed = errors().substr(errors_before);
+        if (c.cause == nullptr) {
+            EXPECT_EQ(std::string(ovWaveState.temp_dir), c.folder + "/");
+            EXPECT_EQ(printed, "");
+            for (const std::string &made : {home / "new", home / "new/deeper", c.folder}) {
+                struct stat info {};
+                EXPECT_EQ(stat(made.c_str(), &info), 0) << made;
+                EXPECT_TRUE(S_ISDIR(info.st_mode)) << made;
+                EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+            }
+        } else {
+            EXPECT_EQ(std::string(ovWaveState.temp_dir), private_folder);
+            EXPECT_NE(printed.find(c.folder), std::string::npos) << printed;
+            EXPECT_NE(printed.find(c.cause), std::string::npos) << printed;
+        }
+        axCallExitCallbacks();
+    }
+    std::filesystem::permissions(home / "locked", std::filesystem::perms::owner_all);
 }
 
 TEST(SettingsRecord, ResetRestoresTheInitialValuesAndTheEngineStateLink)

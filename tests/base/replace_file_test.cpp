@@ -12,9 +12,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "temp_home.h"
 
@@ -166,6 +169,7 @@ protected:
     {
         axSetReplaceFileWriteFailure(-1, 0);
         axSetReplaceFileStepFailure(AX_REPLACE_SYNC, 0);
+        axSetReplaceFileCallHook(nullptr);
     }
     TempHome home;
 };
@@ -619,6 +623,129 @@ TEST_F(ReplaceFileTest, OnlyALentScratchFileIsWrittenInPlace)
     for (const char *name : {"to-real", "missing", "."}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(axLendScratchFile((home / name).c_str()), -1);
+    }
+}
+
+// A call of a commit as the call hook saw it, with the file or folder it
+// synced (none for the rename).
+struct SeenCall {
+    AxReplaceCall call;
+    dev_t device;
+    ino_t inode;
+    bool operator==(const SeenCall &) const = default;
+};
+
+std::vector<SeenCall> *g_seen_calls = nullptr;
+
+void recordCall(AxReplaceCall call, int fd)
+{
+    struct stat info {};
+    if (fd >= 0) {
+        EXPECT_EQ(fstat(fd, &info), 0);
+    }
+    g_seen_calls->push_back({call, info.st_dev, info.st_ino});
+}
+
+// The call expected on path (a file or folder as it is after the save;
+// empty for the rename).
+SeenCall expectedCall(AxReplaceCall call, const std::string &path)
+{
+    struct stat info {};
+    if (!path.empty()) {
+        EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    }
+    return {call, info.st_dev, info.st_ino};
+}
+
+std::ostream &operator<<(std::ostream &out, const SeenCall &seen)
+{
+    return out << "{call " << seen.call << ", inode " << seen.inode << "}";
+}
+
+// A commit syncs the new file, renames it over the target and then syncs
+// the folder that holds the target (the one a link leads to), so that the
+// contents and the rename both outlast a crash. A writer of another
+// writer's new file syncs that file and leaves its rename to the owner;
+// what is written in place is synced by nobody.
+TEST_F(ReplaceFileTest, ACommitSyncsTheFileThenRenamesThenSyncsTheFolder)
+{
+    using Expected = std::vector<std::pair<AxReplaceCall, std::string>>;
+    struct Case {
+        const char *name;
+        // Saves "target" (or what the case names) in folder; the calls it
+        // expects, with the paths they are expected on.
+        std::function<Expected(const std::string &folder)> save;
+    };
+    const std::string text(600 * 1024, 'n');
+    const auto durable = [](const std::string &file, const std::string &folder) {
+        return Expected{
+            {AX_REPLACE_FILE_SYNCED, file}, {AX_REPLACE_RENAMED, ""}, {AX_REPLACE_FOLDER_SYNCED, folder}};
+    };
+    const Case cases[] = {
+        {"new file in one go",
+         [&](const std::string &f) {
+             EXPECT_EQ(axReplaceFileContents((f + "/target").c_str(), "new", 3, 0666, nullptr), 1);
+             return durable(f + "/target", f);
+         }},
+        {"old file through the stream",
+         [&](const std::string &f) {
+             writeText(f + "/target", "old");
+             int error = 0;
+             EXPECT_EQ(replaceThroughStream(f + "/target", text, &error), 1);
+             return durable(f + "/target", f);
+         }},
+        {"link to a file in another folder",
+         [&](const std::string &f) {
+             mkdir((f + "/real").c_str(), 0755);
+             writeText(f + "/real/doc", "old");
+             EXPECT_EQ(symlink("real/doc", (f + "/target").c_str()), 0);
+             int error = 0;
+             EXPECT_EQ(replaceThroughStream(f + "/target", text, &error), 1);
+             return durable(f + "/real/doc", f + "/real");
+         }},
+        {"another writer's new file, then that writer's commit",
+         [&](const std::string &f) {
+             writeText(f + "/target", "old");
+             AxReplaceFile outer;
+             EXPECT_EQ(axBeginReplaceFile(&outer, (f + "/target").c_str(), 0666), 1);
+             AxReplaceFile inner;
+             EXPECT_EQ(axBeginReplaceFile(&inner, outer.temp.c_str(), 0666), 1);
+             EXPECT_EQ(axWriteReplaceFile(&inner, "new", 3), 1);
+             EXPECT_EQ(axCommitReplaceFile(&inner), 1);
+             EXPECT_EQ(axCommitReplaceFile(&outer), 1);
+             Expected calls = durable(f + "/target", f);
+             calls.insert(calls.begin(), {AX_REPLACE_FILE_SYNCED, f + "/target"});
+             return calls;
+         }},
+        {"a device",
+         [&](const std::string &) {
+             EXPECT_EQ(axReplaceFileContents("/dev/null", "x", 1, 0666, nullptr), 1);
+             return Expected{};
+         }},
+        {"a lent scratch file",
+         [&](const std::string &f) {
+             writeText(f + "/target", "old");
+             const int lent = axLendScratchFile((f + "/target").c_str());
+             EXPECT_GE(lent, 0);
+             EXPECT_EQ(axReplaceFileContents((f + "/target").c_str(), "new", 3, 0666, nullptr), 1);
+             axReturnScratchFile(lent);
+             return Expected{};
+         }},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = home / ("durable" + std::to_string(number++));
+        mkdir(folder.c_str(), 0755);
+        std::vector<SeenCall> seen;
+        g_seen_calls = &seen;
+        axSetReplaceFileCallHook(recordCall);
+        const Expected expected = c.save(folder);
+        axSetReplaceFileCallHook(nullptr);
+        g_seen_calls = nullptr;
+        std::vector<SeenCall> wanted;
+        for (const auto &[call, path] : expected) wanted.push_back(expectedCall(call, path));
+        EXPECT_EQ(seen, wanted);
     }
 }
 

@@ -1,10 +1,17 @@
 // Message order, timers on the virtual clock, posting from threads, the
-// wait for a thread or a message, and nested modal loops.
+// wait for a thread or a message, nested modal loops, and the ends of the
+// process asked for by signals.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "window_test_support.h"
 
@@ -257,6 +264,94 @@ TEST(MessageThreads, WindowFunctionsOutsideTheGuiThreadAbortWithAMessage)
             other.join();
         },
         "GetFocus: called outside the GUI thread");
+}
+
+} // namespace
+
+namespace {
+
+using EndSignals = HeadlessTest;
+
+// The signals the hook received, with the thread it ran on. GUI thread.
+std::vector<std::pair<int, DWORD>> g_end_signals;
+
+void recordEndSignal(int signal) { g_end_signals.push_back({signal, GetCurrentThreadId()}); }
+
+void (*handlerOf(int signal))(int)
+{
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    return action.sa_handler;
+}
+
+// Sets the actions of the end signals for a test and puts back those the
+// process had.
+struct SignalActions {
+    static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+    struct sigaction saved[3] = {};
+    explicit SignalActions(void (*hup)(int))
+    {
+        for (int i = 0; i < 3; i++) {
+            struct sigaction action {};
+            action.sa_handler = kSignals[i] == SIGHUP ? hup : SIG_DFL;
+            sigaction(kSignals[i], &action, &saved[i]);
+        }
+    }
+    ~SignalActions()
+    {
+        for (int i = 0; i < 3; i++) sigaction(kSignals[i], &saved[i], nullptr);
+    }
+};
+
+// An end asked for from outside wakes a loop that waits for messages and
+// reaches the hook there, on the GUI thread; a signal the process was
+// started to ignore stays ignored; the release gives back the actions
+// there were.
+TEST_F(EndSignals, ReachTheHookOnTheGuiThreadAndGoBackToTheirActionsWhenReleased)
+{
+    SignalActions actions(SIG_IGN);
+    g_end_signals.clear();
+    ASSERT_EQ(nativeCatchEndSignals(recordEndSignal, 60000), 1);
+    EXPECT_NE(handlerOf(SIGTERM), SIG_DFL);
+    EXPECT_NE(handlerOf(SIGINT), SIG_DFL);
+    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    ASSERT_EQ(kill(getpid(), SIGINT), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    MSG msg;
+    while (g_end_signals.size() < 2 && std::chrono::steady_clock::now() < deadline &&
+           GetMessageA(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageA(&msg);
+    std::vector<int> received;
+    for (const auto &[signal, thread] : g_end_signals) {
+        received.push_back(signal);
+        EXPECT_EQ(thread, GetCurrentThreadId());
+    }
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (std::vector<int>{SIGINT, SIGTERM}));
+    nativeReleaseEndSignals();
+    EXPECT_EQ(handlerOf(SIGTERM), SIG_DFL);
+    EXPECT_EQ(handlerOf(SIGINT), SIG_DFL);
+    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+}
+
+void ignoreEndSignal(int) {}
+
+// A GUI thread that does not end the process when asked (here: never looks
+// at its queue) does not keep it from ending once the grace has passed:
+// the signal then ends it as it would have.
+TEST_F(EndSignals, OutliveTheirGraceOnlyToEndTheProcessAsBefore)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SignalActions actions(SIG_DFL);
+    EXPECT_EXIT(
+        {
+            nativeCatchEndSignals(ignoreEndSignal, 200);
+            kill(getpid(), SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+            _exit(1);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
 }
 
 } // namespace
