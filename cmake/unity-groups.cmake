@@ -141,7 +141,7 @@ ax_unity_group(axnative 3
   native/image/image_file.cpp
   native/input/keyboard.cpp
   native/menu/accelerator.cpp
-  native/message/modal.cpp)
+  native/message/end_signals.cpp)
 ax_unity_group(axnative 4
   native/controls/combobox.cpp
   native/gdi/surface.cpp)
@@ -154,11 +154,11 @@ ax_unity_group(axnative 6
   native/gdi/shapes.cpp
   native/menu/menu_draw.cpp
   native/message/dispatch.cpp
+  native/message/modal.cpp
   native/message/timers.cpp
   native/paint/erase.cpp
   native/paint/update_region.cpp
-  native/paint/visible_region.cpp
-  native/shell/clipboard.cpp)
+  native/paint/visible_region.cpp)
 ax_unity_group(axnative 7
   native/controls/progress.cpp
   native/input/caret_blink.cpp
@@ -166,16 +166,17 @@ ax_unity_group(axnative 7
   native/input/focus.cpp
   native/menu/menu.cpp
   native/message/queue.cpp
+  native/shell/clipboard.cpp
   native/shell/drop.cpp
   native/shell/instance.cpp
-  native/shell/instance_message.cpp
-  native/window/geometry.cpp)
+  native/shell/instance_message.cpp)
 ax_unity_group(axnative 8
   native/controls/scrollbar.cpp
   native/metafile/metafile.cpp
   native/window/rect.cpp)
 ax_unity_group(axnative 9
   native/controls/static.cpp
+  native/window/geometry.cpp
   native/window/placement.cpp
   native/window/window_class.cpp
   native/window/window_data.cpp)
@@ -602,18 +603,18 @@ ax_unity_group(test_editor 1
   tests/editor/coordinates_test.cpp
   tests/editor/dialog_tab_order_test.cpp
   tests/editor/edit_commands_test.cpp
-  tests/editor/gtk_test.cpp)
+  tests/editor/end_signals_test.cpp)
 ax_unity_group(test_editor 2
   tests/editor/dialog_text_fit_test.cpp
   tests/editor/edit_changed_file_test.cpp
+  tests/editor/gtk_test.cpp
   tests/editor/hand_session_test.cpp
   tests/editor/modal_progress_test.cpp
   tests/editor/play_commands_test.cpp
   tests/editor/ring_test.cpp
   tests/editor/save_as_types_test.cpp
   tests/editor/scales_test.cpp
-  tests/editor/startup_test.cpp
-  tests/editor/window_memory_test.cpp)
+  tests/editor/startup_test.cpp)
 ax_unity_group(test_editor 3
   tests/editor/edit_dialogs_test.cpp
   tests/editor/sub_area_test.cpp)
@@ -640,6 +641,7 @@ ax_unity_group(test_editor 6
 ax_unity_group(test_editor 7
   tests/editor/info_area_test.cpp
   tests/editor/spectrogram_draw_test.cpp
+  tests/editor/window_memory_test.cpp
   tests/editor/zoom_test.cpp)
 ax_unity_group(test_editor 8
   tests/editor/info_lines_test.cpp
@@ -700,17 +702,16 @@ ax_unity_group(test_native 5
   tests/native/input_test.cpp
   tests/native/listbox_test.cpp
   tests/native/menu_pictures_test.cpp
-  tests/native/message_queue_test.cpp
   tests/native/metafile_test.cpp
   tests/native/modal_message_serving_test.cpp
   tests/native/paint_test.cpp
   tests/native/shell_test.cpp
-  tests/native/window_geometry_test.cpp)
+  tests/native/window_geometry_test.cpp
+  tests/native/window_lifecycle_test.cpp)
 ax_unity_group(test_native 6
   tests/native/menu_test.cpp
   tests/native/print_test.cpp
   tests/native/tab_status_test.cpp
-  tests/native/window_lifecycle_test.cpp
   tests/native/window_tree_test.cpp)
 ax_unity_group(test_native 7
   tests/native/message_box_test.cpp
