@@ -119,6 +119,10 @@ int axGetNumAudioDevice(const char *driver_name);
 int axGetNumAudioDeviceFromHostData(AxPluginHostData *host_data, const char *driver_name);
 char *xaxGetAudioDeviceName(const char *driver_name, int index);
 char *xaxGetAudioDeviceNameFromHostData(AxPluginHostData *host_data, const char *driver_name, int index);
+// Drops the list of devices, which is otherwise kept from its first use
+// until exit: the next use lists the devices of the drivers again (for
+// tests, whose plug-in folders bring drivers of their own).
+void axForgetAudioDevices(void);
 // The "driver/device" name to create a driver object from, for a device
 // named as the list of all devices prints it ("wave/null"), or by its
 // driver's own name for it ("null", "file:PATH") under driver_name (""

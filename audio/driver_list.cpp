@@ -182,6 +182,12 @@ char *xaxGetAudioDriverNameFromHostData(AxPluginHostData *host_data, int index)
     return name != nullptr ? xaxStrClone(name) : nullptr;
 }
 
+void axForgetAudioDevices(void)
+{
+    axRemoveExitCallback(freeDevices, nullptr);
+    freeDevices(nullptr);
+}
+
 int axGetNumAudioDevice(const char *driver_name)
 {
     return axGetNumAudioDeviceFromHostData(axGetPluginHostData(), driver_name);

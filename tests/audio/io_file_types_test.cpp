@@ -115,7 +115,13 @@ void listTwiceAroundTheExitRoutine()
 
 TEST(FileTypeList, IsBuiltAgainWhenUsedAfterTheExitRoutineFreedIt)
 {
+    // A new process, not a fork of this one: a plug-in library that an
+    // earlier test of this process loaded may stay loaded, with the state
+    // it had, past the exit routine.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(listTwiceAroundTheExitRoutine(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace

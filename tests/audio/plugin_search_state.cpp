@@ -1,12 +1,13 @@
 // The plug-in search as process state (see tests/support/process_state.h):
 // the fixtures of these tests point it at folders of their own, and the
-// plug-in file list, the file-type list and the driver plug-in list are
-// built from it at their first use. After each test the search is put back
-// and the lists are dropped, so that the next test lists the plug-ins of
-// its own folders.
+// plug-in file list, the file-type list, the driver plug-in list and the
+// device list are built from it at their first use. After each test the
+// search is put back and the lists are dropped, so that the next test
+// lists the plug-ins of its own folders.
 #include <cstdlib>
 #include <string>
 
+#include "audio/driver.h"
 #include "audio/driver_plugin.h"
 #include "audio/io_plugin.h"
 #include "base/plugin/plugin.h"
@@ -34,6 +35,7 @@ void restoreSearch(const std::string &value)
     axSearchPluginFile(axGetPluginHostData(), -1);
     axForgetPluginFileTypes();
     axForgetAudioDriverPlugins();
+    axForgetAudioDevices();
 }
 
 [[maybe_unused]] const bool kAdded =
