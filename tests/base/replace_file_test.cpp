@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,6 +21,21 @@
 #include <vector>
 
 #include "temp_home.h"
+
+// Every fsync of this program comes here first, so that a test sees the
+// syncs that are made, not only those the code says it makes.
+namespace {
+std::vector<std::pair<dev_t, ino_t>> *g_real_syncs = nullptr;
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    using Sync = int (*)(int);
+    static const Sync real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fsync"));
+    struct stat info {};
+    if (g_real_syncs != nullptr && fstat(fd, &info) == 0) g_real_syncs->push_back({info.st_dev, info.st_ino});
+    return real(fd);
+}
 
 namespace {
 
@@ -738,14 +754,23 @@ TEST_F(ReplaceFileTest, ACommitSyncsTheFileThenRenamesThenSyncsTheFolder)
         const std::string folder = home / ("durable" + std::to_string(number++));
         mkdir(folder.c_str(), 0755);
         std::vector<SeenCall> seen;
+        std::vector<std::pair<dev_t, ino_t>> synced;
         g_seen_calls = &seen;
+        g_real_syncs = &synced;
         axSetReplaceFileCallHook(recordCall);
         const Expected expected = c.save(folder);
         axSetReplaceFileCallHook(nullptr);
+        g_real_syncs = nullptr;
         g_seen_calls = nullptr;
         std::vector<SeenCall> wanted;
-        for (const auto &[call, path] : expected) wanted.push_back(expectedCall(call, path));
+        std::vector<std::pair<dev_t, ino_t>> wanted_syncs;
+        for (const auto &[call, path] : expected) {
+            wanted.push_back(expectedCall(call, path));
+            if (call != AX_REPLACE_RENAMED)
+                wanted_syncs.push_back({wanted.back().device, wanted.back().inode});
+        }
         EXPECT_EQ(seen, wanted);
+        EXPECT_EQ(synced, wanted_syncs) << "the syncs the system was asked for";
     }
 }
 
