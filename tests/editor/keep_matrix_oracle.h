@@ -55,10 +55,13 @@ inline std::string tagOf(SNDFILE *file, int which)
     return text ? text : "";
 }
 
-inline Sound readSound(const std::string &path)
+// A file without a header is read with the channels, rate and sample
+// format that raw_like gives (its type then taken as SF_FORMAT_RAW).
+inline Sound readSound(const std::string &path, const SF_INFO *raw_like = nullptr)
 {
     Sound out;
     SF_INFO info{};
+    if (raw_like) info = *raw_like;
     SNDFILE *file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) return out;
     out.channels = info.channels;

@@ -373,6 +373,15 @@ const CommandRow kCommands[] = {
      nullptr,
      "rf64",
      SF_FORMAT_RF64},
+    {"save_as_raw",
+     nullptr,
+     nullptr,
+     Prepare::nothing,
+     Dialog::none,
+     {Samples::none, Length::same, false, false, true, true},
+     "the type holds no tags, and 8-bit samples signed",
+     "raw",
+     SF_FORMAT_RAW},
     {"save_as_ogg",
      nullptr,
      nullptr,
@@ -835,6 +844,19 @@ protected:
         return "";
     }
 
+    // A headerless file as the raw writer writes the document: its samples
+    // in the document's format, 8-bit ones signed, in the machine's order.
+    static SF_INFO rawLike(const Sound &document)
+    {
+        SF_INFO info{};
+        info.channels = document.channels;
+        info.samplerate = document.rate;
+        int subtype = document.format & SF_FORMAT_SUBMASK;
+        if (subtype == SF_FORMAT_PCM_U8) subtype = SF_FORMAT_PCM_S8;
+        info.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_CPU;
+        return info;
+    }
+
     std::string saveAndJudge(const Document &d, OvWindowRec *window, const CommandRow &c, const State &state,
                              std::string path, const std::string &labels)
     {
@@ -852,7 +874,8 @@ protected:
         AxComponent *save_label = menu_test::find(window->frame, "saveLabel");
         if (save_label && axIsSensitive(save_label)) choose(window, "saveLabel");
         const Sound before = readSound(fixture(documentName(d) + ".wav"));
-        const Sound after = readSound(path);
+        const SF_INFO raw = rawLike(before);
+        const Sound after = readSound(path, c.sf_type == SF_FORMAT_RAW ? &raw : nullptr);
         if (!before.read) return "the fixture did not read";
         if (!after.read) return "libsndfile cannot read the saved file";
         Verdict v;
