@@ -80,7 +80,8 @@ void copyWholeCharacters(char *dst, int size, const char *src)
     axStrCopy(dst, size, src);
     size_t n = strlen(dst);
     if (n == strlen(src) || !isWideUTF8(src)) return;
-    while (n > 0 && (static_cast<unsigned char>(dst[n]) & 0xC0) == 0x80) n--;
+    // The first byte left out tells whether a character was split.
+    while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) n--;
     dst[n] = '\0';
 }
 

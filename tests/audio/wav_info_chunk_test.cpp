@@ -189,6 +189,30 @@ TEST(WavInfoChunk, TheTextsThatWereCutAreNamed)
     }
 }
 
+// A UTF-8 text longer than its field loses the character that does not
+// fit whole, in a locale of any code, and is named as cut.
+TEST(WavInfoChunk, LongUTF8TextsAreCutAtAWholeCharacter)
+{
+    std::string e_acute, hiragana;
+    for (int i = 0; i < 200; i++) e_acute += "\xC3\xA9";
+    for (int i = 0; i < 200; i++) hiragana += "\xE3\x81\x82";
+    for (const char *lang : {"C", "C.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        ScopedLang scoped(lang);
+        FILE *fp = wavWithInfo(subChunk("INAM", e_acute, true) + subChunk("IART", hiragana, true));
+        AxWaveInfo info;
+        axInitWaveInfo(&info);
+        ASSERT_EQ(axReadWavInfo(&info, fp), 1);
+        AxSongInfo song;
+        uint32_t cut = 0;
+        ASSERT_EQ(axReadWavSongInfoNotingCut(&info, &song, fp, &cut), 1);
+        EXPECT_EQ(std::string(song.title), e_acute.substr(0, 126));
+        EXPECT_EQ(std::string(song.artist), hiragana.substr(0, 126));
+        EXPECT_EQ(cut, AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK);
+        fclose(fp);
+    }
+}
+
 TEST(WavInfoChunk, SizesPastTheListStopTheReading)
 {
     ScopedLang lang("C");

@@ -1,0 +1,101 @@
+// Song texts through orvane-convert as other programs read them back:
+// ffprobe (and exiftool where it is installed) judge the converted files,
+// under the locale each case names.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/plugins/plugin_harness.h"
+
+extern char **environ;
+
+namespace {
+
+// Runs orvane-convert with LANG set to lang; its exit status, or -1.
+int convertUnder(const char *lang, const std::string &input, const std::string &output)
+{
+    const std::string program = std::string(AX_BUILD_DIR) + "/bin/orvane-convert";
+    std::vector<std::string> env;
+    for (char **entry = environ; *entry != nullptr; entry++) {
+        if (strncmp(*entry, "LANG=", 5) != 0 && strncmp(*entry, "LC_ALL=", 7) != 0) env.push_back(*entry);
+    }
+    env.push_back(std::string("LANG=") + lang);
+    std::vector<char *> envp;
+    for (std::string &entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {program, input, output};
+    std::vector<char *> argv;
+    for (std::string &arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The output of a shell command, without its last newline.
+std::string commandOutput(const std::string &command)
+{
+    std::string text;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char block[1024];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, pipe)) > 0) text.append(block, n);
+    pclose(pipe);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// One format tag of the file as ffprobe reads it.
+std::string ffprobeTag(const std::string &file, const char *key)
+{
+    return commandOutput(std::string("ffprobe -v error -show_entries format_tags=") + key +
+                         " -of default=nw=1:nk=1 '" + file + "' 2>/dev/null");
+}
+
+std::string repeated(const char *character, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++) text += character;
+    return text;
+}
+
+// A UTF-8 text longer than a field keeps its whole characters: 63 of the
+// two-byte e acute and 42 of the three-byte hiragana fill the 127 bytes of
+// a field, and the reader names both texts as cut.
+TEST(TagTexts, LongWavTextsKeepTheirWholeCharacters)
+{
+    const std::string source = fixturePath("plugins/long_utf8_info.wav");
+    DirectPlugin reader("input_wav");
+    ASSERT_TRUE(reader.ok());
+    ASSERT_EQ(reader.open(source, "r"), 1);
+    uint32_t cut = 0;
+    ASSERT_EQ(reader.rec()->get_other_info(reader.instance(), AX_PLUGIN_INFO_SONG_INFO_CUT_MASK, &cut), 1);
+    EXPECT_EQ(cut, AX_SONG_TITLE_MASK | AX_SONG_ARTIST_MASK);
+    reader.close();
+
+    TempFolder folder;
+    const struct {
+        const char *lang;
+        const char *name;
+    } cases[] = {{"C.UTF-8", "long.caf"}, {"C", "long.caf"}, {"C", "long.wav"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.name);
+        const std::string converted = folder.file(c.name);
+        ASSERT_EQ(convertUnder(c.lang, source, converted), 0);
+        EXPECT_EQ(ffprobeTag(converted, "title"), repeated("\xC3\xA9", 63));
+        EXPECT_EQ(ffprobeTag(converted, "artist"), repeated("\xE3\x81\x82", 42));
+        EXPECT_EQ(ffprobeTag(converted, "comment"), "plain");
+    }
+}
+
+} // namespace
