@@ -7,6 +7,7 @@
 #include "audio/wav.h"
 #include "base/debug.h"
 #include "base/kanji/kanji.h"
+#include "base/kanji/locale.h"
 #include "base/memory.h"
 
 namespace {
@@ -43,6 +44,10 @@ constexpr InfoTag kInfoTags[] = {
 constexpr int kStoredTextSize = 128;
 
 char *fieldOf(AxSongInfo *song, const InfoTag &tag) { return reinterpret_cast<char *>(song) + tag.offset; }
+const char *fieldOf(const AxSongInfo *song, const InfoTag &tag)
+{
+    return reinterpret_cast<const char *>(song) + tag.offset;
+}
 
 const InfoTag *findTag(const char id[4])
 {
@@ -85,26 +90,30 @@ void copyWholeCharacters(char *dst, int size, const char *src)
     dst[n] = '\0';
 }
 
-// Converts between Shift_JIS and the locale's code into dst (size bytes,
-// cut at a character boundary); without a kanji locale the bytes are kept.
-// UTF-8 is kept as it is where Shift_JIS cannot hold it: a text read that
-// is already UTF-8, or one to write that would not come back the same.
-void convertText(const char *src, char *dst, int size, bool to_file)
+// Converts a text read from Shift_JIS to the locale's code into dst (size
+// bytes, cut at a character boundary); without a kanji locale the bytes
+// are kept, and so is a text that is already UTF-8 in a UTF-8 locale.
+void convertText(const char *src, char *dst, int size)
 {
     int locale_code = axGetLocaleKanjiCode(nullptr);
-    int converted = -1;
     bool utf8_locale = locale_code == AX_KANJI_CODE_UTF8;
-    if (locale_code != AX_KANJI_CODE_UNKNOWN && !(utf8_locale && !to_file && isWideUTF8(src))) {
-        converted = to_file ? axConvertKanjiCode(src, dst, size, locale_code, AX_KANJI_CODE_SJIS)
-                            : axConvertKanjiCode(src, dst, size, AX_KANJI_CODE_SJIS, locale_code);
+    if (locale_code == AX_KANJI_CODE_UNKNOWN || (utf8_locale && isWideUTF8(src)) ||
+        axConvertKanjiCode(src, dst, size, AX_KANJI_CODE_SJIS, locale_code) == -1) {
+        copyWholeCharacters(dst, size, src);
     }
-    if (converted != -1 && to_file && utf8_locale && isWideUTF8(src)) {
-        std::string back(strlen(src) + 1, '\0');
-        int returned = axConvertKanjiCode(dst, back.data(), static_cast<int>(back.size()), AX_KANJI_CODE_SJIS,
-                                          AX_KANJI_CODE_UTF8);
-        if (returned == -1 || strcmp(back.c_str(), src) != 0) converted = -1;
-    }
-    if (converted == -1) copyWholeCharacters(dst, size, src);
+}
+
+// Whether a text in the locale's code goes into Shift_JIS and comes back
+// the same (UTF-8 beyond what Shift_JIS holds does not).
+bool fitsShiftJIS(const char *text, int locale_code)
+{
+    char stored[kStoredTextSize];
+    if (axConvertKanjiCode(text, stored, sizeof(stored), locale_code, AX_KANJI_CODE_SJIS) == -1) return false;
+    if (locale_code != AX_KANJI_CODE_UTF8 || !isWideUTF8(text)) return true;
+    std::string back(strlen(text) + 1, '\0');
+    int returned = axConvertKanjiCode(stored, back.data(), static_cast<int>(back.size()), AX_KANJI_CODE_SJIS,
+                                      AX_KANJI_CODE_UTF8);
+    return returned != -1 && strcmp(back.c_str(), text) == 0;
 }
 
 // Reads an id and size; an id that does not begin with a letter is moved
@@ -131,7 +140,7 @@ bool convertedLonger(const char *text, size_t size)
 {
     // A byte of Shift_JIS becomes at most three of UTF-8.
     std::string whole(3 * strlen(text) + 1, '\0');
-    convertText(text, whole.data(), static_cast<int>(whole.size()), false);
+    convertText(text, whole.data(), static_cast<int>(whole.size()));
     return strlen(whole.c_str()) >= size;
 }
 
@@ -148,7 +157,7 @@ bool readInfoText(AxSongInfo *song, const InfoTag &tag, uint32_t size, FILE *fp,
     text[n] = '\0';
     // Cut after the conversion, so that no character is split.
     int field_size = tag.size < kStoredTextSize ? tag.size : kStoredTextSize;
-    convertText(text, fieldOf(song, tag), field_size, false);
+    convertText(text, fieldOf(song, tag), field_size);
     song->info_mask |= tag.mask;
     const bool beyond_buffer = size > n && memchr(text, '\0', n) == nullptr;
     if (cut_mask != nullptr && (beyond_buffer || convertedLonger(text, static_cast<size_t>(field_size))))
@@ -194,16 +203,47 @@ bool skipHeaderAndData(FILE *fp)
     return header_size > 0 && fseeko(fp, header_size + header.data_size, SEEK_SET) == 0;
 }
 
-bool writeInfoText(const InfoTag &tag, const char *field, FILE *fp, uint32_t *list_size)
+// A field's text as its sub-chunk may hold it: at most kStoredTextSize
+// bytes (a text may fill its slot without a terminator).
+std::string slotText(const InfoTag &tag, const char *field)
 {
-    // A text may fill its slot without a terminator.
-    char text[kStoredTextSize + 1];
     size_t length = strnlen(field, static_cast<size_t>(tag.size));
-    length = length < kStoredTextSize ? length : kStoredTextSize;
-    memcpy(text, field, length);
-    text[length] = '\0';
+    return std::string(field, length < kStoredTextSize ? length : kStoredTextSize);
+}
+
+bool isWritten(const AxSongInfo *song, const InfoTag &tag)
+{
+    return (song->info_mask & tag.mask) != 0 && fieldOf(song, tag)[0] != '\0';
+}
+
+// The one code that every text of the chunk is stored in: readers take a
+// chunk in one code. Japanese locales store Shift_JIS, as Japanese systems
+// read these chunks, unless a text would not come back the same; others
+// store their own code (UTF-8 in a UTF-8 locale), the texts as they are.
+int chunkCodeFor(const AxSongInfo *song)
+{
+    int locale_code = axGetLocaleKanjiCode(nullptr);
+    if (locale_code == AX_KANJI_CODE_UNKNOWN) return AX_KANJI_CODE_UNKNOWN;
+    if (locale_code == AX_KANJI_CODE_UTF8 && !axIsJapaneseLocale(axGetKanjiLocaleName()))
+        return AX_KANJI_CODE_UNKNOWN;
+    for (const InfoTag &tag : kInfoTags) {
+        if (!isWritten(song, tag)) continue;
+        const std::string text = slotText(tag, fieldOf(song, tag));
+        if (!fitsShiftJIS(text.c_str(), locale_code)) return AX_KANJI_CODE_UNKNOWN;
+    }
+    return AX_KANJI_CODE_SJIS;
+}
+
+// Writes one sub-chunk, its text in Shift_JIS when code says so, else as
+// it is.
+bool writeInfoText(const InfoTag &tag, const char *field, int code, FILE *fp, uint32_t *list_size)
+{
+    const std::string text = slotText(tag, field);
     char stored[kStoredTextSize];
-    convertText(text, stored, sizeof(stored), true);
+    if (code != AX_KANJI_CODE_SJIS ||
+        axConvertKanjiCode(text.c_str(), stored, sizeof(stored), axGetLocaleKanjiCode(nullptr), code) == -1) {
+        copyWholeCharacters(stored, sizeof(stored), text.c_str());
+    }
     uint32_t size = static_cast<uint32_t>(strlen(stored)) + 1;
     uint32_t padded = size + size % 2;
     bool ok = axWriteRiffFourCC(tag.id, fp) && axWriteRiffDWord(size, fp) &&
@@ -271,10 +311,10 @@ int axPutWavSongInfo(AxSongInfo *song, FILE *fp)
     uint32_t list_size = 4;
     bool ok =
         axWriteRiffFourCC("LIST", fp) && axWriteRiffDWord(list_size, fp) && axWriteRiffFourCC("INFO", fp);
+    const int code = chunkCodeFor(song);
     for (const InfoTag &tag : kInfoTags) {
-        const char *text = fieldOf(song, tag);
-        if (!ok || (song->info_mask & tag.mask) == 0 || text[0] == '\0') continue;
-        ok = writeInfoText(tag, text, fp, &list_size);
+        if (!ok || !isWritten(song, tag)) continue;
+        ok = writeInfoText(tag, fieldOf(song, tag), code, fp, &list_size);
     }
     int64_t riff_size = list_pos + list_size;
     if (!ok || riff_size > static_cast<int64_t>(AX_RIFF_MAX_SIZE)) {

@@ -322,6 +322,8 @@ int axConvertKanjiToLocaleCode(char *buffer, int size, int icode)
     return convertInPlace(buffer, size, icode, locale_code);
 }
 
+const char *axGetKanjiLocaleName(void) { return environmentLocale(); }
+
 int axGetLocaleKanjiCode(const char *locale)
 {
     if (locale == nullptr) locale = environmentLocale();

@@ -27,6 +27,8 @@ int axConvertKanjiToLocaleCode(char *buffer, int size, int icode);
 // The kanji code of a locale name; NULL takes LANG, else the locale of
 // LC_ALL or LC_CTYPE, else the process's. A UTF-8 locale gives 10.
 int axGetLocaleKanjiCode(const char *locale);
+// The locale name that axGetLocaleKanjiCode(NULL) reads; NULL when none.
+const char *axGetKanjiLocaleName(void);
 const char *axGetKanjiCodeEncoding(int code);
 
 int axSetKanjiCode(int icode, int ocode);

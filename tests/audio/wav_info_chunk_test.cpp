@@ -354,46 +354,76 @@ TEST(WavInfoChunk, JapaneseTagsAreStoredInShiftJIS)
     fclose(fp);
 }
 
-// Text that Shift_JIS cannot hold is kept as the UTF-8 it is, on writing
-// and on reading, in place of "?" marks; text it can hold still goes in
-// Shift_JIS.
-TEST(WavInfoChunk, UTF8ThatShiftJISCannotHoldIsKeptAsItIs)
+// A file written with this song info's title and comment; the stored
+// bytes of each and the info read back.
+struct WrittenChunk {
+    std::string title;
+    std::string comment;
+    AxSongInfo back;
+};
+
+std::string storedText(const std::vector<unsigned char> &b, const char *id)
 {
-    for (const char *lang : {"ja_JP.UTF-8", "en_US.UTF-8"}) {
-        SCOPED_TRACE(lang);
-        ScopedLang scoped(lang);
-        struct Case {
-            const char *text;
-            const char *stored;
-        };
-        const Case cases[] = {
-            {"caf\xC3\xA9 \xE2\x9C\x93", "caf\xC3\xA9 \xE2\x9C\x93"},                   // e acute, check mark
-            {"\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9"}, // kanji and e acute
-            {"\xE6\x97\xA5\xE6\x9C\xAC", "\x93\xFA\x96\x7B"},                           // kanji only
-            {"plain", "plain"},
-        };
-        for (const Case &c : cases) {
-            SCOPED_TRACE(c.text);
-            AxWaveInfo info;
-            axInitWaveInfo(&info);
-            info.length = 2;
-            FILE *fp = tmpfile();
-            ASSERT_EQ(axWriteWavHeader(&info, fp), 1);
-            fwrite("\1\0\2\0", 1, 4, fp);
-            AxSongInfo song;
-            axInitSongInfoV2(&song);
-            song.info_mask = AX_SONG_TITLE_MASK;
-            strcpy(song.title, c.text);
-            ASSERT_EQ(axWriteWavSongInfo(&info, &song, fp), 1);
-            std::vector<unsigned char> b = contents(fp);
-            ASSERT_GE(b.size(), 68u + strlen(c.stored));
-            EXPECT_EQ(le32(b, 64), strlen(c.stored) + 1);
-            EXPECT_EQ(std::string(b.begin() + 68, b.begin() + 68 + strlen(c.stored)), c.stored);
-            AxSongInfo back;
-            ASSERT_EQ(readSong(fp, &back), 1);
-            EXPECT_STREQ(back.title, c.text);
-            fclose(fp);
-        }
+    for (size_t at = 60; at + 8 <= b.size(); at += 8 + le32(b, at + 4) + le32(b, at + 4) % 2) {
+        if (memcmp(&b[at], id, 4) == 0) return reinterpret_cast<const char *>(&b[at + 8]);
+    }
+    return "(none)";
+}
+
+void writeTitleAndComment(const char *title, const char *comment, WrittenChunk *out)
+{
+    AxWaveInfo info;
+    axInitWaveInfo(&info);
+    info.length = 2;
+    FILE *fp = tmpfile();
+    ASSERT_EQ(axWriteWavHeader(&info, fp), 1);
+    fwrite("\1\0\2\0", 1, 4, fp);
+    AxSongInfo song;
+    axInitSongInfoV2(&song);
+    song.info_mask = AX_SONG_TITLE_MASK | (comment != nullptr ? AX_SONG_COMMENT_MASK : 0);
+    strcpy(song.title, title);
+    if (comment != nullptr) strcpy(song.comment, comment);
+    ASSERT_EQ(axWriteWavSongInfo(&info, &song, fp), 1);
+    std::vector<unsigned char> b = contents(fp);
+    out->title = storedText(b, "INAM");
+    out->comment = storedText(b, "ICMT");
+    ASSERT_EQ(readSong(fp, &out->back), 1);
+    fclose(fp);
+}
+
+// Every text of a chunk is stored in one code, the locale's: a UTF-8
+// locale stores UTF-8; a Japanese one Shift_JIS, unless a text would not
+// come back from it the same (e acute, a check mark), which keeps the
+// whole chunk UTF-8 in place of "?" marks. Each reads back as it was.
+TEST(WavInfoChunk, TheTextsOfAChunkAreStoredInOneCode)
+{
+    const char kanji[] = "\xE6\x97\xA5\xE6\x9C\xAC"; // two kanji in UTF-8
+    const char kanji_sjis[] = "\x93\xFA\x96\x7B";
+    const char cafe[] = "caf\xC3\xA9 \xE2\x9C\x93"; // e acute, check mark
+    const struct {
+        const char *lang;
+        const char *title;
+        const char *comment;
+        const char *stored_title;
+        const char *stored_comment;
+    } cases[] = {
+        {"ja_JP.UTF-8", kanji, "plain", kanji_sjis, "plain"},
+        {"ja_JP.UTF-8", cafe, kanji, cafe, kanji},
+        {"ja_JP.UTF-8", "plain", cafe, "plain", cafe},
+        {"en_US.UTF-8", kanji, "plain", kanji, "plain"},
+        {"C.UTF-8", cafe, kanji, cafe, kanji},
+        {"ja_JP.eucJP", "\xC6\xFC\xCB\xDC", "plain", kanji_sjis, "plain"},
+        {"C", cafe, kanji, cafe, kanji},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.title);
+        ScopedLang scoped(c.lang);
+        WrittenChunk written;
+        writeTitleAndComment(c.title, c.comment, &written);
+        EXPECT_EQ(written.title, c.stored_title);
+        EXPECT_EQ(written.comment, c.stored_comment);
+        EXPECT_STREQ(written.back.title, c.title);
+        EXPECT_STREQ(written.back.comment, c.comment);
     }
 }
 

@@ -87,7 +87,11 @@ TEST(TagTexts, LongWavTextsKeepTheirWholeCharacters)
     const struct {
         const char *lang;
         const char *name;
-    } cases[] = {{"C.UTF-8", "long.caf"}, {"C", "long.caf"}, {"C", "long.wav"}};
+    } cases[] = {{"C.UTF-8", "long.caf"},
+                 {"C", "long.caf"},
+                 {"C", "long.wav"},
+                 {"C.UTF-8", "long.wav"},
+                 {"ja_JP.UTF-8", "long.wav"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " " + c.name);
         const std::string converted = folder.file(c.name);
@@ -96,6 +100,50 @@ TEST(TagTexts, LongWavTextsKeepTheirWholeCharacters)
         EXPECT_EQ(ffprobeTag(converted, "artist"), repeated("\xE3\x81\x82", 42));
         EXPECT_EQ(ffprobeTag(converted, "comment"), "plain");
     }
+}
+
+const char kCafe[] = "Caf\xC3\xA9 au lait";
+const char kJapaneseComment[] = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x82\xB3\xE3\x83\xA1"
+                                "\xE3\x83\xB3\xE3\x83\x88";                        // nihongo no komento
+const char kJapaneseTitle[] = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";              // nihongo
+const char kJapaneseArtist[] = "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E"; // Yamada Taro
+
+// The bytes of one INFO sub-chunk's text in a WAV file; "(none)" when the
+// file has no such sub-chunk.
+std::string infoText(const std::string &file, const char *id)
+{
+    const std::vector<unsigned char> bytes = fileBytes(file);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t at = text.find(std::string(id, 4));
+    if (at == std::string::npos || at + 8 > text.size()) return "(none)";
+    return std::string(text.c_str() + at + 8);
+}
+
+// A WAV converted to WAV keeps its chunk in one code, the locale's: UTF-8,
+// which ffprobe reads, in a UTF-8 locale; in a Japanese one Shift_JIS
+// where every text fits it (the bytes iconv makes of them), else UTF-8.
+TEST(TagTexts, WavTagsAreWrittenInOneCode)
+{
+    TempFolder folder;
+    const std::string converted = folder.file("out.wav");
+    const std::string mixed = fixturePath("plugins/mixed_utf8_info.wav");
+    const std::string japanese = fixturePath("plugins/japanese_info.wav");
+    for (const char *lang : {"C.UTF-8", "en_US.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        ASSERT_EQ(convertUnder(lang, mixed, converted), 0);
+        EXPECT_EQ(ffprobeTag(converted, "title"), kCafe);
+        EXPECT_EQ(ffprobeTag(converted, "artist"), "Artist");
+        EXPECT_EQ(ffprobeTag(converted, "comment"), kJapaneseComment);
+    }
+    for (const char *lang : {"C.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        ASSERT_EQ(convertUnder(lang, japanese, converted), 0);
+        EXPECT_EQ(ffprobeTag(converted, "title"), kJapaneseTitle);
+        EXPECT_EQ(ffprobeTag(converted, "artist"), kJapaneseArtist);
+    }
+    ASSERT_EQ(convertUnder("ja_JP.UTF-8", japanese, converted), 0);
+    EXPECT_EQ(infoText(converted, "INAM"), "\x93\xFA\x96\x7B\x8C\xEA");
+    EXPECT_EQ(infoText(converted, "IART"), "\x8E\x52\x93\x63\x91\xBE\x98\x59");
 }
 
 } // namespace
