@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "plugins/common/io_plugin_skeleton.h"
+#include "plugins/sndfile/aiff_tags.h"
 #include "plugins/sndfile/sndfile_formats.h"
 #include "plugins/sndfile/sndfile_frames.h"
 #include "plugins/sndfile/sndfile_headers.h"
@@ -101,6 +102,8 @@ struct SndfileReader {
     double rate = 0.0;
     int64_t position = 0; // samples over all channels
     int64_t frames = -1;  // points in the file; -1 while unknown
+    AxSongInfo tags = {}; // read at the open
+    uint32_t tags_cut = 0;
     bool damaged = false; // a read found the data damaged: no more reads
     PluginError error;
 
@@ -139,17 +142,20 @@ struct SndfileReader {
     int getSongInfo(AxSongInfo *song)
     {
         if (stream.file == nullptr) return 0;
-        memset(song, 0, sizeof *song);
-        return readSongTags(stream.file, song, nullptr);
+        *song = tags;
+        return 1;
     }
 
-    uint32_t songInfoCutMask()
+    uint32_t songInfoCutMask() { return stream.file != nullptr ? tags_cut : 0; }
+
+    // The file's own tags, then those of an AIFF file's ID3 chunk over them:
+    // only that chunk holds text beyond ASCII.
+    void readTags(const char *file_name, SNDFILE *file)
     {
-        if (stream.file == nullptr) return 0;
-        AxSongInfo song = {};
-        uint32_t cut = 0;
-        readSongTags(stream.file, &song, &cut);
-        return cut;
+        tags = AxSongInfo{};
+        tags_cut = 0;
+        readSongTags(file, &tags, &tags_cut);
+        if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF) readAiffTags(file_name, &tags, &tags_cut);
     }
 
     // Decodes the whole file once to learn its length, then goes back to
@@ -188,6 +194,7 @@ struct SndfileReader {
             return 0;
         }
         rate = statedRate(facts, info);
+        readTags(file_name, file);
         damaged = false;
         code = sampleCodeOfFormat(info.format);
         type_index = readableTypeIndex(readable_types, info.format);

@@ -12,6 +12,7 @@
 
 #include "plugins/common/io_plugin_skeleton.h"
 #include "plugins/common/pending_file.h"
+#include "plugins/sndfile/aiff_tags.h"
 #include "plugins/sndfile/mp3_tags.h"
 #include "plugins/sndfile/sndfile_formats.h"
 #include "plugins/sndfile/sndfile_frames.h"
@@ -55,7 +56,8 @@ struct SndfileWriter {
     FrameStream stream;
     PendingFile file;
     int fd = -1;
-    bool mp3_tags = false; // written after the sound data
+    bool mp3_tags = false;  // written after the sound data
+    bool aiff_tags = false; // an ID3 chunk added after the sound data
     bool failed = false;
     int64_t position = 0; // samples over all channels
     PluginError error;
@@ -167,6 +169,7 @@ struct SndfileWriter {
         // take afterwards: there the encoder writes its own.
         mp3_tags = isMp3(info.format) && isRegularFile(fd);
         if (!mp3_tags) writeSongTags(sound, info.format, &song);
+        aiff_tags = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF && isRegularFile(fd);
         type_index = index;
         failed = false;
         position = 0;
@@ -184,7 +187,8 @@ struct SndfileWriter {
         if (sf_close(stream.file) != 0) lost = true;
         stream.file = nullptr;
         std::string cause;
-        if (!lost && mp3_tags && writeMp3Tags(fd, &song, &cause) != 1) {
+        if (!lost && ((mp3_tags && writeMp3Tags(fd, &song, &cause) != 1) ||
+                      (aiff_tags && writeAiffTags(fd, &song, &cause) != 1))) {
             setPluginError(&error, "%s", cause.c_str());
             lost = true;
         }

@@ -113,22 +113,32 @@ std::string songText(const char *text)
     return out;
 }
 
-int readSongTags(SNDFILE *file, AxSongInfo *info, uint32_t *cut_mask)
+int setSongTag(AxSongInfo *info, int kind, const char *text, uint32_t *cut_mask)
 {
+    if (text == nullptr || text[0] == '\0') return 0;
+    if (kind == SF_STR_TRACKNUMBER) {
+        info->track = static_cast<int32_t>(strtol(text, nullptr, 10));
+        info->info_mask |= AX_SONG_TRACK_MASK;
+        return 1;
+    }
     for (const TagField &field : kTextTags) {
-        const char *text = sf_get_string(file, field.tag);
-        if (text == nullptr || text[0] == '\0') continue;
+        if (field.tag != kind) continue;
         const size_t length = fittingLength(text, field.size);
-        if (cut_mask != nullptr && text[length] != '\0') *cut_mask |= field.mask;
+        if (cut_mask != nullptr)
+            *cut_mask = text[length] != '\0' ? *cut_mask | field.mask : *cut_mask & ~field.mask;
         memcpy(fieldOf(info, field), text, length);
         fieldOf(info, field)[length] = '\0';
         info->info_mask |= field.mask;
+        return 1;
     }
-    const char *track = sf_get_string(file, SF_STR_TRACKNUMBER);
-    if (track != nullptr && track[0] != '\0') {
-        info->track = static_cast<int32_t>(strtol(track, nullptr, 10));
-        info->info_mask |= AX_SONG_TRACK_MASK;
-    }
+    return 0;
+}
+
+int readSongTags(SNDFILE *file, AxSongInfo *info, uint32_t *cut_mask)
+{
+    for (const TagField &field : kTextTags)
+        setSongTag(info, field.tag, sf_get_string(file, field.tag), cut_mask);
+    setSongTag(info, SF_STR_TRACKNUMBER, sf_get_string(file, SF_STR_TRACKNUMBER), cut_mask);
     return 1;
 }
 
@@ -148,15 +158,32 @@ void forEachSongTag(const AxSongInfo *info, bool utf8,
         fn(SF_STR_TRACKNUMBER, std::to_string(info->track), data);
 }
 
+namespace {
+
+bool isAscii(const std::string &text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int writeSongTags(SNDFILE *file, int format, const AxSongInfo *info)
 {
     const int major = format & SF_FORMAT_TYPEMASK;
-    forEachSongTag(
-        info, major == SF_FORMAT_FLAC || major == SF_FORMAT_OGG,
-        [](int kind, const std::string &text, void *data) {
-            sf_set_string(static_cast<SNDFILE *>(data), kind, text.c_str());
-            return 1;
-        },
-        file);
+    const auto set = [](int kind, const std::string &text, void *data) {
+        sf_set_string(static_cast<SNDFILE *>(data), kind, text.c_str());
+        return 1;
+    };
+    // AIFF's own text chunks know no code beyond ASCII: other texts go into
+    // its ID3 chunk alone (see writeAiffTags).
+    const auto set_ascii = [](int kind, const std::string &text, void *data) {
+        if (isAscii(text)) sf_set_string(static_cast<SNDFILE *>(data), kind, text.c_str());
+        return 1;
+    };
+    forEachSongTag(info, major == SF_FORMAT_FLAC || major == SF_FORMAT_OGG,
+                   major == SF_FORMAT_AIFF ? +set_ascii : +set, file);
     return 1;
 }

@@ -14,10 +14,14 @@ extern const uint32_t kSndfileSongInfoMask;
 // field is cut after its last whole character, and its mask bit is set in
 // *cut_mask (which may be NULL).
 int readSongTags(SNDFILE *file, AxSongInfo *info, uint32_t *cut_mask);
+// Sets the field of libsndfile's string kind to text as readSongTags does
+// (the track number from its leading digits), and its bit in *cut_mask to
+// whether this text was cut; 0 for an empty text or a kind no field holds.
+int setSongTag(AxSongInfo *info, int kind, const char *text, uint32_t *cut_mask);
 // Sets the tags of the fields in the info's mask that hold text; fields
 // that the format cannot store are left out. FLAC and Ogg tags get whole
-// UTF-8 (see songText); the others the bytes as they are, in the locale's
-// code. 1.
+// UTF-8 (see songText); AIFF only the texts that are ASCII; the others the
+// bytes as they are, in the locale's code. 1.
 int writeSongTags(SNDFILE *file, int format, const AxSongInfo *info);
 
 // The fields in the info's mask that hold text, made whole UTF-8 when utf8

@@ -106,10 +106,10 @@ struct TaggedType {
 };
 
 // WAV INFO texts stay in the locale's code, which exiftool takes as
-// Latin-1; AIFF has no album chunk, and exiftool knows no CAF.
+// Latin-1; AIFF keeps its tags in its ID3 chunk, and exiftool knows no CAF.
 const TaggedType kTaggedTypes[] = {
-    {"flac", "artist", true, true},   {"ogg", "artist", true, true},  {"mp3", "artist", true, true},
-    {"aiff", "author", false, false}, {"caf", "artist", true, false}, {"wav", "artist", false, false},
+    {"flac", "artist", true, true}, {"ogg", "artist", true, true},  {"mp3", "artist", true, true},
+    {"aiff", "artist", true, true}, {"caf", "artist", true, false}, {"wav", "artist", false, false},
 };
 
 TEST(SndfileTags, EveryScriptComesBackTheSameFromEveryTaggedFormat)
@@ -266,14 +266,14 @@ TEST(SndfileTags, TheReaderTellsWhichTagsItCut)
 
 // Texts that are not whole UTF-8 (a character cut by an older reader,
 // Latin-1 bytes of an old tag) are still written into the formats whose
-// tags are UTF-8: the cut character is left out, the Latin-1 bytes become
-// their characters. The other formats keep the bytes of the locale's code
-// as they are (here Shift_JIS).
+// tags are UTF-8 (AIFF's in its ID3 chunk): the cut character is left out,
+// the Latin-1 bytes become their characters. WAV keeps the bytes of the
+// locale's code as they are (here Shift_JIS).
 TEST(SndfileTags, TextThatIsNotWholeUtf8IsWrittenNotDropped)
 {
     TempFolder folder;
     const AxSongInfo song = songOf("音声フ\xe3\x83", "Caf\xe9", "ok");
-    for (const char *type : {"flac", "ogg", "mp3"}) {
+    for (const char *type : {"flac", "ogg", "mp3", "aiff"}) {
         SCOPED_TRACE(type);
         const std::string file = folder.file((std::string("mended.") + type).c_str());
         ASSERT_EQ(writeTagged(file, type, song), 1);
@@ -283,14 +283,11 @@ TEST(SndfileTags, TextThatIsNotWholeUtf8IsWrittenNotDropped)
         EXPECT_STREQ(back.album, "ok");
     }
     const AxSongInfo shift_jis = songOf("\x83\x5c\x95\x5c", "Caf\xe9", "ok");
-    for (const char *type : {"aiff", "wav"}) {
-        SCOPED_TRACE(type);
-        const std::string file = folder.file((std::string("verbatim.") + type).c_str());
-        ASSERT_EQ(writeTagged(file, type, shift_jis), 1);
-        const AxSongInfo back = readTags(file);
-        EXPECT_STREQ(back.title, shift_jis.title);
-        EXPECT_STREQ(back.artist, shift_jis.artist);
-    }
+    const std::string file = folder.file("verbatim.wav");
+    ASSERT_EQ(writeTagged(file, "wav", shift_jis), 1);
+    const AxSongInfo back = readTags(file);
+    EXPECT_STREQ(back.title, shift_jis.title);
+    EXPECT_STREQ(back.artist, shift_jis.artist);
 }
 
 } // namespace

@@ -146,4 +146,55 @@ TEST(TagTexts, WavTagsAreWrittenInOneCode)
     EXPECT_EQ(infoText(converted, "IART"), "\x8E\x52\x93\x63\x91\xBE\x98\x59");
 }
 
+// The texts of an AIFF file's own chunks, as "ID=text" lines.
+std::string aiffTextChunks(const std::string &file)
+{
+    const std::vector<unsigned char> b = fileBytes(file);
+    std::string texts;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const size_t size =
+            static_cast<size_t>(b[at + 4]) << 24 | b[at + 5] << 16 | b[at + 6] << 8 | b[at + 7];
+        const std::string id(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
+        if ((id == "NAME" || id == "AUTH" || id == "ANNO" || id == "(c) ") && at + 8 + size <= b.size())
+            texts += id + "=" +
+                     std::string(b.begin() + static_cast<long>(at) + 8,
+                                 b.begin() + static_cast<long>(at + 8 + size)) +
+                     "\n";
+        at += 8 + size + size % 2;
+    }
+    return texts;
+}
+
+bool isAscii(const std::string &text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// Texts beyond ASCII go into an AIFF file's ID3 chunk, which ffprobe and
+// exiftool read as UTF-8, and the file's own text chunks keep to ASCII;
+// the chunk is read again, so a WAV made from the AIFF has the texts back.
+TEST(TagTexts, AiffTagsBeyondAsciiGoIntoAnId3Chunk)
+{
+    TempFolder folder;
+    const std::string aiff = folder.file("mixed.aiff");
+    const std::string back = folder.file("back.wav");
+    ASSERT_EQ(convertUnder("C.UTF-8", fixturePath("plugins/mixed_utf8_info.wav"), aiff), 0);
+    EXPECT_EQ(ffprobeTag(aiff, "title"), kCafe);
+    EXPECT_EQ(ffprobeTag(aiff, "artist"), "Artist");
+    EXPECT_EQ(ffprobeTag(aiff, "comment"), kJapaneseComment);
+    const std::string plain = aiffTextChunks(aiff);
+    EXPECT_TRUE(isAscii(plain)) << plain;
+    EXPECT_NE(plain.find("AUTH=Artist"), std::string::npos) << plain;
+    if (!commandOutput("command -v exiftool").empty()) {
+        EXPECT_EQ(commandOutput("exiftool -s3 -Title -Artist -Comment '" + aiff + "'"),
+                  std::string(kCafe) + "\nArtist\n" + kJapaneseComment);
+    }
+    ASSERT_EQ(convertUnder("C.UTF-8", aiff, back), 0);
+    EXPECT_EQ(ffprobeTag(back, "title"), kCafe);
+    EXPECT_EQ(ffprobeTag(back, "comment"), kJapaneseComment);
+}
+
 } // namespace
