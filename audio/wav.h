@@ -78,7 +78,9 @@ const char *axGetWavErrorText(void);
 int axReadWavData(AxWaveInfo *info, void *buffer, int count, FILE *fp);
 int axWriteWavData(AxWaveInfo *info, const void *data, int count, FILE *fp);
 
-// Song tags in the LIST/INFO chunk after the data, stored in Shift_JIS.
+// Song tags in the LIST/INFO chunk after the data, every text of a chunk in
+// one code: Shift_JIS in a Japanese locale where all texts fit it, else
+// the locale's own (see axPutWavSongInfo).
 int axGetWavSongInfo(AxSongInfo *song, FILE *fp);
 int axReadWavSongInfo(AxWaveInfo *info, AxSongInfo *song, FILE *fp);
 int axPutWavSongInfo(AxSongInfo *song, FILE *fp);
@@ -88,5 +90,6 @@ int axWriteWavSongInfo(AxWaveInfo *info, AxSongInfo *song, FILE *fp);
 // longer than their fields, and so kept cut.
 int axGetWavSongInfoNotingCut(AxSongInfo *song, FILE *fp, uint32_t *cut_mask);
 int axReadWavSongInfoNotingCut(AxWaveInfo *info, AxSongInfo *song, FILE *fp, uint32_t *cut_mask);
-// The AxSongInfo bits that the INFO chunk can carry.
-#define AX_WAV_SONG_INFO_MASK 0xFF6u
+// The AxSongInfo bits that the INFO chunk can carry: the texts of the
+// sub-chunks above, the album ("IPRD") and the track number ("IPRT").
+#define AX_WAV_SONG_INFO_MASK 0xFFFu

@@ -1,5 +1,8 @@
 #include <cctype>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,12 +39,18 @@ constexpr InfoTag kInfoTags[] = {
     AX_INFO_FIELD("ISRC", AX_SONG_SOURCE_MASK, source),
     AX_INFO_FIELD("ISFT", AX_SONG_SOFTWARE_MASK, software),
     AX_INFO_FIELD("ISBJ", AX_SONG_SUBJECT_MASK, subject),
+    AX_INFO_FIELD("IPRD", AX_SONG_ALBUM_MASK, album),
 };
 
 #undef AX_INFO_FIELD
 
 // What the file stores of one text: 127 characters and the NUL.
 constexpr int kStoredTextSize = 128;
+
+// The track number is a text of its own, written after the others; other
+// writers use either id.
+constexpr char kTrackId[] = "IPRT";
+constexpr char kOtherTrackId[] = "ITRK";
 
 char *fieldOf(AxSongInfo *song, const InfoTag &tag) { return reinterpret_cast<char *>(song) + tag.offset; }
 const char *fieldOf(const AxSongInfo *song, const InfoTag &tag)
@@ -165,6 +174,24 @@ bool readInfoText(AxSongInfo *song, const InfoTag &tag, uint32_t size, FILE *fp,
     return true;
 }
 
+// Reads a track number sub-chunk: its leading digits ("3" or "3/12").
+bool readTrack(AxSongInfo *song, uint32_t size, FILE *fp)
+{
+    char text[16];
+    size_t n = size < sizeof(text) - 1 ? size : sizeof(text) - 1;
+    if (fread(text, 1, n, fp) != n ||
+        !axSkipRiffBytes(static_cast<int64_t>(size) - static_cast<int64_t>(n), fp))
+        return false;
+    text[n] = '\0';
+    char *end;
+    long track = strtol(text, &end, 10);
+    if (end != text && track > 0 && track <= INT32_MAX) {
+        song->track = static_cast<int32_t>(track);
+        song->info_mask |= AX_SONG_TRACK_MASK;
+    }
+    return true;
+}
+
 // The sub-chunks of an INFO list of this size ("INFO" already read).
 int readInfoList(AxSongInfo *song, uint32_t list_size, FILE *fp, uint32_t *cut_mask)
 {
@@ -182,7 +209,10 @@ int readInfoList(AxSongInfo *song, uint32_t list_size, FILE *fp, uint32_t *cut_m
             break;
         }
         const InfoTag *tag = findTag(id);
-        bool ok = tag != nullptr ? readInfoText(song, *tag, size, fp, cut_mask) : axSkipRiffBytes(size, fp);
+        bool ok = tag != nullptr ? readInfoText(song, *tag, size, fp, cut_mask)
+                  : axEqRiffFourCC(id, kTrackId) || axEqRiffFourCC(id, kOtherTrackId)
+                      ? readTrack(song, size, fp)
+                      : axSkipRiffBytes(size, fp);
         if (!ok) break;
         remaining -= size;
         if (size % 2 == 1 && remaining > 0) {
@@ -252,6 +282,18 @@ bool writeInfoText(const InfoTag &tag, const char *field, int code, FILE *fp, ui
     return ok;
 }
 
+bool writeTrack(const AxSongInfo *song, FILE *fp, uint32_t *list_size)
+{
+    if ((song->info_mask & AX_SONG_TRACK_MASK) == 0 || song->track <= 0) return true;
+    char text[16];
+    snprintf(text, sizeof(text), "%d", static_cast<int>(song->track));
+    uint32_t size = static_cast<uint32_t>(strlen(text)) + 1;
+    bool ok = axWriteRiffFourCC(kTrackId, fp) && axWriteRiffDWord(size, fp) &&
+              fwrite(text, 1, size, fp) == size && (size % 2 == 0 || fputc(0, fp) == 0);
+    *list_size += 8 + size + size % 2;
+    return ok;
+}
+
 // Bytes from the data's end to the next chunk: the pad of an odd size.
 int64_t paddedDataEnd(const AxWaveInfo *info)
 {
@@ -316,6 +358,7 @@ int axPutWavSongInfo(AxSongInfo *song, FILE *fp)
         if (!ok || !isWritten(song, tag)) continue;
         ok = writeInfoText(tag, fieldOf(song, tag), code, fp, &list_size);
     }
+    ok = ok && writeTrack(song, fp, &list_size);
     int64_t riff_size = list_pos + list_size;
     if (!ok || riff_size > static_cast<int64_t>(AX_RIFF_MAX_SIZE)) {
         axDebug(1, "axPutWavSongInfo", "Can't write the INFO chunk.\n");

@@ -16,6 +16,7 @@
 
 #include "plugins/common/io_plugin_skeleton.h"
 #include "plugins/sndfile/aiff_tags.h"
+#include "plugins/sndfile/caf_tags.h"
 #include "plugins/sndfile/sndfile_formats.h"
 #include "plugins/sndfile/sndfile_frames.h"
 #include "plugins/sndfile/sndfile_headers.h"
@@ -148,14 +149,17 @@ struct SndfileReader {
 
     uint32_t songInfoCutMask() { return stream.file != nullptr ? tags_cut : 0; }
 
-    // The file's own tags, then those of an AIFF file's ID3 chunk over them:
-    // only that chunk holds text beyond ASCII.
+    // The file's own tags, then those of an AIFF file's ID3 chunk over them
+    // (only that chunk holds text beyond ASCII) and a CAF file's track
+    // number under the keys the library does not read.
     void readTags(const char *file_name, SNDFILE *file)
     {
         tags = AxSongInfo{};
         tags_cut = 0;
         readSongTags(file, &tags, &tags_cut);
-        if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF) readAiffTags(file_name, &tags, &tags_cut);
+        const int major = info.format & SF_FORMAT_TYPEMASK;
+        if (major == SF_FORMAT_AIFF) readAiffTags(file_name, &tags, &tags_cut);
+        if (major == SF_FORMAT_CAF) readCafTrack(file_name, &tags);
     }
 
     // Decodes the whole file once to learn its length, then goes back to

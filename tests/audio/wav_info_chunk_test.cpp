@@ -213,6 +213,38 @@ TEST(WavInfoChunk, LongUTF8TextsAreCutAtAWholeCharacter)
     }
 }
 
+// The album and the track number, which other writers store as IPRT or
+// ITRK, with or without the count of tracks.
+TEST(WavInfoChunk, AlbumAndTrackNumberAreRead)
+{
+    ScopedLang lang("C");
+    const struct {
+        const char *id;
+        const char *text;
+        bool read;
+        int track;
+    } cases[] = {
+        {"IPRT", "7", true, 7},
+        {"ITRK", "3/12", true, 3},
+        {"IPRT", "none", false, 0},
+        {"ITRK", "0", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.text);
+        FILE *fp = wavWithInfo(subChunk("IPRD", "An album", true) + subChunk(c.id, c.text, true) +
+                               subChunk("INAM", "After", true));
+        AxSongInfo song;
+        ASSERT_EQ(readSong(fp, &song), 1);
+        EXPECT_STREQ(song.album, "An album");
+        EXPECT_STREQ(song.title, "After");
+        EXPECT_EQ((song.info_mask & AX_SONG_TRACK_MASK) != 0, c.read);
+        if (c.read) {
+            EXPECT_EQ(song.track, c.track);
+        }
+        fclose(fp);
+    }
+}
+
 TEST(WavInfoChunk, SizesPastTheListStopTheReading)
 {
     ScopedLang lang("C");
@@ -253,6 +285,8 @@ AxSongInfo allTags()
     strcpy(song.source, "Tape");
     strcpy(song.software, "ax");
     strcpy(song.subject, "Tests");
+    strcpy(song.album, "An album");
+    song.track = 12;
     return song;
 }
 

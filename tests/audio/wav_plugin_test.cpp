@@ -345,7 +345,7 @@ AxSongInfo someTags()
     strcpy(song.title, "Round trip");
     strcpy(song.artist, "Odd");
     strcpy(song.software, "ax");
-    strcpy(song.album, "not in INFO");
+    strcpy(song.album, "An album");
     return song;
 }
 
@@ -402,7 +402,6 @@ TEST(WavPlugin, WrittenFilesReadBackWithTheirTags)
         EXPECT_EQ(r.rate, 44100.0);
         EXPECT_EQ(r.length, 42);
         EXPECT_EQ(r.data, data);
-        song.info_mask &= ~AX_SONG_ALBUM_MASK;
         EXPECT_EQ(axEqSongInfoV2(&r.song, &song), 1);
         std::vector<unsigned char> bytes = fileBytes(path);
         EXPECT_EQ(bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (static_cast<uint32_t>(bytes[7]) << 24),

@@ -239,8 +239,9 @@ TEST_F(SongInfoDialogTest, TheTagsOfAFileShowWhereItsFormatCanStoreThem)
           {"infoReleaseText", "2021"},
           {"infoCopyrightText", "none reserved"},
           {"infoCommentText", "written by hand"}},
-         {"infoTitleText", "infoArtistText", "infoGenreText", "infoReleaseText", "infoCopyrightText",
-          "infoEngineerText", "infoSourceText", "infoSoftwareText", "infoSubjectText", "infoCommentText"}},
+         {"infoTitleText", "infoArtistText", "infoAlbumText", "infoGenreText", "infoReleaseText",
+          "infoCopyrightText", "infoEngineerText", "infoSourceText", "infoSoftwareText", "infoSubjectText",
+          "infoCommentText", "infoTrackText"}},
     };
     std::vector<std::string> files;
     for (const Case &c : cases) files.push_back(copyToScratch(c.fixture, c.fixture));

@@ -6,9 +6,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,61 @@ TEST(TagTexts, AiffTagsBeyondAsciiGoIntoAnId3Chunk)
     ASSERT_EQ(convertUnder("C.UTF-8", aiff, back), 0);
     EXPECT_EQ(ffprobeTag(back, "title"), kCafe);
     EXPECT_EQ(ffprobeTag(back, "comment"), kJapaneseComment);
+}
+
+// Every format tag of the file as ffprobe reads it, the keys in lower case.
+std::map<std::string, std::string> ffprobeTags(const std::string &file)
+{
+    const std::string text = commandOutput("ffprobe -v error -show_entries format_tags -of default=nw=1 '" +
+                                           file + "' 2>/dev/null");
+    std::map<std::string, std::string> tags;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(from, end - from);
+        from = end + 1;
+        const size_t equals = line.find('=');
+        if (line.rfind("TAG:", 0) != 0 || equals == std::string::npos) continue;
+        std::string key = line.substr(4, equals - 4);
+        for (char &c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        tags[key] = line.substr(equals + 1);
+    }
+    return tags;
+}
+
+// The album and track number of a WAV file (IPRD, IPRT), the tags of an
+// AIFF file's ID3 chunk and the track number of a CAF file under ffmpeg's
+// key are read, and written again into each format that has a place for
+// them.
+TEST(TagTexts, AlbumTrackAndId3TagsAreKeptOnConversion)
+{
+    TempFolder folder;
+    const struct {
+        const char *source;
+        const char *output;
+        const char *artist; // NULL: the source has none
+    } cases[] = {
+        {"plugins/album_info.wav", "wav.wav", nullptr},
+        {"plugins/album_info.wav", "wav.flac", nullptr},
+        {"plugins/id3_chunk.aiff", "aiff.flac", "\xC3\x84rtist"},
+        {"plugins/id3_chunk.aiff", "aiff.aiff", "\xC3\x84rtist"},
+        {"plugins/track_info.caf", "caf.flac", "\xC3\x84rtist"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string converted = folder.file(c.output);
+        ASSERT_EQ(convertUnder("C.UTF-8", fixturePath(c.source), converted), 0);
+        std::map<std::string, std::string> tags = ffprobeTags(converted);
+        EXPECT_EQ(tags["title"], "Tagged");
+        EXPECT_EQ(tags["album"], "Fixtures");
+        EXPECT_EQ(tags["track"], "7");
+        EXPECT_EQ(tags["date"], "2020");
+        EXPECT_EQ(tags["genre"], "Jazz");
+        if (c.artist != nullptr) {
+            EXPECT_EQ(tags["artist"], c.artist);
+        }
+    }
 }
 
 } // namespace
