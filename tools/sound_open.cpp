@@ -8,6 +8,7 @@
 
 namespace {
 
+const char *const kHeaderlessWriter = "output_raw";
 const char *const kRawHint = " (give a raw format with -t, -b, -c and -r)";
 
 void applyRequest(const SoundFileRequest &request, AxWaveInfo *wave)
@@ -129,6 +130,12 @@ int checkRawTypeOption(const char *type)
 {
     if (type == nullptr || type[0] == '\0') return 0;
     return knowsType(axGetRawReaderName(type), type) ? 1 : 0;
+}
+
+const char *headerlessWriterOf(const char *type)
+{
+    if (type == nullptr || type[0] == '\0') return nullptr;
+    return knowsType(kHeaderlessWriter, type) ? kHeaderlessWriter : nullptr;
 }
 
 int takeRawFormatOption(const char *tool, int option, const char *value, SoundFileRequest *request)

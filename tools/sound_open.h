@@ -34,6 +34,9 @@ int parseRateOption(const char *text, double *value);
 // that the raw or text reader knows. 0 when the value is refused.
 int checkSampleCodeOption(int code);
 int checkRawTypeOption(const char *type);
+// The writer of a headerless type (raw, swap, little, big, ulaw, alaw):
+// "output_raw"; NULL for any other type.
+const char *headerlessWriterOf(const char *type);
 // Takes the raw-format options -t, -b, -c and -r into the request: 1 when
 // taken, 0 for a refused value (after saying why on the error stream, under
 // the tool's name), -1 for another option.

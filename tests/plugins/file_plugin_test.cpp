@@ -388,6 +388,57 @@ TEST(SoundTools, EveryToolTakesHelpAndRefusesRawFormatsThatMakeNoSense)
     EXPECT_NE(textOf(errors).find("defaults -b 16 -c 1 -r 8000"), std::string::npos) << textOf(errors);
 }
 
+// A headerless type given with -T was refused for an output whose suffix
+// no writer claims ("no plug-in writes files with the suffix .dat"): the
+// type alone chooses the raw writer, and the help says so for each type.
+// The bytes are judged against sox's own writing of the same samples.
+TEST(SoundTools, ConvertWritesAHeaderlessTypeWhateverTheSuffix)
+{
+    TempFolder folder;
+    const std::string errors = folder.file("errors.txt");
+    const std::string stereo = fixturePath("plugins/stereo24.wav");
+    const std::string linear = fixturePath("base/g711_linear.s16");
+    const std::vector<std::string> linear_format = {"-t", "little", "-b", "16", "-c", "1", "-r", "8000"};
+    struct Case {
+        const char *type;
+        const char *output;
+        std::vector<std::string> input;
+        const char *expected;
+    } cases[] = {
+        {"swap", "out.dat", {stereo}, "plugins/stereo24.b24"},
+        {"big", "big.wav", {stereo}, "plugins/stereo24.b24"},
+        {"little", "out", {stereo}, "plugins/stereo24.s24"},
+        {"ulaw", "codes.bin", linear_format, "base/g711_linear.ul"},
+        {"alaw", "codes.txt", linear_format, "base/g711_linear.al"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        std::vector<std::string> run = c.input;
+        if (run.size() > 1) run.push_back(linear);
+        run.insert(run.begin(), {"-T", c.type});
+        run.push_back(folder.file(c.output));
+        ASSERT_EQ(runTool("orvane-convert", run, "", nullptr, errors), 0) << textOf(errors);
+        EXPECT_EQ(fileBytes(folder.file(c.output)), fileBytes(fixturePath(c.expected)));
+        std::filesystem::remove(folder.file(c.output));
+    }
+    // A type that no headerless writer knows still goes by the suffix.
+    EXPECT_EQ(runTool("orvane-convert", {"-T", "flac", stereo, folder.file("x.dat")}, "", nullptr, errors),
+              1);
+    EXPECT_NE(textOf(errors).find("suffix \".dat\""), std::string::npos) << textOf(errors);
+
+    const std::string help = folder.file("help.txt");
+    ASSERT_EQ(runTool("orvane-convert", {"--help"}, help), 0);
+    const std::string text = textOf(help);
+    EXPECT_NE(text.find("headerless types choose the raw writer, and take any suffix"), std::string::npos);
+    EXPECT_NE(text.find("Without -T only the suffix .raw chooses it"), std::string::npos);
+    DirectPlugin writer("output_raw");
+    ASSERT_TRUE(writer.ok());
+    for (int i = 0; writer.rec()->file_type_list[i] != nullptr; i++) {
+        const std::string line = std::string("\n               ") + writer.rec()->file_type_list[i] + " ";
+        EXPECT_NE(text.find(line), std::string::npos) << writer.rec()->file_type_list[i] << " in\n" << text;
+    }
+}
+
 // A damaged input is a failure, and the output it was meant for keeps what
 // it held; a full disk or a folder that is not there are named as such.
 TEST(SoundTools, ConvertSaysWhyAndNeverReplacesTheOutputAfterAFailedRead)
