@@ -83,7 +83,9 @@ AxPlugin *openSoundForReading(const char *file_name, const SoundFileRequest &req
     applyRequest(request, wave);
     plugin = axOpenFilePlugin(axGetRawReaderName(request.file_type), file_name, "r", AX_DEVICE_TYPE_FILE,
                               wave, song, nullptr, nullptr, error);
-    if (plugin != nullptr) *note = defaultsUsed(request, *wave);
+    // The text reader takes the count of channels and the values from the
+    // text itself: only raw samples are read by defaults worth a word.
+    if (plugin != nullptr && axIsTextFileType(request.file_type) != 1) *note = defaultsUsed(request, *wave);
     return plugin;
 }
 

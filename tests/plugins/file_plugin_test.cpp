@@ -439,6 +439,46 @@ TEST(SoundTools, ConvertWritesAHeaderlessTypeWhateverTheSuffix)
     }
 }
 
+// Random binary files that -t text refuses were taken by -t time and -t
+// freq as a sound of a point or two (a line of other bytes with a number in
+// its second column); and a text read whole was said to be "read as raw
+// samples with the defaults". Now every text type refuses them alike, and
+// the note stays for raw samples read by defaults.
+TEST(SoundTools, TextTypesRefuseRandomBinariesAlikeAndOnlyRawReadsTellTheirDefaults)
+{
+    TempFolder folder;
+    const std::string errors = folder.file("errors.txt");
+    const std::string converted = folder.file("converted.wav");
+    for (int i = 0; i < 5; i++) {
+        const std::string binary = fixturePath(("plugins/binary_" + std::to_string(i) + ".bin").c_str());
+        for (const char *type : {"text", "time", "freq"}) {
+            SCOPED_TRACE(binary + " -t " + type);
+            EXPECT_EQ(runTool("orvane-convert", {"-t", type, binary, converted}, "", nullptr, errors), 1);
+            EXPECT_NE(textOf(errors).find(binary + ": the text holds no sample value"), std::string::npos)
+                << textOf(errors);
+            EXPECT_FALSE(std::filesystem::exists(converted));
+        }
+    }
+
+    const std::string text = folder.file("values.txt");
+    FILE *fp = fopen(text.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fputs("# time left right\n0 100 -100\n0.5 200 -200\n", fp);
+    fclose(fp);
+    for (const char *type : {"text", "time", "freq"}) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(runTool("orvane-convert", {"-t", type, "-c", "2", text, converted}, "", nullptr, errors),
+                  0);
+        EXPECT_EQ(textOf(errors), "");
+        std::filesystem::remove(converted);
+    }
+    const std::string raw = fixturePath("base/g711_codes.u8");
+    EXPECT_EQ(runTool("orvane-convert", {"-t", "little", raw, converted}, "", nullptr, errors), 0);
+    EXPECT_NE(textOf(errors).find(raw + ": read as raw samples with the defaults -b 16 -c 1 -r 8000"),
+              std::string::npos)
+        << textOf(errors);
+}
+
 // A damaged input is a failure, and the output it was meant for keeps what
 // it held; a full disk or a folder that is not there are named as such.
 TEST(SoundTools, ConvertSaysWhyAndNeverReplacesTheOutputAfterAFailedRead)
