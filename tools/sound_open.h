@@ -19,7 +19,8 @@ struct SoundFileRequest {
 
 // Opens for reading; a file that no plug-in claims is retried with
 // "input_raw" (or "input_text" for text types) when a format was given.
-// *note receives which parts of such a format were defaults ("" if none).
+// *note receives which parts of such a format were defaults, or a warning
+// that a file is shorter than its header says ("" if none).
 AxPlugin *openSoundForReading(const char *file_name, const SoundFileRequest &request, AxWaveInfo *wave,
                               AxSongInfo *song, int *error, std::string *note);
 // Why the last opening failed, as the host tells it; for a reader that no

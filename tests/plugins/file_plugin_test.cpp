@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -477,6 +478,48 @@ TEST(SoundTools, TextTypesRefuseRandomBinariesAlikeAndOnlyRawReadsTellTheirDefau
     EXPECT_NE(textOf(errors).find(raw + ": read as raw samples with the defaults -b 16 -c 1 -r 8000"),
               std::string::npos)
         << textOf(errors);
+}
+
+// A WAV or AIFF file whose header states 508000 points but holds 8000 was
+// read without a word. Like sox, which the fixture's record of its reading
+// is, the tools read the points there are and warn, naming the file and
+// both lengths.
+TEST(SoundTools, AFileShorterThanItsHeaderSaysIsReadAsFarAsItGoesWithAWarning)
+{
+    TempFolder folder;
+    const std::string errors = folder.file("errors.txt");
+    const std::string report = folder.file("report.txt");
+    const std::string converted = folder.file("converted.wav");
+    const std::vector<unsigned char> oracle = fileBytes(fixturePath("plugins/short_header.sox.txt"));
+    std::istringstream lines(std::string(oracle.begin(), oracle.end()));
+    std::string name;
+    long long stated = 0;
+    long long read = 0;
+    std::string sox_warning;
+    int files = 0;
+    while (lines >> name >> stated >> read && std::getline(lines, sox_warning)) {
+        SCOPED_TRACE(name);
+        files++;
+        ASSERT_GT(stated, read);
+        const std::string path = fixturePath(("plugins/" + name).c_str());
+        const std::string warning =
+            path + ": warning: the file is shorter than its header says: the header states " +
+            std::to_string(stated) + " points, the file holds " + std::to_string(read);
+        ASSERT_EQ(runTool("orvane-info", {path}, report, nullptr, errors), 0);
+        EXPECT_NE(textOf(errors).find("orvane-info: " + warning), std::string::npos) << textOf(errors);
+        EXPECT_NE(textOf(report).find("Length: " + std::to_string(read) + " points"), std::string::npos)
+            << textOf(report);
+        ASSERT_EQ(runTool("orvane-convert", {path, converted}, "", nullptr, errors), 0);
+        EXPECT_NE(textOf(errors).find("orvane-convert: " + warning), std::string::npos) << textOf(errors);
+        ASSERT_EQ(runTool("orvane-info", {converted}, report, nullptr, errors), 0);
+        EXPECT_NE(textOf(report).find("Length: " + std::to_string(read) + " points"), std::string::npos)
+            << textOf(report);
+        EXPECT_EQ(textOf(errors), "");
+    }
+    EXPECT_EQ(files, 2);
+    // A whole file gives no warning.
+    ASSERT_EQ(runTool("orvane-info", {fixturePath("plugins/stereo24.aiff")}, report, nullptr, errors), 0);
+    EXPECT_EQ(textOf(errors), "");
 }
 
 // A damaged input is a failure, and the output it was meant for keeps what
