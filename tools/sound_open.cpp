@@ -101,8 +101,8 @@ AxPlugin *openSoundForReading(const char *file_name, const SoundFileRequest &req
     applyRequest(request, wave);
     plugin = axOpenFilePlugin(axGetRawReaderName(request.file_type), file_name, "r", AX_DEVICE_TYPE_FILE,
                               wave, song, nullptr, nullptr, error);
-    // The text reader takes the count of channels and the values from the
-    // text itself: only raw samples are read by defaults worth a word.
+    // Only raw samples are "read as raw samples with the defaults": a text
+    // type is read as text.
     if (plugin != nullptr && axIsTextFileType(request.file_type) != 1) *note = defaultsUsed(request, *wave);
     return plugin;
 }
