@@ -38,6 +38,10 @@
 // uint32_t *) whose text in the open file is longer than its AxSongInfo
 // slot, so that get_song_info hands them out cut.
 #define AX_PLUGIN_INFO_SONG_INFO_CUT_MASK "song_info_cut_mask"
+// get_other_info key: the length (samples over all channels, value:
+// int64_t *) that the open file's header states, answered only when the
+// file holds less: the reader then reads the samples that are there.
+#define AX_PLUGIN_INFO_STATED_LENGTH "stated_length"
 
 // What a reader hands out: more channels, or a rate outside this range,
 // are refused when the file is opened.
@@ -192,6 +196,10 @@ int axGetPluginSongInfoMask(AxPlugin *plugin, uint32_t *mask);
 // The fields that the open file's tags hold longer than their slots (0
 // from a plug-in that does not tell); 1, or 0 for no I/O plug-in.
 int axGetPluginSongInfoCutMask(AxPlugin *plugin, uint32_t *mask);
+// 1 when the open file is shorter than its header says, with the length
+// that the header states in *length (samples over all channels); 0 when it
+// is not, or its reader does not tell.
+int axGetPluginStatedLength(AxPlugin *plugin, int64_t *length);
 int64_t axQueryPluginValue(AxPlugin *plugin);
 int axGetPluginNumDevice(AxPlugin *plugin, int *count);
 const char *axGetPluginDeviceName(AxPlugin *plugin, int index);

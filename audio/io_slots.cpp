@@ -236,6 +236,15 @@ int axGetPluginSongInfoCutMask(AxPlugin *plugin, uint32_t *mask)
     return 1;
 }
 
+int axGetPluginStatedLength(AxPlugin *plugin, int64_t *length)
+{
+    if (ioRecOf(plugin) == nullptr || length == nullptr) return 0;
+    int64_t value = -1;
+    if (axGetPluginOtherInfo(plugin, AX_PLUGIN_INFO_STATED_LENGTH, &value) != 1 || value < 0) return 0;
+    *length = value;
+    return 1;
+}
+
 int64_t axQueryPluginValue(AxPlugin *plugin)
 {
     return callSlot(plugin, &AxIoPluginRec::query_value, static_cast<int64_t>(0));

@@ -45,8 +45,9 @@ typedef struct AxWavHeader {
     uint32_t riff_size;
     uint32_t fmt_size;
     AxWaveFormat format;
-    uint32_t fact_length; // sample frames of the "fact" chunk; 0 without one
-    uint32_t data_size;   // as found; a truncated file gives what is there
+    uint32_t fact_length;      // sample frames of the "fact" chunk; 0 without one
+    uint32_t data_size;        // as found; a truncated file gives what is there
+    uint32_t stated_data_size; // as the header states it
 } AxWavHeader;
 
 const char *axGetWavFormatName(int tag);
@@ -69,6 +70,9 @@ int axWriteWavHeaderSized(AxWavHeader *header, int64_t data_size, FILE *fp);
 int64_t readWavHeader(AxWavHeader *header, FILE *fp, int check, int skip_riff);
 int readWaveFormatInfo(uint32_t fmt_size, AxWaveFormat *format, FILE *fp, int check);
 int axReadWavInfo(AxWaveInfo *info, FILE *fp);
+// As axReadWavInfo; *stated_length gets the length (samples over all
+// channels) that the data chunk states when the file holds less, else -1.
+int axReadWavInfoStated(AxWaveInfo *info, int64_t *stated_length, FILE *fp);
 int axIsWavFile(const char *file_name);
 // Why the last WAV header read on this thread refused its file ("Can't find
 // fmt chunk"); "" when it did not.

@@ -182,6 +182,7 @@ int64_t readChunksToData(AxWavHeader *header, FILE *fp, int check)
     while (axReadRiffFourCC(id, &size, fp) == 8) {
         if (axEqRiffFourCC(id, "data") && have_format) {
             header->data_size = size;
+            header->stated_data_size = size;
             return ftello(fp);
         }
         if (axEqRiffFourCC(id, "fmt ") && !have_format) {
@@ -358,8 +359,11 @@ int64_t readWavHeader(AxWavHeader *header, FILE *fp, int check, int skip_riff)
     return header_size;
 }
 
-int axReadWavInfo(AxWaveInfo *info, FILE *fp)
+int axReadWavInfo(AxWaveInfo *info, FILE *fp) { return axReadWavInfoStated(info, nullptr, fp); }
+
+int axReadWavInfoStated(AxWaveInfo *info, int64_t *stated_length, FILE *fp)
 {
+    if (stated_length != nullptr) *stated_length = -1;
     if (info == nullptr || fp == nullptr) return 0;
     AxWavHeader header;
     int64_t header_size = readWavHeader(&header, fp, 1, 0);
@@ -376,6 +380,8 @@ int axReadWavInfo(AxWaveInfo *info, FILE *fp)
     int64_t bit_rate = static_cast<int64_t>(f.avg_bytes_per_sec) * 8;
     info->bit_rate = bit_rate > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bit_rate);
     info->length = static_cast<int64_t>(header.data_size / f.block_align) * f.num_channel;
+    const int64_t stated = static_cast<int64_t>(header.stated_data_size / f.block_align) * f.num_channel;
+    if (stated_length != nullptr && stated > info->length) *stated_length = stated;
     return 1;
 }
 

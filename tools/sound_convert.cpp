@@ -1,6 +1,7 @@
 // orvane-convert: converts a sound file into another format through the
 // I/O plug-ins: any file a reader takes to any format a writer makes,
-// chosen by the output's suffix or by name.
+// chosen by the output's suffix, by name, or for a headerless output by its
+// type.
 
 #include <getopt.h>
 
@@ -34,6 +35,14 @@ void printUsage(FILE *stream)
             "usage: orvane-convert [options] input output\n"
             "  -P NAME    write with this plug-in (default: the one that claims the output's suffix)\n"
             "  -T TYPE    file type of the output (default: the writer's choice for the suffix)\n"
+            "             The headerless types choose the raw writer, and take any suffix:\n"
+            "               raw     samples in this machine's byte order\n"
+            "               swap    samples in the other byte order\n"
+            "               little  little-endian samples\n"
+            "               big     big-endian samples\n"
+            "               ulaw    8-bit mu-law samples\n"
+            "               alaw    8-bit A-law samples\n"
+            "             Without -T only the suffix .raw chooses it, as type raw.\n"
             "  -B CODE    sample code of the output: 8, 16, 24, 32, 33 (float), 64 (double)\n"
             "  -p NAME    read with this plug-in (default: the one that claims the input)\n"
             "  -t TYPE    file type for inputs no plug-in claims: raw, swap, little, big, ulaw,\n"
@@ -94,6 +103,14 @@ Moved convertSamples(AxPlugin *in, AxPlugin *out, int channels)
     return n == 0 ? Moved::All : Moved::ReadFailed;
 }
 
+// A headerless file has no header to be known by, and no suffix of its
+// own: its type alone chooses its writer, whatever the output's suffix.
+const char *writerOf(const ConvertRequest &request)
+{
+    if (request.output_plugin != nullptr) return request.output_plugin;
+    return headerlessWriterOf(request.output_type);
+}
+
 int convert(const char *input, const char *output, const ConvertRequest &request)
 {
     AxWaveInfo in_wave;
@@ -116,8 +133,8 @@ int convert(const char *input, const char *output, const ConvertRequest &request
     out_wave.num_channel = in_wave.num_channel;
     out_wave.samp_rate = in_wave.samp_rate;
     out_wave.length = in_wave.length;
-    AxPlugin *out = axOpenFilePlugin(request.output_plugin, output, "w", AX_DEVICE_TYPE_FILE, &out_wave,
-                                     &song, nullptr, nullptr, &error);
+    AxPlugin *out = axOpenFilePlugin(writerOf(request), output, "w", AX_DEVICE_TYPE_FILE, &out_wave, &song,
+                                     nullptr, nullptr, &error);
     if (out == nullptr) {
         fprintf(stderr, "orvane-convert: %s: %s\n", output, openFailureText(error, false).c_str());
         axCloseFilePlugin(in);

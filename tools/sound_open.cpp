@@ -8,6 +8,7 @@
 
 namespace {
 
+const char *const kHeaderlessWriter = "output_raw";
 const char *const kRawHint = " (give a raw format with -t, -b, -c and -r)";
 
 void applyRequest(const SoundFileRequest &request, AxWaveInfo *wave)
@@ -50,6 +51,21 @@ std::string defaultsUsed(const SoundFileRequest &request, const AxWaveInfo &wave
     return used.empty() ? used : "read as raw samples with the defaults" + used;
 }
 
+// A file shorter than its header says is read as far as it goes, as other
+// players do, and the user is told both lengths.
+std::string shortFileNote(AxPlugin *plugin, const AxWaveInfo &wave)
+{
+    int64_t stated = 0;
+    if (axGetPluginStatedLength(plugin, &stated) != 1) return "";
+    const int64_t channels = wave.num_channel > 0 ? wave.num_channel : 1;
+    char text[256];
+    snprintf(text, sizeof text,
+             "warning: the file is shorter than its header says: the header states %lld points, the file "
+             "holds %lld; those are read",
+             static_cast<long long>(stated / channels), static_cast<long long>(wave.length / channels));
+    return text;
+}
+
 bool knowsType(const char *plugin_name, const char *type)
 {
     AxPlugin *plugin = axLoadPlugin(plugin_name);
@@ -73,8 +89,11 @@ AxPlugin *openSoundForReading(const char *file_name, const SoundFileRequest &req
     applyRequest(request, wave);
     AxPlugin *plugin = axOpenFilePlugin(request.plugin, file_name, "r", AX_DEVICE_TYPE_FILE, wave, song,
                                         nullptr, nullptr, error);
-    if (plugin != nullptr || *error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND || !formatGiven(request))
+    if (plugin != nullptr) {
+        *note = shortFileNote(plugin, *wave);
         return plugin;
+    }
+    if (*error != AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND || !formatGiven(request)) return plugin;
     // Only a readable file whose format no plug-in knows (an empty one too,
     // as the editor takes it) is read raw: a missing or unreadable one keeps
     // its own cause.
@@ -82,7 +101,9 @@ AxPlugin *openSoundForReading(const char *file_name, const SoundFileRequest &req
     applyRequest(request, wave);
     plugin = axOpenFilePlugin(axGetRawReaderName(request.file_type), file_name, "r", AX_DEVICE_TYPE_FILE,
                               wave, song, nullptr, nullptr, error);
-    if (plugin != nullptr) *note = defaultsUsed(request, *wave);
+    // Only raw samples are "read as raw samples with the defaults": a text
+    // type is read as text.
+    if (plugin != nullptr && axIsTextFileType(request.file_type) != 1) *note = defaultsUsed(request, *wave);
     return plugin;
 }
 
@@ -129,6 +150,12 @@ int checkRawTypeOption(const char *type)
 {
     if (type == nullptr || type[0] == '\0') return 0;
     return knowsType(axGetRawReaderName(type), type) ? 1 : 0;
+}
+
+const char *headerlessWriterOf(const char *type)
+{
+    if (type == nullptr || type[0] == '\0') return nullptr;
+    return knowsType(kHeaderlessWriter, type) ? kHeaderlessWriter : nullptr;
 }
 
 int takeRawFormatOption(const char *tool, int option, const char *value, SoundFileRequest *request)

@@ -19,7 +19,8 @@ struct SoundFileRequest {
 
 // Opens for reading; a file that no plug-in claims is retried with
 // "input_raw" (or "input_text" for text types) when a format was given.
-// *note receives which parts of such a format were defaults ("" if none).
+// *note receives which parts of such a format were defaults, or a warning
+// that a file is shorter than its header says ("" if none).
 AxPlugin *openSoundForReading(const char *file_name, const SoundFileRequest &request, AxWaveInfo *wave,
                               AxSongInfo *song, int *error, std::string *note);
 // Why the last opening failed, as the host tells it; for a reader that no
@@ -34,6 +35,9 @@ int parseRateOption(const char *text, double *value);
 // that the raw or text reader knows. 0 when the value is refused.
 int checkSampleCodeOption(int code);
 int checkRawTypeOption(const char *type);
+// The writer of a headerless type (raw, swap, little, big, ulaw, alaw):
+// "output_raw"; NULL for any other type.
+const char *headerlessWriterOf(const char *type);
 // Takes the raw-format options -t, -b, -c and -r into the request: 1 when
 // taken, 0 for a refused value (after saying why on the error stream, under
 // the tool's name), -1 for another option.

@@ -353,6 +353,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_FORMAT_NOT_SUPPORTED_MESSAGE", "The format is probably not supported."},
     {"OV_SAVE_FIRST_ERROR_MESSAGE", "You have to save this file first."},
     {"OV_FILE_NOT_EXIST_ERROR_MESSAGE", "Can't find file: %s"},
+    {"OV_FILE_SHORTER_THAN_HEADER_MESSAGE", "%s is shorter than its header says: the header states %lld points, the file holds %lld.\nOnly the points in the file were read."},
     {"OV_SUFFIX_ERROR_MESSAGE", "Can't find the suitable file format from this suffix.\nPlease use the other suffix."},
     {"OV_SAMP_BIT_ERROR_MESSAGE", "The bits/sample value is not supported for the format."},
     {"OV_SAMP_RATE_ERROR_MESSAGE", "The sampling frequency is not supported for the format."},

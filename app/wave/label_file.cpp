@@ -488,9 +488,31 @@ bool putLabelLine(std::string &out, const WriteLayout &layout, const OvLabelRec 
     return true;
 }
 
+// The label whose time a file cannot hold, kept for the message.
+struct RefusedTime {
+    std::string text;
+    double seconds = 0.0;
+};
+
+// What names a label to the user: its text, else its data.
+std::string labelName(const OvLabelRec &label)
+{
+    if (label.string != nullptr && label.string[0] != '\0') return label.string;
+    return label.data != nullptr ? label.data : "";
+}
+
+void keepRefusedTime(const WriteLayout &layout, const OvLabelRec &label, RefusedTime *refused)
+{
+    if (refused == nullptr) return;
+    refused->text = labelName(label);
+    const bool start_fits = isFileTime(layout.format, label.time * layout.factor);
+    refused->seconds = start_fits ? label.end_time : label.time;
+}
+
 // The whole file: header, then the labels of the kind in slot order.
+// refused (may be NULL) gets the label whose time stopped it.
 bool composeLabelFile(std::string &out, const OvLabelsRec *labels, const WriteLayout &layout,
-                      const char *signal_name)
+                      const char *signal_name, RefusedTime *refused = nullptr)
 {
     std::string scratch;
     const char *name = fileText(layout, signal_name, scratch);
@@ -503,7 +525,10 @@ bool composeLabelFile(std::string &out, const OvLabelsRec *labels, const WriteLa
     for (int i = 0; i < labels->num_buffer; i++) {
         const OvLabelRec &label = labels->label[i];
         if (label.time < 0.0 || (label.end_time >= 0.0) != (layout.region_flag == 1)) continue;
-        if (!putLabelLine(out, layout, label, number)) return false;
+        if (!putLabelLine(out, layout, label, number)) {
+            keepRefusedTime(layout, label, refused);
+            return false;
+        }
         number++;
     }
     return true;
@@ -1394,23 +1419,62 @@ bool readsBackWhole(const std::string &text, TextDecoder *decoder, OvWaveRec *wa
 // when the escapes of the others (a backslash after a byte that the code
 // takes for the first of two) still make the file read in it, it is
 // written as a reload would read it, unless that would join lines.
-bool composeAsReadBack(std::string &text, OvWaveRec *wave, WriteLayout &layout, const char *signal_name)
+bool composeAsReadBack(std::string &text, OvWaveRec *wave, WriteLayout &layout, const char *signal_name,
+                       RefusedTime *refused)
 {
     JapaneseDecoders decoders;
     layout.decoder = codeOfText(text, decoders);
     if (layout.decoder == nullptr) return true;
     text.clear();
-    if (!composeLabelFile(text, wave->labels, layout, signal_name)) return false;
+    if (!composeLabelFile(text, wave->labels, layout, signal_name, refused)) return false;
     TextDecoder *still = codeOfText(text, decoders);
     if (still == nullptr) return true;
     OvLabelsRec *list = xovNewLabels(nullptr);
     bool composed = true;
     if (readsBackWhole(text, still, wave, layout, list)) {
         text.clear();
-        composed = composeLabelFile(text, list, layout, signal_name);
+        composed = composeLabelFile(text, list, layout, signal_name, refused);
     }
     ovFreeLabels(list);
     return composed;
+}
+
+// The shortest text that reads back as the number.
+std::string numberText(double value)
+{
+    char text[64];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return end.ec == std::errc() ? std::string(text, end.ptr) : std::string("?");
+}
+
+// Why a save was refused: the label, its time, and what the format holds.
+// A label text is cut at a character so that the rest still fits.
+void tellRefusedTime(OvLabelFileStatus *status, const char *filename, const WriteLayout &layout,
+                     const RefusedTime &refused)
+{
+    constexpr size_t kMostNameBytes = 96;
+    std::string name = refused.text;
+    if (name.size() > kMostNameBytes) {
+        size_t cut = kMostNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) cut--;
+        name = name.substr(0, cut) + "...";
+    }
+    const char *format_name = formatOf(layout.format).name;
+    const std::string seconds = numberText(refused.seconds);
+    if (ovIsLabelFormatInPoints(layout.format) == 1) {
+        setStatus(status, 0, 0,
+                  "%s: the label \"%s\" at %s s (%.0f points at %s Hz) cannot be written: the format \"%s\" "
+                  "holds at most 2^50 points (%.0f)",
+                  filename, name.c_str(), seconds.c_str(), std::round(refused.seconds * layout.factor),
+                  numberText(layout.factor).c_str(), format_name, kMostSteps);
+        return;
+    }
+    const std::string limit = numberText(kMostSteps * formatOf(layout.format).text_step);
+    setStatus(
+        status, 0, 0,
+        "%s: the label \"%s\" at %s s cannot be written: its time in the format \"%s\" would not read back "
+        "as the same time (times up to %s s always do)",
+        filename, name.c_str(), seconds.c_str(), format_name, limit.c_str());
 }
 
 [[maybe_unused]] const bool kConnected = (ovInitLabelFiles(), true);
@@ -1440,9 +1504,10 @@ int ovWriteLabelEx(OvWaveRec *wave, const char *signal_name, const char *filenam
                        .factor = pointsPerTime(format, wave),
                        .decoder = nullptr};
     std::string text;
-    if (!composeLabelFile(text, labels, layout, signal_name) ||
-        !composeAsReadBack(text, wave, layout, signal_name)) {
-        setStatus(status, 0, 0, "%s: a label time cannot be written", filename);
+    RefusedTime refused;
+    if (!composeLabelFile(text, labels, layout, signal_name, &refused) ||
+        !composeAsReadBack(text, wave, layout, signal_name, &refused)) {
+        tellRefusedTime(status, filename, layout, refused);
         return 0;
     }
     if (!replaceFileSafely(filename, text, status)) return 0;

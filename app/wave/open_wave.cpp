@@ -128,6 +128,7 @@ OvWaveRec *makeWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, A
         axGetPluginSongInfoMask(plugin, &mask);
         wave->song_info_mask = static_cast<int>(mask);
         axGetPluginSongInfoCutMask(plugin, &wave->song_info_cut_mask);
+        if (axGetPluginStatedLength(plugin, &wave->stated_length) != 1) wave->stated_length = 0;
     }
     if (ovUpdateTotalLength(plugin, wave) <= 0) wave->total_length = countPoints(plugin, wave);
     return wave;

@@ -45,6 +45,10 @@ struct OvWaveRec {
     // song_info keeps them cut, and the next save writes them so.
     uint32_t song_info_cut_mask;
     AxSongInfo song_info;
+    // The length (samples over all channels) that the header of the file
+    // read states when the file holds less, which is what the document
+    // holds; 0 for a whole file. Set when the file is opened.
+    int64_t stated_length;
     int num_order;
 
     int64_t offset;

@@ -29,6 +29,7 @@
 #include "app/window/redraw.h"
 #include "app/window/scales.h"
 #include "app/window/sense_level.h"
+#include "app/window/short_file.h"
 #include "app/window/song_info_cut.h"
 #include "app/window/sub_area.h"
 #include "app/window/top_level.h"
@@ -562,7 +563,10 @@ void ovCreateWindow(const char *path, const char *label_file, int region_flag, O
         ovFreeLabelRead(label_read);
     // Nothing shows a document that found no window.
     if (wave && !window) ovFreeWaveHistory(wave);
-    if (wave && window) ovTellSongInfoCut(window);
+    if (wave && window) {
+        ovTellFileShorterThanHeader(window);
+        ovTellSongInfoCut(window);
+    }
 }
 
 void ovDestroyWindow(OvWindowRec *window)

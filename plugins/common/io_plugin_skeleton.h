@@ -22,7 +22,9 @@
 //   int setTotalLength(int64_t length);
 // It may have getSongInfo(AxSongInfo *) and setSongInfo(AxSongInfo *), which
 // fill those slots, and a reader uint32_t songInfoCutMask(), the fields
-// whose tag did not fit its slot (AX_PLUGIN_INFO_SONG_INFO_CUT_MASK). Its
+// whose tag did not fit its slot (AX_PLUGIN_INFO_SONG_INFO_CUT_MASK), and
+// int64_t statedLength(), the length that the header of a file cut short
+// states (AX_PLUGIN_INFO_STATED_LENGTH; -1 for a file that is whole). Its
 // destructor gives up whatever it holds open: the host frees an instance
 // without closing it when a caller gives the file up.
 
@@ -100,8 +102,9 @@ template <class P> int getSongInfo(void *instance, AxSongInfo *info)
 }
 
 // The cause of the last failure, the fields that the file's tags hold
-// longer than their slots where the reader tells them, and the mask of the
-// song fields where the format has any.
+// longer than their slots where the reader tells them, the length that the
+// header of a file cut short states, and the mask of the song fields where
+// the format has any.
 template <class P> int getOtherInfo(void *instance, const char *key, void *value)
 {
     if (answerPluginError(&of<P>(instance)->error, key, value) == 1) return 1;
@@ -109,6 +112,14 @@ template <class P> int getOtherInfo(void *instance, const char *key, void *value
     if constexpr (requires(P * p) { p->songInfoCutMask(); }) {
         if (strcmp(key, AX_PLUGIN_INFO_SONG_INFO_CUT_MASK) == 0) {
             *static_cast<uint32_t *>(value) = of<P>(instance)->songInfoCutMask();
+            return 1;
+        }
+    }
+    if constexpr (requires(P * p) { p->statedLength(); }) {
+        if (strcmp(key, AX_PLUGIN_INFO_STATED_LENGTH) == 0) {
+            const int64_t stated = of<P>(instance)->statedLength();
+            if (stated < 0) return 0;
+            *static_cast<int64_t *>(value) = stated;
             return 1;
         }
     }

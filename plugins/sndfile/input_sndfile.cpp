@@ -101,9 +101,10 @@ struct SndfileReader {
     int type_index = 0;
     int code = 16;
     double rate = 0.0;
-    int64_t position = 0; // samples over all channels
-    int64_t frames = -1;  // points in the file; -1 while unknown
-    AxSongInfo tags = {}; // read at the open
+    int64_t position = 0;       // samples over all channels
+    int64_t frames = -1;        // points in the file; -1 while unknown
+    int64_t stated_frames = -1; // what the header states, when the file holds fewer
+    AxSongInfo tags = {};       // read at the open
     uint32_t tags_cut = 0;
     bool damaged = false; // a read found the data damaged: no more reads
     PluginError error;
@@ -199,6 +200,7 @@ struct SndfileReader {
         }
         rate = statedRate(facts, info);
         readTags(file_name, file);
+        stated_frames = frames >= 0 && facts.stated_frames > frames ? facts.stated_frames : -1;
         damaged = false;
         code = sampleCodeOfFormat(info.format);
         type_index = readableTypeIndex(readable_types, info.format);
@@ -247,6 +249,14 @@ struct SndfileReader {
     {
         if (stream.file == nullptr || frames < 0) return -1;
         return frames * info.channels;
+    }
+
+    // The library reads the points that a file cut short holds, and says
+    // nothing of the length its header states.
+    int64_t statedLength()
+    {
+        if (stream.file == nullptr || stated_frames < 0) return -1;
+        return stated_frames * info.channels;
     }
 };
 

@@ -87,7 +87,8 @@ void readAiffFacts(int fd, SoundHeaderFacts *facts)
             if (size < 18 || !readAt(fd, at + 8, comm, sizeof comm)) return;
             facts->has_rate = true;
             facts->rate = extendedValue(comm + 8);
-            facts->states_data = bigEndian32(comm + 2) > 0;
+            facts->stated_frames = bigEndian32(comm + 2);
+            facts->states_data = facts->stated_frames > 0;
             have_comm = true;
         } else if (!have_ssnd && memcmp(head, "SSND", 4) == 0) {
             unsigned char offset[4];

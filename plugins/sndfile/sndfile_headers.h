@@ -17,6 +17,7 @@ struct SoundHeaderFacts {
     int64_t file_size = 0;       // bytes
     int64_t data_start = -1;     // byte where the sound data begin; -1 when not stated
     bool states_data = false;    // the header says there are samples
+    int64_t stated_frames = -1;  // the points that an AIFF header states; -1 when not stated
     int64_t plain_tag_at = -1;   // the format tag of an extensible W64 header to show plain, or -1
     unsigned char plain_tag = 0; // the plain tag of its sub-format
 };

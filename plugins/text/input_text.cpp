@@ -58,7 +58,7 @@ struct TextReader : TextFormatSlots {
                 setPluginError(&error, "the text holds no sample value: no line begins with a number");
             else
                 setPluginError(&error,
-                               "the text holds no sample value: no line has a number after its %s column",
+                               "the text holds no sample value: no line begins with a %s and a number",
                                format.file_type == TEXT_TYPE_TIME ? "time" : "frequency");
             break;
         case TextReadEnd::Read: break;

@@ -27,11 +27,22 @@ bool parseNumber(const char *text, double *value)
 
 int leadingColumns(const TextFormat &format) { return format.file_type == TEXT_TYPE_PLAIN ? 0 : 1; }
 
-// Reads one point from a logical line; false when the line holds none.
+bool isNumberColumn(const char *line, int index)
+{
+    char column[kColumnSize];
+    double value;
+    return axSGetNColumn(column, sizeof column, index, line) >= 0 && parseNumber(column, &value);
+}
+
+// Reads one point from a logical line; false when the line holds none. A
+// line holds a point only when it begins with numbers: its time or
+// frequency too, so that a line of other bytes before a number (binary
+// data) is passed over as the text reader passes it over.
 bool parsePoint(const TextFormat &format, const char *line, std::vector<double> *values)
 {
     char column[kColumnSize];
     const int first = leadingColumns(format);
+    if (first > 0 && !isNumberColumn(line, 0)) return false;
     if (axSGetNColumn(column, sizeof column, first, line) < 0) return false;
     double value;
     if (!parseNumber(column, &value)) return false;

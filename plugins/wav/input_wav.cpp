@@ -73,7 +73,8 @@ struct WavReader {
     AxSongInfo song{};
     uint32_t song_cut = 0; // the fields of song whose text the file holds longer
     int code = 16;
-    int64_t position = 0; // samples read
+    int64_t position = 0;       // samples read
+    int64_t stated_length = -1; // what the data chunk states, when the file holds less
     PluginError error;
     // fp's buffer, taken at the first open and given back at the end (NULL
     // when none could be mapped: stdio's own); never cleared, as stdio
@@ -158,7 +159,7 @@ struct WavReader {
         if (block != nullptr) axSetFileBlockBuffer(fp, block);
         axInitWaveInfo(&info);
         axInitSongInfoV2(&song);
-        if (!axReadWavInfo(&info, fp)) {
+        if (!axReadWavInfoStated(&info, &stated_length, fp)) {
             setPluginError(&error, "damaged WAV header: %s", axGetWavErrorText());
             close();
             return 0;
@@ -205,6 +206,8 @@ struct WavReader {
     }
 
     int64_t totalLength() { return info.length; }
+
+    int64_t statedLength() { return fp != nullptr ? stated_length : -1; }
 };
 
 int isSupported(const char *file_name) { return axIsWavFile(file_name); }

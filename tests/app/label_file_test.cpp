@@ -690,6 +690,58 @@ TEST_F(LabelFileTest, PointTimesComeBackAsTheyWereOrAreRefused)
     }
 }
 
+// A save refused for one far label among many said only that "a label
+// time" could not be written: the message names the label by its text,
+// its time (and its points in the formats of points) and the format's
+// limit, so that the user can find it. The old file stays.
+TEST_F(LabelFileTest, ARefusedSaveNamesTheLabelItsTimeAndTheLimit)
+{
+    constexpr int64_t kMost = int64_t{1} << 50;
+    const struct {
+        const char *name;
+        int format;
+        int region_flag;
+        double rate;
+        Label far;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"points, normal",
+         OV_LABEL_FORMAT_POINT,
+         0,
+         8000.0,
+         {-1, static_cast<double>(kMost + 2) / 8000.0, -1.0, "", "far"},
+         {"\"far\"", "140737488355.32825 s", "1125899906842626 points at 8000 Hz",
+          "\"Points\" holds at most 2^50 points (1125899906842624)"}},
+        {"points with data, the end of a region",
+         OV_LABEL_FORMAT_POINT_WITH_DATA,
+         1,
+         192000.0,
+         {0, 1.0, static_cast<double>(kMost) * 2.0 / 192000.0, "d", "late end"},
+         {"\"late end\"", "11728124029.610666 s", "2251799813685248 points at 192000 Hz",
+          "\"Points with Data\" holds at most 2^50 points"}},
+        {"seconds, a label of data alone",
+         OV_LABEL_FORMAT_SEC,
+         0,
+         16000.0,
+         {-1, 1e200, -1.0, "only data", ""},
+         {"\"only data\"", "1e+200 s", "\"Seconds\"", "up to 1125899906.842624 s"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = input("far.txt");
+        writeText(path, "# file: old\n");
+        OvWaveRec *wave = newWave(2, c.rate);
+        addAll(wave, {{-1, 0.5, c.region_flag == 1 ? 0.75 : -1.0, "", "near"}, c.far});
+        OvLabelFileStatus status;
+        EXPECT_EQ(ovWriteLabelEx(wave, "take", path.c_str(), c.format, c.region_flag, &status), 0);
+        const std::string message = status.message;
+        EXPECT_EQ(message.rfind(path + ": the label ", 0), 0u) << message;
+        for (const std::string &part : c.said) EXPECT_NE(message.find(part), std::string::npos) << message;
+        EXPECT_EQ(message.find("near"), std::string::npos) << message;
+        EXPECT_EQ(readText(path), "# file: old\n");
+    }
+}
+
 // Far times in the formats of seconds and milliseconds: a time whose text
 // would change at each save and reload (8888888888888888 ms in whole
 // milliseconds became ...890, then ...892) is refused when read; a far time

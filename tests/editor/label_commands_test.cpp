@@ -400,6 +400,34 @@ TEST_F(LabelFileTest, OpenLabelReadsAMarkedFileWholeAndNamesAFormItCannotRead)
     EXPECT_EQ(ovGetNumNormalLabel(window->wave), 6);
 }
 
+// Save Label refused for one label past what the points formats hold said
+// only "a label time cannot be written": the box names that label, its
+// time and the limit, and the file keeps what it held.
+TEST_F(LabelFileTest, SaveLabelRefusedForAFarLabelNamesItInTheBox)
+{
+    start({twoLevelDocument("take.wav", 8000)});
+    clearLabels();
+    ASSERT_GE(ovAddChannelLabel(window->wave, -1, "", "near", 0.5, -1.0), 0);
+    const std::string points = folder + "/points.txt";
+    answers({}, {{points, OV_LABEL_FORMAT_POINT}});
+    choose("saveAsLabel");
+    ASSERT_TRUE(boxes().empty()) << boxes().front();
+    const std::string saved = fileText(points);
+    ASSERT_NE(saved.find("\n4000 near"), std::string::npos) << saved;
+
+    const double far = static_cast<double>((int64_t{1} << 50) + 8000) / 8000.0;
+    ASSERT_GE(ovAddChannelLabel(window->wave, -1, "", "far away", far, -1.0), 0);
+    answers({});
+    choose("saveLabel");
+    EXPECT_TRUE(responder().choosers.empty());
+    ASSERT_EQ(boxes().size(), 1u);
+    const std::string &box = boxes()[0];
+    for (const char *part : {"Can't save file.", "the label \"far away\" at 140737488356.328 s",
+                             "(1125899906850624 points at 8000 Hz)", "holds at most 2^50 points"})
+        EXPECT_NE(box.find(part), std::string::npos) << part << " in\n" << box;
+    EXPECT_EQ(fileText(points), saved);
+}
+
 TEST_F(LabelFileTest, SaveOfANeverSavedKindOpensTheChooserWhenTheSettingsAskForIt)
 {
     start({twoLevelDocument("take.wav", 8000)});

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -386,6 +387,139 @@ TEST(SoundTools, EveryToolTakesHelpAndRefusesRawFormatsThatMakeNoSense)
     EXPECT_EQ(runTool("orvane-info", {"-t", "ulaw", fixturePath("base/g711_codes.u8")}, out, nullptr, errors),
               0);
     EXPECT_NE(textOf(errors).find("defaults -b 16 -c 1 -r 8000"), std::string::npos) << textOf(errors);
+}
+
+// A headerless type given with -T was refused for an output whose suffix
+// no writer claims ("no plug-in writes files with the suffix .dat"): the
+// type alone chooses the raw writer, and the help says so for each type.
+// The bytes are judged against sox's own writing of the same samples.
+TEST(SoundTools, ConvertWritesAHeaderlessTypeWhateverTheSuffix)
+{
+    TempFolder folder;
+    const std::string errors = folder.file("errors.txt");
+    const std::string stereo = fixturePath("plugins/stereo24.wav");
+    const std::string linear = fixturePath("base/g711_linear.s16");
+    const std::vector<std::string> linear_format = {"-t", "little", "-b", "16", "-c", "1", "-r", "8000"};
+    struct Case {
+        const char *type;
+        const char *output;
+        std::vector<std::string> input;
+        const char *expected;
+    } cases[] = {
+        {"swap", "out.dat", {stereo}, "plugins/stereo24.b24"},
+        {"big", "big.wav", {stereo}, "plugins/stereo24.b24"},
+        {"little", "out", {stereo}, "plugins/stereo24.s24"},
+        {"ulaw", "codes.bin", linear_format, "base/g711_linear.ul"},
+        {"alaw", "codes.txt", linear_format, "base/g711_linear.al"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        std::vector<std::string> run = c.input;
+        if (run.size() > 1) run.push_back(linear);
+        run.insert(run.begin(), {"-T", c.type});
+        run.push_back(folder.file(c.output));
+        ASSERT_EQ(runTool("orvane-convert", run, "", nullptr, errors), 0) << textOf(errors);
+        EXPECT_EQ(fileBytes(folder.file(c.output)), fileBytes(fixturePath(c.expected)));
+        std::filesystem::remove(folder.file(c.output));
+    }
+    // A type that no headerless writer knows still goes by the suffix.
+    EXPECT_EQ(runTool("orvane-convert", {"-T", "flac", stereo, folder.file("x.dat")}, "", nullptr, errors),
+              1);
+    EXPECT_NE(textOf(errors).find("suffix \".dat\""), std::string::npos) << textOf(errors);
+
+    const std::string help = folder.file("help.txt");
+    ASSERT_EQ(runTool("orvane-convert", {"--help"}, help), 0);
+    const std::string text = textOf(help);
+    EXPECT_NE(text.find("headerless types choose the raw writer, and take any suffix"), std::string::npos);
+    EXPECT_NE(text.find("Without -T only the suffix .raw chooses it"), std::string::npos);
+    DirectPlugin writer("output_raw");
+    ASSERT_TRUE(writer.ok());
+    for (int i = 0; writer.rec()->file_type_list[i] != nullptr; i++) {
+        const std::string line = std::string("\n               ") + writer.rec()->file_type_list[i] + " ";
+        EXPECT_NE(text.find(line), std::string::npos) << writer.rec()->file_type_list[i] << " in\n" << text;
+    }
+}
+
+// Random binary files that -t text refuses were taken by -t time and -t
+// freq as a sound of a point or two (a line of other bytes with a number in
+// its second column); and a text read whole was said to be "read as raw
+// samples with the defaults". Now every text type refuses them alike, and
+// the note stays for raw samples read by defaults.
+TEST(SoundTools, TextTypesRefuseRandomBinariesAlikeAndOnlyRawReadsTellTheirDefaults)
+{
+    TempFolder folder;
+    const std::string errors = folder.file("errors.txt");
+    const std::string converted = folder.file("converted.wav");
+    for (int i = 0; i < 5; i++) {
+        const std::string binary = fixturePath(("plugins/binary_" + std::to_string(i) + ".bin").c_str());
+        for (const char *type : {"text", "time", "freq"}) {
+            SCOPED_TRACE(binary + " -t " + type);
+            EXPECT_EQ(runTool("orvane-convert", {"-t", type, binary, converted}, "", nullptr, errors), 1);
+            EXPECT_NE(textOf(errors).find(binary + ": the text holds no sample value"), std::string::npos)
+                << textOf(errors);
+            EXPECT_FALSE(std::filesystem::exists(converted));
+        }
+    }
+
+    const std::string text = folder.file("values.txt");
+    FILE *fp = fopen(text.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fputs("# time left right\n0 100 -100\n0.5 200 -200\n", fp);
+    fclose(fp);
+    for (const char *type : {"text", "time", "freq"}) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(runTool("orvane-convert", {"-t", type, "-c", "2", text, converted}, "", nullptr, errors),
+                  0);
+        EXPECT_EQ(textOf(errors), "");
+        std::filesystem::remove(converted);
+    }
+    const std::string raw = fixturePath("base/g711_codes.u8");
+    EXPECT_EQ(runTool("orvane-convert", {"-t", "little", raw, converted}, "", nullptr, errors), 0);
+    EXPECT_NE(textOf(errors).find(raw + ": read as raw samples with the defaults -b 16 -c 1 -r 8000"),
+              std::string::npos)
+        << textOf(errors);
+}
+
+// A WAV or AIFF file whose header states 508000 points but holds 8000 was
+// read without a word. Like sox, which the fixture's record of its reading
+// is, the tools read the points there are and warn, naming the file and
+// both lengths.
+TEST(SoundTools, AFileShorterThanItsHeaderSaysIsReadAsFarAsItGoesWithAWarning)
+{
+    TempFolder folder;
+    const std::string errors = folder.file("errors.txt");
+    const std::string report = folder.file("report.txt");
+    const std::string converted = folder.file("converted.wav");
+    const std::vector<unsigned char> oracle = fileBytes(fixturePath("plugins/short_header.sox.txt"));
+    std::istringstream lines(std::string(oracle.begin(), oracle.end()));
+    std::string name;
+    long long stated = 0;
+    long long read = 0;
+    std::string sox_warning;
+    int files = 0;
+    while (lines >> name >> stated >> read && std::getline(lines, sox_warning)) {
+        SCOPED_TRACE(name);
+        files++;
+        ASSERT_GT(stated, read);
+        const std::string path = fixturePath(("plugins/" + name).c_str());
+        const std::string warning =
+            path + ": warning: the file is shorter than its header says: the header states " +
+            std::to_string(stated) + " points, the file holds " + std::to_string(read);
+        ASSERT_EQ(runTool("orvane-info", {path}, report, nullptr, errors), 0);
+        EXPECT_NE(textOf(errors).find("orvane-info: " + warning), std::string::npos) << textOf(errors);
+        EXPECT_NE(textOf(report).find("Length: " + std::to_string(read) + " points"), std::string::npos)
+            << textOf(report);
+        ASSERT_EQ(runTool("orvane-convert", {path, converted}, "", nullptr, errors), 0);
+        EXPECT_NE(textOf(errors).find("orvane-convert: " + warning), std::string::npos) << textOf(errors);
+        ASSERT_EQ(runTool("orvane-info", {converted}, report, nullptr, errors), 0);
+        EXPECT_NE(textOf(report).find("Length: " + std::to_string(read) + " points"), std::string::npos)
+            << textOf(report);
+        EXPECT_EQ(textOf(errors), "");
+    }
+    EXPECT_EQ(files, 2);
+    // A whole file gives no warning.
+    ASSERT_EQ(runTool("orvane-info", {fixturePath("plugins/stereo24.aiff")}, report, nullptr, errors), 0);
+    EXPECT_EQ(textOf(errors), "");
 }
 
 // A damaged input is a failure, and the output it was meant for keeps what

@@ -144,9 +144,9 @@ TEST(TextPlugins, TextIsReadForEveryValueItHoldsAndRefusedWithoutOne)
          no_value},
         {"emoji", "\xf0\x9f\x8e\xb5 \xf0\x9f\x8e\xb6\n", "text", no_value},
         {"times only", "0.0\n0.5\n", "time",
-         "the text holds no sample value: no line has a number after its time column"},
+         "the text holds no sample value: no line begins with a time and a number"},
         {"frequencies only", "0\n4000\n", "freq",
-         "the text holds no sample value: no line has a number after its frequency column"},
+         "the text holds no sample value: no line begins with a frequency and a number"},
         {"binary with number lines",
          std::string("\x7f"
                      "ELF\x02\x01\x01\0\0\n12\n-3\n",
