@@ -639,6 +639,9 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
     if (output == nullptr) {
         error_code = OV_ERROR_WRITE_FILE;
         error_number = errno;
+        // With the open's callbacks the plug-in layer has told the user why
+        // (or the user cancelled the writer's options): told once only.
+        if (orig_flag == 1 && callback_flag == 1) callback_flag = 0;
         goto done;
     }
     written = writeWaveRegion(input, output, wave, &info, edit_type, offset, length, rate_reached, rate,
@@ -702,6 +705,24 @@ done:
     return result;
 }
 
+namespace {
+
+// The format a reader hands a file over in: a lossy type is decoded to
+// floating point whatever it was written from. What the reader does not
+// tell stays as written.
+OvSampleFormat readFormatOf(AxPlugin *reader, OvSampleFormat format)
+{
+    int code = 0;
+    int channels = 0;
+    double rate = 0.0;
+    if (axGetPluginSampleBit(reader, &code) == 1 && code > 0) format.samp_bit = code;
+    if (axGetPluginNumChannel(reader, &channels) == 1 && channels > 0) format.num_channel = channels;
+    if (axGetPluginSampleRate(reader, &rate) == 1 && rate > 0.0) format.samp_rate = rate;
+    return format;
+}
+
+} // namespace
+
 int createBackupFile(OvWaveRec *wave, const char *filename, int in_thread)
 {
     return keepReaders(wave, filename, false, in_thread);
@@ -747,7 +768,11 @@ int writeWave(const char *filename, const char *plugin_name, const char *file_ty
         axGetPluginSongInfoMask(plugin, &mask);
         bool have_song = axGetPluginSongInfo(plugin, &song) == 1;
         axGetPluginSongInfoCutMask(plugin, &cut);
+        // The document reads the saved file from now on: in the format its
+        // reader gives, which need not be the one it was written in.
         ovLockMutex(wave);
+        ovHoldSavedFormat(wave);
+        wave->saved_format = readFormatOf(plugin, wave->saved_format);
         ovUpdateTotalLength(plugin, wave);
         wave->song_info_mask = static_cast<int>(mask);
         if (have_song) {
@@ -756,6 +781,9 @@ int writeWave(const char *filename, const char *plugin_name, const char *file_ty
         }
         ovUnlockMutex(wave);
         axCloseFilePlugin(plugin);
+        // A save on a worker leaves the format for the window to take with
+        // the finished save.
+        if (in_thread != 1) ovTakeSavedFormat(wave);
     }
     return 1;
 }
