@@ -477,6 +477,23 @@ bool keepsSourceType(const char *writer, const char *type, const char *filename,
     return keeps;
 }
 
+// Ogg Opus is read but not written: the encoder of the sound-file library
+// ends some files with a burst of noise. The type is the one chosen (by
+// its name or description), else the one the name's suffix chooses.
+const char *const kUnwrittenFilter = "*.opus";
+
+bool isUnwrittenType(const char *writer, const char *file_type, const char *filename)
+{
+    if (isEmpty(file_type)) return axEqSuffix(kUnwrittenFilter, filename) == 1;
+    AxPlugin *plugin = axLoadPlugin(writer);
+    if (plugin == nullptr) return false;
+    const int index = axFindPluginFileTypeIndex(plugin, file_type);
+    const char *filter = index >= 0 ? axGetPluginFileFilterString(plugin, index) : nullptr;
+    const bool unwritten = filter != nullptr && axEqSuffix(kUnwrittenFilter, filter) == 1;
+    axFreePlugin(plugin);
+    return unwritten;
+}
+
 } // namespace
 
 AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filename, const char *plugin_name,
@@ -578,6 +595,11 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
         if (callback_flag == 1 && state != nullptr && state->error_func != nullptr) {
             state->error_func(wave, in_thread, AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND, edit_type, windowOf(wave));
         }
+        return 0;
+    }
+    if (isUnwrittenType(writer, file_type, filename)) {
+        axFree(writer);
+        reportError(wave, OV_ERROR_TYPE_NOT_WRITTEN, 0, edit_type, callback_flag, in_thread);
         return 0;
     }
     char *reader = xaxFindRelatedPluginFile(writer);

@@ -9,8 +9,10 @@
 
 #include <sndfile.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -22,6 +24,7 @@
 #include "app/wave/buffer_io.h"
 #include "app/wave/edit_progress.h"
 #include "app/wave/open_wave.h"
+#include "app/wave/safe_save.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
@@ -281,6 +284,7 @@ protected:
     bool editHalf(void)
     {
         OvWaveRec *before = window_->wave;
+        responder().boxes.clear();
         responder().box_answers = {IDYES};
         responder().next_answer = 0;
         const bool asks = before->samp_bit > 32;
@@ -377,5 +381,74 @@ INSTANTIATE_TEST_SUITE_P(FromOgg, SaveAsWindowTest, ::testing::Values(kSources[3
 INSTANTIATE_TEST_SUITE_P(FromMp3, SaveAsWindowTest, ::testing::Values(kSources[4]), sourceName);
 INSTANTIATE_TEST_SUITE_P(FromCaf, SaveAsWindowTest, ::testing::Values(kSources[5]), sourceName);
 INSTANTIATE_TEST_SUITE_P(FromW64, SaveAsWindowTest, ::testing::Values(kSources[6]), sourceName);
+
+} // namespace
+
+namespace {
+
+// A save that fails names the file it was writing, between the message
+// and the system's cause, for Save As and for Save alike.
+class SaveErrorTest : public SaveAsWindowTest {
+protected:
+    void TearDown() override
+    {
+        ovSetSaveFaultHook(nullptr);
+        SaveAsWindowTest::TearDown();
+    }
+};
+
+TEST_F(SaveErrorTest, TheBoxNamesTheFileBesideTheCause)
+{
+    ASSERT_NE(window_, nullptr);
+    const std::string source = file_test::copyFixture("editor/save_as/source.wav", "full.wav");
+    ASSERT_TRUE(open(source)) << boxes();
+    // The disk fills up as the written file is closed.
+    ovSetSaveFaultHook([](int step) { return step == 1 ? ENOSPC : 0; });
+    const std::string target = scratchFolder() + "/full_copy.flac";
+    EXPECT_FALSE(saveAs(target));
+    pumpUntil([&] { return isIdle(window_); });
+    EXPECT_EQ(responder().boxes,
+              std::vector<std::string>{"Error: Can't save file.\n" + target + "\nNo space left on device"});
+
+    ovSetSaveFaultHook(nullptr);
+    ASSERT_TRUE(editHalf());
+    ovSetSaveFaultHook([](int step) { return step == 1 ? ENOSPC : 0; });
+    responder().boxes.clear();
+    file_test::choose(window_, "save");
+    pumpUntil([&] { return isIdle(window_) && !responder().boxes.empty(); });
+    EXPECT_EQ(responder().boxes,
+              std::vector<std::string>{"Error: Can't save file.\n" + source + "\nNo space left on device"});
+}
+
+// Ogg Opus is refused with its reason, chosen in the dialog or by the
+// name's suffix, before anything is made beside the target; the window
+// keeps its document, which saves elsewhere afterwards.
+TEST_F(SaveErrorTest, OggOpusIsRefusedBeforeAnyFileIsMade)
+{
+    ASSERT_NE(window_, nullptr);
+    const int opus = filterIndex("opus");
+    ASSERT_GT(opus, 0);
+    const std::string source = file_test::copyFixture("editor/save_as/source.wav", "opus_from.wav");
+    ASSERT_TRUE(open(source)) << boxes();
+    const std::string folder = scratchFolder() + "/opus";
+    std::filesystem::create_directories(folder);
+    const std::string target = folder + "/x.opus";
+    for (int index : {0, opus}) {
+        SCOPED_TRACE(index);
+        responder().boxes.clear();
+        EXPECT_FALSE(saveAs(target, index));
+        pumpUntil([&] { return isIdle(window_); });
+        pump();
+        EXPECT_EQ(responder().boxes,
+                  std::vector<std::string>{"Error: Ogg Opus files are not written: the Opus "
+                                           "encoder of libsndfile ends a file with a burst "
+                                           "of noise.\n" +
+                                           target});
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        EXPECT_TRUE(namesFile(window_, source));
+    }
+    responder().boxes.clear();
+    EXPECT_TRUE(saveAs(folder + "/x.ogg")) << boxes();
+}
 
 } // namespace
