@@ -533,7 +533,7 @@ AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filenam
     info->length = points * info->num_channel * wave->num_order;
     AxSongInfo song;
     axCopySongInfoV2(&song, &wave->song_info);
-    OvOpenContextRec context = {wave->wave_state, wave, in_thread, 0};
+    OvOpenContextRec context = {wave->wave_state, wave, in_thread, edit_type};
     bool callbacks = orig_flag == 1 && callback_flag == 1;
     int error = 0;
     return axOpenFilePlugin(plugin_name, filename, "w", AX_DEVICE_TYPE_FILE, info, &song,

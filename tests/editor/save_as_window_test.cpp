@@ -343,7 +343,9 @@ TEST_P(SaveAsWindowTest, TheWindowShowsEditsAndSavesWhatItSavedAs)
             const bool refused = from.lossy && strcmp(to.suffix, "flac") == 0;
             pumpUntil([&] { return isIdle(window_); });
             pump();
-            if (!refused || responder().boxes.size() != 1 || !namesFile(window_, source) ||
+            const std::vector<std::string> told{
+                "Error: The bits/sample value is not supported for the format.\n" + target};
+            if (!refused || responder().boxes != told || !namesFile(window_, source) ||
                 !checkShows(source, {from.suffix, Reading::header}).empty())
                 failures.push_back(name + ": the save failed " + boxes());
             continue;
