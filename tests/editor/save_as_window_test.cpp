@@ -2,7 +2,8 @@
 // into every type the writers offer, through the menu as the user does:
 // afterwards the window shows the saved file (its length, channels and
 // rate as libsndfile reads that file), its document reads the file's
-// samples, an edit of it works and the edited document saves again.
+// samples, a play sends them to the sound device, an edit of it works and
+// the edited document saves again.
 // The documents are written by ffmpeg (tools/fixtures/editor_save_as_sources.sh).
 
 #include <gtest/gtest.h>
@@ -21,16 +22,22 @@
 #include <vector>
 
 #include "app/dialogs/save_dialog.h"
+#include "app/settings/config.h"
 #include "app/wave/buffer_io.h"
 #include "app/wave/edit_progress.h"
+#include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
+#include "app/wave/playback.h"
 #include "app/wave/safe_save.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
+#include "app/window/play_commands.h"
 #include "app/window/selection.h"
 #include "app/window/window_rec.h"
 #include "audio/io_plugin.h"
+#include "audio/pcm/pcm_port.h"
+#include "audio/pcm/virtual_port.h"
 #include "editor_harness.h"
 #include "file_test_support.h"
 #include "menu_test_support.h"
@@ -222,8 +229,13 @@ protected:
         menu_test::enterMainLoop();
         std::vector<OvWindowRec *> open = menu_test::openWindows();
         window_ = open.empty() ? nullptr : open.front();
+        if (window_) strcpy(window_->config->wave_state->audio_driver, "wave/virtual");
     }
-    void TearDown() override { stopEditor(); }
+    void TearDown() override
+    {
+        stopEditor();
+        axClearVirtualPcm();
+    }
 
     // The menu item, then the work it started, to its end or to a box.
     bool chooseAndWait(const char *item, const std::function<bool()> &done)
@@ -277,6 +289,31 @@ protected:
         expect(worst <= 1.0 / 32768,
                "the document's samples differ from the file's by " + std::to_string(worst));
         return problems;
+    }
+
+    // What is wrong with a play of the whole document into the sound
+    // device: it must hear the file's samples in 16 bits, in a row (the
+    // device may hear silence around them).
+    std::string checkPlays(const Sound &file)
+    {
+        OvWaveRec *wave = window_->wave;
+        axClearVirtualPcm();
+        ovPlayFileCB(nullptr, window_);
+        const bool ended = pumpUntil([&] {
+            axAdvanceVirtualPcm(AX_PCM_OUTPUT, 256);
+            return ovIsWavePlaying(wave) != 1;
+        });
+        if (!ended || !waitPlayThreadDone(wave, 256)) return "\n  the play did not end";
+        const std::vector<int16_t> heard = submittedSamples();
+        auto matchesAt = [&](size_t at) {
+            for (size_t i = 0; i < file.values.size(); i++)
+                if (std::fabs(heard[at + i] / 32768.0 - file.values[i]) > 1.01 / 32768) return false;
+            return true;
+        };
+        for (size_t at = 0; at + file.values.size() <= heard.size(); at++)
+            if (matchesAt(at)) return "";
+        return "\n  the device did not hear the file's samples in " + std::to_string(heard.size()) +
+               " values";
     }
 
     // Inverts points 0 to half of the document and waits for the new
@@ -352,6 +389,7 @@ TEST_P(SaveAsWindowTest, TheWindowShowsEditsAndSavesWhatItSavedAs)
         }
         Sound saved;
         std::string problem = checkShows(target, to, &saved);
+        if (problem.empty()) problem = checkPlays(saved);
         if (!problem.empty()) {
             failures.push_back(name + ": after Save As" + problem);
             continue;
