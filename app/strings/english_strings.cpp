@@ -355,6 +355,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_FILE_NOT_EXIST_ERROR_MESSAGE", "Can't find file: %s"},
     {"OV_FILE_SHORTER_THAN_HEADER_MESSAGE", "%s is shorter than its header says: the header states %lld points, the file holds %lld.\nOnly the points in the file were read."},
     {"OV_SUFFIX_ERROR_MESSAGE", "Can't find the suitable file format from this suffix.\nPlease use the other suffix."},
+    {"OV_OPUS_NOT_WRITTEN_MESSAGE", "Ogg Opus files are not written: the Opus encoder of libsndfile ends a file with a burst of noise."},
     {"OV_SAMP_BIT_ERROR_MESSAGE", "The bits/sample value is not supported for the format."},
     {"OV_SAMP_RATE_ERROR_MESSAGE", "The sampling frequency is not supported for the format."},
     {"OV_NUM_CHANNEL_ERROR_MESSAGE", "The number of channels is not supported for the format."},

@@ -349,6 +349,7 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_FILE_NOT_EXIST_ERROR_MESSAGE", "ファイルが見つかりません: %s"},
     {"OV_FILE_SHORTER_THAN_HEADER_MESSAGE", "%s はヘッダーに書かれた長さより短いファイルです: ヘッダーでは %lld ポイント、ファイルにあるのは %lld ポイントです。\nファイルにあるポイントだけを読み込みました。"},
     {"OV_SUFFIX_ERROR_MESSAGE", "この拡張子に合うファイル形式が見つかりません。\nほかの拡張子を使ってください。"},
+    {"OV_OPUS_NOT_WRITTEN_MESSAGE", "Ogg Opus ファイルは書き出しません: libsndfile の Opus エンコーダはファイルの終わりにノイズを出すことがあります。"},
     {"OV_SAMP_BIT_ERROR_MESSAGE", "この形式ではその量子化ビット数を扱えません。"},
     {"OV_SAMP_RATE_ERROR_MESSAGE", "この形式ではそのサンプリング周波数を扱えません。"},
     {"OV_NUM_CHANNEL_ERROR_MESSAGE", "この形式ではそのチャンネル数を扱えません。"},

@@ -477,6 +477,23 @@ bool keepsSourceType(const char *writer, const char *type, const char *filename,
     return keeps;
 }
 
+// Ogg Opus is read but not written: the encoder of the sound-file library
+// ends some files with a burst of noise. The type is the one chosen (by
+// its name or description), else the one the name's suffix chooses.
+const char *const kUnwrittenFilter = "*.opus";
+
+bool isUnwrittenType(const char *writer, const char *file_type, const char *filename)
+{
+    if (isEmpty(file_type)) return axEqSuffix(kUnwrittenFilter, filename) == 1;
+    AxPlugin *plugin = axLoadPlugin(writer);
+    if (plugin == nullptr) return false;
+    const int index = axFindPluginFileTypeIndex(plugin, file_type);
+    const char *filter = index >= 0 ? axGetPluginFileFilterString(plugin, index) : nullptr;
+    const bool unwritten = filter != nullptr && axEqSuffix(kUnwrittenFilter, filter) == 1;
+    axFreePlugin(plugin);
+    return unwritten;
+}
+
 } // namespace
 
 AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filename, const char *plugin_name,
@@ -516,7 +533,7 @@ AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filenam
     info->length = points * info->num_channel * wave->num_order;
     AxSongInfo song;
     axCopySongInfoV2(&song, &wave->song_info);
-    OvOpenContextRec context = {wave->wave_state, wave, in_thread, 0};
+    OvOpenContextRec context = {wave->wave_state, wave, in_thread, edit_type};
     bool callbacks = orig_flag == 1 && callback_flag == 1;
     int error = 0;
     return axOpenFilePlugin(plugin_name, filename, "w", AX_DEVICE_TYPE_FILE, info, &song,
@@ -580,6 +597,11 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
         }
         return 0;
     }
+    if (isUnwrittenType(writer, file_type, filename)) {
+        axFree(writer);
+        reportError(wave, OV_ERROR_TYPE_NOT_WRITTEN, 0, edit_type, callback_flag, in_thread);
+        return 0;
+    }
     char *reader = xaxFindRelatedPluginFile(writer);
     const bool safe = orig_flag == 1 || !isEngineTempName(wave, filename);
     char write_name[OV_SAVE_NAME_SIZE] = "";
@@ -639,6 +661,9 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
     if (output == nullptr) {
         error_code = OV_ERROR_WRITE_FILE;
         error_number = errno;
+        // With the open's callbacks the plug-in layer has told the user why
+        // (or the user cancelled the writer's options): told once only.
+        if (orig_flag == 1 && callback_flag == 1) callback_flag = 0;
         goto done;
     }
     written = writeWaveRegion(input, output, wave, &info, edit_type, offset, length, rate_reached, rate,
@@ -702,6 +727,24 @@ done:
     return result;
 }
 
+namespace {
+
+// The format a reader hands a file over in: a lossy type is decoded to
+// floating point whatever it was written from. What the reader does not
+// tell stays as written.
+OvSampleFormat readFormatOf(AxPlugin *reader, OvSampleFormat format)
+{
+    int code = 0;
+    int channels = 0;
+    double rate = 0.0;
+    if (axGetPluginSampleBit(reader, &code) == 1 && code > 0) format.samp_bit = code;
+    if (axGetPluginNumChannel(reader, &channels) == 1 && channels > 0) format.num_channel = channels;
+    if (axGetPluginSampleRate(reader, &rate) == 1 && rate > 0.0) format.samp_rate = rate;
+    return format;
+}
+
+} // namespace
+
 int createBackupFile(OvWaveRec *wave, const char *filename, int in_thread)
 {
     return keepReaders(wave, filename, false, in_thread);
@@ -747,7 +790,11 @@ int writeWave(const char *filename, const char *plugin_name, const char *file_ty
         axGetPluginSongInfoMask(plugin, &mask);
         bool have_song = axGetPluginSongInfo(plugin, &song) == 1;
         axGetPluginSongInfoCutMask(plugin, &cut);
+        // The document reads the saved file from now on: in the format its
+        // reader gives, which need not be the one it was written in.
         ovLockMutex(wave);
+        ovHoldSavedFormat(wave);
+        wave->saved_format = readFormatOf(plugin, wave->saved_format);
         ovUpdateTotalLength(plugin, wave);
         wave->song_info_mask = static_cast<int>(mask);
         if (have_song) {
@@ -756,6 +803,9 @@ int writeWave(const char *filename, const char *plugin_name, const char *file_ty
         }
         ovUnlockMutex(wave);
         axCloseFilePlugin(plugin);
+        // A save on a worker leaves the format for the window to take with
+        // the finished save.
+        if (in_thread != 1) ovTakeSavedFormat(wave);
     }
     return 1;
 }

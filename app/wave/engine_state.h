@@ -38,6 +38,9 @@ struct OvWaveRec;
 // A file the operation read changed on disk after it was opened: the core's
 // changed_path and changed_cause say which and how.
 #define OV_ERROR_FILE_CHANGED (-273)
+// The type asked for is one the editor does not write (Ogg Opus); nothing
+// was made.
+#define OV_ERROR_TYPE_NOT_WRITTEN (-274)
 
 // Worker threads: the default stack size; the thread record or NULL.
 AxThread *ovCreateProcessThread(int priority, AxThreadFunc start, void *arg);

@@ -145,7 +145,7 @@ OvWaveRec *getWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, co
     if (isEmpty(path)) return nullptr;
     if (num_order <= 0) num_order = 1;
     int code = 0;
-    OvOpenContextRec context = {state, nullptr, value, 0};
+    OvOpenContextRec context = {state, nullptr, value, -1};
     AxWaveInfo info;
     AxSongInfo song;
     axInitSongInfoV2(&song);
@@ -220,7 +220,10 @@ int ovOpenFileCallback(AxPlugin *plugin, int call_type, int64_t code, void *cont
     if (call_type == 0) {
         if (open->wave != nullptr) open->wave->core->process_result = static_cast<int>(code);
         if (state->error_func == nullptr) return 0;
-        return state->error_func(open->wave, open->value, static_cast<int>(code), -1, window) != 0 ? 1 : 0;
+        return state->error_func(open->wave, open->value, static_cast<int>(code), open->edit_type, window) !=
+                       0
+                   ? 1
+                   : 0;
     }
     return 1;
 }

@@ -12,12 +12,13 @@ struct OvSampleFormat;
 
 // What the plug-in layer hands back to ovOpenFileCallback while a file is
 // opened: the engine state, the wave (NULL while getWave runs), the
-// caller's progress value and a reserved 0.
+// caller's progress value and the operation that opens it (the edit type
+// of a write, which its error reports carry; -1 for a read).
 struct OvOpenContextRec {
     OvWaveStateRec *state;
     OvWaveRec *wave;
     int value;
-    int reserved;
+    int edit_type;
 };
 
 // A new wave record for the file, or NULL; error (may be NULL) receives the

@@ -415,17 +415,31 @@ int threadWaitFunc(OvWaveRec *wave, AxThread *thread, void *window)
 
 void detachOnDestroy(AxComponent *, void *data) { ovDetachUserEvents(static_cast<OvWindowRec *>(data)); }
 
+// The line that names the file a failed save wrote: the name it was
+// given, else the document's own; "" for any other operation.
+std::string savedFileLine(OvWaveRec *wave, int edit_type)
+{
+    if (edit_type != OV_EDIT_WRITE || !wave || !wave->core) return "";
+    ovLockMutex(wave);
+    const char *name =
+        wave->new_filename && wave->new_filename[0] != '\0' ? wave->new_filename : wave->core->orig_filename;
+    const std::string path = name ? name : "";
+    ovUnlockMutex(wave);
+    return path.empty() ? "" : "\n" + path;
+}
+
 // The message of an error; a failed write adds the system's cause, which
 // the writer keeps in the core, so the user learns why (a full disk, no
 // permission, a folder in the way).
 std::string errorText(OvWaveRec *wave, int error, int edit_type)
 {
+    const std::string target = savedFileLine(wave, edit_type);
     if (error == OV_ERROR_FILE_CHANGED) {
         const char *key =
             edit_type == OV_EDIT_WRITE ? "OV_SAVE_ERROR_MESSAGE" : ovGetErrorMessageKey(error, 0);
-        return axGetString(key) + ovFileChangeText(wave);
+        return axGetString(key) + target + ovFileChangeText(wave);
     }
-    std::string text = axGetString(ovGetErrorMessageKey(error, 0));
+    std::string text = axGetString(ovGetErrorMessageKey(error, 0)) + target;
     if ((error != OV_ERROR_WRITE_FILE && error != OV_ERROR_NO_DISK_SPACE) || !wave || !wave->core)
         return text;
     ovLockMutex(wave);
@@ -684,6 +698,7 @@ const char *ovGetErrorMessageKey(int error, int process_result)
     case OV_ERROR_ANALYSIS_TOO_LONG: return "OV_ANALYSIS_LONG_ERROR_MESSAGE";
     case OV_ERROR_GENERATE_STOPPED: return nullptr;
     case OV_ERROR_FILE_CHANGED: return "OV_EDIT_ERROR_MESSAGE";
+    case OV_ERROR_TYPE_NOT_WRITTEN: return "OV_OPUS_NOT_WRITTEN_MESSAGE";
     case OV_ERROR_GENERATE_FAILED:
         if (process_result == OV_ERROR_AUDIO_BUSY) return "OV_AUDIO_DEVICE_BUSY_ERROR_MESSAGE";
         return process_result == OV_ERROR_AUDIO_DEVICE ? "OV_AUDIO_DEVICE_ERROR_MESSAGE"
@@ -752,7 +767,8 @@ int waveErrorCallback(OvWaveRec *wave, int in_thread, int dispatch, int error, i
         // The window may be gone: its frame is no parent any more.
         parent = nullptr;
     } else if (error == AX_PLUGIN_ERROR_SUITABLE_NOT_FOUND) {
-        axDisplayError(parent, title, "%s", axGetString(ovGetErrorMessageKey(error, 0)));
+        const std::string text = axGetString(ovGetErrorMessageKey(error, 0)) + savedFileLine(wave, edit_type);
+        axDisplayError(parent, title, "%s", text.c_str());
         if (wave && window) result = askNewOutputFile(wave, window);
     } else {
         axDisplayError(parent, title, "%s", errorText(wave, error, edit_type).c_str());

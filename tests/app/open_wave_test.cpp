@@ -585,7 +585,7 @@ int recordError(OvWaveRec *wave, int in_thread, int error, int edit_type, void *
 
 TEST_F(OpenWaveTest, PlugInErrorsDuringTheOpenReachTheErrorCallback)
 {
-    OvOpenContextRec context = {&state, nullptr, 5, 0};
+    OvOpenContextRec context = {&state, nullptr, 5, -1};
     EXPECT_EQ(ovOpenFileCallback(nullptr, 0, -13, &context), 0);
     ovSetErrorFunc(&state, recordError);
     EXPECT_EQ(ovOpenFileCallback(nullptr, 0, -13, &context), 1);

@@ -50,7 +50,11 @@ std::string editRefusal(const std::string &path)
 {
     return "Error: Can't edit this file.\n" + replacedCause(path);
 }
-std::string saveRefusal(const std::string &path) { return "Error: Can't save file.\n" + replacedCause(path); }
+// A refused save names the file it was to write, then why.
+std::string saveRefusal(const std::string &path, const std::string &target)
+{
+    return "Error: Can't save file.\n" + target + "\n" + replacedCause(path);
+}
 
 bool exists(const std::string &path)
 {
@@ -181,10 +185,10 @@ TEST_F(ReplacedFileEditTest, EveryCommandThatReadsTheReplacedFileIsRefusedWithTh
         } else if (strcmp(c.command, "monauralize") == 0) {
             boxes = refused([&] { ovMonauralizeCB(nullptr, window); });
         } else if (strcmp(c.command, "save") == 0) {
-            expected = saveRefusal(path);
+            expected = saveRefusal(path, path);
             boxes = refused([&] { file_test::choose(window, "save"); });
         } else if (strcmp(c.command, "saveAs") == 0) {
-            expected = saveRefusal(path);
+            expected = saveRefusal(path, elsewhere);
             responder().file_answers = {{elsewhere, -1}};
             responder().next_file = 0;
             boxes = refused([&] { file_test::choose(window, "saveAs"); });
