@@ -309,6 +309,9 @@ ax_unity_group(input_sndfile 1
   plugins/common/file_suffix.cpp
   plugins/common/plugin_error.cpp
   plugins/common/sample_data.cpp
+  plugins/sndfile/aiff_tags.cpp
+  plugins/sndfile/caf_tags.cpp
+  plugins/sndfile/id3_frames.cpp
   plugins/sndfile/input_sndfile.cpp
   plugins/sndfile/sndfile_formats.cpp
   plugins/sndfile/sndfile_frames.cpp
@@ -345,6 +348,8 @@ ax_unity_group(output_sndfile 1
   plugins/common/pending_file.cpp
   plugins/common/plugin_error.cpp
   plugins/common/sample_data.cpp
+  plugins/sndfile/aiff_tags.cpp
+  plugins/sndfile/id3_frames.cpp
   plugins/sndfile/mp3_tags.cpp
   plugins/sndfile/output_sndfile.cpp
   plugins/sndfile/sndfile_formats.cpp
@@ -409,6 +414,7 @@ ax_unity_group(ovgui 11
   app/window/extraction.cpp
   app/window/gui_handoff.cpp
   app/window/label_edit.cpp
+  app/window/short_file.cpp
   app/window/song_info_cut.cpp
   app/window/sub_area.cpp
   app/window/text_room.cpp
@@ -614,7 +620,7 @@ ax_unity_group(test_editor 2
   tests/editor/ring_test.cpp
   tests/editor/save_as_types_test.cpp
   tests/editor/scales_test.cpp
-  tests/editor/startup_test.cpp)
+  tests/editor/short_file_test.cpp)
 ax_unity_group(test_editor 3
   tests/editor/edit_dialogs_test.cpp
   tests/editor/sub_area_test.cpp)
@@ -632,15 +638,17 @@ ax_unity_group(test_editor 5
   tests/editor/piano_keys_test.cpp
   tests/editor/popup_menu_test.cpp
   tests/editor/redraw_test.cpp
+  tests/editor/save_as_window_test.cpp
   tests/editor/selection_test.cpp
-  tests/editor/song_info_cut_test.cpp
-  tests/editor/text_layout_test.cpp)
+  tests/editor/song_info_cut_test.cpp)
 ax_unity_group(test_editor 6
   tests/editor/format_dialog_test.cpp
   tests/editor/meter_labels_test.cpp)
 ax_unity_group(test_editor 7
   tests/editor/info_area_test.cpp
   tests/editor/spectrogram_draw_test.cpp
+  tests/editor/startup_test.cpp
+  tests/editor/text_layout_test.cpp
   tests/editor/window_memory_test.cpp
   tests/editor/zoom_test.cpp)
 ax_unity_group(test_editor 8
@@ -724,6 +732,9 @@ ax_unity_group(test_plugins 1
   tests/plugins/sndfile_header_test.cpp
   tests/plugins/sndfile_plugin_test.cpp
   tests/plugins/sndfile_tags_test.cpp)
+ax_unity_group(test_plugins 2
+  tests/plugins/file_plugin_test.cpp
+  tests/plugins/tag_texts_test.cpp)
 ax_unity_group(test_toolkit 1
   tests/support/process_state.cpp
   tests/support/toolkit_languages.cpp)
