@@ -105,26 +105,11 @@ bool g_ending = false;
 const UINT kEndCheckMs = 20;
 const unsigned kEndGraceMs = 10000;
 
-// Every wave window, the hidden clipboard window too.
-std::vector<OvWindowRec *> everyWindow(void)
-{
-    std::vector<OvWindowRec *> found;
-    AxComponentList *list = axGetComponentList();
-    for (AxComponent *frame = list ? list->first_window : nullptr; frame;
-         frame = frame->component.next_sibling) {
-        const char *name = axGetName(frame);
-        if (name == nullptr || strcmp(name, "mainWindow") != 0) continue;
-        OvWindowRec *window = static_cast<OvWindowRec *>(axGetUserData(frame));
-        if (window != nullptr && window->frame == frame) found.push_back(window);
-    }
-    return found;
-}
-
 // Asks the work of every window to stop; true while some still runs.
 bool stopAllWork(void)
 {
     bool running = false;
-    for (OvWindowRec *window : everyWindow()) {
+    for (OvWindowRec *window : ovLiveWindows()) {
         ovStopProcess(window->wave);
         running = running || ovIsWindowBusy(window);
     }

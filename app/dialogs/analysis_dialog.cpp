@@ -15,6 +15,7 @@
 #include "app/wave/data_type.h"
 #include "app/wave/engine_state.h"
 #include "app/window/analysis_window.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
 #include "base/memory.h"
@@ -241,18 +242,10 @@ void copyText(char *to, const char *from) { snprintf(to, OV_CONFIG_TEXT_SIZE, "%
 // The first window of the ring that still lives: the opener when it does.
 OvWindowRec *startWindow(void)
 {
-    OvWindowRec *first = nullptr;
-    AxComponentList *list = axGetComponentList();
-    for (AxComponent *frame = list ? list->first_window : nullptr; frame;
-         frame = frame->component.next_sibling) {
-        const char *name = axGetName(frame);
-        if (name == nullptr || strcmp(name, "mainWindow") != 0) continue;
-        OvWindowRec *window = static_cast<OvWindowRec *>(axGetUserData(frame));
-        if (window == nullptr || window->frame != frame) continue;
+    const std::vector<OvWindowRec *> windows = ovLiveWindows();
+    for (OvWindowRec *window : windows)
         if (window == g_opener) return window;
-        if (first == nullptr) first = window;
-    }
-    return first;
+    return windows.empty() ? nullptr : windows.front();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "app/settings/config.h"
 #include "app/window/clipboard_window.h"
 #include "app/window/selection.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/core/component.h"
@@ -91,14 +92,8 @@ void fillFromSettings(OvSpectrogramDialogRec *r)
 OvWindowRec *liveTarget(const OvSpectrogramDialogRec *r)
 {
     if (r->window == nullptr) return nullptr;
-    AxComponentList *list = axGetComponentList();
-    for (AxComponent *frame = list ? list->first_window : nullptr; frame;
-         frame = frame->component.next_sibling) {
-        const char *name = axGetName(frame);
-        if (name == nullptr || strcmp(name, "mainWindow") != 0) continue;
-        if (axGetUserData(frame) != r->window) continue;
-        return r->window->frame == frame ? r->window : nullptr;
-    }
+    for (OvWindowRec *window : ovLiveWindows())
+        if (window == r->window) return window;
     return nullptr;
 }
 

@@ -593,3 +593,17 @@ void ovDestroyWindow(OvWindowRec *window)
     axDestroyMutex(window->window_mutex);
     axFree(window);
 }
+
+std::vector<OvWindowRec *> ovLiveWindows(void)
+{
+    std::vector<OvWindowRec *> found;
+    AxComponentList *list = axGetComponentList();
+    for (AxComponent *frame = list ? list->first_window : nullptr; frame;
+         frame = frame->component.next_sibling) {
+        const char *name = axGetName(frame);
+        if (name == nullptr || strcmp(name, "mainWindow") != 0) continue;
+        OvWindowRec *window = static_cast<OvWindowRec *>(axGetUserData(frame));
+        if (window != nullptr && window->frame == frame) found.push_back(window);
+    }
+    return found;
+}

@@ -4,6 +4,8 @@
 // its wave, its title and scroll bars, and reading a document as a window
 // opens it. Closing with the save prompts is window_close.h.
 
+#include <vector>
+
 struct OvConfigRec;
 struct OvWaveRec;
 struct OvWindowRec;
@@ -37,6 +39,10 @@ void ovRefreshWindowWave(OvWindowRec *window);
 void ovDestroyWindowWave(OvWindowRec *window, OvWaveRec **wave_field);
 // Frees the record; the frame's destroy callback calls it.
 void ovDestroyWindow(OvWindowRec *window);
+// Every wave window whose frame still lives, the hidden clipboard window
+// too, in the order of the toolkit's window list. A closed window's record
+// is gone: a pointer kept from before is only compared with these.
+std::vector<OvWindowRec *> ovLiveWindows(void);
 
 // What an open does when no plug-in knows the file.
 enum OvOpenFallback {
