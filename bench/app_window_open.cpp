@@ -106,21 +106,6 @@ bool makePrivateHome(void)
     return true;
 }
 
-// The wave windows of the ring.
-std::vector<OvWindowRec *> waveWindows(void)
-{
-    std::vector<OvWindowRec *> out;
-    AxComponentList *list = axGetComponentList();
-    for (AxComponent *frame = list ? list->first_window : nullptr; frame;
-         frame = frame->component.next_sibling) {
-        const char *name = axGetName(frame);
-        if (name == nullptr || strcmp(name, "mainWindow") != 0) continue;
-        auto *window = static_cast<OvWindowRec *>(axGetUserData(frame));
-        if (window != nullptr && window->frame == frame) out.push_back(window);
-    }
-    return out;
-}
-
 // The editor started with a short file, so that no empty window waits:
 // each open of the long file then makes a window of its own, as an open
 // from the command line does.
@@ -141,7 +126,7 @@ bool startEditor(const std::string &first_file)
     axSetInitSenseLevel();
     g_bench.top->arch.realized = 1;
     nativeTestPumpUntilIdle();
-    return !waveWindows().empty();
+    return !ovLiveWindows().empty();
 }
 
 // The window's document read whole and drawn, its worker gone.
@@ -197,14 +182,14 @@ void BM_WindowOpen(benchmark::State &state)
         state.SkipWithError("the editor did not start");
         return;
     }
-    const std::vector<OvWindowRec *> before = waveWindows();
+    const std::vector<OvWindowRec *> before = ovLiveWindows();
     double seconds = 0.0;
     int width = 0, height = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ovCreateWindow(g_bench.path.c_str(), nullptr, 0, &ovConfig, -1.0, -1.0);
         OvWindowRec *window = nullptr;
-        for (OvWindowRec *shown : waveWindows())
+        for (OvWindowRec *shown : ovLiveWindows())
             if (std::find(before.begin(), before.end(), shown) == before.end()) window = shown;
         if (window == nullptr || !runUntilOpened(g_bench.top, window)) {
             state.SkipWithError("the open failed");
@@ -264,11 +249,11 @@ void waitForLabels(OvWindowRec *window)
 // file's labels maybe still on their way); nullptr when the open failed.
 OvWindowRec *openWithLabels(const std::string &label_path, bool wait_labels = true)
 {
-    const std::vector<OvWindowRec *> before = waveWindows();
+    const std::vector<OvWindowRec *> before = ovLiveWindows();
     ovCreateWindow(g_bench.path.c_str(), label_path.empty() ? nullptr : label_path.c_str(), 0, &ovConfig,
                    -1.0, -1.0);
     OvWindowRec *window = nullptr;
-    for (OvWindowRec *shown : waveWindows())
+    for (OvWindowRec *shown : ovLiveWindows())
         if (std::find(before.begin(), before.end(), shown) == before.end()) window = shown;
     if (window == nullptr || !runUntilOpened(g_bench.top, window)) return nullptr;
     if (wait_labels) waitForLabels(window);

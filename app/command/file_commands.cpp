@@ -17,8 +17,6 @@
 #include "app/window/coordinates.h"
 #include "app/window/cursor.h"
 #include "app/window/info_area.h"
-#include "app/window/short_file.h"
-#include "app/window/song_info_cut.h"
 #include "app/window/sub_area.h"
 #include "app/window/top_level.h"
 #include "app/window/window.h"
@@ -149,18 +147,15 @@ void ovOpenFile(AxComponent *parent, OvWindowRec *window, int new_window_flag)
     if (window->wave || (ovIsClipboardWindow(window) && new_window_flag == 1)) {
         ovUnsetWindowCursor(window);
         OvWindowRec *shown = ovCreateWaveWindow(wave, config, data_type, -1.0, -1.0);
-        if (shown) {
-            ovTellFileShorterThanHeader(shown);
-            ovTellSongInfoCut(shown);
-        } else {
+        if (shown)
+            ovTellReadWarnings(shown);
+        else
             ovFreeWaveHistory(wave);
-        }
         return;
     }
     showDocument(window, wave, data_type);
     ovUnsetWindowCursor(window);
-    ovTellFileShorterThanHeader(window);
-    ovTellSongInfoCut(window);
+    ovTellReadWarnings(window);
 }
 
 void ovSaveAs(AxComponent *parent, OvWindowRec *window)

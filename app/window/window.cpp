@@ -563,10 +563,13 @@ void ovCreateWindow(const char *path, const char *label_file, int region_flag, O
         ovFreeLabelRead(label_read);
     // Nothing shows a document that found no window.
     if (wave && !window) ovFreeWaveHistory(wave);
-    if (wave && window) {
-        ovTellFileShorterThanHeader(window);
-        ovTellSongInfoCut(window);
-    }
+    if (wave && window) ovTellReadWarnings(window);
+}
+
+void ovTellReadWarnings(OvWindowRec *window)
+{
+    ovTellFileShorterThanHeader(window);
+    ovTellSongInfoCut(window);
 }
 
 void ovDestroyWindow(OvWindowRec *window)

@@ -39,6 +39,10 @@ void ovRefreshWindowWave(OvWindowRec *window);
 void ovDestroyWindowWave(OvWindowRec *window, OvWaveRec **wave_field);
 // Frees the record; the frame's destroy callback calls it.
 void ovDestroyWindow(OvWindowRec *window);
+// Tells, over the window, what the read of the document it shows found
+// amiss: a file shorter than its header says, tags cut to their fields.
+// The opens call it once the window shows the document.
+void ovTellReadWarnings(OvWindowRec *window);
 // Every wave window whose frame still lives, the hidden clipboard window
 // too, in the order of the toolkit's window list. A closed window's record
 // is gone: a pointer kept from before is only compared with these.

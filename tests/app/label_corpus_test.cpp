@@ -20,6 +20,7 @@
 #include "app/wave/label_file.h"
 #include "app/wave/label_store.h"
 #include "tests/app/wave_harness.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -99,24 +100,7 @@ void expectLabels(const std::vector<Label> &got, const std::vector<Label> &expec
     }
 }
 
-struct ScopedLang {
-    std::string old;
-    bool had;
-    explicit ScopedLang(const char *lang)
-    {
-        const char *value = getenv("LANG");
-        had = value != nullptr;
-        if (had) old = value;
-        setenv("LANG", lang, 1);
-    }
-    ~ScopedLang()
-    {
-        if (had)
-            setenv("LANG", old.c_str(), 1);
-        else
-            unsetenv("LANG");
-    }
-};
+using process_state::ScopedLang;
 
 class LabelCorpusTest : public WaveHarness {
 protected:

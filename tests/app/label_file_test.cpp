@@ -28,6 +28,7 @@
 #include "base/file.h"
 #include "base/replace_file.h"
 #include "tests/app/wave_harness.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -1119,24 +1120,7 @@ bool isValidIn(const char *code, const std::string &text)
     return ok;
 }
 
-struct ScopedLang {
-    std::string old;
-    bool had;
-    explicit ScopedLang(const char *lang)
-    {
-        const char *value = getenv("LANG");
-        had = value != nullptr;
-        if (had) old = value;
-        setenv("LANG", lang, 1);
-    }
-    ~ScopedLang()
-    {
-        if (had)
-            setenv("LANG", old.c_str(), 1);
-        else
-            unsetenv("LANG");
-    }
-};
+using process_state::ScopedLang;
 
 // In every format that holds a text, in either text column: a text that
 // no code reads is kept byte for byte; any other is converted at most

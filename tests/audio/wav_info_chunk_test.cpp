@@ -10,30 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/process_state.h"
+
 namespace {
 
-// Sets LANG for one test and puts the old value back.
-class ScopedLang {
-public:
-    explicit ScopedLang(const char *lang)
-    {
-        const char *old = getenv("LANG");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("LANG", lang, 1);
-    }
-    ~ScopedLang()
-    {
-        if (had_)
-            setenv("LANG", old_.c_str(), 1);
-        else
-            unsetenv("LANG");
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
+using process_state::ScopedLang;
 
 std::vector<unsigned char> contents(FILE *fp)
 {

@@ -22,6 +22,7 @@
 #include "app/startup.h"
 #include "app/window/clipboard_window.h"
 #include "app/window/top_level.h"
+#include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"
@@ -249,15 +250,9 @@ bool waitPlayThreadDone(OvWaveRec *wave, int64_t frames)
 std::vector<OvWindowRec *> windows(void)
 {
     std::vector<OvWindowRec *> out;
-    AxComponentList *list = axGetComponentList();
-    for (AxComponent *frame = list ? list->first_window : nullptr; frame;
-         frame = frame->component.next_sibling) {
-        const char *name = axGetName(frame);
-        if (!name || strcmp(name, "mainWindow") != 0) continue;
-        OvWindowRec *window = static_cast<OvWindowRec *>(axGetUserData(frame));
-        if (!window || window->frame != frame) continue;
+    OvTopLevelRec *top = ovGetTopLevelRec();
+    for (OvWindowRec *window : ovLiveWindows()) {
         // The clipboard window belongs to the ring only while it is shown.
-        OvTopLevelRec *top = ovGetTopLevelRec();
         if (top && window == top->clipboard_window && !window->visible_flag) continue;
         out.push_back(window);
     }

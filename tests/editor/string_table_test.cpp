@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/window/window_rec.h"
 #include "tests/editor/editor_harness.h"
 #include "tests/editor/golden_tsv.h"
+#include "tests/support/process_state.h"
 #include "toolkit/core/component.h"
 
 namespace {
@@ -257,27 +259,16 @@ TEST_F(StringTableTest, MenuAndToolLabelsMatchTheGoldenList)
 // the golden list exists with its text, its group and its level.
 class MenuLabelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char *lang = getenv("LANG");
-        had_lang_ = lang != nullptr;
-        if (had_lang_) lang_ = lang;
-    }
-
     void TearDown() override
     {
         editor_harness::stopEditor();
         axSetLanguange("C");
         axFreeStringTable();
         axSetInternalLanguage("");
-        if (had_lang_)
-            setenv("LANG", lang_.c_str(), 1);
-        else
-            unsetenv("LANG");
+        lang_.reset();
     }
 
-    bool had_lang_ = false;
-    std::string lang_;
+    std::optional<process_state::ScopedLang> lang_; // a test's own LANG until its end
 
     static AxComponent *findNamed(AxComponent *component, const char *name)
     {
@@ -340,7 +331,7 @@ TEST_F(MenuLabelTest, JapaneseWindowCarriesEveryLabel)
     // toolkit would derive from it.
     if (setlocale(LC_ALL, "ja_JP.UTF-8")) {
         setlocale(LC_ALL, "C");
-        setenv("LANG", "ja_JP.UTF-8", 1);
+        lang_.emplace("ja_JP.UTF-8");
         axSetLanguange("ja_JP.UTF-8");
     } else {
         axSetInternalLanguage("ja_JP.utf8");

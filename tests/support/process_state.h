@@ -7,6 +7,7 @@
 // what it changed, and the state is put back, so that the tests after it
 // run as they would alone, one process for many tests.
 
+#include <cstdlib>
 #include <string>
 
 namespace process_state {
@@ -27,5 +28,30 @@ struct Probe {
 // Adds a probe to the checks; for the files of a test program that links
 // what it reads, at static initialisation (const bool added = addProbe(...)).
 bool addProbe(const Probe &probe);
+
+// Sets LANG for a scope and puts back what it was (or unsets it again).
+class ScopedLang {
+public:
+    explicit ScopedLang(const char *lang)
+    {
+        const char *old = getenv("LANG");
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv("LANG", lang, 1);
+    }
+    ~ScopedLang()
+    {
+        if (had_)
+            setenv("LANG", old_.c_str(), 1);
+        else
+            unsetenv("LANG");
+    }
+    ScopedLang(const ScopedLang &) = delete;
+    ScopedLang &operator=(const ScopedLang &) = delete;
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
 
 } // namespace process_state
