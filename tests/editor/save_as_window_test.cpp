@@ -40,6 +40,7 @@
 #include "audio/pcm/virtual_port.h"
 #include "editor_harness.h"
 #include "file_test_support.h"
+#include "keep_matrix_oracle.h"
 #include "menu_test_support.h"
 
 namespace {
@@ -83,30 +84,8 @@ struct Source {
 const Source kSources[] = {{"wav", false}, {"aiff", false}, {"flac", false}, {"ogg", true},
                            {"mp3", true},  {"caf", false},  {"w64", false}};
 
-// A sound file as libsndfile reads it, values normalised to [-1, 1).
-struct Sound {
-    bool read = false;
-    int channels = 0;
-    int rate = 0;
-    int64_t frames = 0;
-    std::vector<double> values;
-};
-
-Sound readSound(const std::string &path, const SF_INFO *raw_like = nullptr)
-{
-    Sound out;
-    SF_INFO info{};
-    if (raw_like) info = *raw_like;
-    SNDFILE *file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return out;
-    out.channels = info.channels;
-    out.rate = info.samplerate;
-    out.frames = info.frames;
-    out.values.resize(static_cast<size_t>(info.frames * info.channels));
-    out.read = sf_readf_double(file, out.values.data(), info.frames) == info.frames;
-    sf_close(file);
-    return out;
-}
+using keep_matrix::readSound;
+using keep_matrix::Sound;
 
 // The document's samples read as its edits, saves and drawing read them
 // (in the document's own sample format), from -1 to 1; empty when that
