@@ -20,10 +20,14 @@
 // zoom of a window showing them: the zoom's read and drawing to a stable
 // screen, and draw_ms, one refresh of the canvas (the wave image copied
 // and the labels drawn over it) at the zoomed view.
+//
+// And a user's zooms among those labels (Alt+I and Alt+O) with the CPU time
+// of the whole process per zoom.
 
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -412,6 +416,65 @@ BENCHMARK(BM_WindowZoomLabels)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// The process's CPU time (every thread) so far, in seconds.
+double processCpuSeconds(void)
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// What a user's zooms cost among the labels: from the whole file, 15 zooms
+// in (Alt+I) and 15 out (Alt+O) through the menu's callbacks, each to a
+// stable screen. cpu_ms_per_zoom is the CPU time of the whole process
+// (every thread) per zoom, cpu_ms_max the dearest zoom.
+void BM_WindowZoomKeysLabels(benchmark::State &state)
+{
+    const long count = state.range(0);
+    const std::string labels = g_bench.started && count > 0 ? labelFile(count) : "";
+    OvWindowRec *window =
+        g_bench.started && (count == 0 || !labels.empty()) ? openWithLabels(labels) : nullptr;
+    if (window == nullptr) {
+        state.SkipWithError("the open failed");
+        if (!labels.empty()) unlink(labels.c_str());
+        return;
+    }
+    constexpr int kZoomsEachWay = 15;
+    double cpu_seconds = 0.0;
+    double cpu_max = 0.0;
+    int64_t zooms = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 2 * kZoomsEachWay; i++) {
+            const double before = processCpuSeconds();
+            if (i < kZoomsEachWay)
+                ovZoomInCB(nullptr, window);
+            else
+                ovZoomOutCB(nullptr, window);
+            if (!runUntilOpened(g_bench.top, window)) break;
+            nativeTestPumpUntilIdle();
+            const double spent = processCpuSeconds() - before;
+            cpu_seconds += spent;
+            cpu_max = std::max(cpu_max, spent);
+            zooms++;
+        }
+    }
+    if (zooms > 0) {
+        state.counters["cpu_ms_per_zoom"] = cpu_seconds * 1000.0 / static_cast<double>(zooms);
+        state.counters["cpu_ms_max"] = cpu_max * 1000.0;
+    }
+    closeWindow(window);
+    if (!labels.empty()) unlink(labels.c_str());
+}
+BENCHMARK(BM_WindowZoomKeysLabels)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 
