@@ -463,21 +463,92 @@ void slotRange(const LabelView &view, const OvLabelsRec *labels, double text_rea
     *end = static_cast<int>(to - first);
 }
 
+// The slot's label as ovDrawLabel places it; false for an unused slot.
+bool placeOf(const LabelView &view, const OvLabelsRec *labels, int slot, ShownLabel *out)
+{
+    const OvLabelRec &label = labels->label[slot];
+    if (label.time < 0.0) return false;
+    const int x = ovSecToDrawPos(view.window, label.time);
+    const int end_x = label.end_time >= 0.0 ? ovSecToDrawPos(view.window, label.end_time) : -1;
+    *out = ShownLabel{slot, x, end_x};
+    return true;
+}
+
+void addIfReaching(const LabelView &view, OvLabelsRec *labels, int slot, std::vector<ShownLabel> *shown)
+{
+    ShownLabel place{};
+    if (placeOf(view, labels, slot, &place) && labelReaches(view, labels->label[slot], place.x, place.end_x))
+        shown->push_back(place);
+}
+
+// The key under which thinDenseLabels keeps one label of a column: the
+// label's channel (0 for all channels) and whether it is drawn as a region.
+size_t thinKey(const OvLabelRec &label, const ShownLabel &place, int num_channel)
+{
+    const int channel = std::clamp(label.channel + 1, 0, num_channel);
+    return static_cast<size_t>(channel) * 2 + (place.end_x >= 0 ? 1 : 0);
+}
+
+// The labels of slots begin .. end - 1, which start left of the canvas,
+// that reach it. When thinning follows, it keeps of these (which share its
+// leftmost column) only the last one of each channel and kind, and the
+// active label: the others are not measured. A zoom into an hour with a
+// million labels would otherwise measure the texts of tens of thousands of
+// labels just left of the canvas, none of which is drawn.
+void leftLabels(const LabelView &view, OvLabelsRec *labels, int begin, int end, bool thinned, int num_channel,
+                int active, std::vector<ShownLabel> *shown)
+{
+    if (!thinned) {
+        for (int i = begin; i < end; i++) addIfReaching(view, labels, i, shown);
+        return;
+    }
+    std::vector<ShownLabel> kept;
+    std::vector<char> found(static_cast<size_t>(num_channel + 1) * 2, 0);
+    size_t missing = found.size();
+    for (int i = end - 1; i >= begin && missing > 0; i--) {
+        ShownLabel place{};
+        if (!placeOf(view, labels, i, &place)) continue;
+        const size_t key = thinKey(labels->label[i], place, num_channel);
+        if (found[key] != 0 || !labelReaches(view, labels->label[i], place.x, place.end_x)) continue;
+        kept.push_back(place);
+        found[key] = 1;
+        missing--;
+    }
+    const auto isActive = [&](const ShownLabel &label) { return label.index == active; };
+    if (active >= begin && active < end && std::none_of(kept.begin(), kept.end(), isActive))
+        addIfReaching(view, labels, active, &kept);
+    std::sort(kept.begin(), kept.end(),
+              [](const ShownLabel &a, const ShownLabel &b) { return a.index < b.index; });
+    shown->insert(shown->end(), kept.begin(), kept.end());
+}
+
 // The labels that reach the canvas, in slot order.
-void reachingLabels(const LabelView &view, OvLabelsRec *labels, std::vector<ShownLabel> *shown)
+void reachingLabels(const LabelView &view, OvLabelsRec *labels, int num_channel, int active,
+                    std::vector<ShownLabel> *shown)
 {
     shown->clear();
-    int begin = 0, end = labels->num_buffer;
-    if (searchableByTime(view.window, labels))
-        slotRange(view, labels, textBound(static_cast<size_t>(labels->longest_string), view.line_height),
-                  &begin, &end);
-    for (int i = begin; i < end; i++) {
-        const OvLabelRec &label = labels->label[i];
-        if (label.time < 0.0) continue;
-        const int x = ovSecToDrawPos(view.window, label.time);
-        const int end_x = label.end_time >= 0.0 ? ovSecToDrawPos(view.window, label.end_time) : -1;
-        if (labelReaches(view, label, x, end_x)) shown->push_back(ShownLabel{i, x, end_x});
+    if (!searchableByTime(view.window, labels)) {
+        for (int i = 0; i < labels->num_buffer; i++) addIfReaching(view, labels, i, shown);
+        return;
     }
+    int begin = 0, end = 0;
+    slotRange(view, labels, textBound(static_cast<size_t>(labels->longest_string), view.line_height), &begin,
+              &end);
+    const OvLabelRec *first = labels->label;
+    const auto startsAt = [&](const OvLabelRec &slot) { return ovSecToDrawPos(view.window, slot.time); };
+    const int on = static_cast<int>(
+        std::partition_point(first + begin, first + end,
+                             [&](const OvLabelRec &slot) { return startsAt(slot) < view.left; }) -
+        first);
+    const int past = static_cast<int>(
+        std::partition_point(first + on, first + end,
+                             [&](const OvLabelRec &slot) { return startsAt(slot) <= view.right; }) -
+        first);
+    // Every label that starts on the canvas reaches it: more of them than
+    // columns and thinning follows.
+    const bool thinned = past - on > std::max(view.width, 1);
+    leftLabels(view, labels, begin, on, thinned, num_channel, active, shown);
+    for (int i = on; i < end; i++) addIfReaching(view, labels, i, shown);
 }
 
 // More labels than the waveform has pixel columns: of the labels of one
@@ -616,9 +687,9 @@ const PassFound &findPass(const LabelView &view)
                       .fonts = g_font_changes};
     if (g_found.valid && g_found.key == key) return g_found;
     g_found.valid = false;
-    reachingLabels(view, labels, &g_found.shown);
-    thinDenseLabels(view, labels, std::max(window->wave->num_channel, 1), window->active_label,
-                    &g_found.shown);
+    const int num_channel = std::max(window->wave->num_channel, 1);
+    reachingLabels(view, labels, num_channel, window->active_label, &g_found.shown);
+    thinDenseLabels(view, labels, num_channel, window->active_label, &g_found.shown);
     g_found.spans = regionSpans(view, labels);
     // Measuring may have made a font known.
     g_found.key = key;

@@ -548,6 +548,44 @@ TEST_F(LabelsDrawTest, LabelsDenserThanThePixelsKeepTheirMarkerOnEveryColumn)
     for (int dx = -3; dx < 3; dx++) EXPECT_EQ(pixel(x + dx, 2), kBlue) << dx;
 }
 
+// Labels denser than the pixels crowd the columns just left of the view,
+// their texts reaching into it: thinning keeps of them only the last of
+// each channel, so no more texts are measured than that takes, and the
+// view looks as a store of those three and the view's own labels.
+TEST_F(LabelsDrawTest, ACrowdLeftOfADenseViewIsNotMeasuredLabelByLabel)
+{
+    showView();
+    const int waveform = static_cast<int>(ovGetWaveformWidth(window, 1));
+    const double pixel_seconds = kViewLength / waveform;
+    Many crowd, kept;
+    auto add = [](Many *to, double time, int channel, const std::string &text) {
+        to->labels.push_back({time, -1.0, static_cast<double>(channel)});
+        to->texts.push_back(text);
+    };
+    constexpr int kLeft = 20000;
+    for (int i = 0; i < kLeft; i++) {
+        const double time = kViewStart - pixel_seconds * (10.0 + 20.0 * (kLeft - i) / kLeft);
+        const std::string text = "crowd " + std::to_string(i);
+        add(&crowd, time, i % 3 - 1, text);
+        if (i >= kLeft - 3) add(&kept, time, i % 3 - 1, text);
+    }
+    for (int i = 0; i < 2 * waveform; i++) {
+        const double time = kViewStart + kViewLength * i / (2 * waveform);
+        add(&crowd, time, -1, "view " + std::to_string(i));
+        add(&kept, time, -1, "view " + std::to_string(i));
+    }
+    setSorted(crowd);
+    const OvLabelDrawCounts before = ovGetLabelDrawCounts();
+    draw();
+    const OvLabelDrawCounts after = ovGetLabelDrawCounts();
+    EXPECT_LE(after.texts_measured - before.texts_measured, after.labels_drawn - before.labels_drawn + 5);
+    const std::vector<COLORREF> crowded = pixels();
+    EXPECT_NE(pixel(xOf(kViewStart) + 2, height - 10), kWhite) << "a text of the crowd reaches in";
+    setSorted(kept);
+    draw();
+    EXPECT_TRUE(pixels() == crowded) << "the crowd's view differs from the view of its last labels";
+}
+
 // A read that drew a few columns of the image brings them up to date with
 // the labels a whole refresh draws there, texts crossing their edges
 // included; columns narrower than an eighth of the canvas get their labels
