@@ -329,6 +329,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_WARNING_TITLE", "Warning"},
     {"OV_INFO_TITLE", "About"},
     {"OV_AUDIO_DEVICE_ERROR_MESSAGE", "Audio device error occurred."},
+    {"OV_AUDIO_DEVICE_OPEN_ERROR_MESSAGE", "Can't open the sound device \"%s\"."},
     {"OV_EDIT_ERROR_MESSAGE", "Can't edit this file."},
     {"OV_REGION_ERROR_MESSAGE", "Please set a region."},
     {"OV_DELETE_WHOLE_ERROR_MESSAGE", "Can't delete the whole file."},

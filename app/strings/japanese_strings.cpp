@@ -323,6 +323,7 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_WARNING_TITLE", "警告"},
     {"OV_INFO_TITLE", "バージョン情報"},
     {"OV_AUDIO_DEVICE_ERROR_MESSAGE", "オーディオデバイスでエラーが起きました。"},
+    {"OV_AUDIO_DEVICE_OPEN_ERROR_MESSAGE", "サウンドデバイス \"%s\" を開けません。"},
     {"OV_EDIT_ERROR_MESSAGE", "このファイルは編集できません。"},
     {"OV_REGION_ERROR_MESSAGE", "範囲を選択してください。"},
     {"OV_DELETE_WHOLE_ERROR_MESSAGE", "ファイル全体は削除できません。"},

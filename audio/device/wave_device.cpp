@@ -3,6 +3,7 @@
 #include "audio/device/wave_device.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "base/debug.h"
@@ -137,6 +138,7 @@ int axOpenAudioDevice_Win(AxWaveDeviceState *state, const char *device_name, int
     // The port moves whole frames, so a buffer holds whole frames.
     if (state->samp_byte <= 0 || num_channel <= 0 || state->buffer_size < frameBytes(state)) {
         axMessage("open error: unsupported format or buffer size\n");
+        errno = EINVAL;
         return 0;
     }
     state->buffer_size -= state->buffer_size % frameBytes(state);
@@ -147,7 +149,9 @@ int axOpenAudioDevice_Win(AxWaveDeviceState *state, const char *device_name, int
     state->port =
         axOpenPcmPort(output_flag ? AX_PCM_OUTPUT : AX_PCM_INPUT, device_name, &format, portDone, state);
     if (state->port == nullptr) {
+        const int cause = errno;
         axMessage("open error: can't open sound device \"%s\"\n", device_name != nullptr ? device_name : "");
+        errno = cause;
         return 0;
     }
     if (!state->port->wants_priming) state->prime_count = 0;

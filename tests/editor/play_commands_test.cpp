@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -186,6 +187,29 @@ TEST_F(PlayCommandsTest, PlayingToTheEndMakesPlayAvailableAgain)
     pump();
     EXPECT_TRUE(axIsSensitive(item)) << "Play Entire File stayed greyed after the play ended";
     EXPECT_EQ(playErrors(), 0u);
+}
+
+// A sound device that does not open is told as such, by name and with the
+// system's cause: the file is fine. The next play, with the device back,
+// plays and says nothing.
+TEST_F(PlayCommandsTest, ADeviceThatDoesNotOpenIsNamedWithItsCause)
+{
+    axSetVirtualPcmFailures(AX_VIRTUAL_FAIL_OPEN);
+    ovPlayFileCB(nullptr, window);
+    ASSERT_TRUE(pumpUntil([&] { return !responder().boxes.empty(); }));
+    ASSERT_TRUE(waitPlayThreadDone(window->wave, 128));
+    axSetVirtualPcmFailures(0);
+    ASSERT_EQ(responder().boxes.size(), 1u);
+    const std::string &box = responder().boxes[0];
+    EXPECT_NE(box.find("Can't open the sound device \"wave/virtual\"."), std::string::npos) << box;
+    EXPECT_NE(box.find(strerror(ENODEV)), std::string::npos) << box;
+    EXPECT_EQ(playErrors(), 0u) << "the file is fine";
+    EXPECT_FALSE(playing());
+
+    ovPlayFileCB(nullptr, window);
+    ASSERT_TRUE(runUntil([&] { return playing(); }));
+    stopPlaying();
+    EXPECT_EQ(responder().boxes.size(), 1u);
 }
 
 // A frequency window, a window whose document is being processed and
