@@ -130,6 +130,12 @@ bool writeBuffered(PlayLoop *play)
     int written = axWriteAudio(play->record->driver, play->record->buffer, values);
     const int per_frame = static_cast<int>(play->out_frame / ovGetSampleBytes(play->wave));
     if (written < per_frame) {
+        // A stop ends a write that waits for room in the device: what it
+        // did not take is dropped, as the stop drops what it holds.
+        if (written >= 0 && ovIsProcessStopped(play->wave)) {
+            play->buffered = 0;
+            return true;
+        }
         play->result = 0;
         return false;
     }

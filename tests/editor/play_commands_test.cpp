@@ -189,6 +189,46 @@ TEST_F(PlayCommandsTest, PlayingToTheEndMakesPlayAvailableAgain)
     EXPECT_EQ(playErrors(), 0u);
 }
 
+// Stop is answered while the play waits for the device: for room in its
+// buffers, or for the end of the sound to be heard. The device's clock
+// stands still from before the stop, so no buffer comes back, and yet the
+// play ends and the tool bar offers Play again.
+TEST_F(PlayCommandsTest, StopIsAnsweredWhileThePlayWaitsForTheDevice)
+{
+    AxComponent *play_tool = menu_test::find(window->frame, "playWaveTool");
+    ASSERT_NE(play_tool, nullptr);
+    struct Case {
+        const char *waiting_for;
+        int buffer_bytes; // of each of the device's 64 buffers
+        int queued;       // buffers queued once the play waits
+    };
+    const Case cases[] = {
+        // 32 frames a buffer: the file does not fit, the ring fills up.
+        {"room in the device", 64, 64},
+        // 512 frames a buffer: the whole file (16 buffers) after the 8
+        // buffers of silence primed at the open.
+        {"the end to be heard", 1024, 8 + kSamples * 2 / 1024 + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.waiting_for);
+        window->config->wave_state->audio_buffer_size = c.buffer_bytes;
+        ovPlayFileCB(nullptr, window);
+        ASSERT_TRUE(pumpUntil([&] {
+            return playing() && !axIsSensitive(play_tool) && axGetVirtualPcmQueued(AX_PCM_OUTPUT) == c.queued;
+        })) << axGetVirtualPcmQueued(AX_PCM_OUTPUT)
+            << " buffers queued";
+        const int64_t played = axGetVirtualPcmPlayedFrames();
+        ovPlayStopCB(nullptr, window);
+        EXPECT_TRUE(pumpUntil([&] { return axIsSensitive(play_tool) == 1; }))
+            << "Play stayed greyed after Stop";
+        EXPECT_EQ(axGetVirtualPcmPlayedFrames(), played);
+        stopPlaying();
+        EXPECT_FALSE(playing());
+        EXPECT_EQ(playErrors(), 0u);
+        EXPECT_TRUE(responder().boxes.empty());
+    }
+}
+
 // A sound device that does not open is told as such, by name and with the
 // system's cause: the file is fine. The next play, with the device back,
 // plays and says nothing.
