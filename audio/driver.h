@@ -140,6 +140,8 @@ void axFreeAudioDriver(AxAudioDriver *driver);
 // and the object.
 void axTerminateAudio(void *driver);
 int axSetAudioExitCallback(AxAudioDriver *driver, void (*exit_func)(void *driver));
+// 1 when open; on failure errno tells why where the driver knows (the
+// built-in driver always does).
 int axOpenAudioDevice(AxAudioDriver *driver, const char *mode);
 int axCloseAudioDevice(AxAudioDriver *driver);
 int axGetAudioOutputPosition(AxAudioDriver *driver, int64_t *position);

@@ -183,6 +183,21 @@ void ovNoteFileChanged(OvWaveRec *operation, const char *path, int cause)
     axFree(copy);
 }
 
+void ovNoteDeviceFailed(OvWaveRec *operation, const char *device, int cause)
+{
+    if (operation == nullptr || operation->core == nullptr || device == nullptr) return;
+    char *copy = xaxStrClone(device);
+    ovLockMutex(operation);
+    OvWaveCoreRec *core = operation->core;
+    if (core->failed_device == nullptr) {
+        core->failed_device = copy;
+        core->failed_device_errno = cause;
+        copy = nullptr;
+    }
+    ovUnlockMutex(operation);
+    axFree(copy);
+}
+
 int ovNoteFileGone(OvWaveRec *operation, OvWaveRec *version)
 {
     if (version == nullptr || version->filename == nullptr) return 0;
@@ -334,10 +349,14 @@ void ovResetOperationNotes(OvWaveRec *wave)
     ovLockMutex(wave);
     OvWaveCoreRec *core = wave->core;
     char *path = core->changed_path;
+    char *device = core->failed_device;
     core->changed_path = nullptr;
     core->changed_cause = 0;
     core->changed_told = 0;
+    core->failed_device = nullptr;
+    core->failed_device_errno = 0;
     core->start_reported = 0;
     ovUnlockMutex(wave);
     axFree(path);
+    axFree(device);
 }

@@ -88,5 +88,9 @@ int ovHasFileChange(OvWaveRec *wave);
 // A note made by a read for display, outside any operation, is told by the
 // window once: 1 the first time it is asked for while noted.
 int ovClaimFileChangeToTell(OvWaveRec *wave);
-// Forgets the note and the report of the start: a new operation begins.
+// A play could not open the sound device named device (cause: its errno,
+// 0 when not known): noted for the play's error report; the first note
+// stays.
+void ovNoteDeviceFailed(OvWaveRec *operation, const char *device, int cause);
+// Forgets the notes and the report of the start: a new operation begins.
 void ovResetOperationNotes(OvWaveRec *wave);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -86,6 +87,13 @@ int report(OvWaveRec *wave, int in_thread, int64_t position)
     return state->play_func(wave, in_thread, position, windowOf(wave));
 }
 
+// The device a driver name opens, as the user knows it: an empty name is
+// the built-in driver's "default" device.
+const char *deviceNameOf(const char *driver_name)
+{
+    return driver_name != nullptr && driver_name[0] != '\0' ? driver_name : "default";
+}
+
 // A play gives its document back: no longer playing nor busy.
 void releasePlay(OvWaveCoreRec *core)
 {
@@ -122,6 +130,12 @@ bool writeBuffered(PlayLoop *play)
     int written = axWriteAudio(play->record->driver, play->record->buffer, values);
     const int per_frame = static_cast<int>(play->out_frame / ovGetSampleBytes(play->wave));
     if (written < per_frame) {
+        // A stop ends a write that waits for room in the device: what it
+        // did not take is dropped, as the stop drops what it holds.
+        if (written >= 0 && ovIsProcessStopped(play->wave)) {
+            play->buffered = 0;
+            return true;
+        }
         play->result = 0;
         return false;
     }
@@ -435,9 +449,11 @@ int playAudio(OvWaveRec *wave, int loop, int in_thread, PlayEnd *end)
                                std::max(1, static_cast<int>(read_length * (wave->samp_rate / 48000.0))));
     play.per_read = std::min(std::max<int64_t>(wanted, 256), play.half);
 
+    errno = 0;
     bool device_open = axOpenAudioDevice(record->driver, "wo") == 1;
     bool file_open = false;
     if (!device_open) {
+        ovNoteDeviceFailed(wave, deviceNameOf(record->driver_name), errno);
         play.result = 0;
     } else {
         play.input = ovOpenWave(wave, "r");

@@ -73,6 +73,7 @@ void ovReleaseWaveCore(OvWaveCoreRec *core, OvWaveRec *wave)
     axFree(core->orig_filename);
     axFree(core->orig_file_type);
     axFree(core->changed_path);
+    axFree(core->failed_device);
     axFree(core);
     axDebug(80, "ovReleaseWaveCore", "core freed\n");
 }

@@ -72,6 +72,10 @@ struct OvWaveCoreRec {
     int changed_cause;
     // 1 once a window was given the note of a display read to tell.
     int changed_told;
+    // The sound device the running play could not open (NULL when none),
+    // and the system's cause (0 when the driver did not say).
+    char *failed_device;
+    int failed_device_errno;
     // The file a view's read or a play found in place of a version's own
     // (OvWaveRec::file_identity), and the one told last: one change is told
     // once, while the versions that read it stay refused to edits.

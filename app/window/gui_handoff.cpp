@@ -451,6 +451,22 @@ std::string errorText(OvWaveRec *wave, int error, int edit_type)
 
 } // namespace
 
+std::string ovPlayErrorText(OvWaveRec *wave)
+{
+    std::string device;
+    int cause = 0;
+    if (wave && wave->core) {
+        ovLockMutex(wave);
+        device = wave->core->failed_device ? wave->core->failed_device : "";
+        cause = wave->core->failed_device_errno;
+        ovUnlockMutex(wave);
+    }
+    if (device.empty()) return axGetString("OV_PLAY_ERROR_MESSAGE") + ovFileChangeText(wave);
+    std::string text = ovFormatMessage("OV_AUDIO_DEVICE_OPEN_ERROR_MESSAGE", device.c_str());
+    if (cause != 0) text += std::string("\n") + strerror(cause);
+    return text;
+}
+
 namespace {
 
 // A progress position that nobody waits for, while the window's last queued
@@ -805,10 +821,7 @@ int waveProcessCallback(OvWaveRec *wave, int in_thread, int dispatch, int64_t po
         if (edit_type >= kFirstClipboardEdit && edit_type <= kLastClipboardEdit) setClipboardInUse(window, 0);
         ovSetProcessSenseLevel(window, 0);
     } else if (position == OV_PROCESS_ERROR) {
-        if (play) {
-            const std::string text = axGetString("OV_PLAY_ERROR_MESSAGE") + ovFileChangeText(wave);
-            axDisplayErrorNoTitle(window->frame, "%s", text.c_str());
-        }
+        if (play) axDisplayErrorNoTitle(window->frame, "%s", ovPlayErrorText(wave).c_str());
     } else if (position == OV_PROCESS_STARTED) {
         if (edit_type >= kFirstClipboardEdit && edit_type <= kLastClipboardEdit) setClipboardInUse(window, 1);
         ovLockWindowMutex(window);

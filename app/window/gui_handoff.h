@@ -117,6 +117,10 @@ const char *ovGetErrorMessageKey(int error, int process_result);
 // to be opened any more with the system's cause), each after a newline;
 // empty when it found none.
 std::string ovFileChangeText(OvWaveRec *wave);
+// Why a play of wave failed: the sound device that did not open, by name
+// and with the system's cause, when that was it; else that the file cannot
+// be played, with what changed on disk.
+std::string ovPlayErrorText(OvWaveRec *wave);
 // Tells the user, once and after the current event, that a read for the
 // window's display found the file of wave shorter than the document or gone.
 void ovTellFileChangeLater(OvWindowRec *window, OvWaveRec *wave);

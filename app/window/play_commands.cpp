@@ -47,8 +47,7 @@ bool playRefused(OvWindowRec *window)
 
 int showPlayError(OvWindowRec *window)
 {
-    const std::string text =
-        axGetString("OV_PLAY_ERROR_MESSAGE") + ovFileChangeText(window ? window->wave : nullptr);
+    const std::string text = ovPlayErrorText(window ? window->wave : nullptr);
     axDisplayError(window ? window->frame : nullptr, axGetString("OV_ERROR_TITLE"), "%s", text.c_str());
     return 0;
 }

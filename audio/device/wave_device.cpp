@@ -3,6 +3,7 @@
 #include "audio/device/wave_device.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "base/debug.h"
@@ -137,6 +138,7 @@ int axOpenAudioDevice_Win(AxWaveDeviceState *state, const char *device_name, int
     // The port moves whole frames, so a buffer holds whole frames.
     if (state->samp_byte <= 0 || num_channel <= 0 || state->buffer_size < frameBytes(state)) {
         axMessage("open error: unsupported format or buffer size\n");
+        errno = EINVAL;
         return 0;
     }
     state->buffer_size -= state->buffer_size % frameBytes(state);
@@ -147,7 +149,9 @@ int axOpenAudioDevice_Win(AxWaveDeviceState *state, const char *device_name, int
     state->port =
         axOpenPcmPort(output_flag ? AX_PCM_OUTPUT : AX_PCM_INPUT, device_name, &format, portDone, state);
     if (state->port == nullptr) {
+        const int cause = errno;
         axMessage("open error: can't open sound device \"%s\"\n", device_name != nullptr ? device_name : "");
+        errno = cause;
         return 0;
     }
     if (!state->port->wants_priming) state->prime_count = 0;
@@ -260,6 +264,29 @@ int emitOutputPositionCallback(AxWaveDeviceState *state)
     return 1;
 }
 
+// Waits until the buffer at index is free to be filled again. A device may
+// hand its buffers back only as their sound is heard, late and in bursts:
+// meanwhile the position goes to the callback every few milliseconds, as
+// after each buffer written, and an answer of 0 (a stop) ends the wait.
+// False when it ended so.
+bool waitBufferToWrite(AxWaveDeviceState *state, int index)
+{
+    if (index < 0) return true;
+    for (;;) {
+        {
+            StateLock hold(state);
+            if (index != state->process_buffer_index || state->num_process_buffer <= 0) {
+                axSetEvent(state->event);
+                return true;
+            }
+            axResetEvent(state->event);
+        }
+        if (axWaitEventTimeout(state->event, AX_WAVE_DEVICE_WAIT_REPORT_MS) != 0 &&
+            emitOutputPositionCallback(state) != 1)
+            return false;
+    }
+}
+
 int32_t axWriteWave_Win(AxWaveDeviceState *state, const void *data, int32_t count)
 {
     if (state == nullptr || state->port == nullptr || !state->output) return -1;
@@ -268,7 +295,7 @@ int32_t axWriteWave_Win(AxWaveDeviceState *state, const void *data, int32_t coun
     int64_t bytes = static_cast<int64_t>(count) * state->samp_byte;
     int64_t queued = 0;
     while (queued < bytes) {
-        waitBuffer(state, state->buffer_index);
+        if (!waitBufferToWrite(state, state->buffer_index)) break;
         if (hasFailed(state)) {
             axMessage("write error: the sound device failed\n");
             return -1;
@@ -302,7 +329,9 @@ void waitFinish(AxWaveDeviceState *state)
             }
             axResetEvent(state->event);
         }
-        axWaitEvent(state->event);
+        // The callback is asked again after a while even when no buffer
+        // came back: a stop ends the wait for the sound to be heard.
+        axWaitEventTimeout(state->event, AX_WAVE_DEVICE_WAIT_REPORT_MS);
     }
     StateLock hold(state);
     state->wait_flag = 0;

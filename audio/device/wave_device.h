@@ -12,6 +12,9 @@
 
 #define AX_WAVE_DEVICE_MAX_BUFFER 256
 #define AX_WAVE_DEVICE_MAX_PRIME 8
+// How often a write or a sync that waits for the device asks the position
+// callback whether to go on, when no buffer comes back meanwhile.
+#define AX_WAVE_DEVICE_WAIT_REPORT_MS 20
 
 typedef struct AxWaveDeviceState {
     int32_t num_channel;

@@ -1,6 +1,7 @@
 // The built-in driver's slots: the driver object's operations on the
 // buffer rings of its output and input.
 
+#include <cerrno>
 #include <cstring>
 
 #include "audio/device/wave_device.h"
@@ -37,7 +38,9 @@ AxWaveDeviceState *openDirection(AxAudioDriver *driver, WaveDriverState *state, 
     axSetAudioCallback_Win(device, driver);
     if (!axOpenAudioDevice_Win(device, deviceNameToOpen(driver, state), driver->samp_bit, driver->num_channel,
                                driver->block_mode == 1, output_flag, driver->samp_rate)) {
+        const int cause = errno; // the port's reason, for the caller of the open
         axCloseAudio_Win(device);
+        errno = cause;
         return nullptr;
     }
     return device;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstring>
@@ -373,6 +374,7 @@ snd_pcm_t *openDevice(int direction, const char *device_name, const AxPcmFormat 
     int err = snd_pcm_open(&pcm, device_name, stream, SND_PCM_NONBLOCK);
     if (err < 0) {
         axMessage("can't open sound device \"%s\": %s\n", device_name, snd_strerror(err));
+        errno = -err;
         return nullptr;
     }
     if ((err = setHardwareParams(pcm, format)) < 0 || (err = setSoftwareParams(pcm)) < 0 ||
@@ -380,6 +382,7 @@ snd_pcm_t *openDevice(int direction, const char *device_name, const AxPcmFormat 
         axMessage("sound device \"%s\" can't take %d bits, %d channels, %d Hz: %s\n", device_name,
                   format->samp_bit, format->num_channel, format->samp_rate, snd_strerror(err));
         snd_pcm_close(pcm);
+        errno = -err;
         return nullptr;
     }
     return pcm;
@@ -391,7 +394,10 @@ AxPcmPort *axOpenAlsaPcmPort(int direction, const char *device_name, const AxPcm
                              AxPcmDoneFunc done, void *user_data)
 {
     routeAlsaMessages();
-    if (alsaFormat(format->samp_bit) == SND_PCM_FORMAT_UNKNOWN) return nullptr;
+    if (alsaFormat(format->samp_bit) == SND_PCM_FORMAT_UNKNOWN) {
+        errno = EINVAL;
+        return nullptr;
+    }
     snd_pcm_t *pcm = openDevice(direction, device_name, format);
     if (pcm == nullptr) return nullptr;
     auto *alsa = new AlsaPort;

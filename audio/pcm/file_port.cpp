@@ -175,10 +175,12 @@ AxPcmPort *axOpenFilePcmPort(int direction, const char *path, const AxPcmFormat 
 {
     if (direction != AX_PCM_OUTPUT) {
         axMessage("file sound device: recording is not possible\n");
+        errno = EINVAL;
         return nullptr;
     }
     if (path == nullptr || path[0] == '\0') {
         axMessage("file sound device: no file name given (use file:PATH)\n");
+        errno = ENOENT;
         return nullptr;
     }
     auto *file = new FilePort;
@@ -191,6 +193,7 @@ AxPcmPort *axOpenFilePcmPort(int direction, const char *path, const AxPcmFormat 
         axMessage("file sound device: can't create \"%s\": %s\n", path, strerror(error));
         axAbandonReplaceFile(&file->file);
         delete file;
+        errno = error;
         return nullptr;
     }
     auto *port = new AxPcmPort{

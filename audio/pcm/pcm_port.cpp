@@ -2,6 +2,7 @@
 
 #include "audio/pcm/pcm_port.h"
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -59,11 +60,15 @@ void buildDeviceList(void)
 AxPcmPort *axOpenPcmPort(int direction, const char *device_name, const AxPcmFormat *format,
                          AxPcmDoneFunc done, void *user_data)
 {
-    if ((direction != AX_PCM_OUTPUT && direction != AX_PCM_INPUT) || done == nullptr) return nullptr;
+    if ((direction != AX_PCM_OUTPUT && direction != AX_PCM_INPUT) || done == nullptr) {
+        errno = EINVAL;
+        return nullptr;
+    }
     if (!isUsableFormat(format)) {
         axMessage("sound device: unsupported format (%d bits, %d channels, %d Hz)\n",
                   format != nullptr ? format->samp_bit : 0, format != nullptr ? format->num_channel : 0,
                   format != nullptr ? format->samp_rate : 0);
+        errno = EINVAL;
         return nullptr;
     }
     if (device_name == nullptr || device_name[0] == '\0') device_name = DEFAULT_DEVICE_NAME;

@@ -71,7 +71,8 @@ struct AxPcmPort {
 int axGetPcmSampleBytes(int samp_bit);
 
 // Opens a direction of a device with a format; NULL on failure, after a
-// clear message through the message printer. done must not be NULL.
+// clear message through the message printer, with errno set to the cause.
+// done must not be NULL.
 AxPcmPort *axOpenPcmPort(int direction, const char *device_name, const AxPcmFormat *format,
                          AxPcmDoneFunc done, void *user_data);
 

@@ -4,6 +4,7 @@
 #include "audio/pcm/virtual_port.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -241,14 +242,19 @@ AxPcmPort *axOpenVirtualPcmPort(int direction, const AxPcmFormat *format, AxPcmD
 {
     VirtualDevice *dev = device();
     std::lock_guard<std::mutex> hold(dev->lock);
-    if (!isDirection(direction)) return nullptr;
+    if (!isDirection(direction)) {
+        errno = EINVAL;
+        return nullptr;
+    }
     if (dev->failures & AX_VIRTUAL_FAIL_OPEN) {
         axMessage("virtual sound device: open refused\n");
+        errno = ENODEV;
         return nullptr;
     }
     VirtualDirection *dir = &dev->directions[direction];
     if (dir->open) {
         axMessage("virtual sound device: already open\n");
+        errno = EBUSY;
         return nullptr;
     }
     auto *port = new AxPcmPort{

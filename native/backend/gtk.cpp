@@ -841,6 +841,14 @@ unsigned long nativeGtkTestXWindow(HWND top_level)
     return gdk_window ? gdk_x11_window_get_xid(gdk_window) : 0;
 }
 
+int nativeGtkTestTextDpi(void)
+{
+    if (nativeBackend() != &nativeGtkBackend) return 0;
+    int xft_dpi = 0;
+    g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &xft_dpi, nullptr);
+    return xft_dpi > 0 ? (xft_dpi + 512) / 1024 : 96; // GTK's own default without a setting
+}
+
 void *nativeGtkTopLevelWidget(HWND top_level)
 {
     NativeWindow *window = nativeWindowFromHandle(top_level);

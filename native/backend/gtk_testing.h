@@ -10,3 +10,6 @@ int nativeGtkTestCommitText(HWND top_level, const char *text);
 // The X window of a top-level window of the back end (0 for any other), so
 // that a test asks the X server itself where the window is.
 unsigned long nativeGtkTestXWindow(HWND top_level);
+// The resolution GTK's own widgets (the choosers) give their text now, in
+// dots per inch; 0 off the GTK back end.
+int nativeGtkTestTextDpi(void);

@@ -5,11 +5,13 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "native/backend/backend.h"
 #include "native/dialogs/dialog_internal.h"
 #include "native/message/message_internal.h"
+#include "native/window/window_internal.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ int runFileChooser(NativeDialogRequest *r)
         gtk_file_chooser_dialog_new(r->title.c_str(), parentOf(r->owner), action, gtkText("_Cancel"),
                                     GTK_RESPONSE_CANCEL, gtkText(accept), GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog);
-    gtk_window_set_default_size(GTK_WINDOW(dialog), 640, 420);
+    gtk_window_set_default_size(GTK_WINDOW(dialog), nativeScaleToDpi(640), nativeScaleToDpi(420));
     gtk_file_chooser_set_local_only(chooser, TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     std::vector<GtkFileFilter *> filters = folder ? std::vector<GtkFileFilter *>() : addFilters(chooser, r);
@@ -200,11 +202,33 @@ gboolean queueDispatch(GSource *, GSourceFunc, gpointer)
 
 GSourceFuncs g_queue_funcs = {queuePrepare, queueCheck, queueDispatch, nullptr, nullptr, nullptr};
 
+// GTK itself runs at scale 1 when the scale is forced through GDK_SCALE:
+// the layer scales its own windows (gtkOpen). A chooser is GTK's, so for
+// as long as it is up GTK's text takes the layer's resolution, and the
+// chooser reads as large as the windows beside it. 1 when it was changed.
+int takeLayerResolution(void)
+{
+    if (!getenv("GDK_SCALE")) return 0; // GTK follows the desktop's resolution itself
+    GtkSettings *settings = gtk_settings_get_default();
+    int xft_dpi = 0;
+    g_object_get(settings, "gtk-xft-dpi", &xft_dpi, nullptr);
+    const int wanted = nativeBackend()->dpi() * 1024;
+    if (xft_dpi == wanted) return 0;
+    g_object_set(settings, "gtk-xft-dpi", wanted, nullptr);
+    return 1;
+}
+
+void restoreGtkResolution(int changed)
+{
+    if (changed) gtk_settings_reset_property(gtk_settings_get_default(), "gtk-xft-dpi");
+}
+
 } // namespace
 
 int nativeGtkRunChooser(NativeDialogRequest *request)
 {
     nativeDialogPush(request);
+    const int resolution_changed = takeLayerResolution();
     GSource *queue = g_source_new(&g_queue_funcs, sizeof(GSource));
     g_source_attach(queue, nullptr);
     int confirmed = 0;
@@ -215,6 +239,7 @@ int nativeGtkRunChooser(NativeDialogRequest *request)
     }
     g_source_destroy(queue);
     g_source_unref(queue);
+    restoreGtkResolution(resolution_changed);
     nativeDialogPop(request);
     // Let the windows below repaint where the chooser was.
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);

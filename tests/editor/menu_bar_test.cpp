@@ -10,6 +10,7 @@
 
 #include "app/settings/config.h"
 #include "app/strings/string_tables.h"
+#include "app/window/clipboard_window.h"
 #include "app/window/components.h"
 #include "app/window/top_level.h"
 #include "app/window/window.h"
@@ -130,6 +131,35 @@ TEST_F(MenuBarTest, JapaneseTablesGiveEveryItemAndToolButtonItsJapaneseLabel)
     ASSERT_NE(japanese->frame, nullptr);
     expectGolden(japanese, true);
     axDestroyWindow(japanese->frame);
+}
+
+// Within one menu an access key picks one entry: the menu bar, each of its
+// menus and submenus and each popup menu of a wave window and of the
+// clipboard window give every key once, in English and in Japanese.
+TEST_F(MenuBarTest, EveryMenuGivesEachAccessKeyToOneEntryInEitherLanguage)
+{
+    for (const char *language : {"", "ja_JP.utf8"}) {
+        SCOPED_TRACE(*language ? language : "English");
+        axSetInternalLanguage(language);
+        OvWindowRec *window = startWithFiles(1);
+        ASSERT_NE(window, nullptr);
+        ovPopupClipboardWindowCB(nullptr, window->config);
+        menu_test::pumpWithShortcuts();
+        OvTopLevelRec *top = ovGetTopLevelRec();
+        ASSERT_TRUE(top && top->clipboard_window && top->clipboard_window->canvas);
+        for (OvWindowRec *shown : {window, top->clipboard_window}) {
+            std::string which = shown == window ? "wave window" : "clipboard window";
+            AxComponent *bar = find(shown->frame, "menuBar");
+            AxComponent *popup = find(shown->canvas, "popupMenu");
+            ASSERT_TRUE(bar && popup) << which;
+            menu_test::checkAccessKeys(bar, which + " menu bar");
+            menu_test::checkAccessKeys(popup, which + " popup");
+        }
+        // The texts are those of the language asked for.
+        EXPECT_STREQ(find(window->frame, "fileMenu")->component.title, *language ? "ファイル(&F)" : "&File");
+        stopEditor();
+        axSetInternalLanguage("");
+    }
 }
 
 TEST_F(MenuBarTest, ShortcutsHelpPagesAndCallbackDataOfSampleItems)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -79,6 +81,41 @@ inline void walkMenu(AxComponent *menu, std::vector<Entry> *out)
         out->push_back(Entry{name, kind, is_menu ? "-" : std::to_string(c.group_id),
                              is_menu ? "-" : std::to_string(c.sense_level), text(c.title)});
         if (is_menu && name != "drawingPluginSubMenu" && name != "pluginInfo") walkMenu(child, out);
+    }
+}
+
+// The access key of a menu title: the character after its first single
+// "&", lower case ("&&" is a plain ampersand); 0 when it has none.
+inline int accessKeyOf(const char *title)
+{
+    for (const char *p = title; p && *p; p++) {
+        if (*p != '&' || !p[1]) continue;
+        if (p[1] == '&') {
+            p++;
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(p[1]);
+        return c < 0x80 ? tolower(c) : c;
+    }
+    return 0;
+}
+
+// Every menu below root (root too, when it is one), with what is wrong
+// with its access keys: a key that two of its entries share, or one that
+// is not a letter or digit that a keyboard types.
+inline void checkAccessKeys(AxComponent *menu, const std::string &where)
+{
+    std::map<int, std::string> taken;
+    for (AxComponent *child = axGetChild(menu); child; child = axGetNextSibling(child)) {
+        if (axIsMenuSeparator(child)) continue;
+        const char *title = child->component.title;
+        if (axIsMenu(child)) checkAccessKeys(child, where + " > " + text(title));
+        int key = accessKeyOf(title);
+        if (!key) continue;
+        EXPECT_TRUE(key < 0x80 && isalnum(key)) << where << ": \"" << text(title) << "\"";
+        auto [it, added] = taken.emplace(key, text(title));
+        EXPECT_TRUE(added) << where << ": \"" << it->second << "\" and \"" << text(title)
+                           << "\" share the key " << char(toupper(key));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -186,6 +187,69 @@ TEST_F(PlayCommandsTest, PlayingToTheEndMakesPlayAvailableAgain)
     pump();
     EXPECT_TRUE(axIsSensitive(item)) << "Play Entire File stayed greyed after the play ended";
     EXPECT_EQ(playErrors(), 0u);
+}
+
+// Stop is answered while the play waits for the device: for room in its
+// buffers, or for the end of the sound to be heard. The device's clock
+// stands still from before the stop, so no buffer comes back, and yet the
+// play ends and the tool bar offers Play again.
+TEST_F(PlayCommandsTest, StopIsAnsweredWhileThePlayWaitsForTheDevice)
+{
+    AxComponent *play_tool = menu_test::find(window->frame, "playWaveTool");
+    ASSERT_NE(play_tool, nullptr);
+    struct Case {
+        const char *waiting_for;
+        int buffer_bytes; // of each of the device's 64 buffers
+        int queued;       // buffers queued once the play waits
+    };
+    const Case cases[] = {
+        // 32 frames a buffer: the file does not fit, the ring fills up.
+        {"room in the device", 64, 64},
+        // 512 frames a buffer: the whole file (16 buffers) after the 8
+        // buffers of silence primed at the open.
+        {"the end to be heard", 1024, 8 + kSamples * 2 / 1024 + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.waiting_for);
+        window->config->wave_state->audio_buffer_size = c.buffer_bytes;
+        ovPlayFileCB(nullptr, window);
+        ASSERT_TRUE(pumpUntil([&] {
+            return playing() && !axIsSensitive(play_tool) && axGetVirtualPcmQueued(AX_PCM_OUTPUT) == c.queued;
+        })) << axGetVirtualPcmQueued(AX_PCM_OUTPUT)
+            << " buffers queued";
+        const int64_t played = axGetVirtualPcmPlayedFrames();
+        ovPlayStopCB(nullptr, window);
+        EXPECT_TRUE(pumpUntil([&] { return axIsSensitive(play_tool) == 1; }))
+            << "Play stayed greyed after Stop";
+        EXPECT_EQ(axGetVirtualPcmPlayedFrames(), played);
+        stopPlaying();
+        EXPECT_FALSE(playing());
+        EXPECT_EQ(playErrors(), 0u);
+        EXPECT_TRUE(responder().boxes.empty());
+    }
+}
+
+// A sound device that does not open is told as such, by name and with the
+// system's cause: the file is fine. The next play, with the device back,
+// plays and says nothing.
+TEST_F(PlayCommandsTest, ADeviceThatDoesNotOpenIsNamedWithItsCause)
+{
+    axSetVirtualPcmFailures(AX_VIRTUAL_FAIL_OPEN);
+    ovPlayFileCB(nullptr, window);
+    ASSERT_TRUE(pumpUntil([&] { return !responder().boxes.empty(); }));
+    ASSERT_TRUE(waitPlayThreadDone(window->wave, 128));
+    axSetVirtualPcmFailures(0);
+    ASSERT_EQ(responder().boxes.size(), 1u);
+    const std::string &box = responder().boxes[0];
+    EXPECT_NE(box.find("Can't open the sound device \"wave/virtual\"."), std::string::npos) << box;
+    EXPECT_NE(box.find(strerror(ENODEV)), std::string::npos) << box;
+    EXPECT_EQ(playErrors(), 0u) << "the file is fine";
+    EXPECT_FALSE(playing());
+
+    ovPlayFileCB(nullptr, window);
+    ASSERT_TRUE(runUntil([&] { return playing(); }));
+    stopPlaying();
+    EXPECT_EQ(responder().boxes.size(), 1u);
 }
 
 // A frequency window, a window whose document is being processed and

@@ -1,7 +1,9 @@
 // The GTK file chooser behind GetOpenFileNameA, run under Xvfb by the test
 // program: the chooser opens over a frame with its filters, a second X
 // connection finds it by its title, takes a screenshot and presses Escape
-// with the X test extension, and the call comes back as a cancel.
+// with the X test extension, and the call comes back as a cancel. While it
+// is up, GTK gives its text the layer's resolution (under a forced
+// GDK_SCALE too), and afterwards GTK's own again.
 // Argument: the folder for the screenshot. Exit status 0 on success.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "native/backend/gtk_testing.h"
 #include "native/gdi/surface.h"
 #include "native/windows.h"
 #include "tests/support/gtk_screen.h"
@@ -26,6 +29,12 @@
 namespace {
 
 const char kTitle[] = "Open a take (chooser smoke)";
+
+// GTK's text resolution as a timer of the layer finds it while the
+// chooser's loop runs: the chooser's own resolution.
+int g_chooser_text_dpi = 0;
+
+void noteChooserDpi(HWND, UINT, UINT_PTR, DWORD) { g_chooser_text_dpi = nativeGtkTestTextDpi(); }
 
 // Waits for the chooser, photographs it and presses Escape on it until the
 // chooser has returned.
@@ -96,12 +105,19 @@ int main(int argc, char **argv)
     ofn.lpstrTitle = kTitle;
     ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
 
+    HDC screen = GetDC(nullptr);
+    const int layer_dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const int gtk_dpi = nativeGtkTestTextDpi();
+    SetTimer(frame, 1, 100, noteChooserDpi);
+
     std::atomic<bool> returned{false};
     std::atomic<int> state{0};
     std::thread closer(closeChooser, &returned, &state, folder + "/gtk-file-chooser.png");
     BOOL chosen = GetOpenFileNameA(&ofn);
     returned = true;
     closer.join();
+    KillTimer(frame, 1);
     DestroyWindow(frame);
     for (const char *name : {"テイク one.wav", "LOUD TAKE.WAV", "notes.txt"})
         unlink((std::string(start) + "/" + name).c_str());
@@ -117,6 +133,16 @@ int main(int argc, char **argv)
     if (chosen || CommDlgExtendedError() != 0) {
         fprintf(stderr, "Escape did not cancel the chooser\n");
         return 5;
+    }
+    if (g_chooser_text_dpi != layer_dpi) {
+        fprintf(stderr, "the chooser's text at %d dpi beside windows at %d dpi\n", g_chooser_text_dpi,
+                layer_dpi);
+        return 6;
+    }
+    if (nativeGtkTestTextDpi() != gtk_dpi) {
+        fprintf(stderr, "GTK's text stayed at %d dpi after the chooser (%d before)\n", nativeGtkTestTextDpi(),
+                gtk_dpi);
+        return 7;
     }
     return 0;
 }
