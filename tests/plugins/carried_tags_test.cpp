@@ -225,6 +225,14 @@ TEST(CarriedTags, AConversionKeepsEveryTagInTheSameFormatAndAcross)
         const char *performer = id3_source && !id3_target ? "conductor" : "performer";
         ASSERT_TRUE(found.count(performer)) << performer;
         EXPECT_EQ(found.at(performer), "Performer Café");
+        // Our reader takes the totals back from their own keys as well.
+        DirectPlugin reader("input_sndfile");
+        ASSERT_EQ(reader.open(output, "r"), 1);
+        AxSongInfo song = {};
+        ASSERT_EQ(reader.rec()->get_song_info(reader.instance(), &song), 1);
+        EXPECT_EQ(song.track_total, 9);
+        EXPECT_EQ(song.disc_total, 3);
+        EXPECT_STREQ(song.album_artist, "アルバム Artist");
     }
 }
 
