@@ -1,6 +1,7 @@
 #include "plugins/sndfile/file_tags.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <taglib/aifffile.h>
 #include <taglib/commentsframe.h>
 #include <taglib/flacfile.h>
@@ -157,9 +158,12 @@ TagLib::PropertyMap fileProperties(const char *file_name, int format, bool *foun
     return TagLib::PropertyMap();
 }
 
-// The libsndfile format of a file; 0 when the library does not read it.
+// The libsndfile format of a file; 0 when the library does not read it,
+// or it is no regular file (a pipe's data belong to its reader).
 int formatOfFile(const char *file_name)
 {
+    struct stat status;
+    if (file_name == nullptr || stat(file_name, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
     SF_INFO info = {};
     SNDFILE *file = sf_open(file_name, SFM_READ, &info);
     if (file == nullptr) return 0;
@@ -221,7 +225,7 @@ int readFileTags(const char *file_name, int format, AxSongInfo *info, uint32_t *
 TagLib::PropertyMap readExtraTags(const char *file_name)
 {
     TagLib::PropertyMap extras;
-    const int format = file_name != nullptr ? formatOfFile(file_name) : 0;
+    const int format = formatOfFile(file_name);
     if (tagKindOf(format) == TagKind::strings) return extras;
     bool found = false;
     const TagLib::PropertyMap map = fileProperties(file_name, format, &found);
