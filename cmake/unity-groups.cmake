@@ -309,9 +309,8 @@ ax_unity_group(input_sndfile 1
   plugins/common/file_suffix.cpp
   plugins/common/plugin_error.cpp
   plugins/common/sample_data.cpp
-  plugins/sndfile/aiff_tags.cpp
   plugins/sndfile/caf_tags.cpp
-  plugins/sndfile/id3_frames.cpp
+  plugins/sndfile/file_tags.cpp
   plugins/sndfile/input_sndfile.cpp
   plugins/sndfile/sndfile_formats.cpp
   plugins/sndfile/sndfile_frames.cpp
@@ -349,7 +348,7 @@ ax_unity_group(output_sndfile 1
   plugins/common/plugin_error.cpp
   plugins/common/sample_data.cpp
   plugins/sndfile/aiff_tags.cpp
-  plugins/sndfile/id3_frames.cpp
+  plugins/sndfile/file_tags.cpp
   plugins/sndfile/mp3_tags.cpp
   plugins/sndfile/output_sndfile.cpp
   plugins/sndfile/sndfile_formats.cpp
@@ -618,9 +617,9 @@ ax_unity_group(test_editor 2
   tests/editor/modal_progress_test.cpp
   tests/editor/play_commands_test.cpp
   tests/editor/ring_test.cpp
+  tests/editor/save_as_tags_test.cpp
   tests/editor/save_as_types_test.cpp
-  tests/editor/scales_test.cpp
-  tests/editor/short_file_test.cpp)
+  tests/editor/scales_test.cpp)
 ax_unity_group(test_editor 3
   tests/editor/edit_dialogs_test.cpp
   tests/editor/sub_area_test.cpp)
@@ -638,8 +637,8 @@ ax_unity_group(test_editor 5
   tests/editor/piano_keys_test.cpp
   tests/editor/popup_menu_test.cpp
   tests/editor/redraw_test.cpp
-  tests/editor/save_as_window_test.cpp
   tests/editor/selection_test.cpp
+  tests/editor/short_file_test.cpp
   tests/editor/song_info_cut_test.cpp)
 ax_unity_group(test_editor 6
   tests/editor/format_dialog_test.cpp
@@ -725,16 +724,19 @@ ax_unity_group(test_native 7
   tests/native/message_box_test.cpp
   tests/native/window_scrollbar_test.cpp)
 ax_unity_group(test_plugins 1
+  tests/plugins/carried_tags_test.cpp
   tests/plugins/failure_cause_test.cpp
   tests/plugins/plugin_loading_test.cpp
   tests/plugins/plugin_record_test.cpp
   tests/plugins/raw_plugin_test.cpp
   tests/plugins/sndfile_header_test.cpp
-  tests/plugins/sndfile_plugin_test.cpp
-  tests/plugins/sndfile_tags_test.cpp)
+  tests/plugins/sndfile_plugin_test.cpp)
 ax_unity_group(test_plugins 2
   tests/plugins/file_plugin_test.cpp
-  tests/plugins/tag_texts_test.cpp)
+  tests/plugins/sndfile_tags_test.cpp)
+ax_unity_group(test_plugins 3
+  tests/plugins/tag_texts_test.cpp
+  tests/plugins/text_plugin_test.cpp)
 ax_unity_group(test_toolkit 1
   tests/support/process_state.cpp
   tests/support/toolkit_languages.cpp)

@@ -103,6 +103,67 @@ Moved convertSamples(AxPlugin *in, AxPlugin *out, int channels)
     return n == 0 ? Moved::All : Moved::ReadFailed;
 }
 
+// The song fields, as the editor's File Metadata dialog names them, in its
+// order; a number and its total are named once.
+const struct {
+    uint32_t mask;
+    const char *name;
+} kSongFieldNames[] = {
+    {AX_SONG_TITLE_MASK, "Title"},
+    {AX_SONG_ARTIST_MASK, "Artist"},
+    {AX_SONG_ALBUM_MASK, "Album"},
+    {AX_SONG_ALBUM_ARTIST_MASK, "Album Artist"},
+    {AX_SONG_GENRE_MASK, "Genre"},
+    {AX_SONG_COMPOSER_MASK, "Composer"},
+    {AX_SONG_LYRICIST_MASK, "Lyricist"},
+    {AX_SONG_PRODUCER_MASK, "Producer"},
+    {AX_SONG_ENGINEER_MASK, "Engineer"},
+    {AX_SONG_RELEASE_MASK, "Release"},
+    {AX_SONG_TEMPO_MASK, "Tempo"},
+    {AX_SONG_TRACK_MASK | AX_SONG_TRACK_TOTAL_MASK, "Track"},
+    {AX_SONG_DISC_MASK | AX_SONG_DISC_TOTAL_MASK, "Disc"},
+    {AX_SONG_COPYRIGHT_MASK, "Copyright"},
+    {AX_SONG_SOURCE_MASK, "Source"},
+    {AX_SONG_ISRC_MASK, "ISRC"},
+    {AX_SONG_SOFTWARE_MASK, "Software"},
+    {AX_SONG_SUBJECT_MASK, "Subject"},
+    {AX_SONG_COMMENT_MASK, "Comment"},
+};
+
+void appendName(std::string *names, const std::string &name)
+{
+    if (!names->empty()) *names += ", ";
+    *names += name;
+}
+
+// The names of the input's tags that the output will not hold: the song
+// fields its type has no place for, then the other tags of the input that
+// the writer cannot store (all of them, as the reader names them, when the
+// writer carries none). The writer is given the input to carry them.
+std::string unstoredTags(AxPlugin *in, AxPlugin *out, const char *input, const AxSongInfo &song)
+{
+    uint32_t stored = 0;
+    axGetPluginSongInfoMask(out, &stored);
+    std::string names;
+    for (const auto &field : kSongFieldNames) {
+        if ((song.info_mask & field.mask & ~stored) != 0) appendName(&names, field.name);
+    }
+    auto *source = const_cast<char *>(input);
+    const char *others = nullptr;
+    AxPlugin *teller = axSetPluginOtherInfo(out, "tag_source", source) == 1  ? out
+                       : axSetPluginOtherInfo(in, "tag_source", source) == 1 ? in
+                                                                             : nullptr;
+    if (teller != nullptr) axGetPluginOtherInfo(teller, "unstored_tags", &others);
+    const std::string lines = others != nullptr ? others : "";
+    for (size_t from = 0; from < lines.size();) {
+        size_t end = lines.find('\n', from);
+        if (end == std::string::npos) end = lines.size();
+        appendName(&names, lines.substr(from, end - from));
+        from = end + 1;
+    }
+    return names;
+}
+
 // A headerless file has no header to be known by, and no suffix of its
 // own: its type alone chooses its writer, whatever the output's suffix.
 const char *writerOf(const ConvertRequest &request)
@@ -133,6 +194,8 @@ int convert(const char *input, const char *output, const ConvertRequest &request
     out_wave.num_channel = in_wave.num_channel;
     out_wave.samp_rate = in_wave.samp_rate;
     out_wave.length = in_wave.length;
+    // The open hands back what the writer keeps of the song information.
+    const AxSongInfo read_song = song;
     AxPlugin *out = axOpenFilePlugin(writerOf(request), output, "w", AX_DEVICE_TYPE_FILE, &out_wave, &song,
                                      nullptr, nullptr, &error);
     if (out == nullptr) {
@@ -140,6 +203,7 @@ int convert(const char *input, const char *output, const ConvertRequest &request
         axCloseFilePlugin(in);
         return 1;
     }
+    const std::string unstored = unstoredTags(in, out, input, read_song);
     const Moved moved = sameExchange(in, in_wave.samp_bit, out, out_wave.samp_bit)
                             ? copySamples(in, out, in_wave.samp_bit, in_wave.num_channel)
                             : convertSamples(in, out, in_wave.num_channel);
@@ -160,6 +224,11 @@ int convert(const char *input, const char *output, const ConvertRequest &request
     if (axCloseFilePlugin(out) != 1) {
         fprintf(stderr, "orvane-convert: %s: %s\n", output, openFailureText(0, false).c_str());
         return 1;
+    }
+    if (!unstored.empty()) {
+        fprintf(stderr,
+                "orvane-convert: %s: written without these tags, which its file type cannot store: %s\n",
+                output, unstored.c_str());
     }
     return 0;
 }

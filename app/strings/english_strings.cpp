@@ -445,6 +445,7 @@ const AxStringTableEntry ovEnglishStringTable[] = {
     {"OV_INFO_TEXT_CUT_WARNING_MESSAGE", "\"%s\" is longer than the file's tag can hold: only its first %d characters are kept."},
     {"OV_INFO_TAGS_CUT_MESSAGE", "Some tags of %s are longer than this editor can hold, so only their beginning was read: %s.\nSaving the file writes the shortened text."},
     {"OV_INFO_FIELD_NAME_SEPARATOR", ", "},
+    {"OV_INFO_TAGS_UNSAVED_MESSAGE", "%s was saved without these tags of the document, which its file type cannot store: %s.\nSave in a type that stores them to keep them."},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -437,6 +437,7 @@ const AxStringTableEntry ovJapaneseStringTable[] = {
     {"OV_INFO_TEXT_CUT_WARNING_MESSAGE", "「%s」はファイルのタグに入りきらないため、先頭の %d 文字だけを保存します。"},
     {"OV_INFO_TAGS_CUT_MESSAGE", "%s の次のタグは長すぎるため、途中までしか読み込めませんでした: %s\n保存すると、短くなった内容がファイルに書き込まれます。"},
     {"OV_INFO_FIELD_NAME_SEPARATOR", "、"},
+    {"OV_INFO_TAGS_UNSAVED_MESSAGE", "%s のファイル形式には次のタグを保存できないため、これらを除いて保存しました: %s\nタグを残すには、保存できる形式で保存してください。"},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -494,6 +494,47 @@ bool isUnwrittenType(const char *writer, const char *file_type, const char *file
     return unwritten;
 }
 
+// The fields of the song information, without the ID3v2 version bits.
+constexpr uint32_t kSongFieldBits = 0x1FFFFFu;
+
+// The names of the tags of the document's file (source) beyond the song
+// fields that the file being written will not hold, a line each: the
+// writer's answer when it carries such tags, else all of them as the
+// source's reader finds them.
+std::string unstoredTagsOf(AxPlugin *output, const std::string &source, const char *reader_name)
+{
+    auto *path = const_cast<char *>(source.c_str());
+    const char *names = nullptr;
+    if (axSetPluginOtherInfo(output, "tag_source", path) == 1) {
+        axGetPluginOtherInfo(output, "unstored_tags", &names);
+        return names != nullptr ? names : "";
+    }
+    AxPlugin *reader = isEmpty(reader_name) ? nullptr : axLoadPlugin(reader_name);
+    if (reader == nullptr) return "";
+    std::string out;
+    if (axSetPluginOtherInfo(reader, "tag_source", path) == 1 &&
+        axGetPluginOtherInfo(reader, "unstored_tags", &names) == 1 && names != nullptr)
+        out = names;
+    axFreePlugin(reader);
+    return out;
+}
+
+// A save into a file of the user's: the writer carries the other tags of
+// the document's file (read now, before a save over it replaces it), and
+// the version notes what the saved type leaves out for the window to tell.
+void carryFileTags(OvWaveRec *wave, AxPlugin *output)
+{
+    uint32_t stored = 0;
+    axGetPluginSongInfoMask(output, &stored);
+    const std::string source = ovCopyOrigFileName(wave);
+    const std::string unstored =
+        source.empty() ? "" : unstoredTagsOf(output, source, wave->core->orig_plugin_name);
+    ovLockMutex(wave);
+    wave->unsaved_song_mask = wave->song_info.info_mask & kSongFieldBits & ~stored;
+    replaceText(&wave->unsaved_tags, unstored.empty() ? nullptr : unstored.c_str());
+    ovUnlockMutex(wave);
+}
+
 } // namespace
 
 AxPlugin *openWaveToWrite(OvWaveRec *wave, AxWaveInfo *info, const char *filename, const char *plugin_name,
@@ -666,6 +707,7 @@ int ovWriteWaveRegion(const char *filename, const char *plugin_name, const char 
         if (orig_flag == 1 && callback_flag == 1) callback_flag = 0;
         goto done;
     }
+    if (orig_flag == 1) carryFileTags(wave, output);
     written = writeWaveRegion(input, output, wave, &info, edit_type, offset, length, rate_reached, rate,
                               second, overflow, callback_flag, in_thread);
     axCloseFilePlugin(input);

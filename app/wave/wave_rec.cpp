@@ -101,7 +101,7 @@ void removeTemporaryFile(OvWaveRec *wave)
 void freeTexts(OvWaveRec *wave)
 {
     char **texts[] = {&wave->plugin_name,  &wave->filename,      &wave->file_type, &wave->new_plugin_name,
-                      &wave->new_filename, &wave->new_file_type, &wave->user_text};
+                      &wave->new_filename, &wave->new_file_type, &wave->user_text, &wave->unsaved_tags};
     for (char **text : texts) {
         axFree(*text);
         *text = nullptr;

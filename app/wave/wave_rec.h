@@ -45,6 +45,12 @@ struct OvWaveRec {
     // song_info keeps them cut, and the next save writes them so.
     uint32_t song_info_cut_mask;
     AxSongInfo song_info;
+    // What the last save of this version into a file of the user's left
+    // out, for the window to tell: the song fields that the saved type has
+    // no place for, and the names of the other tags of the document's file
+    // that it cannot store, one a line (NULL for none).
+    uint32_t unsaved_song_mask;
+    char *unsaved_tags;
     // The length (samples over all channels) that the header of the file
     // read states when the file holds less, which is what the document
     // holds; 0 for a whole file. Set when the file is opened.

@@ -26,6 +26,7 @@
 #include "app/window/label_edit.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
+#include "app/window/song_info_cut.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/top_level.h"
 #include "app/window/window.h"
@@ -335,6 +336,7 @@ int ovEditFinish(OvWindowRec *window, OvWaveRec *new_wave, int in_thread, int ed
         ovResetAmplitudeRange(window->wave);
         ovUnlockMutex(window->wave);
         ovResetWindow(window, in_thread);
+        if (edit_type == OV_EDIT_WRITE) ovTellSongInfoUnsaved(window);
         return 1;
     }
     OvWaveRec *old_wave = window->wave;

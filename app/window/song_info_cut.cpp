@@ -1,10 +1,12 @@
 #include "app/window/song_info_cut.h"
 
 #include "app/strings/string_tables.h"
+#include "app/wave/engine_state.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/window_rec.h"
 #include "audio/wave_info.h"
+#include "base/memory.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/strings.h"
 
@@ -15,7 +17,7 @@ struct TextField {
     const char *label; // the dialog's label key
 };
 
-// The text fields in the order of the song-information dialog.
+// The fields in the order of the song-information dialog.
 constexpr TextField kTextFields[] = {
     {AX_SONG_TITLE_MASK, "OV_INFO_DIALOG_TITLE_LABEL"},
     {AX_SONG_ARTIST_MASK, "OV_INFO_DIALOG_ARTIST_LABEL"},
@@ -27,6 +29,9 @@ constexpr TextField kTextFields[] = {
     {AX_SONG_PRODUCER_MASK, "OV_INFO_DIALOG_PRODUCER_LABEL"},
     {AX_SONG_ENGINEER_MASK, "OV_INFO_DIALOG_ENGINEER_LABEL"},
     {AX_SONG_RELEASE_MASK, "OV_INFO_DIALOG_RELEASE_LABEL"},
+    {AX_SONG_TEMPO_MASK, "OV_INFO_DIALOG_TEMPO_LABEL"},
+    {AX_SONG_TRACK_MASK | AX_SONG_TRACK_TOTAL_MASK, "OV_INFO_DIALOG_TRACK_LABEL"},
+    {AX_SONG_DISC_MASK | AX_SONG_DISC_TOTAL_MASK, "OV_INFO_DIALOG_DISC_LABEL"},
     {AX_SONG_COPYRIGHT_MASK, "OV_INFO_DIALOG_COPYRIGHT_LABEL"},
     {AX_SONG_SOURCE_MASK, "OV_INFO_DIALOG_SOURCE_LABEL"},
     {AX_SONG_ISRC_MASK, "OV_INFO_DIALOG_ISRC_LABEL"},
@@ -56,6 +61,32 @@ int ovTellSongInfoCut(OvWindowRec *window)
     if (names.empty()) return 0;
     const std::string path = ovCopyOrigFileName(wave);
     const std::string message = ovFormatMessage("OV_INFO_TAGS_CUT_MESSAGE", path.c_str(), names.c_str());
+    axDisplayWarning(window->frame, axGetString("OV_WARNING_TITLE"), "%s", message.c_str());
+    return 1;
+}
+
+int ovTellSongInfoUnsaved(OvWindowRec *window)
+{
+    OvWaveRec *wave = window != nullptr ? window->wave : nullptr;
+    if (ovIsWaveNone(wave)) return 0;
+    // Taken once: the next save notes its own.
+    ovLockMutex(wave);
+    std::string names = ovSongFieldNames(wave->unsaved_song_mask);
+    const std::string others = wave->unsaved_tags != nullptr ? wave->unsaved_tags : "";
+    wave->unsaved_song_mask = 0;
+    axFree(wave->unsaved_tags);
+    wave->unsaved_tags = nullptr;
+    ovUnlockMutex(wave);
+    for (size_t from = 0; from < others.size();) {
+        size_t end = others.find('\n', from);
+        if (end == std::string::npos) end = others.size();
+        if (!names.empty()) names += axGetString("OV_INFO_FIELD_NAME_SEPARATOR");
+        names += others.substr(from, end - from);
+        from = end + 1;
+    }
+    if (names.empty()) return 0;
+    const std::string path = ovCopyOrigFileName(wave);
+    const std::string message = ovFormatMessage("OV_INFO_TAGS_UNSAVED_MESSAGE", path.c_str(), names.c_str());
     axDisplayWarning(window->frame, axGetString("OV_WARNING_TITLE"), "%s", message.c_str());
     return 1;
 }

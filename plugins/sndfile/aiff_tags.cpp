@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "plugins/sndfile/id3_frames.h"
+#include "plugins/sndfile/file_tags.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ bool isWholeForm(int fd)
 
 } // namespace
 
-int writeAiffTags(int fd, const AxSongInfo *info, std::string *cause)
+int writeAiffTags(int fd, const TagLib::PropertyMap &tags, std::string *cause)
 {
-    if (!hasSongFrames(info)) return 1;
+    if (tags.isEmpty()) return 1;
     // The stream closes what it is given; the caller's descriptor stays.
     // The library walks the chunks from where the stream stands.
     const int own = dup(fd);
@@ -44,7 +44,7 @@ int writeAiffTags(int fd, const AxSongInfo *info, std::string *cause)
             *cause = "the AIFF data just written cannot be read back to tag it";
             return 0;
         }
-        addSongFrames(file.tag(), info);
+        setId3Properties(file.tag(), tags);
         // Version 4 stores UTF-8 as it is (see writeMp3Tags).
         if (!file.save(TagLib::ID3v2::v4)) {
             *cause = "the song information could not be written into the AIFF file";
@@ -55,13 +55,5 @@ int writeAiffTags(int fd, const AxSongInfo *info, std::string *cause)
         *cause = "the AIFF file was not whole after its song information was written";
         return 0;
     }
-    return 1;
-}
-
-int readAiffTags(const char *file_name, AxSongInfo *info, uint32_t *cut_mask)
-{
-    TagLib::RIFF::AIFF::File file(file_name, false);
-    if (!file.isValid() || !file.hasID3v2Tag()) return 0;
-    readSongFrames(file.tag(), info, cut_mask);
     return 1;
 }

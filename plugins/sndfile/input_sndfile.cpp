@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "plugins/common/io_plugin_skeleton.h"
-#include "plugins/sndfile/aiff_tags.h"
 #include "plugins/sndfile/caf_tags.h"
+#include "plugins/sndfile/file_tags.h"
 #include "plugins/sndfile/sndfile_formats.h"
 #include "plugins/sndfile/sndfile_frames.h"
 #include "plugins/sndfile/sndfile_headers.h"
@@ -106,7 +106,9 @@ struct SndfileReader {
     int64_t stated_frames = -1; // what the header states, when the file holds fewer
     AxSongInfo tags = {};       // read at the open
     uint32_t tags_cut = 0;
-    bool damaged = false; // a read found the data damaged: no more reads
+    TagLib::PropertyMap extras; // of the tag source: the tags no field holds
+    std::string extra_names;    // handed out as "unstored_tags"
+    bool damaged = false;       // a read found the data damaged: no more reads
     PluginError error;
 
     ~SndfileReader() { close(); }
@@ -150,16 +152,36 @@ struct SndfileReader {
 
     uint32_t songInfoCutMask() { return stream.file != nullptr ? tags_cut : 0; }
 
-    // The file's own tags, then those of an AIFF file's ID3 chunk over them
-    // (only that chunk holds text beyond ASCII) and a CAF file's track
-    // number under the keys the library does not read.
+    // The fields that the open file's format stores.
+    uint32_t songInfoMask() { return stream.file != nullptr ? songInfoMaskOf(info.format) : 0; }
+
+    // The tags of a sound file that no field holds, for a writer to be told
+    // which of them a save would leave out: a reader keeps none of them.
+    int setTagSource(const char *file_name)
+    {
+        extras = readExtraTags(file_name);
+        return 1;
+    }
+
+    const char *unstoredTags()
+    {
+        extra_names = unstoredTagNames(extras, TagKind::strings);
+        return extra_names.c_str();
+    }
+
+    // Vorbis comments and ID3v2 tags through TagLib, the library's own
+    // strings for the other formats (and where TagLib finds none); an AIFF
+    // file's ID3 chunk over its text chunks (only the chunk holds text
+    // beyond ASCII) and a CAF file's track number under the keys the
+    // library does not read.
     void readTags(const char *file_name, SNDFILE *file)
     {
         tags = AxSongInfo{};
         tags_cut = 0;
-        readSongTags(file, &tags, &tags_cut);
         const int major = info.format & SF_FORMAT_TYPEMASK;
-        if (major == SF_FORMAT_AIFF) readAiffTags(file_name, &tags, &tags_cut);
+        if (major == SF_FORMAT_AIFF || readFileTags(file_name, info.format, &tags, &tags_cut) == 0)
+            readSongTags(file, &tags, &tags_cut);
+        if (major == SF_FORMAT_AIFF) readFileTags(file_name, info.format, &tags, &tags_cut);
         if (major == SF_FORMAT_CAF) readCafTrack(file_name, &tags);
     }
 
@@ -277,10 +299,39 @@ int isSupported(const char *file_name)
     return 1;
 }
 
+SndfileReader *readerOf(void *instance) { return static_cast<SndfileReader *>(instance); }
+
+// "tag_source" (const char *, a file name): the file whose tags beyond the
+// song information "unstored_tags" names.
+int setOtherInfo(void *instance, const char *key, void *value)
+{
+    if (key == nullptr || value == nullptr || strcmp(key, "tag_source") != 0) return 0;
+    return readerOf(instance)->setTagSource(static_cast<const char *>(value));
+}
+
+// The fields of the open file's format, and the tags of the tag source
+// that no field holds (const char **, a key a line, valid until the next
+// call), besides the skeleton's answers.
+int getOtherInfo(void *instance, const char *key, void *value)
+{
+    if (key != nullptr && value != nullptr) {
+        SndfileReader *reader = readerOf(instance);
+        if (strcmp(key, "song_info_mask") == 0 && reader->songInfoMask() != 0) {
+            *static_cast<uint32_t *>(value) = reader->songInfoMask();
+            return 1;
+        }
+        if (strcmp(key, "unstored_tags") == 0) {
+            *static_cast<const char **>(value) = reader->unstoredTags();
+            return 1;
+        }
+    }
+    return io_skeleton::getOtherInfo<SndfileReader>(instance, key, value);
+}
+
 AxIoPluginRec makeRecord()
 {
     buildReadableTypes(&readable_types);
-    return inputPluginRecord<SndfileReader>({
+    AxIoPluginRec rec = inputPluginRecord<SndfileReader>({
         .id = "sndfile",
         .priority = 1,
         .description = "libsndfile reader",
@@ -291,6 +342,9 @@ AxIoPluginRec makeRecord()
         .is_supported = isSupported,
         .song_info_mask = kSndfileSongInfoMask,
     });
+    rec.set_other_info = setOtherInfo;
+    rec.get_other_info = getOtherInfo;
+    return rec;
 }
 
 AxIoPluginRec input_sndfile_rec = makeRecord();

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "plugins/sndfile/id3_frames.h"
+#include "plugins/sndfile/file_tags.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ off_t sizeOf(int fd)
 
 } // namespace
 
-int writeMp3Tags(int fd, const AxSongInfo *info, std::string *cause)
+int writeMp3Tags(int fd, const TagLib::PropertyMap &tags, std::string *cause)
 {
-    if (!hasSongFrames(info)) return 1;
+    if (tags.isEmpty()) return 1;
     const off_t before = sizeOf(fd);
     // The stream closes what it is given; the caller's descriptor stays.
     const int own = dup(fd);
@@ -42,8 +42,7 @@ int writeMp3Tags(int fd, const AxSongInfo *info, std::string *cause)
         }
         if (file.hasID3v2Tag()) expected -= file.ID3v2Tag()->header()->completeTagSize();
         if (file.hasID3v1Tag()) expected -= 128;
-        TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
-        addSongFrames(tag, info);
+        setId3Properties(file.ID3v2Tag(true), tags);
         // Frames keep Latin-1 where the text fits it and become UTF-8 where
         // it does not. Version 3 would take UTF-16, whose pairs for the
         // characters beyond 16 bits (emoji) some readers break.

@@ -9,10 +9,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "plugins/common/io_plugin_skeleton.h"
 #include "plugins/common/pending_file.h"
 #include "plugins/sndfile/aiff_tags.h"
+#include "plugins/sndfile/file_tags.h"
 #include "plugins/sndfile/mp3_tags.h"
 #include "plugins/sndfile/sndfile_formats.h"
 #include "plugins/sndfile/sndfile_frames.h"
@@ -29,6 +31,12 @@ SndfileTypeLists writable_types;
 bool isRefusedFormat(int format) { return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS; }
 
 bool isMp3(int format) { return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_MPEG_LAYER_III; }
+
+// The format of a writable type as far as its tags go.
+int typeFormat(int index)
+{
+    return writable_types.rows[index]->major | writable_types.rows[index]->lossy_subtype;
+}
 
 bool isRegularFile(int fd)
 {
@@ -56,8 +64,10 @@ struct SndfileWriter {
     FrameStream stream;
     PendingFile file;
     int fd = -1;
-    bool mp3_tags = false;  // written after the sound data
-    bool aiff_tags = false; // an ID3 chunk added after the sound data
+    int format = 0;             // libsndfile's, once open
+    bool tags_after = false;    // TagLib writes the tags into the finished file
+    TagLib::PropertyMap extras; // of the tag source: the tags no field holds
+    std::string extra_names;    // handed out as "unstored_tags"
     bool failed = false;
     int64_t position = 0; // samples over all channels
     PluginError error;
@@ -129,8 +139,56 @@ struct SndfileWriter {
     int getSongInfo(AxSongInfo *info)
     {
         *info = song;
-        info->info_mask &= kSndfileSongInfoMask;
+        info->info_mask &= songInfoMask();
         return 1;
+    }
+
+    // Where the file's tags go: TagLib rewrites a finished regular file; a
+    // pipe or a device gets libsndfile's strings alone. Before the open the
+    // chosen type tells.
+    TagKind tagKind()
+    {
+        if (stream.file != nullptr) return tags_after ? tagKindOf(format) : TagKind::strings;
+        return type_index >= 0 ? tagKindOf(typeFormat(type_index)) : TagKind::strings;
+    }
+
+    uint32_t songInfoMask()
+    {
+        if (stream.file != nullptr) return tags_after ? songInfoMaskOf(format) : kSndfileSongInfoMask;
+        return type_index >= 0 ? songInfoMaskOf(typeFormat(type_index)) : kSndfileSongInfoMask;
+    }
+
+    // The tags of the file the sound came from that no field holds: the
+    // file written carries those its format can store. Read when given, so
+    // that a save over that file reads it before it is replaced.
+    int setTagSource(const char *file_name)
+    {
+        extras = readExtraTags(file_name);
+        return 1;
+    }
+
+    const char *unstoredTags()
+    {
+        extra_names = unstoredTagNames(extras, tagKind());
+        return extra_names.c_str();
+    }
+
+    // The tags written into the finished file by TagLib; 1, or 0 with the
+    // cause kept.
+    bool writeTagsAfter()
+    {
+        const TagLib::PropertyMap tags = tagProperties(&song, extras, tagKindOf(format));
+        std::string cause;
+        const int major = format & SF_FORMAT_TYPEMASK;
+        int done = 1;
+        if (isMp3(format))
+            done = writeMp3Tags(fd, tags, &cause);
+        else if (major == SF_FORMAT_AIFF)
+            done = writeAiffTags(fd, tags, &cause);
+        else if (!tags.isEmpty())
+            done = writeXiphTags(fd, format, tags, position / channels, &cause);
+        if (done != 1) setPluginError(&error, "%s", cause.c_str());
+        return done == 1;
     }
 
     int open(const char *file_name, const char *mode)
@@ -165,11 +223,13 @@ struct SndfileWriter {
         }
         sf_command(sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
         setEncoderQuality(sound, info.format);
-        // A tag goes in front of the data, which a pipe or device cannot
-        // take afterwards: there the encoder writes its own.
-        mp3_tags = isMp3(info.format) && isRegularFile(fd);
-        if (!mp3_tags) writeSongTags(sound, info.format, &song);
-        aiff_tags = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF && isRegularFile(fd);
+        // TagLib rewrites the finished file, which a pipe or device cannot
+        // take: there the library writes its own strings. AIFF keeps its
+        // text chunks (ASCII) beside the ID3 chunk.
+        format = info.format;
+        tags_after = tagKindOf(format) != TagKind::strings && isRegularFile(fd);
+        if (!tags_after || (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF)
+            writeSongTags(sound, format, &song);
         type_index = index;
         failed = false;
         position = 0;
@@ -186,12 +246,7 @@ struct SndfileWriter {
         if (!failed && lost) setPluginError(&error, "%s", sf_strerror(stream.file));
         if (sf_close(stream.file) != 0) lost = true;
         stream.file = nullptr;
-        std::string cause;
-        if (!lost && ((mp3_tags && writeMp3Tags(fd, &song, &cause) != 1) ||
-                      (aiff_tags && writeAiffTags(fd, &song, &cause) != 1))) {
-            setPluginError(&error, "%s", cause.c_str());
-            lost = true;
-        }
+        if (!lost && tags_after && !writeTagsAfter()) lost = true;
         fd = -1;
         file.failed = lost;
         if (commitPendingFile(&file) == 1) return 1;
@@ -228,10 +283,39 @@ struct SndfileWriter {
 
 int isSupported(const char *file_name) { return typeIndexBySuffix(writable_types, file_name) >= 0 ? 1 : 0; }
 
+SndfileWriter *writerOf(void *instance) { return static_cast<SndfileWriter *>(instance); }
+
+// "tag_source" (const char *, a file name): the file whose tags beyond the
+// song information the file written carries, given any time before the
+// close.
+int setOtherInfo(void *instance, const char *key, void *value)
+{
+    if (key == nullptr || value == nullptr || strcmp(key, "tag_source") != 0) return 0;
+    return writerOf(instance)->setTagSource(static_cast<const char *>(value));
+}
+
+// The fields that the chosen type stores, and the tags of the tag source
+// that it cannot (const char **, a key a line, valid until the next call),
+// besides the skeleton's answers.
+int getOtherInfo(void *instance, const char *key, void *value)
+{
+    if (key != nullptr && value != nullptr) {
+        if (strcmp(key, "song_info_mask") == 0) {
+            *static_cast<uint32_t *>(value) = writerOf(instance)->songInfoMask();
+            return 1;
+        }
+        if (strcmp(key, "unstored_tags") == 0) {
+            *static_cast<const char **>(value) = writerOf(instance)->unstoredTags();
+            return 1;
+        }
+    }
+    return io_skeleton::getOtherInfo<SndfileWriter>(instance, key, value);
+}
+
 AxIoPluginRec makeRecord()
 {
     buildWritableTypes(&writable_types);
-    return outputPluginRecord<SndfileWriter>({
+    AxIoPluginRec rec = outputPluginRecord<SndfileWriter>({
         .id = "sndfile",
         .priority = 1,
         .description = "libsndfile writer",
@@ -242,6 +326,9 @@ AxIoPluginRec makeRecord()
         .is_supported = isSupported,
         .song_info_mask = kSndfileSongInfoMask,
     });
+    rec.set_other_info = setOtherInfo;
+    rec.get_other_info = getOtherInfo;
+    return rec;
 }
 
 AxIoPluginRec output_sndfile_rec = makeRecord();

@@ -7,33 +7,98 @@
 
 namespace {
 
-struct TagField {
-    int tag;
+// Where each field of the song information lies: a text of size bytes, or
+// (size 0) a number.
+struct SongField {
     uint32_t mask;
     size_t offset;
     size_t size;
 };
 
-const TagField kTextTags[] = {
-    {SF_STR_TITLE, AX_SONG_TITLE_MASK, offsetof(AxSongInfo, title), sizeof(AxSongInfo::title)},
-    {SF_STR_ARTIST, AX_SONG_ARTIST_MASK, offsetof(AxSongInfo, artist), sizeof(AxSongInfo::artist)},
-    {SF_STR_ALBUM, AX_SONG_ALBUM_MASK, offsetof(AxSongInfo, album), sizeof(AxSongInfo::album)},
-    {SF_STR_GENRE, AX_SONG_GENRE_MASK, offsetof(AxSongInfo, genre), sizeof(AxSongInfo::genre)},
-    {SF_STR_DATE, AX_SONG_RELEASE_MASK, offsetof(AxSongInfo, release), sizeof(AxSongInfo::release)},
-    {SF_STR_COPYRIGHT, AX_SONG_COPYRIGHT_MASK, offsetof(AxSongInfo, copyright),
-     sizeof(AxSongInfo::copyright)},
-    {SF_STR_SOFTWARE, AX_SONG_SOFTWARE_MASK, offsetof(AxSongInfo, software), sizeof(AxSongInfo::software)},
-    {SF_STR_COMMENT, AX_SONG_COMMENT_MASK, offsetof(AxSongInfo, comment), sizeof(AxSongInfo::comment)},
+#define TEXT_FIELD(bit, name)                                                                                \
+    {                                                                                                        \
+        bit, offsetof(AxSongInfo, name), sizeof(AxSongInfo::name)                                            \
+    }
+#define NUMBER_FIELD(bit, name)                                                                              \
+    {                                                                                                        \
+        bit, offsetof(AxSongInfo, name), 0                                                                   \
+    }
+
+const SongField kSongFields[] = {
+    NUMBER_FIELD(AX_SONG_TRACK_MASK, track),
+    TEXT_FIELD(AX_SONG_TITLE_MASK, title),
+    TEXT_FIELD(AX_SONG_ARTIST_MASK, artist),
+    TEXT_FIELD(AX_SONG_ALBUM_MASK, album),
+    TEXT_FIELD(AX_SONG_GENRE_MASK, genre),
+    TEXT_FIELD(AX_SONG_ALBUM_ARTIST_MASK, album_artist),
+    TEXT_FIELD(AX_SONG_RELEASE_MASK, release),
+    TEXT_FIELD(AX_SONG_PRODUCER_MASK, producer),
+    NUMBER_FIELD(AX_SONG_TRACK_TOTAL_MASK, track_total),
+    NUMBER_FIELD(AX_SONG_DISC_MASK, disc),
+    NUMBER_FIELD(AX_SONG_DISC_TOTAL_MASK, disc_total),
+    NUMBER_FIELD(AX_SONG_TEMPO_MASK, tempo),
+    TEXT_FIELD(AX_SONG_COPYRIGHT_MASK, copyright),
+    TEXT_FIELD(AX_SONG_ENGINEER_MASK, engineer),
+    TEXT_FIELD(AX_SONG_SOURCE_MASK, source),
+    TEXT_FIELD(AX_SONG_COMPOSER_MASK, composer),
+    TEXT_FIELD(AX_SONG_SOFTWARE_MASK, software),
+    TEXT_FIELD(AX_SONG_LYRICIST_MASK, lyricist),
+    TEXT_FIELD(AX_SONG_SUBJECT_MASK, subject),
+    TEXT_FIELD(AX_SONG_ISRC_MASK, isrc),
+    TEXT_FIELD(AX_SONG_COMMENT_MASK, comment),
 };
 
-char *fieldOf(AxSongInfo *info, const TagField &field)
+#undef TEXT_FIELD
+#undef NUMBER_FIELD
+
+const SongField *songFieldOf(uint32_t mask)
+{
+    for (const SongField &field : kSongFields) {
+        if (field.mask == mask) return &field;
+    }
+    return nullptr;
+}
+
+// libsndfile's string kinds and the fields they hold.
+const struct {
+    int kind;
+    uint32_t mask;
+} kStringKinds[] = {
+    {SF_STR_TITLE, AX_SONG_TITLE_MASK},       {SF_STR_ARTIST, AX_SONG_ARTIST_MASK},
+    {SF_STR_ALBUM, AX_SONG_ALBUM_MASK},       {SF_STR_GENRE, AX_SONG_GENRE_MASK},
+    {SF_STR_DATE, AX_SONG_RELEASE_MASK},      {SF_STR_COPYRIGHT, AX_SONG_COPYRIGHT_MASK},
+    {SF_STR_SOFTWARE, AX_SONG_SOFTWARE_MASK}, {SF_STR_COMMENT, AX_SONG_COMMENT_MASK},
+    {SF_STR_TRACKNUMBER, AX_SONG_TRACK_MASK},
+};
+
+uint32_t maskOfKind(int kind)
+{
+    for (const auto &string : kStringKinds) {
+        if (string.kind == kind) return string.mask;
+    }
+    return 0;
+}
+
+char *textOf(AxSongInfo *info, const SongField &field)
 {
     return reinterpret_cast<char *>(info) + field.offset;
 }
 
-const char *fieldOf(const AxSongInfo *info, const TagField &field)
+const char *textOf(const AxSongInfo *info, const SongField &field)
 {
     return reinterpret_cast<const char *>(info) + field.offset;
+}
+
+int32_t *numberOf(AxSongInfo *info, const SongField &field)
+{
+    return reinterpret_cast<int32_t *>(reinterpret_cast<char *>(info) + field.offset);
+}
+
+int32_t numberOf(const AxSongInfo *info, const SongField &field)
+{
+    int32_t value;
+    memcpy(&value, reinterpret_cast<const char *>(info) + field.offset, sizeof value);
+    return value;
 }
 
 // The bytes of a UTF-8 character that begins with this byte; 0 for a byte
@@ -113,49 +178,59 @@ std::string songText(const char *text)
     return out;
 }
 
+int setSongField(AxSongInfo *info, uint32_t mask, const char *text, uint32_t *cut_mask)
+{
+    const SongField *field = songFieldOf(mask);
+    if (field == nullptr || text == nullptr || text[0] == '\0') return 0;
+    if (field->size == 0) {
+        char *end = nullptr;
+        const long value = strtol(text, &end, 10);
+        if (end == text || value <= 0 || value > INT32_MAX) return 0;
+        *numberOf(info, *field) = static_cast<int32_t>(value);
+        info->info_mask |= mask;
+        return 1;
+    }
+    const size_t length = fittingLength(text, field->size);
+    if (cut_mask != nullptr) *cut_mask = text[length] != '\0' ? *cut_mask | mask : *cut_mask & ~mask;
+    memcpy(textOf(info, *field), text, length);
+    textOf(info, *field)[length] = '\0';
+    info->info_mask |= mask;
+    return 1;
+}
+
+std::string songFieldText(const AxSongInfo *info, uint32_t mask, bool utf8)
+{
+    const SongField *field = songFieldOf(mask);
+    if (field == nullptr || (info->info_mask & mask) == 0) return std::string();
+    if (field->size == 0) {
+        const int32_t value = numberOf(info, *field);
+        return value > 0 ? std::to_string(value) : std::string();
+    }
+    const char *text = textOf(info, *field);
+    if (memchr(text, '\0', field->size) == nullptr) return std::string();
+    return utf8 ? songText(text) : std::string(text);
+}
+
 int setSongTag(AxSongInfo *info, int kind, const char *text, uint32_t *cut_mask)
 {
-    if (text == nullptr || text[0] == '\0') return 0;
-    if (kind == SF_STR_TRACKNUMBER) {
-        info->track = static_cast<int32_t>(strtol(text, nullptr, 10));
-        info->info_mask |= AX_SONG_TRACK_MASK;
-        return 1;
-    }
-    for (const TagField &field : kTextTags) {
-        if (field.tag != kind) continue;
-        const size_t length = fittingLength(text, field.size);
-        if (cut_mask != nullptr)
-            *cut_mask = text[length] != '\0' ? *cut_mask | field.mask : *cut_mask & ~field.mask;
-        memcpy(fieldOf(info, field), text, length);
-        fieldOf(info, field)[length] = '\0';
-        info->info_mask |= field.mask;
-        return 1;
-    }
-    return 0;
+    const uint32_t mask = maskOfKind(kind);
+    return mask != 0 ? setSongField(info, mask, text, cut_mask) : 0;
 }
 
 int readSongTags(SNDFILE *file, AxSongInfo *info, uint32_t *cut_mask)
 {
-    for (const TagField &field : kTextTags)
-        setSongTag(info, field.tag, sf_get_string(file, field.tag), cut_mask);
-    setSongTag(info, SF_STR_TRACKNUMBER, sf_get_string(file, SF_STR_TRACKNUMBER), cut_mask);
+    for (const auto &string : kStringKinds)
+        setSongTag(info, string.kind, sf_get_string(file, string.kind), cut_mask);
     return 1;
 }
 
 void forEachSongTag(const AxSongInfo *info, bool utf8,
                     int (*fn)(int kind, const std::string &text, void *data), void *data)
 {
-    for (const TagField &field : kTextTags) {
-        const char *text = fieldOf(info, field);
-        if ((info->info_mask & field.mask) == 0 || memchr(text, '\0', field.size) == nullptr ||
-            text[0] == '\0') {
-            continue;
-        }
-        const std::string value = utf8 ? songText(text) : std::string(text);
-        if (!value.empty() && fn(field.tag, value, data) == 0) return;
+    for (const auto &string : kStringKinds) {
+        const std::string value = songFieldText(info, string.mask, utf8);
+        if (!value.empty() && fn(string.kind, value, data) == 0) return;
     }
-    if ((info->info_mask & AX_SONG_TRACK_MASK) != 0 && info->track > 0)
-        fn(SF_STR_TRACKNUMBER, std::to_string(info->track), data);
 }
 
 namespace {

@@ -14,9 +14,17 @@ extern const uint32_t kSndfileSongInfoMask;
 // field is cut after its last whole character, and its mask bit is set in
 // *cut_mask (which may be NULL).
 int readSongTags(SNDFILE *file, AxSongInfo *info, uint32_t *cut_mask);
-// Sets the field of libsndfile's string kind to text as readSongTags does
-// (the track number from its leading digits), and its bit in *cut_mask to
-// whether this text was cut; 0 for an empty text or a kind no field holds.
+// Sets the field of the mask bit to text as read from a file's tag: a text
+// longer than its field is cut after its last whole character, with the
+// field's bit in *cut_mask (which may be NULL) set to whether it was; a
+// number field takes the text's leading digits. 0 for an empty text, a
+// number of none or 0, or a bit of no field.
+int setSongField(AxSongInfo *info, uint32_t mask, const char *text, uint32_t *cut_mask);
+// The field of the mask bit as text (made whole UTF-8 when utf8 is set,
+// see songText; a number in decimal); "" when the info has none there.
+std::string songFieldText(const AxSongInfo *info, uint32_t mask, bool utf8);
+// setSongField for the field of libsndfile's string kind; 0 for a kind no
+// field holds.
 int setSongTag(AxSongInfo *info, int kind, const char *text, uint32_t *cut_mask);
 // Sets the tags of the fields in the info's mask that hold text; fields
 // that the format cannot store are left out. FLAC and Ogg tags get whole

@@ -217,11 +217,20 @@ protected:
     }
 
     // The menu item, then the work it started, to its end or to a box.
+    // A box that tells which tags a saved type has no place for (the
+    // sources hold their writer's name, which a headerless file drops) is
+    // part of a save that worked.
     bool chooseAndWait(const char *item, const std::function<bool()> &done)
     {
         file_test::choose(window_, item);
-        return pumpUntil([&] { return (isIdle(window_) && done()) || !responder().boxes.empty(); }) &&
-               responder().boxes.empty();
+        auto otherBox = [] {
+            std::vector<std::string> &boxes = responder().boxes;
+            std::erase_if(boxes, [](const std::string &box) {
+                return box.find("was saved without these tags") != std::string::npos;
+            });
+            return !boxes.empty();
+        };
+        return pumpUntil([&] { return (isIdle(window_) && done()) || otherBox(); }) && !otherBox();
     }
 
     bool open(const std::string &path)

@@ -221,6 +221,14 @@ TEST_F(SongInfoDialogTest, TheTagsOfAFileShowWhereItsFormatCanStoreThem)
         std::map<std::string, std::string> shown;
         std::vector<std::string> editable;
     };
+    // Vorbis comments hold every field but the source and the subject,
+    // which have no key of their own.
+    const std::vector<std::string> kVorbisCommentFields = {
+        "infoTitleText",      "infoArtistText",   "infoAlbumText",     "infoAlbumArtistText",
+        "infoGenreText",      "infoComposerText", "infoLyricistText",  "infoProducerText",
+        "infoEngineerText",   "infoReleaseText",  "infoTempoText",     "infoTrackText",
+        "infoTrackTotalText", "infoDiscText",     "infoDiscTotalText", "infoCopyrightText",
+        "infoIsrcText",       "infoSoftwareText", "infoCommentText"};
     const Case cases[] = {
         {"song_info_tagged.flac",
          {{"infoTitleText", "Morning Light"},
@@ -230,8 +238,28 @@ TEST_F(SongInfoDialogTest, TheTagsOfAFileShowWhereItsFormatCanStoreThem)
           {"infoReleaseText", "2019"},
           {"infoCommentText", "made by sox"},
           {"infoTrackText", "7"}},
-         {"infoTitleText", "infoArtistText", "infoAlbumText", "infoGenreText", "infoReleaseText",
-          "infoCopyrightText", "infoSoftwareText", "infoCommentText", "infoTrackText"}},
+         kVorbisCommentFields},
+        // ffmpeg writes the comment of a Vorbis comment as DESCRIPTION,
+        // disc and track as "n/total".
+        {"../plugins/carried_tags.flac",
+         {{"infoTitleText", "Café"},
+          {"infoArtistText", "あいう"},
+          {"infoAlbumText", "Album Café"},
+          {"infoAlbumArtistText", "アルバム Artist"},
+          {"infoGenreText", "Jazz"},
+          {"infoComposerText", "Composer あ"},
+          {"infoLyricistText", "Lyricist"},
+          {"infoEngineerText", "Engineer"},
+          {"infoReleaseText", "2021"},
+          {"infoTempoText", "120"},
+          {"infoTrackText", "4"},
+          {"infoTrackTotalText", "9"},
+          {"infoDiscText", "2"},
+          {"infoDiscTotalText", "3"},
+          {"infoCopyrightText", "© 2021"},
+          {"infoIsrcText", "JPXX01234567"},
+          {"infoCommentText", "A comment, Café"}},
+         kVorbisCommentFields},
         {"song_info_tagged.wav",
          {{"infoTitleText", "Evening Rain"},
           {"infoArtistText", "Wave Writer"},
@@ -244,13 +272,14 @@ TEST_F(SongInfoDialogTest, TheTagsOfAFileShowWhereItsFormatCanStoreThem)
           "infoCommentText", "infoTrackText"}},
     };
     std::vector<std::string> files;
-    for (const Case &c : cases) files.push_back(copyToScratch(c.fixture, c.fixture));
+    auto nameOf = [](const Case &c) { return std::filesystem::path(c.fixture).filename().string(); };
+    for (const Case &c : cases) files.push_back(copyToScratch(c.fixture, nameOf(c)));
     ASSERT_NE(start(files), nullptr);
     std::vector<OvWindowRec *> open = menu_test::openWindows();
-    ASSERT_EQ(open.size(), 2u);
+    ASSERT_EQ(open.size(), 3u);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fixture);
-        auto shows = [&](OvWindowRec *w) { return strstr(w->wave->filename, c.fixture) != nullptr; };
+        auto shows = [&](OvWindowRec *w) { return strstr(w->wave->filename, nameOf(c).c_str()) != nullptr; };
         auto window = std::find_if(open.begin(), open.end(), shows);
         ASSERT_NE(window, open.end());
         Look seen;
@@ -332,7 +361,7 @@ TEST_F(SongInfoDialogTest, ChoosingAVersionOpensTheFieldsOfAnId3TagAndTheTagGets
                         type("infoTitleText", "Tagged Again"), press("_OkButton")});
     EXPECT_TRUE(before["infoID3VersionCombo"].usable);
     EXPECT_EQ(before["infoID3VersionCombo"].text, "Not ID3v2");
-    EXPECT_FALSE(before["infoComposerText"].usable);
+    EXPECT_FALSE(before["infoSourceText"].usable);
     EXPECT_EQ(at23["infoID3VersionCombo"].text, "ID3v2.3");
     // An ID3v2 tag holds every field but the producer and the subject.
     auto inTag = [](const std::string &name) {

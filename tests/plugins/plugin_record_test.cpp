@@ -27,6 +27,7 @@ struct RecordCase {
     uint32_t song_info_mask;
     bool sets_song_info;
     bool gets_song_info;
+    bool sets_other_info = false; // takes the file whose other tags it carries ("tag_source")
 };
 
 constexpr RecordCase kRecords[] = {
@@ -43,9 +44,9 @@ constexpr RecordCase kRecords[] = {
     {"output_wav", AX_OUTPUT_PLUGIN_TYPE, "wav", 0, AX_PLUGIN_FLAG_THREAD_SAFE, "WAV Output Plugin",
      AX_WAV_SONG_INFO_MASK, true, true},
     {"input_sndfile", AX_INPUT_PLUGIN_TYPE, "sndfile", 1, kBothFlags, "libsndfile reader", kSndfileMask,
-     false, true},
+     false, true, true},
     {"output_sndfile", AX_OUTPUT_PLUGIN_TYPE, "sndfile", 1, kBothFlags, "libsndfile writer", kSndfileMask,
-     true, true},
+     true, true, true},
 };
 
 class PluginRecordTest : public ::testing::TestWithParam<RecordCase> {};
@@ -71,6 +72,7 @@ TEST_P(PluginRecordTest, SaysWhatItIsAndFillsTheSlotsOfItsDirection)
     EXPECT_EQ(rec->song_info_mask, c.song_info_mask);
     EXPECT_EQ(rec->set_song_info != nullptr, c.sets_song_info);
     EXPECT_EQ(rec->get_song_info != nullptr, c.gets_song_info);
+    EXPECT_EQ(rec->set_other_info != nullptr, c.sets_other_info);
 
     const void *always[] = {
         reinterpret_cast<void *>(rec->is_supported),
@@ -90,21 +92,13 @@ TEST_P(PluginRecordTest, SaysWhatItIsAndFillsTheSlotsOfItsDirection)
     for (const void *slot : always) EXPECT_NE(slot, nullptr);
     // Devices and their controls are no business of a file plug-in.
     const void *never[] = {
-        reinterpret_cast<void *>(rec->query_value),
-        reinterpret_cast<void *>(rec->get_num_device),
-        reinterpret_cast<void *>(rec->get_device_name),
-        reinterpret_cast<void *>(rec->select_device),
-        reinterpret_cast<void *>(rec->set_buffer_size),
-        reinterpret_cast<void *>(rec->get_buffer_size),
-        reinterpret_cast<void *>(rec->set_indexed_value),
-        reinterpret_cast<void *>(rec->get_indexed_value),
-        reinterpret_cast<void *>(rec->set_other_info),
-        reinterpret_cast<void *>(rec->query_status),
-        reinterpret_cast<void *>(rec->stop),
-        reinterpret_cast<void *>(rec->control_first),
-        reinterpret_cast<void *>(rec->control_second),
-        reinterpret_cast<void *>(rec->header.init),
-        reinterpret_cast<void *>(rec->header.free),
+        reinterpret_cast<void *>(rec->query_value),       reinterpret_cast<void *>(rec->get_num_device),
+        reinterpret_cast<void *>(rec->get_device_name),   reinterpret_cast<void *>(rec->select_device),
+        reinterpret_cast<void *>(rec->set_buffer_size),   reinterpret_cast<void *>(rec->get_buffer_size),
+        reinterpret_cast<void *>(rec->set_indexed_value), reinterpret_cast<void *>(rec->get_indexed_value),
+        reinterpret_cast<void *>(rec->query_status),      reinterpret_cast<void *>(rec->stop),
+        reinterpret_cast<void *>(rec->control_first),     reinterpret_cast<void *>(rec->control_second),
+        reinterpret_cast<void *>(rec->header.init),       reinterpret_cast<void *>(rec->header.free),
     };
     for (const void *slot : never) EXPECT_EQ(slot, nullptr);
     if (strcmp(c.type, AX_INPUT_PLUGIN_TYPE) == 0) {
