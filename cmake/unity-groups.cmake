@@ -615,11 +615,11 @@ ax_unity_group(test_editor 2
   tests/editor/gtk_test.cpp
   tests/editor/hand_session_test.cpp
   tests/editor/modal_progress_test.cpp
-  tests/editor/play_commands_test.cpp
   tests/editor/ring_test.cpp
   tests/editor/save_as_tags_test.cpp
   tests/editor/save_as_types_test.cpp
-  tests/editor/scales_test.cpp)
+  tests/editor/scales_test.cpp
+  tests/editor/short_file_test.cpp)
 ax_unity_group(test_editor 3
   tests/editor/edit_dialogs_test.cpp
   tests/editor/sub_area_test.cpp)
@@ -635,10 +635,10 @@ ax_unity_group(test_editor 5
   tests/editor/label_commands_test.cpp
   tests/editor/menu_bar_test.cpp
   tests/editor/piano_keys_test.cpp
+  tests/editor/play_commands_test.cpp
   tests/editor/popup_menu_test.cpp
   tests/editor/redraw_test.cpp
   tests/editor/selection_test.cpp
-  tests/editor/short_file_test.cpp
   tests/editor/song_info_cut_test.cpp)
 ax_unity_group(test_editor 6
   tests/editor/format_dialog_test.cpp
