@@ -26,6 +26,7 @@
 #include "app/window/labels_draw.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
+#include "app/window/sub_area.h"
 #include "app/window/window_rec.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"
@@ -51,6 +52,8 @@ constexpr COLORREF kBlue = 0xff0000; // "label_fg" as 0xBBGGRR
 constexpr COLORREF kRegionBG = 0xe7e7e7;
 constexpr COLORREF kRegionEnd = 0xb7b7b7;
 constexpr COLORREF kRegionArrow = 0x6f6f6f;
+// The rows between two lines of texts stacked in a band.
+constexpr int kTextLineGapForTest = 5;
 
 class LabelsDrawTest : public ::testing::Test {
 protected:
@@ -367,6 +370,72 @@ TEST_F(LabelsDrawTest, TextsKeepClearOfTheRowsOfTheChannelsValues)
         EXPECT_GT(ink, 0);
     }
     gdiSetTextLanguage(nullptr);
+}
+
+// The cell of every text drawn (from its font's extents, as axDrawString
+// writes it one row above its underline) and its underline lie off the
+// rows of the channels' values and of the lines at the bottom, also where
+// a text's natural line ends on a row's first pixel row: the canvas's
+// height is swept a pixel at a time, which moves the lower rows against
+// the lines of the texts through every offset.
+TEST_F(LabelsDrawTest, TextsStayOffTheValueAndLowerRowsToTheirFirstPixelRow)
+{
+    // Without the scales' numbers, which would take some lines.
+    window->config->draw_scale = 0;
+    ovDrawWave(window);
+    OvGraphicsRec *rec = ovGetGraphicsRec();
+    const char *text = "yes_gyp";
+    int tw = 0, th = 0;
+    extent(rec->label, text, &tw, &th);
+    std::vector<std::vector<double>> labels;
+    std::vector<std::string> texts;
+    for (int channel = -1; channel <= 1; channel++)
+        for (int i = 0; i < 14; i++) {
+            labels.push_back({0.3 + 1.2 * (channel + 1) + 0.002 * i, -1.0, static_cast<double>(channel)});
+            texts.emplace_back(text);
+        }
+    setLabels(labels, texts);
+    struct Drawn {
+        int y;
+        std::string text;
+    };
+    std::vector<Drawn> drawn;
+    ovSetLabelTextRecorder(
+        [](void *data, AxGraphics *, int, int y, const char *label) {
+            static_cast<std::vector<Drawn> *>(data)->push_back(Drawn{y, label});
+        },
+        &drawn);
+    int checked = 0;
+    for (int h = height - 2 * (th + kTextLineGapForTest) - 4; h <= height; h++) {
+        SCOPED_TRACE("canvas " + std::to_string(h) + " high");
+        window->height = h;
+        ovUpdateWaveSubAreaSize(window);
+        drawn.clear();
+        draw();
+        OvScaleTextBoxes rows;
+        for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next)
+            if (ovIsSubAreaVisible(area)) {
+                ovGetValueLineRows(window, area, &rows);
+                ovGetInfoLineRows(window, area, &rows);
+            }
+        ASSERT_GE(rows.size(), 3u);
+        for (const Drawn &d : drawn) {
+            int ex = 0, ey = 0, w = 0, cell = 0;
+            ASSERT_EQ(axGetStringExtent(image, rec->label, d.text.c_str(), &ex, &ey, &w, &cell, nullptr), 1);
+            // Written at y - 1: its cell from there, and the underline at y.
+            const int top = d.y - 1 + ey + 1, bottom = std::max(top + cell, d.y + 1);
+            for (const OvScaleTextBox &row : rows) {
+                EXPECT_FALSE(top < row.bottom && bottom > row.top)
+                    << "a text over rows " << top << ".." << bottom - 1 << " reaches the row " << row.top
+                    << ".." << row.bottom - 1;
+                checked++;
+            }
+        }
+    }
+    ovSetLabelTextRecorder(nullptr, nullptr);
+    window->height = height;
+    ovUpdateWaveSubAreaSize(window);
+    EXPECT_GT(checked, 100);
 }
 
 TEST_F(LabelsDrawTest, KeysAtTheLeftShiftEverythingAndARegionRunsOffTheRightEdge)
