@@ -57,23 +57,69 @@ namespace {
 // Where the texts and arrows of one drawing pass went, so that the next
 // label keeps clear of them. Shared by every window: valid only within one
 // pass of ovDrawLabels on the GUI thread.
-// A text laid out: its columns start .. end (keys offset not added), its
-// underline y and its height.
-struct PlacedText {
-    int channel;
-    int start;
-    int end;
-    int y;
+// The pixels a text takes (its glyphs and its underline) or a scale label
+// of the image: columns left .. right - 1 (keys offset not added), rows
+// top .. bottom - 1.
+struct TextBox {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// The boxes of the texts a pass laid out and of the scale labels, filed by
+// the strips of columns they cross: a text is checked against the few of
+// its own columns, so that a pass takes time in proportion to its labels.
+constexpr int kStripWidth = 64;
+struct TextStrips {
+    int left = 0; // column where the first strip starts
+    std::vector<std::vector<TextBox>> strips = std::vector<std::vector<TextBox>>(1);
+};
+
+size_t stripOf(const TextStrips &grid, int x)
+{
+    const long strip = (static_cast<long>(x) - grid.left) / kStripWidth;
+    return static_cast<size_t>(std::clamp<long>(strip, 0, static_cast<long>(grid.strips.size()) - 1));
+}
+
+void resetStrips(TextStrips *grid, int left, int right)
+{
+    grid->left = left;
+    const size_t count = static_cast<size_t>(std::max(right - left, 1) / kStripWidth + 1);
+    grid->strips.resize(count);
+    for (std::vector<TextBox> &strip : grid->strips) strip.clear();
+}
+
+void fileBox(TextStrips *grid, const TextBox &box)
+{
+    const size_t last = stripOf(*grid, box.right - 1);
+    for (size_t i = stripOf(*grid, box.left); i <= last; i++) grid->strips[i].push_back(box);
+}
+
+// Where a text of one font stands from the line y it is drawn at: its
+// first row (top) and the row below its last (bottom), the underline y
+// included.
+struct TextRows {
+    int top;
+    int bottom;
+};
+
+// The lines a text may take in a band, top to bottom, computed once a
+// pass for each band and font.
+struct BandLines {
+    int top;
+    int band_height;
     int height;
+    TextRows rows;
+    std::vector<int> lines;
 };
 
 struct LabelLayout {
-    // The last text of each channel (channel -1: all channels); a pass
-    // starts as if a text of all channels ended at the left edge.
-    std::vector<PlacedText> last_texts{PlacedText{-1, 0, 0, 10, 0}};
-    // The texts that may still reach the columns of the next labels: a
-    // text keeps clear of those of the other channels.
-    std::vector<PlacedText> open_texts;
+    TextStrips texts;
+    // The bands' lines found so far in the pass.
+    std::vector<BandLines> band_lines;
+    // Scratch of placeText: which lines of a band are taken.
+    std::vector<char> taken;
     int region_end = 0;     // largest end x of the regions drawn so far
     int arrow_offset = 23;  // height of the last arrow above its band's bottom
     int arrow_channel = -1; // channel of the last arrow
@@ -94,6 +140,7 @@ constexpr int kArrowHeadHalf = 3;
 constexpr int kActiveMarkSize = 6;
 constexpr int kTextGap = 10;
 constexpr int kTextLineGap = 5;
+constexpr int kTextSideGap = 1;
 constexpr int kLineSolid = 0;
 constexpr int kLineDashed = 1;
 
@@ -105,8 +152,11 @@ OvLabelDrawCounts g_counts;
 // graphics and the screen font handle the graphics draws with: a new font
 // name or a new set of graphics starts afresh. GUI thread only.
 struct TextExtent {
-    int width;
-    int height;
+    int width;  // the underline's length
+    int height; // of the line
+    int left;   // where the glyphs' box starts, from the text's x
+    int top;    // where it starts, from the line y the text is drawn at
+    int ink_width;
 };
 // Looked up by the label's own text, without a copy.
 struct TextHash {
@@ -184,7 +234,7 @@ bool textExtent(AxComponent *target, AxGraphics *graphics, const char *text, Tex
     if (axGetStringExtent(target, graphics, text, &ex, &ey, &tw, &th, nullptr) != 1) return false;
     g_counts.texts_measured++;
     if (font.extents.size() >= kMaxKeptExtents) font.extents.clear();
-    *out = TextExtent{tw, th};
+    *out = TextExtent{tw, th, ex, ey, tw};
     font.extents.emplace(std::string(key), *out);
     return true;
 }
@@ -276,87 +326,84 @@ void drawRegionArrow(AxComponent *target, OvGraphicsRec *rec, int width, int hei
     axDrawLine(target, region, shaft_start, y, end, y);
 }
 
-// The underline y of a text th high at y or, when the text and its
-// underline would reach into one of the rows (top to bottom), the first
-// below them.
-int clearOfRows(int y, int th, const std::vector<std::pair<int, int>> &rows)
+// The line y of a text at y or, when the text would reach into one of the
+// rows (top to bottom), the first below them.
+int clearOfRows(int y, const TextRows &text, const std::vector<std::pair<int, int>> &rows)
 {
     for (const auto &[row_top, row_bottom] : rows)
-        if (y - th - 1 < row_bottom && y + 1 > row_top) y = row_bottom + th + 1;
+        if (y + text.top < row_bottom && y + text.bottom > row_top) y = row_bottom - text.top;
     return y;
 }
 
-int clearOfTextRows(int y, int th) { return clearOfRows(y, th, g_layout.text_rows); }
-
-PlacedText *lastTextOf(int channel)
+// The lines of a band for a text th high: the first kTextGap below the
+// band's top (below the rows of the values and of the lower lines, or of
+// the values alone where the band has no room below those), then one
+// below the other down to the band's bottom.
+const std::vector<int> &linesOf(int top, int band_height, int th, const TextRows &text)
 {
-    for (PlacedText &text : g_layout.last_texts)
-        if (text.channel == channel) return &text;
-    return nullptr;
+    for (const BandLines &known : g_layout.band_lines)
+        if (known.top == top && known.band_height == band_height && known.height == th &&
+            known.rows.top == text.top && known.rows.bottom == text.bottom)
+            return known.lines;
+    BandLines band{top, band_height, th, text, {}};
+    int y = clearOfRows(top + th + kTextGap, text, g_layout.text_rows);
+    if (y > top + band_height) y = clearOfRows(top + th + kTextGap, text, g_layout.value_rows);
+    do {
+        band.lines.push_back(y);
+        y = clearOfRows(y + th + kTextLineGap, text, g_layout.text_rows);
+    } while (y <= top + band_height);
+    g_layout.band_lines.push_back(std::move(band));
+    return g_layout.band_lines.back().lines;
 }
 
-// Whether a text laid out before holds some of the pixels of `text` (its
-// rows from above the glyphs to the underline): of another channel, or of
-// any with every_channel.
-bool meetsText(const PlacedText &text, bool every_channel)
+// The line y of a text at x in a band: the highest line where it covers no
+// text laid out before it in the pass (of any channel) and no scale label.
+// False when every line of the band is taken: the text is left out.
+bool placeText(int x, const TextExtent &extent, int top, int band_height, int *line_y)
 {
-    for (const PlacedText &other : g_layout.open_texts)
-        if ((every_channel || other.channel != text.channel) && other.start <= text.end &&
-            other.end >= text.start && other.y - other.height - 1 < text.y + 1 &&
-            text.y - text.height - 1 < other.y + 1)
-            return true;
-    return false;
+    const TextRows rows{extent.top, std::max(extent.top + extent.height, 1)};
+    const std::vector<int> &lines = linesOf(top, band_height, extent.height, rows);
+    // A little room at the sides, so that two texts on a line read as two.
+    const int left = x + std::min(extent.left, 0) - kTextSideGap;
+    const int right = x + std::max(extent.left + extent.ink_width, extent.width + 1) + kTextSideGap;
+    std::vector<char> &taken = g_layout.taken;
+    taken.assign(lines.size(), 0);
+    const TextStrips &grid = g_layout.texts;
+    const size_t last = stripOf(grid, right - 1);
+    for (size_t i = stripOf(grid, left); i <= last; i++)
+        for (const TextBox &other : grid.strips[i]) {
+            if (other.left >= right || left >= other.right) continue;
+            // The lines y with y + top < other.bottom and y + bottom > other.top.
+            auto from = std::upper_bound(lines.begin(), lines.end(), other.top - rows.bottom);
+            auto to = std::lower_bound(from, lines.end(), other.bottom - rows.top);
+            for (auto it = from; it != to; ++it) taken[static_cast<size_t>(it - lines.begin())] = 1;
+        }
+    const auto free_line = std::find(taken.begin(), taken.end(), 0);
+    if (free_line == taken.end()) return false;
+    const int y = lines[static_cast<size_t>(free_line - taken.begin())];
+    fileBox(&g_layout.texts, TextBox{left, y + rows.top, right, y + rows.bottom});
+    *line_y = y;
+    return true;
 }
 
-// The underline y of a text: below the previous text of the channel when
-// the two would overlap, and clear of the texts of the other channels
-// (the labels of one time in two channels, or in one and in all), down
-// the band and from its top again; where the band has no free line left
-// the text stays where its own channel puts it.
-int placeText(int x, int tw, int th, int channel, int top, int band_height)
-{
-    std::erase_if(g_layout.open_texts, [x](const PlacedText &text) { return text.end < x; });
-    int first_line = clearOfTextRows(top + th + kTextGap, th);
-    if (first_line > top + band_height)
-        first_line = clearOfRows(top + th + kTextGap, th, g_layout.value_rows);
-    int y = first_line;
-    const PlacedText *last = lastTextOf(channel);
-    if (last != nullptr && last->end >= x) {
-        y = clearOfTextRows(last->y + th + kTextLineGap, th);
-        if (y > top + band_height) y = first_line;
-    }
-    PlacedText placed{channel, x, x + tw, y, th};
-    if (meetsText(placed, false)) {
-        // Off its own channel's line, onto a line free of every text.
-        int wraps = 0;
-        do {
-            placed.y = clearOfTextRows(placed.y + th + kTextLineGap, th);
-            if (placed.y > top + band_height) {
-                placed.y = first_line;
-                wraps++;
-            }
-        } while (meetsText(placed, true) && wraps < 2);
-        if (meetsText(placed, true)) placed.y = y;
-    }
-    if (PlacedText *known = lastTextOf(channel))
-        *known = placed;
-    else
-        g_layout.last_texts.push_back(placed);
-    g_layout.open_texts.push_back(placed);
-    return placed.y;
-}
+// Who is told of each label text drawn. GUI thread only.
+struct TextRecorder {
+    OvLabelTextRecorder recorder = nullptr;
+    void *data = nullptr;
+};
+TextRecorder g_recorder;
 
 // The text of a label, underlined, where placeText puts it.
-void drawLabelText(AxComponent *target, AxGraphics *graphics, int a, int x, int channel, int top,
-                   int band_height, const char *text, bool paint)
+void drawLabelText(AxComponent *target, AxGraphics *graphics, int a, int x, int top, int band_height,
+                   const char *text, bool paint)
 {
     TextExtent extent{};
     if (!textExtent(target, graphics, text, &extent)) return;
-    const int tw = extent.width, th = extent.height;
-    const int y = placeText(x, tw, th, channel, top, band_height);
-    if (!paint) return;
-    axDrawLine(target, graphics, a + x, y, a + x + tw, y);
+    int y = 0;
+    if (!placeText(x, extent, top, band_height, &y) || !paint) return;
+    axDrawLine(target, graphics, a + x, y, a + x + extent.width, y);
     axDrawString(target, graphics, a + x, y - 1, text);
+    if (g_recorder.recorder) g_recorder.recorder(g_recorder.data, graphics, a + x, y, text);
 }
 
 // One label as ovDrawLabel draws it; without paint only the layout follows
@@ -383,8 +430,7 @@ void drawOneLabel(AxComponent *target, int width, int height, int a, int num_cha
     }
     if (paint && x >= 0 && x <= width)
         drawMarker(target, graphics, a + x, height, top, bottom, channel >= 0, is_active);
-    if (text && text[0] != '\0')
-        drawLabelText(target, graphics, a, x, channel, top, band_height, text, paint);
+    if (text && text[0] != '\0') drawLabelText(target, graphics, a, x, top, band_height, text, paint);
     if (region && paint) useRegionColour(rec, 0);
 }
 
@@ -751,12 +797,22 @@ std::vector<std::pair<int, int>> textRowsOf(OvWindowRec *window, bool with_info_
     return rows;
 }
 
-// A pass starts afresh, with the rows its texts keep clear of.
+// A pass starts afresh, with the rows its texts keep clear of and the
+// scale labels the image shows.
 void startLayout(OvWindowRec *window)
 {
     g_layout = LabelLayout{};
     g_layout.value_rows = textRowsOf(window, false);
     g_layout.text_rows = textRowsOf(window, true);
+    const int a = keysOffset(window);
+    resetStrips(&g_layout.texts, -a, window->width - a);
+    for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next) {
+        if (!ovIsSubAreaVisible(area)) continue;
+        for (int i = 0; i < area->num_scale_texts; i++) {
+            const OvScaleTextBox &box = area->scale_texts[i];
+            fileBox(&g_layout.texts, TextBox{box.left - a, box.top, box.right - a, box.bottom});
+        }
+    }
 }
 
 // The image a column refresh draws on before its columns go to the canvas:
@@ -791,7 +847,6 @@ void ovDrawRegionLabels(AxComponent *target, OvWindowRec *window)
 void ovDrawLabels(AxComponent *target, OvWindowRec *window)
 {
     if (!target || !hasLabels(window) || window->draw_label != 1) return;
-    g_layout = LabelLayout{};
     OvGraphicsRec *rec = ovGetGraphicsRec();
     if (!rec || !rec->label || !rec->region) return;
     startLayout(window);
@@ -855,6 +910,8 @@ int ovRefreshLabelColumns(OvWindowRec *window, int left, int right)
 }
 
 OvLabelDrawCounts ovGetLabelDrawCounts(void) { return g_counts; }
+
+void ovSetLabelTextRecorder(OvLabelTextRecorder recorder, void *data) { g_recorder = {recorder, data}; }
 
 void ovDrawLabel(AxComponent *target, int width, int height, int a, int num_channel, int x, int end_x,
                  int channel, const char *text, int active)

@@ -45,3 +45,9 @@ struct OvLabelDrawCounts {
     long texts_measured;
 };
 OvLabelDrawCounts ovGetLabelDrawCounts(void);
+
+// Every label text drawn is also handed to the recorder (when set) with
+// the graphics, the canvas x where it starts and the y of its underline:
+// the check that no text covers another reads where they went.
+typedef void (*OvLabelTextRecorder)(void *data, AxGraphics *graphics, int x, int y, const char *text);
+void ovSetLabelTextRecorder(OvLabelTextRecorder recorder, void *data);

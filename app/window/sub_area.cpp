@@ -82,6 +82,7 @@ void ovRemoveSubArea(OvWindowRec *window, OvSubAreaRec *area)
         window->last_sub_area = area->prev;
     if (window->cur_sub_area == area) window->cur_sub_area = nullptr;
     window->num_sub_area = std::max(window->num_sub_area - 1, 0);
+    axFree(area->scale_texts);
     axFree(area);
 }
 

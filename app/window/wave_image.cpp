@@ -26,6 +26,7 @@
 #include "app/window/waveform.h"
 #include "app/window/window_rec.h"
 #include "base/debug.h"
+#include "base/memory.h"
 #include "toolkit/core/component.h"
 #include "toolkit/graphics/draw.h"
 
@@ -94,6 +95,21 @@ struct ScaleTicks {
     int pn = 0, ndmin = 0, ndmax = 0;
 };
 
+// The boxes of the scale labels a sub-area's image shows now, for the
+// texts drawn over it later to keep clear of.
+void keepScaleTexts(OvSubAreaRec *area, const OvScaleTextBoxes &written)
+{
+    axFree(area->scale_texts);
+    area->scale_texts = nullptr;
+    area->num_scale_texts = 0;
+    if (written.empty()) return;
+    const size_t bytes = written.size() * sizeof(OvScaleTextBox);
+    area->scale_texts = static_cast<OvScaleTextBox *>(xaxMalloc(static_cast<int>(bytes)));
+    if (!area->scale_texts) return;
+    std::copy(written.begin(), written.end(), area->scale_texts);
+    area->num_scale_texts = static_cast<int>(written.size());
+}
+
 } // namespace
 
 OvWaveRec *ovGetTargetWave(OvWindowRec *window)
@@ -152,7 +168,7 @@ int ovDrawWaveImageCore(AxComponent *target, OvWindowRec *window, OvWaveRec *wav
                         int64_t length, int64_t draw_offset, int64_t draw_pos, int specgram_flag,
                         double y_top, double width, double channel_height, double keys_height,
                         double data_min, double data_max, int for_print,
-                        const OvScaleTextBoxes *time_labels_clear_of)
+                        const OvScaleTextBoxes *time_labels_clear_of, OvScaleTextBoxes *written_on_screen)
 {
     if (!target || !window || !wave) return 0;
     OvConfigRec *config = window->config;
@@ -225,11 +241,17 @@ int ovDrawWaveImageCore(AxComponent *target, OvWindowRec *window, OvWaveRec *wav
             if (time_labels_clear_of)
                 time_taken.insert(time_taken.end(), time_labels_clear_of->begin(),
                                   time_labels_clear_of->end());
+            const size_t time_before = time_taken.size();
             ovDrawHScaleCore(config, target, window->data_type, num_channel, channel, x_offset, y_top,
                              x_width, h.factor, h.zero_offset, h.tick, h.ntick, h.pn, h_ppd, keys_w, y_width,
                              keys_h, draw_min, draw_max, h.ndmin, h.ndmax, x_log, for_print, &time_taken);
+            if (written_on_screen)
+                written_on_screen->insert(written_on_screen->end(), time_taken.begin() + time_before,
+                                          time_taken.end());
         }
     }
+    if (written_on_screen && !for_print)
+        written_on_screen->insert(written_on_screen->end(), taken.begin(), taken.end());
     return vertical_labels_right;
 }
 
@@ -240,6 +262,7 @@ int64_t ovDrawWaveSubAreaImage(AxComponent *target, OvWindowRec *window, OvSubAr
     OvWaveRec *wave = area->wave;
     if (!wave) {
         ovDrawSubAreaBackground(target, window, area);
+        keepScaleTexts(area, {});
         return 0;
     }
     int64_t draw_offset = 0;
@@ -272,10 +295,14 @@ int64_t ovDrawWaveSubAreaImage(AxComponent *target, OvWindowRec *window, OvSubAr
     // written when the cursor comes.
     OvScaleTextBoxes value_rows;
     if (full) ovGetValueLineRows(window, area, &value_rows);
-    const int labels_right = ovDrawWaveImageCore(target, window, wave, offset, length, draw_offset, draw_pos,
-                                                 area->specgram_flag, area->y_d, window->draw_width,
-                                                 area->channel_height, keys_height, min, max, 0, &value_rows);
-    if (full) area->scale_labels_right = labels_right;
+    OvScaleTextBoxes written;
+    const int labels_right = ovDrawWaveImageCore(
+        target, window, wave, offset, length, draw_offset, draw_pos, area->specgram_flag, area->y_d,
+        window->draw_width, area->channel_height, keys_height, min, max, 0, &value_rows, &written);
+    if (full) {
+        area->scale_labels_right = labels_right;
+        keepScaleTexts(area, written);
+    }
     if (draw_pos > draw_offset) {
         area->drawn_pos = draw_pos;
         return draw_pos - draw_offset;

@@ -33,12 +33,14 @@ void ovCalcDrawBasicSizeParams(OvWindowRec *window, OvWaveRec *wave, int64_t off
 // Draws one sub-area: data from thinned point draw_offset up to draw_pos
 // and, on a full drawing (draw_offset 0) or when printing, keys and scales.
 // Returns the right edge of the amplitude labels written on screen (0:
-// none).
+// none); written_on_screen receives the boxes of the amplitude and time
+// labels written on screen.
 int ovDrawWaveImageCore(AxComponent *target, OvWindowRec *window, OvWaveRec *wave, int64_t offset,
                         int64_t length, int64_t draw_offset, int64_t draw_pos, int specgram_flag,
                         double y_top, double width, double channel_height, double keys_height,
                         double data_min, double data_max, int for_print,
-                        const OvScaleTextBoxes *time_labels_clear_of = nullptr);
+                        const OvScaleTextBoxes *time_labels_clear_of = nullptr,
+                        OvScaleTextBoxes *written_on_screen = nullptr);
 
 // Draws a sub-area, or only its new data up to draw_pos (0: up to what is
 // read; -1: background, scales and keys without data). The thinned points

@@ -16,6 +16,7 @@
 struct AxComponent;
 struct OvConfigRec;
 struct OvInfoAreaRec;
+struct OvScaleTextBox;
 struct OvWaveRec;
 
 // Data types of a window.
@@ -38,6 +39,10 @@ struct OvSubAreaRec {
     double height_d;
     double channel_height;  // max(height_d / channels, 20)
     int scale_labels_right; // right edge of the amplitude labels last drawn; 0: none
+    // The boxes of the amplitude and time labels its image shows (owned,
+    // axFree), from its last full drawing.
+    OvScaleTextBox *scale_texts;
+    int num_scale_texts;
     OvSubAreaRec *prev;
     OvSubAreaRec *next;
 };

@@ -7,7 +7,9 @@
 // the entries until WM_SETREDRAW TRUE draws the list once as it then is:
 // a list filled line by line is not drawn for each line.
 #include <algorithm>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 #include "native/controls/listbox_internal.h"
 
@@ -189,6 +191,41 @@ LRESULT itemRect(HWND hwnd, const ListBoxState *state, WPARAM index, LPARAM lpar
     return 1;
 }
 
+int textWidth(HDC dc, const std::string &text)
+{
+    SIZE size = {};
+    if (!text.empty()) GetTextExtentPoint32A(dc, text.data(), int(text.size()), &size);
+    return size.cx;
+}
+
+// The text as it fits `width` pixels in the font: whole, or cut after a
+// whole character and ended with an ellipsis, so that the user sees that
+// there is more.
+std::string fittedText(HDC dc, HFONT font, const std::string &text, int width)
+{
+    HGDIOBJ old = SelectObject(dc, font ? font : controlDefaultFont());
+    std::string fitted = text;
+    if (textWidth(dc, text) > width) {
+        constexpr char kEllipsis[] = "\xe2\x80\xa6";
+        std::vector<size_t> starts; // where each character begins
+        for (size_t i = 0; i < text.size(); i++)
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+        auto cut = [&](size_t kept) { return text.substr(0, starts[kept]) + kEllipsis; };
+        // The most characters (fewer than all) whose cut text still fits.
+        size_t low = 0, high = starts.size() - 1;
+        while (low < high) {
+            const size_t mid = (low + high + 1) / 2;
+            if (textWidth(dc, cut(mid)) <= width)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        fitted = cut(low);
+    }
+    SelectObject(dc, old);
+    return fitted;
+}
+
 void paintItem(HDC dc, HWND hwnd, const ListBoxState *state, int index, const RECT &row)
 {
     const ControlColors &c = controlColors();
@@ -203,7 +240,9 @@ void paintItem(HDC dc, HWND hwnd, const ListBoxState *state, int index, const RE
         controlFrame(dc, row, c.text);
     RECT area = row;
     area.left += 3;
-    controlText(dc, state->font, area, state->items[size_t(index)].text.c_str(), 0, text);
+    const std::string shown =
+        fittedText(dc, state->font, state->items[size_t(index)].text, area.right - area.left - kItemPadding);
+    controlText(dc, state->font, area, shown.c_str(), 0, text);
 }
 
 void paint(HWND hwnd, ListBoxState *state, HDC dc, const RECT &client)

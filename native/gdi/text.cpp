@@ -127,12 +127,50 @@ Metrics measure(PangoFontDescription *description)
     return result;
 }
 
+// The face fontconfig gives Latin text of a generic family ("Sans":
+// "DejaVu Sans"), found once for each family; empty when there is none.
+const std::string &latinFaceOf(const char *family)
+{
+    static std::unordered_map<std::string, std::string> known; // GUI thread only
+    const auto found = known.find(family);
+    if (found != known.end()) return found->second;
+    std::string face;
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(family));
+    if (pattern != nullptr) {
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>("en"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8 *name = nullptr;
+        if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+            face = reinterpret_cast<const char *>(name);
+        if (match != nullptr) FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+    return known.emplace(family, face).first->second;
+}
+
+// A generic family as a list with its Latin face first: pango takes the
+// font of each run of text by its script and language, and on a Japanese
+// desktop it drew the digits and signs before Japanese text from the
+// Japanese font but the same signs before Latin text from the Latin one,
+// so that lines of one list stood in two fonts. Its Latin face first, a
+// family draws every Latin letter, digit and sign from one font and the
+// rest from the fonts of the family that have it.
+std::string genericFamily(const char *family)
+{
+    gdiStartFontconfig();
+    const std::string &latin = latinFaceOf(family);
+    return latin.empty() ? std::string(family) : latin + "," + family;
+}
+
 PangoFontDescription *describe(const LOGFONTA &font)
 {
     PangoFontDescription *description = pango_font_description_new();
     const char *family = familyOf(font);
     if (family != nullptr) {
-        pango_font_description_set_family(description, family);
+        pango_font_description_set_family(description, genericFamily(family).c_str());
     } else {
         char face[LF_FACESIZE + 1] = {};
         memcpy(face, font.lfFaceName, LF_FACESIZE);
@@ -572,7 +610,8 @@ BOOL GetTextMetricsA(HDC handle, TEXTMETRICA *out)
     out->tmItalic = font.logfont.lfItalic ? 1 : 0;
     out->tmUnderlined = font.logfont.lfUnderline ? 1 : 0;
     out->tmStruckOut = font.logfont.lfStrikeOut ? 1 : 0;
-    bool fixed = strcmp(pango_font_description_get_family(font.description), "Monospace") == 0 ||
+    const std::string_view family = pango_font_description_get_family(font.description);
+    bool fixed = family == "Monospace" || family.ends_with(",Monospace") ||
                  (font.logfont.lfPitchAndFamily & 0x3) == FIXED_PITCH;
     out->tmPitchAndFamily = static_cast<BYTE>((font.logfont.lfPitchAndFamily & 0xF0) | TMPF_VECTOR |
                                               TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH));

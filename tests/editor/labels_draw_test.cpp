@@ -26,6 +26,7 @@
 #include "app/window/labels_draw.h"
 #include "app/window/selection.h"
 #include "app/window/sense_level.h"
+#include "app/window/sub_area.h"
 #include "app/window/window_rec.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"
@@ -51,6 +52,8 @@ constexpr COLORREF kBlue = 0xff0000; // "label_fg" as 0xBBGGRR
 constexpr COLORREF kRegionBG = 0xe7e7e7;
 constexpr COLORREF kRegionEnd = 0xb7b7b7;
 constexpr COLORREF kRegionArrow = 0x6f6f6f;
+// The rows between two lines of texts stacked in a band.
+constexpr int kTextLineGapForTest = 5;
 
 class LabelsDrawTest : public ::testing::Test {
 protected:
@@ -113,9 +116,13 @@ protected:
         }
     }
     int xOf(double seconds) { return ovSecToDrawPos(window, seconds); }
-    // The underline of a text th high placed at y, or below the rows where
-    // the channels' values and the lines at the bottom are written when it
-    // would reach into one.
+    // The first row of the last text measured, from the line y it is
+    // drawn at (its underline).
+    int text_top = 0;
+    // The line y of a text th high (the last measured) placed at y, or
+    // below the rows where the channels' values and the lines at the
+    // bottom are written when it would reach into one: its glyphs from
+    // text_top to the descent, and the underline.
     int clearOfValueRows(int y, int th)
     {
         OvScaleTextBoxes rows;
@@ -126,8 +133,9 @@ protected:
             }
         std::sort(rows.begin(), rows.end(),
                   [](const OvScaleTextBox &a, const OvScaleTextBox &b) { return a.top < b.top; });
+        const int bottom = std::max(text_top + th, 1);
         for (const OvScaleTextBox &box : rows)
-            if (y - th - 1 < box.bottom && y + 1 > box.top) y = box.bottom + th + 1;
+            if (y + text_top < box.bottom && y + bottom > box.top) y = box.bottom - text_top;
         return y;
     }
     void extent(AxGraphics *graphics, const char *text, int *tw, int *th)
@@ -135,6 +143,7 @@ protected:
         int x = 0, y = 0;
         ASSERT_EQ(axGetStringExtent(image, graphics, text, &x, &y, tw, th, nullptr), 1);
         ASSERT_GT(*tw, 4);
+        text_top = y;
     }
     void draw()
     {
@@ -272,25 +281,27 @@ TEST_F(LabelsDrawTest, ShadingMarkerLinesArrowsAndSquares)
     EXPECT_EQ(pixel(r0 + 3, 1), kWhite);
 }
 
-TEST_F(LabelsDrawTest, OverlappingTextsStackAndWrapInTheirBand)
+TEST_F(LabelsDrawTest, OverlappingTextsStackInTheirBandAndThoseWithoutALineAreLeftOut)
 {
+    // Without the scales' numbers, which take some lines' columns.
+    window->config->draw_scale = 0;
+    ovDrawWave(window);
     OvGraphicsRec *rec = ovGetGraphicsRec();
     const char *text = "a b c d e f g";
     int tw = 0, th = 0;
     extent(rec->label, text, &tw, &th);
     const int top = height / 2, bottom = top + height / 2;
-    // Enough points of channel 1, 2 px apart, to fill the band once and
-    // wrap; then one on channel 0, which starts its own band's first line.
+    // The lines of channel 1's band, top to bottom.
     std::vector<int> rows;
-    const int first = clearOfValueRows(top + th + 10, th);
-    for (int y = first; rows.size() < 12; y = clearOfValueRows(y + th + 5, th)) {
-        if (y > bottom) y = first;
+    for (int y = clearOfValueRows(top + th + 10, th); y <= bottom; y = clearOfValueRows(y + th + 5, th))
         rows.push_back(y);
-    }
-    ASSERT_GE(std::set<int>(rows.begin(), rows.end()).size(), 3u) << "a band of three lines at least";
+    ASSERT_GE(rows.size(), 3u) << "a band of three lines at least";
+    // More points of channel 1, 2 px apart, than the band has lines; then
+    // one on channel 0, which starts its own band's first line.
+    const size_t points = rows.size() + 4;
     std::vector<std::vector<double>> labels;
     std::vector<std::string> texts;
-    for (size_t i = 0; i < rows.size(); i++) {
+    for (size_t i = 0; i < points; i++) {
         labels.push_back(
             {0.5 + 2.0 * static_cast<double>(i) * kSamples / kRate / ovGetWaveformWidth(window, 1), -1.0, 1});
         texts.emplace_back(text);
@@ -303,9 +314,13 @@ TEST_F(LabelsDrawTest, OverlappingTextsStackAndWrapInTheirBand)
         const int x = xOf(labels[i][0]);
         EXPECT_TRUE(row(rows[i], x, x + tw, kBlue)) << "text " << i << " at row " << rows[i];
     }
-    int wrapped = 0;
-    for (size_t i = 1; i < rows.size(); i++) wrapped += rows[i] == rows.front();
-    EXPECT_GT(wrapped, 0);
+    // The texts after them would cover those: only their markers are
+    // drawn, so the columns right of the last text drawn stay white.
+    const int last_drawn = xOf(labels[rows.size() - 1][0]) + tw;
+    int ink = 0;
+    for (int x = last_drawn + 3; x <= xOf(labels[points - 1][0]) + tw; x++)
+        ink += count(x, top, bottom, kBlue);
+    EXPECT_EQ(ink, 0);
     const int x0 = xOf(0.5);
     EXPECT_TRUE(row(clearOfValueRows(th + 10, th), x0, x0 + tw, kBlue))
         << "channel 0 starts at its first line";
@@ -355,6 +370,72 @@ TEST_F(LabelsDrawTest, TextsKeepClearOfTheRowsOfTheChannelsValues)
         EXPECT_GT(ink, 0);
     }
     gdiSetTextLanguage(nullptr);
+}
+
+// The cell of every text drawn (from its font's extents, as axDrawString
+// writes it one row above its underline) and its underline lie off the
+// rows of the channels' values and of the lines at the bottom, also where
+// a text's natural line ends on a row's first pixel row: the canvas's
+// height is swept a pixel at a time, which moves the lower rows against
+// the lines of the texts through every offset.
+TEST_F(LabelsDrawTest, TextsStayOffTheValueAndLowerRowsToTheirFirstPixelRow)
+{
+    // Without the scales' numbers, which would take some lines.
+    window->config->draw_scale = 0;
+    ovDrawWave(window);
+    OvGraphicsRec *rec = ovGetGraphicsRec();
+    const char *text = "yes_gyp";
+    int tw = 0, th = 0;
+    extent(rec->label, text, &tw, &th);
+    std::vector<std::vector<double>> labels;
+    std::vector<std::string> texts;
+    for (int channel = -1; channel <= 1; channel++)
+        for (int i = 0; i < 14; i++) {
+            labels.push_back({0.3 + 1.2 * (channel + 1) + 0.002 * i, -1.0, static_cast<double>(channel)});
+            texts.emplace_back(text);
+        }
+    setLabels(labels, texts);
+    struct Drawn {
+        int y;
+        std::string text;
+    };
+    std::vector<Drawn> drawn;
+    ovSetLabelTextRecorder(
+        [](void *data, AxGraphics *, int, int y, const char *label) {
+            static_cast<std::vector<Drawn> *>(data)->push_back(Drawn{y, label});
+        },
+        &drawn);
+    int checked = 0;
+    for (int h = height - 2 * (th + kTextLineGapForTest) - 4; h <= height; h++) {
+        SCOPED_TRACE("canvas " + std::to_string(h) + " high");
+        window->height = h;
+        ovUpdateWaveSubAreaSize(window);
+        drawn.clear();
+        draw();
+        OvScaleTextBoxes rows;
+        for (OvSubAreaRec *area = window->first_sub_area; area; area = area->next)
+            if (ovIsSubAreaVisible(area)) {
+                ovGetValueLineRows(window, area, &rows);
+                ovGetInfoLineRows(window, area, &rows);
+            }
+        ASSERT_GE(rows.size(), 3u);
+        for (const Drawn &d : drawn) {
+            int ex = 0, ey = 0, w = 0, cell = 0;
+            ASSERT_EQ(axGetStringExtent(image, rec->label, d.text.c_str(), &ex, &ey, &w, &cell, nullptr), 1);
+            // Written at y - 1: its cell from there, and the underline at y.
+            const int top = d.y - 1 + ey + 1, bottom = std::max(top + cell, d.y + 1);
+            for (const OvScaleTextBox &row : rows) {
+                EXPECT_FALSE(top < row.bottom && bottom > row.top)
+                    << "a text over rows " << top << ".." << bottom - 1 << " reaches the row " << row.top
+                    << ".." << row.bottom - 1;
+                checked++;
+            }
+        }
+    }
+    ovSetLabelTextRecorder(nullptr, nullptr);
+    window->height = height;
+    ovUpdateWaveSubAreaSize(window);
+    EXPECT_GT(checked, 100);
 }
 
 TEST_F(LabelsDrawTest, KeysAtTheLeftShiftEverythingAndARegionRunsOffTheRightEdge)

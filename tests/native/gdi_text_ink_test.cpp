@@ -125,6 +125,29 @@ TEST_F(GdiTextInk, KeptInkGivesTheFreshRenderingsPixels)
         }
 }
 
+// One text in one font, drawn plain (a line of a list) and underlined (a
+// label on the canvas): each drawing from the ink kept for its own kind,
+// whichever came first.
+TEST_F(GdiTextInk, APlainAndAnUnderlinedTextOfOneFontKeepInksOfTheirOwn)
+{
+    const TextCase plain = {"plain",        "DejaVu Sans",    -13,        false,
+                            "same text gy", TA_LEFT | TA_TOP, TRANSPARENT};
+    TextCase underlined = plain;
+    underlined.what = "underlined";
+    underlined.underline = true;
+    const TextCase *const orders[][2] = {{&plain, &underlined}, {&underlined, &plain}};
+    for (const auto &order : orders) {
+        gdiSetTextLanguage("en"); // a new context serial: no ink kept from before
+        gdiSetTextLanguage(nullptr);
+        const std::vector<uint32_t> first = drawnPixels(kClips[0], *order[0], true);
+        const std::vector<uint32_t> second = drawnPixels(kClips[0], *order[1], true);
+        EXPECT_EQ(first, drawnPixels(kClips[0], *order[0], false)) << order[0]->what << " first";
+        EXPECT_EQ(second, drawnPixels(kClips[0], *order[1], false))
+            << order[1]->what << " after " << order[0]->what;
+        EXPECT_NE(first, second);
+    }
+}
+
 TEST_F(GdiTextInk, TheTextIsDrawnAtAll)
 {
     // A comparison of two blank surfaces would pass as well.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "native/gdi/caps.h"
 #include "native/gdi/draw.h"
@@ -275,6 +276,39 @@ TEST_F(GdiText, ALineWiderThanPangoCanPlaceMeasuresAndDrawsLikeAShortOne)
     }
     SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
+}
+
+// The lines of a list in the controls' font: the digits and signs that
+// begin a line look the same whether Japanese or Latin text follows them,
+// in either desktop language, so that the lines stand in one font.
+TEST_F(GdiText, TheSignsBeforeJapaneseTextLookAsBeforeLatinText)
+{
+    const std::string start = "1/0:00:00.500000  ";
+    const char *const tails[] = {"ASCII only", "\xe3\x83\xa9\xe3\x83\x99\xe3\x83\xab"};
+    for (const char *language : {static_cast<const char *>(nullptr), "ja"}) {
+        SCOPED_TRACE(language ? language : "default");
+        gdiSetTextLanguage(language);
+        std::vector<std::vector<COLORREF>> columns;
+        int start_width = 0;
+        for (const char *tail : tails) {
+            TestCanvas canvas(400, 40);
+            SelectObject(canvas.dc, GetStockObject(DEFAULT_GUI_FONT));
+            SetBkMode(canvas.dc, TRANSPARENT);
+            const std::string line = start + tail;
+            TextOutA(canvas.dc, 2, 6, line.c_str(), static_cast<int>(line.size()));
+            SIZE size = {};
+            ASSERT_TRUE(
+                GetTextExtentPoint32A(canvas.dc, start.c_str(), static_cast<int>(start.size()), &size));
+            start_width = static_cast<int>(size.cx);
+            std::vector<COLORREF> pixels;
+            for (int x = 0; x < 2 + start_width - 2; x++)
+                for (int y = 0; y < canvas.height(); y++) pixels.push_back(GetPixel(canvas.dc, x, y));
+            columns.push_back(pixels);
+        }
+        ASSERT_GT(start_width, 40);
+        EXPECT_TRUE(columns[0] == columns[1]) << "the line's start differs before Japanese text";
+    }
+    gdiSetTextLanguage(nullptr);
 }
 
 TEST_F(GdiText, BadArgumentsAreRefused)

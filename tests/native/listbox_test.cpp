@@ -537,4 +537,64 @@ TEST_F(ListBoxTest, SelectedRowIsPaintedInTheAccent)
     EXPECT_EQ(selected, RGB(0x00, 0x78, 0xD7));
 }
 
+// An entry wider than the list is cut after a whole character and ends
+// in an ellipsis inside the row, so that the user sees there is more; an
+// entry that fits is drawn whole. The row looks as an entry of the cut
+// text itself.
+TEST_F(ListBoxTest, AnEntryWiderThanTheListEndsInAnEllipsisInsideTheRow)
+{
+    const char *const kEllipsis = "\xe2\x80\xa6";
+    const std::string entries[] = {
+        "0:00:05.000000  This is a very long label text that goes on and on",
+        "0:00:05.000000  \xe3\x81\x84\xe3\x81\xa8\xe3\x81\xa6\xe3\x82\x82\xe9\x95\xb7\xe3\x81\x84"
+        "\xe3\x83\xa9\xe3\x83\x99\xe3\x83\xab\xe3\x81\xae\xe6\x96\x87\xe5\xad\x97",
+        "Alpha",
+    };
+    RECT client = {};
+    auto rowPixels = [&](const std::string &entry) {
+        makeList(0, false);
+        SendMessageA(g_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        nativeTestPumpUntilIdle();
+        GetClientRect(g_list, &client);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kRowHeight; y++)
+            for (int x = 0; x < client.right; x++) pixels.push_back(nativeTestGetPixel(g_list, x, y));
+        DestroyWindow(g_list);
+        return pixels;
+    };
+    for (const std::string &entry : entries) {
+        SCOPED_TRACE(entry);
+        const std::vector<COLORREF> drawn = rowPixels(entry);
+        // The cut the row should show: the most whole characters that fit
+        // with the ellipsis, the text starting 3 pixels in and 2 pixels
+        // kept free at the right.
+        HDC dc = GetDC(parent);
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        auto width = [&](const std::string &text) {
+            SIZE size = {};
+            GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            return static_cast<int>(size.cx);
+        };
+        const int room = client.right - 3 - 2;
+        std::string expected = entry;
+        if (width(entry) > room) {
+            expected = kEllipsis;
+            for (size_t end = 1; end < entry.size(); end++) {
+                if ((static_cast<unsigned char>(entry[end]) & 0xC0) == 0x80) continue;
+                if (width(entry.substr(0, end) + kEllipsis) > room) break;
+                expected = entry.substr(0, end) + kEllipsis;
+            }
+        }
+        SelectObject(dc, old);
+        ReleaseDC(parent, dc);
+        EXPECT_EQ(expected == entry, entry == "Alpha");
+        EXPECT_TRUE(drawn == rowPixels(expected)) << "the row differs from \"" << expected << "\"";
+        // No ink in the last columns of the row.
+        for (int y = 0; y < kRowHeight; y++)
+            for (int x = client.right - 2; x < client.right; x++)
+                EXPECT_EQ(drawn[static_cast<size_t>(y * client.right + x)], RGB(0xFF, 0xFF, 0xFF))
+                    << x << "," << y;
+    }
+}
+
 } // namespace
