@@ -222,6 +222,20 @@ RECT insideOf(HWND hwnd)
     return dialog_layout::onScreen(hwnd, client);
 }
 
+// What the screen shows of a control: its rectangle inside the windows
+// around it.
+RECT shownPart(HWND control)
+{
+    RECT shown{};
+    GetWindowRect(control, &shown);
+    for (HWND up = GetParent(control); up; up = GetParent(up)) {
+        const RECT inside = insideOf(up);
+        IntersectRect(&shown, &shown, &inside);
+        if (up == GetAncestor(control, GA_ROOT)) break;
+    }
+    return shown;
+}
+
 // The first window around a control whose inside does not hold all of it.
 HWND cuttingAncestor(HWND control, const RECT &box)
 {
@@ -268,9 +282,7 @@ void checkTopLevel(HWND hwnd, const std::string &where, bool is_dialog)
         if (isLeaf(control)) leaves.push_back(control);
     for (size_t i = 0; i < leaves.size(); i++)
         for (size_t j = i + 1; j < leaves.size(); j++) {
-            RECT a{}, b{};
-            GetWindowRect(leaves[i], &a);
-            GetWindowRect(leaves[j], &b);
+            const RECT a = shownPart(leaves[i]), b = shownPart(leaves[j]);
             if (dialog_layout::meet(a, b))
                 fault(where, nameOf(leaves[i]) + " at " + dialog_layout::describe(a) + " and " +
                                  nameOf(leaves[j]) + " at " + dialog_layout::describe(b) +
