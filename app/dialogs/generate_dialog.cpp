@@ -59,7 +59,7 @@ constexpr int kMinTitleOffset = 88;
 // under its owner's title and menu bars.
 constexpr int kRoomyScreenHeight = 600;
 constexpr int kRowMargin = 7;
-constexpr int kNarrowRowMargin = 3;
+constexpr int kNarrowRowMargin = 2;
 
 enum Field {
     kWaveform,

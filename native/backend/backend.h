@@ -36,6 +36,9 @@ struct NativeBackend {
     void (*present)(NativeWindow *window, const RECT *rect);
     void (*set_cursor)(HCURSOR cursor);
     void (*screen_size)(int *width, int *height);
+    // The part of the screen that the desktop's panels leave to windows
+    // (NULL: the whole screen).
+    void (*work_area)(RECT *area);
     int (*dpi)(void);
     // The desktop's caret blink: milliseconds the caret shows (and then
     // hides), INFINITE for a caret that does not blink. NULL: the default.

@@ -802,6 +802,17 @@ void gtkScreenSize(int *width, int *height)
     *height = geometry.height;
 }
 
+void gtkWorkArea(RECT *area)
+{
+    GdkMonitor *monitor = gdk_display_get_primary_monitor(gdk_display_get_default());
+    if (!monitor) monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
+    if (!monitor) return;
+    GdkRectangle work = {0, 0, 0, 0};
+    gdk_monitor_get_workarea(monitor, &work);
+    if (work.width > 0 && work.height > 0)
+        *area = RECT{work.x, work.y, work.x + work.width, work.y + work.height};
+}
+
 int gtkDpi(void) { return int(96 * g_scale + 0.5); }
 
 // GTK gives the time of a whole blink, on and off.
@@ -818,10 +829,10 @@ UINT gtkCaretBlinkMs(void)
 } // namespace
 
 const NativeBackend nativeGtkBackend = {
-    "gtk",         gtkOpen,        gtkNow,          nullptr,          nullptr,
-    gtkPoll,       gtkWait,        gtkWake,         gtkCreateWindow,  gtkDestroyWindow,
-    gtkShowWindow, gtkPlaceWindow, gtkSetTitle,     gtkPresent,       gtkSetCursor,
-    gtkScreenSize, gtkDpi,         gtkCaretBlinkMs, gtkEnableChanged,
+    "gtk",         gtkOpen,        gtkNow,      nullptr,         nullptr,
+    gtkPoll,       gtkWait,        gtkWake,     gtkCreateWindow, gtkDestroyWindow,
+    gtkShowWindow, gtkPlaceWindow, gtkSetTitle, gtkPresent,      gtkSetCursor,
+    gtkScreenSize, gtkWorkArea,    gtkDpi,      gtkCaretBlinkMs, gtkEnableChanged,
 };
 
 int nativeGtkTestCommitText(HWND top_level, const char *text)

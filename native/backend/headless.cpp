@@ -82,11 +82,26 @@ int headlessDpi(void) { return int(96 * g_scale + 0.5); }
 } // namespace
 
 const NativeBackend nativeHeadlessBackend = {
-    "headless",           headlessOpen,    headlessNow,       headlessAdvance,
-    headlessBeforeBlock,  headlessPoll,    headlessWait,      headlessWake,
-    headlessCreateWindow, headlessNothing, headlessShow,      headlessNothing,
-    headlessNothing,      headlessPresent, headlessSetCursor, headlessScreenSize,
-    headlessDpi,          nullptr,         nullptr,
+    "headless",
+    headlessOpen,
+    headlessNow,
+    headlessAdvance,
+    headlessBeforeBlock,
+    headlessPoll,
+    headlessWait,
+    headlessWake,
+    headlessCreateWindow,
+    headlessNothing,
+    headlessShow,
+    headlessNothing,
+    headlessNothing,
+    headlessPresent,
+    headlessSetCursor,
+    headlessScreenSize,
+    nullptr,
+    headlessDpi,
+    nullptr,
+    nullptr,
 };
 
 void nativeHeadlessSetResponder(NativeHeadlessResponder responder, void *data)

@@ -16,6 +16,18 @@ namespace {
 const int kScrollBarSize = 17;
 const int kEdgeSize = 2;
 const int kMenuHeight = 20;
+// Room for what a window manager draws around a window: its title bar and
+// borders, at the display's scale (managers that do not scale theirs take
+// less).
+const int kManagerTitle = 24;
+const int kManagerBorder = 2;
+
+RECT workArea(void)
+{
+    RECT area = nativeDesktop()->rect;
+    if (nativeBackend()->work_area) nativeBackend()->work_area(&area);
+    return area;
+}
 
 int borderSize(DWORD style, DWORD ex_style, bool top_level)
 {
@@ -204,6 +216,14 @@ int GetSystemMetrics(int index)
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CYCAPTION: return 0; // drawn by the window manager, outside the window rectangle
+    case SM_CXFULLSCREEN: {
+        RECT area = workArea();
+        return area.right - area.left - 2 * nativeScaleToDpi(kManagerBorder);
+    }
+    case SM_CYFULLSCREEN: {
+        RECT area = workArea();
+        return area.bottom - area.top - nativeScaleToDpi(kManagerTitle + 2 * kManagerBorder);
+    }
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return 4;
     default: return 0;

@@ -145,6 +145,11 @@ typedef WORD ATOM;
 #define SM_CXBORDER 5
 #define SM_CYBORDER 6
 #define SM_CYMENU 15
+// The work area (the screen less the desktop's panels) less room for a
+// window manager's title bar and borders: the largest window that shows
+// whole.
+#define SM_CXFULLSCREEN 16
+#define SM_CYFULLSCREEN 17
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
 #define SM_CXEDGE 45

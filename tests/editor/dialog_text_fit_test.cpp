@@ -79,7 +79,7 @@ void collectTabBoxes(AxComponent *root, std::vector<AxComponent *> *out)
 }
 
 // The frame as it opens, then with each page of each of its tab boxes
-// shown.
+// shown, and with the page it opened on shown again.
 void expectEveryPageFits(AxComponent *frame, const std::string &what)
 {
     HWND hwnd = axGetWindowHandleWin(frame);
@@ -96,8 +96,10 @@ void expectEveryPageFits(AxComponent *frame, const std::string &what)
             pump();
             expectTextsFit(hwnd, what + " page " + std::to_string(page));
         }
+        // The first page again: its rows come back whole.
         axMapTabItem(tab, shown);
         pump();
+        expectTextsFit(hwnd, what + " page " + std::to_string(shown) + " again");
     }
 }
 

@@ -421,7 +421,8 @@ TEST_F(GenerateDialogTest, EveryTitleShowsWholeAndEveryRowStaysAfterTyping)
 }
 
 // Going to the file tab and back shows every row of the waveform tab
-// again, the last ("Total Length") included, whole and above the buttons,
+// again, the last ("Total Length") included, whole (its combo box not cut
+// by a row or page too low for it) and above the buttons,
 // in both languages, on a 1024 x 768 screen at 96 and at 192 dots per inch.
 // The dialog leaves room on that screen for the title bars of its owner
 // and its own; if it did not, the window manager would give it only the
@@ -467,6 +468,9 @@ TEST_F(GenerateDialogTest, EveryWaveformRowComesBackAfterTheFileTab)
                                 << name << ", round " << round;
                             EXPECT_TRUE(dialog_layout::insideClientOf(part, frame))
                                 << name << ", round " << round;
+                            // Nor is it cut by its row or its page.
+                            EXPECT_TRUE(dialog_layout::insideAncestors(hwnd, r))
+                                << name << " at " << dialog_layout::describe(r) << ", round " << round;
                             EXPECT_LE(r.bottom, ok.top) << name << " reaches the buttons, round " << round;
                         }
                     }

@@ -336,4 +336,41 @@ TEST_F(DialogBoxTest, TabLeavesFieldsThatKeepTheirKeys)
     EXPECT_STREQ(axGetTextString(digits), "");
 }
 
+bool inside(const RECT &inner, const RECT &outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// A dialog whose contents need more than the screen shows whole (a small
+// screen at a large scale) comes up as large as the screen allows, placed
+// where all of it shows, with its buttons inside it.
+TEST_F(DialogBoxTest, ADialogLargerThanTheScreenComesUpInsideItWithItsButtons)
+{
+    nativeTestSetDisplay(640, 480, 1.0);
+    AxComponent *d = dialog(1);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(axCreatePushButton(d, "big", "STitle", "Big", "iWidth", 900, "iHeight", 700, nullptr));
+    AxDialogBoxPart *p = AX_DIALOG_BOX(d);
+    axMapComponent(d);
+    run();
+    const RECT room{0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
+    EXPECT_GT(room.right, 600);
+    EXPECT_GT(room.bottom, 400);
+    EXPECT_LE(room.bottom, 480);
+    RECT frame{}, client{}, ok{}, cancel{};
+    GetWindowRect(axGetWindowHandleWin(p->frame), &frame);
+    EXPECT_TRUE(inside(frame, room)) << frame.left << "," << frame.top << "-" << frame.right << ","
+                                     << frame.bottom;
+    GetClientRect(axGetWindowHandleWin(p->frame), &client);
+    POINT corner{0, 0};
+    ClientToScreen(axGetWindowHandleWin(p->frame), &corner);
+    OffsetRect(&client, corner.x, corner.y);
+    GetWindowRect(axGetWindowHandleWin(p->buttons[0]), &ok);
+    GetWindowRect(axGetWindowHandleWin(p->buttons[1]), &cancel);
+    EXPECT_TRUE(inside(ok, client) && inside(cancel, client))
+        << "OK at " << ok.left << "," << ok.top << "-" << ok.right << "," << ok.bottom;
+    axUnmapComponent(d);
+}
+
 } // namespace

@@ -305,3 +305,38 @@ TEST_F(TabBoxTest, AWindowSizedByItsContentsGrowsToTheWidestFieldOfItsPages)
     EXPECT_LE(right, client.right);
     EXPECT_LE(tabs->component.x + tabs->component.current_width, client.right);
 }
+
+// A page shown again after another keeps the height it had: its window
+// lies below the tab row, so that row is not taken off it once more (the
+// last row of a full page was cut to a thin strip after a trip to
+// another page).
+TEST_F(TabBoxTest, APageShownAgainKeepsItsHeightAndItsLastRow)
+{
+    AxComponent *dialog = axCreateFrame("dialog", nullptr);
+    ASSERT_TRUE(dialog);
+    AxComponent *tabs = axCreateTabBox(dialog, "tabs", 200, "bSpacingOn", 1, nullptr);
+    ASSERT_TRUE(tabs);
+    AxComponent *full = axAddTabItem(tabs, "full", -1, "STitle", "Full", "bSpacingOn", 1, nullptr);
+    AxComponent *short_page = axAddTabItem(tabs, "short", -1, "STitle", "Short", "bSpacingOn", 1, nullptr);
+    ASSERT_TRUE(full && short_page);
+    AxComponent *last = nullptr;
+    for (const char *name : {"a", "b", "c", "d"})
+        last = axCreateParamField(full, name, 0, "STitle", name, "iFieldOffset", 60, nullptr);
+    ASSERT_TRUE(axCreateParamField(short_page, "e", 0, "STitle", "e", "iFieldOffset", 60, nullptr));
+    axMapTabItem(tabs, 0);
+    axPopupWindow(dialog);
+    nativeTestPumpUntilIdle();
+    RECT first{};
+    GetWindowRect(axGetWindowHandleWin(full), &first);
+    for (int round = 0; round < 2; round++) {
+        axMapTabItem(tabs, 1);
+        nativeTestPumpUntilIdle();
+        axMapTabItem(tabs, 0);
+        nativeTestPumpUntilIdle();
+        RECT again{}, row{};
+        GetWindowRect(axGetWindowHandleWin(full), &again);
+        EXPECT_EQ(again.bottom - again.top, first.bottom - first.top) << "round " << round;
+        GetWindowRect(axGetWindowHandleWin(AX_PARAM_FIELD(last)->box), &row);
+        EXPECT_LE(row.bottom, again.bottom) << "the last row is cut, round " << round;
+    }
+}

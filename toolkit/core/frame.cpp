@@ -250,6 +250,25 @@ bool standsOverActiveWindow(const AxFramePart *f)
     return f->popup_style == 1 || f->popup_style == 2 || f->window_type == 1;
 }
 
+// A window or dialog larger than the largest window that shows whole is
+// made that large, its contents laid out again inside (a dialog's button
+// row at its foot stays on the screen), and moved where all of it shows.
+void fitOnScreen(AxComponent *frame, HWND hwnd)
+{
+    const int type = AX_FRAME(frame)->window_type;
+    if ((type != 0 && type != 1) || AX_FRAME(frame)->system_window) return;
+    const int room_width = GetSystemMetrics(SM_CXFULLSCREEN);
+    const int room_height = GetSystemMetrics(SM_CYFULLSCREEN);
+    RECT r{};
+    if (room_width <= 0 || room_height <= 0 || !GetWindowRect(hwnd, &r)) return;
+    const int width = std::min(int(r.right - r.left), room_width);
+    const int height = std::min(int(r.bottom - r.top), room_height);
+    const int x = std::clamp(int(r.left), 0, room_width - width);
+    const int y = std::clamp(int(r.top), 0, room_height - height);
+    if (width == r.right - r.left && height == r.bottom - r.top && x == r.left && y == r.top) return;
+    MoveWindow(hwnd, x, y, width, height, TRUE);
+}
+
 void standOverActiveWindow(HWND hwnd)
 {
     HWND active = GetActiveWindow();
@@ -407,6 +426,7 @@ int axPopupWindow(AxComponent *component)
         if (frame->component.current_width < 0 || f->window_type == 2 || f->window_type == 3 ||
             f->system_window)
             axAdjustComponentSize(frame);
+        fitOnScreen(frame, hwnd);
         ShowWindow(hwnd, f->system_window ? SW_SHOWNORMAL : command);
         p->shown_once = 1;
     }

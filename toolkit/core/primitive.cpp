@@ -87,6 +87,8 @@ int statusBarHeight(AxComponent *window)
 int subtraction(AxComponent *component)
 {
     if (component->object.klass->window_flag) return statusBarHeight(component);
+    // A tab page's window lies below the tab row that its inset stands for.
+    if (axIsTabBox(axGetParent(component))) return 0;
     if (axIsKindOf(component, "Container")) return component->component.top_inset;
     return 0;
 }

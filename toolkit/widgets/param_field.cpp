@@ -538,6 +538,22 @@ int createDimension(AxComponent *pf, int h)
     return p->dimension ? 1 : 0;
 }
 
+// A row as high as the field's window below the row's top margin: a combo
+// box is as high as its font needs, which at a large scale can be more
+// than a row with narrow margins gives it, and the row would cut it.
+void fitRowToField(AxComponent *pf)
+{
+    AxParamFieldPart *p = AX_PARAM_FIELD(pf);
+    HWND field = p->field ? axGetWindowHandleWin(p->field) : nullptr;
+    RECT r{};
+    if (!p->box || !field || !GetWindowRect(field, &r)) return;
+    AxComponentPart &row = p->box->component;
+    const int need = (r.bottom - r.top) + row.margin_height;
+    if (row.height <= 0 || need <= row.height) return;
+    row.height = need;
+    if (row.current_height > 0) row.current_height = need;
+}
+
 int createBox(AxComponent *pf)
 {
     AxComponentPart *c = &pf->component;
@@ -665,6 +681,7 @@ int axParamFieldCreate(AxObject *object)
     if (!createBox(pf)) return 0;
     p->title = createTitle(pf, h);
     if (!p->title || !createField(pf, h) || !createDimension(pf, h)) return 0;
+    fitRowToField(pf);
     c->content_component = p->field;
     c->window = axGetWindow(parent);
     if (p->use_check_box == 1) followSet(pf);
