@@ -639,14 +639,14 @@ ax_unity_group(test_editor 5
   tests/editor/popup_menu_test.cpp
   tests/editor/redraw_test.cpp
   tests/editor/selection_test.cpp
-  tests/editor/song_info_cut_test.cpp
-  tests/editor/startup_test.cpp)
+  tests/editor/song_info_cut_test.cpp)
 ax_unity_group(test_editor 6
   tests/editor/format_dialog_test.cpp
   tests/editor/meter_labels_test.cpp)
 ax_unity_group(test_editor 7
   tests/editor/info_area_test.cpp
   tests/editor/spectrogram_draw_test.cpp
+  tests/editor/startup_test.cpp
   tests/editor/text_layout_test.cpp
   tests/editor/window_memory_test.cpp
   tests/editor/zoom_test.cpp)
