@@ -123,10 +123,14 @@ protected:
     {
         if (window->wave->labels) ovClearLabel(window->wave->labels, OV_LABEL_KIND_ALL);
         window->active_label = -1;
-        const double step = 2.0 * kSeconds / ovGetWaveformWidth(window, 1);
+        // Each channel's stack at its own place across the waveform, two
+        // pixels apart, in the unit of the window's axis (seconds, or
+        // hertz in a spectrum).
+        const double width = ovGetWaveformWidth(window, 1);
         for (int channel = -1; channel < window->wave->num_channel; channel++)
             for (int i = 0; i < kStack; i++) {
-                const double time = 0.4 + 1.1 * (channel + 1) + step * i;
+                const double x = width * (0.1 + 0.275 * (channel + 1)) + 2.0 * i;
+                const double time = ovSampToDim(window, ovDrawPosToSamp(window, x));
                 ASSERT_GE(ovAddChannelLabel(window->wave, channel, "", text.c_str(), time, -1.0), 0);
             }
     }

@@ -113,7 +113,7 @@ protected:
 TEST_F(StringTableTest, KeysAndEnglishTextsFollowTheGoldenList)
 {
     std::vector<GoldenRow> golden = readGolden("string_table.tsv");
-    ASSERT_EQ(golden.size(), 439u);
+    ASSERT_EQ(golden.size(), 440u);
     std::vector<const AxStringTableEntry *> english = entries(ovEnglishStringTable);
     std::vector<const AxStringTableEntry *> japanese = entries(ovJapaneseStringTable);
     ASSERT_EQ(english.size(), golden.size());
@@ -135,7 +135,7 @@ TEST_F(StringTableTest, KeysAndEnglishTextsFollowTheGoldenList)
         }
     }
     EXPECT_EQ(j, japanese.size());
-    EXPECT_EQ(japanese.size(), 429u);
+    EXPECT_EQ(japanese.size(), 430u);
 }
 
 TEST_F(StringTableTest, EveryTextIsPresentUtf8AndEveryKeyUnique)
