@@ -17,6 +17,7 @@
 
 #include "app/wave/spectrogram.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -739,8 +740,12 @@ void analyseChunks(Run *run, Workspace *ws, Batch *batch, std::atomic<int64_t> *
     }
 }
 
+// Names the calling thread, so that a profile tells the run's threads apart.
+void nameThread(const char *name) { pthread_setname_np(pthread_self(), name); }
+
 void workerLoop(Run *run, Workspace *ws)
 {
+    nameThread("specgram-work");
     Pool &pool = *run->pool;
     int64_t seen = 0;
     for (;;) {
@@ -934,6 +939,7 @@ void abandonBatch(Run *run)
 
 void writerLoop(Run *run)
 {
+    nameThread("specgram-write");
     Writer &writer = *run->writer;
     std::unique_lock<std::mutex> lock(writer.mutex);
     for (;;) {
@@ -1140,6 +1146,7 @@ void driveRun(Request *request)
 
 unsigned driverThread(void *request)
 {
+    nameThread("specgram-run");
     driveRun(static_cast<Request *>(request));
     return 0;
 }
