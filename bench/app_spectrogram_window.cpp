@@ -208,7 +208,8 @@ void BM_SpectrogramWindowWide(benchmark::State &state)
         const auto start = std::chrono::steady_clock::now();
         ovWideSpectrogramCB(nullptr, e.window);
         nativeTestPumpUntilIdle();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto costs = times.stop();
         state.SetIterationTime(seconds);
         runs.push_back(seconds);
@@ -306,7 +307,8 @@ void BM_SpectrogramWindowEditUndo(benchmark::State &state)
         undos.push_back(std::chrono::duration<double>(t2 - t1).count());
         addCosts(&edit_sums, edit_costs);
         addCosts(&undo_sums, undo_costs);
-        printCosts(shown ? "delete shown" : "delete", static_cast<int>(edits.size()), edits.back(), edit_costs);
+        printCosts(shown ? "delete shown" : "delete", static_cast<int>(edits.size()), edits.back(),
+                   edit_costs);
         printCosts(shown ? "undo shown" : "undo", static_cast<int>(undos.size()), undos.back(), undo_costs);
         state.SetIterationTime(edits.back() + undos.back());
     }

@@ -140,7 +140,8 @@ double writeLikeDd(const std::string &folder, int64_t bytes)
     if (fd < 0) return -1.0;
     bool ok = true;
     for (int64_t done = 0; ok && done < bytes;) {
-        const size_t n = static_cast<size_t>(std::min<int64_t>(bytes - done, static_cast<int64_t>(block.size())));
+        const size_t n =
+            static_cast<size_t>(std::min<int64_t>(bytes - done, static_cast<int64_t>(block.size())));
         ok = write(fd, block.data(), n) == static_cast<ssize_t>(n);
         done += static_cast<int64_t>(n);
     }

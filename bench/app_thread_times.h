@@ -28,15 +28,15 @@ struct ThreadCost {
 };
 
 class ThreadTimes {
-  public:
+public:
     void start();
     // The cost per thread name since start().
     std::map<std::string, ThreadCost> stop();
 
-  private:
+private:
     struct Seen {
         std::string name;
-        double user_s = 0.0, system_s = 0.0;   // at the first sample
+        double user_s = 0.0, system_s = 0.0; // at the first sample
         double user_end = 0.0, system_end = 0.0;
         double first_run = -1.0, last_run = -1.0; // seconds since start
     };
