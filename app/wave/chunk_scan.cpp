@@ -18,12 +18,17 @@ namespace ov_thin {
 
 namespace {
 
+// Point after point, so that the chunk is read once in its order: a point
+// of a spectrogram holds hundreds of values, and a walk down each value
+// index in turn read the chunk again for every one of them.
 template <typename T> void scanExact(const T *x, int64_t n, int v, ValueExtremes<T> *out)
 {
-    for (int j = 0; j < v; j++) {
-        ValueExtremes<T> e{x[j], x[j], 0, 0};
-        for (int64_t i = 1; i < n; i++) {
-            const T value = x[i * v + j];
+    for (int j = 0; j < v; j++) out[j] = ValueExtremes<T>{x[j], x[j], 0, 0};
+    for (int64_t i = 1; i < n; i++) {
+        const T *point = x + i * v;
+        for (int j = 0; j < v; j++) {
+            const T value = point[j];
+            ValueExtremes<T> &e = out[j];
             if (value > e.high) {
                 e.high = value;
                 e.high_pos = i;
@@ -32,7 +37,6 @@ template <typename T> void scanExact(const T *x, int64_t n, int v, ValueExtremes
                 e.low_pos = i;
             }
         }
-        out[j] = e;
     }
 }
 

@@ -157,6 +157,7 @@ void ovFreeWave(OvWaveRec *wave, int lock_flag)
     ovFreeThinWork(wave);
     ovFreePeakWork(wave);
     if (wave->labels != nullptr && labels_free_func != nullptr) labels_free_func(wave->labels);
+    if (wave->kept_specgram != nullptr) ovFreeWaveHistory(wave->kept_specgram);
     axFree(wave);
 }
 
