@@ -13,7 +13,7 @@ struct OvSpecgramRecipe {
     int num_order = 0;
     int ana_length = 0;
     int lifter_samples = 0;
-    int linear = 0;    // the settings the values are scaled by
+    int linear = 0; // the settings the values are scaled by
     int normalize = 0;
     int64_t frame_length = 0;
     int64_t shift = 0;

@@ -23,8 +23,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -1086,7 +1086,7 @@ LoopEnd fftLoop(Run *run, int64_t *written_out)
     const int64_t slots = run->writer ? 3 : 2;
     const int64_t first_shift = run->kept_frames > 0 ? run->kept_frames + g.skip : 0;
     for (int64_t k = first_shift, index = 0; !last; k += run->batch_shifts, index = (index + 1) % slots) {
-        ovReportProgress(&run->progress, k * g.shift, k == 0);
+        ovReportProgress(&run->progress, k * g.shift, k == first_shift);
         if (isStopped(run->wave)) {
             abandonBatch(run);
             return LoopEnd::Stopped;
@@ -1309,8 +1309,8 @@ OvWaveRec *ovGetSpectrogramEx(OvWaveRec *wave, int64_t frame_length, int64_t shi
 
 OvWaveRec *ovGetSpectrogramKeeping(OvWaveRec *wave, int64_t frame_length, int64_t shift_length,
                                    int analysis_type, int window_type, int64_t fft_length, double lifter_ms,
-                                   int *interrupted_out, OvSpectrogramRoom *room_out, const OvWaveRec *earlier,
-                                   int64_t same_points)
+                                   int *interrupted_out, OvSpectrogramRoom *room_out,
+                                   const OvWaveRec *earlier, int64_t same_points)
 {
     if (interrupted_out) *interrupted_out = 0;
     if (room_out) *room_out = OvSpectrogramRoom{};
@@ -1374,8 +1374,9 @@ double ovGetCepstrumF0(OvWaveRec *wave, DVector *cepstrum, int64_t start, int64_
     return wave->samp_rate / static_cast<double>(peak);
 }
 
-int ovIsSpectrogramOf(const OvWaveRec *spectrogram, OvWaveRec *wave, int64_t frame_length, int64_t shift_length,
-                      int analysis_type, int window_type, int64_t fft_length, double lifter_ms)
+int ovIsSpectrogramOf(const OvWaveRec *spectrogram, OvWaveRec *wave, int64_t frame_length,
+                      int64_t shift_length, int analysis_type, int window_type, int64_t fft_length,
+                      double lifter_ms)
 {
     if (spectrogram == nullptr || spectrogram->specgram_recipe.valid != 1 ||
         !firstCheck(wave, analysis_type, frame_length, shift_length))

@@ -18,6 +18,7 @@
 #include "app/strings/string_tables.h"
 #include "app/wave/analysis.h"
 #include "app/wave/edit_entry.h"
+#include "app/wave/sample_buffer.h"
 #include "app/wave/spectrogram.h"
 #include "app/wave/wave_access.h"
 #include "app/window/clipboard_window.h"
@@ -108,8 +109,8 @@ bool specgramArgs(OvWindowRec *window, int kind, SpecgramArgs *args)
     args->window_type = config->window_type_code;
     args->lifter = config->lifter;
     if (kind & OV_SPECGRAM_KIND_CQT) return true;
-    args->frame = msToSamples(window->wave,
-                              (kind & OV_SPECGRAM_KIND_WIDE) ? config->wide_frame : config->narrow_frame);
+    args->frame =
+        msToSamples(window->wave, (kind & OV_SPECGRAM_KIND_WIDE) ? config->wide_frame : config->narrow_frame);
     args->shift = std::min(args->frame / 2, msToSamples(window->wave, config->shift));
     args->fft_length = ovGetAnalysisFFTLength(window, args->frame);
     return args->fft_length > 0;
@@ -126,9 +127,9 @@ OvWaveRec *computeSpectrogram(OvWindowRec *window, int kind, int analysis_type, 
     axDebug(10, "getSpectrogramToDraw", "frame = %ld, shift = %ld, fft length = %ld\n",
             static_cast<long>(args.frame), static_cast<long>(args.shift), static_cast<long>(args.fft_length));
     g_computing.push_back(window);
-    OvWaveRec *spectrogram =
-        ovGetSpectrogramKeeping(window->wave, args.frame, args.shift, analysis_type, args.window_type,
-                                args.fft_length, args.lifter, interrupted_out, room_out, earlier, same_points);
+    OvWaveRec *spectrogram = ovGetSpectrogramKeeping(window->wave, args.frame, args.shift, analysis_type,
+                                                     args.window_type, args.fft_length, args.lifter,
+                                                     interrupted_out, room_out, earlier, same_points);
     g_computing.erase(std::find(g_computing.begin(), g_computing.end(), window));
     return spectrogram;
 }
@@ -171,6 +172,8 @@ void ovPutSpectrogramAside(OvWindowRec *window, OvWaveRec *version, OvWaveRec *c
         return;
     }
     ovUnsetWaveToSubArea(window, window->specgram);
+    // Its values are read again should it come back, as a version's are.
+    ovFreeValueBuffer(window->specgram);
     if (version->kept_specgram) ovFreeWaveHistory(version->kept_specgram);
     version->kept_specgram = window->specgram;
     window->specgram = nullptr;
