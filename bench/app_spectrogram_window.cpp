@@ -7,10 +7,19 @@
 // AX_BENCH_APP_HOUR=1 (see app_bench_file.h); hour_s scales to one hour.
 // With AX_BENCH_SPECGRAM_PNG=path the stable screen is saved there.
 //
-// BM_SpectrogramWindowEditUndo erases one second in the middle of the file
-// and undoes it, each to the stable screen, with the wide-band spectrogram
-// shown (it is computed again for each version: edit_s and undo_s) and, as
-// the peer in the same program, without it.
+// Its peer, in the same run and interleaved with it: the bytes of the
+// frames file written by dd's way (1 MiB blocks, no sync) into the same
+// folder. median_s and dd_median_s are the medians of the iterations, and
+// to_dd their ratio. Every thread's user and system time and its wall time
+// (first to last sample in which it ran) are counters per thread name
+// (_user, _sys, _wall; per iteration): the editor's own thread, the
+// spectrogram's driver ("specgram-run"), its workers ("specgram-work")
+// and its writer ("specgram-write").
+//
+// BM_SpectrogramWindowEditUndo deletes one second in the middle of the
+// file and undoes it, each to the stable screen, with the wide-band
+// spectrogram shown (edit_s and undo_s, medians) and, as the peer in the
+// same program, without it.
 //
 // The editor owns the process (its options, top level and windows), so
 // this benchmark is a program of its own.
@@ -27,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +52,7 @@
 #include "app/window/window.h"
 #include "app/window/window_rec.h"
 #include "bench/app_bench_file.h"
+#include "bench/app_thread_times.h"
 #include "native/testing.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/primitive.h"
@@ -149,6 +160,39 @@ void dropSpectrogram(OvWindowRec *window)
     nativeTestPumpUntilIdle();
 }
 
+// Per-iteration means of every thread name's costs as counters.
+void reportThreads(benchmark::State &state, const std::string &prefix,
+                   const std::map<std::string, ThreadCost> &sums, double runs)
+{
+    for (const auto &[name, cost] : sums) {
+        // The editor's own thread carries the program's name.
+        const std::string key = prefix + (name.rfind("specgram", 0) == 0 ? name : std::string("gui"));
+        state.counters[key + "_user"] = cost.user_s / runs;
+        state.counters[key + "_sys"] = cost.system_s / runs;
+        state.counters[key + "_wall"] = cost.wall_s / runs;
+    }
+}
+
+void addCosts(std::map<std::string, ThreadCost> *sums, const std::map<std::string, ThreadCost> &costs)
+{
+    for (const auto &[name, cost] : costs) {
+        ThreadCost &sum = (*sums)[name];
+        sum.user_s += cost.user_s;
+        sum.system_s += cost.system_s;
+        sum.wall_s += cost.wall_s;
+        sum.threads += cost.threads;
+    }
+}
+
+void printCosts(const char *what, int run, double seconds, const std::map<std::string, ThreadCost> &costs)
+{
+    fprintf(stderr, "%s %d: %.3f s", what, run, seconds);
+    for (const auto &[name, cost] : costs)
+        fprintf(stderr, " | %s x%d user %.2f sys %.2f wall %.2f", name.c_str(), cost.threads, cost.user_s,
+                cost.system_s, cost.wall_s);
+    fprintf(stderr, "\n");
+}
+
 void BM_SpectrogramWindowWide(benchmark::State &state)
 {
     Editor &e = editor();
@@ -156,29 +200,55 @@ void BM_SpectrogramWindowWide(benchmark::State &state)
         state.SkipWithError("the editor did not start with the bench file");
         return;
     }
-    double seconds = 0.0;
+    std::vector<double> runs, peers;
+    std::map<std::string, ThreadCost> sums;
     for (auto _ : state) {
+        ThreadTimes times;
+        times.start();
         const auto start = std::chrono::steady_clock::now();
         ovWideSpectrogramCB(nullptr, e.window);
         nativeTestPumpUntilIdle();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto costs = times.stop();
+        state.SetIterationTime(seconds);
+        runs.push_back(seconds);
+        addCosts(&sums, costs);
+        printCosts("wide", static_cast<int>(runs.size()), seconds, costs);
         const bool shown = e.window->specgram_flag == 1 && e.window->specgram != nullptr;
-        if (shown) state.counters["frames"] = static_cast<double>(e.window->specgram->total_length);
+        std::string frames_file;
+        if (shown) {
+            state.counters["frames"] = static_cast<double>(e.window->specgram->total_length);
+            frames_file = e.window->specgram->filename;
+        }
         // The screen, to look at or to compare between versions.
         if (const char *png = getenv("AX_BENCH_SPECGRAM_PNG"); shown && png && png[0])
             nativeTestSaveWindowPng(axGetWindowHandleWin(e.window->canvas), png);
-        state.PauseTiming();
+        const int64_t bytes = shown ? fileBytes(frames_file) : -1;
         dropSpectrogram(e.window);
-        state.ResumeTiming();
-        if (!shown) {
+        if (!shown || bytes <= 0) {
             state.SkipWithError("no spectrogram shown");
             return;
         }
+        state.counters["frames_bytes"] = static_cast<double>(bytes);
+        // The peer, right after: the same bytes into the same folder.
+        const double peer = writeLikeDd(folderOfPath(frames_file), bytes);
+        if (peer < 0.0) {
+            state.SkipWithError("the dd peer could not write");
+            return;
+        }
+        peers.push_back(peer);
+        fprintf(stderr, "dd %zu: %.3f s\n", peers.size(), peer);
     }
-    const double per_run = seconds / static_cast<double>(state.iterations());
-    state.counters["hour_s"] = per_run * kHourSeconds * kRate / static_cast<double>(e.points);
+    const double median = medianOf(runs);
+    const double peer = medianOf(peers);
+    state.counters["median_s"] = median;
+    state.counters["dd_median_s"] = peer;
+    state.counters["to_dd"] = peer > 0.0 ? median / peer : 0.0;
+    state.counters["hour_s"] = median * kHourSeconds * kRate / static_cast<double>(e.points);
+    reportThreads(state, "", sums, static_cast<double>(runs.size()));
 }
-BENCHMARK(BM_SpectrogramWindowWide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SpectrogramWindowWide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // Pumps the window's messages until done() holds and the document is idle
 // (no edit running, none claimed); false after a minute.
@@ -212,27 +282,43 @@ void BM_SpectrogramWindowEditUndo(benchmark::State &state)
         }
     }
     const int64_t start = e.points / 2;
-    double edit_s = 0.0, undo_s = 0.0;
+    std::vector<double> edits, undos;
+    std::map<std::string, ThreadCost> edit_sums, undo_sums;
     for (auto _ : state) {
         OvWaveRec *before = e.window->wave;
+        ThreadTimes times;
+        times.start();
         auto t0 = std::chrono::steady_clock::now();
-        const bool edited = editWindow(e.window, OV_EDIT_ERASE, start, start + 47999, 0, 0.0, 0.0) == 1 &&
+        const bool edited = editWindow(e.window, OV_EDIT_DELETE, start, start + 47999, 0, 0.0, 0.0) == 1 &&
                             pumpUntilIdle(e.window, [&] { return e.window->wave != before; });
         auto t1 = std::chrono::steady_clock::now();
+        const auto edit_costs = times.stop();
+        times.start();
+        t1 = std::chrono::steady_clock::now();
         const bool undone = edited && ovUndoRedoWave(e.window, 0) == 1 &&
                             pumpUntilIdle(e.window, [&] { return e.window->wave == before; });
         auto t2 = std::chrono::steady_clock::now();
+        const auto undo_costs = times.stop();
         if (!undone || ovIsSpectrogramShown(e.window) != (shown ? 1 : 0)) {
             state.SkipWithError("the edit or its undo did not come through");
             break;
         }
-        edit_s += std::chrono::duration<double>(t1 - t0).count();
-        undo_s += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        edits.push_back(std::chrono::duration<double>(t1 - t0).count());
+        undos.push_back(std::chrono::duration<double>(t2 - t1).count());
+        addCosts(&edit_sums, edit_costs);
+        addCosts(&undo_sums, undo_costs);
+        printCosts(shown ? "delete shown" : "delete", static_cast<int>(edits.size()), edits.back(),
+                   edit_costs);
+        printCosts(shown ? "undo shown" : "undo", static_cast<int>(undos.size()), undos.back(), undo_costs);
+        state.SetIterationTime(edits.back() + undos.back());
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["edit_s"] = edit_s / runs;
-    state.counters["undo_s"] = undo_s / runs;
+    const double runs = static_cast<double>(edits.size());
+    state.counters["edit_s"] = medianOf(edits);
+    state.counters["undo_s"] = medianOf(undos);
+    if (runs > 0) {
+        reportThreads(state, "edit_", edit_sums, runs);
+        reportThreads(state, "undo_", undo_sums, runs);
+    }
     dropSpectrogram(e.window);
 }
 BENCHMARK(BM_SpectrogramWindowEditUndo)
@@ -241,6 +327,6 @@ BENCHMARK(BM_SpectrogramWindowEditUndo)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(1);
+    ->Iterations(5);
 
 } // namespace

@@ -287,7 +287,8 @@ ax_unity_group(axvector 3
   vector/histogram.cpp)
 ax_unity_group(bench_app 1
   bench/app_bench_file.cpp
-  bench/app_edit.cpp)
+  bench/app_edit.cpp
+  bench/app_thread_times.cpp)
 ax_unity_group(bench_app_labels 1
   bench/app_bench_file.cpp
   bench/app_labels.cpp)
@@ -296,7 +297,8 @@ ax_unity_group(bench_app_open 1
   bench/app_open.cpp)
 ax_unity_group(bench_app_spectrogram_window 1
   bench/app_bench_file.cpp
-  bench/app_spectrogram_window.cpp)
+  bench/app_spectrogram_window.cpp
+  bench/app_thread_times.cpp)
 ax_unity_group(bench_app_window 1
   bench/app_bench_file.cpp
   bench/app_window_open.cpp)
@@ -639,14 +641,14 @@ ax_unity_group(test_editor 5
   tests/editor/popup_menu_test.cpp
   tests/editor/redraw_test.cpp
   tests/editor/selection_test.cpp
-  tests/editor/song_info_cut_test.cpp)
+  tests/editor/song_info_cut_test.cpp
+  tests/editor/startup_test.cpp)
 ax_unity_group(test_editor 6
   tests/editor/format_dialog_test.cpp
   tests/editor/meter_labels_test.cpp)
 ax_unity_group(test_editor 7
   tests/editor/info_area_test.cpp
   tests/editor/spectrogram_draw_test.cpp
-  tests/editor/startup_test.cpp
   tests/editor/text_layout_test.cpp
   tests/editor/window_memory_test.cpp
   tests/editor/zoom_test.cpp)

@@ -13,27 +13,37 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace ov_thin {
 
 namespace {
 
+// Point after point, so that the chunk is read once in its order: a point
+// of a spectrogram holds hundreds of values, and a walk down each value
+// index in turn read the chunk again for every one of them. The running
+// extremes are kept in arrays of their own, which the compiler updates a
+// vector of value indices at a time. A value above the highest cannot be
+// below the lowest, so the two tests need no order.
 template <typename T> void scanExact(const T *x, int64_t n, int v, ValueExtremes<T> *out)
 {
-    for (int j = 0; j < v; j++) {
-        ValueExtremes<T> e{x[j], x[j], 0, 0};
-        for (int64_t i = 1; i < n; i++) {
-            const T value = x[i * v + j];
-            if (value > e.high) {
-                e.high = value;
-                e.high_pos = i;
-            } else if (value < e.low) {
-                e.low = value;
-                e.low_pos = i;
-            }
+    std::vector<T> low(x, x + v), high(x, x + v);
+    std::vector<int64_t> low_pos(static_cast<size_t>(v), 0), high_pos(static_cast<size_t>(v), 0);
+    T *lo = low.data(), *hi = high.data();
+    int64_t *lo_pos = low_pos.data(), *hi_pos = high_pos.data();
+    for (int64_t i = 1; i < n; i++) {
+        const T *point = x + i * v;
+        for (int j = 0; j < v; j++) {
+            const T value = point[j];
+            const bool above = value > hi[j];
+            const bool below = value < lo[j];
+            hi[j] = above ? value : hi[j];
+            hi_pos[j] = above ? i : hi_pos[j];
+            lo[j] = below ? value : lo[j];
+            lo_pos[j] = below ? i : lo_pos[j];
         }
-        out[j] = e;
     }
+    for (int j = 0; j < v; j++) out[j] = ValueExtremes<T>{lo[j], hi[j], lo_pos[j], hi_pos[j]};
 }
 
 // Records the first point of its value index that holds one of the

@@ -17,10 +17,14 @@
 
 #include "app/wave/spectrogram.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -193,6 +197,13 @@ struct Run {
     std::unique_ptr<Writer> writer;   // with the pool
     std::atomic<bool> abandon{false}; // the workers leave the batch they are on
     std::atomic<bool> failed{false};  // a frame could not be analysed
+    // A spectrogram of another version whose first same_points points are
+    // those of this document, or NULL: its first kept_frames frames are
+    // taken over, and the run starts after them.
+    const OvWaveRec *earlier = nullptr;
+    int64_t same_points = 0;
+    int64_t kept_frames = 0;
+    OvSpecgramRecipe recipe;
 };
 
 int isCQT(int type) { return ovIsCQTAnalysisType(type); }
@@ -299,6 +310,38 @@ bool initRecord(Run *run, int64_t fft_length, double lifter_ms)
     }
     run->num_order = (run->type == kPowerType || run->type == kCepstrumF0Type) ? 1 : run->ana_length;
     return true;
+}
+
+// How the run's frames are made; after initRecord.
+OvSpecgramRecipe recipeOf(const Run *run)
+{
+    const Geometry &g = run->geometry;
+    const OvWaveStateRec &state = run->frame_state;
+    OvSpecgramRecipe r;
+    r.valid = 1;
+    r.type = run->type;
+    r.window_type = run->cqt ? 0 : run->window_type;
+    r.num_channel = run->num_channel;
+    r.num_order = run->num_order;
+    r.ana_length = run->ana_length;
+    r.lifter_samples = run->lifter_samples;
+    r.linear = state.linear_spectrum;
+    r.normalize = state.normalize_spectrum;
+    r.frame_length = g.frame_length;
+    r.shift = g.shift;
+    r.skip = g.skip;
+    r.fftl = run->fftl;
+    r.samp_rate = run->wave->samp_rate;
+    r.frame_rate = g.frame_rate;
+    r.norm = run->cqt ? 1.0 : run->norm;
+    if (run->cqt) {
+        r.cqt_bins = state.cqt_bins_per_octave;
+        r.cqt_on_note = state.cqt_min_freq_based_on_musical_note;
+        r.cqt_min_freq = state.cqt_min_freq;
+        r.cqt_transition = state.cqt_block_transition_factor;
+        r.cqt_margin = state.cqt_block_margin_factor;
+    }
+    return r;
 }
 
 // The bytes of the frames file: a frame of every channel's values for
@@ -739,8 +782,12 @@ void analyseChunks(Run *run, Workspace *ws, Batch *batch, std::atomic<int64_t> *
     }
 }
 
+// Names the calling thread, so that a profile tells the run's threads apart.
+void nameThread(const char *name) { pthread_setname_np(pthread_self(), name); }
+
 void workerLoop(Run *run, Workspace *ws)
 {
+    nameThread("specgram-work");
     Pool &pool = *run->pool;
     int64_t seen = 0;
     for (;;) {
@@ -868,6 +915,22 @@ LoopEnd cqtLoop(Run *run, int64_t *written_out)
     return LoopEnd::Done;
 }
 
+// Reads the history points from the document's point from into the batch,
+// and leaves the reader after them; false on a failed or short read.
+bool readHistory(Run *run, Batch *batch, int64_t from)
+{
+    const int64_t history = run->geometry.frame_length - run->geometry.shift;
+    if (from < 0 || from + history > run->wave->total_length) return false;
+    ov_thin::ScopedMutex lock(run->wave->core->file_mutex);
+    if (axSeekPlugin(run->input, from * run->wave->num_order) != 1 ||
+        ovLoadIntoBuffer(run->input, run->wave, -1, history, run->read_buffer) != history)
+        return false;
+    for (int n = 0; n < run->num_channel; n++)
+        storeChannel(run->wave, run->read_buffer, history, run->num_channel, n,
+                     batch->signal.data() + n * run->channel_points);
+    return true;
+}
+
 // Reads the batch whose first shift is shift index first_shift: the
 // history from the batch before it (zeros at the start), then the shifts,
 // zeros beyond what was read. Sets the frames to analyse, and *last when
@@ -881,6 +944,9 @@ bool readBatch(Run *run, Batch *batch, const Batch *before, int64_t first_shift,
     const int64_t batch_points = run->batch_shifts * g.shift;
     const int64_t total = run->wave->total_length;
     const int64_t position = first_shift * g.shift;
+    // A run that starts after kept frames reads its first history.
+    const bool read_history = before == nullptr && first_shift > 0;
+    if (read_history && !readHistory(run, batch, position - history)) return false;
     int64_t nread = 0;
     if (position < total) {
         // Display reads of the same file wait meanwhile.
@@ -893,7 +959,7 @@ bool readBatch(Run *run, Batch *batch, const Batch *before, int64_t first_shift,
         double *signal = batch->signal.data() + n * run->channel_points;
         if (before)
             std::copy_n(before->signal.data() + n * run->channel_points + batch_points, history, signal);
-        else
+        else if (!read_history)
             std::fill_n(signal, history, 0.0);
         storeChannel(run->wave, run->read_buffer, nread, channels, n, signal + history);
         std::fill(signal + history + nread, signal + history + batch_points, 0.0);
@@ -934,6 +1000,7 @@ void abandonBatch(Run *run)
 
 void writerLoop(Run *run)
 {
+    nameThread("specgram-write");
     Writer &writer = *run->writer;
     std::unique_lock<std::mutex> lock(writer.mutex);
     for (;;) {
@@ -1017,8 +1084,9 @@ LoopEnd fftLoop(Run *run, int64_t *written_out)
     Batch *busy = nullptr; // handed to the workers, not yet written
     bool last = false;
     const int64_t slots = run->writer ? 3 : 2;
-    for (int64_t k = 0, index = 0; !last; k += run->batch_shifts, index = (index + 1) % slots) {
-        ovReportProgress(&run->progress, k * g.shift, k == 0);
+    const int64_t first_shift = run->kept_frames > 0 ? run->kept_frames + g.skip : 0;
+    for (int64_t k = first_shift, index = 0; !last; k += run->batch_shifts, index = (index + 1) % slots) {
+        ovReportProgress(&run->progress, k * g.shift, k == first_shift);
         if (isStopped(run->wave)) {
             abandonBatch(run);
             return LoopEnd::Stopped;
@@ -1052,6 +1120,7 @@ OvWaveRec *openResult(Run *run)
         getWave(run->state, nullptr, run->temp_name, "input_raw", "raw", kSpecgramBits, run->num_channel,
                 run->num_order, run->geometry.frame_rate, 0, run->wave->detail_flag, 0, &error, 0);
     if (!result) return nullptr;
+    result->specgram_recipe = run->recipe;
     ovSetAnalysisResultType(result, run->type);
     if (run->cqt) {
         result->custom_x_axis = xaxGetCQTFreqAxis(run->record->cqt_record);
@@ -1073,6 +1142,51 @@ bool firstCheck(OvWaveRec *wave, int type, int64_t frame_length, int64_t shift_l
     return ok;
 }
 
+// The frames of the earlier spectrogram that this run may take over: those
+// that read only points both documents hold, made the same way. The first
+// frame computed after them reads its history from the document.
+int64_t framesToKeep(const Run *run)
+{
+    const OvWaveRec *earlier = run->earlier;
+    if (earlier == nullptr || run->cqt || run->scratch < 0 ||
+        !ovSameSpecgramRecipe(earlier->specgram_recipe, run->recipe))
+        return 0;
+    const Geometry &g = run->geometry;
+    const int64_t same = std::min(run->same_points, run->wave->total_length);
+    const int64_t frames = std::min(same / g.shift - g.skip, earlier->total_length - 1);
+    if (frames <= 0 || (frames + g.skip) * g.shift < g.frame_length - g.shift) return 0;
+    return frames;
+}
+
+// Copies the kept frames from the earlier spectrogram's file to the start
+// of the frames file (in the kernel, which clones the blocks where the
+// file system can) and leaves the writer after them: it writes through a
+// copy of the lent descriptor, which shares its offset. false when they
+// could not be copied; the file is then empty again.
+bool copyKeptFrames(Run *run)
+{
+    const int64_t bytes = run->kept_frames * run->frame_values * static_cast<int64_t>(sizeof(float));
+    const int from = open(run->earlier->filename, O_RDONLY | O_CLOEXEC);
+    bool ok = from >= 0;
+    loff_t in = 0, out = 0;
+    while (ok && out < bytes) {
+        const ssize_t n = copy_file_range(from, &in, run->scratch, &out, static_cast<size_t>(bytes - out), 0);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+    }
+    if (from >= 0) close(from);
+    if (ok && lseek(run->scratch, bytes, SEEK_SET) == bytes) return true;
+    if (ftruncate(run->scratch, 0) != 0 || lseek(run->scratch, 0, SEEK_SET) != 0) run->failed = true;
+    return false;
+}
+
+// Takes over what it can of the earlier spectrogram.
+void keepEarlierFrames(Run *run)
+{
+    run->kept_frames = framesToKeep(run);
+    if (run->kept_frames > 0 && !copyKeptFrames(run)) run->kept_frames = 0;
+}
+
 // The run between the start and the end of the process; the result or
 // NULL, with *stopped set when the user stopped it.
 OvWaveRec *computeSpectrogram(Run *run, int64_t frame_length, int64_t shift_length, int64_t fft_length,
@@ -1081,9 +1195,12 @@ OvWaveRec *computeSpectrogram(Run *run, int64_t frame_length, int64_t shift_leng
     if (!frameGeometry(run->wave, run->type, frame_length, shift_length, &run->geometry)) return nullptr;
     if (!initRecord(run, fft_length, lifter_ms) || !(run->cqt ? allocateCQTVectors(run) : planFrames(run)))
         return nullptr;
+    run->recipe = recipeOf(run);
     run->input = ovOpenWave(run->wave, "r");
     if (!run->input || !openOutput(run)) return nullptr;
     if (!run->cqt && !startPool(run)) return nullptr;
+    keepEarlierFrames(run);
+    if (run->failed) return nullptr;
     int64_t written = 0;
     LoopEnd end = run->cqt ? cqtLoop(run, &written) : fftLoop(run, &written);
     stopPool(run);
@@ -1103,6 +1220,8 @@ struct Request {
     int64_t fft_length;
     double lifter_ms;
     OvSpectrogramRoom *room;
+    const OvWaveRec *earlier = nullptr;
+    int64_t same_points = 0;
     int in_thread = 0;
     OvWaveRec *result = nullptr;
     bool stopped = false;
@@ -1122,6 +1241,8 @@ void driveRun(Request *request)
     run.cqt = isCQT(request->type);
     run.num_channel = wave->num_channel;
     run.room = request->room;
+    run.earlier = request->earlier;
+    run.same_points = request->same_points;
     ovInitProgress(&run.progress, wave, request->in_thread, OV_SPECGRAM_EDIT_TYPE, 1);
     run.progress.interval_ms = OV_SPECGRAM_PROGRESS_INTERVAL_MS;
     ovReportProgress(&run.progress, OV_PROCESS_STARTED, 1);
@@ -1140,6 +1261,7 @@ void driveRun(Request *request)
 
 unsigned driverThread(void *request)
 {
+    nameThread("specgram-run");
     driveRun(static_cast<Request *>(request));
     return 0;
 }
@@ -1181,6 +1303,15 @@ OvWaveRec *ovGetSpectrogramEx(OvWaveRec *wave, int64_t frame_length, int64_t shi
                               int window_type, int64_t fft_length, double lifter_ms, int *interrupted_out,
                               OvSpectrogramRoom *room_out)
 {
+    return ovGetSpectrogramKeeping(wave, frame_length, shift_length, analysis_type, window_type, fft_length,
+                                   lifter_ms, interrupted_out, room_out, nullptr, 0);
+}
+
+OvWaveRec *ovGetSpectrogramKeeping(OvWaveRec *wave, int64_t frame_length, int64_t shift_length,
+                                   int analysis_type, int window_type, int64_t fft_length, double lifter_ms,
+                                   int *interrupted_out, OvSpectrogramRoom *room_out,
+                                   const OvWaveRec *earlier, int64_t same_points)
+{
     if (interrupted_out) *interrupted_out = 0;
     if (room_out) *room_out = OvSpectrogramRoom{};
     if (!firstCheck(wave, analysis_type, frame_length, shift_length)) return nullptr;
@@ -1193,7 +1324,9 @@ OvWaveRec *ovGetSpectrogramEx(OvWaveRec *wave, int64_t frame_length, int64_t shi
                     .window_type = window_type,
                     .fft_length = fft_length,
                     .lifter_ms = lifter_ms,
-                    .room = room_out};
+                    .room = room_out,
+                    .earlier = earlier,
+                    .same_points = same_points};
     if (!driveOnThread(&request)) driveRun(&request);
     if (claimed) releaseClaim(wave);
     if (request.stopped && interrupted_out) *interrupted_out = 1;
@@ -1239,6 +1372,31 @@ double ovGetCepstrumF0(OvWaveRec *wave, DVector *cepstrum, int64_t start, int64_
     // Index 0 is no period.
     if (cepstrum->data[peak] < threshold || peak <= 0) return 0.0;
     return wave->samp_rate / static_cast<double>(peak);
+}
+
+int ovIsSpectrogramOf(const OvWaveRec *spectrogram, OvWaveRec *wave, int64_t frame_length,
+                      int64_t shift_length, int analysis_type, int window_type, int64_t fft_length,
+                      double lifter_ms)
+{
+    if (spectrogram == nullptr || spectrogram->specgram_recipe.valid != 1 ||
+        !firstCheck(wave, analysis_type, frame_length, shift_length))
+        return 0;
+    Run run{};
+    run.wave = wave;
+    run.state = wave->wave_state;
+    run.frame_state = *wave->wave_state;
+    run.type = analysis_type;
+    run.window_type = window_type;
+    run.cqt = isCQT(analysis_type);
+    run.num_channel = wave->num_channel;
+    bool same = frameGeometry(wave, analysis_type, frame_length, shift_length, &run.geometry) &&
+                initRecord(&run, fft_length, lifter_ms);
+    if (same) {
+        run.norm = run.cqt ? 1.0 : ovGetAnalysisNorm(wave);
+        same = ovSameSpecgramRecipe(recipeOf(&run), spectrogram->specgram_recipe);
+    }
+    freeRun(&run);
+    return same ? 1 : 0;
 }
 
 void ovSetSpectrogramThreads(int count) { g_thread_request = std::clamp(count, 0, kMostThreads); }

@@ -59,6 +59,21 @@ OvWaveRec *ovGetSpectrogramEx(OvWaveRec *wave, int64_t frame_length, int64_t shi
                               int window_type, int64_t fft_length, double lifter_ms, int *interrupted_out,
                               OvSpectrogramRoom *room_out);
 
+// The same; earlier (when not NULL) is a finished spectrogram of another
+// version of the document whose first same_points points are those of
+// wave. Made the same way, its frames that read only those points are
+// copied instead of computed again (a file system that can clones their
+// blocks): the file holds the same bytes as a run from scratch.
+OvWaveRec *ovGetSpectrogramKeeping(OvWaveRec *wave, int64_t frame_length, int64_t shift_length,
+                                   int analysis_type, int window_type, int64_t fft_length, double lifter_ms,
+                                   int *interrupted_out, OvSpectrogramRoom *room_out,
+                                   const OvWaveRec *earlier, int64_t same_points);
+// 1 when spectrogram holds the frames that ovGetSpectrogram with these
+// arguments would make of wave as it is now (its settings included).
+int ovIsSpectrogramOf(const OvWaveRec *spectrogram, OvWaveRec *wave, int64_t frame_length,
+                      int64_t shift_length, int analysis_type, int window_type, int64_t fft_length,
+                      double lifter_ms);
+
 // Worker threads of the next runs: count, at most 64, or 0 for one per
 // core this process may run on (the default).
 void ovSetSpectrogramThreads(int count);

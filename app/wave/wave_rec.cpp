@@ -1,6 +1,11 @@
 #include "app/wave/wave_rec.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"
@@ -91,10 +96,42 @@ int detach(OvWaveRec *wave, int lock_flag)
     return left;
 }
 
+// Removes a big scratch file at once and frees its blocks behind: the name
+// goes now, and the last descriptor, whose close truncates the file's
+// pages and blocks (seconds for the gigabytes of a spectrogram, longer
+// while they are still being written out), is closed on a thread of its
+// own.
+void *closeDescriptor(void *fd)
+{
+    pthread_setname_np(pthread_self(), "specgram-free");
+    close(static_cast<int>(reinterpret_cast<intptr_t>(fd)));
+    return nullptr;
+}
+
+void removeBehind(const char *path)
+{
+    const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    axRemoveFile(path);
+    if (fd < 0) return;
+    pthread_attr_t attr;
+    pthread_t thread;
+    bool started = pthread_attr_init(&attr) == 0;
+    if (started) {
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        started =
+            pthread_create(&thread, &attr, closeDescriptor, reinterpret_cast<void *>(intptr_t{fd})) == 0;
+        pthread_attr_destroy(&attr);
+    }
+    if (!started) close(fd);
+}
+
 void removeTemporaryFile(OvWaveRec *wave)
 {
     if (wave->orig_flag != 0 || wave->filename == nullptr || wave->filename[0] == '\0') return;
-    axRemoveFile(wave->filename);
+    if (wave->specgram_recipe.valid == 1)
+        removeBehind(wave->filename);
+    else
+        axRemoveFile(wave->filename);
     axDebug(10, "ovFreeWave", "remove file done: %s\n", wave->filename);
 }
 
@@ -157,6 +194,7 @@ void ovFreeWave(OvWaveRec *wave, int lock_flag)
     ovFreeThinWork(wave);
     ovFreePeakWork(wave);
     if (wave->labels != nullptr && labels_free_func != nullptr) labels_free_func(wave->labels);
+    if (wave->kept_specgram != nullptr) ovFreeWaveHistory(wave->kept_specgram);
     axFree(wave);
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "app/wave/specgram_recipe.h"
 #include "app/wave/wave_core.h"
 #include "audio/wave_info.h"
 
@@ -153,6 +154,13 @@ struct OvWaveRec {
     int saved_format_pending;
     OvSampleFormat saved_format;
     int64_t saved_length;
+
+    // A spectrogram document: how its frames were made.
+    OvSpecgramRecipe specgram_recipe;
+    // A spectrogram of this version that its window put aside when it
+    // showed another version, so that coming back shows it without a new
+    // run; freed with the version.
+    OvWaveRec *kept_specgram;
 };
 
 // A new version of the file at path. It shares the core of share when
@@ -161,8 +169,8 @@ struct OvWaveRec {
 OvWaveRec *ovInitWave(OvWaveStateRec *state, OvWaveRec *share, const char *path, const char *plugin_name,
                       const char *file_type, int samp_bit, int num_channel, int num_order, double samp_rate,
                       int orig_flag, int detail_flag);
-// Frees one version, unlinking it from its chain, removing its peak file
-// and, for a temporary version (orig_flag 0), its file. lock_flag 1 changes
+// Frees one version, unlinking it from its chain, removing its peak file,
+// its kept spectrogram and, for a temporary version (orig_flag 0), its file. lock_flag 1 changes
 // the reference count and the links under the wave mutex. The last version
 // of a core frees the core.
 void ovFreeWave(OvWaveRec *wave, int lock_flag);

@@ -357,15 +357,18 @@ int ovEditFinish(OvWindowRec *window, OvWaveRec *new_wave, int in_thread, int ed
     window->sel_st = window->sel_ed = -1;
     window->sel_st_d = window->sel_ed_d = -1;
     ovUnlockWindowMutex(window);
-    ovDestroyWindowWave(window, &window->specgram);
+    // The old version's spectrogram stays with it for an undo, and its
+    // frames before the edit serve the new version's.
+    ovPutSpectrogramAside(window, old_wave, new_wave);
     const double amp_min = window->amp_min;
     const double amp_max = window->amp_max;
     window->amp_min = 0.0;
     window->amp_max = -1.0;
     ovResetWindow(window, in_thread);
     if (window->specgram_flag == 1) {
+        const int64_t same_points = ovIsRegionProcessEdit(edit_type) ? edit_offset : 0;
         if (edit_type != OV_EDIT_SAMP_FREQ_CONV)
-            ovRecomputeSpectrogramInRange(window, amp_min, amp_max);
+            ovRecomputeSpectrogramAfterEdit(window, amp_min, amp_max, old_wave, same_points);
         else
             ovRecomputeSpectrogram(window);
     }

@@ -18,6 +18,7 @@
 #include "app/strings/string_tables.h"
 #include "app/wave/analysis.h"
 #include "app/wave/edit_entry.h"
+#include "app/wave/sample_buffer.h"
 #include "app/wave/spectrogram.h"
 #include "app/wave/wave_access.h"
 #include "app/window/clipboard_window.h"
@@ -91,29 +92,92 @@ bool refuseWhileComputing(OvWindowRec *window)
 
 } // namespace
 
+namespace {
+
+// What a spectrogram of a kind is asked with.
+struct SpecgramArgs {
+    int64_t frame = 0, shift = 0, fft_length = 0;
+    int window_type = 0;
+    double lifter = 0.0;
+};
+
+bool specgramArgs(OvWindowRec *window, int kind, SpecgramArgs *args)
+{
+    if (!window || ovIsWaveNone(window->wave) || !window->config) return false;
+    OvConfigRec *config = window->config;
+    *args = SpecgramArgs{};
+    args->window_type = config->window_type_code;
+    args->lifter = config->lifter;
+    if (kind & OV_SPECGRAM_KIND_CQT) return true;
+    args->frame =
+        msToSamples(window->wave, (kind & OV_SPECGRAM_KIND_WIDE) ? config->wide_frame : config->narrow_frame);
+    args->shift = std::min(args->frame / 2, msToSamples(window->wave, config->shift));
+    args->fft_length = ovGetAnalysisFFTLength(window, args->frame);
+    return args->fft_length > 0;
+}
+
+// The spectrogram of a kind for the window's document, taking over the
+// frames of earlier that read only its first same_points points.
+OvWaveRec *computeSpectrogram(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out,
+                              OvSpectrogramRoom *room_out, const OvWaveRec *earlier, int64_t same_points)
+{
+    if (interrupted_out) *interrupted_out = 0;
+    SpecgramArgs args;
+    if (!specgramArgs(window, kind, &args)) return nullptr;
+    axDebug(10, "getSpectrogramToDraw", "frame = %ld, shift = %ld, fft length = %ld\n",
+            static_cast<long>(args.frame), static_cast<long>(args.shift), static_cast<long>(args.fft_length));
+    g_computing.push_back(window);
+    OvWaveRec *spectrogram = ovGetSpectrogramKeeping(window->wave, args.frame, args.shift, analysis_type,
+                                                     args.window_type, args.fft_length, args.lifter,
+                                                     interrupted_out, room_out, earlier, same_points);
+    g_computing.erase(std::find(g_computing.begin(), g_computing.end(), window));
+    return spectrogram;
+}
+
+// The versions of the window's document, oldest to newest.
+std::vector<OvWaveRec *> versionsOf(OvWaveRec *wave)
+{
+    std::vector<OvWaveRec *> versions;
+    OvWaveRec *oldest = wave;
+    while (oldest && oldest->next) oldest = oldest->next;
+    for (OvWaveRec *v = oldest; v; v = v->prev) versions.push_back(v);
+    return versions;
+}
+
+// Frees the spectrograms kept on versions other than keep_a and keep_b:
+// a long document's frames take gigabytes, so no more than what the next
+// undo or redo needs stays on disk.
+void dropKeptSpectrograms(OvWaveRec *wave, const OvWaveRec *keep_a, const OvWaveRec *keep_b)
+{
+    for (OvWaveRec *v : versionsOf(wave)) {
+        if (v == keep_a || v == keep_b || !v->kept_specgram) continue;
+        ovFreeWaveHistory(v->kept_specgram);
+        v->kept_specgram = nullptr;
+    }
+}
+
+} // namespace
+
 OvWaveRec *getSpectrogramToDraw(OvWindowRec *window, int kind, int analysis_type, int *interrupted_out,
                                 OvSpectrogramRoom *room_out)
 {
-    if (interrupted_out) *interrupted_out = 0;
-    if (!window || ovIsWaveNone(window->wave) || !window->config) return nullptr;
-    OvConfigRec *config = window->config;
-    int64_t frame = 0, shift = 0, fft_length = 0;
-    if (!(kind & OV_SPECGRAM_KIND_CQT)) {
-        frame = msToSamples(window->wave,
-                            (kind & OV_SPECGRAM_KIND_WIDE) ? config->wide_frame : config->narrow_frame);
-        shift = msToSamples(window->wave, config->shift);
-        fft_length = ovGetAnalysisFFTLength(window, frame);
-        if (fft_length <= 0) return nullptr;
-        shift = std::min(frame / 2, shift);
+    return computeSpectrogram(window, kind, analysis_type, interrupted_out, room_out, nullptr, 0);
+}
+
+void ovPutSpectrogramAside(OvWindowRec *window, OvWaveRec *version, OvWaveRec *coming)
+{
+    if (!window || !window->specgram) return;
+    if (!version || version == coming) {
+        ovDestroyWindowWave(window, &window->specgram);
+        return;
     }
-    axDebug(10, "getSpectrogramToDraw", "frame = %ld, shift = %ld, fft length = %ld\n",
-            static_cast<long>(frame), static_cast<long>(shift), static_cast<long>(fft_length));
-    g_computing.push_back(window);
-    OvWaveRec *spectrogram =
-        ovGetSpectrogramEx(window->wave, frame, shift, analysis_type, config->window_type_code, fft_length,
-                           config->lifter, interrupted_out, room_out);
-    g_computing.erase(std::find(g_computing.begin(), g_computing.end(), window));
-    return spectrogram;
+    ovUnsetWaveToSubArea(window, window->specgram);
+    // Its values are read again should it come back, as a version's are.
+    ovFreeValueBuffer(window->specgram);
+    if (version->kept_specgram) ovFreeWaveHistory(version->kept_specgram);
+    version->kept_specgram = window->specgram;
+    window->specgram = nullptr;
+    dropKeptSpectrograms(version, version, coming);
 }
 
 namespace {
@@ -231,13 +295,48 @@ void ovRecomputeSpectrogram(OvWindowRec *window) { ovRecomputeSpectrogramInRange
 
 void ovRecomputeSpectrogramInRange(OvWindowRec *window, double amp_min, double amp_max)
 {
+    ovRecomputeSpectrogramAfterEdit(window, amp_min, amp_max, nullptr, 0);
+}
+
+namespace {
+
+// The spectrogram the version keeps, when it is the one asked for now.
+OvWaveRec *takeKeptSpectrogram(OvWindowRec *window)
+{
+    OvWaveRec *wave = window->wave;
+    SpecgramArgs args;
+    if (!wave->kept_specgram || !specgramArgs(window, window->specgram_config_flag, &args)) return nullptr;
+    if (!ovIsSpectrogramOf(wave->kept_specgram, wave, args.frame, args.shift, window->specgram_type,
+                           args.window_type, args.fft_length, args.lifter))
+        return nullptr;
+    OvWaveRec *kept = wave->kept_specgram;
+    wave->kept_specgram = nullptr;
+    return kept;
+}
+
+} // namespace
+
+void ovRecomputeSpectrogramAfterEdit(OvWindowRec *window, double amp_min, double amp_max, OvWaveRec *earlier,
+                                     int64_t same_points)
+{
     if (!window || window->specgram_flag != 1 || ovIsWindowWaveNone(window) || refuseWhileComputing(window))
         return;
     // The old spectrogram stays in view until the new one is ready.
+    OvWaveRec *spectrogram = takeKeptSpectrogram(window);
     int interrupted = 0;
     OvSpectrogramRoom room;
-    OvWaveRec *spectrogram = getSpectrogramToDraw(window, window->specgram_config_flag, window->specgram_type,
-                                                  &interrupted, &room);
+    if (!spectrogram) {
+        const OvWaveRec *source = earlier && same_points > 0 ? earlier->kept_specgram : nullptr;
+        spectrogram = computeSpectrogram(window, window->specgram_config_flag, window->specgram_type,
+                                         &interrupted, &room, source, same_points);
+        // The kept frames of other versions may be what took the room.
+        if (!spectrogram && !interrupted && room.needed > 0) {
+            dropKeptSpectrograms(window->wave, nullptr, nullptr);
+            room = OvSpectrogramRoom{};
+            spectrogram = computeSpectrogram(window, window->specgram_config_flag, window->specgram_type,
+                                             &interrupted, &room, nullptr, 0);
+        }
+    }
     if (!spectrogram) {
         ovDestroyWindowWave(window, &window->specgram);
         failSpectrogram(window, interrupted, room);

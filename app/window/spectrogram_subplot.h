@@ -3,6 +3,8 @@
 // shown, computing it, showing, hiding and recomputing it, and the piano
 // keys beside it. GUI thread only.
 
+#include <cstdint>
+
 struct AxComponent;
 struct OvSpectrogramRoom;
 struct OvWindowRec;
@@ -50,6 +52,19 @@ void ovRecomputeSpectrogram(OvWindowRec *window);
 // As ovRecomputeSpectrogram, shown in the amplitude range amp_min .. amp_max
 // (a range kept across a change of the document).
 void ovRecomputeSpectrogramInRange(OvWindowRec *window, double amp_min, double amp_max);
+
+// As ovRecomputeSpectrogramInRange after the window moved to another
+// version: a spectrogram the version keeps is shown again when it is the
+// one asked for; else, when earlier (a version whose first same_points
+// points are the document's) keeps a spectrogram, its frames of those
+// points are taken over.
+void ovRecomputeSpectrogramAfterEdit(OvWindowRec *window, double amp_min, double amp_max, OvWaveRec *earlier,
+                                     int64_t same_points);
+// The window leaves version for coming: its spectrogram is kept on
+// version (freed with it) instead of freed, and the spectrograms kept on
+// other versions than these two are freed. Without a version to keep it
+// on, it is freed.
+void ovPutSpectrogramAside(OvWindowRec *window, OvWaveRec *version, OvWaveRec *coming);
 
 // Menu callbacks; window is the OvWindowRec.
 void ovUpdateSpectrogramCB(AxComponent *item, void *window);

@@ -59,7 +59,8 @@ int ovUndoRedoWave(OvWindowRec *window, int direction)
         edit_offset = ovGetEditOffset(wave);
         edit_length = ovGetEditLength(wave);
     }
-    ovDestroyWindowWave(window, &window->specgram);
+    // Kept for the way back; the version shown next may keep its own.
+    ovPutSpectrogramAside(window, old_wave, wave);
     const double amp_min = window->amp_min;
     const double amp_max = window->amp_max;
     ovCountVersionShown(old_wave, -1);

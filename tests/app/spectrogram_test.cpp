@@ -22,6 +22,7 @@
 #include "app/wave/edit_entry.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/spectrogram.h"
+#include "app/wave/thin_read.h"
 #include "dsp/cqt.h"
 #include "tests/app/wave_harness.h"
 #include "vector/vector.h"
@@ -730,3 +731,113 @@ TEST_F(SpectrogramTest, FramesThatDoNotFitInTheTemporaryFolderAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The first position a spectrogram run reports after its start.
+int64_t g_first_position = -1;
+
+int noteFirstPosition(OvWaveRec *, int, int64_t position, int edit_type, void *)
+{
+    if (edit_type == OV_SPECGRAM_EDIT_TYPE && position >= 0 && g_first_position < 0)
+        g_first_position = position;
+    return 1;
+}
+
+} // namespace
+
+// After a region edit, the new version's spectrogram made from the old
+// one's (its frames before the edit point copied, the rest computed) is
+// the file a run from scratch makes, byte for byte; the frames are taken
+// over only when the old spectrogram was made the same way, and a run that
+// takes them over starts after them.
+TEST_F(SpectrogramTest, FramesKeptFromAnEarlierVersionGiveTheFromScratchFile)
+{
+    struct Kind {
+        const char *name;
+        int type;
+        int64_t frame, shift, fftl;
+        int window;
+        double lifter_ms;
+    };
+    const Kind kinds[] = {
+        {"amplitude in lanes", OV_ANALYSIS_SPECTRUM, 256, 64, 256, kHamming, 0.0},
+        {"amplitude per frame", OV_ANALYSIS_SPECTRUM, 60, 30, 64, OV_WINDOW_HANNING, 0.0},
+        {"smoothed", OV_ANALYSIS_SMOOTHED_SPECTRUM, 256, 64, 512, kHamming, 2.0},
+        {"power", OV_ANALYSIS_POWER, 128, 32, 128, OV_WINDOW_BLACKMAN, 0.0},
+    };
+    enum Edit { Delete, Erase, Amplify };
+    const int64_t points = 200003;
+    std::vector<int16_t> samples(static_cast<size_t>(points * 2));
+    uint32_t noise = 4242;
+    for (size_t i = 0; i < samples.size(); i++) {
+        noise = noise * 1664525u + 1013904223u;
+        samples[i] = static_cast<int16_t>(
+            6000.0 * std::sin(0.001 * static_cast<double>(i % 7001) * static_cast<double>(i % 13)) +
+            static_cast<int>(noise >> 22) - 512);
+    }
+    writeValues(input("kept.raw"), samples);
+    OvWaveRec *wave = openRaw(input("kept.raw"), 2);
+    ASSERT_NE(wave, nullptr);
+    // The amplitude range the window reads at the open, which normalises the
+    // spectra as the edited versions' ranges do theirs: frames normalised
+    // otherwise are not taken over.
+    ASSERT_GT(ovReadWholeThinWave(wave), 0);
+    for (const Kind &k : kinds) {
+        OvWaveRec *earlier = spectrogram(wave, k.frame, k.shift, k.type, k.window, k.fftl, k.lifter_ms);
+        ASSERT_NE(earlier, nullptr);
+        // Inside the first frame, in the middle, near the end.
+        for (int64_t offset : {k.frame / 3, points / 2 + 17, points - 50}) {
+            for (Edit edit : {Delete, Erase, Amplify}) {
+                SCOPED_TRACE(testing::Message() << k.name << ", offset " << offset << ", edit " << edit);
+                // Each edit drops the one before it, the newer version of the document.
+                OvWaveRec *version = edit == Delete  ? ovDeleteWave(wave, offset, 40)
+                                     : edit == Erase ? ovEraseWave(wave, offset, 40)
+                                                     : ovAmplifyWave(wave, offset, 40, 0.5);
+                ASSERT_NE(version, nullptr);
+                std::vector<unsigned char> scratch;
+                {
+                    ThreadCount count(1);
+                    OvWaveRec *result =
+                        spectrogram(version, k.frame, k.shift, k.type, k.window, k.fftl, k.lifter_ms);
+                    ASSERT_NE(result, nullptr);
+                    scratch = fileBytes(result->filename);
+                }
+                for (int threads : {1, 3}) {
+                    SCOPED_TRACE(threads);
+                    ThreadCount count(threads);
+                    state.edit_func = noteFirstPosition;
+                    g_first_position = -1;
+                    int interrupted = -1;
+                    OvWaveRec *result =
+                        keep(ovGetSpectrogramKeeping(version, k.frame, k.shift, k.type, k.window, k.fftl,
+                                                     k.lifter_ms, &interrupted, nullptr, earlier, offset));
+                    state.edit_func = nullptr;
+                    ASSERT_NE(result, nullptr);
+                    EXPECT_TRUE(fileBytes(result->filename) == scratch);
+                    // Frames kept: the run starts past the first frames.
+                    EXPECT_EQ(g_first_position > 0, offset >= points / 2) << g_first_position;
+                    EXPECT_EQ(ovIsSpectrogramOf(result, version, k.frame, k.shift, k.type, k.window, k.fftl,
+                                                k.lifter_ms),
+                              1);
+                }
+            }
+        }
+        // Made another way, the earlier frames are not taken over.
+        OvWaveRec *version = ovDeleteWave(wave, points / 2, 40);
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(ovIsSpectrogramOf(earlier, wave, k.frame, k.shift, k.type, OV_WINDOW_RECTANGLE, k.fftl,
+                                    k.lifter_ms),
+                  0);
+        state.edit_func = noteFirstPosition;
+        g_first_position = -1;
+        int interrupted = -1;
+        OvWaveRec *result =
+            keep(ovGetSpectrogramKeeping(version, k.frame, k.shift, k.type, OV_WINDOW_RECTANGLE, k.fftl,
+                                         k.lifter_ms, &interrupted, nullptr, earlier, points / 2));
+        state.edit_func = nullptr;
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(g_first_position, 0);
+    }
+    while (wave->prev) ovFreeWave(wave->prev, 1);
+}

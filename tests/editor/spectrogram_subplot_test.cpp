@@ -17,6 +17,7 @@
 #include "app/window/clipboard_window.h"
 #include "app/window/edit_commands.h"
 #include "app/window/redraw.h"
+#include "app/window/selection.h"
 #include "app/window/spectrogram_subplot.h"
 #include "app/window/undo_chain.h"
 #include "app/window/window.h"
@@ -290,6 +291,73 @@ TEST_F(SpectrogramSubplotTest, AnEditItsUndoAndRedoShowTheZoomedRange)
         ASSERT_FALSE(fresh.empty());
         EXPECT_TRUE(shown == fresh) << "the picture is not that of the window's range";
     }
+    EXPECT_TRUE(responder().boxes.empty());
+}
+
+// The bytes of a file.
+std::vector<char> bytesOf(const std::string &path)
+{
+    std::vector<char> bytes;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    char block[65536];
+    for (size_t n; (n = fread(block, 1, sizeof block, file)) > 0;)
+        bytes.insert(bytes.end(), block, block + n);
+    fclose(file);
+    return bytes;
+}
+
+// A delete with the spectrogram shown takes the old version's frames before
+// the edit point over and computes the rest: its frames file and picture
+// are those of a run from scratch. The undo shows the old version's own
+// spectrogram again, and the redo the new one's, without a new run.
+TEST_F(SpectrogramSubplotTest, ADeleteItsUndoAndRedoShowTheSpectrogramsOfRunsFromScratch)
+{
+    // The frames file and the picture shown are those of a run from scratch
+    // in the same amplitude range (the version shown keeps nothing).
+    auto expectAsFromScratch = [this](const std::string &name) {
+        ASSERT_TRUE(ovIsSpectrogramShown(window));
+        // Without the region an undo selects, drawn as the run below draws
+        // the window.
+        ovClearSelection(window);
+        ovResetWindow(window, 0);
+        menu_test::pumpWithShortcuts();
+        const std::string file = window->specgram->filename;
+        const std::vector<char> frames = bytesOf(file);
+        const std::vector<uint32_t> picture = canvasPixels(name + ".png");
+        ASSERT_FALSE(frames.empty());
+        ovRecomputeSpectrogramInRange(window, window->amp_min, window->amp_max);
+        menu_test::pumpWithShortcuts();
+        ASSERT_TRUE(ovIsSpectrogramShown(window));
+        EXPECT_NE(window->specgram->filename, file);
+        EXPECT_TRUE(bytesOf(window->specgram->filename) == frames);
+        EXPECT_TRUE(canvasPixels(name + "-scratch.png") == picture);
+    };
+    choose("wideSpectrogram");
+    ASSERT_TRUE(ovIsSpectrogramShown(window));
+    const std::string old_file = window->specgram->filename;
+
+    OvWaveRec *before = window->wave;
+    ASSERT_EQ(editWindow(window, OV_EDIT_DELETE, 2500, 2999, 0, 0.0, 0.0), 1);
+    ASSERT_TRUE(edit_test::waitNewVersion(window, before));
+    menu_test::pumpWithShortcuts();
+    SCOPED_TRACE("delete");
+    expectAsFromScratch("deleted");
+    const std::string new_file = window->specgram->filename;
+
+    ASSERT_EQ(ovUndoRedoWave(window, 0), 1);
+    menu_test::pumpWithShortcuts();
+    SCOPED_TRACE("undo");
+    ASSERT_TRUE(ovIsSpectrogramShown(window));
+    EXPECT_EQ(window->specgram->filename, old_file);
+    expectAsFromScratch("undone");
+
+    ASSERT_EQ(ovUndoRedoWave(window, 1), 1);
+    menu_test::pumpWithShortcuts();
+    SCOPED_TRACE("redo");
+    ASSERT_TRUE(ovIsSpectrogramShown(window));
+    EXPECT_EQ(window->specgram->filename, new_file);
+    expectAsFromScratch("redone");
     EXPECT_TRUE(responder().boxes.empty());
 }
 
