@@ -523,7 +523,6 @@ ax_unity_group(test_app 3
   tests/app/wave_view_tool_test.cpp)
 ax_unity_group(test_app 4
   tests/app/save_test.cpp
-  tests/app/spectrogram_test.cpp
   tests/app/temp_file_test.cpp
   tests/app/worker_fields_test.cpp)
 ax_unity_group(test_audio 1
@@ -641,14 +640,14 @@ ax_unity_group(test_editor 5
   tests/editor/popup_menu_test.cpp
   tests/editor/redraw_test.cpp
   tests/editor/selection_test.cpp
-  tests/editor/song_info_cut_test.cpp
-  tests/editor/startup_test.cpp)
+  tests/editor/song_info_cut_test.cpp)
 ax_unity_group(test_editor 6
   tests/editor/format_dialog_test.cpp
   tests/editor/meter_labels_test.cpp)
 ax_unity_group(test_editor 7
   tests/editor/info_area_test.cpp
   tests/editor/spectrogram_draw_test.cpp
+  tests/editor/startup_test.cpp
   tests/editor/text_layout_test.cpp
   tests/editor/window_memory_test.cpp
   tests/editor/zoom_test.cpp)
