@@ -102,10 +102,7 @@ protected:
         responder().file_answers = {{path, 0}};
         responder().next_file = 0;
         file_test::choose(window_, "saveAs");
-        return pumpUntil([&] {
-            const char *own = ovGetOrigFileName(window_->wave);
-            return isIdle(window_) && own != nullptr && path == own;
-        });
+        return pumpUntil([&] { return isIdle(window_) && ovCopyOrigFileName(window_->wave) == path; });
     }
 
     std::string source_;
