@@ -731,13 +731,9 @@ ax_unity_group(test_plugins 1
   tests/plugins/plugin_record_test.cpp
   tests/plugins/raw_plugin_test.cpp
   tests/plugins/sndfile_header_test.cpp
-  tests/plugins/sndfile_plugin_test.cpp)
-ax_unity_group(test_plugins 2
-  tests/plugins/file_plugin_test.cpp
-  tests/plugins/sndfile_tags_test.cpp)
-ax_unity_group(test_plugins 3
-  tests/plugins/tag_texts_test.cpp
-  tests/plugins/text_plugin_test.cpp)
+  tests/plugins/sndfile_plugin_test.cpp
+  tests/plugins/sndfile_tags_test.cpp
+  tests/plugins/tag_texts_test.cpp)
 ax_unity_group(test_toolkit 1
   tests/support/process_state.cpp
   tests/support/toolkit_languages.cpp)

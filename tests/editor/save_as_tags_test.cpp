@@ -19,33 +19,11 @@
 #include "editor_harness.h"
 #include "file_test_support.h"
 #include "menu_test_support.h"
+#include "tests/support/ffprobe_tags.h"
 
 namespace {
 
 using namespace editor_harness;
-
-bool hasFfprobe(void) { return std::system("command -v ffprobe >/dev/null 2>&1") == 0; }
-
-// ffprobe's tags of the file, by key in lower case.
-std::map<std::string, std::string> ffprobeTags(const std::string &path)
-{
-    const std::string text = file_test::outputOf(
-        "ffprobe -v error -show_entries format_tags:stream_tags -of default=noprint_wrappers=1 '" + path +
-        "'");
-    std::map<std::string, std::string> tags;
-    for (size_t from = 0; from < text.size();) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(from, end - from);
-        from = end + 1;
-        const size_t equals = line.find('=');
-        if (line.rfind("TAG:", 0) != 0 || equals == std::string::npos) continue;
-        std::string key = line.substr(4, equals - 4);
-        for (char &c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        tags[key] = line.substr(equals + 1);
-    }
-    return tags;
-}
 
 // The boxes that tell of tags a save left out.
 std::vector<std::string> unsavedMessages(void)
@@ -70,7 +48,7 @@ const struct {
 
 void expectKept(const std::string &path)
 {
-    const std::map<std::string, std::string> found = ffprobeTags(path);
+    const std::map<std::string, std::string> found = test_ffprobe::tagsOf(path);
     for (const auto &tag : kKeptEverywhere) {
         auto at = found.end();
         for (const std::string &key : tag.keys)
@@ -87,7 +65,7 @@ class SaveAsTagsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!hasFfprobe()) GTEST_SKIP() << "ffprobe is not installed";
+        if (!test_ffprobe::hasFfprobe()) GTEST_SKIP() << "ffprobe is not installed";
         source_ = file_test::copyFixture("plugins/carried_tags.flac", "tagged.flac");
         startEditor({source_});
         menu_test::enterMainLoop();

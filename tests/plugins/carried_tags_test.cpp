@@ -20,43 +20,9 @@
 #include "audio/io_plugin.h"
 #include "audio/wave_info.h"
 #include "tests/plugins/plugin_harness.h"
+#include "tests/support/ffprobe_tags.h"
 
 namespace {
-
-std::string outputOf(const std::string &command)
-{
-    std::string text;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return text;
-    char buffer[1024];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
-bool hasProgram(const char *name) { return !outputOf(std::string("command -v ") + name).empty(); }
-
-// ffprobe's tags of the file, format and stream, by key in lower case.
-std::map<std::string, std::string> ffprobeTags(const std::string &file)
-{
-    const std::string text = outputOf("ffprobe -v error -show_entries format_tags:stream_tags -of "
-                                      "default=noprint_wrappers=1 '" +
-                                      file + "'");
-    std::map<std::string, std::string> tags;
-    for (size_t from = 0; from < text.size();) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(from, end - from);
-        from = end + 1;
-        const size_t equals = line.find('=');
-        if (line.rfind("TAG:", 0) != 0 || equals == std::string::npos) continue;
-        std::string key = line.substr(4, equals - 4);
-        for (char &c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        tags[key] = line.substr(equals + 1);
-    }
-    return tags;
-}
 
 struct Converted {
     int status = -1;
@@ -198,7 +164,7 @@ TEST(CarriedTags, TheFieldsStoredFollowTheFileType)
 
 TEST(CarriedTags, AConversionKeepsEveryTagInTheSameFormatAndAcross)
 {
-    if (!hasProgram("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    if (!test_ffprobe::hasFfprobe()) GTEST_SKIP() << "ffprobe is not installed";
     TempFolder folder;
     const struct {
         const char *from;
@@ -216,7 +182,7 @@ TEST(CarriedTags, AConversionKeepsEveryTagInTheSameFormatAndAcross)
             convert(fixturePath((std::string("plugins/carried_tags.") + c.from).c_str()), output, folder);
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(run.errors, "");
-        const Tags found = ffprobeTags(output);
+        const Tags found = test_ffprobe::tagsOf(output);
         expectTags(found, c.wanted);
         // The performer of a Vorbis comment has no ID3v2 frame of its own;
         // ffmpeg's ID3v2 performer is the frame of the conductor (TPE3).

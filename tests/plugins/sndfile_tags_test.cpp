@@ -16,30 +16,23 @@
 #include "audio/io_plugin.h"
 #include "audio/wave_info.h"
 #include "tests/plugins/plugin_harness.h"
+#include "tests/support/ffprobe_tags.h"
 
 namespace {
 
-std::string outputOf(const std::string &command)
+bool hasProgram(const char *name)
 {
-    std::string text;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return text;
-    char buffer[1024];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-    return text;
+    return !test_ffprobe::outputOf(std::string("command -v ") + name).empty();
 }
-
-bool hasProgram(const char *name) { return !outputOf(std::string("command -v ") + name).empty(); }
 
 // ffprobe's tags of the file, format and stream, as "key=value" lines with
 // the keys in lower case.
 std::string ffprobeTags(const std::string &file)
 {
-    const std::string text = outputOf("ffprobe -v error -show_entries format_tags:stream_tags -of "
-                                      "default=noprint_wrappers=1 '" +
-                                      file + "'");
+    const std::string text =
+        test_ffprobe::outputOf("ffprobe -v error -show_entries format_tags:stream_tags -of "
+                               "default=noprint_wrappers=1 '" +
+                               file + "'");
     std::string tags;
     for (size_t from = 0; from < text.size();) {
         size_t end = text.find('\n', from);
@@ -62,7 +55,7 @@ bool hasTag(const std::string &tags, const std::string &key, const char *value)
 // What exiftool reads as the file's title and artist, a line each.
 std::string exiftoolTitleAndArtist(const std::string &file)
 {
-    return outputOf("exiftool -s3 -Title -Artist '" + file + "'");
+    return test_ffprobe::outputOf("exiftool -s3 -Title -Artist '" + file + "'");
 }
 
 // Writes a short mono file of a type with the song information; 1 when

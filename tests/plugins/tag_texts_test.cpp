@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/plugins/plugin_harness.h"
+#include "tests/support/ffprobe_tags.h"
 
 extern char **environ;
 
@@ -46,13 +47,7 @@ int convertUnder(const char *lang, const std::string &input, const std::string &
 // The output of a shell command, without its last newline.
 std::string commandOutput(const std::string &command)
 {
-    std::string text;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return text;
-    char block[1024];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, pipe)) > 0) text.append(block, n);
-    pclose(pipe);
+    std::string text = test_ffprobe::outputOf(command);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }
@@ -199,27 +194,6 @@ TEST(TagTexts, AiffTagsBeyondAsciiGoIntoAnId3Chunk)
     EXPECT_EQ(ffprobeTag(back, "comment"), kJapaneseComment);
 }
 
-// Every format tag of the file as ffprobe reads it, the keys in lower case.
-std::map<std::string, std::string> ffprobeTags(const std::string &file)
-{
-    const std::string text = commandOutput("ffprobe -v error -show_entries format_tags -of default=nw=1 '" +
-                                           file + "' 2>/dev/null");
-    std::map<std::string, std::string> tags;
-    size_t from = 0;
-    while (from < text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(from, end - from);
-        from = end + 1;
-        const size_t equals = line.find('=');
-        if (line.rfind("TAG:", 0) != 0 || equals == std::string::npos) continue;
-        std::string key = line.substr(4, equals - 4);
-        for (char &c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        tags[key] = line.substr(equals + 1);
-    }
-    return tags;
-}
-
 // The album and track number of a WAV file (IPRD, IPRT), the tags of an
 // AIFF file's ID3 chunk and the track number of a CAF file under ffmpeg's
 // key are read, and written again into each format that has a place for
@@ -242,7 +216,7 @@ TEST(TagTexts, AlbumTrackAndId3TagsAreKeptOnConversion)
         SCOPED_TRACE(c.output);
         const std::string converted = folder.file(c.output);
         ASSERT_EQ(convertUnder("C.UTF-8", fixturePath(c.source), converted), 0);
-        std::map<std::string, std::string> tags = ffprobeTags(converted);
+        std::map<std::string, std::string> tags = test_ffprobe::tagsOf(converted, false);
         EXPECT_EQ(tags["title"], "Tagged");
         EXPECT_EQ(tags["album"], "Fixtures");
         EXPECT_EQ(tags["track"], "7");
