@@ -265,6 +265,7 @@ ax_unity_group(axtoolkit 7
   toolkit/win/dialog_win.cpp
   toolkit/win/draw_win.cpp
   toolkit/win/list_win.cpp
+  toolkit/win/scrolled_body_win.cpp
   toolkit/win/status_bar_win.cpp
   toolkit/win/text_field_win.cpp)
 ax_unity_group(axtoolkit 8
@@ -616,11 +617,11 @@ ax_unity_group(test_editor 2
   tests/editor/gtk_test.cpp
   tests/editor/hand_session_test.cpp
   tests/editor/modal_progress_test.cpp
-  tests/editor/ring_test.cpp
   tests/editor/save_as_tags_test.cpp
   tests/editor/save_as_types_test.cpp
   tests/editor/scales_test.cpp
-  tests/editor/short_file_test.cpp)
+  tests/editor/short_file_test.cpp
+  tests/editor/startup_test.cpp)
 ax_unity_group(test_editor 3
   tests/editor/edit_dialogs_test.cpp
   tests/editor/sub_area_test.cpp)
@@ -639,15 +640,15 @@ ax_unity_group(test_editor 5
   tests/editor/play_commands_test.cpp
   tests/editor/popup_menu_test.cpp
   tests/editor/redraw_test.cpp
-  tests/editor/selection_test.cpp
-  tests/editor/song_info_cut_test.cpp)
+  tests/editor/ring_test.cpp
+  tests/editor/selection_test.cpp)
 ax_unity_group(test_editor 6
   tests/editor/format_dialog_test.cpp
   tests/editor/meter_labels_test.cpp)
 ax_unity_group(test_editor 7
   tests/editor/info_area_test.cpp
+  tests/editor/song_info_cut_test.cpp
   tests/editor/spectrogram_draw_test.cpp
-  tests/editor/startup_test.cpp
   tests/editor/text_layout_test.cpp
   tests/editor/window_memory_test.cpp
   tests/editor/zoom_test.cpp)

@@ -3,6 +3,9 @@
 // switching the program's string tables, and whether a control shows
 // wholly inside the window around it.
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -178,17 +181,72 @@ inline std::string describe(const RECT &r)
            std::to_string(r.bottom);
 }
 
+// A box that scrolls its contents (a dialog's body on a small screen):
+// what it cuts off comes into view as it scrolls.
+inline bool scrollsContents(HWND hwnd)
+{
+    char class_name[64] = "";
+    GetClassNameA(hwnd, class_name, sizeof class_name);
+    return std::string(class_name) == "axWindow" && GetParent(hwnd) &&
+           (GetWindowLongA(hwnd, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) != 0;
+}
+
+inline RECT clientOnScreen(HWND hwnd)
+{
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    return onScreen(hwnd, client);
+}
+
 // The windows whose client areas clip a control: its parent, the parent's
-// parent and so on up to the top-level window.
-inline bool insideAncestors(HWND control, const RECT &box)
+// parent and so on up to the top-level window. What a box that scrolls
+// cuts off counts as inside unless IN_VIEW asks for what shows now.
+inline bool insideAncestors(HWND control, const RECT &box, bool in_view = false)
 {
     for (HWND up = GetParent(control); up; up = GetParent(up)) {
-        RECT client{};
-        GetClientRect(up, &client);
-        if (!within(box, onScreen(up, client))) return false;
+        if (!in_view && scrollsContents(up)) return true;
+        if (!within(box, clientOnScreen(up))) return false;
         if (up == GetAncestor(control, GA_ROOT)) break;
     }
     return true;
+}
+
+// Whether the screen shows a control at R now as much as it can: inside
+// each window around it, except that a control larger than the view of a
+// box that scrolls (a check box or list that stretches with its row) shows
+// from its start on the axis where it is larger.
+inline bool showsInView(HWND control, RECT r)
+{
+    for (HWND up = GetParent(control); up; up = GetParent(up)) {
+        const RECT view = clientOnScreen(up);
+        if (scrollsContents(up)) {
+            auto fits = [](LONG low, LONG high, LONG view_low, LONG view_high) {
+                if (high - low > view_high - view_low) return low >= view_low && low < view_high;
+                return low >= view_low && high <= view_high;
+            };
+            if (!fits(r.left, r.right, view.left, view.right) ||
+                !fits(r.top, r.bottom, view.top, view.bottom))
+                return false;
+            IntersectRect(&r, &r, &view);
+        } else if (!within(r, view)) {
+            return false;
+        }
+        if (up == GetAncestor(control, GA_ROOT)) break;
+    }
+    return true;
+}
+
+// The part of R that the boxes scrolling around CONTROL show now.
+inline RECT inView(HWND control, RECT r)
+{
+    for (HWND up = GetParent(control); up; up = GetParent(up)) {
+        if (scrollsContents(up)) {
+            const RECT view = clientOnScreen(up);
+            if (!IntersectRect(&r, &r, &view)) return RECT{};
+        }
+        if (up == GetAncestor(control, GA_ROOT)) break;
+    }
+    return r;
 }
 
 // Fields, lists and sliders paint their whole rectangle: a text under
@@ -219,20 +277,137 @@ inline std::vector<std::string> textFaults(HWND top)
         collectShownTexts(child, &texts);
     std::vector<std::pair<HWND, RECT>> fields;
     collectFields(top, &fields);
+    // What a scrolling box hides now covers nothing.
+    std::vector<RECT> seen;
+    for (const ShownText &t : texts) seen.push_back(inView(t.control, t.box));
+    for (auto &[field, rect] : fields) rect = inView(field, rect);
     std::vector<std::string> faults;
-    for (const ShownText &t : texts) {
+    for (size_t i = 0; i < texts.size(); i++) {
+        const ShownText &t = texts[i];
         if (!within(t.box, t.room))
             faults.push_back("\"" + t.text + "\" needs " + describe(t.box) + ", has " + describe(t.room));
         else if (!insideAncestors(t.control, t.box))
             faults.push_back("\"" + t.text + "\" at " + describe(t.box) + " is cut by the window around it");
         for (const auto &[field, rect] : fields)
-            if (field != t.control && !IsChild(field, t.control) && meet(t.box, rect))
+            if (field != t.control && !IsChild(field, t.control) && meet(seen[i], rect))
                 faults.push_back("\"" + t.text + "\" lies under a field at " + describe(rect));
     }
     for (size_t i = 0; i < texts.size(); i++)
         for (size_t j = i + 1; j < texts.size(); j++)
-            if (meet(texts[i].box, texts[j].box))
+            if (meet(seen[i], seen[j]))
                 faults.push_back("\"" + texts[i].text + "\" and \"" + texts[j].text + "\" cover each other");
+    return faults;
+}
+
+// The boxes below TOP that scroll their contents.
+inline void collectScrollingBoxes(HWND top, std::vector<HWND> *out)
+{
+    for (HWND child = GetWindow(top, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        if (scrollsContents(child)) out->push_back(child);
+        collectScrollingBoxes(child, out);
+    }
+}
+
+// The positions a bar stops at to show all its range: half a page apart,
+// the last at its end.
+inline std::vector<int> barStops(HWND box, int bar)
+{
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    const bool shown = (GetWindowLongA(box, GWL_STYLE) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+    if (!shown || !GetScrollInfo(box, bar, &info)) return {0};
+    const int highest = std::max(0, info.nMax - int(info.nPage) + 1);
+    const int step = std::max(1, int(info.nPage) / 2);
+    std::vector<int> stops;
+    for (int at = 0; at < highest; at += step) stops.push_back(at);
+    stops.push_back(highest);
+    return stops;
+}
+
+// Every control and text inside a box that scrolls shows whole at some
+// position of its bars: SETTLE runs after each move. The box is left at
+// its start. The faults found.
+inline std::vector<std::string> unreachableFaults(HWND top, const std::function<void()> &settle)
+{
+    std::vector<HWND> boxes;
+    collectScrollingBoxes(top, &boxes);
+    std::vector<std::string> faults;
+    for (HWND box : boxes) {
+        std::set<HWND> controls, whole;
+        std::set<std::pair<HWND, std::string>> texts, whole_texts;
+        for (int y : barStops(box, SB_VERT))
+            for (int x : barStops(box, SB_HORZ)) {
+                SendMessageA(box, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, y), 0);
+                SendMessageA(box, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, x), 0);
+                settle();
+                // The controls a user works with: what holds others (pages,
+                // group boxes, the tab control) may be larger than the view.
+                std::vector<HWND> below;
+                std::function<void(HWND)> walk = [&](HWND parent) {
+                    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                        if (!IsWindowVisible(c)) continue;
+                        char class_name[64] = "";
+                        GetClassNameA(c, class_name, sizeof class_name);
+                        const std::string kind = class_name;
+                        const UINT style = static_cast<UINT>(GetWindowLongA(c, GWL_STYLE));
+                        const bool group = kind == "Button" && (style & BS_TYPEMASK) == BS_GROUPBOX;
+                        bool holds = false;
+                        for (HWND k = GetWindow(c, GW_CHILD); k && kind != "ComboBox";
+                             k = GetWindow(k, GW_HWNDNEXT))
+                            holds = holds || IsWindowVisible(k);
+                        if (!holds && !group && kind != WC_TABCONTROLA) below.push_back(c);
+                        if (kind != "ComboBox") walk(c);
+                    }
+                };
+                walk(box);
+                for (HWND c : below) {
+                    RECT r{};
+                    GetWindowRect(c, &r);
+                    controls.insert(c);
+                    if (showsInView(c, r)) whole.insert(c);
+                }
+                std::vector<ShownText> shown;
+                for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                    collectShownTexts(c, &shown);
+                for (const ShownText &t : shown) {
+                    texts.insert({t.control, t.text});
+                    if (insideAncestors(t.control, t.box, true)) whole_texts.insert({t.control, t.text});
+                }
+            }
+        // A control no stop showed whole gets the position that starts the
+        // view at its start, as a user would scroll to it.
+        for (HWND c : controls) {
+            if (whole.count(c)) continue;
+            RECT r{};
+            GetWindowRect(c, &r);
+            const RECT view = clientOnScreen(box);
+            SCROLLINFO x{sizeof x, SIF_POS, 0, 0, 0, 0, 0}, y{sizeof y, SIF_POS, 0, 0, 0, 0, 0};
+            GetScrollInfo(box, SB_HORZ, &x);
+            GetScrollInfo(box, SB_VERT, &y);
+            SendMessageA(box, WM_HSCROLL,
+                         MAKEWPARAM(SB_THUMBPOSITION, std::max(0, int(r.left - view.left) + x.nPos)), 0);
+            SendMessageA(box, WM_VSCROLL,
+                         MAKEWPARAM(SB_THUMBPOSITION, std::max(0, int(r.top - view.top) + y.nPos)), 0);
+            settle();
+            GetWindowRect(c, &r);
+            if (showsInView(c, r)) whole.insert(c);
+        }
+        for (HWND c : controls)
+            if (!whole.count(c)) {
+                char class_name[64] = "";
+                GetClassNameA(c, class_name, sizeof class_name);
+                RECT r{};
+                GetWindowRect(c, &r);
+                faults.push_back(std::string(class_name) + " at " + describe(r) +
+                                 " never shows whole as its box scrolls");
+            }
+        for (const auto &t : texts)
+            if (!whole_texts.count(t))
+                faults.push_back("\"" + t.second + "\" never shows whole as its box scrolls");
+        SendMessageA(box, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+        SendMessageA(box, WM_HSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+        settle();
+    }
     return faults;
 }
 

@@ -47,20 +47,6 @@ struct GeometryScreen {
     const char *name;
 };
 
-// Faults the dialogs still show, each as the beginning of the program's
-// FAULT line after "FAULT " (screen, dialog): on a screen that is small
-// for its scale a few dialogs are still larger than the screen. They are
-// printed, not failed; one that is no longer seen is printed too, so that
-// its line is taken out.
-const char *const kKnownFaults[] = {
-    "1024x768-2-en analysisDialog",    "1024x768-2-ja analysisDialog",    "1024x768-2-en filtering",
-    "1024x768-2-ja filtering",         "1024x768-2-en infoDialog",        "1024x768-2-ja infoDialog",
-    "1024x768-2-en preferenceDialog",  "1024x768-2-ja preferenceDialog",  "1024x768-2-en saveByNormalLabel",
-    "1024x768-2-ja saveByNormalLabel", "1024x768-2-en saveByRegionLabel", "1024x768-2-ja saveByRegionLabel",
-    "1024x768-2-en spectrogramDialog", "1680x1050-2-en filtering",        "1680x1050-2-ja filtering",
-    "1680x1050-2-en infoDialog",       "1680x1050-2-ja infoDialog",       "1680x1050-2-en preferenceDialog",
-};
-
 // A display number that no X server of this machine uses now.
 int freeDisplay(int after)
 {
@@ -131,18 +117,6 @@ std::vector<std::string> geometryFaults(const std::string &folder, const Geometr
     return faults;
 }
 
-bool isKnownFault(const std::string &fault, std::vector<bool> *seen)
-{
-    for (size_t i = 0; i < std::size(kKnownFaults); i++) {
-        const std::string known = std::string(kKnownFaults[i]) + " ";
-        if (fault.rfind(known, 0) == 0 || fault.rfind(std::string(kKnownFaults[i]) + ":", 0) == 0) {
-            (*seen)[i] = true;
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 // Every dialog on the GTK back end under Xvfb with openbox, on a large and
@@ -170,7 +144,6 @@ TEST(EditorGeometryOnGtk, EveryDialogFitsTheScreenWithEveryRowOnEveryPage)
         {"1024x768x24", "2", "ja_JP.UTF-8", "1024x768-2-ja"},
     };
     const size_t kAtOnce = 4;
-    std::vector<bool> seen(std::size(kKnownFaults), false);
     for (size_t first = 0; first < std::size(screens); first += kAtOnce) {
         std::vector<pid_t> running;
         int display = 100 + int(getpid() % 500);
@@ -183,14 +156,8 @@ TEST(EditorGeometryOnGtk, EveryDialogFitsTheScreenWithEveryRowOnEveryPage)
         for (size_t k = 0; k < running.size(); k++) {
             int status = -1;
             if (running[k] > 0) waitpid(running[k], &status, 0);
-            for (const std::string &fault : geometryFaults(folder, screens[first + k], status)) {
-                if (isKnownFault(fault, &seen))
-                    printf("known: %s\n", fault.c_str());
-                else
-                    ADD_FAILURE() << fault;
-            }
+            for (const std::string &fault : geometryFaults(folder, screens[first + k], status))
+                ADD_FAILURE() << fault;
         }
     }
-    for (size_t i = 0; i < seen.size(); i++)
-        if (!seen[i]) printf("no longer seen, to be taken out of the known faults: %s\n", kKnownFaults[i]);
 }

@@ -373,4 +373,130 @@ TEST_F(DialogBoxTest, ADialogLargerThanTheScreenComesUpInsideItWithItsButtons)
     axUnmapComponent(d);
 }
 
+// A dialog body of twenty wide fields on a tab page, with a second page.
+struct TallBody {
+    AxComponent *dialog;
+    AxComponent *tab;
+    std::vector<AxComponent *> fields;
+};
+
+TallBody tallBody(AxComponent *d)
+{
+    TallBody body{d, axCreateTabBox(d, "tabs", 0, nullptr), {}};
+    AxComponent *first = axAddTabItem(body.tab, "first", -1, "STitle", "First", nullptr);
+    AxComponent *second = axAddTabItem(body.tab, "second", -1, "STitle", "Second", nullptr);
+    axCreatePushButton(second, "in_second", "STitle", "Apply", nullptr);
+    for (int i = 0; i < 20; i++)
+        body.fields.push_back(
+            axCreateTextField(first, ("field" + std::to_string(i)).c_str(), "iWidth", 760, nullptr));
+    return body;
+}
+
+RECT windowRect(AxComponent *c)
+{
+    RECT r{};
+    GetWindowRect(axGetWindowHandleWin(c), &r);
+    return r;
+}
+
+// A rectangle of the screen in HWND's client coordinates.
+RECT inClient(RECT r, HWND hwnd)
+{
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+RECT clientRect(HWND hwnd)
+{
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return r;
+}
+
+std::string describe(const RECT &r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// On a screen too small for it, a dialog's body keeps every control at the
+// size it has on a large screen and scrolls under bars of its own: Tab
+// brings each field into view whole, the bars and the wheel move the body,
+// a page shown again comes back where it was, and the buttons stay put.
+TEST_F(DialogBoxTest, ABodyLargerThanTheScreenScrollsWithEveryControlWhole)
+{
+    nativeTestSetDisplay(1920, 1200, 1.0);
+    TallBody large = tallBody(dialog(1));
+    axMapComponent(large.dialog);
+    run();
+    HWND large_body = axGetWindowHandleWin(AX_DIALOG_BOX(large.dialog)->main_box);
+    EXPECT_FALSE(GetWindowLongA(large_body, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+    std::vector<RECT> natural; // each field in its body's client coordinates
+    for (AxComponent *field : large.fields) natural.push_back(inClient(windowRect(field), large_body));
+    axUnmapComponent(large.dialog);
+
+    nativeTestSetDisplay(640, 480, 1.0);
+    TallBody small = tallBody(dialog(1));
+    AxDialogBoxPart *p = AX_DIALOG_BOX(small.dialog);
+    axMapComponent(small.dialog);
+    run();
+    HWND body = axGetWindowHandleWin(p->main_box);
+    const RECT room{0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
+    EXPECT_TRUE(inside(windowRect(p->frame), room)) << describe(windowRect(p->frame));
+    const LONG style = GetWindowLongA(body, GWL_STYLE);
+    EXPECT_TRUE((style & WS_VSCROLL) && (style & WS_HSCROLL));
+    const RECT buttons = windowRect(p->buttons[0]);
+    auto buttonsStay = [&](const char *when) {
+        const RECT ok = windowRect(p->buttons[0]);
+        const RECT cancel = inClient(windowRect(p->buttons[1]), axGetWindowHandleWin(p->frame));
+        EXPECT_TRUE(EqualRect(&buttons, &ok) && inside(cancel, clientRect(axGetWindowHandleWin(p->frame))))
+            << when;
+    };
+    // At the top, each field lies where the large screen had it.
+    for (size_t i = 0; i < small.fields.size(); i++) {
+        const RECT r = inClient(windowRect(small.fields[i]), body);
+        EXPECT_TRUE(EqualRect(&r, &natural[i])) << i << ": " << describe(r) << " vs " << describe(natural[i]);
+    }
+    // Tab brings each field into the body's view, whole.
+    SetFocus(axGetWindowHandleWin(small.fields[0]));
+    run();
+    for (size_t i = 1; i < small.fields.size(); i++) {
+        nativeTestKeyPress(VK_TAB, 0);
+        run();
+        ASSERT_EQ(GetFocus(), axGetWindowHandleWin(small.fields[i]));
+        const RECT r = inClient(windowRect(small.fields[i]), body);
+        EXPECT_TRUE(r.top >= 0 && r.bottom <= clientRect(body).bottom && r.left >= 0)
+            << i << ": " << describe(r) << " in " << describe(clientRect(body));
+        EXPECT_EQ(r.right - r.left, natural[i].right - natural[i].left);
+        EXPECT_EQ(r.bottom - r.top, natural[i].bottom - natural[i].top);
+    }
+    buttonsStay("after Tab");
+    // The last field's right end comes into view at the far right.
+    SendMessageA(body, WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    run();
+    const RECT last = inClient(windowRect(small.fields.back()), body);
+    EXPECT_TRUE(last.right <= clientRect(body).right && last.right > clientRect(body).right - 20)
+        << describe(last) << " in " << describe(clientRect(body));
+    // Another page and back: the fields come back where they were.
+    nativeTestKeyPress(VK_TAB, NATIVE_TEST_CONTROL);
+    run();
+    nativeTestKeyPress(VK_TAB, NATIVE_TEST_CONTROL | NATIVE_TEST_SHIFT);
+    run();
+    ASSERT_EQ(axGetSelectedTabIndex(small.tab), 0);
+    const RECT again = inClient(windowRect(small.fields.back()), body);
+    EXPECT_TRUE(EqualRect(&again, &last)) << describe(again) << " vs " << describe(last);
+    // The bar's top and the wheel.
+    SendMessageA(body, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    SendMessageA(body, WM_HSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    run();
+    RECT top = inClient(windowRect(small.fields[0]), body);
+    EXPECT_TRUE(EqualRect(&top, &natural[0])) << describe(top);
+    nativeTestWheel(body, 10, 10, -1, 0, 0);
+    run();
+    top = inClient(windowRect(small.fields[0]), body);
+    EXPECT_LT(top.top, natural[0].top);
+    buttonsStay("after the bars and the wheel");
+    axUnmapComponent(small.dialog);
+}
+
 } // namespace

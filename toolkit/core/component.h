@@ -49,6 +49,11 @@ struct AxComponentPart {
     // a destruction in progress.
     uint64_t serial;
     int32_t destroying;
+    // A box that scrolls its contents once they do not fit: their full
+    // size (0 until it is kept) and how far they are scrolled.
+    int32_t scrolls_contents;
+    int32_t content_width, content_height;
+    int32_t scroll_x, scroll_y;
 };
 
 struct AxComponent {

@@ -16,6 +16,7 @@
 #include "toolkit/core/toplevel.h"
 #include "toolkit/win/dpi.h"
 #include "toolkit/win/primitive_win.h"
+#include "toolkit/win/scrolled_body_win.h"
 
 namespace {
 
@@ -252,7 +253,8 @@ bool standsOverActiveWindow(const AxFramePart *f)
 
 // A window or dialog larger than the largest window that shows whole is
 // made that large, its contents laid out again inside (a dialog's button
-// row at its foot stays on the screen), and moved where all of it shows.
+// row at its foot stays on the screen; its body keeps its size and
+// scrolls), and moved where all of it shows.
 void fitOnScreen(AxComponent *frame, HWND hwnd)
 {
     const int type = AX_FRAME(frame)->window_type;
@@ -261,8 +263,21 @@ void fitOnScreen(AxComponent *frame, HWND hwnd)
     const int room_height = GetSystemMetrics(SM_CYFULLSCREEN);
     RECT r{};
     if (room_width <= 0 || room_height <= 0 || !GetWindowRect(hwnd, &r)) return;
-    const int width = std::min(int(r.right - r.left), room_width);
-    const int height = std::min(int(r.bottom - r.top), room_height);
+    int width = std::min(int(r.right - r.left), room_width);
+    int height = std::min(int(r.bottom - r.top), room_height);
+    if (width < r.right - r.left || height < r.bottom - r.top) {
+        bool scrolls = false;
+        for (AxComponent *k = axGetChild(frame); k; k = axGetNextSibling(k))
+            if (axScrollsContents(k)) {
+                axKeepContentSize(k);
+                scrolls = true;
+            }
+        // Room for the bar of the one axis that scrolls, where the screen has it.
+        if (scrolls && height < r.bottom - r.top && width == r.right - r.left)
+            width = std::min(width + GetSystemMetrics(SM_CXVSCROLL), room_width);
+        else if (scrolls && width < r.right - r.left && height == r.bottom - r.top)
+            height = std::min(height + GetSystemMetrics(SM_CYHSCROLL), room_height);
+    }
     const int x = std::clamp(int(r.left), 0, room_width - width);
     const int y = std::clamp(int(r.top), 0, room_height - height);
     if (width == r.right - r.left && height == r.bottom - r.top && x == r.left && y == r.top) return;

@@ -6,6 +6,7 @@
 
 #include "toolkit/core/frame.h"
 #include "toolkit/win/dpi.h"
+#include "toolkit/win/scrolled_body_win.h"
 
 namespace {
 
@@ -244,8 +245,13 @@ int optimum(AxComponent *b, const Axis &axis)
         return std::max(P(b).*axis.requested, r);
     }
     int stacked_orientation = axis.vertical ? 1 : 0;
-    if (axIsTabBox(b) || P(b).orientation != stacked_orientation) return spanning(b, axis);
-    return stacked(b, axis);
+    // A box that scrolls lays its children out in its contents' full size.
+    const int own = P(b).*axis.current;
+    if (P(b).scrolls_contents) P(b).*axis.current = axContentExtent(b, axis.vertical);
+    int result =
+        axIsTabBox(b) || P(b).orientation != stacked_orientation ? spanning(b, axis) : stacked(b, axis);
+    P(b).*axis.current = own;
+    return result;
 }
 
 // A window's first layout sizes everything inside it afresh: sizes given
@@ -308,7 +314,9 @@ int getOptimumSize(AxComponent *b)
             c.current_width = c.current_height = -1;
             c.client_width = c.client_height = -1;
         }
-        bool client = axIsCompositeComponent(b) || axIsCanvas(b) || axIsPluginCanvas(b);
+        // A box that scrolls keeps its window's size: its bars are its own.
+        bool client =
+            (axIsCompositeComponent(b) || axIsCanvas(b) || axIsPluginCanvas(b)) && !c.scrolls_contents;
         if (client && axIsCreated(b)) {
             int w, h;
             if ((axIsPluginCanvas(b) || c.client_width == -1) && axGetClientSize(b, &w, &h)) {
@@ -351,6 +359,7 @@ void setComponentsSize(AxComponent *b)
             if (c.height > 0) c.height = c.current_height;
         }
     }
+    if (c.scrolls_contents) axUpdateContentScroll(b);
     for (AxComponent *child = c.first_child; child; child = P(child).next_sibling) setComponentsSize(child);
     c.layout_mark = 0;
 }

@@ -12,6 +12,7 @@
 #include "toolkit/widgets/container.h"
 #include "toolkit/win/dpi.h"
 #include "toolkit/win/primitive_win.h"
+#include "toolkit/win/scrolled_body_win.h"
 
 namespace {
 
@@ -129,6 +130,9 @@ int primitiveSetSize(AxComponent *component, int width, int height)
                 y += parent->component.y;
             }
         }
+        const POINT scrolled = axScrollOffsetOf(component);
+        x -= scrolled.x;
+        y -= scrolled.y;
         bool quiet = axIsToolBar(component) || axIsKindOf(component, "ToolItem");
         MoveWindow(hwnd, x, y, width, height, quiet ? FALSE : TRUE);
     }

@@ -22,6 +22,7 @@
 #include "toolkit/core/strings.h"
 #include "toolkit/widgets/standard_dialogs.h"
 #include "toolkit/win/dpi.h"
+#include "toolkit/win/scrolled_body_win.h"
 #include "toolkit/win/window_proc.h"
 
 namespace {
@@ -216,6 +217,7 @@ void handleMessage(AxTopLevel *top)
     if (axTranslateAllAcceleratorWin(&msg)) return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
+    axShowFocusedControl();
 }
 
 bool hasWildcard(const char *token) { return strpbrk(token, "*?[") != nullptr; }

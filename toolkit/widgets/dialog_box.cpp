@@ -12,6 +12,7 @@
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/container.h"
 #include "toolkit/widgets/forwarding.h"
+#include "toolkit/win/scrolled_body_win.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ int dialogCreate(AxObject *object)
     d->button_box = axCreateBox(d->frame, "_DialogBox_ButtonBox", 0, "eOrientation", 0, "iMarginWidth", 6,
                                 "iMarginHeight", 6, "iSpacing", 7, nullptr);
     if (!d->main_box || !d->button_box) return 0;
+    axSetScrollsContents(d->main_box, 1);
     c->content_component = d->main_box;
     c->window = d->frame;
     if (!makeButtons(dialog)) return 0;

@@ -19,6 +19,7 @@
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/text_field.h"
 #include "toolkit/win/dpi.h"
+#include "toolkit/win/scrolled_body_win.h"
 
 namespace {
 
@@ -635,9 +636,17 @@ int processFirst(AxComponent *component, LRESULT *result)
         }
         return dispatch(component);
     case WM_HSCROLL:
-    case WM_VSCROLL: return onScroll(component, lparam);
+    case WM_VSCROLL:
+        if (lparam == 0 && axScrollsContents(component))
+            return axScrollContentsMessage(component, message, wparam);
+        return onScroll(component, lparam);
     case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL: return onWheel(component, message, wparam);
+    case WM_MOUSEHWHEEL:
+        if (axScrollsContents(component)) return axScrollContentsMessage(component, message, wparam);
+        if (component == axGetWindow(component) &&
+            axScrollContentsUnderPointer(component, message, wparam, lparam))
+            return 1;
+        return onWheel(component, message, wparam);
     default:
         if (message >= WM_USER && message <= 0x7FFF) return onUserEvent(component, message, wparam, lparam);
         if (message == WM_HELP) return onHelp(component, lparam);

@@ -236,10 +236,12 @@ RECT shownPart(HWND control)
     return shown;
 }
 
-// The first window around a control whose inside does not hold all of it.
+// The first window around a control whose inside does not hold all of it;
+// what a box that scrolls cuts off is looked for as it scrolls.
 HWND cuttingAncestor(HWND control, const RECT &box)
 {
     for (HWND up = GetParent(control); up; up = GetParent(up)) {
+        if (dialog_layout::scrollsContents(up)) return nullptr;
         if (!dialog_layout::within(box, insideOf(up))) return up;
         if (up == GetAncestor(control, GA_ROOT)) break;
     }
@@ -274,7 +276,7 @@ void checkTopLevel(HWND hwnd, const std::string &where, bool is_dialog)
             fault(where, nameOf(control) + " at " + dialog_layout::describe(r) + " is cut by " + nameOf(cut) +
                              ", whose inside is " + dialog_layout::describe(insideOf(cut)));
         if (is_dialog && classOf(control) == "Button" && !isGroupBox(control) &&
-            !dialog_layout::within(r, area))
+            !dialog_layout::within(dialog_layout::inView(control, r), area))
             fault(where, nameOf(control) + " at " + dialog_layout::describe(r) + " is off the work area");
     }
     std::vector<HWND> leaves;
@@ -350,7 +352,8 @@ void checkTabOrder(HWND hwnd, const std::string &where)
         RECT r{};
         GetWindowRect(focus, &r);
         if (!IsWindowVisible(focus) || r.right <= r.left || r.bottom <= r.top ||
-            !dialog_layout::insideAncestors(focus, r) || !dialog_layout::within(r, area))
+            !dialog_layout::showsInView(focus, r) ||
+            !dialog_layout::within(dialog_layout::inView(focus, r), area))
             fault(where, "Tab stops on " + nameOf(focus) + " at " + dialog_layout::describe(r) +
                              ", which the user cannot see whole");
     }
@@ -386,12 +389,35 @@ bool clickTab(AxComponent *tab, int index)
 
 // The window as it opens, then each page of each tab box clicked to and
 // back, twice; Tab once around on the first page.
+// What a scrolling body hides comes into view whole as it scrolls; a
+// picture of the body scrolled to its end.
+void checkScrolled(HWND hwnd, const std::string &where)
+{
+    for (const std::string &f : dialog_layout::unreachableFaults(hwnd, [hwnd] { settle(hwnd); }))
+        fault(where, f);
+    std::vector<HWND> boxes;
+    dialog_layout::collectScrollingBoxes(hwnd, &boxes);
+    if (boxes.empty()) return;
+    for (HWND box : boxes) {
+        SendMessageA(box, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+        SendMessageA(box, WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    }
+    settle(hwnd);
+    picture(where + " scrolled");
+    for (HWND box : boxes) {
+        SendMessageA(box, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+        SendMessageA(box, WM_HSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    }
+    settle(hwnd);
+}
+
 void checkWindow(AxComponent *frame, const std::string &what, bool is_dialog)
 {
     HWND hwnd = axGetWindowHandleWin(frame);
     if (!settle(hwnd)) fault(what, "the window never settled where the X server shows it");
     checkTopLevel(hwnd, what, is_dialog);
     picture(what);
+    checkScrolled(hwnd, what);
     std::vector<AxComponent *> tabs;
     collectTabBoxes(frame, &tabs);
     for (AxComponent *tab : tabs) {
@@ -411,6 +437,7 @@ void checkWindow(AxComponent *frame, const std::string &what, bool is_dialog)
                 if (round == 0) {
                     seen[page] = placementsOf(hwnd);
                     picture(where);
+                    checkScrolled(hwnd, where);
                 } else {
                     comparePlacements(seen[page], placementsOf(hwnd), where + " again");
                 }
