@@ -20,6 +20,9 @@ int nativeTestInitialize(void);
 void nativeTestReset(void);
 // The display the headless back end reports (before or after start).
 void nativeTestSetDisplay(int width, int height, double scale);
+// The part of that display that panels leave to windows (the whole display
+// until set; a new display resets it).
+void nativeTestSetWorkArea(int left, int top, int right, int bottom);
 
 // Mouse input at client coordinates of hwnd; button 0 left, 1 right,
 // 2 middle. The message goes where a real one would (the window under the

@@ -79,29 +79,22 @@ void headlessScreenSize(int *width, int *height)
 
 int headlessDpi(void) { return int(96 * g_scale + 0.5); }
 
+// Empty: the whole display.
+RECT g_work_area;
+
+void headlessWorkArea(RECT *area)
+{
+    if (g_work_area.right > g_work_area.left && g_work_area.bottom > g_work_area.top) *area = g_work_area;
+}
+
 } // namespace
 
 const NativeBackend nativeHeadlessBackend = {
-    "headless",
-    headlessOpen,
-    headlessNow,
-    headlessAdvance,
-    headlessBeforeBlock,
-    headlessPoll,
-    headlessWait,
-    headlessWake,
-    headlessCreateWindow,
-    headlessNothing,
-    headlessShow,
-    headlessNothing,
-    headlessNothing,
-    headlessPresent,
-    headlessSetCursor,
-    headlessScreenSize,
-    nullptr,
-    headlessDpi,
-    nullptr,
-    nullptr,
+    "headless",           headlessOpen,    headlessNow,       headlessAdvance,
+    headlessBeforeBlock,  headlessPoll,    headlessWait,      headlessWake,
+    headlessCreateWindow, headlessNothing, headlessShow,      headlessNothing,
+    headlessNothing,      headlessPresent, headlessSetCursor, headlessScreenSize,
+    headlessWorkArea,     headlessDpi,     nullptr,           nullptr,
 };
 
 void nativeHeadlessSetResponder(NativeHeadlessResponder responder, void *data)
@@ -115,5 +108,8 @@ void nativeHeadlessSetDisplay(int width, int height, double scale)
     g_width = width;
     g_height = height;
     g_scale = scale;
+    g_work_area = RECT{};
     nativeGdiSetScreen(width, height, scale);
 }
+
+void nativeHeadlessSetWorkArea(const RECT &area) { g_work_area = area; }

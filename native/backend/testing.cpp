@@ -150,6 +150,7 @@ void nativeTestReset(void)
     g_responder = nullptr;
     g_responder_data = nullptr;
     nativeDestroyAllWindows();
+    nativeHeadlessSetWorkArea(RECT{});
     nativeMenuReset();
     nativeQueueReset();
     nativeTimerReset();
@@ -164,6 +165,11 @@ void nativeTestSetDisplay(int width, int height, double scale)
 {
     nativeHeadlessSetDisplay(width, height, scale);
     if (NativeWindow *desktop = nativeDesktop()) desktop->rect = RECT{0, 0, width, height};
+}
+
+void nativeTestSetWorkArea(int left, int top, int right, int bottom)
+{
+    nativeHeadlessSetWorkArea(RECT{left, top, right, bottom});
 }
 
 void nativeTestMouseMove(HWND hwnd, int x, int y, UINT modifiers)

@@ -202,6 +202,14 @@ BOOL nativeSetMenuStripHeight(HWND hwnd, int height)
     return TRUE;
 }
 
+BOOL SystemParametersInfoA(UINT action, UINT, void *data, UINT)
+{
+    NATIVE_GUI_OR(FALSE);
+    if (action != SPI_GETWORKAREA || !data) return FALSE;
+    *static_cast<RECT *>(data) = workArea();
+    return TRUE;
+}
+
 int GetSystemMetrics(int index)
 {
     NATIVE_GUI_OR(0);

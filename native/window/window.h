@@ -150,6 +150,9 @@ typedef WORD ATOM;
 // whole.
 #define SM_CXFULLSCREEN 16
 #define SM_CYFULLSCREEN 17
+// SystemParametersInfoA: the part of the screen that panels leave to
+// windows, a RECT in screen coordinates.
+#define SPI_GETWORKAREA 0x0030
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
 #define SM_CXEDGE 45
@@ -315,6 +318,7 @@ BOOL ScreenToClient(HWND hwnd, POINT *point);
 int MapWindowPoints(HWND from, HWND to, POINT *points, UINT count);
 BOOL AdjustWindowRectEx(RECT *rect, DWORD style, BOOL menu, DWORD ex_style);
 int GetSystemMetrics(int index);
+BOOL SystemParametersInfoA(UINT action, UINT param, void *data, UINT update);
 DWORD GetSysColor(int index);
 
 // Hit testing.

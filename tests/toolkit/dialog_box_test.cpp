@@ -344,33 +344,40 @@ bool inside(const RECT &inner, const RECT &outer)
 
 // A dialog whose contents need more than the screen shows whole (a small
 // screen at a large scale) comes up as large as the screen allows, placed
-// where all of it shows, with its buttons inside it.
+// where all of it shows, with its buttons inside it; panels at the top or
+// left keep their part of the screen.
 TEST_F(DialogBoxTest, ADialogLargerThanTheScreenComesUpInsideItWithItsButtons)
 {
-    nativeTestSetDisplay(640, 480, 1.0);
-    AxComponent *d = dialog(1);
-    ASSERT_TRUE(d);
-    ASSERT_TRUE(axCreatePushButton(d, "big", "STitle", "Big", "iWidth", 900, "iHeight", 700, nullptr));
-    AxDialogBoxPart *p = AX_DIALOG_BOX(d);
-    axMapComponent(d);
-    run();
-    const RECT room{0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
-    EXPECT_GT(room.right, 600);
-    EXPECT_GT(room.bottom, 400);
-    EXPECT_LE(room.bottom, 480);
-    RECT frame{}, client{}, ok{}, cancel{};
-    GetWindowRect(axGetWindowHandleWin(p->frame), &frame);
-    EXPECT_TRUE(inside(frame, room)) << frame.left << "," << frame.top << "-" << frame.right << ","
-                                     << frame.bottom;
-    GetClientRect(axGetWindowHandleWin(p->frame), &client);
-    POINT corner{0, 0};
-    ClientToScreen(axGetWindowHandleWin(p->frame), &corner);
-    OffsetRect(&client, corner.x, corner.y);
-    GetWindowRect(axGetWindowHandleWin(p->buttons[0]), &ok);
-    GetWindowRect(axGetWindowHandleWin(p->buttons[1]), &cancel);
-    EXPECT_TRUE(inside(ok, client) && inside(cancel, client))
-        << "OK at " << ok.left << "," << ok.top << "-" << ok.right << "," << ok.bottom;
-    axUnmapComponent(d);
+    const RECT work_areas[] = {{0, 0, 640, 480}, {60, 40, 640, 480}};
+    for (const RECT &work : work_areas) {
+        nativeTestSetDisplay(640, 480, 1.0);
+        nativeTestSetWorkArea(work.left, work.top, work.right, work.bottom);
+        AxComponent *d = dialog(1);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(axCreatePushButton(d, "big", "STitle", "Big", "iWidth", 900, "iHeight", 700, nullptr));
+        AxDialogBoxPart *p = AX_DIALOG_BOX(d);
+        axMapComponent(d);
+        run();
+        const RECT room{work.left, work.top, work.left + GetSystemMetrics(SM_CXFULLSCREEN),
+                        work.top + GetSystemMetrics(SM_CYFULLSCREEN)};
+        EXPECT_GT(room.right - room.left, 500);
+        EXPECT_GT(room.bottom - room.top, 350);
+        EXPECT_LE(room.bottom, 480);
+        RECT frame{}, client{}, ok{}, cancel{};
+        GetWindowRect(axGetWindowHandleWin(p->frame), &frame);
+        EXPECT_TRUE(inside(frame, room))
+            << frame.left << "," << frame.top << "-" << frame.right << "," << frame.bottom
+            << " with a panel to " << work.left << "," << work.top;
+        GetClientRect(axGetWindowHandleWin(p->frame), &client);
+        POINT corner{0, 0};
+        ClientToScreen(axGetWindowHandleWin(p->frame), &corner);
+        OffsetRect(&client, corner.x, corner.y);
+        GetWindowRect(axGetWindowHandleWin(p->buttons[0]), &ok);
+        GetWindowRect(axGetWindowHandleWin(p->buttons[1]), &cancel);
+        EXPECT_TRUE(inside(ok, client) && inside(cancel, client))
+            << "OK at " << ok.left << "," << ok.top << "-" << ok.right << "," << ok.bottom;
+        axUnmapComponent(d);
+    }
 }
 
 // A dialog body of twenty wide fields on a tab page, with a second page.

@@ -261,7 +261,8 @@ void fitOnScreen(AxComponent *frame, HWND hwnd)
     if ((type != 0 && type != 1) || AX_FRAME(frame)->system_window) return;
     const int room_width = GetSystemMetrics(SM_CXFULLSCREEN);
     const int room_height = GetSystemMetrics(SM_CYFULLSCREEN);
-    RECT r{};
+    RECT area{}, r{};
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) area = RECT{};
     if (room_width <= 0 || room_height <= 0 || !GetWindowRect(hwnd, &r)) return;
     int width = std::min(int(r.right - r.left), room_width);
     int height = std::min(int(r.bottom - r.top), room_height);
@@ -278,8 +279,8 @@ void fitOnScreen(AxComponent *frame, HWND hwnd)
         else if (scrolls && width < r.right - r.left && height == r.bottom - r.top)
             height = std::min(height + GetSystemMetrics(SM_CYHSCROLL), room_height);
     }
-    const int x = std::clamp(int(r.left), 0, room_width - width);
-    const int y = std::clamp(int(r.top), 0, room_height - height);
+    const int x = std::clamp(int(r.left), int(area.left), int(area.left) + room_width - width);
+    const int y = std::clamp(int(r.top), int(area.top), int(area.top) + room_height - height);
     if (width == r.right - r.left && height == r.bottom - r.top && x == r.left && y == r.top) return;
     MoveWindow(hwnd, x, y, width, height, TRUE);
 }
