@@ -151,6 +151,39 @@ AX_LANE_STEP void splitToPacked(const double *zr, const double *zi, double *data
     store(at<V>(data, 1), zr0 - zi0);
 }
 
+// The amplitudes of the real spectrum straight from the half-length complex
+// one: each bin's sums as splitToPacked makes them, then its amplitude as
+// halfAmplitude takes it from the packed spectrum.
+template <class V> AX_LANE_STEP V amplitudeOf(const V &re, const V &im)
+{
+    const V power = re * re + im * im;
+    V amplitude;
+    for (int l = 0; l < kWidth<V>; l++) amplitude[l] = std::sqrt(power[l]);
+    return amplitude;
+}
+
+template <class V>
+AX_LANE_STEP void splitToAmplitude(const double *zr, const double *zi, double *out, int m, const double *tre,
+                                   const double *tim)
+{
+    const double h = -0.5;
+    for (int k = 1; k < m / 2; k++) {
+        const V wr = splat<V>(tre[k]), wi = splat<V>(tim[k]);
+        const V a = load<V>(at<V>(zr, k)), b = load<V>(at<V>(zi, k));
+        const V c = load<V>(at<V>(zr, m - k)), e = load<V>(at<V>(zi, m - k));
+        const V p = (a + c) / 2, q = (b - e) / 2, r = -h * (b + e), s = h * (a - c);
+        store(at<V>(out, k), amplitudeOf<V>(p + wr * r - wi * s, q + wr * s + wi * r));
+        store(at<V>(out, m - k), amplitudeOf<V>(p - wr * r + wi * s, -q + wr * s + wi * r));
+    }
+    const V zr0 = load<V>(zr), zi0 = load<V>(zi);
+    store(at<V>(out, m / 2), amplitudeOf<V>(load<V>(at<V>(zr, m / 2)), -load<V>(at<V>(zi, m / 2))));
+    const V dc = zr0 + zi0, nyquist = zr0 - zi0;
+    for (int l = 0; l < kWidth<V>; l++) {
+        at<V>(out, 0)[l] = std::fabs(dc[l]);
+        at<V>(out, m)[l] = std::fabs(nyquist[l]);
+    }
+}
+
 // The scratch of the half-length transform, per thread.
 double *scratch(size_t count)
 {
@@ -159,7 +192,8 @@ double *scratch(size_t count)
     return buffer.data();
 }
 
-template <class V> AX_LANE_STEP void realTransform(double *data, int order, double *zr, double *zi)
+// The half-length complex transform of the pairs of data into zr, zi.
+template <class V> AX_LANE_STEP void halfTransform(const double *data, int order, double *zr, double *zi)
 {
     const int q = order - 1, m = 1 << q;
     if (q & 1)
@@ -169,8 +203,23 @@ template <class V> AX_LANE_STEP void realTransform(double *data, int order, doub
     const Twiddles *stages = twiddleTable(q);
     for (int h = q & 1 ? 2 : 4; 4 * h <= m; h *= 4)
         radix4Stage<V>(zr, zi, m, h, stages->re + h, stages->im + h, stages->re + 2 * h, stages->im + 2 * h);
+}
+
+template <class V> AX_LANE_STEP void realTransform(double *data, int order, double *zr, double *zi)
+{
+    const int m = 1 << (order - 1);
+    halfTransform<V>(data, order, zr, zi);
     const Twiddles *real = twiddleTable(order);
     splitToPacked<V>(zr, zi, data, m, real->re + m, real->im + m);
+}
+
+template <class V>
+AX_LANE_STEP void amplitudeTransform(const double *data, double *out, int order, double *zr, double *zi)
+{
+    const int m = 1 << (order - 1);
+    halfTransform<V>(data, order, zr, zi);
+    const Twiddles *real = twiddleTable(order);
+    splitToAmplitude<V>(zr, zi, out, m, real->re + m, real->im + m);
 }
 
 // evenHalfPower's amplitudes, lane by lane.
@@ -211,10 +260,14 @@ AX_LANE_STEP void transpose8(Lanes8 r[8])
 }
 
 template <class V>
-AX_LANE_STEP void windowInLanes(const double *const *starts, const double *window, int length, int n,
+AX_LANE_STEP void windowInLanes(const double *const *frames, const double *window, int length, int n,
                                 double *out)
 {
     constexpr int kLanes = kWidth<V>;
+    // The stores below may alias the caller's pointers as far as the
+    // compiler knows: copied, they stay in registers.
+    const double *starts[kLanes];
+    for (int l = 0; l < kLanes; l++) starts[l] = frames[l];
     int i = 0;
     if constexpr (kLanes == 8) {
         for (; i + 8 <= length; i += 8) {
@@ -229,9 +282,12 @@ AX_LANE_STEP void windowInLanes(const double *const *starts, const double *windo
     for (; i < n; i++) store(at<V>(out, i), splat<V>(0.0));
 }
 
-template <class V> AX_LANE_STEP void lanesToFloats(const double *data, int count, float *const *outs)
+template <class V> AX_LANE_STEP void lanesToFloats(const double *data, int count, float *const *frames)
 {
     constexpr int kLanes = kWidth<V>;
+    // As in windowInLanes: the pointers in registers, not read after each store.
+    float *outs[kLanes];
+    for (int l = 0; l < kLanes; l++) outs[l] = frames[l];
     int k = 0;
     if constexpr (kLanes == 8) {
         using Floats8 = float __attribute__((vector_size(32)));
@@ -259,6 +315,11 @@ void realTransform2(double *data, int order, double *zr, double *zi)
 }
 
 void halfAmplitude2(const double *data, double *out, int n) { halfAmplitude<Lanes2>(data, out, n); }
+
+void amplitudeTransform2(const double *data, double *out, int order, double *zr, double *zi)
+{
+    amplitudeTransform<Lanes2>(data, out, order, zr, zi);
+}
 
 void windowInLanes2(const double *const *starts, const double *window, int length, int n, double *out)
 {
@@ -301,6 +362,18 @@ __attribute__((target("avx2"))) void realTransform4(double *data, int order, dou
 __attribute__((target("avx512f"))) void realTransform8(double *data, int order, double *zr, double *zi)
 {
     realTransform<Lanes8>(data, order, zr, zi);
+}
+
+__attribute__((target("avx2"))) void amplitudeTransform4(const double *data, double *out, int order,
+                                                         double *zr, double *zi)
+{
+    amplitudeTransform<Lanes4>(data, out, order, zr, zi);
+}
+
+__attribute__((target("avx512f"))) void amplitudeTransform8(const double *data, double *out, int order,
+                                                            double *zr, double *zi)
+{
+    amplitudeTransform<Lanes8>(data, out, order, zr, zi);
 }
 
 __attribute__((target("avx2"))) void halfAmplitude4(const double *data, double *out, int n)
@@ -346,6 +419,25 @@ int axExecRealFFTInLanes(const AxFFTRec *rec, double *data, int lanes)
     }
 #endif
     realTransform2(data, rec->order, zr, zi);
+    return 1;
+}
+
+int axExecRealFFTAmplitudeInLanes(const AxFFTRec *rec, const double *data, double *amplitudes, int lanes)
+{
+    if (data == nullptr || amplitudes == nullptr || axRealFFTLanes(rec) == 0 || !knownLanes(lanes)) return 0;
+    const size_t half = static_cast<size_t>(rec->fftl / 2) * static_cast<size_t>(lanes);
+    double *zr = scratch(2 * half), *zi = zr + half;
+#if defined(__x86_64__)
+    if (lanes == 8) {
+        amplitudeTransform8(data, amplitudes, rec->order, zr, zi);
+        return 1;
+    }
+    if (lanes == 4) {
+        amplitudeTransform4(data, amplitudes, rec->order, zr, zi);
+        return 1;
+    }
+#endif
+    amplitudeTransform2(data, amplitudes, rec->order, zr, zi);
     return 1;
 }
 

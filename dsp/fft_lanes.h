@@ -27,6 +27,13 @@ int axExecRealFFTInLanes(const AxFFTRec *rec, double *data, int lanes);
 // odd n.
 int axRealFFTToHalfAmplitudeInLanes(const double *data, double *out, int n, int lanes);
 
+// The amplitudes of the forward transforms of `lanes` signals of the
+// record's length held in data (left as they are), into amplitudes as
+// axRealFFTToHalfAmplitudeInLanes leaves them: the bits of
+// axExecRealFFTInLanes and then axRealFFTToHalfAmplitudeInLanes, without
+// the packed spectra between them. 1, or 0 when refused.
+int axExecRealFFTAmplitudeInLanes(const AxFFTRec *rec, const double *data, double *amplitudes, int lanes);
+
 // Windowed frames into lanes: out[i x lanes + l] = starts[l][i] x window[i]
 // for i < length, and 0 for length <= i < n. lanes as for
 // axExecRealFFTInLanes. 1, or 0 when refused.

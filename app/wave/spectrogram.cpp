@@ -50,6 +50,7 @@
 #include "base/memory.h"
 #include "base/replace_file.h"
 #include "base/thread.h"
+#include "dsp/cpu_lanes.h"
 #include "dsp/cqt.h"
 #include "dsp/fft.h"
 #include "dsp/fft_lanes.h"
@@ -557,6 +558,66 @@ template <class T> void widenChannel(const T *samples, int64_t points, int chann
     for (int64_t p = 0; p < points; p++) out[p] = samples[p * channels + n];
 }
 
+// Eight 16-bit samples at a time, mono or one channel of stereo
+// (kChannels, kFirst), the common documents, where the processor converts
+// vectors of them: a loop the compiler keeps scalar otherwise.
+using Shorts8 = int16_t __attribute__((vector_size(16)));
+using Shorts16 = int16_t __attribute__((vector_size(32)));
+using Ints8 = int32_t __attribute__((vector_size(32)));
+using Doubles4 = double __attribute__((vector_size(32)));
+
+template <int kChannels, int kFirst>
+[[gnu::always_inline]] inline void widenShorts(const int16_t *samples, int64_t points, double *out)
+{
+    int64_t p = 0;
+    for (; p + 8 <= points; p += 8) {
+        Shorts8 one;
+        if constexpr (kChannels == 1) {
+            memcpy(&one, samples + p, sizeof one);
+        } else {
+            Shorts16 both;
+            memcpy(&both, samples + 2 * p, sizeof both);
+            one = __builtin_shufflevector(both, both, kFirst, kFirst + 2, kFirst + 4, kFirst + 6, kFirst + 8,
+                                          kFirst + 10, kFirst + 12, kFirst + 14);
+        }
+        // Through 32-bit integers, four at a time: straight to doubles the
+        // compiler goes sample by sample.
+        const Ints8 ints = __builtin_convertvector(one, Ints8);
+        const Doubles4 low =
+            __builtin_convertvector(__builtin_shufflevector(ints, ints, 0, 1, 2, 3), Doubles4);
+        const Doubles4 high =
+            __builtin_convertvector(__builtin_shufflevector(ints, ints, 4, 5, 6, 7), Doubles4);
+        memcpy(out + p, &low, sizeof low);
+        memcpy(out + p + 4, &high, sizeof high);
+    }
+    for (; p < points; p++) out[p] = samples[p * kChannels + kFirst];
+}
+
+#if defined(__x86_64__)
+// Mono or stereo; false for more channels.
+__attribute__((target("avx2"))) bool widenShortsAVX2(const int16_t *samples, int64_t points, int channels,
+                                                     int n, double *out)
+{
+    if (channels == 1)
+        widenShorts<1, 0>(samples, points, out);
+    else if (channels == 2 && n == 0)
+        widenShorts<2, 0>(samples, points, out);
+    else if (channels == 2)
+        widenShorts<2, 1>(samples, points, out);
+    else
+        return false;
+    return true;
+}
+#endif
+
+void widenShortChannel(const int16_t *samples, int64_t points, int channels, int n, double *out)
+{
+#if defined(__x86_64__)
+    if (axWidestDoubleLanes() >= 4 && widenShortsAVX2(samples, points, channels, n, out)) return;
+#endif
+    widenChannel(samples, points, channels, n, out);
+}
+
 // Widens channel n of points interleaved points in the document's storage
 // form to doubles.
 void storeChannel(OvWaveRec *wave, const void *buffer, int64_t points, int channels, int n, double *out)
@@ -566,7 +627,7 @@ void storeChannel(OvWaveRec *wave, const void *buffer, int64_t points, int chann
     } else if (ovIsWaveInt32(wave)) {
         widenChannel(static_cast<const int32_t *>(buffer), points, channels, n, out);
     } else {
-        widenChannel(static_cast<const int16_t *>(buffer), points, channels, n, out);
+        widenShortChannel(static_cast<const int16_t *>(buffer), points, channels, n, out);
     }
 }
 
@@ -741,8 +802,7 @@ bool analyseInLanes(Run *run, Workspace *ws, Batch *batch, int64_t first, int64_
                               : nullptr;
             }
             if (!axWindowInLanes(starts, run->window->data, length, static_cast<int>(run->fftl), lanes, x) ||
-                !axExecRealFFTInLanes(ws->record->fft_record, x, lanes) ||
-                !axRealFFTToHalfAmplitudeInLanes(x, amplitudes, static_cast<int>(run->fftl), lanes))
+                !axExecRealFFTAmplitudeInLanes(ws->record->fft_record, x, amplitudes, lanes))
                 return false;
             ovScaleSpectrogramSpectrum(&run->frame_state, run->type, &bins, 0, OV_SPECGRAM_FLOOR, run->norm);
             if (!axLanesToFloats(amplitudes, run->ana_length, lanes, outs)) return false;

@@ -271,6 +271,86 @@ TEST_F(SpectrogramTest, ThreadsGiveTheOneThreadFileByteForByte)
     }
 }
 
+// The frames files of every analysis code of the frame loop keep the bytes
+// they had when their hashes were taken: amplitudes in lanes (frames of the
+// editor's wide and narrow bands, zero-padded or not, in decibels,
+// normalised or linear) and one frame at a time, the power track, the
+// smoothed spectrum and the cepstral F0 track, of mono, stereo and
+// three-channel documents. Speeding up the frame loop must leave them as
+// they are.
+TEST_F(SpectrogramTest, FramesFilesKeepTheirBytes)
+{
+    struct Case {
+        const char *name;
+        int channels;
+        int type;
+        int64_t frame, shift, fftl;
+        int window;
+        double lifter_ms;
+        int normalize, linear;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"lanes", 2, OV_ANALYSIS_SPECTRUM, 256, 64, 256, kHamming, 0.0, 0, 0, 0x55a2b4a066edc65dull},
+        {"lanes, wide band", 2, OV_ANALYSIS_SPECTRUM, 27, 13, 256, kHamming, 0.0, 0, 0,
+         0x23318bac27a26428ull},
+        {"lanes, narrow band", 2, OV_ANALYSIS_SPECTRUM, 178, 64, 256, kHamming, 0.0, 0, 0,
+         0xdd7a43d0c9123dccull},
+        {"lanes, 2048 points", 2, OV_ANALYSIS_SPECTRUM, 1066, 384, 2048, kHamming, 0.0, 0, 0,
+         0x9f7a5b034ac0e758ull},
+        {"lanes, normalised", 2, OV_ANALYSIS_SPECTRUM, 256, 64, 256, OV_WINDOW_HANNING, 0.0, 1, 0,
+         0xb3f600f1885e81abull},
+        {"lanes, linear", 2, OV_ANALYSIS_SPECTRUM, 256, 64, 256, kHamming, 0.0, 0, 1, 0x98fdab0a5a155bacull},
+        {"lanes, linear normalised", 2, OV_ANALYSIS_SPECTRUM, 256, 64, 256, kHamming, 0.0, 1, 1,
+         0x73d5efcce80067a5ull},
+        {"lanes, mono", 1, OV_ANALYSIS_SPECTRUM, 200, 50, 512, OV_WINDOW_BLACKMAN, 0.0, 0, 0,
+         0x2c15d349c0b170b6ull},
+        {"lanes, three channels", 3, OV_ANALYSIS_SPECTRUM, 160, 80, 256, kHamming, 0.0, 0, 0,
+         0x4d21ad841aa040d9ull},
+        {"per frame", 2, OV_ANALYSIS_SPECTRUM, 60, 30, 64, OV_WINDOW_HANNING, 0.0, 0, 0,
+         0x6d73a5692443afc0ull},
+        {"per frame, three channels", 3, OV_ANALYSIS_SPECTRUM, 60, 30, 64, kHamming, 0.0, 1, 0,
+         0x67df3cf240570c22ull},
+        {"power", 2, OV_ANALYSIS_POWER, 128, 32, 128, OV_WINDOW_BLACKMAN, 0.0, 0, 0, 0xe56dc93ed82840a7ull},
+        {"power, normalised", 1, OV_ANALYSIS_POWER, 128, 32, 128, kHamming, 0.0, 1, 0, 0xffa16d6f2da3ea1cull},
+        {"smoothed", 2, OV_ANALYSIS_SMOOTHED_SPECTRUM, 256, 64, 512, kHamming, 2.0, 0, 0,
+         0x1c0c25c62c2025c2ull},
+        {"cepstral F0", 2, OV_ANALYSIS_CEPSTRUM_F0, 512, 128, 512, kHamming, 2.0, 0, 0,
+         0x7df705e307d008a5ull},
+    };
+    const int64_t points = 24011;
+    for (int channels : {1, 2, 3}) {
+        std::vector<int16_t> samples(static_cast<size_t>(points * channels));
+        uint32_t noise = 2024;
+        for (size_t i = 0; i < samples.size(); i++) {
+            noise = noise * 1664525u + 1013904223u;
+            double tone = 7000.0 * std::sin(0.0004 * static_cast<double>(i) * static_cast<double>(i % 3001));
+            samples[i] = static_cast<int16_t>(tone + static_cast<int>(noise >> 21) - 1024);
+        }
+        writeValues(input("pinned_" + std::to_string(channels) + ".raw"), samples);
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OvWaveRec *wave = openRaw(input("pinned_" + std::to_string(c.channels) + ".raw"), c.channels);
+        ASSERT_NE(wave, nullptr);
+        // Normalised by the largest sample, which the thin read finds.
+        ASSERT_GT(ovReadWholeThinWave(wave), 0);
+        state.normalize_spectrum = c.normalize;
+        state.normalize_spectrum_max = c.normalize;
+        state.linear_spectrum = c.linear;
+        OvWaveRec *result = spectrogram(wave, c.frame, c.shift, c.type, c.window, c.fftl, c.lifter_ms);
+        state.normalize_spectrum = 0;
+        state.normalize_spectrum_max = 0;
+        state.linear_spectrum = 0;
+        ASSERT_NE(result, nullptr);
+        std::vector<unsigned char> bytes = fileBytes(result->filename);
+        ASSERT_EQ(bytes.size(),
+                  static_cast<size_t>(result->total_length * c.channels * result->num_order) * sizeof(float));
+        EXPECT_EQ(fnv1a64(bytes.data(), bytes.size()), c.hash)
+            << std::hex << std::showbase << fnv1a64(bytes.data(), bytes.size());
+    }
+}
+
 // Frame count max(ceil(L/shift) - skip + 1, 1) and the frame rate, for
 // documents around and below half a frame.
 TEST_F(SpectrogramTest, FrameCountFollowsTheTimingRule)

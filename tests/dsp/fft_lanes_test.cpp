@@ -1,5 +1,6 @@
 // Real transforms in lanes: every lane holds, bit for bit, what the record's
-// one-signal transform and amplitude give its signal, and the records the
+// one-signal transform and amplitude give its signal (the transform and
+// the amplitude one after the other or in one step), and the records the
 // lanes cannot serve are refused.
 
 #include <gtest/gtest.h>
@@ -62,9 +63,15 @@ TEST(FFTLanes, EveryLaneIsTheOneSignalTransformBitForBit)
             std::vector<double> packed(static_cast<size_t>(n * lanes));
             for (int i = 0; i < n; i++)
                 for (int l = 0; l < lanes; l++) packed[static_cast<size_t>(i * lanes + l)] = signals[l][i];
+            const std::vector<double> signal_lanes = packed;
             ASSERT_EQ(axExecRealFFTInLanes(rec.get(), packed.data(), lanes), 1);
             std::vector<double> amplitudes(static_cast<size_t>((n / 2 + 1) * lanes));
             ASSERT_EQ(axRealFFTToHalfAmplitudeInLanes(packed.data(), amplitudes.data(), n, lanes), 1);
+            // Straight to the amplitudes, the signals left as they are.
+            std::vector<double> input = signal_lanes;
+            std::vector<double> straight(amplitudes.size());
+            ASSERT_EQ(axExecRealFFTAmplitudeInLanes(rec.get(), input.data(), straight.data(), lanes), 1);
+            EXPECT_TRUE(input == signal_lanes);
 
             int differing = 0;
             for (int l = 0; l < lanes; l++) {
@@ -75,8 +82,10 @@ TEST(FFTLanes, EveryLaneIsTheOneSignalTransformBitForBit)
                 ASSERT_EQ(axRealFFTToHalfPower(x->data, half.data(), n, 0.5), 1);
                 for (int i = 0; i < n; i++)
                     differing += sameBits(packed[static_cast<size_t>(i * lanes + l)], x->data[i]) ? 0 : 1;
-                for (int k = 0; k <= n / 2; k++)
+                for (int k = 0; k <= n / 2; k++) {
                     differing += sameBits(amplitudes[static_cast<size_t>(k * lanes + l)], half[k]) ? 0 : 1;
+                    differing += sameBits(straight[static_cast<size_t>(k * lanes + l)], half[k]) ? 0 : 1;
+                }
                 xdvfree(x);
             }
             EXPECT_EQ(differing, 0);
@@ -137,7 +146,11 @@ TEST(FFTLanes, RecordsTheLanesCannotServeAreRefused)
         ASSERT_NE(rec, nullptr);
         EXPECT_EQ(axRealFFTLanes(rec.get()), 0);
         std::vector<double> data(static_cast<size_t>(rec->fftl * 8), 1.0);
-        for (int lanes : {2, 4, 8}) EXPECT_EQ(axExecRealFFTInLanes(rec.get(), data.data(), lanes), 0);
+        std::vector<double> out(static_cast<size_t>((rec->fftl / 2 + 1) * 8));
+        for (int lanes : {2, 4, 8}) {
+            EXPECT_EQ(axExecRealFFTInLanes(rec.get(), data.data(), lanes), 0);
+            EXPECT_EQ(axExecRealFFTAmplitudeInLanes(rec.get(), data.data(), out.data(), lanes), 0);
+        }
     }
     FFTHandle batched(axInitBatchedFFT(8, 2, 33));
     ASSERT_NE(batched, nullptr);
@@ -148,9 +161,13 @@ TEST(FFTLanes, RecordsTheLanesCannotServeAreRefused)
     FFTHandle rec(axNewFFT(8, 33));
     const int lanes = axRealFFTLanes(rec.get());
     std::vector<double> data(256 * 16, 0.0), out(129 * 16, 0.0);
-    for (int other : {0, 1, 3, 16, 2 * lanes})
+    for (int other : {0, 1, 3, 16, 2 * lanes}) {
         EXPECT_EQ(axExecRealFFTInLanes(rec.get(), data.data(), other), 0) << other;
+        EXPECT_EQ(axExecRealFFTAmplitudeInLanes(rec.get(), data.data(), out.data(), other), 0) << other;
+    }
     EXPECT_EQ(axExecRealFFTInLanes(rec.get(), nullptr, lanes), 0);
+    EXPECT_EQ(axExecRealFFTAmplitudeInLanes(rec.get(), nullptr, out.data(), lanes), 0);
+    EXPECT_EQ(axExecRealFFTAmplitudeInLanes(rec.get(), data.data(), nullptr, lanes), 0);
     EXPECT_EQ(axRealFFTToHalfAmplitudeInLanes(data.data(), out.data(), 255, lanes), 0);
     EXPECT_EQ(axRealFFTToHalfAmplitudeInLanes(data.data(), out.data(), 256, 3), 0);
 }
