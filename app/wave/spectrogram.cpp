@@ -34,7 +34,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/wave/amplitude_range.h"
 #include "app/wave/analysis.h"
 #include "app/wave/buffer_io.h"
 #include "app/wave/edit_progress.h"
@@ -1096,8 +1095,8 @@ void scanBatch(Run *run, const Batch *batch)
 // The peak records of the kept frames' whole peak blocks, taken from the
 // earlier spectrogram's peak file when it was made the same way: they are
 // those of the same frames. Their extremes are the kept frames' amplitude
-// range so far. false when there are none to take.
-bool takeKeptRecords(Run *run)
+// range so far. Nothing changes when there are none to take.
+void takeKeptRecords(Run *run)
 {
     Scan &scan = *run->scan;
     OvWaveRec *wave = scan.wave;
@@ -1107,20 +1106,20 @@ bool takeKeptRecords(Run *run)
     if (blocks == 0 || earlier->peak_filename == nullptr || earlier->peak_thin_length != g ||
         earlier->doubles_flag != 1 || earlier->peak_length < 2 * blocks ||
         ov_thin::valuesPerPoint(earlier) != run->frame_values)
-        return false;
+        return;
     FILE *records = fopen(earlier->peak_filename, "rb");
-    if (records == nullptr) return false;
+    if (records == nullptr) return;
     const size_t count = static_cast<size_t>(blocks * 2 * run->frame_values);
     scan.wide.resize(count);
     const bool read = fread(scan.wide.data(), sizeof(double), count, records) == count;
     fclose(records);
-    if (!read || fwrite(scan.wide.data(), sizeof(double), count, scan.peak_file) != count) return false;
+    if (!read) return;
+    if (fwrite(scan.wide.data(), sizeof(double), count, scan.peak_file) != count) scan.failed = true;
     const auto [low, high] = std::minmax_element(scan.wide.begin(), scan.wide.end());
     wave->min_d = *low;
     wave->max_d = *high;
     wave->peak_length = static_cast<int64_t>(count);
     scan.in_pos = blocks * 2 * g;
-    return true;
 }
 
 // The frames taken over from an earlier spectrogram, read from the start
@@ -1189,14 +1188,7 @@ void startScan(Run *run)
         ovInitPeakWork(wave);
         ov_thin::resetBlock(ov_thin::peakWorkOf(wave), ov_thin::valuesPerPoint(wave));
     }
-    if (run->kept_frames > 0 && !takeKeptRecords(run)) {
-        // Whatever was taken goes: the kept frames are all scanned.
-        if (fseek(run->scan->peak_file, 0, SEEK_SET) != 0 || ftruncate(fileno(run->scan->peak_file), 0) != 0)
-            return freeScan(run);
-        ovResetAmplitudeRange(wave);
-        wave->peak_length = 0;
-        run->scan->in_pos = 0;
-    }
+    if (run->kept_frames > 0) takeKeptRecords(run);
     if (run->writer)
         run->writer->scanner = std::thread(scannerLoop, run);
     else if (run->kept_frames > 0)
