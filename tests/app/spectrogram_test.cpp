@@ -915,8 +915,8 @@ TEST_F(SpectrogramTest, TheRangeAndPeakDataOfARunAreThoseOfItsFramesReadBack)
     const int64_t points = 120001;
     std::vector<int16_t> samples(static_cast<size_t>(points * 2));
     for (size_t i = 0; i < samples.size(); i++)
-        samples[i] = static_cast<int16_t>(8000.0 * std::sin(0.0007 * static_cast<double>(i % 9001) *
-                                                            static_cast<double>(i % 17)));
+        samples[i] = static_cast<int16_t>(
+            8000.0 * std::sin(0.0007 * static_cast<double>(i % 9001) * static_cast<double>(i % 17)));
     writeValues(input("peaks.raw"), samples);
     OvWaveRec *wave = openRaw(input("peaks.raw"), 2);
     ASSERT_NE(wave, nullptr);
