@@ -223,6 +223,8 @@ struct Run {
     const OvWaveRec *earlier = nullptr;
     int64_t same_points = 0;
     int64_t kept_frames = 0;
+    std::thread kept_copy;    // copies them while the run computes the rest
+    bool kept_copied = false; // the copy's result, once it is joined
     OvSpecgramRecipe recipe;
     std::unique_ptr<Scan> scan; // none for the constant-Q codes
 };
@@ -425,8 +427,12 @@ bool openOutput(Run *run)
 }
 
 // Closes the writer and ends the lending; the writer's close result.
+bool finishKeptCopy(Run *run);
+
 int closeOutput(Run *run)
 {
+    // The copy of the kept frames writes through the lent descriptor.
+    finishKeptCopy(run);
     int closed = run->output ? axCloseFilePlugin(run->output) : 0;
     run->output = nullptr;
     axReturnScratchFile(run->scratch);
@@ -1122,13 +1128,13 @@ void takeKeptRecords(Run *run)
     scan.in_pos = blocks * 2 * g;
 }
 
-// The frames taken over from an earlier spectrogram, read from the start
-// of the frames file, where they were copied before the run, after the
-// peak records taken over for them.
+// The frames taken over from an earlier spectrogram, after the peak
+// records taken over for them, read from the earlier file: they are being
+// copied to the start of the frames file meanwhile.
 void scanKeptFrames(Run *run)
 {
     Scan &scan = *run->scan;
-    const int fd = open(run->temp_name, O_RDONLY | O_CLOEXEC);
+    const int fd = open(run->earlier->filename, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         scan.failed = true;
         return;
@@ -1366,26 +1372,63 @@ int64_t framesToKeep(const Run *run)
     return frames;
 }
 
+// Copies bytes from the start of one file to the start of another, in the
+// kernel (which clones the blocks where the file system can), else through
+// a buffer; false when they could not all be copied.
+bool copyStart(int from, int to, int64_t bytes)
+{
+    loff_t in = 0, out = 0;
+    for (bool ok = true; ok && out < bytes;) {
+        const ssize_t n = copy_file_range(from, &in, to, &out, static_cast<size_t>(bytes - out), 0);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+    }
+    std::vector<char> buffer(out < bytes ? kWriteValues * sizeof(float) : 0);
+    while (out < bytes) {
+        const ssize_t n =
+            pread(from, buffer.data(), std::min(buffer.size(), static_cast<size_t>(bytes - out)), out);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        for (ssize_t put = 0; put < n;) {
+            const ssize_t m = pwrite(to, buffer.data() + put, static_cast<size_t>(n - put), out + put);
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) return false;
+            put += m;
+        }
+        out += n;
+    }
+    return true;
+}
+
 // Copies the kept frames from the earlier spectrogram's file to the start
-// of the frames file (in the kernel, which clones the blocks where the
-// file system can) and leaves the writer after them: it writes through a
-// copy of the lent descriptor, which shares its offset. false when they
-// could not be copied; the file is then empty again.
+// of the frames file on a thread of its own while the run computes the
+// rest: the writer writes after them, through a copy of the lent
+// descriptor, which shares its offset; the copy writes at offsets of its
+// own. false when they are not to be copied; the file is then as it was.
 bool copyKeptFrames(Run *run)
 {
     const int64_t bytes = run->kept_frames * run->frame_values * static_cast<int64_t>(sizeof(float));
     const int from = open(run->earlier->filename, O_RDONLY | O_CLOEXEC);
-    bool ok = from >= 0;
-    loff_t in = 0, out = 0;
-    while (ok && out < bytes) {
-        const ssize_t n = copy_file_range(from, &in, run->scratch, &out, static_cast<size_t>(bytes - out), 0);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
+    if (from < 0) return false;
+    if (lseek(run->scratch, bytes, SEEK_SET) != bytes) {
+        close(from);
+        if (lseek(run->scratch, 0, SEEK_SET) != 0) run->failed = true;
+        return false;
     }
-    if (from >= 0) close(from);
-    if (ok && lseek(run->scratch, bytes, SEEK_SET) == bytes) return true;
-    if (ftruncate(run->scratch, 0) != 0 || lseek(run->scratch, 0, SEEK_SET) != 0) run->failed = true;
-    return false;
+    run->kept_copy = std::thread([run, from, bytes] {
+        nameThread("specgram-copy");
+        run->kept_copied = copyStart(from, run->scratch, bytes);
+        close(from);
+    });
+    return true;
+}
+
+// Waits for the copy of the kept frames; false when it failed.
+bool finishKeptCopy(Run *run)
+{
+    if (!run->kept_copy.joinable()) return true;
+    run->kept_copy.join();
+    return run->kept_copied;
 }
 
 // Takes over what it can of the earlier spectrogram.
@@ -1412,6 +1455,7 @@ OvWaveRec *computeSpectrogram(Run *run, int64_t frame_length, int64_t shift_leng
     startScan(run);
     int64_t written = 0;
     LoopEnd end = run->cqt ? cqtLoop(run, &written) : fftLoop(run, &written);
+    if (!finishKeptCopy(run) && end == LoopEnd::Done) end = LoopEnd::Failed;
     stopPool(run);
     finishScan(run);
     int closed = closeOutput(run);
