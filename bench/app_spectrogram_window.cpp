@@ -13,8 +13,10 @@
 // to_dd their ratio. Every thread's user and system time and its wall time
 // (first to last sample in which it ran) are counters per thread name
 // (_user, _sys, _wall; per iteration): the editor's own thread, the
-// spectrogram's driver ("specgram-run"), its workers ("specgram-work")
-// and its writer ("specgram-write").
+// spectrogram's driver ("specgram-run"), its workers ("specgram-work"),
+// its writer ("specgram-write"), the scan that makes the peak data of the
+// frames as they are written ("specgram-scan"), and the thread that frees
+// the blocks of removed temporary files ("file-free").
 //
 // BM_SpectrogramWindowEditUndo deletes one second in the middle of the
 // file and undoes it, each to the stable screen, with the wide-band
@@ -166,7 +168,8 @@ void reportThreads(benchmark::State &state, const std::string &prefix,
 {
     for (const auto &[name, cost] : sums) {
         // The editor's own thread carries the program's name.
-        const std::string key = prefix + (name.rfind("specgram", 0) == 0 ? name : std::string("gui"));
+        const bool own = name.rfind("specgram", 0) == 0 || name == "file-free";
+        const std::string key = prefix + (own ? name : std::string("gui"));
         state.counters[key + "_user"] = cost.user_s / runs;
         state.counters[key + "_sys"] = cost.system_s / runs;
         state.counters[key + "_wall"] = cost.wall_s / runs;

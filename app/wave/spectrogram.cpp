@@ -39,9 +39,12 @@
 #include "app/wave/edit_progress.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/open_wave.h"
+#include "app/wave/peak_file.h"
 #include "app/wave/safe_save.h"
+#include "app/wave/sample_buffer.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/thin_block.h"
+#include "app/wave/thin_read.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
 #include "audio/io_plugin.h"
@@ -117,6 +120,7 @@ struct Batch {
     int64_t first = 0;         // the batch's first analysed frame
     int64_t end = 0;           // one past its last
     bool queued = false;       // waiting for the writer, or being written
+    bool scanning = false;     // waiting for the scan, or being scanned
 };
 
 // The workers of a run. A batch is handed out by bumping generation; each
@@ -145,6 +149,22 @@ struct Writer {
     bool quit = false;
     bool failed = false; // a write failed: the rest are dropped
     int64_t written = 0; // values written
+    // The scan of the same batches, beside the writes (see Scan).
+    std::thread scanner;
+    std::vector<Batch *> scan_queue;
+};
+
+// The amplitude range and the peak file of the frames, made from the
+// batches as they are written: what a window's first read of the whole
+// result makes, and reads gigabytes back for. The result takes them over,
+// and a window's reads then go to the peak data as they do after that
+// first read. It stands in for the result in a version of its own.
+struct Scan {
+    OvWaveRec *wave = nullptr;
+    FILE *peak_file = nullptr;
+    int64_t in_pos = 0; // frames scanned
+    std::vector<double> wide;
+    bool failed = false; // the result reads its frames back as before
 };
 
 // Everything one run holds; freed by freeRun.
@@ -204,7 +224,10 @@ struct Run {
     const OvWaveRec *earlier = nullptr;
     int64_t same_points = 0;
     int64_t kept_frames = 0;
+    std::thread kept_copy;    // copies them while the run computes the rest
+    bool kept_copied = false; // the copy's result, once it is joined
     OvSpecgramRecipe recipe;
+    std::unique_ptr<Scan> scan; // none for the constant-Q codes
 };
 
 int isCQT(int type) { return ovIsCQTAnalysisType(type); }
@@ -405,8 +428,12 @@ bool openOutput(Run *run)
 }
 
 // Closes the writer and ends the lending; the writer's close result.
+bool finishKeptCopy(Run *run);
+
 int closeOutput(Run *run)
 {
+    // The copy of the kept frames writes through the lent descriptor.
+    finishKeptCopy(run);
     int closed = run->output ? axCloseFilePlugin(run->output) : 0;
     run->output = nullptr;
     axReturnScratchFile(run->scratch);
@@ -521,10 +548,12 @@ void freeWorkspace(Workspace *ws)
 void stopPool(Run *run);
 void startWriter(Run *run);
 void stopWriter(Run *run);
+void freeScan(Run *run);
 
 void freeRun(Run *run)
 {
     stopPool(run);
+    freeScan(run);
     for (Workspace &ws : run->workspaces) freeWorkspace(&ws);
     if (run->blocks) {
         for (int n = 0; n < run->num_channel; n++) axFreeCQTBlock(run->blocks[n]);
@@ -1088,7 +1117,7 @@ void startWriter(Run *run)
     run->writer->thread = std::thread(writerLoop, run);
 }
 
-// Lets the writer write what it has in hand and end.
+// Lets the writer write and the scan scan what they have in hand, and end.
 void stopWriter(Run *run)
 {
     if (!run->writer || !run->writer->thread.joinable()) return;
@@ -1098,19 +1127,203 @@ void stopWriter(Run *run)
     }
     run->writer->wake.notify_all();
     run->writer->thread.join();
+    if (run->writer->scanner.joinable()) run->writer->scanner.join();
+}
+
+// The frames the run gives: one for each shift of the document that
+// reads points, after the skipped ones, and one that reads none.
+int64_t expectedFrames(const Run *run)
+{
+    const Geometry &g = run->geometry;
+    return ceilDiv(run->wave->total_length, g.shift) + 1 - g.skip;
+}
+
+// Frames of values through the scan, as doubles: what a read of the file
+// gives for its floats.
+void scanFrames(Run *run, const float *values, int64_t frames)
+{
+    Scan &scan = *run->scan;
+    if (scan.failed || frames <= 0) return;
+    const int64_t count = frames * run->frame_values;
+    scan.wide.assign(values, values + count);
+    int64_t out_pos = 0;
+    if (calculatePeakData(scan.wave, nullptr, &out_pos, 0, &scan.in_pos, scan.wide.data(), count,
+                          scan.peak_file, 1) != count ||
+        scan.wave->peak_length < 0)
+        scan.failed = true;
+}
+
+void scanBatch(Run *run, const Batch *batch)
+{
+    scanFrames(run, batch->values.data(), batch->end - batch->first);
+}
+
+// The peak records of the kept frames' whole peak blocks, taken from the
+// earlier spectrogram's peak file when it was made the same way: they are
+// those of the same frames. Their extremes are the kept frames' amplitude
+// range so far. Nothing changes when there are none to take.
+void takeKeptRecords(Run *run)
+{
+    Scan &scan = *run->scan;
+    OvWaveRec *wave = scan.wave;
+    const OvWaveRec *earlier = run->earlier;
+    const int64_t g = wave->peak_thin_length;
+    const int64_t blocks = g > 1 ? run->kept_frames / (2 * g) : 0;
+    if (blocks == 0 || earlier->peak_filename == nullptr || earlier->peak_thin_length != g ||
+        earlier->doubles_flag != 1 || earlier->peak_length < 2 * blocks ||
+        ov_thin::valuesPerPoint(earlier) != run->frame_values)
+        return;
+    FILE *records = fopen(earlier->peak_filename, "rb");
+    if (records == nullptr) return;
+    const size_t count = static_cast<size_t>(blocks * 2 * run->frame_values);
+    scan.wide.resize(count);
+    const bool read = fread(scan.wide.data(), sizeof(double), count, records) == count;
+    fclose(records);
+    if (!read) return;
+    if (fwrite(scan.wide.data(), sizeof(double), count, scan.peak_file) != count) scan.failed = true;
+    const auto [low, high] = std::minmax_element(scan.wide.begin(), scan.wide.end());
+    wave->min_d = *low;
+    wave->max_d = *high;
+    wave->peak_length = static_cast<int64_t>(count);
+    scan.in_pos = blocks * 2 * g;
+}
+
+// The frames taken over from an earlier spectrogram, after the peak
+// records taken over for them, read from the earlier file: they are being
+// copied to the start of the frames file meanwhile.
+void scanKeptFrames(Run *run)
+{
+    Scan &scan = *run->scan;
+    const int fd = open(run->earlier->filename, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        scan.failed = true;
+        return;
+    }
+    const int64_t frame_bytes = run->frame_values * static_cast<int64_t>(sizeof(float));
+    const int64_t slice = std::max<int64_t>(kBatchValues / run->frame_values, 1);
+    std::vector<float> values(static_cast<size_t>(slice * run->frame_values));
+    for (int64_t frame = scan.in_pos; frame < run->kept_frames && !scan.failed;) {
+        const int64_t frames = std::min(slice, run->kept_frames - frame);
+        const size_t bytes = static_cast<size_t>(frames * frame_bytes);
+        if (pread(fd, values.data(), bytes, frame * frame_bytes) != static_cast<ssize_t>(bytes)) {
+            scan.failed = true;
+            break;
+        }
+        scanFrames(run, values.data(), frames);
+        frame += frames;
+    }
+    close(fd);
+}
+
+void scannerLoop(Run *run)
+{
+    nameThread("specgram-scan");
+    Writer &writer = *run->writer;
+    if (run->kept_frames > 0) scanKeptFrames(run);
+    std::unique_lock<std::mutex> lock(writer.mutex);
+    for (;;) {
+        writer.wake.wait(lock, [&] { return writer.quit || !writer.scan_queue.empty(); });
+        if (writer.scan_queue.empty()) return;
+        Batch *batch = writer.scan_queue.front();
+        lock.unlock();
+        scanBatch(run, batch);
+        lock.lock();
+        writer.scan_queue.erase(writer.scan_queue.begin());
+        batch->scanning = false;
+        writer.done.notify_all();
+    }
+}
+
+// The scan of an FFT run whose frames go out as floats, on a thread of its
+// own beside the writer when there is one.
+void startScan(Run *run)
+{
+    if (run->cqt || !run->float_output) return;
+    auto scan = std::make_unique<Scan>();
+    const Geometry &g = run->geometry;
+    // Never the owner of the frames file: freeing it leaves the file alone.
+    scan->wave = ovInitWave(run->state, nullptr, run->temp_name, "input_raw", "raw", kSpecgramBits,
+                            run->num_channel, run->num_order, g.frame_rate, 1, run->wave->detail_flag);
+    run->scan = std::move(scan);
+    OvWaveRec *wave = run->scan->wave;
+    if (wave == nullptr) return freeScan(run);
+    wave->total_length = expectedFrames(run);
+    run->scan->peak_file = getPeakFile(wave);
+    if (run->scan->peak_file == nullptr || wave->doubles_flag != 1) return freeScan(run);
+    if (wave->peak_thin_length > 1) {
+        ovInitPeakWork(wave);
+        ov_thin::resetBlock(ov_thin::peakWorkOf(wave), ov_thin::valuesPerPoint(wave));
+    }
+    if (run->kept_frames > 0) takeKeptRecords(run);
+    if (run->writer)
+        run->writer->scanner = std::thread(scannerLoop, run);
+    else if (run->kept_frames > 0)
+        scanKeptFrames(run);
+}
+
+// Ends the scan's peak file: complete when every frame went through it.
+void finishScan(Run *run)
+{
+    Scan *scan = run->scan.get();
+    if (scan == nullptr || scan->peak_file == nullptr) return;
+    const bool complete = !scan->failed && scan->in_pos == scan->wave->total_length;
+    ovFinishPeakFile(scan->wave, scan->peak_file, complete ? 1 : 0);
+    scan->peak_file = nullptr;
+    if (!complete || ovHasPeakFileReady(scan->wave) != 1) scan->failed = true;
+}
+
+void freeScan(Run *run)
+{
+    Scan *scan = run->scan.get();
+    if (scan == nullptr) return;
+    if (scan->peak_file != nullptr) ovFinishPeakFile(scan->wave, scan->peak_file, 0);
+    // Its peak file goes with it unless the result took it over.
+    if (scan->wave != nullptr) ovFreeWave(scan->wave, 1);
+    run->scan.reset();
+}
+
+// The result takes over the scan's amplitude range and peak file, and
+// reads its peak buffer from that file, as a first read of it would have.
+void takeScan(Run *run, OvWaveRec *result)
+{
+    Scan *scan = run->scan.get();
+    if (scan == nullptr || scan->failed || scan->peak_file != nullptr) return;
+    OvWaveRec *wave = scan->wave;
+    if (result->total_length != wave->total_length || result->doubles_flag != wave->doubles_flag ||
+        ov_thin::valuesPerPoint(result) != ov_thin::valuesPerPoint(wave) ||
+        result->detail_flag != wave->detail_flag || result->custom_x_axis != nullptr ||
+        result->peak_filename != nullptr)
+        return;
+    ovLockMutex(result);
+    result->peak_filename = wave->peak_filename;
+    wave->peak_filename = nullptr;
+    result->peak_length = wave->peak_length;
+    result->peak_thin_length = wave->peak_thin_length;
+    result->min_d = wave->min_d;
+    result->max_d = wave->max_d;
+    result->amp_range_valid = 1;
+    ovUnlockMutex(result);
+    readPeakBuffer(result, 0);
 }
 
 // Writes the batch: by the writer when there is one (in the order the
 // batches come), else here. false when a write failed.
 bool writeInTurn(Run *run, Batch *batch, int64_t *written)
 {
-    if (!run->writer) return writeBatch(run, batch, written);
+    if (!run->writer) {
+        if (run->scan) scanBatch(run, batch);
+        return writeBatch(run, batch, written);
+    }
     Writer &writer = *run->writer;
     {
         std::lock_guard<std::mutex> lock(writer.mutex);
         if (writer.failed) return false;
         batch->queued = true;
         writer.queue.push_back(batch);
+        if (writer.scanner.joinable()) {
+            batch->scanning = true;
+            writer.scan_queue.push_back(batch);
+        }
     }
     writer.wake.notify_all();
     return true;
@@ -1122,7 +1335,7 @@ bool waitWritten(Run *run, Batch *batch)
     if (!run->writer) return true;
     Writer &writer = *run->writer;
     std::unique_lock<std::mutex> lock(writer.mutex);
-    writer.done.wait(lock, [&] { return !batch->queued; });
+    writer.done.wait(lock, [&] { return !batch->queued && !batch->scanning; });
     return !writer.failed;
 }
 
@@ -1180,6 +1393,7 @@ OvWaveRec *openResult(Run *run)
         getWave(run->state, nullptr, run->temp_name, "input_raw", "raw", kSpecgramBits, run->num_channel,
                 run->num_order, run->geometry.frame_rate, 0, run->wave->detail_flag, 0, &error, 0);
     if (!result) return nullptr;
+    takeScan(run, result);
     result->specgram_recipe = run->recipe;
     ovSetAnalysisResultType(result, run->type);
     if (run->cqt) {
@@ -1218,26 +1432,63 @@ int64_t framesToKeep(const Run *run)
     return frames;
 }
 
+// Copies bytes from the start of one file to the start of another, in the
+// kernel (which clones the blocks where the file system can), else through
+// a buffer; false when they could not all be copied.
+bool copyStart(int from, int to, int64_t bytes)
+{
+    loff_t in = 0, out = 0;
+    for (bool ok = true; ok && out < bytes;) {
+        const ssize_t n = copy_file_range(from, &in, to, &out, static_cast<size_t>(bytes - out), 0);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+    }
+    std::vector<char> buffer(out < bytes ? kWriteValues * sizeof(float) : 0);
+    while (out < bytes) {
+        const ssize_t n =
+            pread(from, buffer.data(), std::min(buffer.size(), static_cast<size_t>(bytes - out)), out);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        for (ssize_t put = 0; put < n;) {
+            const ssize_t m = pwrite(to, buffer.data() + put, static_cast<size_t>(n - put), out + put);
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) return false;
+            put += m;
+        }
+        out += n;
+    }
+    return true;
+}
+
 // Copies the kept frames from the earlier spectrogram's file to the start
-// of the frames file (in the kernel, which clones the blocks where the
-// file system can) and leaves the writer after them: it writes through a
-// copy of the lent descriptor, which shares its offset. false when they
-// could not be copied; the file is then empty again.
+// of the frames file on a thread of its own while the run computes the
+// rest: the writer writes after them, through a copy of the lent
+// descriptor, which shares its offset; the copy writes at offsets of its
+// own. false when they are not to be copied; the file is then as it was.
 bool copyKeptFrames(Run *run)
 {
     const int64_t bytes = run->kept_frames * run->frame_values * static_cast<int64_t>(sizeof(float));
     const int from = open(run->earlier->filename, O_RDONLY | O_CLOEXEC);
-    bool ok = from >= 0;
-    loff_t in = 0, out = 0;
-    while (ok && out < bytes) {
-        const ssize_t n = copy_file_range(from, &in, run->scratch, &out, static_cast<size_t>(bytes - out), 0);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
+    if (from < 0) return false;
+    if (lseek(run->scratch, bytes, SEEK_SET) != bytes) {
+        close(from);
+        if (lseek(run->scratch, 0, SEEK_SET) != 0) run->failed = true;
+        return false;
     }
-    if (from >= 0) close(from);
-    if (ok && lseek(run->scratch, bytes, SEEK_SET) == bytes) return true;
-    if (ftruncate(run->scratch, 0) != 0 || lseek(run->scratch, 0, SEEK_SET) != 0) run->failed = true;
-    return false;
+    run->kept_copy = std::thread([run, from, bytes] {
+        nameThread("specgram-copy");
+        run->kept_copied = copyStart(from, run->scratch, bytes);
+        close(from);
+    });
+    return true;
+}
+
+// Waits for the copy of the kept frames; false when it failed.
+bool finishKeptCopy(Run *run)
+{
+    if (!run->kept_copy.joinable()) return true;
+    run->kept_copy.join();
+    return run->kept_copied;
 }
 
 // Takes over what it can of the earlier spectrogram.
@@ -1261,9 +1512,12 @@ OvWaveRec *computeSpectrogram(Run *run, int64_t frame_length, int64_t shift_leng
     if (!run->cqt && !startPool(run)) return nullptr;
     keepEarlierFrames(run);
     if (run->failed) return nullptr;
+    startScan(run);
     int64_t written = 0;
     LoopEnd end = run->cqt ? cqtLoop(run, &written) : fftLoop(run, &written);
+    if (!finishKeptCopy(run) && end == LoopEnd::Done) end = LoopEnd::Failed;
     stopPool(run);
+    finishScan(run);
     int closed = closeOutput(run);
     *stopped = end == LoopEnd::Stopped || isStopped(run->wave);
     if (*stopped || end != LoopEnd::Done || written <= 0 || closed != 1) return nullptr;

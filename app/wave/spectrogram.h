@@ -51,6 +51,9 @@ struct OvSpectrogramRoom {
 // the FFT length request, lifter_ms the lifter of the smoothed spectrum.
 // Returns the new spectrogram document, which belongs to the caller, or
 // NULL; *interrupted_out (when given) is 1 when the user stopped the run.
+// The FFT codes' document comes with its amplitude range and peak file,
+// made of the frames as they were written: what a first read of its whole
+// file would make, without reading the frames back.
 OvWaveRec *ovGetSpectrogram(OvWaveRec *wave, int64_t frame_length, int64_t shift_length, int analysis_type,
                             int window_type, int64_t fft_length, double lifter_ms, int *interrupted_out);
 // The same; *room_out (when given) says when the temporary folder had too

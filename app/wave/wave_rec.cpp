@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 
 #include "app/wave/amplitude_range.h"
 #include "app/wave/engine_state.h"
@@ -96,42 +99,90 @@ int detach(OvWaveRec *wave, int lock_flag)
     return left;
 }
 
-// Removes a big scratch file at once and frees its blocks behind: the name
-// goes now, and the last descriptor, whose close truncates the file's
-// pages and blocks (seconds for the gigabytes of a spectrogram, longer
-// while they are still being written out), is closed on a thread of its
-// own.
-void *closeDescriptor(void *fd)
+// The descriptors of removed temporary files, closed on a thread of their
+// own: the name goes at once, and the last close truncates the file's
+// pages and blocks, which takes seconds for the gigabytes of a
+// spectrogram or the sample file of a long version (longer while they are
+// still being written out), and would hold up the edit or the window that
+// dropped the version. The thread lives while there is something to
+// close; the process waits for it before it ends.
+struct Closer;
+void waitClosed(Closer *c);
+
+struct Closer {
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::deque<int> queue;
+    bool running = false;  // the thread is on the queue
+    bool joinable = false; // a thread was started and not joined yet
+    pthread_t thread{};
+    pid_t owner = 0; // the process that started it (not a forked child)
+    ~Closer() { waitClosed(this); }
+};
+
+void waitClosed(Closer *c)
 {
-    pthread_setname_np(pthread_self(), "specgram-free");
-    close(static_cast<int>(reinterpret_cast<intptr_t>(fd)));
+    std::unique_lock<std::mutex> lock(c->mutex);
+    // A forked child has none of its parent's threads to wait for.
+    if (!c->joinable || c->owner != getpid()) return;
+    c->idle.wait(lock, [&] { return !c->running; });
+    pthread_join(c->thread, nullptr);
+    c->joinable = false;
+}
+
+Closer &closer()
+{
+    static Closer instance;
+    return instance;
+}
+
+void *closeQueued(void *)
+{
+    pthread_setname_np(pthread_self(), "file-free");
+    Closer &c = closer();
+    std::unique_lock<std::mutex> lock(c.mutex);
+    while (!c.queue.empty()) {
+        const int fd = c.queue.front();
+        c.queue.pop_front();
+        lock.unlock();
+        close(fd);
+        lock.lock();
+    }
+    c.running = false;
+    c.idle.notify_all();
     return nullptr;
+}
+
+// Hands the descriptor to the closing thread, started when none runs; it
+// is closed here when no thread can start.
+void closeBehind(int fd)
+{
+    Closer &c = closer();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (c.owner != getpid()) c.running = c.joinable = false;
+    c.queue.push_back(fd);
+    if (c.running) return;
+    // The last thread let go of the queue: its join returns at once.
+    if (c.joinable && c.owner == getpid()) pthread_join(c.thread, nullptr);
+    c.joinable = pthread_create(&c.thread, nullptr, closeQueued, nullptr) == 0;
+    c.running = c.joinable;
+    c.owner = getpid();
+    if (c.running) return;
+    c.queue.pop_back();
+    close(fd);
 }
 
 void removeBehind(const char *path)
 {
     const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     axRemoveFile(path);
-    if (fd < 0) return;
-    pthread_attr_t attr;
-    pthread_t thread;
-    bool started = pthread_attr_init(&attr) == 0;
-    if (started) {
-        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-        started =
-            pthread_create(&thread, &attr, closeDescriptor, reinterpret_cast<void *>(intptr_t{fd})) == 0;
-        pthread_attr_destroy(&attr);
-    }
-    if (!started) close(fd);
+    if (fd >= 0) closeBehind(fd);
 }
 
 void removeTemporaryFile(OvWaveRec *wave)
 {
     if (wave->orig_flag != 0 || wave->filename == nullptr || wave->filename[0] == '\0') return;
-    if (wave->specgram_recipe.valid == 1)
-        removeBehind(wave->filename);
-    else
-        axRemoveFile(wave->filename);
+    removeBehind(wave->filename);
     axDebug(10, "ovFreeWave", "remove file done: %s\n", wave->filename);
 }
 
@@ -213,6 +264,8 @@ void ovCountVersionShown(OvWaveRec *wave, int delta)
     wave->shown = std::max(wave->shown + delta, 0);
     axUnlockMutex(wave->core->wave_mutex);
 }
+
+void ovWaitForFileRemovals(void) { waitClosed(&closer()); }
 
 void ovSetLabelsFreeFunc(OvLabelsFreeFunc func) { labels_free_func = func; }
 

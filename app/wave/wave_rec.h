@@ -172,8 +172,12 @@ OvWaveRec *ovInitWave(OvWaveStateRec *state, OvWaveRec *share, const char *path,
 // Frees one version, unlinking it from its chain, removing its peak file,
 // its kept spectrogram and, for a temporary version (orig_flag 0), its file. lock_flag 1 changes
 // the reference count and the links under the wave mutex. The last version
-// of a core frees the core.
+// of a core frees the core. A temporary file's name goes at once; its
+// blocks are freed behind, on a thread of its own.
 void ovFreeWave(OvWaveRec *wave, int lock_flag);
+// Waits until the blocks of every temporary file removed so far are freed.
+// The process does so before it ends.
+void ovWaitForFileRemovals(void);
 // A window starts (delta 1) or stops (delta -1) showing the version.
 void ovCountVersionShown(OvWaveRec *wave, int delta);
 // Frees every older version, then every newer one, then wave itself.

@@ -21,7 +21,10 @@
 #include "app/wave/analysis.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/open_wave.h"
+#include "app/wave/peak_file.h"
+#include "app/wave/sample_buffer.h"
 #include "app/wave/spectrogram.h"
+#include "app/wave/temp_file.h"
 #include "app/wave/thin_read.h"
 #include "dsp/cqt.h"
 #include "tests/app/wave_harness.h"
@@ -642,12 +645,14 @@ TEST_F(SpectrogramTest, StopEndsTheRunAtTheBatchInHand)
 
 // The frames file is the engine's own scratch file, written in place:
 // while the frames are written no second file appears beside it (to be
-// renamed over it), and the result reads that same file.
+// renamed over it), and the result reads that same file. The peak file
+// made of the frames as they are written is the result's.
 OvWaveRec *g_listed_wave = nullptr;
 std::string g_listed_folder;
 std::set<std::string> g_listed_before;
 std::set<std::string> g_added_during;
 std::set<ino_t> g_inodes_during;
+std::set<std::string> g_peaks_during;
 
 int listFolderWhileWriting(OvWaveRec *wave, int, int64_t position, int edit_type, void *)
 {
@@ -656,6 +661,10 @@ int listFolderWhileWriting(OvWaveRec *wave, int, int64_t position, int edit_type
         struct stat info {};
         if (g_listed_before.count(name) || lstat((g_listed_folder + "/" + name).c_str(), &info) != 0)
             continue;
+        if (std::filesystem::path(name).extension() == OV_PEAK_FILE_EXTENSION) {
+            g_peaks_during.insert(name);
+            continue;
+        }
         g_added_during.insert(name);
         g_inodes_during.insert(info.st_ino);
     }
@@ -670,6 +679,7 @@ TEST_F(SpectrogramTest, FramesAreWrittenInPlaceIntoTheirScratchFile)
     g_listed_before = folderEntries(g_listed_folder);
     g_added_during.clear();
     g_inodes_during.clear();
+    g_peaks_during.clear();
     g_listed_wave = wave;
     state.edit_func = listFolderWhileWriting;
     OvWaveRec *result = spectrogram(wave, 256, 64, OV_ANALYSIS_SPECTRUM, kHamming, 256);
@@ -682,6 +692,8 @@ TEST_F(SpectrogramTest, FramesAreWrittenInPlaceIntoTheirScratchFile)
     struct stat info {};
     ASSERT_EQ(stat(result->filename, &info), 0);
     EXPECT_EQ(g_inodes_during, std::set<ino_t>{info.st_ino});
+    ASSERT_NE(result->peak_filename, nullptr);
+    EXPECT_EQ(g_peaks_during, std::set<std::string>{std::filesystem::path(result->peak_filename).filename()});
 }
 
 // Each progress report redraws the window in the GUI thread: reports come
@@ -918,6 +930,102 @@ TEST_F(SpectrogramTest, FramesKeptFromAnEarlierVersionGiveTheFromScratchFile)
         state.edit_func = nullptr;
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(g_first_position, 0);
+    }
+    while (wave->prev) ovFreeWave(wave->prev, 1);
+}
+
+namespace {
+
+// What a window's first read of a spectrogram's whole file makes of it:
+// the amplitude range, the peak file and the peak buffer.
+struct PeakData {
+    double min = 0.0, max = 0.0;
+    int range_valid = 0;
+    int64_t peak_thin = 0, peak_points = 0, buffer_thin = 0, buffer_points = 0;
+    std::vector<unsigned char> file;
+    std::vector<unsigned char> buffer;
+    bool operator==(const PeakData &) const = default;
+};
+
+PeakData peakDataOf(OvWaveRec *wave)
+{
+    PeakData data;
+    data.min = wave->min_d;
+    data.max = wave->max_d;
+    data.range_valid = ovIsAmplitudeRangeValid(wave);
+    data.peak_thin = wave->peak_thin_length;
+    data.peak_points = wave->peak_length;
+    data.buffer_thin = wave->peak_buf_thin_length;
+    data.buffer_points = wave->peak_buf_length;
+    if (wave->peak_filename != nullptr) data.file = fileBytes(wave->peak_filename);
+    const auto *buffer = static_cast<const unsigned char *>(wave->peak_buf);
+    if (buffer != nullptr)
+        data.buffer.assign(buffer, buffer + wave->peak_buf_length * wave->num_channel * wave->num_order * 8);
+    return data;
+}
+
+// The same read of the frames file, made now.
+PeakData peakDataReadBack(OvWaveRec *wave)
+{
+    ovResetAmplitudeRange(wave);
+    ovRemovePeakFile(wave);
+    ovFreePeakBuffer(wave);
+    EXPECT_GT(ovReadWholeThinWave(wave), 0);
+    return peakDataOf(wave);
+}
+
+} // namespace
+
+// A run makes the amplitude range and the peak data of its frames while it
+// writes them, which a window otherwise read gigabytes back for: they are
+// those of the read, from scratch and with frames taken over from an
+// earlier version (its peak records too, when it has them), with one
+// thread and several.
+TEST_F(SpectrogramTest, TheRangeAndPeakDataOfARunAreThoseOfItsFramesReadBack)
+{
+    struct Kind {
+        const char *name;
+        int type;
+        int64_t frame, shift, fftl;
+    };
+    const Kind kinds[] = {
+        {"amplitude", OV_ANALYSIS_SPECTRUM, 256, 64, 256},
+        {"power", OV_ANALYSIS_POWER, 128, 32, 128},
+    };
+    const int64_t points = 120001;
+    std::vector<int16_t> samples(static_cast<size_t>(points * 2));
+    for (size_t i = 0; i < samples.size(); i++)
+        samples[i] = static_cast<int16_t>(
+            8000.0 * std::sin(0.0007 * static_cast<double>(i % 9001) * static_cast<double>(i % 17)));
+    writeValues(input("peaks.raw"), samples);
+    OvWaveRec *wave = openRaw(input("peaks.raw"), 2);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_GT(ovReadWholeThinWave(wave), 0);
+    for (const Kind &k : kinds) {
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << k.name << ", threads " << threads);
+            ThreadCount count(threads);
+            OvWaveRec *earlier = spectrogram(wave, k.frame, k.shift, k.type, kHamming, k.fftl);
+            ASSERT_NE(earlier, nullptr);
+            const PeakData made = peakDataOf(earlier);
+            ASSERT_EQ(made.range_valid, 1);
+            ASSERT_FALSE(made.file.empty());
+            EXPECT_TRUE(made == peakDataReadBack(earlier)) << "from scratch";
+            OvWaveRec *version = ovDeleteWave(wave, points / 2 + 5, 300);
+            ASSERT_NE(version, nullptr);
+            for (bool records : {true, false}) {
+                SCOPED_TRACE(records ? "with the earlier peak records" : "without them");
+                if (!records) ovRemovePeakFile(earlier);
+                int interrupted = -1;
+                OvWaveRec *result =
+                    keep(ovGetSpectrogramKeeping(version, k.frame, k.shift, k.type, kHamming, k.fftl, 0.0,
+                                                 &interrupted, nullptr, earlier, points / 2 + 5));
+                ASSERT_NE(result, nullptr);
+                const PeakData kept = peakDataOf(result);
+                ASSERT_EQ(kept.range_valid, 1);
+                EXPECT_TRUE(kept == peakDataReadBack(result));
+            }
+        }
     }
     while (wave->prev) ovFreeWave(wave->prev, 1);
 }

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/wave/data_type.h"
+#include "app/wave/edit_step.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/temp_file.h"
 #include "app/wave/wave_access.h"
@@ -197,6 +204,94 @@ TEST_F(WaveRecTest, TheUserFileIsNeverDeleted)
     OvWaveRec *wave = ovInitWave(&state, nullptr, own.c_str(), "input_raw", "raw", 16, 1, 1, 8000.0, 1, 0);
     ovFreeWave(wave, 1);
     EXPECT_TRUE(axIsFile(own.c_str()));
+}
+
+// The file of a temporary version, with some bytes in it; its inode.
+struct stat writeVersionFile(OvWaveRec *version)
+{
+    FILE *fp = fopen(version->filename, "wb");
+    EXPECT_NE(fp, nullptr);
+    std::string bytes(1 << 16, 'x');
+    if (fp != nullptr) {
+        fwrite(bytes.data(), 1, bytes.size(), fp);
+        fclose(fp);
+    }
+    struct stat info {};
+    EXPECT_EQ(stat(version->filename, &info), 0);
+    return info;
+}
+
+// The descriptors of this process open on the file of that inode (its
+// name may be gone).
+int descriptorsOn(const struct stat &file)
+{
+    int count = 0;
+    DIR *dir = opendir("/proc/self/fd");
+    if (dir == nullptr) return -1;
+    for (struct dirent *entry = readdir(dir); entry != nullptr; entry = readdir(dir)) {
+        struct stat info {};
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        if (entry->d_name[0] != '.' && stat(link.c_str(), &info) == 0 && info.st_dev == file.st_dev &&
+            info.st_ino == file.st_ino)
+            count++;
+    }
+    closedir(dir);
+    return count;
+}
+
+// An edit after an undo cuts the redo versions off: their files' names go
+// at once and their blocks are freed behind the edit, by the time the
+// removals are waited for.
+TEST_F(WaveRecTest, TheFilesOfACutRedoChainAreGoneOnceTheirRemovalIsDone)
+{
+    OvWaveRec *original = soundFile();
+    OvWaveRec *undone = tempVersion(original);
+    OvWaveRec *redo = tempVersion(original);
+    OvWaveRec *redo_after = tempVersion(original);
+    linkNewer(original, undone);
+    linkNewer(undone, redo);
+    linkNewer(redo, redo_after);
+    const std::string names[] = {redo->filename, redo_after->filename};
+    const struct stat files[] = {writeVersionFile(redo), writeVersionFile(redo_after)};
+    OvWaveRec *edit = tempVersion(original);
+
+    ASSERT_EQ(ovSetPrevWave(undone, edit), 1);
+    EXPECT_EQ(undone->prev, edit);
+    for (const std::string &name : names) EXPECT_FALSE(axExist(name.c_str())) << name;
+    ovWaitForFileRemovals();
+    for (const struct stat &file : files) EXPECT_EQ(descriptorsOn(file), 0);
+    ovFreeWaveHistory(edit);
+}
+
+// The atexit handler registered before the first removal runs after the
+// removals' own wait at exit.
+struct stat g_exit_file;
+
+void checkClosedAtExit()
+{
+    if (descriptorsOn(g_exit_file) != 0) _exit(3);
+}
+
+TEST_F(WaveRecTest, TheFilesOfDroppedVersionsAreClosedBeforeTheProcessEnds)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            atexit(checkClosedAtExit);
+            OvWaveRec *original = soundFile();
+            OvWaveRec *dropped = tempVersion(original);
+            linkNewer(original, dropped);
+            g_exit_file = writeVersionFile(dropped);
+            const std::string name = dropped->filename;
+            ovFreeWaveHistory(original);
+            if (axExist(name.c_str())) _exit(4);
+            std::error_code ignored;
+            std::filesystem::remove_all(home.path(), ignored);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(WaveRecTest, TheCoreLivesUntilItsLastVersionIsFreed)

@@ -6,12 +6,18 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/settings/config.h"
+#include "app/wave/amplitude_range.h"
 #include "app/wave/analysis.h"
 #include "app/wave/edit_types.h"
+#include "app/wave/sample_buffer.h"
+#include "app/wave/spectrogram.h"
+#include "app/wave/temp_file.h"
+#include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
 #include "app/window/clipboard_window.h"
@@ -43,7 +49,7 @@ constexpr int kPoints = 4000;
 constexpr double kF0 = 200.0, kF1 = 3000.0;
 
 // A linear chirp from kF0 to kF1 over the file, 16-bit mono WAV.
-std::string writeChirp(const std::string &name)
+std::string writeChirp(const std::string &name, int points = kPoints)
 {
     std::string path = scratchFolder() + "/" + name;
     FILE *file = fopen(path.c_str(), "wb");
@@ -52,7 +58,7 @@ std::string writeChirp(const std::string &name)
         for (int i = 0; i < bytes; i++) fputc(static_cast<int>((v >> (8 * i)) & 0xff), file);
     };
     fwrite("RIFF", 1, 4, file);
-    put(36 + kPoints * 2, 4);
+    put(36 + points * 2, 4);
     fwrite("WAVEfmt ", 1, 8, file);
     put(16, 4);
     put(1, 2);
@@ -62,9 +68,9 @@ std::string writeChirp(const std::string &name)
     put(2, 2);
     put(16, 2);
     fwrite("data", 1, 4, file);
-    put(kPoints * 2, 4);
-    const double duration = static_cast<double>(kPoints) / kRate;
-    for (int i = 0; i < kPoints; i++) {
+    put(points * 2, 4);
+    const double duration = static_cast<double>(points) / kRate;
+    for (int i = 0; i < points; i++) {
         double t = static_cast<double>(i) / kRate;
         double phase = 2 * M_PI * (kF0 * t + (kF1 - kF0) / (2 * duration) * t * t);
         put(static_cast<uint16_t>(static_cast<int16_t>(std::lround(16000.0 * sin(phase)))), 2);
@@ -77,10 +83,11 @@ class SpectrogramSubplotTest : public ::testing::Test {
 protected:
     OvWindowRec *window = nullptr;
 
-    void SetUp() override
+    void SetUp() override { startWith(writeChirp("chirp.wav")); }
+    void startWith(const std::string &path)
     {
         // A small window: drawing under the sanitizers is slow.
-        startEditor({"-width", "400", "-height", "200", writeChirp("chirp.wav")});
+        startEditor({"-width", "400", "-height", "200", path});
         menu_test::enterMainLoop();
         std::vector<OvWindowRec *> open = menu_test::openWindows();
         ASSERT_EQ(open.size(), 1u);
@@ -358,6 +365,67 @@ TEST_F(SpectrogramSubplotTest, ADeleteItsUndoAndRedoShowTheSpectrogramsOfRunsFro
     ASSERT_TRUE(ovIsSpectrogramShown(window));
     EXPECT_EQ(window->specgram->filename, new_file);
     expectAsFromScratch("redone");
+    EXPECT_TRUE(responder().boxes.empty());
+}
+
+// A chirp of a minute, whose spectrogram a zoomed-out view shows in
+// thinned columns of its peak data.
+class LongSpectrogramTest : public SpectrogramSubplotTest {
+protected:
+    void SetUp() override { startWith(writeChirp("long.wav", 60 * kRate)); }
+};
+
+// A run makes the amplitude range and the peak data of its frames as it
+// computes them, which a window's first read of the frames file made
+// before: the pictures are those of that read, zoomed out and in, with one
+// thread and with several.
+TEST_F(LongSpectrogramTest, ThePictureOfTheFramesAsComputedIsThatOfTheFramesReadBack)
+{
+    const int64_t points = ovGetTotalLength(window->wave);
+    const struct {
+        const char *name;
+        int64_t offset, length;
+    } views[] = {{"whole", 0, points},
+                 {"zoomed", points / 3, points / 40},
+                 {"scrolled", points / 2, points / 40},
+                 {"half", points / 4, points / 2},
+                 {"whole-again", 0, points}};
+    auto pictures = [&](const std::string &prefix) {
+        std::vector<std::vector<uint32_t>> shown;
+        for (const auto &view : views) {
+            ovZoomRegion(window, view.offset, view.length);
+            ovClearSelection(window);
+            ovResetWindow(window, 0);
+            menu_test::pumpWithShortcuts();
+            shown.push_back(canvasPixels(prefix + view.name + ".png"));
+        }
+        return shown;
+    };
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        ovSetSpectrogramThreads(threads);
+        ovZoomRegion(window, 0, points);
+        if (ovIsSpectrogramShown(window))
+            ovRecomputeSpectrogram(window);
+        else
+            choose("wideSpectrogram");
+        menu_test::pumpWithShortcuts();
+        ASSERT_TRUE(ovIsSpectrogramShown(window));
+        OvWaveRec *spectrogram = window->specgram;
+        ASSERT_EQ(ovIsAmplitudeRangeValid(spectrogram), 1);
+        const std::vector<std::vector<uint32_t>> computed = pictures("computed-");
+        // As the window found the frames before: no range, no peak data.
+        ovResetAmplitudeRange(spectrogram);
+        ovRemovePeakFile(spectrogram);
+        ovFreePeakBuffer(spectrogram);
+        const std::vector<std::vector<uint32_t>> read_back = pictures("read-");
+        ASSERT_EQ(ovIsAmplitudeRangeValid(spectrogram), 1);
+        for (size_t i = 0; i < std::size(views); i++) {
+            ASSERT_FALSE(computed[i].empty());
+            EXPECT_TRUE(computed[i] == read_back[i]) << views[i].name;
+        }
+    }
+    ovSetSpectrogramThreads(0);
     EXPECT_TRUE(responder().boxes.empty());
 }
 
