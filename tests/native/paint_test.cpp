@@ -175,8 +175,8 @@ TEST_F(Painting, ClientEdgeCoversItsWholeBandAtEveryScale)
         SCOPED_TRACE(scale);
         nativeTestSetDisplay(1920, 1080, scale);
         HWND top = topLevel(0, 0, 300, 200, WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN);
-        HWND field = CreateWindowExA(WS_EX_CLIENTEDGE, "EdgedField", "", WS_CHILD | WS_VISIBLE, 20, 30, 120, 40,
-                                     top, nullptr, nullptr, nullptr);
+        HWND field = CreateWindowExA(WS_EX_CLIENTEDGE, "EdgedField", "", WS_CHILD | WS_VISIBLE, 20, 30, 120,
+                                     40, top, nullptr, nullptr, nullptr);
         nativeTestPumpUntilIdle();
         const RECT whole = {0, 0, 120, 40};
         HBRUSH brush = CreateSolidBrush(leftover);
