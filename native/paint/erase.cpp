@@ -21,22 +21,25 @@ bool isSystemColourBrush(HBRUSH brush)
     return value >= 1 && value <= COLOR_HOTLIGHT + 1;
 }
 
-// A sunken edge: darker outside at the top and left, lighter at the bottom
-// and right.
+// A sunken edge over the whole band the client edge takes (SM_CXEDGE by
+// SM_CYEDGE, wider at a larger scale): darker outside at the top and left,
+// lighter at the bottom and right, the outer ring half the band and the
+// inner ring the rest. Nothing else paints the band: what it leaves would
+// stay on the surface.
 void drawClientEdge(HDC dc, RECT r)
 {
-    const COLORREF outer_dark = GetSysColor(COLOR_BTNSHADOW);
-    const COLORREF outer_light = GetSysColor(COLOR_BTNHIGHLIGHT);
-    const COLORREF inner_dark = GetSysColor(COLOR_3DDKSHADOW);
-    const COLORREF inner_light = GetSysColor(COLOR_3DLIGHT);
+    const int edge_x = GetSystemMetrics(SM_CXEDGE), edge_y = GetSystemMetrics(SM_CYEDGE);
+    const int widths[2] = {edge_x / 2, edge_x - edge_x / 2};
+    const int heights[2] = {edge_y / 2, edge_y - edge_y / 2};
+    const COLORREF darks[2] = {GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW)};
+    const COLORREF lights[2] = {GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DLIGHT)};
     for (int ring = 0; ring < 2; ring++) {
-        COLORREF dark = ring == 0 ? outer_dark : inner_dark;
-        COLORREF light = ring == 0 ? outer_light : inner_light;
-        fillWithColour(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, dark);
-        fillWithColour(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, dark);
-        fillWithColour(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, light);
-        fillWithColour(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, light);
-        InflateRect(&r, -1, -1);
+        const int w = widths[ring], h = heights[ring];
+        fillWithColour(dc, RECT{r.left, r.top, r.right - w, r.top + h}, darks[ring]);
+        fillWithColour(dc, RECT{r.left, r.top, r.left + w, r.bottom - h}, darks[ring]);
+        fillWithColour(dc, RECT{r.left, r.bottom - h, r.right, r.bottom}, lights[ring]);
+        fillWithColour(dc, RECT{r.right - w, r.top, r.right, r.bottom}, lights[ring]);
+        InflateRect(&r, -w, -h);
     }
 }
 

@@ -3,7 +3,8 @@
 // Japanese: each text a control shows fits inside that control and inside
 // the windows around it, no two texts cover each other, and no text hides
 // under a field. Each page of a tab box is looked at in turn; the menu
-// bars keep every menu title inside their window.
+// bars keep every menu title inside their window. The fields of a dialog
+// whose body scrolls show only what they paint themselves.
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,77 @@ void expectMenuBarFits(HWND hwnd, const std::string &what)
     }
 }
 
+// Each field with a sunken edge (a text field, a combo box) that shows in
+// the client area of outer paints every pixel it shows there: the same
+// pixels come back after what lies under it is overwritten and it is drawn
+// again alone, and an empty text field's inside is one colour. The faults
+// found.
+std::vector<std::string> stalePixelFaults(HWND outer)
+{
+    RECT view{};
+    GetClientRect(outer, &view);
+    MapWindowPoints(outer, nullptr, reinterpret_cast<POINT *>(&view), 2);
+    std::vector<std::pair<HWND, bool>> fields; // and whether it is a text field
+    std::function<void(HWND)> walk = [&](HWND parent) {
+        for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(c)) continue;
+            char class_name[64] = "";
+            GetClassNameA(c, class_name, sizeof class_name);
+            const std::string kind = class_name;
+            if ((kind == "Edit" || kind == "ComboBox") && (GetWindowLongA(c, GWL_EXSTYLE) & WS_EX_CLIENTEDGE))
+                fields.emplace_back(c, kind == "Edit");
+            else
+                walk(c);
+        }
+    };
+    walk(outer);
+    std::vector<std::string> faults;
+    const COLORREF leftover = RGB(255, 0, 255);
+    for (const auto &[field, text_field] : fields) {
+        RECT whole{}, shown{};
+        GetWindowRect(field, &whole);
+        if (!IntersectRect(&shown, &whole, &view)) continue;
+        POINT origin{0, 0};
+        ClientToScreen(field, &origin);
+        auto pixel = [&](int x, int y) { return nativeTestGetPixel(field, x - origin.x, y - origin.y); };
+        std::vector<COLORREF> before;
+        for (int y = shown.top; y < shown.bottom; y++)
+            for (int x = shown.left; x < shown.right; x++) before.push_back(pixel(x, y));
+        const RECT all = {0, 0, whole.right - whole.left, whole.bottom - whole.top};
+        HBRUSH brush = CreateSolidBrush(leftover);
+        HDC dc = GetWindowDC(field);
+        FillRect(dc, &all, brush);
+        ReleaseDC(field, dc);
+        DeleteObject(HGDIOBJ(brush));
+        RedrawWindow(field, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        pump();
+        const std::string what = "field at " + dialog_layout::describe(whole);
+        size_t at = 0, differ = 0;
+        std::string first;
+        for (int y = shown.top; y < shown.bottom; y++)
+            for (int x = shown.left; x < shown.right; x++, at++)
+                if (pixel(x, y) != before[at] && differ++ == 0)
+                    first = " first at " + std::to_string(x) + "," + std::to_string(y);
+        if (differ > 0)
+            faults.push_back(what + ": " + std::to_string(differ) + " pixels were not its own," + first);
+        RECT client{};
+        GetClientRect(field, &client);
+        MapWindowPoints(field, nullptr, reinterpret_cast<POINT *>(&client), 2);
+        RECT inside{};
+        if (!text_field || GetWindowTextLengthA(field) > 0 || GetFocus() == field ||
+            !IntersectRect(&inside, &client, &view))
+            continue;
+        const COLORREF colour = pixel(inside.left, inside.top);
+        size_t other = 0;
+        for (int y = inside.top; y < inside.bottom; y++)
+            for (int x = inside.left; x < inside.right; x++) other += pixel(x, y) != colour;
+        if (other > 0)
+            faults.push_back(what + ": " + std::to_string(other) + " pixels of its empty inside differ");
+    }
+    return faults;
+}
+
 class DialogTextFitTest : public ::testing::TestWithParam<Desktop> {
 protected:
     OvWindowRec *window = nullptr;
@@ -239,6 +311,44 @@ TEST_P(DialogTextFitTest, WaveAndAnalysisWindowsShowTheirMenusAndTextsWhole)
     pump();
     expectMenuBarFits(axGetWindowHandleWin(analysis->frame), name("analysis window"));
     expectEveryPageFits(analysis->frame, name("analysis window"));
+}
+
+// On a small screen at a large scale the File Metadata dialog scrolls its
+// body: its fields show only what they paint, as it opens and scrolled to
+// its far end, where fields come into view that never showed before.
+TEST_P(DialogTextFitTest, FieldsOfAScrolledDialogShowNoStalePixels)
+{
+    nativeTestSetDisplay(1024, 768, GetParam().scale);
+    start();
+    ASSERT_NE(window, nullptr);
+    bool seen = false;
+    responder().steps = {[&](AxComponent *frame) {
+        pump();
+        seen = true;
+        HWND hwnd = axGetWindowHandleWin(frame);
+        std::vector<HWND> boxes;
+        dialog_layout::collectScrollingBoxes(hwnd, &boxes);
+        if (GetParam().scale > 1.0) {
+            ASSERT_FALSE(boxes.empty());
+        }
+        // A dialog that fits is looked at whole.
+        const std::vector<HWND> views = boxes.empty() ? std::vector<HWND>{hwnd} : boxes;
+        for (HWND view : views)
+            for (const std::string &fault : stalePixelFaults(view)) ADD_FAILURE() << "as it opens, " << fault;
+        if (boxes.empty()) return;
+        for (HWND box : boxes) {
+            SendMessageA(box, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+            SendMessageA(box, WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+        }
+        pump();
+        savePicture(hwnd, name("infoDialog scrolled"));
+        for (HWND box : boxes)
+            for (const std::string &fault : stalePixelFaults(box)) ADD_FAILURE() << "scrolled, " << fault;
+    }};
+    responder().next_step = 0;
+    choose("infoDialog");
+    pump();
+    EXPECT_TRUE(seen) << "infoDialog showed no dialog";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DialogTextFitTest,

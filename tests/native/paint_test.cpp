@@ -160,4 +160,57 @@ TEST_F(Painting, SystemColourBackgroundAndClientEdgeArePainted)
     EXPECT_EQ(nativeTestGetPixel(top, -1, -1), GetSysColor(COLOR_3DDKSHADOW));
 }
 
+// The client edge takes SM_CXEDGE by SM_CYEDGE, more pixels at a larger
+// display scale; its two rings cover all of that band, so that nothing
+// left on the surface under the window shows through it.
+TEST_F(Painting, ClientEdgeCoversItsWholeBandAtEveryScale)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1));
+    wc.lpszClassName = "EdgedField";
+    RegisterClassA(&wc);
+    const COLORREF leftover = RGB(255, 0, 255);
+    for (double scale : {1.0, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        nativeTestSetDisplay(1920, 1080, scale);
+        HWND top = topLevel(0, 0, 300, 200, WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN);
+        HWND field = CreateWindowExA(WS_EX_CLIENTEDGE, "EdgedField", "", WS_CHILD | WS_VISIBLE, 20, 30, 120,
+                                     40, top, nullptr, nullptr, nullptr);
+        nativeTestPumpUntilIdle();
+        const RECT whole = {0, 0, 120, 40};
+        HBRUSH brush = CreateSolidBrush(leftover);
+        HDC dc = GetWindowDC(field);
+        FillRect(dc, &whole, brush);
+        ReleaseDC(field, dc);
+        DeleteObject(HGDIOBJ(brush));
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
+        const int edge_x = GetSystemMetrics(SM_CXEDGE), edge_y = GetSystemMetrics(SM_CYEDGE);
+        RECT client;
+        GetClientRect(field, &client);
+        EXPECT_EQ(client.right, 120 - 2 * edge_x);
+        EXPECT_EQ(client.bottom, 40 - 2 * edge_y);
+        int left_over = 0;
+        for (int y = -edge_y; y < client.bottom + edge_y; y++)
+            for (int x = -edge_x; x < client.right + edge_x; x++)
+                if (nativeTestGetPixel(field, x, y) == leftover) left_over++;
+        EXPECT_EQ(left_over, 0);
+        // Down the middle: the outer ring's half, the inner ring's half, the
+        // client, then the inner and the outer ring's light halves.
+        const int middle = client.right / 2, outer = edge_y / 2;
+        for (int y = -edge_y; y < 0; y++)
+            EXPECT_EQ(nativeTestGetPixel(field, middle, y),
+                      GetSysColor(y < -edge_y + outer ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW))
+                << y;
+        EXPECT_EQ(nativeTestGetPixel(field, middle, client.bottom / 2), GetSysColor(COLOR_WINDOW));
+        for (int y = client.bottom; y < client.bottom + edge_y; y++)
+            EXPECT_EQ(nativeTestGetPixel(field, middle, y),
+                      GetSysColor(y < client.bottom + edge_y - outer ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT))
+                << y;
+        DestroyWindow(top);
+    }
+    nativeTestSetDisplay(1920, 1080, 1.0);
+}
+
 } // namespace
