@@ -43,6 +43,15 @@ void drawClientEdge(HDC dc, RECT r)
     }
 }
 
+// A one-pixel ring: DARK at the top and left, LIGHT at the bottom and right.
+void drawRing(HDC dc, const RECT &r, COLORREF dark, COLORREF light)
+{
+    fillWithColour(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, dark);
+    fillWithColour(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, dark);
+    fillWithColour(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, light);
+    fillWithColour(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, light);
+}
+
 } // namespace
 
 LRESULT nativeEraseBackground(NativeWindow *window, HDC dc)
@@ -68,9 +77,18 @@ void nativePaintNonClient(NativeWindow *window)
         fillWithColour(dc, RECT{0, 0, whole.right, window->menu_height}, GetSysColor(COLOR_MENU));
     RECT inside = whole;
     inside.top += nativeIsTopLevel(window) ? window->menu_height : 0;
+    // A child's one-pixel frame, outside its edge (the bands the geometry
+    // gives them, in that order).
+    if (!nativeIsTopLevel(window) && (window->style & WS_CAPTION) == WS_BORDER) {
+        drawRing(dc, inside, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
+        InflateRect(&inside, -1, -1);
+    }
     if (window->ex_style & WS_EX_CLIENTEDGE) {
         drawClientEdge(dc, inside);
         InflateRect(&inside, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+    } else if (window->ex_style & WS_EX_STATICEDGE) {
+        drawRing(dc, inside, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        InflateRect(&inside, -1, -1);
     }
     nativeScrollBarsPaint(window->handle, dc);
     ReleaseDC(window->handle, dc);

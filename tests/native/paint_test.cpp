@@ -213,4 +213,55 @@ TEST_F(Painting, ClientEdgeCoversItsWholeBandAtEveryScale)
     nativeTestSetDisplay(1920, 1080, 1.0);
 }
 
+// The one-pixel frames of child windows (WS_BORDER, WS_EX_STATICEDGE, both
+// with a client edge inside) are painted too: none keeps what the surface
+// held before.
+TEST_F(Painting, ChildBordersCoverTheirWholeFrame)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1));
+    wc.lpszClassName = "BorderedField";
+    RegisterClassA(&wc);
+    const COLORREF leftover = RGB(255, 0, 255);
+    struct Case {
+        DWORD style, ex_style;
+    };
+    const Case cases[] = {
+        {WS_BORDER, 0}, {0, WS_EX_STATICEDGE}, {WS_BORDER, WS_EX_CLIENTEDGE}, {WS_BORDER, WS_EX_STATICEDGE}};
+    for (double scale : {1.0, 2.0})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << scale << " " << std::hex << c.style << " " << c.ex_style);
+            nativeTestSetDisplay(1920, 1080, scale);
+            HWND top = topLevel(0, 0, 300, 200, WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN);
+            HWND field = CreateWindowExA(c.ex_style, "BorderedField", "", WS_CHILD | WS_VISIBLE | c.style, 20,
+                                         30, 120, 40, top, nullptr, nullptr, nullptr);
+            nativeTestPumpUntilIdle();
+            const RECT whole = {0, 0, 120, 40};
+            HBRUSH brush = CreateSolidBrush(leftover);
+            HDC dc = GetWindowDC(field);
+            FillRect(dc, &whole, brush);
+            ReleaseDC(field, dc);
+            DeleteObject(HGDIOBJ(brush));
+            RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            RECT window{}, client{};
+            GetWindowRect(field, &window);
+            GetClientRect(field, &client);
+            POINT origin{0, 0};
+            ClientToScreen(field, &origin);
+            const int left = window.left - origin.x, up = window.top - origin.y;
+            EXPECT_LT(left, 0);
+            int left_over = 0;
+            for (int y = up; y < up + 40; y++)
+                for (int x = left; x < left + 120; x++)
+                    if (nativeTestGetPixel(field, x, y) == leftover) left_over++;
+            EXPECT_EQ(left_over, 0);
+            if (c.style & WS_BORDER) {
+                EXPECT_EQ(nativeTestGetPixel(field, client.right / 2, up), GetSysColor(COLOR_WINDOWFRAME));
+            }
+            DestroyWindow(top);
+        }
+    nativeTestSetDisplay(1920, 1080, 1.0);
+}
+
 } // namespace
