@@ -75,11 +75,13 @@ constexpr double kNormFloor = 1e-10;
 // codes: whole steps of about this size. A read per step costs a lock and
 // a plug-in call per few hundred samples.
 constexpr int64_t kReadBlockBytes = 65536;
-// Values of one batch of FFT frames (4 MB of floats), and samples it reads
-// at most (8 MB of doubles): all cores take a few milliseconds over it, so
-// a stop is seen at once, and handing it out costs next to nothing.
-constexpr int64_t kBatchValues = int64_t{1} << 20;
-constexpr int64_t kBatchSamples = int64_t{1} << 20;
+// Values of one batch of FFT frames (1 MB of floats), and samples it reads
+// at most (2 MB of doubles): all cores take a millisecond or so over it, so
+// a stop is seen at once and handing it out costs next to nothing, and the
+// batches in flight stay in the processor's caches (larger ones spent a
+// fifth of a one-thread run on page faults and cache misses).
+constexpr int64_t kBatchValues = int64_t{1} << 18;
+constexpr int64_t kBatchSamples = int64_t{1} << 18;
 constexpr int64_t kLeastBatchFrames = 8;
 // Most frames a worker takes from a batch at once.
 constexpr int64_t kMostChunkFrames = 32;
