@@ -590,15 +590,57 @@ __attribute__((target("avx2"))) void scanBlocks16For32(const int16_t *x, int64_t
     scanBlocks16<int16_t, uint32_t, 32, v>(x, blocks, n, out);
 }
 
-template <typename T> void scanAnyLayout(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+// The plain scan of doubles with four value indices to a vector: a point
+// of a spectrogram holds hundreds. The positions travel as doubles (exact
+// up to 2^53 points) beside the values, chosen by the same comparisons as
+// the plain scan's, so the result is the same.
+__attribute__((target("avx2"))) void scanExactDoubles32(const double *x, int64_t n, int v,
+                                                        ValueExtremes<double> *out)
 {
-    scanExact(x, n, v, out);
+    std::vector<double> low(x, x + v), high(x, x + v);
+    std::vector<double> low_pos(static_cast<size_t>(v), 0.0), high_pos(static_cast<size_t>(v), 0.0);
+    double *lo = low.data(), *hi = high.data(), *lo_pos = low_pos.data(), *hi_pos = high_pos.data();
+    const int vectors = v & ~3;
+    for (int64_t i = 1; i < n; i++) {
+        const double *point = x + i * v;
+        const __m256d at = _mm256_set1_pd(static_cast<double>(i));
+        for (int j = 0; j < vectors; j += 4) {
+            const __m256d value = _mm256_loadu_pd(point + j);
+            const __m256d h = _mm256_loadu_pd(hi + j), l = _mm256_loadu_pd(lo + j);
+            const __m256d above = _mm256_cmp_pd(value, h, _CMP_GT_OQ);
+            const __m256d below = _mm256_cmp_pd(value, l, _CMP_LT_OQ);
+            _mm256_storeu_pd(hi + j, _mm256_blendv_pd(h, value, above));
+            _mm256_storeu_pd(hi_pos + j, _mm256_blendv_pd(_mm256_loadu_pd(hi_pos + j), at, above));
+            _mm256_storeu_pd(lo + j, _mm256_blendv_pd(l, value, below));
+            _mm256_storeu_pd(lo_pos + j, _mm256_blendv_pd(_mm256_loadu_pd(lo_pos + j), at, below));
+        }
+        for (int j = vectors; j < v; j++) {
+            const double value = point[j];
+            const bool above = value > hi[j];
+            const bool below = value < lo[j];
+            hi[j] = above ? value : hi[j];
+            hi_pos[j] = above ? static_cast<double>(i) : hi_pos[j];
+            lo[j] = below ? value : lo[j];
+            lo_pos[j] = below ? static_cast<double>(i) : lo_pos[j];
+        }
+    }
+    for (int j = 0; j < v; j++)
+        out[j] = ValueExtremes<double>{lo[j], hi[j], static_cast<int64_t>(lo_pos[j]),
+                                       static_cast<int64_t>(hi_pos[j])};
 }
 
 bool hasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
+}
+
+template <typename T> void scanAnyLayout(const T *x, int64_t n, int v, ValueExtremes<T> *out)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        if (hasAvx2() && v >= 4 && n < (int64_t{1} << 53)) return scanExactDoubles32(x, n, v, out);
+    }
+    scanExact(x, n, v, out);
 }
 
 // The vectors take the values of a point when they fill the lanes evenly.

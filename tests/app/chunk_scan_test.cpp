@@ -41,7 +41,8 @@ template <typename T> void expectScanMatchesSearch(const std::vector<T> &x, int6
 template <typename T> void checkFormat(T scale)
 {
     std::mt19937 random(7);
-    for (int v : {1, 2, 3, 4, 8}) {
+    // Up to a stereo spectrogram's frame of 129 orders.
+    for (int v : {1, 2, 3, 4, 5, 8, 12, 258}) {
         for (int64_t n : {1, 5, 31, 64, 200, 512, 1023}) {
             std::vector<T> x(static_cast<size_t>(n * v));
             // Few levels, so that extremes repeat.
