@@ -150,7 +150,9 @@ std::vector<std::string> stalePixelFaults(HWND outer)
     walk(outer);
     std::vector<std::string> faults;
     const COLORREF leftover = RGB(255, 0, 255);
-    for (const auto &[field, text_field] : fields) {
+    for (const auto &entry : fields) {
+        const HWND field = entry.first;
+        const bool text_field = entry.second;
         RECT whole{}, shown{};
         GetWindowRect(field, &whole);
         if (!IntersectRect(&shown, &whole, &view)) continue;
