@@ -160,31 +160,41 @@ TEST_F(Painting, SystemColourBackgroundAndClientEdgeArePainted)
     EXPECT_EQ(nativeTestGetPixel(top, -1, -1), GetSysColor(COLOR_3DDKSHADOW));
 }
 
+const COLORREF kLeftover = RGB(255, 0, 255);
+
+// A 120x40 child field of the given frame styles at 20,30 in TOP, its
+// whole window (frame included) filled with kLeftover and then TOP redrawn:
+// what still shows kLeftover was painted by nobody.
+HWND fieldOverLeftovers(HWND top, DWORD style, DWORD ex_style)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1));
+    wc.lpszClassName = "FramedField";
+    RegisterClassA(&wc); // once; later calls find it registered
+    HWND field = CreateWindowExA(ex_style, "FramedField", "", WS_CHILD | WS_VISIBLE | style, 20, 30, 120, 40,
+                                 top, nullptr, nullptr, nullptr);
+    nativeTestPumpUntilIdle();
+    const RECT whole = {0, 0, 120, 40};
+    HBRUSH brush = CreateSolidBrush(kLeftover);
+    HDC dc = GetWindowDC(field);
+    FillRect(dc, &whole, brush);
+    ReleaseDC(field, dc);
+    DeleteObject(HGDIOBJ(brush));
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return field;
+}
+
 // The client edge takes SM_CXEDGE by SM_CYEDGE, more pixels at a larger
 // display scale; its two rings cover all of that band, so that nothing
 // left on the surface under the window shows through it.
 TEST_F(Painting, ClientEdgeCoversItsWholeBandAtEveryScale)
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1));
-    wc.lpszClassName = "EdgedField";
-    RegisterClassA(&wc);
-    const COLORREF leftover = RGB(255, 0, 255);
     for (double scale : {1.0, 1.5, 2.0, 3.0}) {
         SCOPED_TRACE(scale);
         nativeTestSetDisplay(1920, 1080, scale);
         HWND top = topLevel(0, 0, 300, 200, WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN);
-        HWND field = CreateWindowExA(WS_EX_CLIENTEDGE, "EdgedField", "", WS_CHILD | WS_VISIBLE, 20, 30, 120,
-                                     40, top, nullptr, nullptr, nullptr);
-        nativeTestPumpUntilIdle();
-        const RECT whole = {0, 0, 120, 40};
-        HBRUSH brush = CreateSolidBrush(leftover);
-        HDC dc = GetWindowDC(field);
-        FillRect(dc, &whole, brush);
-        ReleaseDC(field, dc);
-        DeleteObject(HGDIOBJ(brush));
-        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        HWND field = fieldOverLeftovers(top, 0, WS_EX_CLIENTEDGE);
 
         const int edge_x = GetSystemMetrics(SM_CXEDGE), edge_y = GetSystemMetrics(SM_CYEDGE);
         RECT client;
@@ -194,7 +204,7 @@ TEST_F(Painting, ClientEdgeCoversItsWholeBandAtEveryScale)
         int left_over = 0;
         for (int y = -edge_y; y < client.bottom + edge_y; y++)
             for (int x = -edge_x; x < client.right + edge_x; x++)
-                if (nativeTestGetPixel(field, x, y) == leftover) left_over++;
+                if (nativeTestGetPixel(field, x, y) == kLeftover) left_over++;
         EXPECT_EQ(left_over, 0);
         // Down the middle: the outer ring's half, the inner ring's half, the
         // client, then the inner and the outer ring's light halves.
@@ -218,12 +228,6 @@ TEST_F(Painting, ClientEdgeCoversItsWholeBandAtEveryScale)
 // held before.
 TEST_F(Painting, ChildBordersCoverTheirWholeFrame)
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1));
-    wc.lpszClassName = "BorderedField";
-    RegisterClassA(&wc);
-    const COLORREF leftover = RGB(255, 0, 255);
     struct Case {
         DWORD style, ex_style;
     };
@@ -234,16 +238,7 @@ TEST_F(Painting, ChildBordersCoverTheirWholeFrame)
             SCOPED_TRACE(testing::Message() << scale << " " << std::hex << c.style << " " << c.ex_style);
             nativeTestSetDisplay(1920, 1080, scale);
             HWND top = topLevel(0, 0, 300, 200, WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN);
-            HWND field = CreateWindowExA(c.ex_style, "BorderedField", "", WS_CHILD | WS_VISIBLE | c.style, 20,
-                                         30, 120, 40, top, nullptr, nullptr, nullptr);
-            nativeTestPumpUntilIdle();
-            const RECT whole = {0, 0, 120, 40};
-            HBRUSH brush = CreateSolidBrush(leftover);
-            HDC dc = GetWindowDC(field);
-            FillRect(dc, &whole, brush);
-            ReleaseDC(field, dc);
-            DeleteObject(HGDIOBJ(brush));
-            RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            HWND field = fieldOverLeftovers(top, c.style, c.ex_style);
             RECT window{}, client{};
             GetWindowRect(field, &window);
             GetClientRect(field, &client);
@@ -254,7 +249,7 @@ TEST_F(Painting, ChildBordersCoverTheirWholeFrame)
             int left_over = 0;
             for (int y = up; y < up + 40; y++)
                 for (int x = left; x < left + 120; x++)
-                    if (nativeTestGetPixel(field, x, y) == leftover) left_over++;
+                    if (nativeTestGetPixel(field, x, y) == kLeftover) left_over++;
             EXPECT_EQ(left_over, 0);
             if (c.style & WS_BORDER) {
                 EXPECT_EQ(nativeTestGetPixel(field, client.right / 2, up), GetSysColor(COLOR_WINDOWFRAME));

@@ -215,13 +215,6 @@ bool isLeaf(HWND hwnd)
     return true;
 }
 
-RECT insideOf(HWND hwnd)
-{
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    return dialog_layout::onScreen(hwnd, client);
-}
-
 // What the screen shows of a control: its rectangle inside the windows
 // around it.
 RECT shownPart(HWND control)
@@ -229,7 +222,7 @@ RECT shownPart(HWND control)
     RECT shown{};
     GetWindowRect(control, &shown);
     for (HWND up = GetParent(control); up; up = GetParent(up)) {
-        const RECT inside = insideOf(up);
+        const RECT inside = dialog_layout::clientOnScreen(up);
         IntersectRect(&shown, &shown, &inside);
         if (up == GetAncestor(control, GA_ROOT)) break;
     }
@@ -242,7 +235,7 @@ HWND cuttingAncestor(HWND control, const RECT &box)
 {
     for (HWND up = GetParent(control); up; up = GetParent(up)) {
         if (dialog_layout::scrollsContents(up)) return nullptr;
-        if (!dialog_layout::within(box, insideOf(up))) return up;
+        if (!dialog_layout::within(box, dialog_layout::clientOnScreen(up))) return up;
         if (up == GetAncestor(control, GA_ROOT)) break;
     }
     return nullptr;
@@ -274,7 +267,8 @@ void checkTopLevel(HWND hwnd, const std::string &where, bool is_dialog)
         }
         if (HWND cut = cuttingAncestor(control, r))
             fault(where, nameOf(control) + " at " + dialog_layout::describe(r) + " is cut by " + nameOf(cut) +
-                             ", whose inside is " + dialog_layout::describe(insideOf(cut)));
+                             ", whose inside is " +
+                             dialog_layout::describe(dialog_layout::clientOnScreen(cut)));
         if (is_dialog && classOf(control) == "Button" && !isGroupBox(control) &&
             !dialog_layout::within(dialog_layout::inView(control, r), area))
             fault(where, nameOf(control) + " at " + dialog_layout::describe(r) + " is off the work area");
