@@ -1,10 +1,14 @@
 #include "app/handoff_hooks.h"
 
 #include "app/dialogs/save_dialog.h"
-#include "app/window/edit_commands.h"
-#include "app/window/gui_handoff.h"
-#include "app/window/save_by_label.h"
-#include "app/window/window_rec.h"
+#include "app/window/commands/edit_commands.h"
+#include "app/window/commands/label_commands.h"
+#include "app/window/commands/save_by_label.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/frame/components.h"
+#include "app/window/frame/info_area.h"
+#include "app/window/life/gui_handoff.h"
+#include "app/window/view/window_hooks.h"
 
 namespace {
 
@@ -26,7 +30,6 @@ void processSaveByLabel(OvWindowRec *window, int64_t position, int edit_type)
 
 } // namespace
 
-// Members already set (a test's own hooks) are kept.
 void ovInstallHandoffHooks(void)
 {
     OvHandoffHooks hooks = ovGetHandoffHooks();
@@ -39,4 +42,18 @@ void ovInstallHandoffHooks(void)
     if (!hooks.save_by_label) hooks.save_by_label = processSaveByLabel;
 
     ovSetHandoffHooks(&hooks);
+}
+
+void ovInstallWindowHooks(void)
+{
+    OvWindowHooks hooks = ovGetWindowHooks();
+    if (!hooks.create_info_area) hooks.create_info_area = ovCreateInfoArea;
+    if (!hooks.destroy_info_area) hooks.destroy_info_area = ovDestroyInfoArea;
+    if (!hooks.update_label_list) hooks.update_label_list = ovUpdateLabelList;
+    if (!hooks.select_label_list) hooks.select_label_list = ovSelectLabelList;
+    if (!hooks.update_info_area_selection) hooks.update_info_area_selection = ovUpdateInfoAreaSelection;
+    if (!hooks.create_components) hooks.create_components = ovCreateWindowComponents;
+    if (!hooks.save_label) hooks.save_label = ovSaveLabel;
+    if (!hooks.tell_file_change_later) hooks.tell_file_change_later = ovTellFileChangeLater;
+    ovSetWindowHooks(&hooks);
 }

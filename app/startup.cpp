@@ -18,14 +18,14 @@
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/temp_file.h"
-#include "app/window/clipboard_window.h"
-#include "app/window/graphics.h"
-#include "app/window/gui_handoff.h"
-#include "app/window/menu_hooks.h"
-#include "app/window/top_level.h"
-#include "app/window/window.h"
-#include "app/window/window_close.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/graphics.h"
+#include "app/window/drawing/top_level.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/life/gui_handoff.h"
+#include "app/window/life/window.h"
+#include "app/window/life/window_close.h"
+#include "app/window/view/clipboard_window.h"
+#include "app/window/view/menu_hooks.h"
 #include "audio/play_sound.h"
 #include "base/debug.h"
 #include "base/exit.h"
@@ -166,6 +166,7 @@ void ovSetupApplication(AxTopLevel *toplevel, OvConfigRec *config)
 {
     OvWaveStateRec *state = config->wave_state ? config->wave_state : &ovWaveState;
     installMenuHooks();
+    ovInstallWindowHooks();
     ovInitTopLevel(toplevel, config);
     ovCreateGraphics(config);
     // The time-format limit, the default file format, the raw-format

@@ -401,54 +401,50 @@ ax_unity_group(ovgui 9
   app/handoff_hooks.cpp
   app/startup.cpp)
 ax_unity_group(ovgui 10
-  app/window/analysis_window.cpp
-  app/window/canvas_setup.cpp
-  app/window/clipboard_window.cpp
-  app/window/components.cpp
-  app/window/cursor.cpp
-  app/window/info_area.cpp
-  app/window/label_dialog.cpp
-  app/window/menu_hooks.cpp
-  app/window/redraw.cpp
-  app/window/save_by_label.cpp)
+  app/window/commands/analysis_window.cpp
+  app/window/commands/label_dialog.cpp
+  app/window/commands/label_search.cpp
+  app/window/commands/save_by_label.cpp
+  app/window/commands/selection_commands.cpp)
 ax_unity_group(ovgui 11
-  app/window/canvas_input.cpp
-  app/window/extraction.cpp
-  app/window/gui_handoff.cpp
-  app/window/label_edit.cpp
-  app/window/short_file.cpp
-  app/window/song_info_cut.cpp
-  app/window/sub_area.cpp
-  app/window/text_room.cpp
-  app/window/view_state.cpp)
+  app/window/commands/extraction.cpp
+  app/window/commands/play_commands.cpp)
 ax_unity_group(ovgui 12
-  app/window/coordinates.cpp
-  app/window/graphics.cpp
-  app/window/info_lines.cpp
-  app/window/labels_draw.cpp
-  app/window/overview.cpp
-  app/window/top_level.cpp
-  app/window/window_rec.cpp)
+  app/window/drawing/coordinates.cpp
+  app/window/drawing/graphics.cpp
+  app/window/drawing/info_lines.cpp
+  app/window/drawing/labels_draw.cpp
+  app/window/drawing/overview.cpp
+  app/window/drawing/top_level.cpp
+  app/window/drawing/window_rec.cpp)
 ax_unity_group(ovgui 13
-  app/window/edit_commands.cpp
-  app/window/label_search.cpp
-  app/window/selection.cpp)
+  app/window/drawing/piano_keys.cpp
+  app/window/drawing/scales.cpp
+  app/window/drawing/waveform.cpp)
 ax_unity_group(ovgui 14
-  app/window/label_commands.cpp
-  app/window/selection_commands.cpp
-  app/window/window.cpp
-  app/window/zoom.cpp)
+  app/window/drawing/spectrogram_draw.cpp
+  app/window/drawing/wave_image.cpp)
 ax_unity_group(ovgui 15
-  app/window/piano_keys.cpp
-  app/window/scales.cpp
-  app/window/waveform.cpp)
+  app/window/frame/canvas_input.cpp
+  app/window/frame/canvas_setup.cpp
+  app/window/frame/components.cpp)
 ax_unity_group(ovgui 16
-  app/window/play_commands.cpp
-  app/window/sense_level.cpp
-  app/window/window_close.cpp)
+  app/window/view/clipboard_window.cpp
+  app/window/view/cursor.cpp
+  app/window/view/label_edit.cpp
+  app/window/view/menu_hooks.cpp
+  app/window/view/redraw.cpp
+  app/window/view/scroll.cpp
+  app/window/view/short_file.cpp
+  app/window/view/song_info_cut.cpp
+  app/window/view/sub_area.cpp
+  app/window/view/text_room.cpp)
 ax_unity_group(ovgui 17
-  app/window/spectrogram_draw.cpp
-  app/window/wave_image.cpp)
+  app/window/view/selection.cpp
+  app/window/view/view_state.cpp)
+ax_unity_group(ovgui 18
+  app/window/view/sense_level.cpp
+  app/window/view/zoom.cpp)
 ax_unity_group(ovwave 1
   app/settings/analysis_length.cpp
   app/settings/config.cpp
@@ -518,7 +514,6 @@ ax_unity_group(test_app 3
   tests/app/open_wave_test.cpp
   tests/app/samples_hash_test.cpp
   tests/app/settings_test.cpp
-  tests/app/wave_rec_test.cpp
   tests/app/wave_thin_length_test.cpp
   tests/app/wave_view_output_test.cpp
   tests/app/wave_view_tool_test.cpp)

@@ -3,7 +3,7 @@
 // dialogs).
 #include "app/command/menu_commands.h"
 
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
 #include "toolkit/widgets/button.h"
 #include "toolkit/widgets/tool_bar.h"
 

@@ -5,8 +5,8 @@
 #include "app/dialogs/edit_dialog_values.h"
 #include "app/dialogs/rate_change_dialog.h"
 #include "app/wave/edit_types.h"
-#include "app/window/edit_commands.h"
-#include "app/window/window_rec.h"
+#include "app/window/commands/edit_commands.h"
+#include "app/window/drawing/window_rec.h"
 
 namespace {
 

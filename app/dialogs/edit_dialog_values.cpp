@@ -9,7 +9,7 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
 #include "base/memory.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/dialog.h"

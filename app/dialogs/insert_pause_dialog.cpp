@@ -12,9 +12,9 @@
 #include "app/wave/edit_types.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
-#include "app/window/coordinates.h"
-#include "app/window/edit_commands.h"
-#include "app/window/window_rec.h"
+#include "app/window/commands/edit_commands.h"
+#include "app/window/drawing/coordinates.h"
+#include "app/window/drawing/window_rec.h"
 #include "base/memory.h"
 
 namespace {

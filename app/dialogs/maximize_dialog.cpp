@@ -11,9 +11,9 @@
 #include "app/wave/engine_state.h"
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
-#include "app/window/edit_commands.h"
-#include "app/window/redraw.h"
-#include "app/window/window_rec.h"
+#include "app/window/commands/edit_commands.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/redraw.h"
 #include "toolkit/core/dialog.h"
 
 namespace {

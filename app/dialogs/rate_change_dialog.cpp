@@ -9,7 +9,7 @@
 
 #include "app/dialogs/edit_dialog_values.h"
 #include "app/dialogs/preference_dialog.h"
-#include "app/window/text_room.h"
+#include "app/window/view/text_room.h"
 #include "base/memory.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/core/component.h"

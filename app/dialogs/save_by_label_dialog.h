@@ -3,7 +3,7 @@
 // of the names the pieces will get (app/window/save_by_label.h cuts and
 // writes them), and the Edit menu's commands that open it.
 
-#include "app/window/save_by_label.h"
+#include "app/window/commands/save_by_label.h"
 
 struct AxComponent;
 struct OvWindowRec;

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "app/settings/config.h"
-#include "app/window/clipboard_window.h"
-#include "app/window/selection.h"
-#include "app/window/window.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/life/window.h"
+#include "app/window/view/clipboard_window.h"
+#include "app/window/view/selection.h"
 #include "toolkit/core/callback.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/frame.h"

@@ -13,8 +13,8 @@
 #include "app/wave/sample_access.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/edit_commands.h"
-#include "app/window/window_rec.h"
+#include "app/window/commands/edit_commands.h"
+#include "app/window/drawing/window_rec.h"
 #include "base/memory.h"
 
 namespace {

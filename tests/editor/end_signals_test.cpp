@@ -29,7 +29,7 @@
 #include "app/wave/edit_types.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_access.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
 #include "base/exit.h"
 #include "toolkit/core/toplevel.h"
 

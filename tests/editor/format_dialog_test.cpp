@@ -19,7 +19,7 @@
 #include "app/dialogs/format_dialog.h"
 #include "app/settings/config.h"
 #include "app/wave/wave_access.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
 #include "editor_harness.h"
 #include "file_test_support.h"
 #include "menu_test_support.h"

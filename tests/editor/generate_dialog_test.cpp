@@ -25,7 +25,7 @@
 #include "app/wave/playback.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
 #include "audio/io_plugin.h"
 #include "audio/pcm/pcm_port.h"
 #include "audio/pcm/virtual_port.h"

@@ -15,8 +15,8 @@
 
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/window_rec.h"
-#include "app/window/zoom.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/zoom.h"
 #include "changed_file_support.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"

@@ -13,8 +13,8 @@
 
 #include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/graphics.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/graphics.h"
+#include "app/window/drawing/window_rec.h"
 
 namespace {
 

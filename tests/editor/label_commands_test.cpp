@@ -16,9 +16,9 @@
 
 #include "app/wave/engine_state.h"
 #include "app/wave/label_file.h"
-#include "app/window/label_commands.h"
-#include "app/window/label_search.h"
-#include "app/window/selection.h"
+#include "app/window/commands/label_commands.h"
+#include "app/window/commands/label_search.h"
+#include "app/window/view/selection.h"
 
 namespace {
 

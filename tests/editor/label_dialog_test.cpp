@@ -5,8 +5,8 @@
 #include "label_test_support.h"
 
 #include "app/wave/label_file.h"
-#include "app/window/label_commands.h"
-#include "app/window/label_dialog.h"
+#include "app/window/commands/label_commands.h"
+#include "app/window/commands/label_dialog.h"
 #include "toolkit/widgets/dialog_box.h"
 #include "toolkit/widgets/param_field.h"
 

@@ -24,11 +24,11 @@
 #include "app/wave/label_read_worker.h"
 #include "app/wave/label_store.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/edit_commands.h"
-#include "app/window/selection.h"
-#include "app/window/sense_level.h"
-#include "app/window/undo_chain.h"
-#include "app/window/window_rec.h"
+#include "app/window/commands/edit_commands.h"
+#include "app/window/commands/undo_chain.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/selection.h"
+#include "app/window/view/sense_level.h"
 #include "toolkit/core/component.h"
 
 namespace {

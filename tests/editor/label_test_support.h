@@ -17,9 +17,9 @@
 #include "app/wave/label_store.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/coordinates.h"
-#include "app/window/cursor.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/coordinates.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/cursor.h"
 
 namespace label_test {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/window/clipboard_window.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/clipboard_window.h"
 #include "editor_harness.h"
 #include "native/testing.h"
 #include "toolkit/core/component.h"

@@ -17,9 +17,10 @@
 #include "editor_harness.h"
 
 #include "app/settings/config.h"
-#include "app/window/graphics.h"
-#include "app/window/window.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/graphics.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/life/window.h"
+#include "app/window/view/sub_area.h"
 #include "native/gdi/draw.h"
 #include "native/testing.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/wave/wave_rec.h"
-#include "app/window/selection.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/selection.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 #include "native/testing.h"

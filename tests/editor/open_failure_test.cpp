@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/settings/config.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
 #include "editor_harness.h"
 #include "file_test_support.h"
 #include "menu_test_support.h"

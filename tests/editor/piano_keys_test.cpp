@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/settings/config.h"
-#include "app/window/graphics.h"
-#include "app/window/piano_keys.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/graphics.h"
+#include "app/window/drawing/piano_keys.h"
+#include "app/window/drawing/window_rec.h"
 #include "editor_harness.h"
 #include "native/testing.h"
 #include "toolkit/core/frame.h"

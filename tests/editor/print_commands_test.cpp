@@ -16,8 +16,8 @@
 
 #include "app/command/print_commands.h"
 #include "app/settings/config.h"
-#include "app/window/top_level.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/top_level.h"
+#include "app/window/drawing/window_rec.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 #include "tests/support/emf_file.h"

@@ -17,7 +17,7 @@
 
 #include "app/command/menu_bar.h"
 #include "app/wave/wave_access.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 #include "toolkit/core/strings.h"

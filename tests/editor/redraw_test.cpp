@@ -10,9 +10,9 @@
 
 #include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/redraw.h"
-#include "app/window/window_rec.h"
-#include "app/window/zoom.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/redraw.h"
+#include "app/window/view/zoom.h"
 #include "toolkit/core/primitive.h"
 #include "toolkit/core/toplevel.h"
 

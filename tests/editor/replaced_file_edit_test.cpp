@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "app/window/edit_commands.h"
-#include "app/window/extraction.h"
-#include "app/window/save_by_label.h"
-#include "app/window/selection.h"
-#include "app/window/top_level.h"
-#include "app/window/undo_chain.h"
-#include "app/window/window_rec.h"
-#include "app/window/zoom.h"
+#include "app/window/commands/edit_commands.h"
+#include "app/window/commands/extraction.h"
+#include "app/window/commands/save_by_label.h"
+#include "app/window/commands/undo_chain.h"
+#include "app/window/drawing/top_level.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/selection.h"
+#include "app/window/view/zoom.h"
 #include "base/memory.h"
 #include "changed_file_support.h"
 #include "edit_test_support.h"

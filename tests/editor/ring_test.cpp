@@ -11,9 +11,9 @@
 #include "editor_harness.h"
 
 #include "app/settings/config.h"
-#include "app/window/clipboard_window.h"
-#include "app/window/top_level.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/top_level.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/clipboard_window.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/frame.h"
 #include "toolkit/core/toplevel.h"

@@ -14,8 +14,8 @@
 
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/selection.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/selection.h"
 #include "editor_harness.h"
 #include "file_test_support.h"
 #include "menu_test_support.h"

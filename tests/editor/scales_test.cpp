@@ -18,9 +18,9 @@
 #include "app/wave/data_type.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/graphics.h"
-#include "app/window/scales.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/graphics.h"
+#include "app/window/drawing/scales.h"
+#include "app/window/drawing/window_rec.h"
 #include "vector/vector.h"
 
 namespace {

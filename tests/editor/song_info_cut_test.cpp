@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/wave/wave_rec.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
 #include "audio/wave_info.h"
 #include "editor_harness.h"
 #include "file_test_support.h"

@@ -28,7 +28,7 @@
 #include "app/wave/edit_entry.h"
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
 #include "audio/wave_info.h"
 #include "base/memory.h"
 #include "toolkit/core/strings.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/window/spectrogram_draw.h"
-#include "app/window/waveform.h"
+#include "app/window/drawing/spectrogram_draw.h"
+#include "app/window/drawing/waveform.h"
 #include "draw_test_support.h"
 
 namespace {

@@ -17,8 +17,8 @@
 
 #include "app/command/tool_bar.h"
 #include "app/strings/string_tables.h"
-#include "app/window/clipboard_window.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/clipboard_window.h"
 #include "tests/editor/editor_harness.h"
 #include "tests/editor/golden_tsv.h"
 #include "tests/support/process_state.h"

@@ -9,9 +9,9 @@
 #include "app/settings/config.h"
 #include "app/wave/engine_state.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/sub_area.h"
-#include "app/window/window.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/life/window.h"
+#include "app/window/view/sub_area.h"
 #include "base/debug.h"
 
 namespace {

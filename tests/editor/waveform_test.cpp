@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/window/coordinates.h"
-#include "app/window/waveform.h"
+#include "app/window/drawing/coordinates.h"
+#include "app/window/drawing/waveform.h"
 #include "draw_test_support.h"
 #include "tests/support/png_picture.h"
 #include "vector/vector.h"

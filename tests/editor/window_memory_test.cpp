@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/window/top_level.h"
-#include "app/window/window.h"
-#include "app/window/window_close.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/top_level.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/life/window.h"
+#include "app/window/life/window_close.h"
 #include "edit_test_support.h"
 #include "editor_harness.h"
 #include "tests/support/allocation_limit.h"

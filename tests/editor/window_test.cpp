@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command/file_commands.h"
+#include "app/handoff_hooks.h"
 #include "app/settings/config.h"
 #include "app/wave/edit_entry.h"
 #include "app/wave/engine_state.h"
@@ -22,12 +23,14 @@
 #include "app/wave/wave_access.h"
 #include "app/wave/wave_core.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/clipboard_window.h"
-#include "app/window/sense_level.h"
-#include "app/window/top_level.h"
-#include "app/window/window.h"
-#include "app/window/window_close.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/top_level.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/life/window.h"
+#include "app/window/life/window_close.h"
+#include "app/window/view/clipboard_window.h"
+#include "app/window/view/scroll.h"
+#include "app/window/view/sense_level.h"
+#include "app/window/view/window_hooks.h"
 #include "audio/wav.h"
 #include "audio/wave_info.h"
 #include "editor_harness.h"
@@ -591,6 +594,43 @@ TEST_F(WindowLifeCycleTest, ChangedLabelsAreOfferedForSavingOnClosing)
         ASSERT_EQ(ovGetNumLabel(window->wave), 1);
         EXPECT_NEAR(ovGetLabelTime(window->wave, 0), 0.25, 1e-6);
     }
+}
+
+// The close prompt reaches the label writer through a hook start-up
+// installs: without it the save counts as failed, never as done.
+TEST_F(WindowLifeCycleTest, WithoutTheLabelWriterAClosingWindowKeepsItsLabels)
+{
+    const std::string path = writeTone("", "hooks.wav", 1, 8000, 8000);
+    ASSERT_TRUE(startEditor({path}));
+    OvWindowRec *window = windows()[0];
+    ASSERT_GE(ovAddLabel(window->wave, "kept", 0.5, -1.0), 0);
+    const OvWindowHooks installed = ovGetWindowHooks();
+    ASSERT_NE(installed.save_label, nullptr);
+    OvWindowHooks without = installed;
+    without.save_label = nullptr;
+    ovSetWindowHooks(&without);
+    useScript({IDYES, IDNO});
+    EXPECT_EQ(ovCloseWindow(window, 0, 1), 0);
+    ovSetWindowHooks(&installed);
+    ASSERT_EQ(g_script.boxes.size(), 2u);
+    EXPECT_EQ(ovGetNumLabel(window->wave), 1);
+    useScript({IDNO});
+    EXPECT_EQ(ovCloseWindow(window, 0, 1), 1);
+}
+
+TEST_F(WindowLifeCycleTest, InstallingTheWindowHooksKeepsATestsOwnMembers)
+{
+    ASSERT_TRUE(startEditor({}));
+    const OvWindowHooks installed = ovGetWindowHooks();
+    OvWindowHooks own{};
+    own.save_label = [](OvWindowRec *, int, int) { return 7; };
+    ovSetWindowHooks(&own);
+    ovInstallWindowHooks();
+    const OvWindowHooks &now = ovGetWindowHooks();
+    EXPECT_EQ(now.save_label, own.save_label);
+    EXPECT_EQ(now.create_components, installed.create_components);
+    EXPECT_EQ(now.update_info_area_selection, installed.update_info_area_selection);
+    ovSetWindowHooks(&installed);
 }
 
 TEST_F(WindowLifeCycleTest, OpeningOverAModifiedDocumentAsksFirst)

@@ -11,9 +11,9 @@
 
 #include "app/settings/config.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/scroll.h"
-#include "app/window/window_rec.h"
-#include "app/window/zoom.h"
+#include "app/window/drawing/window_rec.h"
+#include "app/window/view/scroll.h"
+#include "app/window/view/zoom.h"
 #include "editor_harness.h"
 #include "menu_test_support.h"
 

@@ -11,8 +11,8 @@
 
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/clipboard_window.h"
-#include "app/window/selection.h"
+#include "app/window/view/clipboard_window.h"
+#include "app/window/view/selection.h"
 #include "audio/io_plugin.h"
 #include "tests/editor/gtk_smoke/editor_smoke_common.h"
 #include "toolkit/core/frame.h"

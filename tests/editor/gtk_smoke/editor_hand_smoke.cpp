@@ -11,8 +11,8 @@
 #include "app/settings/config.h"
 #include "app/wave/open_wave.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/clipboard_window.h"
-#include "app/window/coordinates.h"
+#include "app/window/drawing/coordinates.h"
+#include "app/window/view/clipboard_window.h"
 #include "audio/io_plugin.h"
 #include "tests/editor/gtk_smoke/editor_smoke_common.h"
 

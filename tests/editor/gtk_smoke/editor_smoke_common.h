@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "app/window/window_rec.h"
+#include "app/window/drawing/window_rec.h"
 #include "base/debug.h"
 #include "native/windows.h"
 #include "tests/support/gtk_screen.h"
