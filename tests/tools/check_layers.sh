@@ -13,6 +13,7 @@ if ! git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+trap 'exit 1' INT TERM
 
 # The layered folders and the build files as they stand in the working
 # tree, in a repository of their own (the check lists files with git).
