@@ -2,7 +2,7 @@
 // The menu bar of a wave window: File, Edit, Page, View, Sound and Help,
 // built from one table of entries. The toolkit greys an item while its
 // sense level is above the level its group has in the window; the groups
-// are the values of OvMenuGroup (app/window/sense_level.h).
+// are the values of OvMenuGroup (app/window/view/sense_level.h).
 
 struct AxComponent;
 struct OvWindowRec;

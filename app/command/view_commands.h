@@ -3,7 +3,7 @@
 // the helpers they share: check items of submenus found by name, the
 // spectrogram document, the time format of positions, the display
 // toggles, the help and about boxes and the plug-in information submenu
-// (the window's own view state is in app/window/view_state.h). GUI thread
+// (the window's own view state is in app/window/view/view_state.h). GUI thread
 // only.
 
 struct AxComponent;

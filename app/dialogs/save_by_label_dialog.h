@@ -1,6 +1,6 @@
 #pragma once
 // The save-by-label dialog: the save folder, the naming rule and the list
-// of the names the pieces will get (app/window/save_by_label.h cuts and
+// of the names the pieces will get (app/window/commands/save_by_label.h cuts and
 // writes them), and the Edit menu's commands that open it.
 
 #include "app/window/commands/save_by_label.h"
