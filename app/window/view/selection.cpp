@@ -28,7 +28,6 @@
 #include "app/window/drawing/wave_image.h"
 #include "app/window/drawing/window_rec.h"
 #include "app/window/view/clipboard_window.h"
-#include "app/window/view/scroll.h"
 #include "app/window/view/sense_level.h"
 #include "app/window/view/sub_area.h"
 #include "app/window/view/window_hooks.h"
