@@ -250,6 +250,8 @@ int _axReadPlugin(AxPlugin *plugin, void *data, int length);
 int _axReadPluginInByte(AxPlugin *plugin, void *data, int bytes);
 int axWritePlugin(AxPlugin *plugin, void *data, int length);
 int _axWritePluginInByte(AxPlugin *plugin, void *data, int bytes);
+// The position is a point (one frame of all channels): the plug-in, which
+// knows its channels, multiplies by them.
 int axSeekPlugin(AxPlugin *plugin, int64_t position);
 int64_t axGetPluginTotalLength(AxPlugin *plugin);
 int axWritePluginDouble(AxPlugin *plugin, double *data, int length);

@@ -225,6 +225,7 @@ int writeInt24Converted(const Source *data, int count, int swap, FILE *fp, Conve
     });
 }
 
+// Saturates: a wrapped over-range sample would flip its sign, a full-scale click.
 int16_t roundToShort(double v) { return axSaturateToInt16(axRound(v)); }
 int32_t roundToLong(double v) { return axSaturateToInt32(axRound(v)); }
 int32_t roundToLong24(double v) { return saturateToInt24(axRound(v)); }

@@ -88,7 +88,7 @@ int axFWriteDouble(const double *data, int count, int swap, FILE *fp);
 int axFWriteFloatWeighted(const float *data, int count, int swap, FILE *fp, float weight);
 int axFWriteDoubleToFloatWeighted(const double *data, int count, int swap, FILE *fp, double weight);
 int axFWriteDoubleToFloat(const double *data, int count, int swap, FILE *fp);
-// Integer stores round half up and saturate at the element's range.
+// Integer stores round half up and saturate: a wrapped sample flips its sign.
 int axFWriteDoubleToShortWeighted(const double *data, int count, int swap, FILE *fp, double weight);
 int axFWriteDoubleToShort(const double *data, int count, int swap, FILE *fp);
 int axFWriteDoubleToLong24Weighted(const double *data, int count, int swap, FILE *fp, double weight);

@@ -81,6 +81,7 @@ int writeSamples(const double *src, int n, void *dst, int bits, double weight, b
 
 } // namespace
 
+// 33 to 63 bits are 4 bytes: the converters store floats there, and callers size their buffers by it.
 int axGetSampleByteFromBits(int bits, int *is_float)
 {
     if (is_float != nullptr) *is_float = bits > 32 ? 1 : 0;
@@ -142,4 +143,34 @@ int axDoubleToSamplesClip(const double *src, int n, void *dst, int bits, double 
 int axNormalizedDoubleToSamplesClip(const double *src, int n, void *dst, int bits, double weight)
 {
     return writeSamples(src, n, dst, bits, axGetDoubleNormalizeFactor(bits) / weight, true);
+}
+
+int axSamplesToDouble2(const void *src, int n, double *dst, int bits, double weight)
+{
+    return axSamplesToDouble(src, n, dst, bits, weight);
+}
+
+int axSamplesToNormalizedDouble2(const void *src, int n, double *dst, int bits, double weight)
+{
+    return axSamplesToNormalizedDouble(src, n, dst, bits, weight);
+}
+
+int axDoubleToSamples2(const double *src, int n, void *dst, int bits, double weight)
+{
+    return axDoubleToSamples(src, n, dst, bits, weight);
+}
+
+int axNormalizedDoubleToSamples2(const double *src, int n, void *dst, int bits, double weight)
+{
+    return axNormalizedDoubleToSamples(src, n, dst, bits, weight);
+}
+
+int axDoubleToSamplesClip2(const double *src, int n, void *dst, int bits, double weight)
+{
+    return axDoubleToSamplesClip(src, n, dst, bits, weight);
+}
+
+int axNormalizedDoubleToSamplesClip2(const double *src, int n, void *dst, int bits, double weight)
+{
+    return axNormalizedDoubleToSamplesClip(src, n, dst, bits, weight);
 }

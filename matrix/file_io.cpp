@@ -165,7 +165,7 @@ List *readVectors(const char *path, int num, int swap, int width, ElemReader<VEl
 
 // A number of text stored in the element type. Integers saturate at the
 // 32-bit range; a short keeps the low 16 bits of that integer, as the
-// vector library's readers and the short writers do.
+// vector library's text readers do.
 template <class V> bool parseText(const char *text, VElem<V> *out)
 {
     using E = VElem<V>;

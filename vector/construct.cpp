@@ -393,7 +393,7 @@ template <class V> V *cplxVector(V *re, V *im)
 // ---- conversions ----
 
 // A double becomes a short through a 32-bit integer, of which the low 16
-// bits are kept, as the short file writers keep them.
+// bits are kept (the short file writers saturate instead).
 template <class To, class From> Elem<To> convertElement(Elem<From> v)
 {
     if constexpr (std::is_same_v<Elem<To>, int16_t> && !isInteger<From>)

@@ -176,7 +176,7 @@ template <class V> int writeTextFile(const char *path, V *x)
 
 // A number of the element's type at the start of text (blanks skipped).
 // Integers saturate at the 32-bit range; a short keeps the low 16 bits of
-// that integer, as its binary writers do.
+// that integer, as the conversion of a vector to shorts in memory does.
 template <class V> bool parseNumber(const char *text, Elem<V> *out)
 {
     char *end = nullptr;

@@ -63,6 +63,7 @@ int svreadcol(const char *path, int column, SVector *x);
 // ---- binary element files; only real parts are written ----
 
 // 1 when every element was written, else 0.
+// Doubles to integers round half up and saturate: a wrapped sample flips sign.
 int dvwritedfile(const char *path, DVector *x, int swap);
 int dvwriteffile(const char *path, DVector *x, int swap);
 int dvwritelfile(const char *path, DVector *x, int swap);

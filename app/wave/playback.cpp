@@ -27,6 +27,7 @@
 #include "audio/driver.h"
 #include "audio/io_plugin.h"
 #include "audio/play_sound.h"
+#include "audio/riff.h"
 #include "audio/wav.h"
 #include "base/debug.h"
 #include "base/file.h"
@@ -590,11 +591,33 @@ int playWaveAudio(OvWaveRec *wave, int loop, int in_thread)
     return playAudio(wave, loop, in_thread, &end);
 }
 
-int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
+namespace {
+
+// Whether length points of 16-bit samples and the silence around them fit
+// in one WAV file, whose RIFF size field bounds it.
+bool fitsInWavFile(int64_t length, int channels, int64_t silence)
+{
+    const int64_t room = (static_cast<int64_t>(AX_RIFF_MAX_SIZE) - (AX_WAV_PCM_HEADER_SIZE - 8)) / 2;
+    return length <= (room - 2 * silence) / std::max(channels, 1);
+}
+
+int reportTooLong(OvWaveRec *wave, int in_thread)
+{
+    OvWaveStateRec *state = wave->wave_state;
+    if (state == nullptr || state->error_func == nullptr) return 0;
+    return state->error_func(wave, in_thread, OV_ERROR_PLAY_TOO_LONG, OV_EDIT_TYPE_PLAY, windowOf(wave));
+}
+
+// Any length plays, not only up to the point limit: that limit thins the
+// drawing, and 16384 points are a third of a second at 48 kHz.
+int playThroughCommand(OvWaveRec *wave, int64_t offset, int64_t length, int in_thread)
 {
     if (wave == nullptr || ovIsWaveDouble(wave)) return 0;
     OvWaveStateRec *state = wave->wave_state;
     const bool as_wav = state == nullptr || state->play_file_wav != 0;
+    const int channels = playChannels(wave);
+    const int64_t silence = static_cast<int64_t>(channels) * static_cast<int64_t>(wave->samp_rate * 0.5);
+    if (as_wav && !fitsInWavFile(length, channels, silence)) return reportTooLong(wave, in_thread);
     // A name of our own, made new in the engine's private folder: a name
     // anyone can predict in the shared folder would let a planted link
     // send the samples into another file.
@@ -605,8 +628,6 @@ int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
         axRemoveFile(name);
         return 0;
     }
-    const int channels = playChannels(wave);
-    const int64_t silence = static_cast<int64_t>(channels) * static_cast<int64_t>(wave->samp_rate * 0.5);
     bool ok = true;
     if (as_wav) {
         AxWaveInfo info;
@@ -661,6 +682,13 @@ int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
     return result;
 }
 
+} // namespace
+
+int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length)
+{
+    return playThroughCommand(wave, offset, length, 0);
+}
+
 unsigned playWaveThread(void *request)
 {
     auto *job = static_cast<PlayJob *>(request);
@@ -676,7 +704,7 @@ unsigned playWaveThread(void *request)
         result = playAudio(wave, job->loop, 1, &end);
         if (result == 0) reportEnd(end, wave, 1, OV_PROCESS_ERROR);
     } else {
-        result = playWaveFile(wave, job->offset, job->length);
+        result = playThroughCommand(wave, job->offset, job->length, 1);
         releasePlay(core);
     }
     // The thread leaves its work and lets go of the core in one step: once
@@ -723,6 +751,8 @@ int ovPlayWave(OvWaveRec *wave, int64_t offset, int64_t length, int64_t start_of
         releasePlay(core);
         return 0;
     }
+    // The play command runs on the play thread too: it plays synchronously,
+    // and on the GUI thread the window would freeze for the whole play.
     if (threads) {
         auto *job = static_cast<PlayJob *>(xaxMalloc(static_cast<int>(sizeof(PlayJob))));
         if (job != nullptr) {

@@ -49,6 +49,8 @@ void ovTerminateAudio(void *driver);
 int64_t ovGetFilePlayPosition(OvAudioRec *record, int64_t device_position);
 int ovAudioCallbackFunc(AxAudioDriver *driver, uint32_t call_type, void *data, void *data2, void *record);
 int playWaveAudio(OvWaveRec *wave, int loop, int in_thread);
+// Plays the region through the play command; a region no WAV play file
+// holds is reported as OV_ERROR_PLAY_TOO_LONG and the reply returned.
 int playWaveFile(OvWaveRec *wave, int64_t offset, int64_t length);
 unsigned playWaveThread(void *request);
 // The program's audio record (NULL before the first use).

@@ -80,6 +80,7 @@ bool isSJISCode(int code) { return code == AX_KANJI_CODE_SJIS || code == AX_KANJ
 bool isJISFamilyInput(int code) { return code == AX_KANJI_CODE_JIS || code == AX_KANJI_CODE_EUC; }
 
 // An unknown input code means detection; 4 and 5 keep the assumption.
+// Detection starts afresh, so no result depends on what earlier calls assumed.
 void setInput(int icode)
 {
     utf8_input = false;

@@ -42,6 +42,7 @@ int axKanjiFilterDetect(const char *text);
 
 // Copies text in the given code into dst, cut to size - 1 bytes at a
 // character boundary (an ISO-2022-JP text is closed by a shift to ASCII).
+// A cut inside a character would leave an invalid sequence, which text widgets reject.
 void axKanjiFilterCopy(int code, const char *text, char *dst, int size);
 
 // Applies one option argument ("-j", "-sx", "-m0", ...).

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <sys/stat.h>
@@ -388,6 +389,52 @@ TEST_F(PlaybackTest, ThePlayCommandsFileNeverWritesThroughALinkPlantedInTheShare
     ASSERT_NE(played, nullptr);
     EXPECT_EQ(played->total_length, wave->total_length + 2 * static_cast<int64_t>(wave->samp_rate * 0.5));
     unlink(planted.c_str());
+}
+
+std::vector<std::string> folderEntries(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A WAV play file holds what its RIFF size field counts: 36 bytes of header
+// after the field and 2 bytes a sample, in all at most 0xFFFFFFFF. A longer
+// region is refused as too long before any file is made; the headerless
+// form has no such bound.
+TEST_F(PlaybackTest, ThePlayCommandRefusesARegionNoWavFileHolds)
+{
+    const std::string out = input("command.wav");
+    ASSERT_EQ(axSetPlayCommand(("cp %F " + out).c_str()), 1);
+    OvWaveRec *wave = document(100);
+    ASSERT_NE(wave, nullptr);
+    const int64_t silence = 4000; // half a second at 8000 Hz, one channel
+    const int64_t limit = (0xFFFFFFFFLL - 36) / 2 - 2 * silence;
+    const std::vector<std::string> temp_files = folderEntries(state.temp_dir);
+    struct Case {
+        const char *name;
+        int play_file_wav;
+        int64_t length;
+        bool refused;
+    } cases[] = {{"WAV over the limit", 1, limit + 1, true},
+                 {"WAV far over the limit", 1, INT64_MAX / 2, true},
+                 {"WAV at the limit", 1, limit, false},
+                 {"headerless over the limit", 0, limit + 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editReports().clear();
+        unlink(out.c_str());
+        state.play_file_wav = c.play_file_wav;
+        const int result = playWaveFile(wave, 0, c.length);
+        EXPECT_EQ(editReports().errors,
+                  c.refused ? std::vector<int>{OV_ERROR_PLAY_TOO_LONG} : std::vector<int>{});
+        EXPECT_EQ(result, c.refused ? 0 : 1);
+        EXPECT_EQ(access(out.c_str(), F_OK) == 0, !c.refused) << "the command ran";
+        EXPECT_EQ(folderEntries(state.temp_dir), temp_files);
+    }
+    unlink(out.c_str());
 }
 
 TEST_F(PlaybackTest, RecordingIntoARegionReplacesItWithWhatTheInputDelivered)

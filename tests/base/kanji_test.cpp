@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -171,26 +172,62 @@ TEST(KanjiConversion, HalfWidthKatakanaOption)
 }
 
 // Every cut ends on a character boundary (and back in ASCII for
-// ISO-2022-JP): converting it back gives a prefix of the text.
+// ISO-2022-JP): converting it back gives a prefix of the text. Both when
+// the text is copied (same code) and when it is converted.
 TEST(KanjiConversion, CutsNeverSplitACharacter)
 {
     std::string utf8 = readFixture("kanji_text.utf8");
-    for (const Code &to : kCodes) {
-        std::string full = readFixture(std::string("kanji_text") + to.suffix);
-        size_t previous = 0;
-        for (int size = 1; size <= static_cast<int>(full.size()) + 1; size++) {
-            std::string cut = convert(utf8, AX_KANJI_CODE_UTF8, to.code, nullptr, size);
-            ASSERT_LT(cut.size(), static_cast<size_t>(size)) << to.suffix << " " << size;
-            std::string back = convert(cut, to.code, AX_KANJI_CODE_UTF8);
-            ASSERT_EQ(utf8.compare(0, back.size(), back), 0) << to.suffix << " " << size;
-            EXPECT_GE(back.size(), previous);
-            previous = back.size();
-            size_t shift = cut.rfind('\x1b');
-            if (shift != std::string::npos) {
-                EXPECT_EQ(cut.substr(shift, 3), "\x1b(B") << size;
+    for (const Code &from : {kCodes[3], kCodes[1]}) {
+        std::string source = readFixture(std::string("kanji_text") + from.suffix);
+        for (const Code &to : kCodes) {
+            SCOPED_TRACE(std::string(from.suffix) + " -> " + to.suffix);
+            std::string full = readFixture(std::string("kanji_text") + to.suffix);
+            size_t previous = 0;
+            for (int size = 1; size <= static_cast<int>(full.size()) + 1; size++) {
+                std::string cut = convert(source, from.code, to.code, nullptr, size);
+                ASSERT_LT(cut.size(), static_cast<size_t>(size)) << size;
+                std::string back = convert(cut, to.code, AX_KANJI_CODE_UTF8);
+                ASSERT_EQ(utf8.compare(0, back.size(), back), 0) << size;
+                EXPECT_GE(back.size(), previous);
+                previous = back.size();
+                size_t shift = cut.rfind('\x1b');
+                if (shift != std::string::npos) {
+                    EXPECT_EQ(cut.substr(shift, 3), "\x1b(B") << size;
+                }
             }
+            EXPECT_EQ(previous, utf8.size());
         }
-        EXPECT_EQ(previous, utf8.size()) << to.suffix;
+    }
+}
+
+// Detection with -1 never takes over the input an earlier conversion
+// assumed (Shift_JIS after a conversion from Shift_JIS or through UTF-8):
+// EUC-JP text is read as EUC-JP whatever ran before.
+TEST(KanjiDetection, DetectionDoesNotDependOnEarlierConversions)
+{
+    const std::string euc = readFixture("kanji_text.eucjp");
+    const std::string sjis = readFixture("kanji_text.sjis");
+    const std::string utf8 = readFixture("kanji_text.utf8");
+    const struct {
+        const char *name;
+        std::function<void()> before;
+    } earlier[] = {
+        {"Shift_JIS to EUC-JP", [&] { convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_EUC); }},
+        {"UTF-8 to EUC-JP", [&] { convert(utf8, AX_KANJI_CODE_UTF8, AX_KANJI_CODE_EUC); }},
+        {"Shift_JIS to ISO-2022-JP", [&] { convert(sjis, AX_KANJI_CODE_SJIS, AX_KANJI_CODE_JIS); }},
+    };
+    const struct {
+        int ocode;
+        const std::string &expected;
+    } outputs[] = {{AX_KANJI_CODE_SJIS, sjis}, {AX_KANJI_CODE_UTF8, utf8}};
+    for (const auto &e : earlier) {
+        for (const auto &o : outputs) {
+            SCOPED_TRACE(testing::Message() << e.name << ", then to " << o.ocode);
+            e.before();
+            int result = -2;
+            EXPECT_EQ(convert(euc, AX_KANJI_CODE_UNKNOWN, o.ocode, &result), o.expected);
+            EXPECT_EQ(result, AX_KANJI_CODE_EUC);
+        }
     }
 }
 

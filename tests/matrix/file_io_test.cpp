@@ -61,6 +61,10 @@ TEST_F(MatrixFiles, BinaryMatricesRoundTripInEveryEncoding)
     DM r(make(1, 2, {2.5, -2.5}));
     ASSERT_EQ(dmwritesfile(path("s").c_str(), r.get(), 0), 1);
     EXPECT_EQ(read("s"), bytes<int16_t>({3, -2}));
+    // Beyond the 16-bit range a value is clipped, never wrapped to the other sign.
+    DM over(make(1, 2, {40000, -40000}));
+    ASSERT_EQ(dmwritesfile(path("over").c_str(), over.get(), 0), 1);
+    EXPECT_EQ(read("over"), bytes<int16_t>({32767, -32768}));
     ASSERT_EQ(dmwritelfile(path("l").c_str(), r.get(), 1), 1);
     DM l(xdmreadlfile(path("l").c_str(), 2, 1));
     EXPECT_EQ(relDiff(l.get(), DM(make(1, 2, {3, -2})).get()), 0.0);

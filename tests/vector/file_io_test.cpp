@@ -132,6 +132,31 @@ TEST_F(VectorFiles, DoubleVectorsInEveryEncodingMatchTheReferenceBytes)
     xdvfree(x);
 }
 
+// Every writer of doubles as shorts rounds half up and clips what lies
+// beyond the 16-bit range: a wrapped 40000 would be a negative full-scale
+// click in the samples.
+TEST_F(VectorFiles, ShortWritersClipInsteadOfWrapping)
+{
+    DVector *x = vec({1.5, -1.5, 40000.0, -40000.0, 32767.5, 1e12});
+    const std::vector<int16_t> expected = {2, -1, 32767, -32768, 32767, 32767};
+    const std::string bytes(reinterpret_cast<const char *>(expected.data()), expected.size() * 2);
+    ASSERT_EQ(dvwritesfile(path("s").c_str(), x, 0), 1);
+    EXPECT_EQ(contents(path("s")), bytes);
+    EXPECT_EQ(written([&](FILE *s) { dvfwrites(s, x, 0, 0); }), bytes);
+    EXPECT_EQ(written([&](FILE *s) { dvfwritesframe(x, 0, 0, 0, s); }), bytes);
+
+    // What a short file holds comes back and is written again unchanged.
+    SVector *s = xsvalloc(6);
+    FILE *in = fopen(path("s").c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(axFReadShort(s->data, 6, 0, in), 6);
+    fclose(in);
+    ASSERT_EQ(svwritesfile(path("s2").c_str(), s, 0), 1);
+    EXPECT_EQ(contents(path("s2")), bytes);
+    xsvfree(s);
+    xdvfree(x);
+}
+
 TEST_F(VectorFiles, OwnTypeWritersMatchTheReferenceBytesAndReadBack)
 {
     for (int swap : {0, 1}) {
