@@ -1,9 +1,7 @@
 #include "app/window/frame/components.h"
 
 #include "app/settings/config.h"
-#include "app/wave/wave_access.h"
 #include "app/wave/wave_rec.h"
-#include "app/window/drawing/coordinates.h"
 #include "app/window/drawing/overview.h"
 #include "app/window/drawing/top_level.h"
 #include "app/window/drawing/window_rec.h"
@@ -15,7 +13,6 @@
 #include "app/window/view/clipboard_window.h"
 #include "app/window/view/menu_hooks.h"
 #include "app/window/view/scroll.h"
-#include "app/window/view/selection.h"
 #include "app/window/view/sense_level.h"
 #include "app/window/view/view_state.h"
 #include "toolkit/core/callback.h"

@@ -5,7 +5,6 @@
 #include "app/window/life/window.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 
